@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// What the app home resolution looks at, gathered so the rule can be tested without the real environment.
+struct AppHomeInputs
+{
+    QString envHome;       // ZELTO_HOME, empty when unset
+    QString executableDir; // folder of the running executable
+    QString xdgDataHome;   // $XDG_DATA_HOME or ~/.local/share
+};
+
+// The folder the specification calls "the program folder": settings file, databases, exchange files.
+// Order: ZELTO_HOME; the executables' folder when writable and already holding zeltoreminder.ini
+// (a portable install); else <XDG data>/Zeltoplan.
+QString resolveAppHome(const AppHomeInputs& inputs);
+
+// Inputs read from this process's environment.
+AppHomeInputs currentAppHomeInputs();
+
+// resolveAppHome(currentAppHomeInputs()); never creates anything.
+QString appHome();
+
+// Joins a file name of the program folder to the app home.
+QString appHomeFile(const QString& fileName);
+
+// Folder of shipped files: beside the executables when installed, else the source tree's resources/.
+QString shippedResourcesDir();
+
+// Creates the app home and copies every shipped file that is missing there. Never overwrites a file of the
+// user's. Returns false when the folder cannot be created.
+[[nodiscard]] bool prepareAppHome(const QString& home, const QString& resourcesDir);
+
+} // namespace platform

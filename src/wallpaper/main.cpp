@@ -1,0 +1,20 @@
+#include "platform/AppHome.h"
+#include "platform/PlatformDefaults.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+    platform::selectWindowSystem();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zeltoscene"));
+    if (!platform::prepareAppHome(platform::appHome(), platform::shippedResourcesDir()))
+        return 1;
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Zeltoscene"));
+    window.resize(400, 300);
+    window.show();
+    return QApplication::exec();
+}
