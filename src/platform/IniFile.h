@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <chrono>
+
+namespace platform {
+
+enum class IniWriteError {
+    None,
+    InvalidName, // a section or key name that would not read back as written
+    LockFailed,  // another process kept the file's lock, or the lock file cannot be made
+    ReadFailed,  // the file exists but cannot be read; it is left alone rather than replaced
+    TooLarge,    // the file is larger than any settings file; it is left alone
+    SaveFailed,  // the new content could not be written; the old file is still whole
+};
+
+struct IniWriteResult
+{
+    IniWriteError error = IniWriteError::None;
+    QString message; // what went wrong, for the log
+
+    [[nodiscard]] bool ok() const { return error == IniWriteError::None; }
+};
+
+// A settings file shared by the three programs, read and written with the rules of the old Windows profile
+// calls (see IniDocument). Every read looks at the file afresh, because another program may have written it
+// a moment ago. A write is a read-modify-write under the lock file "<path>.lock" and replaces the file in one
+// rename, so writers of different keys never lose each other's keys and readers, which take no lock, never
+// see half a file.
+class IniFile
+{
+public:
+    // What a read returns at most, in characters: the old calls were given a buffer of 255 with room for the
+    // terminating zero.
+    static constexpr qsizetype kMaxValueLength = 254;
+    // Far above any real settings file; a larger file is not ours to parse or rewrite.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kDefaultLockTimeout{5000};
+
+    explicit IniFile(QString path, std::chrono::milliseconds lockTimeout = kDefaultLockTimeout);
+
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+    // The key's value, trimmed and unquoted. A key present with an empty value gives "". When the file, the
+    // section or the key is missing (or the file cannot be read) the default is returned without its trailing
+    // blanks. Either is cut to maxLength characters.
+    [[nodiscard]] QString readString(QStringView section, QStringView key, QStringView defaultValue,
+                                     qsizetype maxLength = kMaxValueLength) const;
+
+    // Creates the file, the section or the key as needed and replaces only the key's own line. CR and LF in the
+    // value become blanks; blanks around the value are written as given (and so lost on reading). The file is
+    // left as it was whenever the result is not ok().
+    [[nodiscard]] IniWriteResult writeString(QStringView section, QStringView key, QStringView value) const;
+
+private:
+    QString m_path;
+    std::chrono::milliseconds m_lockTimeout;
+};
+
+} // namespace platform

@@ -1,0 +1,371 @@
+#include "platform/IniFile.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using platform::IniFile;
+using platform::IniWriteError;
+
+// Lines joined by CR LF, each ending in one, as the old programs wrote them.
+QByteArray crlf(std::initializer_list<const char*> lines)
+{
+    QByteArray out;
+    for (const char* line : lines)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class IniFileTest : public testsupport::TempHomeTest
+{
+protected:
+    QString iniPath() const { return homeFile("zeltoreminder.ini"); }
+    QByteArray iniBytes() const { return readHomeFile("zeltoreminder.ini"); }
+    void writeIni(const QByteArray& bytes) const { writeHomeFile("zeltoreminder.ini", bytes); }
+};
+
+TEST_F(IniFileTest, ReadsWithTheProfileRules)
+{
+    const QByteArray settings = crlf({
+        "[Settings]",
+        "EmailName=Jo Bloggs",
+        "Empty=",
+        "  Spaced \t=\t  some value  ",
+        "Quoted=\"  quoted  \"",
+        "Single='single'",
+        "Mismatched=\"open'",
+        "LoneQuote=\"",
+        "Inner=a \"b\" c",
+        "Equation=a=b=c",
+        "Inline=value ; not a comment",
+        ";Commented=yes",
+        "NoEquals",
+        "[Features]",
+        "Books=0",
+    });
+    const QByteArray astral = "[A]\r\nx=" + QByteArray(253, 'a') + "😀😀\r\n";
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        const char* section;
+        const char* key;
+        QString def;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"plain value", settings, "Settings", "EmailName", "dflt", "Jo Bloggs"},
+        {"names ignore case", settings, "SETTINGS", "emailname", "dflt", "Jo Bloggs"},
+        {"blanks and tabs around name and value", settings, "Settings", "Spaced", "dflt", "some value"},
+        {"empty value, not the default", settings, "Settings", "Empty", "dflt", ""},
+        {"missing key", settings, "Settings", "Nope", "dflt", "dflt"},
+        {"missing section", settings, "Other", "EmailName", "dflt", "dflt"},
+        {"default loses trailing blanks only", settings, "Settings", "Nope", "  dflt \t  ", "  dflt \t"},
+        {"double quotes stripped, blanks inside kept", settings, "Settings", "Quoted", "", "  quoted  "},
+        {"single quotes stripped", settings, "Settings", "Single", "", "single"},
+        {"mismatched quotes kept", settings, "Settings", "Mismatched", "", "\"open'"},
+        {"a lone quote kept", settings, "Settings", "LoneQuote", "", "\""},
+        {"inner quotes kept", settings, "Settings", "Inner", "", "a \"b\" c"},
+        {"a further = stays in the value", settings, "Settings", "Equation", "", "a=b=c"},
+        {"no comments after a value", settings, "Settings", "Inline", "", "value ; not a comment"},
+        {"a comment line is no key", settings, "Settings", "Commented", "dflt", "dflt"},
+        {"a line without = is no key", settings, "Settings", "NoEquals", "dflt", "dflt"},
+        {"key of another section", settings, "Settings", "Books", "dflt", "dflt"},
+        {"second section", settings, "features", "BOOKS", "dflt", "0"},
+        {"first section of a name wins", crlf({"[A]", "x=1", "[B]", "[a]", "x=2", "y=3"}), "A", "y", "dflt", "dflt"},
+        {"first key wins", crlf({"[A]", "x=1", "X=2"}), "A", "x", "", "1"},
+        {"lines before the first header belong to no section", crlf({"x=1", "[A]"}), "A", "x", "dflt", "dflt"},
+        {"LF line ends", "[A]\nx=1\ny=2\n", "A", "y", "", "2"},
+        {"lone CR line ends", "[A]\rx=1\ry=2", "A", "y", "", "2"},
+        {"header with blanks and a remark", crlf({"  [ Settings ] ; main", "k=v"}), "Settings", "k", "", "v"},
+        {"a header without its bracket is ignored", crlf({"[A]", "[Broken", "x=1"}), "A", "x", "", "1"},
+        {"byte order mark", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "", "1"},
+        {"value cut to 254", "[A]\r\nx=" + QByteArray(300, 'a'), "A", "x", "", QString(254, u'a')},
+        {"cut counts characters, not bytes", "[A]\r\nx=" + QByteArray("é").repeated(300), "A", "x", "",
+         QString(254, u'\u00E9')},
+        {"cut never splits a character", astral, "A", "x", "", QString(253, u'a') + u8("😀")},
+        {"default cut too", crlf({"[A]"}), "A", "x", QString(300, u'd'), QString(254, u'd')},
+        {"Windows-1252 when not UTF-8", "[A]\r\nx=caf\xE9 \x80 5\r\n", "A", "x", "", u8("café € 5")},
+        {"Windows-1252 names ignore case", "[Gr\xFC\xDF]\r\nK\xE9y=1\r\n", "Grüß", "KÉY", "", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeIni(c.file);
+        EXPECT_EQ(IniFile(iniPath()).readString(u8(c.section), u8(c.key), c.def), c.expected);
+    }
+}
+
+TEST_F(IniFileTest, ReadsTheDefaultWhenThereIsNoFileToRead)
+{
+    EXPECT_EQ(IniFile(iniPath()).readString(u"Settings", u"Tips", u"True  "), "True");
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    EXPECT_EQ(IniFile(iniPath()).readString(u"Settings", u"Tips", u"True"), "True");
+}
+
+TEST_F(IniFileTest, WritesOnlyTheLineConcerned)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<QByteArray> before; // nullopt: no file
+        const char* section;
+        const char* key;
+        const char* value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"creates the file", std::nullopt, "Settings", "Key", "value", crlf({"[Settings]", "Key=value"})},
+        {"replaces the line and keeps the stored spelling", crlf({"[Settings]", "EmailName=Old", "Other=1"}),
+         "settings", "EMAILNAME", "New", crlf({"[Settings]", "EmailName=New", "Other=1"})},
+        {"no blanks around = on the replaced line", crlf({"[A]", "  x = old  "}), "A", "x", "new",
+         crlf({"[A]", "x=new"})},
+        {"adds after the section's last key", crlf({"[A]", "x=1", "", "; about B", "[B]", "y=2"}), "A", "z", "3",
+         crlf({"[A]", "x=1", "z=3", "", "; about B", "[B]", "y=2"})},
+        {"adds after the header of a section without keys", crlf({"[A]", "; none yet", "[B]"}), "A", "z", "3",
+         crlf({"[A]", "z=3", "; none yet", "[B]"})},
+        {"adds a missing section at the end", crlf({"[A]", "x=1"}), "B", "y", "2", crlf({"[A]", "x=1", "[B]", "y=2"})},
+        {"new section after a last line without break", "[A]\r\nx=1", "B", "y", "2",
+         crlf({"[A]", "x=1", "[B]", "y=2"})},
+        {"new key after a last line without break", "[A]\r\nx=1", "A", "y", "2", crlf({"[A]", "x=1", "y=2"})},
+        {"follows the file's LF line ends", "[A]\nx=1\n", "B", "y", "2", "[A]\nx=1\n[B]\ny=2\n"},
+        {"line breaks in the value become blanks", crlf({"[A]"}), "A", "x", "a\r\nb\rc\nd",
+         crlf({"[A]", "x=a  b c d"})},
+        {"value written as given", crlf({"[A]"}), "A", "x", "  two blanks \"q\" ",
+         crlf({"[A]", "x=  two blanks \"q\" "})},
+        {"writes into the first of two sections of a name", crlf({"[A]", "x=1", "[a]", "x=2"}), "A", "x", "9",
+         crlf({"[A]", "x=9", "[a]", "x=2"})},
+        {"header matched with blanks and case", crlf({"[ settings ]", "k=1"}), "Settings", "k", "2",
+         crlf({"[ settings ]", "k=2"})},
+        {"a Windows-1252 file is rewritten as UTF-8", "[A]\r\nx=caf\xE9\r\n", "A", "y", "2",
+         crlf({"[A]", "x=café", "y=2"})},
+        {"byte order mark kept", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "é", "\xEF\xBB\xBF[A]\r\nx=é\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath());
+        if (c.before)
+            writeIni(*c.before);
+        const platform::IniWriteResult result = IniFile(iniPath()).writeString(u8(c.section), u8(c.key), u8(c.value));
+        EXPECT_TRUE(result.ok()) << result.message.toStdString();
+        EXPECT_EQ(iniBytes(), c.after);
+    }
+}
+
+TEST_F(IniFileTest, KeepsEveryOtherByteOfAHandEditedFile)
+{
+    const QByteArray before = "; Zeltoplan settings\r\n"
+                              "\r\n"
+                              "[Settings]\r\n"
+                              "EmailName = Old Name\t\r\n"
+                              "  DataPath=/home/jo/Zeltoplan/ZELTO.MDB\n"
+                              "GridFontName=\"Arial\"\r\n"
+                              "UnknownKey=kept as is  \r\n"
+                              "NoEqualsLine\r\n"
+                              "Grüße=ÄÖÜ €\r\n"
+                              "\r\n"
+                              "; switches\r\n"
+                              "[Features]\r\n"
+                              "Books=1\r\n"
+                              "Garden=0   \r\n"
+                              "\r\n"
+                              "[Custom Stuff]\r\n"
+                              "x=1";
+    const QByteArray after = "; Zeltoplan settings\r\n"
+                             "\r\n"
+                             "[Settings]\r\n"
+                             "EmailName=New Name\r\n"
+                             "  DataPath=/home/jo/Zeltoplan/ZELTO.MDB\n"
+                             "GridFontName=\"Arial\"\r\n"
+                             "UnknownKey=kept as is  \r\n"
+                             "NoEqualsLine\r\n"
+                             "Grüße=ä\r\n"
+                             "\r\n"
+                             "; switches\r\n"
+                             "[Features]\r\n"
+                             "Books=1\r\n"
+                             "Garden=0   \r\n"
+                             "Movies=1\r\n"
+                             "\r\n"
+                             "[Custom Stuff]\r\n"
+                             "x=1\r\n"
+                             "[Sticky]\r\n"
+                             "Top=120\r\n";
+    writeIni(before);
+    const IniFile ini(iniPath());
+    EXPECT_TRUE(ini.writeString(u"settings", u"EMAILNAME", u"New Name").ok());
+    EXPECT_TRUE(ini.writeString(u"Features", u"Movies", u"1").ok());
+    EXPECT_TRUE(ini.writeString(u"Settings", u"grüße", u"ä").ok());
+    EXPECT_TRUE(ini.writeString(u"Sticky", u"Top", u"120").ok());
+    EXPECT_EQ(iniBytes(), after);
+}
+
+TEST_F(IniFileTest, ReadsBackWhatWasWritten)
+{
+    const struct
+    {
+        QString written;
+        QString read;
+    } cases[] = {
+        {"  ", ""}, // a list item of two blanks reads back empty
+        {"  padded  ", "padded"},
+        {"\"quoted\"", "quoted"},
+        {"line\r\nbreak", "line  break"},
+        {"", ""},
+        {u8("Grüße €"), u8("Grüße €")},
+        {QString(300, u'v'), QString(254, u'v')},
+    };
+    const IniFile ini(iniPath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        ASSERT_TRUE(ini.writeString(u"Settings", u"WallpaperPeriod", c.written).ok());
+        EXPECT_EQ(ini.readString(u"Settings", u"WallpaperPeriod", u"dflt"), c.read);
+    }
+}
+
+TEST_F(IniFileTest, RefusesNamesThatWouldNotReadBack)
+{
+    const QByteArray before = crlf({"[Settings]", "Tips=TRUE"});
+    writeIni(before);
+    const struct
+    {
+        QString section;
+        QString key;
+    } cases[] = {
+        {"", "Tips"},
+        {" ", "Tips"},
+        {"Settings", ""},
+        {"Settings", " \t"},
+        {"Set]tings", "Tips"},
+        {"Settings\r\n[Features]", "Tips"},
+        {"Settings", "Tips\nBooks"},
+        {"Settings", "Ti=ps"},
+        {"Settings", ";Tips"},
+        {"Settings", " [Tips"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.section + u'|' + c.key).toStdString());
+        EXPECT_EQ(IniFile(iniPath()).writeString(c.section, c.key, u"x").error, IniWriteError::InvalidName);
+        EXPECT_EQ(iniBytes(), before);
+    }
+}
+
+TEST_F(IniFileTest, LeavesWhatItCannotParseOrReplaceAlone)
+{
+    // Not a file: a folder at the path is neither read nor replaced.
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"1").error, IniWriteError::ReadFailed);
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+    ASSERT_TRUE(QDir().rmdir(iniPath()));
+
+    // Too large to be a settings file.
+    const QByteArray huge = crlf({"[A]", "x=1"}) + QByteArray(IniFile::kMaxFileBytes, ';');
+    writeIni(huge);
+    EXPECT_EQ(IniFile(iniPath()).readString(u"A", u"x", u"dflt"), "dflt");
+    EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"2").error, IniWriteError::TooLarge);
+    EXPECT_EQ(iniBytes(), huge);
+
+    // A folder that does not exist gets no file.
+    const QString nowhere = homeFile("missing/zeltoreminder.ini");
+    EXPECT_EQ(IniFile(nowhere).writeString(u"A", u"x", u"1").error, IniWriteError::LockFailed);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// Runs the helper program that writes keys as another of our programs would.
+class IniChildTest : public IniFileTest
+{
+protected:
+    std::unique_ptr<QProcess> startChild(const QStringList& arguments) const
+    {
+        auto child = std::make_unique<QProcess>();
+        child->start(QStringLiteral(ZELTO_INI_WRITER_CHILD), QStringList{iniPath()} + arguments);
+        EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
+        return child;
+    }
+
+    // Exit code of a finished child; -1 when it did not end normally.
+    static int finish(QProcess& child)
+    {
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return child.exitCode();
+    }
+};
+
+TEST_F(IniChildTest, TwoProcessesWritingAtOnceLoseNoKey)
+{
+    writeIni(
+        crlf({"; shared by three programs", "[Settings]", "Kept=yes", "; end of settings", "[Features]", "Books=1"}));
+    const auto first = startChild({"First", "50", "--wait"});
+    const auto second = startChild({"Second", "50", "--wait"});
+    // Both are waiting on their input; release them together.
+    first->write("go\n");
+    second->write("go\n");
+    // QProcess hands written bytes to the pipe only from here (or from an event loop).
+    EXPECT_TRUE(first->waitForBytesWritten());
+    EXPECT_TRUE(second->waitForBytesWritten());
+    first->closeWriteChannel();
+    second->closeWriteChannel();
+    EXPECT_EQ(finish(*first), 0) << first->readAllStandardError().toStdString();
+    EXPECT_EQ(finish(*second), 0) << second->readAllStandardError().toStdString();
+
+    const IniFile ini(iniPath());
+    for (const QString& prefix : {QStringLiteral("First"), QStringLiteral("Second")}) {
+        for (int i = 1; i <= 50; ++i) {
+            const QString key = prefix + QString::number(i);
+            EXPECT_EQ(ini.readString(u"Settings", key, u"lost"), "value of " + key);
+        }
+    }
+    EXPECT_EQ(ini.readString(u"Settings", u"Kept", u""), "yes");
+    EXPECT_EQ(ini.readString(u"Features", u"Books", u""), "1");
+    EXPECT_TRUE(iniBytes().startsWith(crlf({"; shared by three programs", "[Settings]", "Kept=yes"})));
+    EXPECT_TRUE(iniBytes().endsWith(crlf({"; end of settings", "[Features]", "Books=1"})));
+}
+
+TEST_F(IniChildTest, AnotherProgramsLockHoldsWritersOff)
+{
+    const QByteArray before = crlf({"[Settings]", "Kept=yes"});
+    writeIni(before);
+    {
+        QLockFile held(iniPath() + ".lock");
+        ASSERT_TRUE(held.tryLock(0));
+        EXPECT_EQ(IniFile(iniPath(), std::chrono::milliseconds(0)).writeString(u"Settings", u"x", u"1").error,
+                  IniWriteError::LockFailed);
+        const auto child = startChild({"Child", "1", "--lock-timeout-ms", "0"});
+        EXPECT_EQ(finish(*child), 1);
+        EXPECT_EQ(iniBytes(), before);
+    }
+    const auto child = startChild({"Child", "1", "--lock-timeout-ms", "0"});
+    EXPECT_EQ(finish(*child), 0) << child->readAllStandardError().toStdString();
+    EXPECT_EQ(IniFile(iniPath()).readString(u"Settings", u"Child1", u""), "value of Child1");
+}
+
+TEST_F(IniChildTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo)
+{
+    const QByteArray before = crlf({"[Settings]", "Kept=yes"});
+    writeIni(before);
+    // The new file would pass the size the child may write.
+    const auto child = startChild({"Long", "1", "--value-length", "4000", "--max-file-bytes", "1024"});
+    EXPECT_EQ(finish(*child), 1);
+    EXPECT_TRUE(child->readAllStandardError().startsWith(
+        QByteArray::number(static_cast<int>(IniWriteError::SaveFailed)) + ' '));
+    EXPECT_EQ(iniBytes(), before);
+    // Neither the half-written copy nor the lock is left behind.
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{"zeltoreminder.ini"});
+}
+
+} // namespace
