@@ -1,0 +1,306 @@
+#include "platform/dao/JetFunctions.h"
+
+#include "platform/VbRuntime.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+// The old engine's messages for a wrong argument and for a pattern that is no pattern.
+constexpr const char* kInvalidArgument = "Invalid procedure call or argument";
+constexpr const char* kTypeMismatch = "Data type mismatch in criteria expression.";
+constexpr const char* kInvalidPattern = "Invalid pattern string";
+
+QString textOf(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QString::fromUtf8(text, sqlite3_value_bytes(value));
+}
+
+void resultText(sqlite3_context* context, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool anyNull(int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A stored date text (19 or 10 characters) or a serial number. Anything else reads as no date, which the
+// functions answer with NULL, so that one unreadable row does not fail a whole list.
+std::optional<QDateTime> dateOf(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_TEXT:
+        return vb::fromStoredText(textOf(value));
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return vb::fromSerial(sqlite3_value_double(value));
+    default:
+        return std::nullopt;
+    }
+}
+
+// A number, or numeric text; other text is a type mismatch.
+std::optional<double> numberOf(sqlite3_value* value)
+{
+    const int type = sqlite3_value_numeric_type(value);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+        return std::nullopt;
+    }
+    return sqlite3_value_double(value);
+}
+
+// Whole-number arguments are rounded half to even, as the runtime passes a number to an integer parameter.
+std::optional<int> wholeOf(sqlite3_value* value)
+{
+    const auto number = numberOf(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    const double whole = vb::roundHalfEven(*number);
+    if (whole < -2147483648.0 || whole > 2147483647.0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(whole);
+}
+
+void resultDate(sqlite3_context* context, const std::optional<QDateTime>& value)
+{
+    if (value) {
+        resultText(context, vb::toStoredText(*value));
+    } else {
+        sqlite3_result_null(context);
+    }
+}
+
+using DatePart = int (*)(const QDateTime&);
+
+int yearOf(const QDateTime& value)
+{
+    return value.date().year();
+}
+int monthOf(const QDateTime& value)
+{
+    return value.date().month();
+}
+int dayOf(const QDateTime& value)
+{
+    return value.date().day();
+}
+int hourOf(const QDateTime& value)
+{
+    return value.time().hour();
+}
+int minuteOf(const QDateTime& value)
+{
+    return value.time().minute();
+}
+int secondOf(const QDateTime& value)
+{
+    return value.time().second();
+}
+
+void datePartFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto date = anyNull(argc, argv) ? std::nullopt : dateOf(argv[0]);
+    if (!date) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto part = reinterpret_cast<DatePart>(sqlite3_user_data(context));
+    sqlite3_result_int(context, part(*date));
+}
+
+void weekdayFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto date = anyNull(argc, argv) ? std::nullopt : dateOf(argv[0]);
+    if (!date) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto first = argc > 1 ? wholeOf(argv[1]) : std::optional<int>(1);
+    if (!first || *first < 0 || *first > 7) {
+        sqlite3_result_error(context, kInvalidArgument, -1);
+        return;
+    }
+    sqlite3_result_int(context, vb::Weekday(date->date(), *first));
+}
+
+void valFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(context, sqlite3_value_double(argv[0]));
+        break;
+    default:
+        sqlite3_result_double(context, vb::Val(textOf(argv[0])));
+        break;
+    }
+}
+
+void dateSerialFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto year = wholeOf(argv[0]);
+    const auto month = wholeOf(argv[1]);
+    const auto day = wholeOf(argv[2]);
+    if (!year || !month || !day) {
+        sqlite3_result_error(context, kTypeMismatch, -1);
+        return;
+    }
+    const auto date = vb::DateSerial(*year, *month, *day);
+    resultDate(context, date ? std::optional<QDateTime>(vb::makeDate(*date)) : std::nullopt);
+}
+
+bool knownInterval(const QString& interval)
+{
+    static const QStringList intervals{
+        QStringLiteral("yyyy"), QStringLiteral("q"),  QStringLiteral("m"), QStringLiteral("y"), QStringLiteral("d"),
+        QStringLiteral("w"),    QStringLiteral("ww"), QStringLiteral("h"), QStringLiteral("n"), QStringLiteral("s")};
+    return intervals.contains(interval, Qt::CaseInsensitive);
+}
+
+void dateAddFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString interval = textOf(argv[0]);
+    const auto number = numberOf(argv[1]);
+    if (!knownInterval(interval) || !number) {
+        sqlite3_result_error(context, kInvalidArgument, -1);
+        return;
+    }
+    const auto date = dateOf(argv[2]);
+    // Past about 3.7 million days every interval leaves the year range anyway.
+    if (!date || std::abs(*number) > 1.0e12) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultDate(context, vb::DateAdd(interval, static_cast<std::int64_t>(vb::roundHalfEven(*number)), *date));
+}
+
+void dateDiffFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString interval = textOf(argv[0]);
+    const auto first = argc > 3 ? wholeOf(argv[3]) : std::optional<int>(1);
+    if (!knownInterval(interval) || !first || *first < 0 || *first > 7) {
+        sqlite3_result_error(context, kInvalidArgument, -1);
+        return;
+    }
+    const auto from = dateOf(argv[1]);
+    const auto to = dateOf(argv[2]);
+    const auto difference = from && to ? vb::DateDiff(interval, *from, *to, *first) : std::nullopt;
+    if (difference) {
+        sqlite3_result_int64(context, *difference);
+    } else {
+        sqlite3_result_null(context);
+    }
+}
+
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto matched = vb::Like(textOf(argv[0]), textOf(argv[1]), Qt::CaseInsensitive);
+    if (!matched) {
+        sqlite3_result_error(context, kInvalidPattern, -1);
+        return;
+    }
+    sqlite3_result_int(context, *matched ? 1 : 0);
+}
+
+// SQLite's upper() and lower() change ASCII letters only; names with accents must compare whole.
+void upperFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, textOf(argv[0]).toUpper());
+}
+
+void lowerFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, textOf(argv[0]).toLower());
+}
+
+struct Registration
+{
+    const char* name;
+    int argumentCount;
+    void (*function)(sqlite3_context*, int, sqlite3_value**);
+    DatePart part = nullptr;
+};
+
+} // namespace
+
+bool registerJetFunctions(sqlite3* db)
+{
+    if (db == nullptr) {
+        return false;
+    }
+    const Registration registrations[] = {
+        {"VAL", 1, valFunction},
+        {"YEAR", 1, datePartFunction, yearOf},
+        {"MONTH", 1, datePartFunction, monthOf},
+        {"DAY", 1, datePartFunction, dayOf},
+        {"HOUR", 1, datePartFunction, hourOf},
+        {"MINUTE", 1, datePartFunction, minuteOf},
+        {"SECOND", 1, datePartFunction, secondOf},
+        {"WEEKDAY", 1, weekdayFunction},
+        {"WEEKDAY", 2, weekdayFunction},
+        {"DATESERIAL", 3, dateSerialFunction},
+        {"DATEADD", 3, dateAddFunction},
+        {"DATEDIFF", 3, dateDiffFunction},
+        {"DATEDIFF", 4, dateDiffFunction},
+        {"JETLIKE", 2, likeFunction},
+        {"UCASE", 1, upperFunction},
+        {"LCASE", 1, lowerFunction},
+    };
+    // Pure functions: usable in indexes, views and triggers.
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (const Registration& r : registrations) {
+        void* userData = reinterpret_cast<void*>(r.part);
+        if (sqlite3_create_function_v2(db, r.name, r.argumentCount, flags, userData, r.function, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace dao

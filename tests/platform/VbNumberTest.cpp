@@ -1,0 +1,163 @@
+#include "platform/VbRuntime.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+QLocale locale(const char* name)
+{
+    return QLocale(QString::fromLatin1(name));
+}
+
+TEST(VbNumber, ValReadsTheLeadingNumber)
+{
+    struct Case
+    {
+        const char16_t* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {u"12.5 kg", 12.5}, {u"abc", 0},    {u"", 0},       {u"  1 2 3", 123}, {u"7 2", 72},    {u"\t\n12", 12},
+        {u"\r12", 0}, // only blanks, tabs and line feeds are skipped
+        {u"-12", -12},      {u"- 12", -12}, {u"+5", 5},     {u"--5", 0},       {u"1.2.3", 1.2}, {u".5", 0.5},
+        {u"1e2", 100},      {u"1D2", 100},  {u"2E-1", 0.2}, {u"1 e +2", 100},  {u"1e", 1},      {u"1e+", 1},
+        {u"12,345", 12}, // only "." is a decimal point
+        {u"$5", 0},         {u"&HFF", 255}, {u"&hff", 255}, {u"&H1Az", 26},    {u"&O17", 15},   {u"&O19", 1},
+        {u"&H", 0},         {u"&Z1", 0},    {u"1e400", 0},  {u"٣", 0}, // digits of other scripts are no digits here
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(vb::Val(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST(VbNumber, RoundingHalvesToEvenOrAway)
+{
+    struct Case
+    {
+        double value;
+        std::optional<int> cint;
+    };
+    const Case cases[] = {
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {1.5, 2},
+        {0.5, 0},
+        {2.4999, 2},
+        {2.5001, 3},
+        {32767.4, 32767},
+        {32767.5, std::nullopt},
+        {-32768.5, -32768},
+        {-32769, std::nullopt},
+        {NAN, std::nullopt},
+        {INFINITY, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto result = vb::CInt(c.value);
+        EXPECT_EQ(result.has_value(), c.cint.has_value()) << c.value;
+        if (result && c.cint) {
+            EXPECT_EQ(*result, *c.cint) << c.value;
+        }
+    }
+    EXPECT_EQ(vb::CLng(2147483646.5), 2147483646);
+    EXPECT_FALSE(vb::CLng(2147483647.5).has_value());
+    EXPECT_EQ(vb::CLng(-2.5), -2);
+    EXPECT_EQ(vb::CByte(255.4), 255);
+    EXPECT_FALSE(vb::CByte(255.5).has_value());
+    EXPECT_FALSE(vb::CByte(-1).has_value());
+    EXPECT_EQ(vb::CByte(-0.5), 0);
+
+    // On the decimal digits as printed, not on the binary value.
+    EXPECT_DOUBLE_EQ(vb::roundHalfEven(0.125, 2), 0.12);
+    EXPECT_DOUBLE_EQ(vb::roundHalfAway(0.125, 2), 0.13);
+    EXPECT_DOUBLE_EQ(vb::roundHalfEven(2.675, 2), 2.68);
+    EXPECT_DOUBLE_EQ(vb::roundHalfAway(1.005, 2), 1.01);
+    EXPECT_DOUBLE_EQ(vb::roundHalfAway(-1.005, 2), -1.01);
+    EXPECT_DOUBLE_EQ(vb::roundHalfEven(9.995, 2), 10.0);
+    EXPECT_DOUBLE_EQ(vb::roundHalfEven(1250, -2), 1200);
+    EXPECT_DOUBLE_EQ(vb::roundHalfEven(0.1 + 0.2, 15), 0.3);
+    EXPECT_EQ(vb::CCur(1.00005), 1.0);
+    EXPECT_EQ(vb::CCur(1.00015), 1.0002);
+    EXPECT_FALSE(vb::CCur(1.0e15).has_value());
+}
+
+TEST(VbNumber, FormatPatterns)
+{
+    struct Case
+    {
+        const char* locale;
+        double value;
+        const char16_t* pattern;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"en_US", 1234.5, u"0", u"1235"},
+        {"en_US", 2.5, u"0", u"3"},
+        {"en_US", 1234.567, u"0.00", u"1234.57"},
+        {"en_US", 2.675, u"0.00", u"2.68"},
+        {"en_US", 1.005, u"0.00", u"1.01"},
+        {"en_US", 1234.5, u"#,##0.00", u"1,234.50"},
+        {"en_US", 1234567.891, u"#,##0.00", u"1,234,567.89"},
+        {"en_US", 12.3, u"#,##0.00", u"12.30"},
+        {"en_US", 0.5, u"######0.00", u"0.50"},
+        {"en_US", 0, u"######0.00", u"0.00"},
+        {"en_US", 12.5, u"#####.#0", u"12.50"},
+        {"en_US", 12.5, u"#####.###0", u"12.5000"},
+        {"en_US", 12.25, u"0.0#", u"12.25"},
+        {"en_US", 12.2, u"0.0#", u"12.2"},
+        {"en_US", 5, u"#.##", u"5."},
+        {"en_US", 0.125, u"######.##", u".13"},
+        {"en_US", 0.001, u"######.##", u"."},
+        {"en_US", 0.4, u"###", u""},
+        {"en_US", 7, u"000", u"007"},
+        {"en_US", 1234, u"00", u"1234"},
+        {"en_US", -5, u"0.00", u"-5.00"},
+        {"en_US", -5, u"$0.00", u"-$5.00"},
+        {"en_US", -0.001, u"0.00", u"0.00"},
+        {"en_US", 1250, u"$#,##0.00;($#,##0.00)", u"$1,250.00"},
+        {"en_US", -1250, u"$#,##0.00;($#,##0.00)", u"($1,250.00)"},
+        {"en_US", 0, u"0.00;(0.00);\"nil\"", u"nil"},
+        {"en_US", -3, u"0;;\"nil\"", u"-3"},
+        {"en_US", 0.256, u"0%", u"26%"},
+        {"en_US", 12345678, u"#,##0,", u"12,346"},
+        {"en_US", 5, u"\"No. \"0\\#", u"No. 5#"},
+        {"en_US", 5, u"", u"5"},
+        {"en_US", 1234.5, u"Standard", u"1,234.50"},
+        {"en_US", 1234.5, u"fixed", u"1234.50"},
+        {"en_US", 0.5, u"Percent", u"50.00%"},
+        {"en_US", 1234.5, u"Currency", u"$1,234.50"},
+        {"en_US", 0, u"Yes/No", u"No"},
+        {"en_US", -1, u"True/False", u"True"},
+        {"de_DE", 1234.5, u"#,##0.00", u"1.234,50"},
+        {"de_DE", 12.5, u"######0.00", u"12,50"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::Format(c.value, c.pattern, locale(c.locale)).toStdString(),
+                  QString::fromUtf16(c.expected).toStdString())
+            << c.locale << " " << c.value << " " << QString::fromUtf16(c.pattern).toStdString();
+    }
+}
+
+TEST(VbNumber, PlainTextForm)
+{
+    struct Case
+    {
+        const char* locale;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en_US", 12.5, "12.5"},      {"en_US", -3, "-3"},
+        {"en_US", 0.1 + 0.2, "0.3"},  {"en_US", 0, "0"},
+        {"en_US", 1e20, "1E+20"},     {"en_US", 0.00001, "0.00001"},
+        {"en_US", 1.5e-6, "1.5E-06"}, {"en_US", 123456789012345.0, "123456789012345"},
+        {"de_DE", 12.5, "12,5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::numberText(c.value, locale(c.locale)).toStdString(), c.expected) << c.value;
+    }
+}
+
+} // namespace
