@@ -1,6 +1,7 @@
 #include "platform/AppHome.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltoplan"));
+    const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
 
     const QString home = platform::appHome();
     // Only a first copy can find the folder missing, so creating it cannot disturb a running one.

@@ -1,5 +1,6 @@
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltonote"));
+    const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
     if (!platform::prepareAppHome(platform::appHome(), platform::shippedResourcesDir()))
         return 1;
 

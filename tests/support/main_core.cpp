@@ -1,3 +1,4 @@
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -8,5 +9,7 @@ int main(int argc, char** argv)
     testsupport::pinEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A dialog that no test scripted fails that test instead of waiting for a person.
+    testsupport::ScriptedAnswers noUnscriptedDialogs;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,240 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <array>
+#include <span>
+
+namespace dialogs {
+
+namespace {
+
+struct ButtonAnswer
+{
+    QMessageBox::StandardButton button;
+    Answer answer;
+};
+
+constexpr ButtonAnswer kOK{QMessageBox::Ok, Answer::OK};
+constexpr ButtonAnswer kCancel{QMessageBox::Cancel, Answer::Cancel};
+constexpr ButtonAnswer kAbort{QMessageBox::Abort, Answer::Abort};
+constexpr ButtonAnswer kRetry{QMessageBox::Retry, Answer::Retry};
+constexpr ButtonAnswer kIgnore{QMessageBox::Ignore, Answer::Ignore};
+constexpr ButtonAnswer kYes{QMessageBox::Yes, Answer::Yes};
+constexpr ButtonAnswer kNo{QMessageBox::No, Answer::No};
+
+// Left to right as the classic boxes show them; the default button counts in this order.
+std::span<const ButtonAnswer> buttonsOf(Buttons buttons)
+{
+    static constexpr std::array ok{kOK};
+    static constexpr std::array okCancel{kOK, kCancel};
+    static constexpr std::array abortRetryIgnore{kAbort, kRetry, kIgnore};
+    static constexpr std::array yesNoCancel{kYes, kNo, kCancel};
+    static constexpr std::array yesNo{kYes, kNo};
+    static constexpr std::array retryCancel{kRetry, kCancel};
+    switch (buttons) {
+    case Buttons::OK:
+        return ok;
+    case Buttons::OKCancel:
+        return okCancel;
+    case Buttons::AbortRetryIgnore:
+        return abortRetryIgnore;
+    case Buttons::YesNoCancel:
+        return yesNoCancel;
+    case Buttons::YesNo:
+        return yesNo;
+    case Buttons::RetryCancel:
+        return retryCancel;
+    }
+    return ok;
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int defaultIndex(DefaultButton button)
+{
+    switch (button) {
+    case DefaultButton::Second:
+        return 1;
+    case DefaultButton::Third:
+        return 2;
+    case DefaultButton::First:
+        break;
+    }
+    return 0;
+}
+
+// Texts built for the classic boxes break lines with CR LF; a lone CR would show as a glyph here.
+QString withPlainLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+// "*.*" matches names without a dot on Windows; here only "*" does.
+QString qtPatterns(const QString& classicPatterns)
+{
+    QStringList patterns;
+    for (const QString& part : classicPatterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString pattern = part.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    patterns.removeDuplicates();
+    return patterns.join(QLatin1Char(' '));
+}
+
+QWidget* ownerWindow()
+{
+    return QApplication::activeWindow();
+}
+
+// Where a chooser starts: the preset name inside the start folder, or either alone.
+QString startPath(const FileRequest& request)
+{
+    if (request.fileName.isEmpty())
+        return request.folder;
+    if (request.folder.isEmpty() || QDir::isAbsolutePath(request.fileName))
+        return request.fileName;
+    return QDir(request.folder).filePath(request.fileName);
+}
+
+} // namespace
+
+QString qtFileFilter(const QString& classicFilter)
+{
+    if (classicFilter.trimmed().isEmpty())
+        return {};
+    const QStringList parts = classicFilter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts.at(i).trimmed();
+        const QString patterns = qtPatterns(i + 1 < parts.size() ? parts.at(i + 1) : QString());
+        if (description.isEmpty() && patterns == QLatin1String("*") && i + 1 >= parts.size())
+            continue; // a trailing "|"
+        entries << QStringLiteral("%1 (%2)").arg(description.isEmpty() ? patterns : description, patterns);
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(resolveTitle(request.title));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(withPlainLineBreaks(request.text));
+    box->setIcon(qtIcon(request.style.icon()));
+
+    const auto buttons = buttonsOf(request.style.buttons());
+    for (const ButtonAnswer& b : buttons)
+        box->addButton(b.button);
+
+    const int wanted = defaultIndex(request.style.defaultButton());
+    const int index = wanted < static_cast<int>(buttons.size()) ? wanted : 0;
+    box->setDefaultButton(buttons[static_cast<std::size_t>(index)].button);
+
+    const Answer safe = safeAnswer(request.style.buttons());
+    for (const ButtonAnswer& b : buttons) {
+        if (b.answer == safe)
+            box->setEscapeButton(box->button(b.button));
+    }
+    return box;
+}
+
+Answer answerOf(const QMessageBox& box, Buttons buttons)
+{
+    QAbstractButton* const clicked = box.clickedButton();
+    if (clicked) {
+        const QMessageBox::StandardButton standard = box.standardButton(clicked);
+        for (const ButtonAnswer& b : buttonsOf(buttons)) {
+            if (b.button == standard)
+                return b.answer;
+        }
+    }
+    return safeAnswer(buttons);
+}
+
+std::unique_ptr<QInputDialog> makeInputDialog(const InputRequest& request, QWidget* parent)
+{
+    auto dialog = std::make_unique<QInputDialog>(parent);
+    dialog->setWindowTitle(resolveTitle(request.title));
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(withPlainLineBreaks(request.prompt));
+    // The prompt may quote user data; never let it be read as markup.
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dialog->setTextValue(request.defaultText);
+    return dialog;
+}
+
+Answer WidgetPrompter::message(const MessageRequest& request)
+{
+    const auto box = makeMessageBox(request, ownerWindow());
+    box->exec();
+    return answerOf(*box, request.style.buttons());
+}
+
+InputAnswer WidgetPrompter::input(const InputRequest& request)
+{
+    const auto dialog = makeInputDialog(request, ownerWindow());
+    if (dialog->exec() != QDialog::Accepted)
+        return {QString(), true};
+    return {dialog->textValue(), false};
+}
+
+QString WidgetPrompter::openFile(const FileRequest& request)
+{
+    return QFileDialog::getOpenFileName(ownerWindow(), request.title, startPath(request), qtFileFilter(request.filter));
+}
+
+QString WidgetPrompter::saveFile(const FileRequest& request)
+{
+    return QFileDialog::getSaveFileName(ownerWindow(), request.title, startPath(request), qtFileFilter(request.filter));
+}
+
+QString WidgetPrompter::chooseFolder(const FolderRequest& request)
+{
+    return QFileDialog::getExistingDirectory(ownerWindow(), request.title, request.folder);
+}
+
+QColor WidgetPrompter::chooseColour(const ColourRequest& request)
+{
+    const QColor initial = request.initial.isValid() ? request.initial : QColor(Qt::white);
+    return QColorDialog::getColor(initial, ownerWindow(), request.title);
+}
+
+std::optional<QFont> WidgetPrompter::chooseFont(const FontRequest& request)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, request.initial, ownerWindow(), request.title);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+} // namespace dialogs
