@@ -56,6 +56,20 @@ inline constexpr int ValueOutOfRange = 3349;
 inline constexpr int FileLocked = 3356;
 inline constexpr int DuplicateObject = 3367;
 inline constexpr int TypeMismatch = 3421;
+inline constexpr int InvalidArgument = 3001;
+inline constexpr int UpdateWithoutEdit = 3020;
+inline constexpr int NotUpdatable = 3027;
+inline constexpr int NoTransaction = 3034;
+inline constexpr int TooFewParameters = 3061;
+inline constexpr int InvalidName = 3125;
+inline constexpr int InvalidBookmark = 3159;
+inline constexpr int RecordDeleted = 3167;
+inline constexpr int FieldDefinedTwice = 3191;
+inline constexpr int InvalidOperation = 3219;
+inline constexpr int NotSupported = 3251;
+inline constexpr int PrimaryKeyExists = 3283;
+inline constexpr int ObjectInvalid = 3420;
+inline constexpr int OutOfMemory = 7;
 } // namespace Err
 
 } // namespace dao

@@ -1,0 +1,576 @@
+#include "platform/dao/Connection.h"
+
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/JetFunctions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dao::detail {
+
+namespace {
+
+constexpr char kHeaderMagic[] = "SQLite format 3"; // followed by a zero byte
+constexpr int kApplicationIdOffset = 68;
+
+// Waits up to the busy timeout for the write lock of a password file to be free. The lock blocks without
+// limit, and a second connection of this process asking for it would wait for itself; probing first turns
+// both into error 3356 after the usual wait.
+bool writeLockIsFree(const QString& path)
+{
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return true; // the lock itself reports what is wrong
+    const int waitMs = Engine::instance().busyTimeout();
+    bool free = false;
+    for (int waited = 0;; waited += 10) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_UN);
+            free = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (waited >= waitMs)
+            break;
+        ::usleep(10 * 1000);
+    }
+    ::close(fd);
+    return free;
+}
+
+// Wipes a clear database image before its memory is given back.
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    bytes.clear();
+}
+
+} // namespace
+
+Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
+{
+    if (!writeLockIsFree(path))
+        return layerError(Err::FileLocked, source, QFileInfo(path).fileName());
+    auto lock = std::make_unique<securefile::WriteLock>(path);
+    if (!lock->isHeld())
+        return layerError(Err::PermissionDenied, source, QFileInfo(path).fileName());
+    return lock;
+}
+
+bool hasDatabaseHeader(const QByteArray& firstBytes)
+{
+    return firstBytes.size() >= 100 && std::memcmp(firstBytes.constData(), kHeaderMagic, 16) == 0;
+}
+
+bool hasOurHeader(const QByteArray& firstBytes)
+{
+    if (!hasDatabaseHeader(firstBytes))
+        return false;
+    const quint32 id = qFromBigEndian<quint32>(firstBytes.constData() + kApplicationIdOffset);
+    return id == kApplicationId;
+}
+
+QString passwordOf(const QString& connect)
+{
+    static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*pwd\\s*=([^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pwd.match(connect);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QByteArray readFileStart(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(bytes);
+}
+
+Connection::~Connection()
+{
+    (void)close();
+}
+
+Status Connection::checkOpen(const char* source) const
+{
+    if (!m_db)
+        return layerError(Err::ObjectInvalid, source);
+    return {};
+}
+
+Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const OpenOptions& options)
+{
+    const char* source = Source::Engine;
+    const QString fileName = QFileInfo(path).fileName();
+    const FileKind kind = Engine::fileKind(path);
+    if (kind == FileKind::Missing)
+        return layerError(Err::FileNotFound, source, path);
+    if (kind == FileKind::Empty || kind == FileKind::Foreign)
+        return layerError(Err::NotADatabase, source, fileName);
+
+    std::shared_ptr<Connection> c(new Connection);
+    c->m_path = path;
+    c->m_readOnly = options.readOnly;
+    if (kind == FileKind::Protected) {
+        const QString password = passwordOf(options.connect);
+        if (password.isEmpty())
+            return layerError(Err::BadPassword, source);
+        securefile::ReadResult read = securefile::read(path, password);
+        if (read.error != 0) {
+            wipe(read.plain);
+            return layerError(read.error, source, read.error == Err::FileNotFound ? path : fileName);
+        }
+        c->m_stamp = securefile::stamp(path);
+        c->m_password = password;
+        c->m_protected = true;
+        if (Status s = c->loadImage(std::move(read.plain), source); !s)
+            return s.error();
+        return c;
+    }
+
+    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const QByteArray native = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &c->m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error e = storageError(c->m_db, rc, source);
+        sqlite3_close_v2(c->m_db);
+        c->m_db = nullptr;
+        return e;
+    }
+    c->m_cache = std::make_unique<StatementCache>(c->m_db);
+    c->m_catalogue = std::make_unique<Catalogue>(*c);
+    if (Status s = c->configure(false, source); !s)
+        return s.error();
+    if (options.exclusive && !options.readOnly) {
+        if (Status s = c->takeExclusiveLock(source); !s)
+            return s.error();
+        c->m_exclusive = true;
+    }
+    return c;
+}
+
+Result<std::shared_ptr<Connection>> Connection::create(const QString& path, const QString& password)
+{
+    const char* source = Source::Engine;
+    const FileKind kind = Engine::fileKind(path);
+    if (kind != FileKind::Missing && kind != FileKind::Empty)
+        return layerError(Err::DatabaseExists, source, QFileInfo(path).fileName());
+
+    std::shared_ptr<Connection> c(new Connection);
+    c->m_path = path;
+    c->m_password = password;
+    c->m_protected = !password.isEmpty();
+    const bool inMemory = c->m_protected;
+    // An empty file at the path is what the first save replaces, not a change by another process.
+    if (inMemory)
+        c->m_stamp = securefile::stamp(path);
+    const QByteArray native = inMemory ? QByteArray(":memory:") : QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &c->m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const auto removeOurFile = [&] {
+        if (!inMemory && kind == FileKind::Missing)
+            QFile::remove(path);
+    };
+    if (rc != SQLITE_OK) {
+        const Error e = storageError(c->m_db, rc, source);
+        sqlite3_close_v2(c->m_db);
+        c->m_db = nullptr;
+        removeOurFile();
+        return e;
+    }
+    c->m_cache = std::make_unique<StatementCache>(c->m_db);
+    c->m_catalogue = std::make_unique<Catalogue>(*c);
+    Status s = c->configure(inMemory, source, true);
+    if (s)
+        s = c->run(QStringLiteral("PRAGMA application_id=%1").arg(qint32(kApplicationId)), source);
+    // For a password file this write also saves the first encrypted image.
+    if (s)
+        s = c->write([&] { return c->m_catalogue->createTables(source); }, source);
+    if (!s) {
+        (void)c->close();
+        removeOurFile();
+        return s.error();
+    }
+    return c;
+}
+
+Result<std::shared_ptr<Connection>> Connection::openImage(const QByteArray& image, const char* source)
+{
+    std::shared_ptr<Connection> c(new Connection);
+    if (Status s = c->loadImage(image, source); !s)
+        return s.error();
+    return c;
+}
+
+Status Connection::configure(bool inMemory, const char* source, bool creating)
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, Engine::instance().busyTimeout());
+    // Double-quoted text is always a name, never a string literal.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (!registerJetFunctions(m_db))
+        return layerError(Err::Generic, source, QStringLiteral("the SQL functions could not be registered"));
+    if (Status s = run(QStringLiteral("PRAGMA foreign_keys=OFF"), source); !s)
+        return s;
+    if (inMemory)
+        return {};
+    // The data folder may be shared over a network, where a write-ahead log is unsafe.
+    if (!m_readOnly) {
+        if (Status s = run(QStringLiteral("PRAGMA journal_mode=DELETE"), source); !s)
+            return s;
+    }
+    if (Status s = run(QStringLiteral("PRAGMA synchronous=FULL"), source); !s)
+        return s;
+    // Reads the header now, so a file held exclusively elsewhere fails here (3356) rather than later.
+    Stmt st;
+    int rc = prepare(QStringLiteral("PRAGMA application_id"), st);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW)
+        return fail(rc, source);
+    if (!creating && quint32(sqlite3_column_int(st.get(), 0)) != kApplicationId)
+        return layerError(Err::NotADatabase, source, QFileInfo(m_path).fileName());
+    return {};
+}
+
+Status Connection::takeExclusiveLock(const char* source)
+{
+    if (Status s = run(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"), source); !s)
+        return s;
+    // The lock is taken by the first write transaction and then held until the connection closes.
+    if (Status s = run(QStringLiteral("BEGIN EXCLUSIVE"), source); !s)
+        return s;
+    return run(QStringLiteral("COMMIT"), source);
+}
+
+int Connection::prepare(const QString& sql, Stmt& out)
+{
+    if (!m_db)
+        return SQLITE_MISUSE;
+    return m_cache->prepare(sql, out);
+}
+
+Error Connection::fail(int code, const char* source) const
+{
+    return storageError(m_db, code, source, m_readOnly);
+}
+
+Status Connection::run(const QString& sql, const char* source)
+{
+    Stmt st;
+    int rc = prepare(sql, st);
+    if (rc != SQLITE_OK)
+        return fail(rc, source);
+    if (!st)
+        return {};
+    do
+        rc = sqlite3_step(st.get());
+    while (rc == SQLITE_ROW);
+    if (rc != SQLITE_DONE)
+        return fail(rc, source);
+    return {};
+}
+
+Status Connection::runOnce(const QString& sql, const char* source)
+{
+    if (Status s = checkOpen(source); !s)
+        return s;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc, source);
+    return {};
+}
+
+void Connection::rawExec(const char* sql) const
+{
+    if (m_db)
+        sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+}
+
+qint64 Connection::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+Status Connection::writeWrapped(const std::function<Status()>& op, const char* source, bool singleStatement)
+{
+    if (Status s = checkOpen(source); !s)
+        return s;
+    if (m_readOnly)
+        return layerError(Err::NotUpdatable, source);
+    if (m_inWrite)
+        return op();
+    m_inWrite = true;
+    struct Reset
+    {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_inWrite};
+
+    if (m_depth > 0) {
+        if (singleStatement)
+            return op();
+        if (Status s = run(QStringLiteral("SAVEPOINT dao_write"), source); !s)
+            return s;
+        const Status s = op();
+        if (!s)
+            rawExec("ROLLBACK TO dao_write");
+        rawExec("RELEASE dao_write");
+        if (!s)
+            m_catalogue->invalidate();
+        return s;
+    }
+
+    std::unique_ptr<securefile::WriteLock> lock;
+    if (isProtected()) {
+        Result<std::unique_ptr<securefile::WriteLock>> taken = takeWriteLock(m_path, source);
+        if (!taken)
+            return taken.error();
+        lock = std::move(*taken);
+        if (Status s = reloadIfChanged(source, false); !s)
+            return s;
+    } else if (singleStatement) {
+        return op();
+    }
+
+    if (Status s = run(QStringLiteral("BEGIN IMMEDIATE"), source); !s)
+        return s;
+    if (const Status s = op(); !s) {
+        rawExec("ROLLBACK");
+        m_catalogue->invalidate();
+        return s;
+    }
+    if (Status s = run(QStringLiteral("COMMIT"), source); !s) {
+        rawExec("ROLLBACK");
+        m_catalogue->invalidate();
+        return s;
+    }
+    if (isProtected()) {
+        if (Status s = saveImage(source); !s) {
+            // What is on disk stays the truth: drop the change that could not be saved.
+            (void)reloadIfChanged(source, true);
+            return s;
+        }
+    }
+    return {};
+}
+
+Status Connection::beginTrans()
+{
+    const char* source = Source::Database;
+    if (Status s = checkOpen(source); !s)
+        return s;
+    if (m_depth > 0) {
+        if (Status s = run(QStringLiteral("SAVEPOINT dao_t%1").arg(m_depth), source); !s)
+            return s;
+        ++m_depth;
+        return {};
+    }
+    if (isProtected() && !m_readOnly) {
+        // Held to CommitTrans, so no other process writes the file in between.
+        Result<std::unique_ptr<securefile::WriteLock>> taken = takeWriteLock(m_path, source);
+        if (!taken)
+            return taken.error();
+        if (Status s = reloadIfChanged(source, false); !s)
+            return s;
+        m_transactionLock = std::move(*taken);
+    }
+    if (Status s = run(m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), source); !s) {
+        m_transactionLock.reset();
+        return s;
+    }
+    m_depth = 1;
+    return {};
+}
+
+Status Connection::commitTrans()
+{
+    const char* source = Source::Database;
+    if (Status s = checkOpen(source); !s)
+        return s;
+    if (m_depth == 0)
+        return layerError(Err::NoTransaction, source);
+    if (m_depth > 1) {
+        if (Status s = run(QStringLiteral("RELEASE dao_t%1").arg(m_depth - 1), source); !s)
+            return s;
+        --m_depth;
+        return {};
+    }
+    // A failed COMMIT (another reader holding on past the busy timeout) leaves the transaction open.
+    if (Status s = run(QStringLiteral("COMMIT"), source); !s)
+        return s;
+    m_depth = 0;
+    Status saved;
+    if (isProtected() && !m_readOnly) {
+        saved = saveImage(source);
+        if (!saved)
+            (void)reloadIfChanged(source, true);
+    }
+    finishTransaction();
+    return saved;
+}
+
+Status Connection::rollback()
+{
+    const char* source = Source::Database;
+    if (Status s = checkOpen(source); !s)
+        return s;
+    if (m_depth == 0)
+        return layerError(Err::NoTransaction, source);
+    m_catalogue->invalidate();
+    if (m_depth > 1) {
+        const QString name = QStringLiteral("dao_t%1").arg(m_depth - 1);
+        if (Status s = run(QStringLiteral("ROLLBACK TO ") + name, source); !s)
+            return s;
+        rawExec(QStringLiteral("RELEASE %1").arg(name).toUtf8().constData());
+        --m_depth;
+        return {};
+    }
+    const Status s = run(QStringLiteral("ROLLBACK"), source);
+    m_depth = 0;
+    finishTransaction();
+    return s;
+}
+
+void Connection::finishTransaction()
+{
+    m_transactionLock.reset();
+}
+
+Status Connection::refresh(const char* source)
+{
+    if (!isProtected() || m_depth > 0 || !m_db)
+        return {};
+    return reloadIfChanged(source, false);
+}
+
+Status Connection::reloadIfChanged(const char* source, bool force)
+{
+    if (m_path.isEmpty())
+        return {};
+    const std::optional<securefile::Stamp> now = securefile::stamp(m_path);
+    // A file that vanished keeps what is in memory; the next save writes it anew.
+    if (!now || (!force && now == m_stamp))
+        return {};
+    securefile::ReadResult read = securefile::read(m_path, m_password);
+    if (read.error != 0) {
+        wipe(read.plain);
+        return layerError(read.error, source, QFileInfo(m_path).fileName());
+    }
+    if (Status s = loadImage(std::move(read.plain), source); !s)
+        return s;
+    m_stamp = now;
+    return {};
+}
+
+Status Connection::loadImage(QByteArray plain, const char* source)
+{
+    if (!hasOurHeader(plain.left(100))) {
+        wipe(plain);
+        return layerError(Err::NotADatabase, source, QFileInfo(m_path).fileName());
+    }
+    sqlite3* fresh = nullptr;
+    if (sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(fresh);
+        wipe(plain);
+        return layerError(Err::OutOfMemory, source);
+    }
+    const sqlite3_int64 size = plain.size();
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    if (!buffer) {
+        sqlite3_close_v2(fresh);
+        wipe(plain);
+        return layerError(Err::OutOfMemory, source);
+    }
+    std::memcpy(buffer, plain.constData(), static_cast<size_t>(size));
+    wipe(plain);
+    const int rc = sqlite3_deserialize(fresh, "main", buffer, size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) {
+        const Error e = storageError(fresh, rc, source);
+        sqlite3_close_v2(fresh);
+        return e;
+    }
+    // Each image gets a connection of its own: swapping the image under a connection that has run
+    // statements leaves stale schema objects behind (table-valued pragmas crashed on them).
+    m_cache.reset();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = fresh;
+    m_cache = std::make_unique<StatementCache>(m_db);
+    if (m_catalogue)
+        m_catalogue->invalidate();
+    else
+        m_catalogue = std::make_unique<Catalogue>(*this);
+    return configure(true, source);
+}
+
+Result<QByteArray> Connection::serialize(const char* source) const
+{
+    if (Status s = checkOpen(source); !s)
+        return s.error();
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
+    if (!data)
+        return fail(SQLITE_NOMEM, source);
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    sodium_memzero(data, static_cast<size_t>(size));
+    sqlite3_free(data);
+    return bytes;
+}
+
+Status Connection::saveImage(const char* source)
+{
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
+    if (!data)
+        return layerError(Err::OutOfMemory, source);
+    // Encrypted straight from SQLite's copy; the clear image never reaches the disk.
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const int error = securefile::write(m_path, m_password, view);
+    sodium_memzero(data, static_cast<size_t>(size));
+    sqlite3_free(data);
+    if (error != 0)
+        return layerError(error, source, QFileInfo(m_path).fileName());
+    m_stamp = securefile::stamp(m_path);
+    return {};
+}
+
+Status Connection::close()
+{
+    if (!m_db)
+        return {};
+    if (m_depth > 0) {
+        rawExec("ROLLBACK");
+        m_depth = 0;
+        finishTransaction();
+    }
+    m_cache.reset();
+    const int rc = sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    if (!m_password.isEmpty()) {
+        sodium_memzero(m_password.data(), static_cast<size_t>(m_password.size()) * sizeof(QChar));
+        m_password.clear();
+    }
+    if (rc != SQLITE_OK)
+        return storageErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), Source::Database);
+    return {};
+}
+
+} // namespace dao::detail

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/dao/Engine.h"
+#include "platform/dao/Error.h"
+#include "platform/dao/SecureFile.h"
+#include "platform/dao/StatementCache.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace dao::detail {
+
+class Catalogue;
+
+// Marks a file as one of ours (PRAGMA application_id).
+inline constexpr quint32 kApplicationId = 0x5A454C54; // "ZELT"
+
+// True when the first bytes of a file or image are a database header carrying our application id.
+[[nodiscard]] bool hasOurHeader(const QByteArray& firstBytes);
+// True when the first bytes are a database header of any application.
+[[nodiscard]] bool hasDatabaseHeader(const QByteArray& firstBytes);
+// The password of a connect text (";pwd=secret", key in any case); empty when there is none.
+[[nodiscard]] QString passwordOf(const QString& connect);
+
+// One open connection to a database file, shared by the Database and the recordsets opened from it.
+// A password file lives in memory: read and decrypted on open, encrypted and written back after every committed
+// change, under the file's write lock, and read again first when another process replaced it.
+class Connection
+{
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static Result<std::shared_ptr<Connection>> open(const QString& path, const OpenOptions& options);
+    // A new database at a path with no file or an empty file; a password makes it a password file.
+    static Result<std::shared_ptr<Connection>> create(const QString& path, const QString& password);
+    // A database image held in memory only, never saved (compaction and repair of password files).
+    static Result<std::shared_ptr<Connection>> openImage(const QByteArray& image, const char* source);
+
+    [[nodiscard]] sqlite3* db() const { return m_db; }
+    [[nodiscard]] bool isOpen() const { return m_db != nullptr; }
+    [[nodiscard]] const QString& path() const { return m_path; }
+    [[nodiscard]] bool readOnly() const { return m_readOnly; }
+    [[nodiscard]] bool exclusive() const { return m_exclusive; }
+    [[nodiscard]] bool isProtected() const { return m_protected; }
+    [[nodiscard]] const QString& password() const { return m_password; }
+
+    // 3420 when closed.
+    [[nodiscard]] Status checkOpen(const char* source) const;
+
+    // A cached statement; SQLite's result code.
+    [[nodiscard]] int prepare(const QString& sql, Stmt& out);
+    // Records the connection's last failure as the engine's error and returns the numbered error.
+    [[nodiscard]] Error fail(int code, const char* source) const;
+    // Runs a statement without parameters or rows (kept in the statement cache).
+    Status run(const QString& sql, const char* source);
+    // Runs one or more statements once, without caching them (DDL).
+    Status runOnce(const QString& sql, const char* source);
+
+    // Runs `op` as one atomic change: in its own transaction, or in a savepoint of the caller's.
+    // `singleStatement` lets a plain file rely on the statement's own atomicity.
+    template <typename Op> Status write(Op&& op, const char* source, bool singleStatement = false)
+    {
+        // One statement on a plain file, or inside a transaction, is atomic by itself: the common path of a
+        // loop of inserts takes no detour.
+        if (singleStatement && m_db && !m_readOnly && !m_inWrite && (m_depth > 0 || !m_protected))
+            return op();
+        return writeWrapped(std::function<Status()>(std::forward<Op>(op)), source, singleStatement);
+    }
+
+    Status beginTrans();
+    Status commitTrans();
+    Status rollback();
+    [[nodiscard]] int depth() const { return m_depth; }
+
+    // A password file replaced on disk by another process is read again (outside transactions).
+    Status refresh(const char* source);
+
+    // The whole database as bytes (for copies of password files and in-memory compaction).
+    [[nodiscard]] Result<QByteArray> serialize(const char* source) const;
+
+    [[nodiscard]] Catalogue& catalogue() { return *m_catalogue; }
+
+    [[nodiscard]] int queryTimeout() const { return m_queryTimeout; }
+    void setQueryTimeout(int seconds) { m_queryTimeout = seconds; }
+    [[nodiscard]] int recordsAffected() const { return m_recordsAffected; }
+    void setRecordsAffected(int n) { m_recordsAffected = n; }
+    [[nodiscard]] qint64 lastInsertRowId() const;
+
+    Status close();
+
+private:
+    Connection() = default;
+
+    Status writeWrapped(const std::function<Status()>& op, const char* source, bool singleStatement);
+    Status configure(bool inMemory, const char* source, bool creating = false);
+    Status takeExclusiveLock(const char* source);
+    Status loadImage(QByteArray plain, const char* source);
+    Status saveImage(const char* source);
+    Status reloadIfChanged(const char* source, bool force);
+    void rawExec(const char* sql) const;
+    void finishTransaction(); // after the outermost commit or rollback
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    bool m_readOnly = false;
+    bool m_exclusive = false;
+    bool m_inWrite = false;
+    bool m_protected = false;
+    int m_depth = 0;
+    int m_queryTimeout = 0;
+    int m_recordsAffected = 0;
+    QString m_password;
+    std::optional<securefile::Stamp> m_stamp;
+    std::unique_ptr<securefile::WriteLock> m_transactionLock;
+    std::unique_ptr<StatementCache> m_cache;
+    std::unique_ptr<Catalogue> m_catalogue;
+};
+
+// The write lock of a password file, after waiting up to the busy timeout for it (3356 when it stays taken,
+// also by another connection of this process).
+[[nodiscard]] Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source);
+
+// Reads the first bytes of a file; empty when it cannot be read.
+[[nodiscard]] QByteArray readFileStart(const QString& path, qint64 bytes = 100);
+
+} // namespace dao::detail

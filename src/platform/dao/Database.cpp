@@ -1,0 +1,287 @@
+#include "platform/dao/Database.h"
+
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/Connection.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/RecordsetData.h"
+#include "platform/dao/SqlText.h"
+
+#include <sqlite3.h>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+Status closedDatabase()
+{
+    return layerError(Err::ObjectInvalid, Source::Database);
+}
+
+// Runs every statement of `sql` on the connection, handing out `params` in order.
+Status runStatements(Connection& c, const QString& sql, const QVariantList& params, int& changes)
+{
+    const char* source = Source::Database;
+    changes = 0;
+    int used = 0;
+    const auto step = [&](sqlite3_stmt* st) -> Status {
+        if (Status s = bindParams(c, st, params, used, source); !s)
+            return s;
+        int rc;
+        do
+            rc = sqlite3_step(st);
+        while (rc == SQLITE_ROW);
+        if (rc != SQLITE_DONE)
+            return c.fail(rc, source);
+        if (!sqlite3_stmt_readonly(st))
+            changes += sqlite3_changes(c.db());
+        return {};
+    };
+
+    if (!hasSeveralStatements(sql)) {
+        Stmt st;
+        const int rc = c.prepare(sql, st);
+        if (rc != SQLITE_OK)
+            return c.fail(rc, source);
+        // Surplus parameters are refused before anything runs (several statements run in a transaction).
+        if (params.size() > (st ? sqlite3_bind_parameter_count(st.get()) : 0))
+            return layerError(Err::InvalidArgument, source, QStringLiteral("more parameters than the statement has"));
+        if (st) {
+            if (Status s = step(st.get()); !s)
+                return s;
+        }
+    } else {
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = utf8.constData();
+        const char* end = tail + utf8.size();
+        while (tail < end) {
+            sqlite3_stmt* raw = nullptr;
+            const int rc = sqlite3_prepare_v2(c.db(), tail, static_cast<int>(end - tail), &raw, &tail);
+            Stmt st(raw, nullptr);
+            if (rc != SQLITE_OK)
+                return c.fail(rc, source);
+            if (!raw)
+                continue;
+            if (Status s = step(raw); !s)
+                return s;
+        }
+    }
+    if (used < params.size())
+        return layerError(Err::InvalidArgument, source, QStringLiteral("more parameters than the statement has"));
+    return {};
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    if (m_connection)
+        (void)m_connection->close();
+}
+
+Database::Database(Database&&) noexcept = default;
+
+Database& Database::operator=(Database&& other) noexcept
+{
+    if (this != &other) {
+        if (m_connection)
+            (void)m_connection->close();
+        m_connection = std::move(other.m_connection);
+    }
+    return *this;
+}
+
+Database::Database(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+
+bool Database::isOpen() const
+{
+    return m_connection && m_connection->isOpen();
+}
+
+QString Database::name() const
+{
+    return m_connection ? m_connection->path() : QString();
+}
+
+bool Database::isReadOnly() const
+{
+    return m_connection && m_connection->readOnly();
+}
+
+bool Database::isExclusive() const
+{
+    return m_connection && m_connection->exclusive();
+}
+
+bool Database::isProtected() const
+{
+    return m_connection && m_connection->isProtected();
+}
+
+Status Database::execute(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedDatabase();
+    Connection& c = *m_connection;
+    int changes = 0;
+    const bool several = hasSeveralStatements(sql);
+    const Status s = c.write([&] { return runStatements(c, sql, params, changes); }, Source::Database, !several);
+    if (isSchemaStatement(sql))
+        c.catalogue().invalidate();
+    if (s)
+        c.setRecordsAffected(changes);
+    return s;
+}
+
+int Database::recordsAffected() const
+{
+    return m_connection ? m_connection->recordsAffected() : 0;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_connection ? m_connection->lastInsertRowId() : 0;
+}
+
+Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
+{
+    if (!isOpen())
+        return closedDatabase().error();
+    Result<std::unique_ptr<RecordsetData>> data = loadRecordset(m_connection, source, type, params);
+    if (!data)
+        return data.error();
+    return Recordset(std::move(*data));
+}
+
+Result<TableDefs> Database::tableDefs()
+{
+    if (!isOpen())
+        return closedDatabase().error();
+    TableDefs defs(m_connection);
+    if (Status s = defs.refresh(); !s)
+        return s.error();
+    return defs;
+}
+
+Result<TableDef> Database::tableDef(const QString& name)
+{
+    if (!isOpen())
+        return closedDatabase().error();
+    Result<std::optional<TableDef>> def = m_connection->catalogue().find(name, Source::TableDefs);
+    if (!def)
+        return def.error();
+    if (!*def)
+        return layerError(Err::ItemNotFound, Source::TableDefs, name);
+    return **def;
+}
+
+Status Database::beginTrans()
+{
+    return isOpen() ? m_connection->beginTrans() : closedDatabase();
+}
+
+Status Database::commitTrans()
+{
+    return isOpen() ? m_connection->commitTrans() : closedDatabase();
+}
+
+Status Database::rollback()
+{
+    return isOpen() ? m_connection->rollback() : closedDatabase();
+}
+
+int Database::transactionDepth() const
+{
+    return isOpen() ? m_connection->depth() : 0;
+}
+
+int Database::queryTimeout() const
+{
+    return m_connection ? m_connection->queryTimeout() : 0;
+}
+
+void Database::setQueryTimeout(int seconds)
+{
+    if (m_connection)
+        m_connection->setQueryTimeout(seconds);
+}
+
+Status Database::close()
+{
+    return m_connection ? m_connection->close() : Status();
+}
+
+const TableDef* TableDefs::find(const QString& name) const
+{
+    for (const TableDef& def : m_defs) {
+        if (def.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &def;
+    }
+    return nullptr;
+}
+
+Result<TableDef> TableDefs::item(const QString& name) const
+{
+    if (const TableDef* def = find(name))
+        return *def;
+    return layerError(Err::ItemNotFound, Source::TableDefs, name);
+}
+
+Status TableDefs::refresh()
+{
+    if (!m_connection || !m_connection->isOpen())
+        return closedDatabase();
+    Result<QList<TableDef>> defs = m_connection->catalogue().list(Source::TableDefs);
+    if (!defs)
+        return defs.error();
+    m_defs = *defs;
+    return {};
+}
+
+Status TableDefs::append(const TableDef& def)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return closedDatabase();
+    Catalogue& catalogue = m_connection->catalogue();
+    if (Status s = m_connection->write([&] { return catalogue.append(def, Source::TableDefs); }, Source::TableDefs); !s)
+        return s;
+    return refresh();
+}
+
+Status TableDefs::remove(const QString& name)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return closedDatabase();
+    Catalogue& catalogue = m_connection->catalogue();
+    if (Status s = m_connection->write([&] { return catalogue.remove(name, Source::TableDefs); }, Source::TableDefs);
+        !s)
+        return s;
+    return refresh();
+}
+
+Status TableDefs::rename(const QString& name, const QString& newName)
+{
+    if (!m_connection || !m_connection->isOpen())
+        return closedDatabase();
+    Catalogue& catalogue = m_connection->catalogue();
+    if (Status s =
+            m_connection->write([&] { return catalogue.rename(name, newName, Source::TableDefs); }, Source::TableDefs);
+        !s)
+        return s;
+    return refresh();
+}
+
+Status QueryDefs::remove(const QString& name)
+{
+    return layerError(Err::ItemNotFound, "DAO.QueryDefs", name);
+}
+
+Status Relations::remove(const QString& name)
+{
+    return layerError(Err::ItemNotFound, "DAO.Relations", name);
+}
+
+} // namespace dao

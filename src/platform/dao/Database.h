@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/TableDef.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace dao {
+
+namespace detail {
+class Connection;
+}
+
+// The tables of a database as they were when the collection was read (Database::tableDefs), in name order
+// ignoring case. Changes through this object update the database and the collection together.
+class TableDefs
+{
+public:
+    [[nodiscard]] int count() const { return static_cast<int>(m_defs.size()); }
+    [[nodiscard]] const TableDef& at(int i) const { return m_defs.at(i); }
+    [[nodiscard]] QList<TableDef>::const_iterator begin() const { return m_defs.cbegin(); }
+    [[nodiscard]] QList<TableDef>::const_iterator end() const { return m_defs.cend(); }
+
+    // Lookups ignore letter case; the definition keeps the stored spelling.
+    [[nodiscard]] const TableDef* find(const QString& name) const;
+    [[nodiscard]] Result<TableDef> item(const QString& name) const; // 3265 when missing
+
+    // Creates the table with its fields and indexes. 3010 when a table of that name exists; 3001 for a
+    // definition without fields; 3265 for an index on a field the definition lacks.
+    Status append(const TableDef& def);
+    // Drops the table with its rows and indexes. 3265 when missing; system tables cannot be dropped (3219).
+    Status remove(const QString& name);
+    // Renames in place: rows, counter and indexes stay. 3265 missing, 3010 the new name is taken.
+    Status rename(const QString& name, const QString& newName);
+    // Reads the collection again from the database.
+    Status refresh();
+
+private:
+    friend class Database;
+    explicit TableDefs(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
+
+    std::shared_ptr<detail::Connection> m_connection;
+    QList<TableDef> m_defs;
+};
+
+// Saved queries: our files hold none, so deleting them all is a no-op.
+class QueryDefs
+{
+public:
+    [[nodiscard]] int count() const { return 0; }
+    Status remove(const QString& name); // always 3265
+};
+
+// Relations: none exist; the schema has no relations.
+class Relations
+{
+public:
+    [[nodiscard]] int count() const { return 0; }
+    Status remove(const QString& name); // always 3265
+};
+
+// An open database file. Move-only; closed on destruction. Recordsets opened from it stay readable after it
+// closes, but their writes then fail (3420).
+class Database
+{
+public:
+    Database();
+    ~Database();
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    [[nodiscard]] bool isOpen() const;
+    // The file's path.
+    [[nodiscard]] QString name() const;
+    [[nodiscard]] bool isReadOnly() const;
+    [[nodiscard]] bool isExclusive() const;
+    // A password file.
+    [[nodiscard]] bool isProtected() const;
+
+    // Runs one or more statements of SQLite's dialect; `?` parameters take `params` in order (bool as -1/0,
+    // QDateTime/QDate/QTime as stored date text). 3061 when parameters are missing, 3001 when some are left.
+    Status execute(const QString& sql, const QVariantList& params = {});
+    // Rows changed by the last execute.
+    [[nodiscard]] int recordsAffected() const;
+    // Row id of the last row added through this connection (for a counter table: its counter).
+    [[nodiscard]] qint64 lastInsertRowId() const;
+
+    // `source` is a table name (with or without [brackets]) or a SELECT statement. A recordset is read whole
+    // when it opens. Dynaset and Table recordsets over one table are updatable; over joins, grouping, DISTINCT
+    // or expressions, and every Snapshot or ForwardOnly recordset, they are read-only.
+    Result<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
+                                    const QVariantList& params = {});
+
+    Result<TableDefs> tableDefs();
+    Result<TableDef> tableDef(const QString& name); // 3265 when missing
+    // A new definition in memory, to be filled and appended.
+    [[nodiscard]] TableDef createTableDef(const QString& name) const { return TableDef(name); }
+    [[nodiscard]] QueryDefs queryDefs() const { return {}; }
+    [[nodiscard]] Relations relations() const { return {}; }
+
+    // Transactions nest; CommitTrans and Rollback without BeginTrans give 3034.
+    Status beginTrans();
+    Status commitTrans();
+    Status rollback();
+    [[nodiscard]] int transactionDepth() const;
+
+    // Kept for callers that set it; statements are not timed out.
+    [[nodiscard]] int queryTimeout() const;
+    void setQueryTimeout(int seconds);
+
+    // Rolls back an open transaction and closes the file. Closing a closed database is harmless.
+    Status close();
+
+private:
+    friend class Engine;
+    explicit Database(std::shared_ptr<detail::Connection> connection);
+
+    std::shared_ptr<detail::Connection> m_connection;
+};
+
+} // namespace dao

@@ -1,0 +1,248 @@
+#include "platform/dao/Engine.h"
+
+#include "platform/dao/Connection.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/SecureFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+const char* const kSource = Source::Engine;
+
+// The two connections of an online copy, closed on every path.
+struct RawDb
+{
+    sqlite3* db = nullptr;
+    ~RawDb() { sqlite3_close_v2(db); }
+};
+
+Status copyBytesAtomically(const QString& source, const QString& destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fileError(EACCES, kSource, source);
+    const QByteArray bytes = in.readAll();
+    // A password file is replaced only under its lock, so a writer in another process does not interleave.
+    std::unique_ptr<securefile::WriteLock> lock;
+    if (securefile::isContainer(destination)) {
+        Result<std::unique_ptr<securefile::WriteLock>> taken = takeWriteLock(destination, kSource);
+        if (!taken)
+            return taken.error();
+        lock = std::move(*taken);
+    }
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        return fileError(EACCES, kSource, destination);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return layerError(out.error() == QFileDevice::ResourceError ? Err::DiskFull : Err::PermissionDenied, kSource,
+                          QFileInfo(destination).fileName());
+    return {};
+}
+
+// sqlite3_backup of a whole database from one open connection into another.
+Status backup(sqlite3* from, sqlite3* to)
+{
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        return storageError(to, sqlite3_errcode(to), kSource);
+    int rc;
+    do
+        rc = sqlite3_backup_step(b, -1);
+    while (rc == SQLITE_OK);
+    const int finish = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        return storageErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)), kSource);
+    if (finish != SQLITE_OK)
+        return storageError(to, finish, kSource);
+    return {};
+}
+
+} // namespace
+
+Engine& Engine::instance()
+{
+    static Engine engine;
+    return engine;
+}
+
+QList<Error> Engine::errors() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_errors;
+}
+
+void Engine::setErrors(QList<Error> errors)
+{
+    const std::lock_guard lock(m_mutex);
+    m_errors = std::move(errors);
+}
+
+FileKind Engine::fileKind(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileKind::Missing;
+    if (!info.isFile())
+        return FileKind::Foreign;
+    if (info.size() == 0)
+        return FileKind::Empty;
+    if (hasOurHeader(readFileStart(path)))
+        return FileKind::Plain;
+    if (securefile::isContainer(path))
+        return FileKind::Protected;
+    return FileKind::Foreign;
+}
+
+Result<Database> Engine::createDatabase(const QString& path, const QString& locale, int options)
+{
+    Q_UNUSED(options);
+    Result<std::shared_ptr<Connection>> c = Connection::create(path, passwordOf(locale));
+    if (!c)
+        return c.error();
+    return Database(std::move(*c));
+}
+
+Result<Database> Engine::openDatabase(const QString& path, const OpenOptions& options)
+{
+    Result<std::shared_ptr<Connection>> c = Connection::open(path, options);
+    if (!c)
+        return c.error();
+    return Database(std::move(*c));
+}
+
+Result<Database> Engine::openDatabase(const QString& path, bool exclusive, bool readOnly, const QString& connect)
+{
+    return openDatabase(path, OpenOptions{exclusive, readOnly, connect});
+}
+
+Status Engine::compactDatabase(const QString& source, const QString& destination, const QString& destinationLocale,
+                               int options, const QString& sourceConnect)
+{
+    Q_UNUSED(options);
+    const FileKind target = fileKind(destination);
+    if (target != FileKind::Missing && target != FileKind::Empty)
+        return layerError(Err::DatabaseExists, kSource, QFileInfo(destination).fileName());
+    const FileKind kind = fileKind(source);
+    if (kind == FileKind::Missing)
+        return layerError(Err::FileNotFound, kSource, source);
+    if (kind != FileKind::Plain && kind != FileKind::Protected)
+        return layerError(Err::NotADatabase, kSource, QFileInfo(source).fileName());
+
+    QString password = passwordOf(destinationLocale);
+    if (password.isEmpty() && kind == FileKind::Protected)
+        password = passwordOf(sourceConnect);
+
+    Result<std::shared_ptr<Connection>> src =
+        Connection::open(source, OpenOptions{false, kind == FileKind::Plain, sourceConnect});
+    if (!src)
+        return src.error();
+    Connection& c = **src;
+
+    if (password.isEmpty()) {
+        Stmt st;
+        int rc = c.prepare(QStringLiteral("VACUUM INTO ?"), st);
+        if (rc == SQLITE_OK) {
+            const QByteArray name = QFile::encodeName(destination);
+            rc = sqlite3_bind_text(st.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st.get());
+        if (rc == SQLITE_DONE)
+            return {};
+        const Error e = c.fail(rc, kSource);
+        if (target == FileKind::Missing)
+            QFile::remove(destination);
+        return e;
+    }
+    // A password file is compacted in memory: no clear copy is ever written to disk.
+    Result<QByteArray> image = c.serialize(kSource);
+    if (!image)
+        return image.error();
+    Result<std::shared_ptr<Connection>> work = Connection::openImage(*image, kSource);
+    image->fill('\0');
+    if (!work)
+        return work.error();
+    if (Status s = (*work)->run(QStringLiteral("VACUUM"), kSource); !s)
+        return s;
+    Result<QByteArray> compacted = (*work)->serialize(kSource);
+    if (!compacted)
+        return compacted.error();
+    const int error = securefile::write(destination, password, *compacted);
+    compacted->fill('\0');
+    if (error != 0)
+        return layerError(error, kSource, QFileInfo(destination).fileName());
+    return {};
+}
+
+Status Engine::copyDatabase(const QString& source, const QString& destination)
+{
+    const FileKind kind = fileKind(source);
+    if (kind == FileKind::Missing)
+        return layerError(Err::FileNotFound, kSource, source);
+    if (kind != FileKind::Plain && kind != FileKind::Protected)
+        return layerError(Err::NotADatabase, kSource, QFileInfo(source).fileName());
+    const FileKind target = fileKind(destination);
+    if (target == FileKind::Foreign)
+        return layerError(Err::NotADatabase, kSource, QFileInfo(destination).fileName());
+
+    // A password file is copied as its encrypted bytes, which keeps the protection and needs no password.
+    if (kind == FileKind::Protected)
+        return copyBytesAtomically(source, destination);
+
+    RawDb from;
+    const QByteArray sourceName = QFile::encodeName(source);
+    int rc = sqlite3_open_v2(sourceName.constData(), &from.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return storageError(from.db, rc, kSource);
+    sqlite3_busy_timeout(from.db, busyTimeout());
+
+    if (target == FileKind::Plain) {
+        // Into the live file through the engine's locking: other connections see a consistent file.
+        RawDb to;
+        const QByteArray name = QFile::encodeName(destination);
+        rc = sqlite3_open_v2(name.constData(), &to.db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            return storageError(to.db, rc, kSource);
+        sqlite3_busy_timeout(to.db, busyTimeout());
+        return backup(from.db, to.db);
+    }
+
+    // A new file is built beside the destination and renamed over it, so no half-written file is ever there.
+    const QString part = destination + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        RawDb to;
+        const QByteArray name = QFile::encodeName(part);
+        rc = sqlite3_open_v2(name.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const Status s = storageError(to.db, rc, kSource);
+            QFile::remove(part);
+            return s;
+        }
+        if (Status s = backup(from.db, to.db); !s) {
+            sqlite3_close_v2(to.db);
+            to.db = nullptr;
+            QFile::remove(part);
+            return s;
+        }
+    }
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(part);
+        return fileError(error, kSource, destination);
+    }
+    return {};
+}
+
+} // namespace dao

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+
+namespace dao {
+
+struct OpenOptions
+{
+    bool exclusive = false; // no other connection may open the file while this one is open
+    bool readOnly = false;
+    // ";pwd=secret" opens a password file; other parts of the text are ignored.
+    QString connect;
+};
+
+// What lies at a database path, judged from the file's first bytes without opening it.
+enum class FileKind {
+    Missing,
+    Empty,     // a file of 0 bytes
+    Plain,     // one of our database files
+    Protected, // one of our password files (encrypted)
+    Foreign,   // anything else: never opened for writing, repaired, replaced or deleted
+};
+
+struct RepairReport
+{
+    enum class Outcome {
+        Intact,     // the file passed the check; nothing was changed
+        Salvaged,   // the readable tables were copied into a new file now at the path; the old one is aside
+        MovedAside, // nothing could be read: the file is aside and no file is left at the path
+    };
+    Outcome outcome = Outcome::Intact;
+    QString asidePath;         // "<path>.corrupt-<time>" when the old file was moved aside
+    QStringList damagedTables; // tables of a salvaged file whose rows could be read only in part or not at all
+};
+
+// The database engine of the process: creates, opens, compacts, repairs and copies database files, and keeps
+// the list of errors of its last failed operation. Use from any thread; each Database belongs to one thread.
+class Engine
+{
+public:
+    static Engine& instance();
+
+    // A new, empty database. `locale` may carry ";pwd=secret": the file is then a password file.
+    // 3204 when a file of more than 0 bytes exists at the path. `options` is accepted and ignored.
+    Result<Database> createDatabase(const QString& path, const QString& locale = {}, int options = 0);
+
+    // 3024 missing file, 3343 not one of our database files, 3031 wrong or missing password,
+    // 3356 held exclusively by another connection (or, for `exclusive`, locked by another one's write),
+    // 70 no permission. A password file is never held exclusively: its writes are serialised by a lock file.
+    Result<Database> openDatabase(const QString& path, const OpenOptions& options = {});
+    Result<Database> openDatabase(const QString& path, bool exclusive, bool readOnly = false,
+                                  const QString& connect = {});
+
+    // A compacted copy of `source` at `destination`, which must not exist or be empty (else 3204). A password
+    // file needs `sourceConnect`; its copy keeps the protection (in `destinationLocale`'s password when that
+    // carries one, else the source's). `options` is accepted and ignored.
+    Status compactDatabase(const QString& source, const QString& destination, const QString& destinationLocale = {},
+                           int options = 0, const QString& sourceConnect = {});
+
+    // Checks the file and, when it is damaged, salvages what can be read. A file that is not one of ours is
+    // never touched (3343); a damaged file is never deleted, only moved aside. A password file is checked only
+    // when `connect` carries its password, else it is left as it is.
+    Result<RepairReport> repairDatabase(const QString& path, const QString& connect = {});
+
+    // A consistent copy of a live database file, also while other connections use it: for backups, and to
+    // write a rebuilt copy back over the file in use (3356 while another connection holds it). The
+    // destination is replaced; a destination that exists and is not one of our files is refused (3343).
+    // A password file is copied as it is, so the copy keeps its protection.
+    Status copyDatabase(const QString& source, const QString& destination);
+
+    // What lies at a path.
+    [[nodiscard]] static FileKind fileKind(const QString& path);
+
+    // The engine's idle call; committed writes are always visible at once, so there is nothing to do.
+    void idle(int flags = 0) { Q_UNUSED(flags); }
+
+    // The errors of the last failed operation, in order: for a failure of the storage engine its own error
+    // first, then the numbered one that was returned. Successful operations leave the list as it was.
+    [[nodiscard]] QList<Error> errors() const;
+    // Replaces the list; the layer calls it on every failure, tests to stage a list.
+    void setErrors(QList<Error> errors);
+
+    // How long an operation waits for another connection's lock before it fails with 3356 (default 3000 ms).
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    [[nodiscard]] int busyTimeout() const { return m_busyTimeoutMs; }
+
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+private:
+    Engine() = default;
+
+    mutable std::mutex m_mutex;
+    QList<Error> m_errors;
+    std::atomic<int> m_busyTimeoutMs{3000};
+};
+
+} // namespace dao

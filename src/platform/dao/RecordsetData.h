@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RowStore.h"
+#include "platform/dao/TableDef.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace dao::detail {
+
+class Connection;
+
+struct ColumnInfo
+{
+    QString name;       // as the recordset names it
+    QString baseColumn; // the column of the recordset's table; empty for an expression
+    Field field;        // the table's field definition, or a field of the values' kind
+    bool typed = false; // `field` comes from a table definition
+    bool writable = false;
+};
+
+// Everything a recordset holds: its source, its columns, the rows read when it opened, its position and the
+// edit buffer of a pending AddNew or Edit.
+struct RecordsetData
+{
+    std::shared_ptr<Connection> connection;
+    QString source;
+    QVariantList params;
+    RecordsetType type = RecordsetType::Dynaset;
+
+    bool updatable = false;
+    QString table; // the table rows are written to when updatable
+    QList<ColumnInfo> columns;
+    QHash<QString, int> byName;      // lower-case name -> column
+    QString returning;               // "rowid, <columns>" to read a written row back
+    QHash<QString, int> byExactName; // the same, for the stored spelling: no case folding on the common path
+
+    // An insert statement per set of fields given, and the columns it reads back (those left to defaults).
+    struct Insert
+    {
+        QString sql;
+        std::vector<int> returned;
+    };
+    QHash<QByteArray, Insert> inserts;
+    QByteArray lastInsertKey; // a loop of AddNew sets the same fields each time
+    const Insert* lastInsert = nullptr;
+    int counterColumn = -1; // the column that is the row id
+
+    RowStore store;
+    std::vector<qint64> rowIds;
+    std::vector<char> deleted;
+    int live = 0;
+    int deletedCount = 0;
+    int pos = 0; // row of the store; -1 before the first (BOF), store.rows() after the last (EOF)
+
+    EditMode mode = EditMode::None;
+    int editRow = -1;
+    std::vector<QVariant> buffer; // storage form
+    std::vector<char> dirty;
+    std::vector<QVariant> rowScratch; // the row being added, kept to spare an allocation per AddNew
+    std::vector<char> isTextScratch;
+    std::vector<QByteArray> textScratch;
+
+    Bookmark lastModified;
+    bool noMatch = false;
+};
+
+// Opens and reads a recordset. 3078 for a table that does not exist, 3219 for a statement that changes data,
+// 3061/3001 for missing or surplus parameters.
+[[nodiscard]] Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Connection>& connection,
+                                                                   const QString& source, RecordsetType type,
+                                                                   const QVariantList& params);
+
+// Binds `params` to `?` parameters in order: 3061 when too few are given, 3001 when some are left over.
+// `used` counts the parameters consumed so far, for texts of several statements.
+[[nodiscard]] Status bindParams(Connection& connection, sqlite3_stmt* stmt, const QVariantList& params, int& used,
+                                const char* source);
+
+} // namespace dao::detail

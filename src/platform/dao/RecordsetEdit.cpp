@@ -1,0 +1,294 @@
+#include "platform/dao/Connection.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/RecordsetData.h"
+#include "platform/dao/TableSql.h"
+#include "platform/dao/ValueConversion.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+// The writing half of Recordset: the edit buffer, AddNew/Edit/Update and Delete by row id.
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+const char* const kSource = Source::Recordset;
+
+Status closedError()
+{
+    return layerError(Err::ObjectInvalid, kSource);
+}
+
+} // namespace
+
+Status Recordset::setValue(int index, const QVariant& value)
+{
+    if (!d)
+        return closedError();
+    if (index < 0 || index >= d->columns.size())
+        return layerError(Err::ItemNotFound, kSource, QString::number(index));
+    if (d->mode == EditMode::None)
+        return layerError(Err::UpdateWithoutEdit, kSource);
+    const ColumnInfo& col = d->columns.at(index);
+    if (!col.writable)
+        return layerError(Err::NotUpdatable, kSource);
+    Result<QVariant> stored = toStorage(col.field, value, kSource);
+    if (!stored)
+        return stored.error();
+    d->buffer[static_cast<std::size_t>(index)] = std::move(*stored);
+    d->dirty[static_cast<std::size_t>(index)] = 1;
+    return {};
+}
+
+Status Recordset::setValue(const QString& name, const QVariant& value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return layerError(Err::ItemNotFound, kSource, name);
+    return setValue(index, value);
+}
+
+EditMode Recordset::editMode() const
+{
+    return d ? d->mode : EditMode::None;
+}
+
+Status Recordset::addNew()
+{
+    if (!d)
+        return closedError();
+    if (!d->updatable)
+        return layerError(Err::NotUpdatable, kSource);
+    d->mode = EditMode::Add;
+    d->buffer.assign(d->columns.size(), QVariant());
+    d->dirty.assign(d->columns.size(), 0);
+    return {};
+}
+
+Status Recordset::edit()
+{
+    if (!d)
+        return closedError();
+    if (!d->updatable)
+        return layerError(Err::NotUpdatable, kSource);
+    if (bof() || eof())
+        return layerError(Err::NoCurrentRecord, kSource);
+    if (d->deleted[static_cast<std::size_t>(d->pos)])
+        return layerError(Err::RecordDeleted, kSource);
+    d->mode = EditMode::Edit;
+    d->editRow = d->pos;
+    d->buffer.assign(d->columns.size(), QVariant());
+    d->dirty.assign(d->columns.size(), 0);
+    return {};
+}
+
+namespace {
+
+// The insert for one set of given fields; the fields left to their defaults are read back.
+const RecordsetData::Insert& insertFor(RecordsetData& d)
+{
+    const QByteArrayView key(d.dirty.data(), static_cast<qsizetype>(d.dirty.size()));
+    if (d.lastInsert && d.lastInsertKey == key)
+        return *d.lastInsert;
+    d.lastInsertKey = key.toByteArray();
+    if (const auto it = d.inserts.constFind(d.lastInsertKey); it != d.inserts.constEnd()) {
+        d.lastInsert = &*it;
+        return *it;
+    }
+    RecordsetData::Insert insert;
+    QStringList names, returned;
+    for (int i = 0; i < d.columns.size(); ++i) {
+        const QString column = quoteName(d.columns.at(i).baseColumn);
+        if (d.dirty[static_cast<std::size_t>(i)]) {
+            names << column;
+        } else if (i != d.counterColumn) {
+            returned << column;
+            insert.returned.push_back(i);
+        }
+    }
+    insert.sql = QStringLiteral("INSERT INTO ") + quoteName(d.table);
+    if (names.isEmpty()) {
+        insert.sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        insert.sql += QStringLiteral(" (%1) VALUES (?%2)")
+                          .arg(names.join(QLatin1Char(',')), QStringLiteral(",?").repeated(names.size() - 1));
+    }
+    if (!returned.isEmpty())
+        insert.sql += QStringLiteral(" RETURNING ") + returned.join(QLatin1Char(','));
+    // QHash may move its nodes when it grows, so the remembered entry is taken after the insert.
+    d.lastInsert = &*d.inserts.insert(d.lastInsertKey, insert);
+    return *d.lastInsert;
+}
+
+} // namespace
+
+Status Recordset::update()
+{
+    if (!d)
+        return closedError();
+    if (d->mode == EditMode::None)
+        return layerError(Err::UpdateWithoutEdit, kSource);
+    Connection& c = *d->connection;
+    if (Status s = c.checkOpen(kSource); !s)
+        return s;
+    const bool adding = d->mode == EditMode::Add;
+    const auto dirty = [this](int i) { return d->dirty[static_cast<std::size_t>(i)] != 0; };
+
+    if (!adding) {
+        QStringList names;
+        for (int i = 0; i < d->columns.size(); ++i) {
+            if (dirty(i))
+                names << quoteName(d->columns.at(i).baseColumn);
+        }
+        if (names.isEmpty()) {
+            d->mode = EditMode::None;
+            d->lastModified = Bookmark{d->editRow};
+            return {};
+        }
+        // The row is read back whole, so changes another connection made to other fields show.
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=? RETURNING %3")
+                                .arg(quoteName(d->table), names.join(QStringLiteral("=?,")), d->returning);
+        const Status s = c.write(
+            [&]() -> Status {
+                Stmt st;
+                int rc = c.prepare(sql, st);
+                int param = 0;
+                for (int i = 0; rc == SQLITE_OK && i < d->columns.size(); ++i) {
+                    if (dirty(i))
+                        rc = bindStored(st.get(), ++param, d->buffer[static_cast<std::size_t>(i)]);
+                }
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_bind_int64(st.get(), ++param, d->rowIds[static_cast<std::size_t>(d->editRow)]);
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_step(st.get());
+                if (rc == SQLITE_DONE)
+                    return layerError(Err::RecordDeleted, kSource);
+                if (rc != SQLITE_ROW)
+                    return c.fail(rc, kSource);
+                d->store.replaceRow(d->editRow, st.get(), 1);
+                rc = sqlite3_step(st.get());
+                return rc == SQLITE_DONE ? Status() : Status(c.fail(rc, kSource));
+            },
+            kSource, true);
+        if (!s)
+            return s;
+        d->lastModified = Bookmark{d->editRow};
+        d->mode = EditMode::None;
+        return {};
+    }
+
+    const RecordsetData::Insert& insert = insertFor(*d);
+    std::vector<QVariant>& row = d->rowScratch;
+    std::vector<char>& isText = d->isTextScratch;
+    std::vector<QByteArray>& texts = d->textScratch;
+    row.assign(d->columns.size(), QVariant());
+    isText.assign(d->columns.size(), 0);
+    texts.resize(d->columns.size());
+    // Texts are converted to UTF-8 once, for the statement and for the row kept in memory.
+    for (int i = 0; i < d->columns.size(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!dirty(i))
+            continue;
+        if (d->buffer[k].metaType().id() == QMetaType::QString) {
+            texts[k] = d->buffer[k].toString().toUtf8();
+            isText[k] = 1;
+        } else {
+            row[k] = d->buffer[k];
+        }
+    }
+    qint64 rowId = 0;
+    const Status s = c.write(
+        [&]() -> Status {
+            Stmt st;
+            int rc = c.prepare(insert.sql, st);
+            int param = 0;
+            for (int i = 0; rc == SQLITE_OK && i < d->columns.size(); ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                if (!dirty(i))
+                    continue;
+                if (isText[k]) {
+                    const QByteArray& text = texts[k];
+                    rc = sqlite3_bind_text64(st.get(), ++param, text.constData(),
+                                             static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                } else {
+                    rc = bindStored(st.get(), ++param, row[k]);
+                }
+            }
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st.get());
+            if (rc == SQLITE_ROW) {
+                for (std::size_t k = 0; k < insert.returned.size(); ++k)
+                    row[static_cast<std::size_t>(insert.returned[k])] = columnStored(st.get(), static_cast<int>(k));
+                rc = sqlite3_step(st.get());
+            }
+            if (rc != SQLITE_DONE)
+                return c.fail(rc, kSource);
+            rowId = sqlite3_last_insert_rowid(c.db());
+            return {};
+        },
+        kSource, true);
+    if (!s)
+        return s;
+    // What was written is what the row holds: the values as converted, the counter, the defaults read back.
+    if (d->counterColumn >= 0)
+        row[static_cast<std::size_t>(d->counterColumn)] = QVariant(rowId);
+    const int written = d->store.rows();
+    d->store.appendValues(row, isText, texts);
+    d->rowIds.push_back(rowId);
+    d->deleted.push_back(0);
+    ++d->live;
+    // A position after the last row stays after the last row.
+    if (d->pos == written)
+        d->pos = d->store.rows();
+    d->lastModified = Bookmark{written};
+    d->mode = EditMode::None;
+    return {};
+}
+
+void Recordset::cancelUpdate()
+{
+    if (d)
+        d->mode = EditMode::None;
+}
+
+Status Recordset::remove()
+{
+    if (!d)
+        return closedError();
+    if (!d->updatable)
+        return layerError(Err::NotUpdatable, kSource);
+    if (bof() || eof())
+        return layerError(Err::NoCurrentRecord, kSource);
+    const auto row = static_cast<std::size_t>(d->pos);
+    if (d->deleted[row])
+        return layerError(Err::RecordDeleted, kSource);
+    d->mode = EditMode::None;
+    Connection& c = *d->connection;
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table));
+    const Status s = c.write(
+        [&]() -> Status {
+            Stmt st;
+            int rc = c.prepare(sql, st);
+            if (rc != SQLITE_OK)
+                return c.fail(rc, kSource);
+            sqlite3_bind_int64(st.get(), 1, d->rowIds[row]);
+            rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE)
+                return c.fail(rc, kSource);
+            if (sqlite3_changes(c.db()) == 0)
+                return layerError(Err::RecordDeleted, kSource);
+            return {};
+        },
+        kSource, true);
+    if (!s)
+        return s;
+    d->deleted[row] = 1;
+    ++d->deletedCount;
+    --d->live;
+    return {};
+}
+
+} // namespace dao

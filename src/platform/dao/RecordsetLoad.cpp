@@ -1,0 +1,227 @@
+#include "platform/dao/Catalogue.h"
+#include "platform/dao/Connection.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/RecordsetData.h"
+#include "platform/dao/SqlText.h"
+#include "platform/dao/TableSql.h"
+#include "platform/dao/ValueConversion.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+namespace {
+
+const char* const kSource = Source::Recordset;
+
+QString utf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// A field of the kind an expression column's values have.
+Field untypedField(const QString& name, sqlite3_stmt* stmt, int col)
+{
+    if (const char* declared = sqlite3_column_decltype(stmt, col))
+        return fieldFromDeclaredType(name, QString::fromUtf8(declared));
+    return Field(name, DataType::Memo);
+}
+
+Field fieldOfValue(const QString& name, const QVariant& stored)
+{
+    switch (stored.metaType().id()) {
+    case QMetaType::LongLong:
+        return Field(name, DataType::Long);
+    case QMetaType::Double:
+        return Field(name, DataType::Double);
+    case QMetaType::QByteArray:
+        return Field(name, DataType::LongBinary);
+    default:
+        return Field(name, DataType::Memo);
+    }
+}
+
+} // namespace
+
+Status bindParams(Connection& connection, sqlite3_stmt* stmt, const QVariantList& params, int& used, const char* source)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (used + count > params.size())
+        return layerError(Err::TooFewParameters, source,
+                          QStringLiteral("%1 expected, %2 given").arg(used + count).arg(params.size()));
+    for (int i = 1; i <= count; ++i) {
+        const int rc = bindParam(stmt, i, params.at(used++));
+        if (rc != SQLITE_OK)
+            return connection.fail(rc, source);
+    }
+    return {};
+}
+
+Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Connection>& connection,
+                                                     const QString& source, RecordsetType type,
+                                                     const QVariantList& params)
+{
+    if (Status s = connection->checkOpen(kSource); !s)
+        return s.error();
+    if (Status s = connection->refresh(kSource); !s)
+        return s.error();
+
+    auto d = std::make_unique<RecordsetData>();
+    d->connection = connection;
+    d->source = source;
+    d->params = params;
+    d->type = type;
+    const bool wantsUpdates = type == RecordsetType::Dynaset || type == RecordsetType::Table;
+
+    QString sql;
+    bool candidate = false;
+    const std::optional<QString> named = tableNameOf(source);
+    std::optional<QString> physical;
+    if (named) {
+        Result<std::optional<QString>> found = connection->catalogue().tableName(*named, kSource);
+        if (!found)
+            return found.error();
+        physical = *found;
+        // Not a table: a statement such as "DELETE FROM T" is left to the engine to refuse.
+        const bool bare = !source.trimmed().startsWith(QLatin1Char('[')) && source.trimmed().contains(QLatin1Char(' '));
+        if (!physical && !bare)
+            return layerError(Err::TableNotFound, kSource, *named);
+    }
+    if (physical) {
+        sql = QStringLiteral("SELECT * FROM ") + quoteName(*physical);
+        candidate = wantsUpdates;
+    } else {
+        sql = source;
+        candidate = wantsUpdates && isRowPreservingSelect(sql);
+    }
+
+    Stmt st;
+    bool withRow = false;
+    if (candidate) {
+        withRow = connection->prepare(withRowId(sql), st) == SQLITE_OK && st;
+        // A row id that names no single table (a view, a join by comma) makes the text fail: read-only then.
+    }
+    if (!withRow) {
+        const int rc = connection->prepare(sql, st);
+        if (rc != SQLITE_OK)
+            return connection->fail(rc, kSource);
+    }
+    if (!st)
+        return layerError(Err::InvalidArgument, kSource, QStringLiteral("an empty query"));
+    if (!sqlite3_stmt_readonly(st.get()))
+        return layerError(Err::InvalidOperation, kSource);
+    int used = 0;
+    if (Status s = bindParams(*connection, st.get(), params, used, kSource); !s)
+        return s.error();
+    if (used < params.size())
+        return layerError(Err::InvalidArgument, kSource, QStringLiteral("more parameters than the query has"));
+
+    const int first = withRow ? 1 : 0;
+    const int columnCount = sqlite3_column_count(st.get()) - first;
+    QString baseTable;
+    bool oneTable = withRow;
+    QHash<QString, std::optional<QList<Field>>> defs;
+    QStringList names;
+    std::vector<char> declared;
+    for (int i = 0; i < columnCount; ++i) {
+        const int col = first + i;
+        ColumnInfo info;
+        info.name = utf8(sqlite3_column_name(st.get(), col));
+        const QString table = utf8(sqlite3_column_table_name(st.get(), col));
+        const QString origin = utf8(sqlite3_column_origin_name(st.get(), col));
+        const QString database = utf8(sqlite3_column_database_name(st.get(), col));
+        if (!table.isEmpty() && !origin.isEmpty()) {
+            if (!defs.contains(table.toLower())) {
+                Result<std::optional<QList<Field>>> fields = connection->catalogue().fields(table, kSource);
+                if (!fields)
+                    return fields.error();
+                defs.insert(table.toLower(), *fields);
+            }
+            const std::optional<QList<Field>>& fields = defs[table.toLower()];
+            const auto f = fields ? std::find_if(fields->cbegin(), fields->cend(),
+                                                 [&origin](const Field& field) {
+                                                     return field.name().compare(origin, Qt::CaseInsensitive) == 0;
+                                                 })
+                                  : QList<Field>::const_iterator();
+            if (fields && f != fields->cend()) {
+                info.field = *f;
+                info.field.setName(info.name);
+                info.typed = true;
+            } else if (const char* declType = sqlite3_column_decltype(st.get(), col)) {
+                // A table made by raw SQL: typed by its declared column type, as its definition reads.
+                info.field = fieldFromDeclaredType(info.name, QString::fromUtf8(declType));
+                info.typed = true;
+            } else {
+                info.field = untypedField(info.name, st.get(), col);
+            }
+            info.baseColumn = origin;
+            if (baseTable.isEmpty())
+                baseTable = table;
+            if (table.compare(baseTable, Qt::CaseInsensitive) != 0 || database != QLatin1String("main"))
+                oneTable = false;
+        } else {
+            info.field = untypedField(info.name, st.get(), col);
+            oneTable = false;
+        }
+        names << info.name;
+        declared.push_back(sqlite3_column_decltype(st.get(), col) != nullptr);
+        d->columns.append(info);
+    }
+
+    // Two columns of one name (a join of two tables with an ID each) are told apart by their tables.
+    for (int i = 0; i < d->columns.size(); ++i) {
+        ColumnInfo& info = d->columns[i];
+        const QString key = info.name.toLower();
+        if (names.count(info.name) > 1 || d->byName.contains(key)) {
+            const QString table = utf8(sqlite3_column_table_name(st.get(), first + i));
+            if (!table.isEmpty())
+                info.name = table + QLatin1Char('.') + info.name;
+        }
+        if (!d->byName.contains(info.name.toLower()))
+            d->byName.insert(info.name.toLower(), i);
+        if (!d->byExactName.contains(info.name))
+            d->byExactName.insert(info.name, i);
+    }
+
+    d->store = RowStore(columnCount);
+    int rc = SQLITE_OK;
+    bool rowIdsKnown = true;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (withRow) {
+            if (sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
+                rowIdsKnown = false;
+            d->rowIds.push_back(sqlite3_column_int64(st.get(), 0));
+        }
+        d->store.appendRow(st.get(), first);
+    }
+    if (rc != SQLITE_DONE)
+        return connection->fail(rc, kSource);
+    d->deleted.assign(static_cast<std::size_t>(d->store.rows()), 0);
+    d->live = d->store.rows();
+    d->pos = 0;
+
+    for (int i = 0; i < d->columns.size(); ++i) {
+        ColumnInfo& info = d->columns[i];
+        if (!info.typed && !declared[static_cast<std::size_t>(i)] && d->store.rows() > 0)
+            info.field = fieldOfValue(info.name, d->store.value(0, i));
+    }
+
+    d->updatable = withRow && oneTable && rowIdsKnown && !baseTable.isEmpty() && !connection->readOnly();
+    if (d->updatable) {
+        d->table = baseTable;
+        QStringList returning{QStringLiteral("rowid")};
+        for (int i = 0; i < d->columns.size(); ++i) {
+            ColumnInfo& info = d->columns[i];
+            info.writable = true;
+            returning << quoteName(info.baseColumn);
+            if (info.typed && info.field.isCounter())
+                d->counterColumn = i;
+        }
+        d->returning = returning.join(QStringLiteral(", "));
+    }
+    return d;
+}
+
+} // namespace dao::detail

@@ -1,0 +1,293 @@
+#include "platform/dao/Connection.h"
+#include "platform/dao/Engine.h"
+#include "platform/dao/ErrorMap.h"
+#include "platform/dao/JetFunctions.h"
+#include "platform/dao/SecureFile.h"
+#include "platform/dao/TableSql.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <sqlite3.h>
+
+// Repair: check a file and, when it is damaged, copy what can still be read into a new file. The damaged
+// file is never deleted; it is moved aside so whatever it holds stays available.
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+const char* const kSource = Source::Engine;
+
+struct RawDb
+{
+    sqlite3* db = nullptr;
+    ~RawDb() { sqlite3_close_v2(db); }
+};
+
+enum class Check { Ok, Damaged, Busy };
+
+Check integrity(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        ok = rc == SQLITE_ROW &&
+             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == QLatin1String("ok");
+    }
+    sqlite3_finalize(st);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return Check::Busy;
+    return ok ? Check::Ok : Check::Damaged;
+}
+
+QString text(sqlite3_stmt* st, int col)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+bool exec(sqlite3* db, const QString& sql)
+{
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Copies rows of one table until the first one that cannot be read. False when some rows were lost.
+bool copyRows(sqlite3* from, sqlite3* to, const QString& table)
+{
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(from, (QStringLiteral("SELECT * FROM ") + quoteName(table)).toUtf8().constData(), -1, &read,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        return false;
+    }
+    const int columns = sqlite3_column_count(read);
+    QString marks = QStringLiteral("?");
+    marks += QStringLiteral(",?").repeated(std::max(columns - 1, 0));
+    sqlite3_stmt* write = nullptr;
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(quoteName(table), marks);
+    if (sqlite3_prepare_v2(to, insert.toUtf8().constData(), -1, &write, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        return false;
+    }
+    bool whole = true;
+    int rc;
+    while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+        if (sqlite3_step(write) != SQLITE_DONE)
+            whole = false;
+        sqlite3_reset(write);
+    }
+    if (rc != SQLITE_DONE)
+        whole = false;
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return whole;
+}
+
+struct Salvage
+{
+    bool readable = false; // the schema and at least one table could be read
+    QStringList damaged;
+};
+
+// Everything readable of `from` into the empty database `to`: tables, then rows, counters and indexes.
+Salvage salvage(sqlite3* from, sqlite3* to)
+{
+    Salvage result;
+    struct Object
+    {
+        QString type, name, sql;
+    };
+    QList<Object> objects;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(from, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return result;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        objects.append({text(st, 0), text(st, 1), text(st, 2)});
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return result;
+
+    exec(to, QStringLiteral("PRAGMA application_id=%1").arg(qint32(kApplicationId)));
+    exec(to, QStringLiteral("BEGIN"));
+    QStringList tables;
+    for (const Object& o : objects) {
+        if (o.type == QLatin1String("table") && !o.name.startsWith(QLatin1String("sqlite_")) && exec(to, o.sql))
+            tables << o.name;
+    }
+    int readTables = 0;
+    for (const QString& table : tables) {
+        if (copyRows(from, to, table))
+            ++readTables;
+        else
+            result.damaged << table;
+    }
+    // Counters go on from where they were, not from the largest row that survived.
+    exec(to, QStringLiteral("DELETE FROM sqlite_sequence"));
+    sqlite3_stmt* seq = nullptr;
+    if (sqlite3_prepare_v2(from, "SELECT name, seq FROM sqlite_sequence", -1, &seq, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(seq) == SQLITE_ROW) {
+            sqlite3_stmt* put = nullptr;
+            if (sqlite3_prepare_v2(to, "INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", -1, &put, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_bind_value(put, 1, sqlite3_column_value(seq, 0));
+                sqlite3_bind_value(put, 2, sqlite3_column_value(seq, 1));
+                sqlite3_step(put);
+            }
+            sqlite3_finalize(put);
+        }
+    }
+    sqlite3_finalize(seq);
+    // An index the damaged rows now break is left out rather than failing the whole salvage.
+    for (const Object& o : objects) {
+        if (o.type == QLatin1String("index") && !o.sql.isEmpty())
+            exec(to, o.sql);
+    }
+    exec(to, QStringLiteral("COMMIT"));
+    result.readable = readTables > 0 || (tables.isEmpty() && !objects.isEmpty());
+    return result;
+}
+
+// "<path>.corrupt-<time>", made unique.
+QString asideName(const QString& path)
+{
+    const QString base =
+        path + QStringLiteral(".corrupt-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int i = 1; QFileInfo::exists(name); ++i)
+        name = base + QStringLiteral("-%1").arg(i);
+    return name;
+}
+
+// Moves the file and its journal aside; the journal belongs to it and must not meet a new file at the path.
+Status moveAside(const QString& path, QString& aside)
+{
+    aside = asideName(path);
+    if (!QFile::rename(path, aside))
+        return layerError(Err::PermissionDenied, kSource, QFileInfo(path).fileName());
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString sibling = path + QLatin1String(suffix);
+        if (QFileInfo::exists(sibling))
+            QFile::rename(sibling, aside + QLatin1String(suffix));
+    }
+    return {};
+}
+
+Result<RepairReport> repairProtected(const QString& path, const QString& connect)
+{
+    RepairReport report;
+    const QString password = passwordOf(connect);
+    if (password.isEmpty())
+        return report; // cannot be read without its password, so it is left as it is
+    Result<std::shared_ptr<Connection>> c = Connection::open(path, OpenOptions{false, true, connect});
+    if (!c) {
+        if (c.number() != Err::NotADatabase && c.number() != Err::Corrupt)
+            return c.error();
+    } else if (integrity((*c)->db()) == Check::Ok) {
+        return report;
+    }
+
+    RawDb fresh;
+    if (sqlite3_open_v2(":memory:", &fresh.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return layerError(Err::OutOfMemory, kSource);
+    (void)registerJetFunctions(fresh.db);
+    const Salvage saved = c ? salvage((*c)->db(), fresh.db) : Salvage{};
+    if (Status s = moveAside(path, report.asidePath); !s)
+        return s.error();
+    if (!saved.readable) {
+        report.outcome = RepairReport::Outcome::MovedAside;
+        return report;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(fresh.db, "main", &size, 0);
+    if (!data)
+        return layerError(Err::OutOfMemory, kSource);
+    const int error =
+        securefile::write(path, password, QByteArray::fromRawData(reinterpret_cast<const char*>(data), size));
+    sqlite3_free(data);
+    if (error != 0)
+        return layerError(error, kSource, QFileInfo(path).fileName());
+    report.outcome = RepairReport::Outcome::Salvaged;
+    report.damagedTables = saved.damaged;
+    return report;
+}
+
+} // namespace
+
+Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& connect)
+{
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing)
+        return layerError(Err::FileNotFound, kSource, path);
+    if (kind == FileKind::Protected)
+        return repairProtected(path, connect);
+    if (kind != FileKind::Plain)
+        return layerError(Err::NotADatabase, kSource, QFileInfo(path).fileName());
+
+    RepairReport report;
+    Check check = Check::Damaged;
+    {
+        RawDb db;
+        const QByteArray name = QFile::encodeName(path);
+        // Read-write, so that a journal left by a crashed writer is rolled back first: that is recovery, not damage.
+        const int rc = sqlite3_open_v2(name.constData(), &db.db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            return storageError(db.db, rc, kSource);
+        sqlite3_busy_timeout(db.db, busyTimeout());
+        // An index on one of our SQL functions cannot be checked without them, and must not look damaged.
+        (void)registerJetFunctions(db.db);
+        check = integrity(db.db);
+    }
+    if (check == Check::Busy)
+        return layerError(Err::FileLocked, kSource, QFileInfo(path).fileName());
+    if (check == Check::Ok)
+        return report;
+
+    const QString sibling = path + QStringLiteral(".salvage");
+    QFile::remove(sibling);
+    Salvage saved;
+    {
+        RawDb from, to;
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray target = QFile::encodeName(sibling);
+        if (sqlite3_open_v2(name.constData(), &from.db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_open_v2(target.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+                SQLITE_OK) {
+            (void)registerJetFunctions(from.db);
+            (void)registerJetFunctions(to.db);
+            saved = salvage(from.db, to.db);
+            if (saved.readable && integrity(to.db) != Check::Ok)
+                saved.readable = false;
+        }
+    }
+    if (Status s = moveAside(path, report.asidePath); !s) {
+        QFile::remove(sibling);
+        return s.error();
+    }
+    if (!saved.readable) {
+        QFile::remove(sibling);
+        report.outcome = RepairReport::Outcome::MovedAside;
+        return report;
+    }
+    if (!QFile::rename(sibling, path)) {
+        // Put the original back rather than leave no file at all.
+        QFile::rename(report.asidePath, path);
+        QFile::remove(sibling);
+        return layerError(Err::PermissionDenied, kSource, QFileInfo(path).fileName());
+    }
+    report.outcome = RepairReport::Outcome::Salvaged;
+    report.damagedTables = saved.damaged;
+    return report;
+}
+
+} // namespace dao

@@ -1,0 +1,521 @@
+#include "platform/dao/SecureFile.h"
+
+#include "platform/dao/DaoTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sodium.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace dao::securefile {
+namespace {
+
+// Layout: magic, version byte, opslimit, memlimit, plain length (little-endian 64-bit each), salt, nonce;
+// then the ciphertext with its tag. The whole header is authenticated as additional data.
+constexpr char kMagic[] = "ZELTOSEC";
+constexpr qsizetype kMagicBytes = 8;
+constexpr quint8 kFormatVersion = 1;
+constexpr qsizetype kSaltBytes = crypto_pwhash_SALTBYTES;
+constexpr qsizetype kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr qsizetype kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+constexpr qsizetype kHeaderBytes = kMagicBytes + 1 + 3 * 8 + kSaltBytes + kNonceBytes;
+constexpr qint64 kMaxPlainBytes = qint64(1) << 31;
+
+// About 0.1 s per derivation on a current desktop (see bench_securefile).
+constexpr quint64 kOpsLimit = 3;
+constexpr quint64 kMemLimit = quint64(64) << 20;
+// A damaged or hostile header must not make an open take seconds or exhaust memory.
+constexpr quint64 kMaxOpsLimit = 4 * kOpsLimit;
+constexpr quint64 kMaxMemLimit = 4 * kMemLimit;
+// Only two files use the container; a few more entries cover a changed password.
+constexpr std::size_t kMaxCachedKeys = 8;
+
+using Salt = std::array<unsigned char, kSaltBytes>;
+using Nonce = std::array<unsigned char, kNonceBytes>;
+
+const unsigned char* bytesOf(const QByteArray& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
+
+bool sodiumReady()
+{
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = sodium_init() >= 0; });
+    return ready;
+}
+
+int errorFromErrno(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return Err::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Err::DiskFull;
+    default:
+        return Err::Generic;
+    }
+}
+
+struct Limits
+{
+    quint64 ops = 0;
+    quint64 mem = 0;
+
+    bool withinBounds() const
+    {
+        return ops >= crypto_pwhash_OPSLIMIT_MIN && ops <= kMaxOpsLimit && mem >= crypto_pwhash_MEMLIMIT_MIN &&
+               mem <= kMaxMemLimit;
+    }
+};
+
+struct Header
+{
+    Limits limits;
+    qint64 plainBytes = 0;
+    Salt salt{};
+    Nonce nonce{};
+
+    QByteArray encode() const
+    {
+        QByteArray out(kHeaderBytes, Qt::Uninitialized);
+        auto* p = reinterpret_cast<unsigned char*>(out.data());
+        std::memcpy(p, kMagic, kMagicBytes);
+        p += kMagicBytes;
+        *p++ = kFormatVersion;
+        for (const quint64 number : {limits.ops, limits.mem, quint64(plainBytes)}) {
+            qToLittleEndian(number, p);
+            p += 8;
+        }
+        std::memcpy(p, salt.data(), salt.size());
+        std::memcpy(p + salt.size(), nonce.data(), nonce.size());
+        return out;
+    }
+
+    // Only headers of our format version with sane limits and length; anything else is not a container.
+    static std::optional<Header> parse(const QByteArray& bytes)
+    {
+        if (bytes.size() < kHeaderBytes || !bytes.startsWith(QByteArrayView(kMagic, kMagicBytes)) ||
+            quint8(bytes.at(kMagicBytes)) != kFormatVersion)
+            return std::nullopt;
+        const unsigned char* p = bytesOf(bytes) + kMagicBytes + 1;
+        Header header;
+        header.limits.ops = qFromLittleEndian<quint64>(p);
+        header.limits.mem = qFromLittleEndian<quint64>(p + 8);
+        const auto plainBytes = qFromLittleEndian<quint64>(p + 16);
+        if (!header.limits.withinBounds() || plainBytes > quint64(kMaxPlainBytes))
+            return std::nullopt;
+        header.plainBytes = qint64(plainBytes);
+        p += 24;
+        std::memcpy(header.salt.data(), p, header.salt.size());
+        std::memcpy(header.nonce.data(), p + header.salt.size(), header.nonce.size());
+        return header;
+    }
+};
+
+// A file descriptor closed on destruction.
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    // Network file systems may report a failed write only here.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Reads up to bytes.size() bytes; returns the count read, or -1 with errno set.
+qsizetype readUpTo(int fd, QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool writeFully(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Opens a file for reading; a FIFO at the path must not block. errno tells why when it is not open.
+Fd openForReading(const QString& path)
+{
+    return Fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+std::optional<Header> readHeader(const QString& path)
+{
+    const Fd fd = openForReading(path);
+    if (!fd.isOpen())
+        return std::nullopt;
+    QByteArray bytes(kHeaderBytes, Qt::Uninitialized);
+    if (readUpTo(fd.get(), bytes) != kHeaderBytes)
+        return std::nullopt;
+    return Header::parse(bytes);
+}
+
+// A key in guarded memory, wiped when released (sodium_free zeroes before it unmaps).
+class SecretKey
+{
+public:
+    SecretKey() : m_bytes(static_cast<unsigned char*>(sodium_malloc(kKeyBytes))) {}
+    ~SecretKey() { sodium_free(m_bytes); }
+    SecretKey(const SecretKey&) = delete;
+    SecretKey& operator=(const SecretKey&) = delete;
+
+    bool isValid() const { return m_bytes != nullptr; }
+    unsigned char* data() const { return m_bytes; }
+
+private:
+    unsigned char* m_bytes;
+};
+
+// The password as UTF-8, wiped when no longer needed.
+class PasswordBytes
+{
+public:
+    explicit PasswordBytes(const QString& password) : m_bytes(password.toUtf8()) {}
+    ~PasswordBytes() { sodium_memzero(m_bytes.data(), std::size_t(m_bytes.size())); }
+    PasswordBytes(const PasswordBytes&) = delete;
+    PasswordBytes& operator=(const PasswordBytes&) = delete;
+
+    const char* data() const { return m_bytes.constData(); }
+    std::size_t size() const { return std::size_t(m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Derived keys by (password, salt, limits), so that opening or saving the same file again costs no
+// derivation. Entries are found by a keyed hash: the cache holds no password.
+class KeyCache
+{
+public:
+    KeyCache()
+    {
+        if (sodiumReady())
+            crypto_generichash_keygen(m_lookupKey.data());
+    }
+
+    // Null when memory for the key or the derivation ran out.
+    std::shared_ptr<const SecretKey> key(const QString& password, const Salt& salt, Limits limits)
+    {
+        const PasswordBytes secret(password);
+        const Digest id = digest(secret, salt, limits);
+        const std::lock_guard lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (sodium_memcmp(it->first.data(), id.data(), id.size()) == 0) {
+                std::rotate(it, it + 1, m_entries.end()); // most recently used last
+                return m_entries.back().second;
+            }
+        }
+        auto derived = std::make_shared<SecretKey>();
+        if (!derived->isValid() ||
+            crypto_pwhash(derived->data(), kKeyBytes, secret.data(), secret.size(), salt.data(), limits.ops,
+                          std::size_t(limits.mem), crypto_pwhash_ALG_ARGON2ID13) != 0)
+            return nullptr;
+        ++m_derivations;
+        if (m_entries.size() >= kMaxCachedKeys)
+            m_entries.erase(m_entries.begin());
+        m_entries.emplace_back(id, derived);
+        return derived;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_entries.clear();
+    }
+
+    int derivations() const { return m_derivations.load(); }
+
+private:
+    using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
+
+    Digest digest(const PasswordBytes& secret, const Salt& salt, Limits limits) const
+    {
+        std::array<unsigned char, 16> limitBytes{};
+        qToLittleEndian(limits.ops, limitBytes.data());
+        qToLittleEndian(limits.mem, limitBytes.data() + 8);
+        crypto_generichash_state state;
+        Digest out{};
+        crypto_generichash_init(&state, m_lookupKey.data(), m_lookupKey.size(), out.size());
+        // The password is the only part of variable length and comes first, so the input is unambiguous.
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+        crypto_generichash_update(&state, salt.data(), salt.size());
+        crypto_generichash_update(&state, limitBytes.data(), limitBytes.size());
+        crypto_generichash_final(&state, out.data(), out.size());
+        sodium_memzero(&state, sizeof state);
+        return out;
+    }
+
+    std::array<unsigned char, crypto_generichash_KEYBYTES> m_lookupKey{};
+    std::mutex m_mutex;
+    std::vector<std::pair<Digest, std::shared_ptr<const SecretKey>>> m_entries;
+    std::atomic<int> m_derivations{0};
+};
+
+// What this process shares between all containers it opens.
+struct ProcessState
+{
+    std::atomic<bool> fastKeyDerivation{false};
+    KeyCache keys;
+};
+
+ProcessState& processState()
+{
+    static ProcessState state;
+    return state;
+}
+
+// A temporary file beside the target, owner-only from its creation; removed unless renamed into place.
+class TempFile
+{
+public:
+    explicit TempFile(QByteArray pathTemplate)
+        : m_path(std::move(pathTemplate)), m_fd(::mkostemp(m_path.data(), O_CLOEXEC)), m_created(m_fd.isOpen())
+    {
+    }
+    ~TempFile()
+    {
+        if (m_created)
+            ::unlink(m_path.constData());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    Fd& fd() { return m_fd; }
+    const char* path() const { return m_path.constData(); }
+    void renamed() { m_created = false; }
+
+private:
+    QByteArray m_path;
+    Fd m_fd;
+    bool m_created;
+};
+
+// Writes through a symbolic link instead of replacing the link with a plain file.
+QString resolveTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+int replaceFile(const QString& target, const QByteArray& bytes)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    TempFile temp(
+        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX")));
+    if (!temp.fd().isOpen())
+        return errorFromErrno(errno);
+    // mkostemp honours the umask, which could leave the file unreadable to its owner.
+    if (::fchmod(temp.fd().get(), S_IRUSR | S_IWUSR) != 0 || !writeFully(temp.fd().get(), bytes) ||
+        ::fsync(temp.fd().get()) != 0 || !temp.fd().close())
+        return errorFromErrno(errno);
+    if (::rename(temp.path(), QFile::encodeName(target).constData()) != 0)
+        return errorFromErrno(errno);
+    temp.renamed();
+    // The new content is in place already; a folder that refuses to sync (some network shares) changes nothing.
+    const Fd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.isOpen())
+        (void)::fsync(folderFd.get());
+    return 0;
+}
+
+} // namespace
+
+bool isContainer(const QString& path)
+{
+    const Fd fd = openForReading(path);
+    struct stat info
+    {
+    };
+    if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    QByteArray magic(kMagicBytes, Qt::Uninitialized);
+    return readUpTo(fd.get(), magic) == kMagicBytes && magic == QByteArrayView(kMagic, kMagicBytes);
+}
+
+ReadResult read(const QString& path, const QString& password)
+{
+    const Fd fd = openForReading(path);
+    const int error = errno;
+    if (!fd.isOpen())
+        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound : errorFromErrno(error), {}};
+    struct stat info
+    {
+    };
+    if (::fstat(fd.get(), &info) != 0)
+        return {Err::Generic, {}};
+    // Checked before allocating: the size on disk bounds everything read below.
+    if (!S_ISREG(info.st_mode) || info.st_size < kHeaderBytes + kTagBytes ||
+        info.st_size > kHeaderBytes + kMaxPlainBytes + kTagBytes)
+        return {Err::NotADatabase, {}};
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    const qsizetype got = readUpTo(fd.get(), bytes);
+    if (got < 0)
+        return {errorFromErrno(errno), {}};
+    bytes.truncate(got); // a file shortened meanwhile reads as truncated
+    return readBytes(bytes, password);
+}
+
+ReadResult readBytes(const QByteArray& container, const QString& password)
+{
+    if (!sodiumReady())
+        return {Err::Generic, {}};
+    const std::optional<Header> header = Header::parse(container);
+    if (!header || container.size() != kHeaderBytes + header->plainBytes + kTagBytes)
+        return {Err::NotADatabase, {}};
+    const auto key = processState().keys.key(password, header->salt, header->limits);
+    if (!key)
+        return {Err::Generic, {}};
+    ReadResult result;
+    result.plain = QByteArray(header->plainBytes, Qt::Uninitialized);
+    unsigned long long plainBytes = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(result.plain.data()), &plainBytes,
+                                                   nullptr, bytesOf(container) + kHeaderBytes,
+                                                   std::size_t(header->plainBytes + kTagBytes), bytesOf(container),
+                                                   kHeaderBytes, header->nonce.data(), key->data()) != 0)
+        return {Err::BadPassword, {}};
+    return result;
+}
+
+int write(const QString& path, const QString& password, const QByteArray& plain)
+{
+    if (!sodiumReady() || plain.size() > kMaxPlainBytes)
+        return Err::Generic;
+    ProcessState& state = processState();
+    const QString target = resolveTarget(path);
+    Header header;
+    if (const std::optional<Header> existing = readHeader(target)) {
+        header.limits = existing->limits;
+        header.salt = existing->salt;
+    } else {
+        header.limits = state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
+                                                : Limits{kOpsLimit, kMemLimit};
+        randombytes_buf(header.salt.data(), header.salt.size());
+    }
+    randombytes_buf(header.nonce.data(), header.nonce.size());
+    header.plainBytes = plain.size();
+    const auto key = state.keys.key(password, header.salt, header.limits);
+    if (!key)
+        return Err::Generic;
+
+    const QByteArray head = header.encode();
+    QByteArray file = head;
+    file.resize(kHeaderBytes + plain.size() + kTagBytes);
+    unsigned long long cipherBytes = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(file.data()) + kHeaderBytes,
+                                               &cipherBytes, bytesOf(plain), std::size_t(plain.size()), bytesOf(head),
+                                               std::size_t(head.size()), nullptr, header.nonce.data(), key->data());
+    return replaceFile(target, file);
+}
+
+std::optional<Stamp> stamp(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                 quint64(info.st_ino)};
+}
+
+WriteLock::WriteLock(const QString& path)
+{
+    Fd fd(::open(QFile::encodeName(path + QLatin1String(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                 S_IRUSR | S_IWUSR));
+    if (!fd.isOpen())
+        return;
+    int rc = 0;
+    do {
+        rc = ::flock(fd.get(), LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        m_fd = fd.release();
+}
+
+WriteLock::~WriteLock()
+{
+    // Closing the descriptor releases the lock; the lock file stays so that waiting processes lock the same file.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void useFastKeyDerivationForTests()
+{
+    processState().fastKeyDerivation = true;
+}
+
+void forgetKeys()
+{
+    processState().keys.clear();
+}
+
+int keyDerivationCount()
+{
+    return processState().keys.derivations();
+}
+
+} // namespace dao::securefile

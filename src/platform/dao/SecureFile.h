@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace dao {
+
+// The container of the two password-protected database files: the whole database image encrypted with
+// XChaCha20-Poly1305 under a key derived from the password by Argon2id. The file never holds clear text.
+namespace securefile {
+
+struct ReadResult
+{
+    // 0, or: 3024 missing file, 3343 not a container (or truncated), 3031 wrong password or tampered,
+    // 70 no permission to read, 3000 other failure.
+    int error = 0;
+    QByteArray plain; // the database image when error == 0
+};
+
+// True when the file starts with the container's magic (cheap check, no key derived). A container of a
+// later format version is still reported, so that it is never taken for a foreign file.
+[[nodiscard]] bool isContainer(const QString& path);
+
+[[nodiscard]] ReadResult read(const QString& path, const QString& password);
+
+// The same as read() over bytes already in memory.
+[[nodiscard]] ReadResult readBytes(const QByteArray& container, const QString& password);
+
+// Encrypts and replaces the file atomically (temporary file in the same folder, owner-only, renamed over).
+// An existing container keeps its salt and key-derivation limits, so saving reuses the cached key.
+// Returns 0 or an error number (70 permission, 61 disk full, 3000 other); on failure the old file is whole.
+[[nodiscard]] int write(const QString& path, const QString& password, const QByteArray& plain);
+
+// Identity of the file's current content on disk, to tell whether another process replaced it.
+struct Stamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const Stamp&) const = default;
+};
+[[nodiscard]] std::optional<Stamp> stamp(const QString& path);
+
+// Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString& path);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    [[nodiscard]] bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Key derivation is slow on purpose; tests call this once to use the cheapest limits for new files.
+// Reading always uses the limits stored in the file.
+void useFastKeyDerivationForTests();
+
+// Wipes every cached key; the next open derives its key again.
+void forgetKeys();
+
+// How many keys this process has derived so far (each one an Argon2id run).
+[[nodiscard]] int keyDerivationCount();
+
+} // namespace securefile
+} // namespace dao

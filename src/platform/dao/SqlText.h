@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reading just enough of a SQL text to open a recordset on it: whether it is a table name, and whether its
+// rows map one to one onto the rows of one table.
+namespace dao::detail {
+
+// The table of a source that is a bare table name ("Contacts", "[Database Info]"); nullopt for SQL.
+[[nodiscard]] std::optional<QString> tableNameOf(const QString& source);
+
+// The words outside quotes, brackets, comments and parentheses, upper-cased, in order.
+[[nodiscard]] QStringList topLevelWords(const QString& sql);
+
+// True for a SELECT whose rows are rows of its tables: no DISTINCT, grouping or compound.
+[[nodiscard]] bool isRowPreservingSelect(const QString& sql);
+
+// The SELECT with the row id as its first column (named __dao_rowid); only for isRowPreservingSelect texts.
+[[nodiscard]] QString withRowId(const QString& sql);
+
+// True when the text holds more than one statement.
+[[nodiscard]] bool hasSeveralStatements(const QString& sql);
+
+// True when the statement changes the schema (so what was read of the tables is stale).
+[[nodiscard]] bool isSchemaStatement(const QString& sql);
+
+} // namespace dao::detail

@@ -1,0 +1,105 @@
+#include "DaoFixture.h"
+
+using namespace daotest;
+
+namespace {
+
+class DatabaseTest : public DaoTest
+{
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = create("A.MDB");
+    }
+
+    QVariant scalar(const QString& sql, const QVariantList& params = {})
+    {
+        dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+        EXPECT_TRUE(rs.ok()) << sql.toStdString();
+        return rs.ok() ? rs->value(0).valueOr({}) : QVariant();
+    }
+
+    dao::Database db;
+};
+
+// The version table's statements run as they are written, and the missing table reads as 3078.
+TEST_F(DatabaseTest, VersionTableStatementsRunAsWritten)
+{
+    DAO_EXPECT_ERROR(db.openRecordset("SELECT COUNT(*) FROM [Database Info]", dao::RecordsetType::Snapshot),
+                     dao::Err::TableNotFound);
+    DAO_ASSERT_OK(db.execute("CREATE TABLE [Database Info] ([Version] INTEGER)"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM [Database Info]"), QVariant(0));
+    DAO_ASSERT_OK(db.execute("INSERT INTO [Database Info] ([Version]) VALUES (290);"));
+    DAO_ASSERT_OK(db.execute("INSERT INTO [Database Info] ([Version]) VALUES (12);"));
+    DAO_ASSERT_OK(db.execute("UPDATE [Database Info] SET [Version] = 290;"));
+    EXPECT_EQ(db.recordsAffected(), 2);
+    dao::Result<dao::Recordset> rs = db.openRecordset("SELECT [Version] FROM [Database Info]");
+    DAO_ASSERT_OK(rs);
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_EQ(rs->get("Version"), QVariant(290));
+}
+
+TEST_F(DatabaseTest, ParametersAndSeveralStatements)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE T (A INTEGER, B TEXT, C TEXT); CREATE TABLE U (X INTEGER);"));
+    DAO_ASSERT_OK(db.execute("INSERT INTO T VALUES (?, ?, ?); INSERT INTO U VALUES (?)",
+                             {1, "it's quoted; safely", QDateTime(QDate(2004, 3, 5), QTime(14, 30)), true}));
+    EXPECT_EQ(scalar("SELECT B FROM T WHERE A = ?", {1}), QVariant("it's quoted; safely"));
+    EXPECT_EQ(scalar("SELECT C FROM T"), QVariant("2004-03-05 14:30:00"));
+    EXPECT_EQ(scalar("SELECT X FROM U"), QVariant(-1));
+    DAO_EXPECT_ERROR(db.execute("INSERT INTO T VALUES (?, ?, ?)", {1, 2}), dao::Err::TooFewParameters);
+    DAO_EXPECT_ERROR(db.execute("DELETE FROM T", {1}), dao::Err::InvalidArgument);
+    DAO_EXPECT_ERROR(db.execute("DELETE FROM Nowhere"), dao::Err::TableNotFound);
+    DAO_EXPECT_ERROR(db.execute("SELEKT 1"), dao::Err::Generic);
+    // A failing statement in a text of several leaves none of them done.
+    DAO_EXPECT_ERROR(db.execute("DELETE FROM T; DELETE FROM Nowhere"), dao::Err::TableNotFound);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T"), QVariant(1));
+    // Double quotes name columns; they are never taken for text.
+    DAO_EXPECT_ERROR(db.execute("INSERT INTO T (B) VALUES (\"text\")"), dao::Err::TooFewParameters);
+}
+
+TEST_F(DatabaseTest, TransactionsNestAndRollBack)
+{
+    appendTable(db, simpleTable("T"));
+    DAO_EXPECT_ERROR(db.commitTrans(), dao::Err::NoTransaction);
+    DAO_EXPECT_ERROR(db.rollback(), dao::Err::NoTransaction);
+
+    DAO_ASSERT_OK(db.beginTrans());
+    addRow(db, "T", {{"NAME", "outer"}});
+    DAO_ASSERT_OK(db.beginTrans());
+    EXPECT_EQ(db.transactionDepth(), 2);
+    addRow(db, "T", {{"NAME", "inner"}});
+    DAO_ASSERT_OK(db.rollback());
+    DAO_ASSERT_OK(db.beginTrans());
+    addRow(db, "T", {{"NAME", "kept"}});
+    DAO_ASSERT_OK(db.commitTrans());
+    DAO_ASSERT_OK(db.commitTrans());
+    EXPECT_EQ(db.transactionDepth(), 0);
+
+    dao::Database other = open("A.MDB");
+    dao::Result<dao::Recordset> rs =
+        other.openRecordset("SELECT NAME FROM T ORDER BY ID", dao::RecordsetType::Snapshot);
+    DAO_ASSERT_OK(rs);
+    QStringList names;
+    for (; !rs->eof(); (void)rs->moveNext())
+        names << rs->get("NAME").toString();
+    EXPECT_EQ(names, (QStringList{"outer", "kept"}));
+
+    // Closing with a transaction open rolls it back.
+    DAO_ASSERT_OK(db.beginTrans());
+    DAO_ASSERT_OK(db.execute("DELETE FROM T"));
+    DAO_ASSERT_OK(db.close());
+    EXPECT_FALSE(db.isOpen());
+    DAO_ASSERT_OK(db.close());
+    EXPECT_EQ(other.openRecordset("T")->recordCount(), 2);
+}
+
+TEST_F(DatabaseTest, QueryTimeoutIsKept)
+{
+    db.setQueryTimeout(60);
+    EXPECT_EQ(db.queryTimeout(), 60);
+    EXPECT_EQ(db.name(), path("A.MDB"));
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+#include "DaoFixture.h"
+
+using namespace daotest;
+
+namespace {
+
+class RecordsetTest : public DaoTest
+{
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = create("A.MDB");
+        appendTable(db, simpleTable("Items"));
+        for (const char* name : {"one", "two", "three"})
+            addRow(db, "Items", {{"NAME", name}, {"AMOUNT", 1.5}});
+    }
+
+    dao::Recordset open(const QString& source, dao::RecordsetType type = dao::RecordsetType::Dynaset,
+                        const QVariantList& params = {})
+    {
+        dao::Result<dao::Recordset> rs = db.openRecordset(source, type, params);
+        EXPECT_TRUE(rs.ok()) << (rs.ok() ? "" : rs.error().description.toStdString());
+        return rs.ok() ? std::move(rs).value() : dao::Recordset();
+    }
+
+    QStringList names(const QString& sql = QStringLiteral("SELECT NAME FROM Items ORDER BY ID"))
+    {
+        QStringList out;
+        dao::Recordset rs = open(sql, dao::RecordsetType::Snapshot);
+        for (; !rs.eof(); (void)rs.moveNext())
+            out << rs.get("NAME").toString();
+        return out;
+    }
+
+    dao::Database db;
+};
+
+TEST_F(RecordsetTest, NavigationAtBothEnds)
+{
+    dao::Recordset rs = open("Items");
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(rs.get("name").toString(), QStringLiteral("one"));
+
+    DAO_ASSERT_OK(rs.movePrevious());
+    EXPECT_TRUE(rs.bof());
+    DAO_EXPECT_ERROR(rs.value("NAME"), dao::Err::NoCurrentRecord);
+    DAO_EXPECT_ERROR(rs.movePrevious(), dao::Err::NoCurrentRecord);
+    DAO_ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("one"));
+
+    DAO_ASSERT_OK(rs.moveLast());
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    DAO_ASSERT_OK(rs.moveNext());
+    EXPECT_TRUE(rs.eof());
+    DAO_EXPECT_ERROR(rs.moveNext(), dao::Err::NoCurrentRecord);
+    DAO_ASSERT_OK(rs.movePrevious());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("three"));
+
+    DAO_ASSERT_OK(rs.moveFirst());
+    DAO_ASSERT_OK(rs.move(2));
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("three"));
+    DAO_ASSERT_OK(rs.move(5));
+    EXPECT_TRUE(rs.eof());
+
+    dao::Recordset empty = open("SELECT * FROM Items WHERE ID > 100");
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.bof());
+    EXPECT_TRUE(empty.eof());
+    DAO_EXPECT_ERROR(empty.moveFirst(), dao::Err::NoCurrentRecord);
+    DAO_EXPECT_ERROR(empty.edit(), dao::Err::NoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, FieldsByNameIgnoringCaseAndTyped)
+{
+    dao::Recordset rs = open("SELECT id, Name, amount, AMOUNT * 2 AS Twice FROM Items");
+    ASSERT_EQ(rs.fieldCount(), 4);
+    EXPECT_EQ(rs.fieldName(1).toUpper(), QStringLiteral("NAME"));
+    EXPECT_EQ(rs.fieldIndex("TWICE"), 3);
+    EXPECT_EQ(rs.value("ID")->metaType().id(), QMetaType::Int);
+    EXPECT_EQ(rs.value("NAME")->toString(), QStringLiteral("one"));
+    EXPECT_EQ(rs.value("Amount")->metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(rs.value("twice")->toDouble(), 3.0);
+    EXPECT_EQ(rs.fieldInfo(1).type(), dao::DataType::Text);
+    EXPECT_EQ(rs.fieldInfo(1).size(), 20);
+    DAO_EXPECT_ERROR(rs.value("Missing"), dao::Err::ItemNotFound);
+    EXPECT_FALSE(rs.get("Missing").isValid());
+    // An expression makes the whole recordset read-only.
+    EXPECT_FALSE(rs.updatable());
+    DAO_EXPECT_ERROR(rs.edit(), dao::Err::NotUpdatable);
+}
+
+TEST_F(RecordsetTest, WhichRecordsetsAreUpdatable)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE Other (ID INTEGER, NOTE TEXT)"));
+    struct Case
+    {
+        const char* source;
+        dao::RecordsetType type;
+        bool updatable;
+    };
+    const Case cases[] = {
+        {"Items", dao::RecordsetType::Table, true},
+        {"[Items]", dao::RecordsetType::Dynaset, true},
+        {"SELECT * FROM [Items] WHERE NAME <> 'x' ORDER BY NAME", dao::RecordsetType::Dynaset, true},
+        {"SELECT NAME FROM Items", dao::RecordsetType::Dynaset, true},
+        {"Items", dao::RecordsetType::Snapshot, false},
+        {"Items", dao::RecordsetType::ForwardOnly, false},
+        {"SELECT DISTINCT NAME FROM Items", dao::RecordsetType::Dynaset, false},
+        {"SELECT NAME FROM Items GROUP BY NAME", dao::RecordsetType::Dynaset, false},
+        {"SELECT Items.NAME FROM Items JOIN Other ON Other.ID = Items.ID", dao::RecordsetType::Dynaset, false},
+        {"SELECT Items.NAME FROM Items, Other", dao::RecordsetType::Dynaset, false},
+        {"SELECT NAME FROM Items UNION SELECT NOTE FROM Other", dao::RecordsetType::Dynaset, false},
+        {"SELECT COUNT(*) FROM Items", dao::RecordsetType::Dynaset, false},
+    };
+    for (const Case& c : cases) {
+        dao::Result<dao::Recordset> rs = db.openRecordset(c.source, c.type);
+        ASSERT_TRUE(rs.ok()) << c.source;
+        EXPECT_EQ(rs->updatable(), c.updatable) << c.source;
+    }
+    DAO_EXPECT_ERROR(db.openRecordset("DELETE FROM Items"), dao::Err::InvalidOperation);
+    EXPECT_EQ(names().size(), 3);
+}
+
+TEST_F(RecordsetTest, AddNewEditDeleteAndBookmarks)
+{
+    dao::Recordset rs = open("SELECT * FROM Items ORDER BY ID");
+    DAO_ASSERT_OK(rs.moveNext()); // on "two"
+    const dao::Bookmark two = rs.bookmark();
+
+    DAO_ASSERT_OK(rs.addNew());
+    EXPECT_EQ(rs.editMode(), dao::EditMode::Add);
+    EXPECT_FALSE(rs.get("NAME").isValid());
+    DAO_ASSERT_OK(rs.setValue("name", "four"));
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("four"));
+    DAO_ASSERT_OK(rs.update());
+    // The current row stays; the new one is LastModified, with its counter and the field's default.
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("two"));
+    EXPECT_EQ(rs.recordCount(), 4);
+    DAO_ASSERT_OK(rs.setBookmark(rs.lastModified()));
+    EXPECT_EQ(rs.get("ID").toInt(), 4);
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 0.0);
+
+    DAO_ASSERT_OK(rs.setBookmark(two));
+    DAO_ASSERT_OK(rs.edit());
+    DAO_ASSERT_OK(rs.setValue("AMOUNT", 9));
+    rs.cancelUpdate();
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 1.5);
+    DAO_EXPECT_ERROR(rs.update(), dao::Err::UpdateWithoutEdit);
+    DAO_EXPECT_ERROR(rs.setValue("AMOUNT", 9), dao::Err::UpdateWithoutEdit);
+
+    DAO_ASSERT_OK(rs.edit());
+    DAO_ASSERT_OK(rs.setValue("AMOUNT", 9));
+    DAO_ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.lastModified(), two);
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 9.0);
+
+    DAO_ASSERT_OK(rs.remove());
+    EXPECT_EQ(rs.recordCount(), 3);
+    DAO_EXPECT_ERROR(rs.value("NAME"), dao::Err::RecordDeleted);
+    DAO_EXPECT_ERROR(rs.setBookmark(two), dao::Err::InvalidBookmark);
+    DAO_ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("three"));
+    DAO_ASSERT_OK(rs.moveFirst());
+    DAO_ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("three"));
+    EXPECT_EQ(rs.absolutePosition(), 1);
+
+    EXPECT_EQ(names(), (QStringList{"one", "three", "four"}));
+    dao::Result<dao::Recordset> check =
+        db.openRecordset("SELECT AMOUNT FROM Items WHERE ID = ?", dao::RecordsetType::Snapshot, {2});
+    DAO_ASSERT_OK(check);
+    EXPECT_EQ(check->recordCount(), 0);
+}
+
+TEST_F(RecordsetTest, AddNewAtTheEndStaysAtTheEnd)
+{
+    dao::Recordset rs = open("SELECT * FROM Items WHERE ID > 100");
+    DAO_ASSERT_OK(rs.addNew());
+    DAO_ASSERT_OK(rs.setValue("NAME", "first"));
+    DAO_ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(rs.eof());
+    DAO_ASSERT_OK(rs.moveFirst());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("first"));
+}
+
+TEST_F(RecordsetTest, FailedUpdateKeepsTheEditAndAddsNothing)
+{
+    dao::TableDef def = simpleTable("Unique");
+    dao::Index idx(QStringLiteral("ByName"));
+    idx.setUnique(true);
+    ASSERT_TRUE(idx.appendField("NAME").ok());
+    ASSERT_TRUE(def.appendIndex(idx).ok());
+    appendTable(db, def);
+    addRow(db, "Unique", {{"NAME", "Birthday"}});
+
+    dao::Recordset rs = open("Unique");
+    DAO_ASSERT_OK(rs.addNew());
+    DAO_ASSERT_OK(rs.setValue("NAME", "BIRTHDAY"));
+    DAO_EXPECT_ERROR(rs.update(), dao::Err::DuplicateKey);
+    EXPECT_EQ(rs.editMode(), dao::EditMode::Add);
+    EXPECT_EQ(rs.recordCount(), 1);
+    DAO_ASSERT_OK(rs.setValue("NAME", "Holiday"));
+    DAO_ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.recordCount(), 2);
+}
+
+TEST_F(RecordsetTest, FindKeepsThePlaceWhenNothingMatches)
+{
+    dao::Recordset rs = open("SELECT * FROM Items ORDER BY ID");
+    EXPECT_TRUE(rs.findFirst("ID", 2));
+    EXPECT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("two"));
+    EXPECT_TRUE(rs.findFirst("name", "THREE"));
+    EXPECT_EQ(rs.get("ID").toInt(), 3);
+    EXPECT_FALSE(rs.findFirst("ID", 42));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(rs.get("ID").toInt(), 3);
+
+    const auto small = [](const dao::Recordset& r) { return r.get("ID").toInt() < 3; };
+    EXPECT_TRUE(rs.findFirst(small));
+    EXPECT_EQ(rs.get("ID").toInt(), 1);
+    EXPECT_TRUE(rs.findNext(small));
+    EXPECT_EQ(rs.get("ID").toInt(), 2);
+    EXPECT_FALSE(rs.findNext(small));
+    EXPECT_EQ(rs.get("ID").toInt(), 2);
+    EXPECT_TRUE(rs.findLast(small));
+    EXPECT_EQ(rs.get("ID").toInt(), 2);
+    EXPECT_TRUE(rs.findPrevious(small));
+    EXPECT_EQ(rs.get("ID").toInt(), 1);
+}
+
+TEST_F(RecordsetTest, ParametersAndRequery)
+{
+    dao::Recordset rs = open("SELECT * FROM Items WHERE NAME = ? OR ID = ?", dao::RecordsetType::Dynaset, {"TWO", 3});
+    EXPECT_EQ(rs.recordCount(), 2);
+    DAO_ASSERT_OK(db.execute("UPDATE Items SET NAME = 'Two' WHERE ID = 3"));
+    DAO_ASSERT_OK(rs.requery());
+    EXPECT_EQ(rs.recordCount(), 2);
+    DAO_ASSERT_OK(rs.moveLast());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("Two"));
+    DAO_EXPECT_ERROR(db.openRecordset("SELECT * FROM Items WHERE ID = ?"), dao::Err::TooFewParameters);
+    DAO_EXPECT_ERROR(db.openRecordset("SELECT * FROM Items", dao::RecordsetType::Dynaset, {1}),
+                     dao::Err::InvalidArgument);
+}
+
+TEST_F(RecordsetTest, WritesAfterTheDatabaseClosesFail)
+{
+    dao::Recordset rs = open("Items");
+    DAO_ASSERT_OK(db.close());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("one"));
+    DAO_ASSERT_OK(rs.edit());
+    DAO_ASSERT_OK(rs.setValue("NAME", "x"));
+    DAO_EXPECT_ERROR(rs.update(), dao::Err::ObjectInvalid);
+    DAO_EXPECT_ERROR(db.openRecordset("Items"), dao::Err::ObjectInvalid);
+}
+
+// Two connections to one file: rows read at open hold no lock, and an update writes only what changed.
+TEST_F(RecordsetTest, TwoConnectionsNeverLoseEitherWrite)
+{
+    dao::Database other = DaoTest::open("A.MDB");
+    dao::Recordset mine = open("SELECT * FROM Items ORDER BY ID");
+
+    DAO_ASSERT_OK(other.execute("UPDATE Items SET AMOUNT = 7 WHERE ID = 1"));
+    addRow(other, "Items", {{"NAME", "theirs"}});
+
+    DAO_ASSERT_OK(mine.edit());
+    DAO_ASSERT_OK(mine.setValue("NAME", "mine"));
+    DAO_ASSERT_OK(mine.update());
+    // The row read back after the update shows the other connection's change too.
+    EXPECT_DOUBLE_EQ(mine.get("AMOUNT").toDouble(), 7.0);
+    DAO_ASSERT_OK(mine.addNew());
+    DAO_ASSERT_OK(mine.setValue("NAME", "also mine"));
+    DAO_ASSERT_OK(mine.update());
+
+    EXPECT_EQ(names(), (QStringList{"mine", "two", "three", "theirs", "also mine"}));
+    dao::Result<dao::Recordset> row = other.openRecordset("SELECT AMOUNT FROM Items WHERE ID = 1");
+    DAO_ASSERT_OK(row);
+    EXPECT_DOUBLE_EQ(row->get("AMOUNT").toDouble(), 7.0);
+
+    DAO_ASSERT_OK(other.execute("DELETE FROM Items WHERE ID = 2"));
+    DAO_ASSERT_OK(mine.moveNext());
+    DAO_ASSERT_OK(mine.edit());
+    DAO_ASSERT_OK(mine.setValue("NAME", "gone"));
+    DAO_EXPECT_ERROR(mine.update(), dao::Err::RecordDeleted);
+}
+
+TEST_F(RecordsetTest, JoinedColumnsOfOneNameAreToldApart)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE Other (ID INTEGER, NOTE TEXT)"));
+    DAO_ASSERT_OK(db.execute("INSERT INTO Other VALUES (2, 'x')"));
+    dao::Recordset rs = open("SELECT * FROM Items JOIN Other ON Other.ID = Items.ID");
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.get("Items.ID").toInt(), 2);
+    EXPECT_EQ(rs.get("Other.ID").toInt(), 2);
+    EXPECT_EQ(rs.get("NOTE").toString(), QStringLiteral("x"));
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "DaoFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace daotest;
+
+namespace {
+
+constexpr int kPageSize = 4096;
+
+class Repair : public DaoTest
+{
+protected:
+    // Two tables of a few pages each.
+    void makeDatabase(const QString& name)
+    {
+        dao::Database db = create(name);
+        appendTable(db, simpleTable("Kept"));
+        appendTable(db, simpleTable("Broken"));
+        DAO_ASSERT_OK(db.beginTrans());
+        for (int i = 0; i < 300; ++i) {
+            DAO_ASSERT_OK(db.execute("INSERT INTO Kept (NAME) VALUES (?)", {QString("kept %1").arg(i)}));
+            DAO_ASSERT_OK(db.execute("INSERT INTO Broken (NAME) VALUES (?)", {QString("broken %1").arg(i)}));
+        }
+        DAO_ASSERT_OK(db.commitTrans());
+        DAO_ASSERT_OK(db.execute("DELETE FROM Kept WHERE ID > 250"));
+    }
+
+    int rootPage(const QString& name, const QString& table)
+    {
+        dao::Database db = open(name);
+        dao::Result<dao::Recordset> rs = db.openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = ?",
+                                                          dao::RecordsetType::Snapshot, {table});
+        return rs.ok() ? rs->get("rootpage").toInt() : 0;
+    }
+
+    void overwrite(const QString& name, qint64 offset, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QStringList asideFiles(const QString& name) const
+    {
+        return QDir(home()).entryList({name + ".corrupt-*"}, QDir::Files);
+    }
+};
+
+TEST_F(Repair, ForeignFilesAreNeverTouched)
+{
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(5000, 'j');
+    const QByteArray text("just some text that happens to sit at a database path");
+    const QByteArray lookalike = QByteArray("SQLite format 3", 16) + QByteArray(200, 'z'); // no application id
+    for (const auto& [name, bytes] : {std::pair{"OLD.MDB", jet}, {"TEXT.MDB", text}, {"OTHER.MDB", lookalike}}) {
+        writeHomeFile(name, bytes);
+        DAO_EXPECT_ERROR(dao::Engine::instance().repairDatabase(path(name)), dao::Err::NotADatabase);
+        EXPECT_EQ(fileBytes(path(name)), bytes) << name;
+        EXPECT_TRUE(asideFiles(name).isEmpty()) << name;
+    }
+    DAO_EXPECT_ERROR(dao::Engine::instance().repairDatabase(path("NONE.MDB")), dao::Err::FileNotFound);
+}
+
+TEST_F(Repair, SoundFileIsLeftAsItIs)
+{
+    makeDatabase("A.MDB");
+    {
+        // An index on one of the layer's SQL functions is checked with them, not taken for damage.
+        dao::Database db = open("A.MDB");
+        DAO_ASSERT_OK(db.execute("CREATE INDEX ByNumber ON Kept (VAL(NAME))"));
+    }
+    const QByteArray before = fileBytes(path("A.MDB"));
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));
+    DAO_ASSERT_OK(report);
+    EXPECT_EQ(report->outcome, dao::RepairReport::Outcome::Intact);
+    EXPECT_EQ(fileBytes(path("A.MDB")), before);
+}
+
+TEST_F(Repair, DamagedTableIsSalvagedAndTheOriginalKeptAside)
+{
+    makeDatabase("A.MDB");
+    const int root = rootPage("A.MDB", "Broken");
+    ASSERT_GT(root, 1);
+    overwrite("A.MDB", qint64(root - 1) * kPageSize, QByteArray(kPageSize, '\xee'));
+    const QByteArray damaged = fileBytes(path("A.MDB"));
+
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));
+    DAO_ASSERT_OK(report);
+    EXPECT_EQ(report->outcome, dao::RepairReport::Outcome::Salvaged);
+    EXPECT_EQ(report->damagedTables, QStringList{"Broken"});
+    ASSERT_EQ(asideFiles("A.MDB").size(), 1);
+    EXPECT_EQ(fileBytes(report->asidePath), damaged);
+    EXPECT_FALSE(QFileInfo::exists(path("A.MDB.salvage")));
+
+    dao::Database db = open("A.MDB");
+    dao::Result<dao::Recordset> kept = db.openRecordset("Kept");
+    DAO_ASSERT_OK(kept);
+    EXPECT_EQ(kept->recordCount(), 250);
+    // The catalogue came along: the definition and the counter go on as before.
+    dao::Result<dao::TableDef> def = db.tableDef("Kept");
+    DAO_ASSERT_OK(def);
+    EXPECT_EQ(*def, simpleTable("Kept"));
+    EXPECT_EQ(addRow(db, "Kept", {{"NAME", "next"}}), 301);
+}
+
+TEST_F(Repair, UnreadableFileIsMovedAsideNotDeleted)
+{
+    makeDatabase("A.MDB");
+    // Page 1 holds the schema after the 100-byte header; the header itself stays ours.
+    overwrite("A.MDB", 100, QByteArray(kPageSize - 100, '\xee'));
+    const QByteArray damaged = fileBytes(path("A.MDB"));
+    ASSERT_EQ(dao::Engine::fileKind(path("A.MDB")), dao::FileKind::Plain);
+
+    dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(path("A.MDB"));
+    DAO_ASSERT_OK(report);
+    EXPECT_EQ(report->outcome, dao::RepairReport::Outcome::MovedAside);
+    EXPECT_FALSE(QFileInfo::exists(path("A.MDB")));
+    EXPECT_EQ(fileBytes(report->asidePath), damaged);
+    EXPECT_TRUE(QFileInfo(report->asidePath).fileName().startsWith("A.MDB.corrupt-"));
+}
+
+} // namespace
