@@ -1,0 +1,546 @@
+#include "data/CreateDatabase.h"
+
+#include "data/TableCarryOver.h"
+#include "data/TableCreator.h"
+#include "data/basDatabase.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+#include "platform/dao/Dao.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+namespace data {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kProcedureName = QStringLiteral("CreateDatabase");
+// Locale and format option of a new or compacted file; the engine accepts both and needs neither.
+const QString kLocale = QStringLiteral(";LANGID=0x0409;CP=1252;COUNTRY=0");
+constexpr int kFormatOption = 32;
+constexpr int kNewDatabaseQueryTimeout = 60;
+
+constexpr const char* kStepNames[RebuildStepCount] = {
+    "MakeTempFile", "ReadVersion",      "Repair",        "RestoreBackup", "RepairRestored", "WriteBackup",
+    "Compact",      "OpenCopy",         "CreateCopy",    "BeginPass",     "BeforeUpdate",   "DeleteQueries",
+    "SetAside",     "BuildDefinitions", "DropOldTables", "DecideTables",  "ApplyTables",    "DeleteRelations",
+    "AfterUpdate",  "WriteVersion",     "CommitPass",    "CopyBack",
+};
+
+// The schema pass runs inside the transaction on the temporary copy; each of its steps also runs in a nested
+// one, so a step that is tried again starts from where it started before.
+bool isPassStep(RebuildStep step)
+{
+    return step > RebuildStep::BeginPass && step < RebuildStep::CommitPass;
+}
+
+// A version that cannot be read because the file is busy, not ours, or closed to us stops the rebuild; a
+// damaged file reads as version 0 and goes on to the repair.
+bool versionUnreadable(int number)
+{
+    return number == dao::Err::PermissionDenied || number == dao::Err::FileLocked || number == dao::Err::NotADatabase ||
+           number == dao::Err::BadPassword;
+}
+
+QString inUseText(const dao::Error& error)
+{
+    const QString first =
+        error.number == dao::Err::PermissionDenied
+            ? QStringLiteral("The database is currently in use by someone else and cannot be updated, find out who "
+                             "else is running the program and get them to close it.")
+            : error.description;
+    return first + kCrLf + kCrLf +
+           QStringLiteral("Click on retry to try again or cancel to abort the update and close the program.");
+}
+
+void removeIfExists(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+// Empties a file that a failed attempt may have written into, so the engine may write a new database there.
+dao::Status emptyFile(const QString& path)
+{
+    if (QFileInfo(path).size() == 0 || QFile::resize(path, 0))
+        return {};
+    return dao::Error{kPathFileAccessError, QStringLiteral("Zeltoplan"),
+                      QStringLiteral("The temporary file %1 cannot be emptied.").arg(path)};
+}
+
+// One call of CreateDatabase.
+class Rebuild
+{
+public:
+    Rebuild(const DatabaseFileSpec& file, const QString& path, std::int16_t version, const RebuildOptions& options)
+        : m_file(file), m_path(path), m_version(version), m_options(options)
+    {
+    }
+    Rebuild(const Rebuild&) = delete;
+    Rebuild& operator=(const Rebuild&) = delete;
+    ~Rebuild() { cleanUp(); }
+
+    RebuildResult run();
+
+private:
+    enum class Flow { Go, Stop, Quit };
+
+    Flow runSteps();
+    Flow openExisting();
+    Flow schemaPass();
+
+    // Runs one step; a file held by someone else asks Retry or Cancel and runs the step again on Retry; any
+    // other failure is reported.
+    Flow step(RebuildStep step, const std::function<dao::Status()>& work);
+    dao::Status attempt(RebuildStep step, const std::function<dao::Status()>& work);
+    void reportFailure(const dao::Error& error) const;
+    [[nodiscard]] bool hookGoesOn(RebuildStep hook) const
+    {
+        return !m_options.probe || m_options.probe->hookGoesOn(hook);
+    }
+
+    dao::Status repair(bool& intact);
+    bool askRestore() const;
+    bool askNewDatabase() const;
+    [[nodiscard]] QString backupDateText() const;
+
+    dao::Status setTablesAside();
+    dao::Status buildDefinitions();
+    dao::Status dropOldTables();
+    dao::Status decideTables();
+    dao::Status applyTables();
+    dao::Status appendAll();
+
+    void cleanUp();
+
+    const DatabaseFileSpec& m_file;
+    const QString m_path;
+    const std::int16_t m_version;
+    const RebuildOptions& m_options;
+
+    QString m_tempFile;
+    QString m_backupPath;
+    std::int16_t m_oldVersion = 0;
+    bool m_present = false;
+    dao::Database m_db;
+    QStringList m_oldTables;
+    std::vector<dao::TableDef> m_definitions;
+    std::vector<bool> m_changed;
+    std::vector<bool> m_oldPresent;
+};
+
+RebuildResult Rebuild::run()
+{
+    const Flow flow = runSteps();
+    cleanUp();
+    switch (flow) {
+    case Flow::Go:
+        return RebuildResult::Rebuilt;
+    case Flow::Stop:
+        return RebuildResult::NotRebuilt;
+    case Flow::Quit:
+        return RebuildResult::CloseProgram;
+    }
+    return RebuildResult::NotRebuilt;
+}
+
+Rebuild::Flow Rebuild::runSteps()
+{
+    Flow flow = step(RebuildStep::MakeTempFile, [&] {
+        dao::Result<QString> name = MakeTempFileName(QStringLiteral("cdb"));
+        if (name)
+            m_tempFile = *name;
+        return name.status();
+    });
+    if (flow != Flow::Go)
+        return flow;
+
+    flow = step(RebuildStep::ReadVersion, [&]() -> dao::Status {
+        const dao::Result<std::int16_t> version =
+            m_file.isProtected() ? GetProtectedDatabaseVersion(m_path, m_file.connect) : GetDatabaseVersion(m_path);
+        if (!version && versionUnreadable(version.number()))
+            return version.status();
+        m_oldVersion = version.valueOr(0);
+        return {};
+    });
+    if (flow != Flow::Go)
+        return flow;
+
+    m_present = QFileInfo::exists(m_path);
+    if (m_present) {
+        flow = openExisting();
+        if (flow != Flow::Go)
+            return flow;
+    }
+    if (!m_present) {
+        flow = step(RebuildStep::CreateCopy, [&]() -> dao::Status {
+            if (dao::Status emptied = emptyFile(m_tempFile); !emptied)
+                return emptied;
+            dao::Result<dao::Database> db =
+                dao::Engine::instance().createDatabase(m_tempFile, kLocale + m_file.connect, kFormatOption);
+            if (!db)
+                return db.status();
+            m_db = std::move(*db);
+            m_db.setQueryTimeout(kNewDatabaseQueryTimeout);
+            return {};
+        });
+        if (flow != Flow::Go)
+            return flow;
+    }
+
+    flow = schemaPass();
+    if (flow != Flow::Go)
+        return flow;
+
+    flow = step(RebuildStep::CommitPass, [&]() -> dao::Status {
+        if (dao::Status committed = m_db.commitTrans(); !committed)
+            return committed;
+        return m_db.close();
+    });
+    if (flow != Flow::Go)
+        return flow;
+
+    return step(RebuildStep::CopyBack, [&] { return dao::Engine::instance().copyDatabase(m_tempFile, m_path); });
+}
+
+Rebuild::Flow Rebuild::openExisting()
+{
+    m_backupPath = backupPath(m_path);
+    bool intact = false;
+    Flow flow = step(RebuildStep::Repair, [&] { return repair(intact); });
+    if (flow != Flow::Go)
+        return flow;
+
+    if (!QFileInfo::exists(m_path)) {
+        if (QFileInfo::exists(m_backupPath) && askRestore()) {
+            flow = step(RebuildStep::RestoreBackup,
+                        [&] { return dao::Engine::instance().copyDatabase(m_backupPath, m_path); });
+            if (flow != Flow::Go)
+                return flow;
+            flow = step(RebuildStep::RepairRestored, [&] { return repair(intact); });
+            if (flow != Flow::Go)
+                return flow;
+        }
+        if (!QFileInfo::exists(m_path)) {
+            m_present = false;
+            return askNewDatabase() ? Flow::Go : Flow::Stop;
+        }
+    }
+
+    // A file that failed its check is only what could be salvaged; the backup keeps the last good copy.
+    if (intact) {
+        flow =
+            step(RebuildStep::WriteBackup, [&] { return dao::Engine::instance().copyDatabase(m_path, m_backupPath); });
+        if (flow != Flow::Go)
+            return flow;
+    }
+    flow = step(RebuildStep::Compact, [&]() -> dao::Status {
+        if (dao::Status emptied = emptyFile(m_tempFile); !emptied)
+            return emptied;
+        return dao::Engine::instance().compactDatabase(m_path, m_tempFile, kLocale, kFormatOption, m_file.connect);
+    });
+    if (flow != Flow::Go)
+        return flow;
+    return step(RebuildStep::OpenCopy, [&]() -> dao::Status {
+        dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(m_tempFile, true, false, m_file.connect);
+        if (!db)
+            return db.status();
+        m_db = std::move(*db);
+        return {};
+    });
+}
+
+Rebuild::Flow Rebuild::schemaPass()
+{
+    Flow flow = step(RebuildStep::BeginPass, [&] { return m_db.beginTrans(); });
+    if (flow != Flow::Go)
+        return flow;
+
+    bool goOn = true;
+    flow = step(RebuildStep::BeforeUpdate, [&]() -> dao::Status {
+        goOn = BeforeUpdate(m_db, m_oldVersion, m_version) && hookGoesOn(RebuildStep::BeforeUpdate);
+        return {};
+    });
+    if (flow != Flow::Go || !goOn)
+        return flow == Flow::Go ? Flow::Stop : flow;
+
+    const std::pair<RebuildStep, std::function<dao::Status()>> passSteps[] = {
+        {RebuildStep::DeleteQueries,
+         [&]() -> dao::Status {
+             dao::QueryDefs queries = m_db.queryDefs();
+             while (queries.count() > 0) {
+                 if (dao::Status removed = queries.remove(QString()); !removed)
+                     return removed;
+             }
+             return {};
+         }},
+        {RebuildStep::SetAside, [&] { return setTablesAside(); }},
+        {RebuildStep::BuildDefinitions, [&] { return buildDefinitions(); }},
+        {RebuildStep::DropOldTables, [&] { return m_present ? dropOldTables() : dao::Status(); }},
+        {RebuildStep::DecideTables, [&] { return m_present ? decideTables() : dao::Status(); }},
+        {RebuildStep::ApplyTables, [&] { return m_present ? applyTables() : appendAll(); }},
+        {RebuildStep::DeleteRelations,
+         [&]() -> dao::Status {
+             dao::Relations relations = m_db.relations();
+             while (relations.count() > 0) {
+                 if (dao::Status removed = relations.remove(QString()); !removed)
+                     return removed;
+             }
+             return {};
+         }},
+    };
+    for (const auto& [passStep, work] : passSteps) {
+        flow = step(passStep, work);
+        if (flow != Flow::Go)
+            return flow;
+    }
+
+    flow = step(RebuildStep::AfterUpdate, [&]() -> dao::Status {
+        goOn = AfterUpdate(m_db, m_oldVersion, m_version) && hookGoesOn(RebuildStep::AfterUpdate);
+        return {};
+    });
+    if (flow != Flow::Go || !goOn)
+        return flow == Flow::Go ? Flow::Stop : flow;
+
+    // The version goes in with the tables, so the file and its version are replaced together.
+    return step(RebuildStep::WriteVersion, [&] { return writeDatabaseVersion(m_db, m_version); });
+}
+
+Rebuild::Flow Rebuild::step(RebuildStep which, const std::function<dao::Status()>& work)
+{
+    for (;;) {
+        const dao::Status status = attempt(which, work);
+        if (status)
+            return Flow::Go;
+        const dao::Error& error = status.error();
+        if (error.number != dao::Err::PermissionDenied && error.number != dao::Err::FileLocked) {
+            reportFailure(error);
+            return Flow::Stop;
+        }
+        const dialogs::Answer answer =
+            dialogs::message(inUseText(error), dialogs::Buttons::RetryCancel | dialogs::Icon::Exclamation |
+                                                   dialogs::DefaultButton::First);
+        if (answer != dialogs::Answer::Retry)
+            return Flow::Quit;
+    }
+}
+
+dao::Status Rebuild::attempt(RebuildStep which, const std::function<dao::Status()>& work)
+{
+    if (m_options.probe) {
+        if (dao::Status injected = m_options.probe->beforeStep(which); !injected)
+            return injected;
+    }
+    if (!isPassStep(which))
+        return work();
+    if (dao::Status begun = m_db.beginTrans(); !begun)
+        return begun;
+    dao::Status done = work();
+    if (done)
+        return m_db.commitTrans();
+    (void)m_db.rollback();
+    return done;
+}
+
+void Rebuild::reportFailure(const dao::Error& error) const
+{
+    if (m_file.constructionErrorBox)
+        dialogs::message(error.description + kCrLf +
+                             QStringLiteral("You have encountered a database construction error"),
+                         dialogs::Buttons::OK);
+    ReportDatabaseError(error, kProcedureName);
+}
+
+dao::Status Rebuild::repair(bool& intact)
+{
+    const dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(m_path, m_file.connect);
+    if (!report)
+        return report.status();
+    intact = report->outcome == dao::RepairReport::Outcome::Intact;
+    return {};
+}
+
+bool Rebuild::askRestore() const
+{
+    const QString text = QStringLiteral("Database was corrupted beyond repair.") + kCrLf +
+                         QStringLiteral("A backup has been found dated: ") + backupDateText() + kCrLf +
+                         QStringLiteral("Would you like to restore this copy?");
+    return dialogs::message(text, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::First) ==
+           dialogs::Answer::Yes;
+}
+
+bool Rebuild::askNewDatabase() const
+{
+    const QString text = QStringLiteral("Database was corrupted beyond repair and should be recreated.") + kCrLf +
+                         QStringLiteral("If you have a backup you should restore the file: ") + m_path + kCrLf + kCrLf +
+                         QStringLiteral("Would you like to create a new database?");
+    return dialogs::message(text, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::First) ==
+           dialogs::Answer::Yes;
+}
+
+QString Rebuild::backupDateText() const
+{
+    const QDateTime changed = vb::wallClock(QFileInfo(m_backupPath).lastModified());
+    if (m_file.backupDateStyle == BackupDateStyle::GeneralDateTime)
+        return vb::Format(changed, u"General Date");
+    QString pattern = m_options.shortDateFormat;
+    if (pattern.isEmpty())
+        pattern =
+            vb::dayOrder() == vb::DayOrder::DayFirst ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/dd/yyyy");
+    return vb::Format(changed, pattern);
+}
+
+dao::Status Rebuild::setTablesAside()
+{
+    m_oldTables.clear();
+    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
+    if (!defs)
+        return defs.status();
+    for (const dao::TableDef& def : *defs) {
+        if (def.attributes() == 0)
+            m_oldTables.append(def.name());
+    }
+    for (const QString& name : std::as_const(m_oldTables)) {
+        if (dao::Status renamed = defs->rename(name, setAsideName(name)); !renamed)
+            return renamed;
+    }
+    return {};
+}
+
+dao::Status Rebuild::buildDefinitions()
+{
+    m_definitions.clear();
+    const std::function<bool()> testMode =
+        m_options.testMode ? m_options.testMode : std::function<bool()>(IsTestDbMode);
+    for (const TableSpec& spec : m_file.tables) {
+        dao::Result<dao::TableDef> def = createTableDef(spec, testMode);
+        if (!def)
+            return def.status();
+        m_definitions.push_back(std::move(*def));
+    }
+    return {};
+}
+
+dao::Status Rebuild::dropOldTables()
+{
+    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
+    if (!defs)
+        return defs.status();
+    for (const QString& name : std::as_const(m_oldTables)) {
+        const bool defined = std::any_of(m_definitions.begin(), m_definitions.end(), [&](const dao::TableDef& def) {
+            return def.name().compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (defined)
+            continue;
+        if (dao::Status removed = defs->remove(setAsideName(name)); !removed)
+            return removed;
+    }
+    return {};
+}
+
+dao::Status Rebuild::decideTables()
+{
+    m_changed.assign(m_definitions.size(), true);
+    m_oldPresent.assign(m_definitions.size(), false);
+    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
+    if (!defs)
+        return defs.status();
+    for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+        const dao::TableDef* old = defs->find(setAsideName(m_definitions[i].name()));
+        if (!old || old->attributes() != 0)
+            continue;
+        m_oldPresent[i] = true;
+        const dao::Result<bool> changed = TableDefChanged(m_db, m_definitions[i]);
+        if (!changed)
+            return changed.status();
+        m_changed[i] = *changed;
+    }
+    return {};
+}
+
+dao::Status Rebuild::applyTables()
+{
+    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
+    if (!defs)
+        return defs.status();
+    for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+        const dao::TableDef& def = m_definitions[i];
+        const QString oldName = setAsideName(def.name());
+        if (!m_changed[i]) {
+            // Its rows, indexes and counter stay exactly as they were.
+            if (dao::Status renamed = defs->rename(oldName, def.name()); !renamed)
+                return renamed;
+            continue;
+        }
+        if (dao::Status appended = defs->append(def); !appended)
+            return appended;
+        if (m_oldPresent[i]) {
+            if (dao::Status copied = CopyTableData(m_db, def); !copied)
+                return copied;
+            if (dao::Status removed = defs->remove(oldName); !removed)
+                return removed;
+        }
+    }
+    return {};
+}
+
+dao::Status Rebuild::appendAll()
+{
+    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
+    if (!defs)
+        return defs.status();
+    for (const dao::TableDef& def : m_definitions) {
+        if (dao::Status appended = defs->append(def); !appended)
+            return appended;
+    }
+    return {};
+}
+
+void Rebuild::cleanUp()
+{
+    // Every failure here is harmless: nothing may be left open or behind.
+    (void)m_db.close();
+    if (m_tempFile.isEmpty())
+        return;
+    removeIfExists(lockFileName(m_tempFile));
+    for (const char* side : {"-journal", "-wal", "-shm", ".lock"})
+        removeIfExists(m_tempFile + QLatin1String(side));
+    removeIfExists(m_tempFile);
+    m_tempFile.clear();
+    m_oldTables.clear();
+}
+
+} // namespace
+
+const char* rebuildStepName(RebuildStep step)
+{
+    const int i = int(step);
+    return i >= 0 && i < RebuildStepCount ? kStepNames[i] : "?";
+}
+
+QString backupPath(const QString& path)
+{
+    // Only the file name is cut, so a "." in a folder name cannot move the backup out of the file's folder.
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    const QString backup =
+        path.left(path.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".BAK");
+    // A file that is itself named *.BAK keeps its backup apart from itself.
+    return backup == path ? path + QStringLiteral(".BAK") : backup;
+}
+
+QString lockFileName(const QString& tempFile)
+{
+    return tempFile.left(tempFile.size() - 3) + QStringLiteral("ldb");
+}
+
+RebuildResult CreateDatabase(const DatabaseFileSpec& file, const QString& path, std::int16_t version,
+                             const RebuildOptions& options)
+{
+    Rebuild rebuild(file, path, version, options);
+    return rebuild.run();
+}
+
+} // namespace data

@@ -1,0 +1,225 @@
+#include "data/basDatabase.h"
+
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace data {
+
+namespace {
+
+const QString kErrorSource = QStringLiteral("Zeltoplan");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString versionTable()
+{
+    return QString::fromLatin1(kVersionTable);
+}
+
+dao::Error missingFile(const QString& path)
+{
+    return {dao::Err::FileNotFound, kErrorSource, QStringLiteral("The file %1 does not exist.").arg(path)};
+}
+
+// The stored value as a 16-bit version; anything that is no such number counts as 0.
+std::int16_t toVersion(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return 0;
+    return vb::CInt(number).value_or(0);
+}
+
+// One report as DBERROR.LOG holds it; every line ends with CR LF.
+QByteArray logContent(const QDateTime& now, const QString& reportText, const QList<dao::Error>& errors)
+{
+    QString text = vb::Format(now, u"Short Date") + u' ' + vb::Format(now, u"Long Time") + kCrLf;
+    text += reportText + kCrLf;
+    for (const dao::Error& e : errors) {
+        text += kCrLf;
+        text += QStringLiteral("Source: ") + e.source + kCrLf;
+        text += QStringLiteral("Number: ") + QString::number(e.number) + kCrLf;
+        text += QStringLiteral("Description: ") + e.description + kCrLf;
+    }
+    return text.toUtf8();
+}
+
+// Replaces the log in one step, so a failed write leaves the older log whole.
+bool writeLog(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+dao::Result<std::int16_t> GetDatabaseVersion(const QString& path)
+{
+    return readDatabaseVersion(path, {});
+}
+
+dao::Result<std::int16_t> GetProtectedDatabaseVersion(const QString& path, const QString& connect)
+{
+    return readDatabaseVersion(path, {true, connect});
+}
+
+dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const VersionAccess& access)
+{
+    if (!QFileInfo::exists(path))
+        return std::int16_t(0);
+    dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path, access.exclusive, true, access.connect);
+    if (!db)
+        return db.error();
+    dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(QLatin1String(kVersionField), versionTable()),
+                          dao::RecordsetType::Snapshot);
+    if (!access.exclusive)
+        RefreshDbCache();
+    if (!rs)
+        return rs.number() == dao::Err::TableNotFound ? dao::Result<std::int16_t>(std::int16_t(0)) : rs.error();
+    if (rs->recordCount() == 0)
+        return std::int16_t(0);
+    return toVersion(rs->get(QString::fromLatin1(kVersionField)));
+}
+
+dao::Status SetDatabaseVersion(const QString& path, std::int16_t version)
+{
+    return writeDatabaseVersion(path, version, {});
+}
+
+dao::Status SetProtectedDatabaseVersion(const QString& path, std::int16_t version, const QString& connect)
+{
+    return writeDatabaseVersion(path, version, {true, connect});
+}
+
+dao::Status writeDatabaseVersion(const QString& path, std::int16_t version, const VersionAccess& access)
+{
+    if (!QFileInfo::exists(path))
+        return missingFile(path);
+    dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path, access.exclusive, false, access.connect);
+    if (!db)
+        return db.error();
+    if (dao::Status written = writeDatabaseVersion(*db, version); !written)
+        return written;
+    return db->close();
+}
+
+dao::Status writeDatabaseVersion(dao::Database& db, std::int16_t version)
+{
+    qint64 rows = 0;
+    dao::Result<dao::Recordset> count =
+        db.openRecordset(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(versionTable()), dao::RecordsetType::Snapshot);
+    if (count) {
+        dao::Result<QVariant> value = count->value(0);
+        if (!value)
+            return value.status();
+        rows = value->toLongLong();
+    } else if (count.number() == dao::Err::TableNotFound) {
+        // A plain table like any other, so the next rebuild sets it aside and drops it as well.
+        dao::TableDef def(versionTable());
+        if (dao::Status added =
+                def.appendField(def.createField(QString::fromLatin1(kVersionField), dao::DataType::Long));
+            !added)
+            return added;
+        dao::Result<dao::TableDefs> defs = db.tableDefs();
+        if (!defs)
+            return defs.status();
+        if (dao::Status appended = defs->append(def); !appended)
+            return appended;
+    } else {
+        return count.status();
+    }
+    const QVariantList params{int(version)};
+    if (rows > 0)
+        return db.execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(versionTable(), QLatin1String(kVersionField)),
+                          params);
+    return db.execute(
+        QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (?)").arg(versionTable(), QLatin1String(kVersionField)), params);
+}
+
+bool BeforeUpdate(dao::Database& db, std::int16_t oldVersion, std::int16_t newVersion)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(oldVersion);
+    Q_UNUSED(newVersion);
+    return true;
+}
+
+bool AfterUpdate(dao::Database& db, std::int16_t oldVersion, std::int16_t newVersion)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(oldVersion);
+    Q_UNUSED(newVersion);
+    return true;
+}
+
+void RefreshDbCache()
+{
+    constexpr int kRefreshCache = 8;
+    dao::Engine::instance().idle(kRefreshCache);
+}
+
+bool IsTestDbMode()
+{
+    return QCoreApplication::instance() && isTestDbMode(QCoreApplication::arguments().mid(1));
+}
+
+bool isTestDbMode(const QStringList& arguments)
+{
+    return arguments.join(u' ').toUpper().contains(QLatin1String("/TESTDB"));
+}
+
+void ReportDatabaseError(const dao::Error& error, const QString& procedureName)
+{
+    ReportDatabaseError(error, procedureName, vb::wallClock(QDateTime::currentDateTime()));
+}
+
+void ReportDatabaseError(const dao::Error& error, const QString& procedureName, const QDateTime& now)
+{
+    QString text = QStringLiteral("Error in ") + procedureName + QStringLiteral(": ") + QString::number(error.number) +
+                   kCrLf + error.description;
+    const QList<dao::Error> errors = dao::Engine::instance().errors();
+    // Only an engine failure leaves a list of its own ending in the reported error; anything else has nothing
+    // to add to the box.
+    if (errors.size() >= 2 && errors.last().number == error.number) {
+        const QString logPath = platform::appHomeFile(QString::fromLatin1(kDatabaseErrorLog));
+        if (writeLog(logPath, logContent(now, text, errors)))
+            text += kCrLf + kCrLf + QStringLiteral("For more details, refer to the file: ") + logPath;
+    }
+    dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Critical);
+}
+
+dao::Result<QString> MakeTempFileName(const QString& prefix)
+{
+    const QString folder = QDir::tempPath();
+    const dao::Error failed{kPathFileAccessError, kErrorSource,
+                            QStringLiteral("A temporary file cannot be made in %1.").arg(folder)};
+    // A temporary folder that does not exist reads as empty, which must not put the file in the working folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return failed;
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(prefix.left(3) + QStringLiteral("XXXXXX.TMP")));
+    const int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0)
+        return failed;
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}
+
+} // namespace data
