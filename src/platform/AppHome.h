@@ -12,7 +12,7 @@ struct AppHomeInputs
     QString xdgDataHome;   // $XDG_DATA_HOME or ~/.local/share
 };
 
-// The folder the specification calls "the program folder": settings file, databases, exchange files.
+// The "program folder" of the organiser: settings file, databases, exchange files.
 // Order: ZELTO_HOME; the executables' folder when writable and already holding zeltoreminder.ini
 // (a portable install); else <XDG data>/Zeltoplan.
 QString resolveAppHome(const AppHomeInputs& inputs);
