@@ -96,6 +96,9 @@ constexpr FieldSpec kSetup[] = {
     {"BackupAfterDays", AddIntegerField},
     {"AdminPassword", AddDoubleField},
     {"PasswordHint", AddTextField, 255},
+    // The admin password's salted slow hash; empty when none is set. AdminPassword holds only an old
+    // program's check value, taken once and then replaced by this.
+    {"AdminPasswordHash", AddTextField, 128},
 };
 
 constexpr FieldSpec kMessages[] = {

@@ -81,10 +81,17 @@ QString IniFile::readString(QStringView section, QStringView key, QStringView de
 
 IniWriteResult IniFile::writeString(QStringView section, QStringView key, QStringView value) const
 {
+    return writeStrings(section, {{key.toString(), value.toString()}});
+}
+
+IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyValues) const
+{
     if (!IniDocument::isValidSectionName(section))
         return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid section name \"%1\"").arg(section));
-    if (!IniDocument::isValidKeyName(key))
-        return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid key name \"%1\"").arg(key));
+    for (const auto& [key, value] : keyValues) {
+        if (!IniDocument::isValidKeyName(key))
+            return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid key name \"%1\"").arg(key));
+    }
 
     QLockFile lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(static_cast<int>(m_lockTimeout.count())))
@@ -99,8 +106,10 @@ IniWriteResult IniFile::writeString(QStringView section, QStringView key, QStrin
         return failure(IniWriteError::TooLarge, m_path, loaded.message);
 
     IniDocument doc = IniDocument::fromBytes(loaded.bytes);
-    if (!doc.setValue(section, key, value))
-        return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid name"));
+    for (const auto& [key, value] : keyValues) {
+        if (!doc.setValue(section, key, value))
+            return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid name"));
+    }
     const QByteArray bytes = doc.toBytes();
     if (loaded.state == LoadState::Read && bytes == loaded.bytes)
         return {};

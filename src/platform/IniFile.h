@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <chrono>
+#include <utility>
 
 namespace platform {
 
@@ -52,6 +54,12 @@ public:
     // value become blanks; blanks around the value are written as given (and so lost on reading). The file is
     // left as it was whenever the result is not ok().
     [[nodiscard]] IniWriteResult writeString(QStringView section, QStringView key, QStringView value) const;
+
+    // Several keys of one section, in order, as that many writeString calls would leave them, but in one
+    // read-modify-write: a window that saves a hundred keys replaces the file once. An invalid key name
+    // fails the whole batch before anything is written.
+    using KeyValues = QList<std::pair<QString, QString>>;
+    [[nodiscard]] IniWriteResult writeStrings(QStringView section, const KeyValues& keyValues) const;
 
 private:
     QString m_path;

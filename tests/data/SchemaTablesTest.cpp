@@ -146,7 +146,7 @@ TEST(SchemaTables, FieldCountsPerTable)
         {DatabaseFile::Main, "BILLS", 18},
         {DatabaseFile::Main, "EVENTS", 21},
         {DatabaseFile::Main, "SUBJECTS", 2},
-        {DatabaseFile::Main, "Setup", 5},
+        {DatabaseFile::Main, "Setup", 6},
         {DatabaseFile::Main, "MESSAGES", 9},
         {DatabaseFile::Main, "INVENTORY", 29},
         {DatabaseFile::Main, "Users", 3},

@@ -237,6 +237,21 @@ TEST_F(IniFileTest, ReadsBackWhatWasWritten)
     }
 }
 
+TEST_F(IniFileTest, WritesABatchAsSingleWritesWouldButAllOrNothing)
+{
+    writeIni(crlf({"[Settings]", "GridFontName=Arial", "[Features]", "Books=1"}));
+    const IniFile ini(iniPath());
+    ASSERT_TRUE(ini.writeStrings(u"settings", {{"gridfontname", "Times"}, {"GridFontSize", "9"}, {"GridFontSize", "10"}})
+                    .ok());
+    EXPECT_EQ(iniBytes(), crlf({"[Settings]", "GridFontName=Times", "GridFontSize=10", "[Features]", "Books=1"}));
+
+    // One bad name and nothing of the batch is written.
+    const QByteArray before = iniBytes();
+    EXPECT_EQ(ini.writeStrings(u"Settings", {{"GridFontName", "Courier"}, {"Bad=Key", "x"}}).error,
+              IniWriteError::InvalidName);
+    EXPECT_EQ(iniBytes(), before);
+}
+
 TEST_F(IniFileTest, RefusesNamesThatWouldNotReadBack)
 {
     const QByteArray before = crlf({"[Settings]", "Tips=TRUE"});

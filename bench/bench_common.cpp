@@ -1,0 +1,158 @@
+// Start-up and record-book passes of the shared procedures on realistic sizes:
+// - a book's tree grouped by initial over 10,000 records (36 queries), built and put into the tree control;
+// - the start-up roll-forward over 5,000 recurring appointments that all lie a period behind.
+#include "common/RecordTree.h"
+#include "common/RecordTreeView.h"
+#include "common/StartupPasses.h"
+#include "data/Globals.h"
+#include "data/SchemaTables.h"
+#include "data/TableCreator.h"
+#include "platform/VbRuntime.h"
+#include "platform/dao/Dao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A database file with every table of one of the program's files.
+QString makeDatabase(const QString& folder, data::DatabaseFile file)
+{
+    const data::FileSchema& schema = data::fileSchema(file);
+    const QString path = QDir(folder).filePath(
+        QString::fromLatin1(schema.defaultFileName.data(), qsizetype(schema.defaultFileName.size())));
+    auto db = dao::Engine::instance().createDatabase(path);
+    if (!db)
+        qFatal("cannot create %s", qUtf8Printable(path));
+    auto defs = db->tableDefs();
+    for (const data::TableSpec& spec : schema.tables) {
+        auto def = data::createTableDef(spec, [] { return false; });
+        if (!def || !defs->append(*def))
+            qFatal("cannot create table %s", spec.name.data());
+    }
+    return path;
+}
+
+void fill(const QString& path, const QString& sql, int rows, const std::function<QVariantList(int)>& values)
+{
+    auto db = dao::Engine::instance().openDatabase(path);
+    if (!db || !db->beginTrans())
+        qFatal("cannot open %s", qUtf8Printable(path));
+    for (int i = 0; i < rows; ++i) {
+        if (!db->execute(sql, values(i)))
+            qFatal("insert failed");
+    }
+    if (!db->commitTrans())
+        qFatal("commit failed");
+}
+
+QString randomTitle(QRandomGenerator& random)
+{
+    static const char* const kWords[] = {"garden", "river",  "night", "story", "journey",  "house",  "winter", "summer",
+                                         "secret", "island", "1984",  "3 men", "'quoted'", "empire", "quiet",  "zebra"};
+    QString title;
+    for (int w = 0; w < 3; ++w)
+        title += QLatin1String(kWords[random.bounded(16)]) + u' ';
+    return title.trimmed();
+}
+
+class Books
+{
+public:
+    Books()
+    {
+        m_path = makeDatabase(m_dir.path(), data::DatabaseFile::Books);
+        QRandomGenerator random(42);
+        fill(m_path, QStringLiteral("INSERT INTO [BOOKS] ([TITLE],[AUTHOR],[CATEGORY]) VALUES (?,?,?)"), 10000,
+             [&random](int i) {
+                 return QVariantList{randomTitle(random), QStringLiteral("Author %1").arg(i % 400),
+                                     QStringLiteral("Category %1").arg(i % 25)};
+             });
+    }
+    common::RecordTreeRequest request() const
+    {
+        return {m_path,
+                QStringLiteral("BOOKS"),
+                QStringLiteral("TITLE"),
+                common::TreeGrouping::ByInitial,
+                QStringLiteral("K"),
+                false};
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+Books& books()
+{
+    static Books b;
+    return b;
+}
+
+void BM_TreeByInitialBuild(benchmark::State& state)
+{
+    const common::RecordTreeRequest request = books().request();
+    for (auto _ : state) {
+        const common::RecordTreeFill fill = common::BuildRecordTree(request);
+        benchmark::DoNotOptimize(fill.nodes.size());
+    }
+}
+BENCHMARK(BM_TreeByInitialBuild)->Unit(benchmark::kMillisecond);
+
+void BM_TreeByInitialFillControl(benchmark::State& state)
+{
+    const common::RecordTreeRequest request = books().request();
+    QTreeWidget tree;
+    for (auto _ : state) {
+        common::FillRecordTree(tree, request);
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+}
+BENCHMARK(BM_TreeByInitialFillControl)->Unit(benchmark::kMillisecond);
+
+// Every iteration starts from the same file: 5,000 monthly or weekly appointments a period behind.
+void BM_RollForward5000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString original = makeDatabase(dir.path(), data::DatabaseFile::Main);
+    const QDate today(2024, 6, 15);
+    fill(
+        original,
+        QStringLiteral("INSERT INTO [APPOINTMENTS] ([APPOINTMENT],[DATE],[PeriodMonth],[PeriodDays]) VALUES (?,?,?,?)"),
+        5000, [today](int i) {
+            const bool monthly = i % 2 == 0;
+            return QVariantList{QStringLiteral("Appointment %1").arg(i), vb::makeDate(today.addDays(-1 - i % 20)),
+                                monthly ? 1 : 0, monthly ? 0 : 7};
+        });
+    const QString work = QDir(dir.path()).filePath(QStringLiteral("WORK.MDB"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(work);
+        if (!QFile::copy(original, work))
+            qFatal("copy failed");
+        state.ResumeTiming();
+        if (!common::RollForwardRecurring(work, today))
+            state.SkipWithError("roll-forward failed");
+    }
+}
+BENCHMARK(BM_RollForward5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "common/AdminPassword.h"
+
+#include "common/DbValues.h"
+#include "data/Globals.h"
+#include "data/basDatabase.h"
+
+#include <QByteArray>
+#include <sodium.h>
+
+namespace common {
+
+namespace {
+
+const QString kSource = QStringLiteral("AdminPassword");
+constexpr int kOutOfMemory = 7;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The check value an old program stored: the capitalised password's character codes plus their positions,
+// modulo 256. Only read, to take over a password set before hashing.
+int legacyCheckValue(const QString& password)
+{
+    const QByteArray codes = password.toUpper().toLatin1();
+    int sum = 0;
+    for (int i = 0; i < codes.size(); ++i)
+        sum += static_cast<unsigned char>(codes.at(i)) + i + 1;
+    return sum % 256;
+}
+
+// Wipes the password's bytes when the check is done.
+class SecretBytes
+{
+public:
+    explicit SecretBytes(const QString& text) : m_bytes(text.toUtf8()) {}
+    ~SecretBytes() { sodium_memzero(m_bytes.data(), static_cast<std::size_t>(m_bytes.size())); }
+    SecretBytes(const SecretBytes&) = delete;
+    SecretBytes& operator=(const SecretBytes&) = delete;
+    [[nodiscard]] const char* data() const { return m_bytes.constData(); }
+    [[nodiscard]] unsigned long long size() const { return static_cast<unsigned long long>(m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+};
+
+bool verify(const QString& hash, const QString& typed)
+{
+    if (!sodiumReady())
+        return false;
+    const QByteArray stored = hash.toLatin1();
+    const SecretBytes secret(typed);
+    return crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+}
+
+struct SetupState
+{
+    bool hasRow = false;
+    QString hash;
+    double legacyValue = 0;
+};
+
+dao::Result<SetupState> readSetup(dao::Database& database)
+{
+    auto rows = database.openRecordset(QStringLiteral("SELECT [AdminPassword], [AdminPasswordHash] FROM [Setup]"),
+                                       dao::RecordsetType::Snapshot);
+    if (!rows)
+        return rows.error();
+    data::RefreshDbCache();
+    SetupState state;
+    if (rows->recordCount() == 0)
+        return state;
+    state.hasRow = true;
+    state.hash = db::text(rows->get(QStringLiteral("AdminPasswordHash")));
+    state.legacyValue = db::number(rows->get(QStringLiteral("AdminPassword")));
+    return state;
+}
+
+// Writes the hash (empty: none) and the hint, and clears an old program's check value.
+dao::Status writeSetup(dao::Database& database, const QString& hash, const QString& hint)
+{
+    auto rows = database.openRecordset(QStringLiteral("SELECT * FROM [Setup]"), dao::RecordsetType::Dynaset);
+    if (!rows)
+        return rows.status();
+    dao::Recordset& rs = *rows;
+    if (rs.recordCount() == 0)
+        return db::error(dao::Err::NoCurrentRecord, kSource, QStringLiteral("There is no Setup row."));
+    dao::Status s = rs.moveFirst();
+    if (s)
+        s = rs.edit();
+    if (s)
+        s = rs.setValue(QStringLiteral("AdminPasswordHash"), db::textParam(hash));
+    if (s)
+        s = rs.setValue(QStringLiteral("AdminPassword"), 0.0);
+    if (s)
+        s = rs.setValue(QStringLiteral("PasswordHint"), db::textParam(hint));
+    if (s)
+        s = rs.update();
+    if (!s)
+        rs.cancelUpdate();
+    return s;
+}
+
+} // namespace
+
+PasswordHashCost PasswordHashCost::interactive()
+{
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+PasswordHashCost PasswordHashCost::minimum()
+{
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+QString HashAdminPassword(const QString& password, PasswordHashCost cost)
+{
+    if (!sodiumReady())
+        return {};
+    char out[crypto_pwhash_STRBYTES] = {};
+    const SecretBytes secret(password);
+    if (crypto_pwhash_str(out, secret.data(), secret.size(), cost.operations, cost.memoryBytes) != 0)
+        return {};
+    return QString::fromLatin1(out);
+}
+
+dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typed)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    const dao::Result<SetupState> state = readSetup(*opened);
+    if (!state)
+        return state.error();
+    if (!state->hasRow)
+        return false;
+    if (!state->hash.isEmpty())
+        return verify(state->hash, typed);
+    if (state->legacyValue == 0)
+        return true;
+    return legacyCheckValue(typed) == static_cast<int>(state->legacyValue);
+}
+
+dao::Result<bool> CheckAdminPassword(const QString& typed)
+{
+    return CheckAdminPassword(data::appGlobals().DataPath, typed);
+}
+
+dao::Result<bool> IsAdminPasswordSet(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    const dao::Result<SetupState> state = readSetup(*opened);
+    if (!state)
+        return state.error();
+    return !state->hash.isEmpty() || state->legacyValue != 0;
+}
+
+dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword, const QString& hint,
+                             PasswordHashCost cost)
+{
+    QString hash;
+    if (!newPassword.isEmpty()) {
+        hash = HashAdminPassword(newPassword, cost);
+        if (hash.isEmpty())
+            return db::error(kOutOfMemory, kSource, QStringLiteral("The password could not be protected."));
+    }
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.status();
+    if (dao::Status s = writeSetup(*opened, hash, hint); !s)
+        return s;
+    return opened->close();
+}
+
+dao::Status SetAdminPassword(const QString& newPassword, const QString& hint)
+{
+    return SetAdminPassword(data::appGlobals().DataPath, newPassword, hint);
+}
+
+dao::Result<QString> GetPasswordHint(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    auto rows =
+        opened->openRecordset(QStringLiteral("SELECT [PasswordHint] FROM [Setup]"), dao::RecordsetType::Snapshot);
+    if (!rows)
+        return rows.error();
+    data::RefreshDbCache();
+    if (rows->recordCount() == 0)
+        return QStringLiteral(" You can enter a password hint in the Setup area ");
+    return u' ' + db::text(rows->get(QStringLiteral("PasswordHint"))) + u' ';
+}
+
+dao::Result<QString> GetPasswordHint()
+{
+    return GetPasswordHint(data::appGlobals().DataPath);
+}
+
+} // namespace common

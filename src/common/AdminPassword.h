@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+
+#include <QString>
+#include <cstddef>
+
+// The admin password that guards the password vault and the journal. ZELTO.MDB's Setup row keeps a salted,
+// slow hash of it (AdminPasswordHash; empty when none is set) and the user's hint; the password itself is
+// stored nowhere.
+namespace common {
+
+// The work a hash costs. Tests use the cheapest; the program the interactive level of the hash library.
+struct PasswordHashCost
+{
+    unsigned long long operations;
+    std::size_t memoryBytes;
+
+    [[nodiscard]] static PasswordHashCost interactive();
+    [[nodiscard]] static PasswordHashCost minimum();
+};
+
+// The stored form of a password (a self-describing hash text with its own random salt); empty when hashing
+// failed (no memory).
+[[nodiscard]] QString HashAdminPassword(const QString& password,
+                                        PasswordHashCost cost = PasswordHashCost::interactive());
+
+// Whether the typed password is accepted:
+// - no Setup row: nothing is accepted;
+// - no admin password set: every text is accepted;
+// - else the password must match the stored hash exactly (compared in constant time).
+// A Setup row carried over from an old program holds only that program's weak check value in AdminPassword; it
+// is checked by that value until the user sets a password again, which replaces it. It is not replaced on a
+// check: a text that merely shares the old check value would then become the password and lock the user out.
+[[nodiscard]] dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typed);
+[[nodiscard]] dao::Result<bool> CheckAdminPassword(const QString& typed);
+
+// Whether an admin password is set.
+[[nodiscard]] dao::Result<bool> IsAdminPasswordSet(const QString& dataPath);
+
+// Stores the new password's hash and the hint in the Setup row; an empty password clears the admin password.
+// The caller has checked the old password first. 3021 when there is no Setup row.
+[[nodiscard]] dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword, const QString& hint,
+                                           PasswordHashCost cost = PasswordHashCost::interactive());
+[[nodiscard]] dao::Status SetAdminPassword(const QString& newPassword, const QString& hint);
+
+// The stored hint with a blank on each side; " You can enter a password hint in the Setup area " when there is
+// no Setup row.
+[[nodiscard]] dao::Result<QString> GetPasswordHint(const QString& dataPath);
+[[nodiscard]] dao::Result<QString> GetPasswordHint();
+
+} // namespace common

@@ -1,0 +1,437 @@
+#include "common/DataGrid.h"
+
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace common {
+
+namespace {
+
+const char* const kColumnProperty = "dataGridColumn";
+
+// The button drawn at the right end of a cell: as wide as a scroll bar arrow.
+QRect cellButtonRect(const QRect& cell)
+{
+    const int width = qMin(cell.height(), 18);
+    return QRect(cell.right() - width + 1, cell.top(), width, cell.height());
+}
+
+QLineEdit* lineEditOf(QWidget* editor)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line;
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+// Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
+class DataGridDelegate final : public QStyledItemDelegate
+{
+public:
+    DataGridDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        Q_UNUSED(option);
+        const GridColumn& spec = m_grid.model().columns().at(index.column());
+        QWidget* editor = nullptr;
+        QLineEdit* line = nullptr;
+        if (spec.dropDown) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(m_grid.dropDownList(index.column()));
+            line = combo->lineEdit();
+            editor = combo;
+        } else {
+            line = new QLineEdit(parent);
+            editor = line;
+        }
+        line->setFrame(false);
+        if (spec.maxLength > 0)
+            line->setMaxLength(spec.maxLength);
+        if (!spec.inputMask.isEmpty())
+            line->setInputMask(spec.inputMask);
+        editor->setProperty(kColumnProperty, index.column());
+        m_grid.editorCreated(*line, index.column());
+        return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::destroyEditor(editor, index);
+        m_grid.editorDestroyed();
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(text);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QLineEdit* line = lineEditOf(editor);
+        if (!line)
+            return;
+        QString text = line->hasAcceptableInput() || line->inputMask().isEmpty() ? line->text() : line->displayText();
+        if (m_grid.m_replaceApostrophes)
+            text.replace(u'\'', u'`');
+        model->setData(index, text, Qt::EditRole);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const GridColumn& spec = m_grid.model().columns().at(index.column());
+        if (spec.kind == GridColumnKind::Button) {
+            drawButton(painter, option, option.rect, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+        if (spec.cellButton)
+            drawButton(painter, option, cellButtonRect(option.rect), {});
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && index.isValid()) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const GridColumn& spec = m_grid.model().columns().at(index.column());
+            const bool onButton =
+                spec.kind == GridColumnKind::Button ||
+                (spec.cellButton && cellButtonRect(option.rect).contains(mouse->position().toPoint()));
+            if (mouse->button() == Qt::LeftButton && onButton) {
+                Q_EMIT m_grid.cellButtonClicked(index.row(), index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Runs before the base class, which would commit on Enter before the grid could keep the key.
+        if (event->type() == QEvent::KeyPress) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            QLineEdit* line = lineEditOf(editor);
+            if (editor && line &&
+                m_grid.editorKey(editor->property(kColumnProperty).toInt(), *static_cast<QKeyEvent*>(event), *line))
+                return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    void drawButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                    const QModelIndex& index) const
+    {
+        QStyleOptionButton button;
+        button.rect = rect;
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        if (index.isValid())
+            button.icon = qvariant_cast<QImage>(index.data(Qt::DecorationRole)).isNull()
+                              ? QIcon()
+                              : QIcon(QPixmap::fromImage(qvariant_cast<QImage>(index.data(Qt::DecorationRole))));
+        button.iconSize = QSize(rect.height() - 4, rect.height() - 4);
+        const QWidget* widget = option.widget;
+        (widget ? widget->style() : QApplication::style())
+            ->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    }
+
+    DataGrid& m_grid;
+};
+
+// The table itself: reports releases after its own handling, right presses and the Delete key.
+class DataGridView final : public QTableView
+{
+public:
+    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::RightButton) {
+            const QModelIndex at = indexAt(event->position().toPoint());
+            Q_EMIT m_grid.cellRightPressed(at.isValid() ? at.row() : currentIndex().row(),
+                                           at.isValid() ? at.column() : currentIndex().column());
+        }
+        QTableView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && at.isValid())
+            Q_EMIT m_grid.cellMouseReleased(at.row(), at.column());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete && m_grid.m_allowDelete && state() != EditingState) {
+            m_grid.deleteCurrentRow();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    DataGrid& m_grid;
+};
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), m_model(new RecordsetModel(this)), m_caption(new QLabel(this)), m_view(new DataGridView(*this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setAutoFillBackground(true);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_view);
+
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new DataGridDelegate(*this));
+    m_view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->setWordWrap(false);
+    m_view->setMouseTracking(true);
+    m_view->viewport()->setMouseTracking(true);
+    m_view->horizontalHeader()->setMouseTracking(true);
+    m_view->horizontalHeader()->viewport()->setMouseTracking(true);
+    m_caption->setMouseTracking(true);
+
+    m_view->viewport()->installEventFilter(this);
+    m_view->horizontalHeader()->viewport()->installEventFilter(this);
+    m_caption->installEventFilter(this);
+
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headingClicked);
+    connect(m_view, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row(), index.column()); });
+    connect(m_model, &RecordsetModel::writeFailed, this,
+            [](const dao::Error& error, int, int) { dialogs::message(error.description, dialogs::Icon::Exclamation); });
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+}
+
+QString DataGrid::caption() const
+{
+    return m_caption->text();
+}
+
+void DataGrid::setHeadingStyle(const StyleSet& style)
+{
+    QPalette palette = m_caption->palette();
+    if (style.background.isValid())
+        palette.setColor(QPalette::Window, style.background);
+    if (style.foreground.isValid())
+        palette.setColor(QPalette::WindowText, style.foreground);
+    m_caption->setPalette(palette);
+    QString sheet;
+    if (style.background.isValid())
+        sheet += QStringLiteral("background-color: %1;").arg(style.background.name());
+    if (style.foreground.isValid())
+        sheet += QStringLiteral("color: %1;").arg(style.foreground.name());
+    m_view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(sheet));
+    if (style.font) {
+        m_caption->setFont(*style.font);
+        m_view->horizontalHeader()->setFont(*style.font);
+    }
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c) {
+        m_view->setColumnHidden(c, !columns[c].visible);
+        setColumnWidthTwips(c, columns[c].widthTwips);
+    }
+}
+
+void DataGrid::setColumnWidthTwips(int column, int twips)
+{
+    m_view->setColumnWidth(column, platform::twipsToPixels(twips, screen()));
+}
+
+int DataGrid::columnWidthTwips(int column) const
+{
+    return platform::pixelsToTwips(m_view->columnWidth(column), screen());
+}
+
+void DataGrid::setRowHeightTwips(int twips)
+{
+    const int pixels = platform::twipsToPixels(twips, screen());
+    m_view->verticalHeader()->setMinimumSectionSize(qMin(pixels, m_view->verticalHeader()->minimumSectionSize()));
+    m_view->verticalHeader()->setDefaultSectionSize(pixels);
+}
+
+int DataGrid::rowHeightTwips() const
+{
+    return platform::pixelsToTwips(m_view->verticalHeader()->defaultSectionSize(), screen());
+}
+
+void DataGrid::setRecordSelectors(bool shown)
+{
+    m_view->verticalHeader()->setVisible(shown);
+}
+
+void DataGrid::setGridFont(const QFont& font)
+{
+    m_view->setFont(font);
+}
+
+void DataGrid::setDropDownList(int column, const QStringList& items)
+{
+    m_dropDowns.insert(column, items);
+}
+
+QStringList DataGrid::dropDownList(int column) const
+{
+    return m_dropDowns.value(column);
+}
+
+void DataGrid::setGridToolTip(const QString& text)
+{
+    m_caption->setToolTip(text);
+    m_view->horizontalHeader()->setToolTip(text);
+    m_view->viewport()->setToolTip(text);
+}
+
+QString DataGrid::gridToolTip() const
+{
+    return m_view->viewport()->toolTip();
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int DataGrid::currentColumn() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::setCurrentCell(int row, int column)
+{
+    m_view->setCurrentIndex(m_model->index(row, column));
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool heading = watched == m_caption || watched == m_view->horizontalHeader()->viewport();
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        reportPointer(*static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint(), heading);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        if (heading) {
+            Q_EMIT headingZoneDoubleClicked();
+            return true;
+        }
+        if (watched == m_view->viewport()) {
+            const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (at.isValid())
+                m_view->setCurrentIndex(at);
+            Q_EMIT rowDoubleClicked(at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::editorCreated(QLineEdit& editor, int column)
+{
+    Q_UNUSED(editor);
+    Q_UNUSED(column);
+    ++m_openEditors;
+    Q_EMIT editorOpened();
+}
+
+void DataGrid::editorDestroyed()
+{
+    if (m_openEditors > 0)
+        --m_openEditors;
+    Q_EMIT editorClosed();
+}
+
+bool DataGrid::editorKey(int column, QKeyEvent& event, QLineEdit& editor)
+{
+    if (m_keyFilter && m_keyFilter(column, event, editor))
+        return true;
+    if (m_swallowEnter && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter))
+        return true;
+    if (m_replaceApostrophes && event.text() == u"'") {
+        editor.insert(QStringLiteral("`"));
+        return true;
+    }
+    return false;
+}
+
+void DataGrid::deleteCurrentRow()
+{
+    const int row = currentRow();
+    if (row < 0 || row >= m_model->recordCount())
+        return;
+    if (dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) !=
+        dialogs::Answer::Yes)
+        return;
+    const dao::Status deleted = m_model->deleteRow(row);
+    if (!deleted.ok())
+        dialogs::message(deleted.error().description, dialogs::Icon::Exclamation);
+}
+
+void DataGrid::reportPointer(QWidget& source, QPoint position, bool headingZone)
+{
+    const QPoint inGrid = source.mapTo(this, position);
+    const QPoint twips = platform::pixelsToTwips(inGrid, screen());
+    Q_EMIT pointerMoved(twips.x(), twips.y(), headingZone);
+}
+
+void DataGrid::focusChanged(QWidget* old, QWidget* now)
+{
+    if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this)
+        return;
+    // A drop-down list opens in a window of its own; the grid keeps the focus meanwhile.
+    if (now->window()->windowFlags().testFlag(Qt::Popup))
+        return;
+    Q_EMIT focusLeft();
+}
+
+} // namespace common

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/DataGridModel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+// The data grid of every list window: a caption bar over a table of one query's rows (RecordsetModel), with
+// named style sets for cells, an empty last line that adds a row, a button inside chosen cells, drop-down lists
+// for chosen columns and check boxes for yes/no fields. Columns are described once as GridColumn records.
+//
+// Usage by a book:
+//   common::DataGrid grid;
+//   grid.setCaption("BOOKS");
+//   grid.setColumns(bookColumns());            // heading, field, width in twips, kind, format, parse...
+//   grid.model().setStyleSet("TODAY", {...});
+//   grid.model().setRowStyler([](const RecordsetModel& m, int row, RowLook& look) { ... });
+//   grid.model().setSource({path, "BOOKS", {"select * from [BOOKS] ORDER BY [TITLE]", {}}});
+//   connect(&grid, &DataGrid::rowDoubleClicked, ...);
+//
+// The heading zone is the caption bar and the column headings: a pointer or double click there is reported as
+// such. Widths and the row height are in twips, as the settings keep them.
+namespace common {
+
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Decides what a key pressed in a cell editor does; true when it was handled and must go no further.
+    using EditorKeyFilter = std::function<bool(int column, QKeyEvent& event, QLineEdit& editor)>;
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    [[nodiscard]] RecordsetModel& model() { return *m_model; }
+    [[nodiscard]] const RecordsetModel& model() const { return *m_model; }
+    [[nodiscard]] QTableView& view() { return *m_view; }
+
+    void setCaption(const QString& caption);
+    [[nodiscard]] QString caption() const;
+    // The caption bar and the column headings take this look.
+    void setHeadingStyle(const StyleSet& style);
+
+    // The model's columns, with the view's widths and hidden columns.
+    void setColumns(const QList<GridColumn>& columns);
+    void setColumnWidthTwips(int column, int twips);
+    [[nodiscard]] int columnWidthTwips(int column) const;
+    void setRowHeightTwips(int twips);
+    [[nodiscard]] int rowHeightTwips() const;
+    // The record selector column at the left.
+    void setRecordSelectors(bool shown);
+    void setGridFont(const QFont& font);
+
+    void setDropDownList(int column, const QStringList& items);
+    [[nodiscard]] QStringList dropDownList(int column) const;
+
+    // A typed apostrophe becomes a backquote, so texts stay safe in older exchange formats.
+    void setReplaceApostrophes(bool on) { m_replaceApostrophes = on; }
+    // Enter in a cell editor is ignored.
+    void setSwallowEnter(bool on) { m_swallowEnter = on; }
+    void setEditorKeyFilter(EditorKeyFilter filter) { m_keyFilter = std::move(filter); }
+    // Rows can be deleted with the Delete key after the user confirms.
+    void setAllowDelete(bool on) { m_allowDelete = on; }
+
+    // The tool tip of the whole grid (caption, headings and rows).
+    void setGridToolTip(const QString& text);
+    [[nodiscard]] QString gridToolTip() const;
+
+    [[nodiscard]] int currentRow() const;
+    [[nodiscard]] int currentColumn() const;
+    void setCurrentCell(int row, int column);
+    [[nodiscard]] bool isEditing() const { return m_openEditors > 0; }
+
+Q_SIGNALS:
+    void headingClicked(int column);
+    void headingZoneDoubleClicked();
+    void rowDoubleClicked(int row, int column);
+    void cellButtonClicked(int row, int column);
+    void cellClicked(int row, int column);
+    void cellRightPressed(int row, int column);
+    // After the grid has handled the release (a check box is already toggled).
+    void cellMouseReleased(int row, int column);
+    // Pointer position in twips within the grid; `headingZone` over the caption and the headings.
+    void pointerMoved(int xTwips, int yTwips, bool headingZone);
+    void editorOpened();
+    void editorClosed();
+    // The focus went to a control outside the grid.
+    void focusLeft();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DataGridDelegate;
+    friend class DataGridView;
+
+    void editorCreated(QLineEdit& editor, int column);
+    void editorDestroyed();
+    bool editorKey(int column, QKeyEvent& event, QLineEdit& editor);
+    void deleteCurrentRow();
+    void reportPointer(QWidget& source, QPoint position, bool headingZone);
+    void focusChanged(QWidget* old, QWidget* now);
+
+    RecordsetModel* m_model;
+    QLabel* m_caption;
+    QTableView* m_view;
+    QHash<int, QStringList> m_dropDowns;
+    EditorKeyFilter m_keyFilter;
+    bool m_replaceApostrophes = false;
+    bool m_swallowEnter = false;
+    bool m_allowDelete = false;
+    int m_openEditors = 0;
+};
+
+} // namespace common

@@ -1,0 +1,475 @@
+#include "common/DataGridModel.h"
+
+#include "common/DbValues.h"
+#include "platform/VbRuntime.h"
+
+#include <QBrush>
+#include <QRegularExpression>
+#include <algorithm>
+#include <numeric>
+
+namespace common {
+
+namespace {
+
+const QString kIdField = QStringLiteral("ID");
+
+// Null first, then by kind: yes/no as the engine stores it (-1 before 0), numbers, dates, text ignoring case.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    const auto number = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Bool ? (v.toBool() ? -1.0 : 0.0) : v.toDouble();
+    };
+    const auto isNumber = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (isNumber(a) && isNumber(b)) {
+        const double x = number(a);
+        const double y = number(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+QString plainText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return vb::Format(value.toDateTime(), u"General Date");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return vb::numberText(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+std::optional<SortKey> parseSortClause(const QString& clause, const QStringList& fields)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(?:\\[([^\\]]+)\\]|([A-Za-z_][A-Za-z0-9_ ]*?))"
+                                                           "(?:\\s+(asc|desc))?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(clause);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString name = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).trimmed();
+    for (const QString& field : fields) {
+        if (!field.isEmpty() && field.compare(name, Qt::CaseInsensitive) == 0)
+            return SortKey{field, m.captured(3).compare(u"desc", Qt::CaseInsensitive) == 0};
+    }
+    return std::nullopt;
+}
+
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    rebuildColumnMap();
+    m_looks.assign(m_rows.size(), std::nullopt);
+    endResetModel();
+}
+
+int RecordsetModel::columnOfField(const QString& field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (!m_columns[c].field.isEmpty() && m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+void RecordsetModel::setStyleSet(const QString& name, const StyleSet& style)
+{
+    m_styles.insert(name, style);
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+std::optional<StyleSet> RecordsetModel::styleSet(const QString& name) const
+{
+    const auto it = m_styles.constFind(name);
+    return it == m_styles.cend() ? std::nullopt : std::optional<StyleSet>(*it);
+}
+
+void RecordsetModel::setRowStyler(RowStyler styler)
+{
+    m_styler = std::move(styler);
+    restyle();
+}
+
+void RecordsetModel::setAllowAddNew(bool allow)
+{
+    if (allow == m_allowAddNew)
+        return;
+    beginResetModel();
+    m_allowAddNew = allow;
+    endResetModel();
+}
+
+dao::Status RecordsetModel::setSource(GridSource source)
+{
+    m_source = std::move(source);
+    return refresh();
+}
+
+dao::Status RecordsetModel::refresh()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_looks.clear();
+    m_fields.clear();
+    dao::Status status;
+    auto db = db::open(m_source.databasePath);
+    if (!db) {
+        status = db.status();
+    } else {
+        auto rs = db->openRecordset(m_source.query.sql, dao::RecordsetType::Snapshot, m_source.query.params);
+        if (!rs) {
+            status = rs.status();
+        } else {
+            const int fieldCount = rs->fieldCount();
+            for (int f = 0; f < fieldCount; ++f)
+                m_fields << rs->fieldName(f);
+            m_rows.reserve(static_cast<std::size_t>(rs->recordCount()));
+            if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
+                while (!rs->eof()) {
+                    QVariantList values;
+                    values.reserve(fieldCount);
+                    for (int f = 0; f < fieldCount; ++f)
+                        values << rs->value(f).valueOr(QVariant());
+                    m_rows.push_back(std::move(values));
+                    if (!rs->moveNext().ok())
+                        break;
+                }
+            }
+        }
+    }
+    rebuildColumnMap();
+    m_looks.assign(m_rows.size(), std::nullopt);
+    endResetModel();
+    return status;
+}
+
+bool RecordsetModel::isTableSource() const
+{
+    return !m_source.query.sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+}
+
+QVariant RecordsetModel::value(int row, const QString& field) const
+{
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= recordCount() || f < 0)
+        return {};
+    return m_rows[static_cast<std::size_t>(row)].value(f);
+}
+
+QVariant RecordsetModel::value(int row, int column) const
+{
+    if (column < 0 || column >= static_cast<int>(m_columnField.size()) || row < 0 || row >= recordCount())
+        return {};
+    const int f = m_columnField[static_cast<std::size_t>(column)];
+    return f < 0 ? QVariant() : m_rows[static_cast<std::size_t>(row)].value(f);
+}
+
+qint64 RecordsetModel::id(int row) const
+{
+    return value(row, kIdField).toLongLong();
+}
+
+int RecordsetModel::rowOfId(qint64 rowId) const
+{
+    const int f = fieldIndex(kIdField);
+    if (f < 0)
+        return -1;
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].value(f).toLongLong() == rowId)
+            return static_cast<int>(r);
+    }
+    return -1;
+}
+
+dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
+{
+    const auto fail = [&](const dao::Error& error) {
+        Q_EMIT writeFailed(error, row, column);
+        return dao::Status(error);
+    };
+    if (column < 0 || column >= m_columns.size() || m_columns[column].field.isEmpty() || row < 0 || row >= rowCount())
+        return fail(db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("No such cell")));
+
+    QVariantMap values{{m_columns[column].field, newValue}};
+    if (m_beforeWrite)
+        m_beforeWrite(row, column, values);
+
+    auto database = db::open(m_source.databasePath);
+    if (!database)
+        return fail(database.error());
+    const bool adding = isAddRow(row);
+    const QString table = m_source.table;
+    auto rs = adding ? database->openRecordset(QStringLiteral("select * from [%1] where 0 = 1").arg(table))
+                     : database->openRecordset(QStringLiteral("select * from [%1] where [ID] = ?").arg(table),
+                                               dao::RecordsetType::Dynaset, {id(row)});
+    if (!rs)
+        return fail(rs.error());
+    if (!adding && rs->recordCount() == 0)
+        return fail(db::error(dao::Err::NoCurrentRecord, QStringLiteral("DataGrid"),
+                              QStringLiteral("The row no longer exists.")));
+    dao::Status step = adding ? rs->addNew() : rs->edit();
+    for (auto it = values.cbegin(); step.ok() && it != values.cend(); ++it)
+        step = rs->setValue(it.key(), it.value());
+    if (step.ok())
+        step = rs->update();
+    if (!step.ok()) {
+        rs->cancelUpdate();
+        return fail(step.error());
+    }
+
+    const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
+    auto stored = readRow(rowId);
+    if (!stored)
+        return fail(stored.error());
+    if (adding) {
+        beginInsertRows({}, row, row);
+        m_rows.push_back(*stored);
+        m_looks.emplace_back(std::nullopt);
+        endInsertRows();
+    } else {
+        setRowValues(row, *stored);
+    }
+    Q_EMIT rowWritten(row, column);
+    return {};
+}
+
+dao::Status RecordsetModel::deleteRow(int row)
+{
+    if (row < 0 || row >= recordCount())
+        return db::error(dao::Err::NoCurrentRecord, QStringLiteral("DataGrid"), QStringLiteral("No current row"));
+    auto database = db::open(m_source.databasePath);
+    if (!database)
+        return database.status();
+    const dao::Status deleted =
+        database->execute(QStringLiteral("delete from [%1] where [ID] = ?").arg(m_source.table), {id(row)});
+    if (!deleted.ok())
+        return deleted;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    m_looks.erase(m_looks.begin() + row);
+    endRemoveRows();
+    Q_EMIT rowDeleted();
+    return {};
+}
+
+void RecordsetModel::sortBy(const SortKey& key)
+{
+    const int f = fieldIndex(key.field);
+    if (f < 0)
+        return;
+    beginResetModel();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        const int c = compareValues(a.value(f), b.value(f));
+        return key.descending ? c > 0 : c < 0;
+    });
+    m_looks.assign(m_rows.size(), std::nullopt);
+    endResetModel();
+}
+
+void RecordsetModel::restyle()
+{
+    m_looks.assign(m_rows.size(), std::nullopt);
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+const RowLook& RecordsetModel::rowLook(int row) const
+{
+    static const RowLook plain;
+    if (row < 0 || row >= recordCount())
+        return plain;
+    std::optional<RowLook>& look = m_looks[static_cast<std::size_t>(row)];
+    if (!look) {
+        look.emplace();
+        if (m_styler)
+            m_styler(*this, row, *look);
+    }
+    return *look;
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : recordCount() + (m_allowAddNew ? 1 : 0);
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    const GridColumn& spec = m_columns[column];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return spec.kind == GridColumnKind::Text ? cellText(row, column) : QVariant();
+    case Qt::CheckStateRole:
+        if (spec.kind != GridColumnKind::Check)
+            return {};
+        return value(row, column).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(spec.alignment);
+    default:
+        break;
+    }
+
+    const QString styleName = rowLook(row).style(column);
+    if (styleName.isEmpty())
+        return {};
+    const auto style = m_styles.constFind(styleName);
+    if (style == m_styles.cend())
+        return {};
+    switch (role) {
+    case Qt::ForegroundRole:
+        return style->foreground.isValid() ? QVariant(QBrush(style->foreground)) : QVariant();
+    case Qt::BackgroundRole:
+        return style->background.isValid() ? QVariant(QBrush(style->background)) : QVariant();
+    case Qt::FontRole:
+        return style->font ? QVariant(*style->font) : QVariant();
+    case Qt::DecorationRole:
+        return style->picture.isNull() ? QVariant() : QVariant(style->picture);
+    default:
+        return {};
+    }
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return isAddRow(section) ? QStringLiteral("*") : QString();
+        return {};
+    }
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].heading;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns[section].headingAlignment);
+    return {};
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const GridColumn& spec = m_columns[index.column()];
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (spec.field.isEmpty() || spec.readOnly)
+        return f;
+    if (spec.kind == GridColumnKind::Check)
+        return f | Qt::ItemIsUserCheckable;
+    if (spec.kind == GridColumnKind::Text)
+        return f | Qt::ItemIsEditable;
+    return f;
+}
+
+bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue, int role)
+{
+    if (!index.isValid())
+        return false;
+    const GridColumn& spec = m_columns[index.column()];
+    QVariant stored;
+    if (role == Qt::CheckStateRole && spec.kind == GridColumnKind::Check) {
+        stored = newValue.toInt() == Qt::Checked;
+    } else if (role == Qt::EditRole && spec.kind == GridColumnKind::Text) {
+        const QString text = newValue.toString();
+        if (text == cellText(index.row(), index.column()))
+            return true; // nothing changed: nothing to write
+        stored = spec.parse ? spec.parse(text) : QVariant(text);
+    } else {
+        return false;
+    }
+    return writeCell(index.row(), index.column(), stored).ok();
+}
+
+int RecordsetModel::fieldIndex(const QString& field) const
+{
+    for (int f = 0; f < m_fields.size(); ++f) {
+        if (m_fields[f].compare(field, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return -1;
+}
+
+QString RecordsetModel::cellText(int row, int column) const
+{
+    if (isAddRow(row))
+        return {};
+    if (const auto text = rowLook(row).text(column))
+        return *text;
+    const QVariant v = value(row, column);
+    const GridColumn& spec = m_columns[column];
+    return spec.format ? spec.format(v) : plainText(v);
+}
+
+dao::Result<QVariantList> RecordsetModel::readRow(qint64 rowId) const
+{
+    auto database = db::open(m_source.databasePath);
+    if (!database)
+        return database.error();
+    auto rs = database->openRecordset(QStringLiteral("select * from [%1] where [ID] = ?").arg(m_source.table),
+                                      dao::RecordsetType::Snapshot, {rowId});
+    if (!rs)
+        return rs.error();
+    QVariantList values;
+    values.reserve(m_fields.size());
+    const bool found = rs->recordCount() > 0 && rs->moveFirst().ok();
+    for (const QString& field : m_fields)
+        values << (found ? rs->get(field) : QVariant());
+    return values;
+}
+
+void RecordsetModel::rebuildColumnMap()
+{
+    m_columnField.assign(static_cast<std::size_t>(m_columns.size()), -1);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (!m_columns[c].field.isEmpty())
+            m_columnField[static_cast<std::size_t>(c)] = fieldIndex(m_columns[c].field);
+    }
+}
+
+void RecordsetModel::setRowValues(int row, const QVariantList& values)
+{
+    m_rows[static_cast<std::size_t>(row)] = values;
+    m_looks[static_cast<std::size_t>(row)].reset();
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+} // namespace common

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "data/Globals.h"
+#include "platform/dao/Error.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// The rows of one query of a database file as a table model: the data side of DataGrid. The rows are read whole
+// when the source is set or refreshed; an edited cell is written at once to its row of the source table, found by
+// the row's ID, so nothing typed waits in the grid to be lost. The last row is the empty "add row" when adding is
+// allowed: a value typed there appends a row to the table.
+//
+// Record books describe their columns once as a list of GridColumn and give the model a row styler that picks the
+// named style set of each cell; the styler runs when a row is first drawn and again after a change.
+namespace common {
+
+enum class GridColumnKind {
+    Text,   // typed text (a drop-down list can be offered, see DataGrid::setDropDownList)
+    Check,  // a yes/no field shown as a check box
+    Button, // a button in every row; unbound
+};
+
+struct GridColumn
+{
+    QString heading;
+    QString field; // bound field of the source; empty for an unbound column
+    GridColumnKind kind = GridColumnKind::Text;
+    bool visible = true;
+    int widthTwips = 1000;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment headingAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int maxLength = 0;       // characters a cell takes; 0 no limit
+    QString inputMask;       // input mask of the cell editor (QLineEdit's syntax); empty none
+    bool cellButton = false; // a small button at the cell's right end (the date picker)
+    bool dropDown = false;   // edited through a list of choices
+    bool readOnly = false;
+    // The cell's text for the field's value; unset: the value's plain text.
+    std::function<QString(const QVariant&)> format{};
+    // The value to store for a typed text; unset: the text itself.
+    std::function<QVariant(const QString&)> parse{};
+};
+
+// A named look of cells: text colour, background, font and a small picture; an unset part keeps the grid's own.
+struct StyleSet
+{
+    QColor foreground{};
+    QColor background{};
+    std::optional<QFont> font{};
+    QImage picture{};
+};
+
+// The styles and texts the row styler chose for one row; columns without an entry look plain.
+class RowLook
+{
+public:
+    void setStyle(int column, const QString& styleSet) { m_styles.insert(column, styleSet); }
+    void setText(int column, const QString& text) { m_texts.insert(column, text); }
+    [[nodiscard]] QString style(int column) const { return m_styles.value(column); }
+    [[nodiscard]] std::optional<QString> text(int column) const
+    {
+        const auto it = m_texts.constFind(column);
+        return it == m_texts.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+
+private:
+    QHash<int, QString> m_styles;
+    QHash<int, QString> m_texts;
+};
+
+// Where the rows come from and where edits go.
+struct GridSource
+{
+    QString databasePath;
+    QString table;        // edits and deletions are written here, by the field ID
+    data::SqlQuery query; // a SELECT over `table`, or the bare table name
+};
+
+// A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".
+struct SortKey
+{
+    QString field;
+    bool descending = false;
+};
+
+// Reads "[FIELD]", "FIELD", "[FIELD] desc" or "FIELD ASC" (letter case ignored); the field must be one of
+// `fields`, and the key names it as listed there. No value for anything else, so no typed text reaches SQL.
+[[nodiscard]] std::optional<SortKey> parseSortClause(const QString& clause, const QStringList& fields);
+
+class RecordsetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // Called for each changed cell before its row is written, with the values about to be stored by field name;
+    // it may change or add values. `row` is the add row for a new row.
+    using BeforeWrite = std::function<void(int row, int column, QVariantMap& values)>;
+    using RowStyler = std::function<void(const RecordsetModel& model, int row, RowLook& look)>;
+
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setColumns(QList<GridColumn> columns);
+    [[nodiscard]] const QList<GridColumn>& columns() const { return m_columns; }
+    // The grid column bound to the field (letter case ignored); -1 when none is.
+    [[nodiscard]] int columnOfField(const QString& field) const;
+
+    void setStyleSet(const QString& name, const StyleSet& style);
+    [[nodiscard]] std::optional<StyleSet> styleSet(const QString& name) const;
+    void setRowStyler(RowStyler styler);
+    void setBeforeWrite(BeforeWrite hook) { m_beforeWrite = std::move(hook); }
+    void setAllowAddNew(bool allow);
+    [[nodiscard]] bool allowAddNew() const { return m_allowAddNew; }
+
+    // Sets the source and reads its rows.
+    dao::Status setSource(GridSource source);
+    [[nodiscard]] const GridSource& source() const { return m_source; }
+    // Reads the rows again; on failure the grid is left empty.
+    dao::Status refresh();
+    // A bare table name as source: such rows cannot be re-ordered.
+    [[nodiscard]] bool isTableSource() const;
+
+    // Rows read, without the add row.
+    [[nodiscard]] int recordCount() const { return static_cast<int>(m_rows.size()); }
+    [[nodiscard]] bool isAddRow(int row) const { return m_allowAddNew && row == recordCount(); }
+    [[nodiscard]] QVariant value(int row, const QString& field) const;
+    [[nodiscard]] QVariant value(int row, int column) const;
+    // The row's ID; 0 for the add row or a row out of range.
+    [[nodiscard]] qint64 id(int row) const;
+    // The row with this ID; -1 when none has it.
+    [[nodiscard]] int rowOfId(qint64 id) const;
+
+    // Writes a value into one cell, as an edit of the user's would (the before-write hook runs first).
+    dao::Status writeCell(int row, int column, const QVariant& value);
+    // Deletes the rows from the table.
+    dao::Status deleteRow(int row);
+
+    // Orders the rows read by one field, in memory, until the next refresh. Text ignores letter case, Null comes
+    // first; equal values keep their order.
+    void sortBy(const SortKey& key);
+
+    // Drops the styles chosen so far, so every row is styled again when drawn (a new day, a new reminder).
+    void restyle();
+
+    // The look of one row: cached after its first use.
+    [[nodiscard]] const RowLook& rowLook(int row) const;
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // A cell's value was stored (a new row included).
+    void rowWritten(int row, int column);
+    void rowDeleted();
+    // A value could not be stored; the cell keeps its old value.
+    void writeFailed(const dao::Error& error, int row, int column);
+
+private:
+    [[nodiscard]] int fieldIndex(const QString& field) const;
+    [[nodiscard]] QString cellText(int row, int column) const;
+    [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
+    void rebuildColumnMap();
+    void setRowValues(int row, const QVariantList& values);
+
+    QList<GridColumn> m_columns;
+    std::vector<int> m_columnField; // field index of each column; -1 unbound
+    QHash<QString, StyleSet> m_styles;
+    RowStyler m_styler;
+    BeforeWrite m_beforeWrite;
+    bool m_allowAddNew = true;
+
+    GridSource m_source;
+    QStringList m_fields;
+    std::vector<QVariantList> m_rows;
+    mutable std::vector<std::optional<RowLook>> m_looks;
+};
+
+} // namespace common

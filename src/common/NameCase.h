@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/BusyProgress.h"
+#include "platform/dao/Error.h"
+
+#include <QString>
+
+// One case style for the names kept in the books.
+namespace common {
+
+struct NameCaseRequest
+{
+    QString contactsPath; // CONTACTS.MDB
+    QString moviesPath;
+    QString booksPath;
+    QString musicPath;
+    QString dataPath; // ZELTO.MDB: inventory and events
+    // Last names, sort and full names, titles, item names and event subjects in capitals when true, else as
+    // ProperCaseName gives them; first and middle names always as ProperCaseName gives them.
+    bool upperCase = true;
+    // The book in front, for the name fixes of ProperCaseName.
+    QString sectionCode;
+};
+
+// Rewrites every contact's first, middle and last name, sort name and full name (a person: last name, then
+// ", " and the first name when there is one; a business: the company name), then the titles of movies, books
+// and music, the inventory's item names and the events' subjects, table by table. The list of subjects itself is
+// not touched. Progress runs from 0 to 100 for each table that holds rows, and ends whatever happens. A failure
+// (a file that cannot be opened, a sort name longer than its field) ends the run; rows saved before it keep
+// their new case.
+[[nodiscard]] dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress = nullptr);
+// The same on the program's files, with ContactsUpperCase and SectionCode.
+[[nodiscard]] dao::Status ConvertNameCase(BusyProgress* progress = nullptr);
+
+} // namespace common

@@ -1,0 +1,84 @@
+#include "common/RecordDetails.h"
+
+#include "common/DbValues.h"
+#include "data/Globals.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+struct DetailTable
+{
+    const char* table;
+    const char* keyField;
+};
+
+struct BookDetails
+{
+    const char* sectionCode;
+    data::DatabaseFile file;
+    std::vector<DetailTable> tables;
+};
+
+const std::vector<BookDetails>& bookDetails()
+{
+    using data::DatabaseFile;
+    static const std::vector<BookDetails> books{
+        {"O", DatabaseFile::HowTo, {{"GeneralHealth", "IDNUM"}, {"HealthVisits", "ID"}}},
+        {"L", DatabaseFile::Main, {{"ProfileData", "ID"}}},
+        {"Q", DatabaseFile::Sports, {{"Personal", "IDNUM"}}},
+        {"R", DatabaseFile::Recipe, {{"Ingredients", "ID"}}},
+        {"MV",
+         DatabaseFile::HowTo,
+         {{"VehicleLogData", "ID"}, {"VehiclePictures", "ID"}, {"VehicleServiceData", "ID"}}},
+        {"Z", DatabaseFile::Garden, {{"GardenData", "ID"}}},
+        {"P", DatabaseFile::Contacts, {{"ContactData", "ID"}}},
+    };
+    return books;
+}
+
+const BookDetails* findBook(const QString& sectionCode)
+{
+    for (const BookDetails& book : bookDetails()) {
+        if (sectionCode == QLatin1String(book.sectionCode))
+            return &book;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool hasRecordDetails(const QString& sectionCode)
+{
+    return findBook(sectionCode) != nullptr;
+}
+
+dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordId)
+{
+    const BookDetails* book = findBook(sectionCode);
+    if (!book || recordId <= 0)
+        return {};
+    auto opened = db::open(data::appGlobals().databasePath(book->file));
+    if (!opened)
+        return opened.status();
+    dao::Database& database = *opened;
+    if (dao::Status s = database.beginTrans(); !s)
+        return s;
+    for (const DetailTable& detail : book->tables) {
+        const dao::Status s = database.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?")
+                                                   .arg(QLatin1String(detail.table), QLatin1String(detail.keyField)),
+                                               {recordId});
+        if (!s) {
+            (void)database.rollback();
+            return s;
+        }
+    }
+    if (dao::Status s = database.commitTrans(); !s)
+        return s;
+    return database.close();
+}
+
+} // namespace common

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+
+#include <QString>
+#include <cstdint>
+
+// Detail rows that belong to a record of a book: removed with the record.
+namespace common {
+
+// Deletes the detail rows of the record `recordId` of the book `sectionCode`, by that ID, in one transaction
+// (all or nothing):
+//   "O" health   HOWTO.MDB     GeneralHealth (IDNUM), HealthVisits (ID)
+//   "L" profiles ZELTO.MDB     ProfileData (ID)
+//   "Q" golf     SPORTS.MDB    Personal (IDNUM)
+//   "R" recipes  RECIPE.MDB    Ingredients (ID)
+//   "MV" vehicle HOWTO.MDB     VehicleLogData, VehiclePictures, VehicleServiceData (ID)
+//   "Z" garden   GARDEN.MDB    GardenData (ID)
+//   "P" contacts CONTACTS.MDB  ContactData (ID)
+// Any other book has no detail rows, and an ID of 0 or less names no record: nothing is opened then.
+[[nodiscard]] dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordId);
+
+// True when the book keeps detail rows that DeleteRecordDetails removes.
+[[nodiscard]] bool hasRecordDetails(const QString& sectionCode);
+
+} // namespace common

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/IniFile.h"
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The settings-file calls every window makes, with the rules of the old profile calls (see platform::IniFile).
+namespace common {
+
+// The key's value, at most 254 characters. A key present with an empty value gives "", a missing file,
+// section or key the default.
+[[nodiscard]] QString ReadIniSetting(const QString& iniPath, const QString& section, const QString& key,
+                                     const QString& defaultValue);
+
+// Writes the value on one line: each CR and each LF becomes a blank. A failure is logged and returned; the old
+// file is then left whole.
+[[nodiscard]] platform::IniWriteResult WriteIniSetting(const QString& iniPath, const QString& section,
+                                                       const QString& key, const QString& value);
+
+// A colour number as the settings store it: decimal ("16777215") or "&H" hexadecimal ("&HFFFF&"), red in the
+// low byte. Negative numbers with the high bit set name the desktop's own colours (window, button face...).
+// No value for a text that is no number.
+[[nodiscard]] std::optional<std::int32_t> ParseColourNumber(const QString& text);
+// The colour a number stands for; a desktop colour is taken from the application's palette.
+[[nodiscard]] QColor ColourFromNumber(std::int32_t number);
+// The stored number of a plain colour (red in the low byte).
+[[nodiscard]] std::int32_t ColourNumber(const QColor& colour);
+
+// The colour held by `key` of section Settings, or by the default text when the key is missing. No value when
+// the text is no colour number.
+[[nodiscard]] std::optional<QColor> ReadColourSetting(const QString& iniPath, const QString& key,
+                                                      const QString& defaultValue);
+// The same on the program's settings file (IniPath).
+[[nodiscard]] std::optional<QColor> ReadColourSetting(const QString& key, const QString& defaultValue);
+
+} // namespace common

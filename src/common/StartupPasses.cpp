@@ -1,0 +1,289 @@
+#include "common/StartupPasses.h"
+
+#include "common/DbValues.h"
+#include "data/Globals.h"
+#include "data/basDatabase.h"
+#include "platform/VbRuntime.h"
+
+#include <QHash>
+#include <QtGlobal>
+
+namespace common {
+
+namespace {
+
+constexpr qsizetype kAppTimeLength = 11;
+
+struct PeriodicTable
+{
+    const char* table;
+    const char* textField;
+};
+
+constexpr PeriodicTable kPeriodicTables[] = {{"APPOINTMENTS", "APPOINTMENT"}, {"BILLS", "BILL"}};
+constexpr const char* kPurgedTables[] = {"APPOINTMENTS", "BILLS", "EVENTS", "MESSAGES"};
+
+// The rows of a table by text and date, as the look-up for an existing copy compares them: the text without
+// regard to the letter case of A-Z (as the database compares texts) and the date exactly. Kept up to date as
+// rows move, so one read of the table replaces a query per row.
+class CopyIndex
+{
+public:
+    dao::Status load(dao::Database& db, const PeriodicTable& table)
+    {
+        auto rows = db.openRecordset(QStringLiteral("SELECT [%1], [DATE] FROM [%2]")
+                                         .arg(QLatin1String(table.textField), QLatin1String(table.table)),
+                                     dao::RecordsetType::Snapshot);
+        if (!rows)
+            return rows.status();
+        data::RefreshDbCache();
+        if (rows->recordCount() == 0)
+            return {};
+        if (dao::Status s = rows->moveFirst(); !s)
+            return s;
+        while (!rows->eof()) {
+            add(rows->get(QLatin1String(table.textField)), rows->get(QStringLiteral("DATE")));
+            if (dao::Status s = rows->moveNext(); !s)
+                return s;
+        }
+        return {};
+    }
+
+    [[nodiscard]] bool contains(const QString& text, QDate date) const
+    {
+        return m_counts.value(key(text, vb::makeDate(date)), 0) > 0;
+    }
+
+    void move(const QVariant& text, const QVariant& from, QDate to)
+    {
+        if (const std::optional<QString> k = key(text, from); k && --m_counts[*k] <= 0)
+            m_counts.remove(*k);
+        add(text, vb::makeDate(to));
+    }
+
+private:
+    void add(const QVariant& text, const QVariant& date)
+    {
+        if (const std::optional<QString> k = key(text, date))
+            ++m_counts[*k];
+    }
+
+    // No key for a row without text or date: no look-up can find it.
+    static std::optional<QString> key(const QVariant& text, const QVariant& date)
+    {
+        if (text.isNull() || date.isNull())
+            return std::nullopt;
+        return key(text.toString(), date.toDateTime());
+    }
+    static QString key(const QString& text, const QDateTime& date)
+    {
+        QString folded = text;
+        for (QChar& c : folded) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        }
+        return vb::toStoredText(date) + u'|' + folded;
+    }
+
+    QHash<QString, int> m_counts;
+};
+
+class RollForward
+{
+public:
+    RollForward(dao::Database& db, const PeriodicTable& table, QDate today) : m_db(db), m_table(table), m_today(today)
+    {
+    }
+
+    dao::Status run()
+    {
+        auto rows = m_db.openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [PeriodMonth]<>0 OR [PeriodDays]<>0")
+                                           .arg(QLatin1String(m_table.table)),
+                                       dao::RecordsetType::Dynaset);
+        if (!rows)
+            return rows.status();
+        data::RefreshDbCache();
+        dao::Recordset& rs = *rows;
+        if (rs.recordCount() == 0)
+            return {};
+        if (dao::Status s = m_copies.load(m_db, m_table); !s)
+            return s;
+        if (dao::Status s = rs.moveFirst(); !s)
+            return s;
+        while (!rs.eof()) {
+            if (dao::Status s = moveRow(rs); !s)
+                return s;
+            if (dao::Status s = rs.moveNext(); !s)
+                return s;
+        }
+        return {};
+    }
+
+private:
+    dao::Status moveRow(dao::Recordset& rs)
+    {
+        const QVariant stored = rs.get(QStringLiteral("DATE"));
+        if (stored.isNull())
+            return {};
+        QDate date = stored.toDateTime().date();
+        if (date >= m_today)
+            return {};
+        const QVariant text = rs.get(QLatin1String(m_table.textField));
+        const int months = static_cast<int>(db::number(rs.get(QStringLiteral("PeriodMonth"))));
+        const int days = static_cast<int>(db::number(rs.get(QStringLiteral("PeriodDays"))));
+        QVariant current = stored;
+        if (months > 0) {
+            if (const std::optional<QDateTime> next = vb::DateAdd(u"m", months, vb::makeDate(date))) {
+                if (dao::Status s = moveTo(rs, text, current, next->date()); !s)
+                    return s;
+            }
+        }
+        if (days > 0) {
+            const QDate from = current.toDateTime().date();
+            if (const std::optional<QDateTime> next = vb::DateAdd(u"d", days, vb::makeDate(from))) {
+                if (dao::Status s = moveTo(rs, text, current, next->date()); !s)
+                    return s;
+            }
+        }
+        return {};
+    }
+
+    // Moves the row to `next` unless a row of the same text stands there; `current` follows the row's date.
+    dao::Status moveTo(dao::Recordset& rs, const QVariant& text, QVariant& current, QDate next)
+    {
+        // A row without text looks for copies with the empty text.
+        if (m_copies.contains(db::text(text), next))
+            return {};
+        if (dao::Status s = rs.edit(); !s)
+            return s;
+        if (dao::Status s = rs.setValue(QStringLiteral("DATE"), vb::makeDate(next)); !s) {
+            rs.cancelUpdate();
+            return s;
+        }
+        if (dao::Status s = rs.update(); !s) {
+            rs.cancelUpdate();
+            return s;
+        }
+        m_copies.move(text, current, next);
+        current = vb::makeDate(next);
+        return {};
+    }
+
+    dao::Database& m_db;
+    const PeriodicTable& m_table;
+    QDate m_today;
+    CopyIndex m_copies;
+};
+
+// The time as the runtime writes a time of day; a locale whose long time does not fit the 11 characters of
+// APPTIME gets the 24-hour form, so one appointment cannot stop the pass.
+QString appTimeText(const QDateTime& time, const QLocale& locale)
+{
+    const QString longTime = vb::Format(time, u"Long Time", locale);
+    return longTime.size() <= kAppTimeLength ? longTime : vb::Format(time, u"hh:nn:ss", locale);
+}
+
+dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
+{
+    auto rows =
+        db.openRecordset(QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [TimeUpdate]=0 AND [TIME] IS NOT NULL"),
+                         dao::RecordsetType::Dynaset);
+    if (!rows)
+        return rows.status();
+    data::RefreshDbCache();
+    dao::Recordset& rs = *rows;
+    if (rs.recordCount() == 0)
+        return {};
+    if (dao::Status s = rs.moveFirst(); !s)
+        return s;
+    while (!rs.eof()) {
+        const QDateTime time = rs.get(QStringLiteral("TIME")).toDateTime();
+        dao::Status s = rs.edit();
+        if (s)
+            s = rs.setValue(QStringLiteral("APPTIME"), appTimeText(time, locale));
+        if (s)
+            s = rs.setValue(QStringLiteral("TimeUpdate"), true);
+        if (s)
+            s = rs.update();
+        if (!s) {
+            rs.cancelUpdate();
+            return s;
+        }
+        if (dao::Status moved = rs.moveNext(); !moved)
+            return moved;
+    }
+    return {};
+}
+
+} // namespace
+
+dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.status();
+    dao::Database& database = *opened;
+    for (const PeriodicTable& table : kPeriodicTables) {
+        // One transaction per table for speed; what moved before a failure is committed all the same.
+        if (dao::Status s = database.beginTrans(); !s)
+            return s;
+        if (dao::Status s = db::commitKeeping(database, RollForward(database, table, today).run()); !s)
+            return s;
+    }
+    return database.close();
+}
+
+dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today, const QLocale& locale)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.status();
+    dao::Database& database = *opened;
+    // More than n days between the row's day and today: the row's day lies before today - n.
+    const QDateTime limit = vb::makeDate(today.addDays(-deleteAfterDays));
+    for (const char* table : kPurgedTables) {
+        const dao::Status s = database.execute(
+            QStringLiteral("DELETE FROM [%1] WHERE [Delete]<>0 AND [DATE]<?").arg(QLatin1String(table)), {limit});
+        if (!s)
+            return s;
+    }
+    if (dao::Status s = database.beginTrans(); !s)
+        return s;
+    if (dao::Status s = db::commitKeeping(database, fillAppointmentTimes(database, locale)); !s)
+        return s;
+    return database.close();
+}
+
+dao::Result<int> ReadDeleteAfterDays(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    auto rows =
+        opened->openRecordset(QStringLiteral("SELECT [DeleteAfterDays] FROM [Setup]"), dao::RecordsetType::Snapshot);
+    if (!rows)
+        return rows.error();
+    if (rows->recordCount() == 0)
+        return 0;
+    return static_cast<int>(db::number(rows->get(QStringLiteral("DeleteAfterDays"))));
+}
+
+void RunDiaryStartupPasses(const QString& dataPath, QDate today)
+{
+    if (const dao::Status s = RollForwardRecurring(dataPath, today); !s)
+        qWarning("Roll-forward of recurring entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
+    const dao::Result<int> days = ReadDeleteAfterDays(dataPath);
+    if (!days) {
+        qWarning("Purge of deleted entries skipped: %d %s", days.number(), qUtf8Printable(days.error().description));
+        return;
+    }
+    if (const dao::Status s = PurgeDeletedEntries(dataPath, *days, today); !s)
+        qWarning("Purge of deleted entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
+}
+
+void RunDiaryStartupPasses()
+{
+    RunDiaryStartupPasses(data::appGlobals().DataPath);
+}
+
+} // namespace common

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+// The diary passes of every start-up over ZELTO.MDB: recurring appointments and bills move on, rows marked for
+// deletion go, and appointments get their time text.
+namespace common {
+
+// Each periodic appointment and bill (PeriodMonth or PeriodDays not 0) dated before today moves one period on:
+// first PeriodMonth months (keeping the day, or the month's last day), then PeriodDays days from the date so
+// reached; the time of day is dropped. A step is skipped when a row of the same text (letter case ignored)
+// already stands on the next date, as the diary editor writes such copies itself. Negative periods never move
+// a row; rows without a date are left alone. Rows moved before a failure stay moved.
+[[nodiscard]] dao::Status RollForwardRecurring(const QString& dataPath, QDate today);
+
+// Deletes the appointments, bills, events and messages marked for deletion whose date lies more than
+// `deleteAfterDays` calendar days before today; then gives every appointment whose TimeUpdate is off and whose
+// TIME holds a time its APPTIME text (the locale's long time, "2:05:00 PM") and sets TimeUpdate.
+[[nodiscard]] dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today,
+                                              const QLocale& locale = QLocale());
+
+// Setup.DeleteAfterDays of ZELTO.MDB as a number: 0 when the field is empty or there is no row.
+[[nodiscard]] dao::Result<int> ReadDeleteAfterDays(const QString& dataPath);
+
+// The two passes as the start-up runs them once, after the main window has loaded: the roll-forward, then the
+// purge with the Setup row's days, each on its own so a failure of the first does not stop the second. Failures
+// are logged and end only their pass.
+void RunDiaryStartupPasses(const QString& dataPath, QDate today = QDate::currentDate());
+// The same on the program's DataPath.
+void RunDiaryStartupPasses();
+
+} // namespace common

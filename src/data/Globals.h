@@ -1,0 +1,119 @@
+#pragma once
+
+#include "data/SchemaTables.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <array>
+#include <cstdint>
+
+namespace data {
+
+// A SELECT of SQLite's dialect with its `?` parameters in order: every value reaches the engine bound.
+struct SqlQuery
+{
+    QString sql;
+    QVariantList params;
+
+    [[nodiscard]] bool isEmpty() const { return sql.isEmpty(); }
+    bool operator==(const SqlQuery&) const = default;
+};
+
+// The values the start-up fills once and every window then reads. Kept in one place so that nothing else
+// holds process-wide state; later start-up steps add their values here.
+struct AppGlobals
+{
+    // Full paths of the thirteen database files, named like their settings keys.
+    QString DataPath; // ZELTO.MDB
+    QString ContactsDBPath;
+    QString GardenDBPath;
+    QString MovieDBPath;
+    QString MusicDBPath;
+    QString BooksDBPath;
+    QString NotesDBPath;
+    QString HowToDBPath;
+    QString RecipeDBPath;
+    QString SportsDBPath;
+    QString AccountsDBPath;
+    QString DataPDBPath; // password vault
+    QString DataJDBPath; // journal
+
+    // The user's date display format from the settings; may be empty.
+    QString DateDisplay;
+
+    // Date patterns by the locale's order of day and month; empty until the start-up sets them.
+    QString ShortDateFormat;
+    QString LongDateFormat;
+    QString DateTimeFormat;
+
+    // The settings file of the program folder; every settings call of Zeltoplan passes it.
+    QString IniPath;
+    // The record book the user works on ("K" books, "P" contacts, "MV" vehicles, ...); case matters.
+    QString SectionCode;
+    // Setting ContactsUpperCase: names and titles in capitals when true, else as ProperCaseName gives them.
+    bool ContactsUpperCase = true;
+    // Setting DefaultColour: the entry fields' colour as the decimal text of a colour number.
+    QString DefaultFieldColour = QStringLiteral("16777215");
+    // The user's alert sound (setting SoundFile); empty when the file does not exist.
+    QString SoundFile;
+
+    // Setup row of ZELTO.MDB: the mail server, as the settings dialog last saved it.
+    QString MailServer;
+    // Setting EditColour: the colour of the entry field that has the focus.
+    QString EditFieldColour = QStringLiteral("65535");
+    // The start-up window's background as a colour number: the desktop's button face, the default of the
+    // colour settings.
+    QString DefaultBackColour = QStringLiteral("-2147483633");
+    // Whether a printer can be used; set once at start-up.
+    bool PrinterPresent = false;
+    // The switches of section Features, in their key order (Passwords, Backup, ... Accounts); all off until
+    // the main window reads them.
+    std::array<bool, 25> FeatureFlags{};
+
+    // ---- The main window's settings, loaded when it starts; the settings dialog updates them ----
+    QString UserName = QStringLiteral("User");  // stamped into new rows; never empty
+    QString EmailName = QStringLiteral("User"); // sender name of automatic mail
+    QString NumberFormat = QStringLiteral("######0.00");
+    QString BirthdayFormat = QStringLiteral("Lastname, Firstname/s");
+    // First day of the diary's weeks, Sunday 1 to Saturday 7 (the setting stores Sunday as 0).
+    int WeekStartDay = 1;
+    std::int16_t AWarningBefore = 3; // minutes before an appointment that its reminder starts
+    std::int16_t AWarningAfter = 1;  // minutes after its time that the reminder still shows
+    bool AppointmentWarning = true;
+    bool AutoEmail = false;
+    bool Zeltoquiet = true; // start the pop-up closer when the main window closes
+    bool Network = true;    // messages between users are checked
+    bool Tips = true;
+    bool PlaySound = false;
+    std::int16_t DeleteAfterDays = 0;  // Setup row of ZELTO.MDB
+    std::int16_t BackupAfterDays = 14; // Setup row; 0 there means 14
+    QString SubjectListQuery;
+    QDate MiniCalendarDate;
+
+    // ---- The diary period shown by the main window's due lists ----
+    // First and last day as date texts; both empty for all records.
+    QString PeriodStart;
+    QString PeriodEnd;
+    // The rows of each due table in the period; empty until a period is first chosen.
+    SqlQuery AppointmentsQuery;
+    SqlQuery BillsQuery;
+    SqlQuery EventsQuery;
+    // The period's reference date.
+    std::int16_t PeriodYear = 0;
+    std::int16_t PeriodMonth = 0;
+    std::int16_t PeriodDay = 0;
+
+    // The appointment the reminder panel describes; 0 for none.
+    double ReminderAppointmentID = 0;
+    // Which field the date picker fills: "A", "B", "E" the date cells of the three due grids.
+    QString DateRequestCode;
+
+    [[nodiscard]] QString& databasePath(DatabaseFile file);
+    [[nodiscard]] const QString& databasePath(DatabaseFile file) const;
+};
+
+// The program's one set of these values.
+[[nodiscard]] AppGlobals& appGlobals();
+
+} // namespace data

@@ -1,0 +1,190 @@
+#include "data/InitializeDatabases.h"
+
+#include "data/DateFormats.h"
+#include "data/DefaultAccounts.h"
+#include "data/DefaultRows.h"
+#include "data/RepairCompact.h"
+#include "data/SampleRows.h"
+#include "data/basDatabase.h"
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSet>
+
+namespace data {
+
+namespace {
+
+// Files created when missing, in this order. ZELTO.MDB is left to the version test, which reads a missing
+// file as version 0 and so rebuilds everything.
+constexpr DatabaseFile kCreatedWhenMissing[] = {
+    DatabaseFile::Garden,   DatabaseFile::Books,   DatabaseFile::Movies,    DatabaseFile::Music,
+    DatabaseFile::Notes,    DatabaseFile::HowTo,   DatabaseFile::Recipe,    DatabaseFile::Sports,
+    DatabaseFile::Contacts, DatabaseFile::Journal, DatabaseFile::Passwords, DatabaseFile::Accounts,
+};
+
+// Files of the full rebuild, in this order. The two password files are not compacted afterwards.
+struct RebuildEntry
+{
+    DatabaseFile file;
+    bool compact;
+};
+constexpr RebuildEntry kFullRebuild[] = {
+    {DatabaseFile::Main, true},       {DatabaseFile::Garden, true},   {DatabaseFile::Books, true},
+    {DatabaseFile::Movies, true},     {DatabaseFile::Music, true},    {DatabaseFile::Notes, true},
+    {DatabaseFile::HowTo, true},      {DatabaseFile::Recipe, true},   {DatabaseFile::Sports, true},
+    {DatabaseFile::Contacts, true},   {DatabaseFile::Accounts, true}, {DatabaseFile::Journal, false},
+    {DatabaseFile::Passwords, false},
+};
+
+void showHourglass(bool busy)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+}
+
+// Shows the busy state for its lifetime, so an early return never leaves it on.
+class BusyScope
+{
+public:
+    explicit BusyScope(std::function<void(bool)> show) : m_show(std::move(show)) { m_show(true); }
+    ~BusyScope() { m_show(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::function<void(bool)> m_show;
+};
+
+// Files whose failure the user has already been shown, by their rebuild or by this routine.
+using Reported = QSet<QString>;
+
+// Both passes return false when the user chose to close the program. A file whose rebuild failed has been
+// reported by the rebuild itself.
+[[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported)
+{
+    for (const DatabaseFile file : kCreatedWhenMissing) {
+        const QString& path = globals.databasePath(file);
+        if (QFileInfo::exists(path))
+            continue;
+        const RebuildResult result = toolkit.createDatabase(file, path);
+        if (result == RebuildResult::CloseProgram)
+            return false;
+        if (result == RebuildResult::NotRebuilt)
+            reported.insert(path);
+    }
+    return true;
+}
+
+[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported)
+{
+    for (const RebuildEntry& entry : kFullRebuild) {
+        const QString& path = globals.databasePath(entry.file);
+        const RebuildResult result = toolkit.createDatabase(entry.file, path);
+        if (result == RebuildResult::CloseProgram)
+            return false;
+        if (result == RebuildResult::NotRebuilt)
+            reported.insert(path);
+        if (entry.compact)
+            toolkit.repairAndCompact(path);
+    }
+    return true;
+}
+
+// One box for everything the rebuilds did not report already, one entry per file.
+void reportFailures(const SeedFailures& failures, Reported& reported)
+{
+    QStringList entries;
+    for (const SeedFailure& failure : failures) {
+        if (reported.contains(failure.path))
+            continue;
+        reported.insert(failure.path);
+        entries << failure.path + u'\n' + failure.error.description +
+                       QStringLiteral(" (error %1)").arg(failure.error.number);
+    }
+    if (entries.isEmpty())
+        return;
+    const QString text = QStringLiteral("These database files could not be prepared:\n\n") +
+                         entries.join(QStringLiteral("\n\n")) +
+                         QStringLiteral("\n\nThe program starts without what it would have added to them. If another "
+                                        "program is using them, close it and start again.");
+    dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+} // namespace
+
+StandardDatabaseToolkit::StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder)
+    : m_globals(globals), m_programFolder(std::move(programFolder))
+{
+}
+
+RebuildResult StandardDatabaseToolkit::createDatabase(DatabaseFile file, const QString& path)
+{
+    RebuildOptions options;
+    options.shortDateFormat = m_globals.ShortDateFormat;
+    return CreateDatabase(databaseFileSpec(file), path, CurrentDbVersion, options);
+}
+
+dao::Result<std::int16_t> StandardDatabaseToolkit::databaseVersion(const QString& path)
+{
+    return GetDatabaseVersion(path);
+}
+
+void StandardDatabaseToolkit::repairAndCompact(const QString& path)
+{
+    RepairAndCompactDatabase(path, m_programFolder);
+}
+
+InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptions& options)
+{
+    const QString folder = options.programFolder.isEmpty() ? platform::appHome() : options.programFolder;
+    const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
+    StandardDatabaseToolkit standardToolkit(globals, folder);
+    DatabaseToolkit& toolkit = options.toolkit ? *options.toolkit : standardToolkit;
+
+    InitializeOutcome outcome;
+    Reported reported;
+    {
+        const BusyScope busy(options.showBusy ? options.showBusy : showHourglass);
+        SetDateFormats(globals, options.locale);
+
+        if (!createMissingFiles(toolkit, globals, reported)) {
+            outcome.closeProgram = true;
+            return outcome;
+        }
+
+        // Only ZELTO.MDB's version decides. One that cannot be read may belong to a file that is merely busy,
+        // so it never starts a rebuild that could replace it.
+        const dao::Result<std::int16_t> version = toolkit.databaseVersion(globals.DataPath);
+        if (!version) {
+            outcome.failures.append({globals.DataPath, version.error()});
+        } else if (*version < CurrentDbVersion && !rebuildAllFiles(toolkit, globals, reported)) {
+            outcome.closeProgram = true;
+            return outcome;
+        }
+
+        const QString logoPicture = FindLogoPicture(folder);
+        outcome.failures += WriteDefaultRows(globals, now, options.locale);
+        if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
+            outcome.failures.append({globals.AccountsDBPath, chart.error()});
+        outcome.failures += AddSampleRows(globals, folder, logoPicture);
+    }
+    reportFailures(outcome.failures, reported);
+    return outcome;
+}
+
+InitializeOutcome InitializeDatabases()
+{
+    return InitializeDatabases(appGlobals());
+}
+
+} // namespace data

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/CreateDatabase.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Making the thirteen database files ready before any window uses them.
+namespace data {
+
+// The schema version of this build.
+inline constexpr std::int16_t CurrentDbVersion = 290;
+
+// What the initialisation asks of the database toolkit; tests put a recorder in front of it.
+class DatabaseToolkit
+{
+public:
+    virtual ~DatabaseToolkit() = default;
+    // Creates or rebuilds the file to CurrentDbVersion; reports its own failures.
+    [[nodiscard]] virtual RebuildResult createDatabase(DatabaseFile file, const QString& path) = 0;
+    // The version recorded in the file; 0 for a missing file, an error for one that cannot be read.
+    [[nodiscard]] virtual dao::Result<std::int16_t> databaseVersion(const QString& path) = 0;
+    virtual void repairAndCompact(const QString& path) = 0;
+};
+
+// The toolkit of the running program.
+class StandardDatabaseToolkit : public DatabaseToolkit
+{
+public:
+    // Reads the short date pattern from `globals` when it rebuilds, since the initialisation sets it first.
+    StandardDatabaseToolkit(const AppGlobals& globals, QString programFolder);
+
+    [[nodiscard]] RebuildResult createDatabase(DatabaseFile file, const QString& path) override;
+    [[nodiscard]] dao::Result<std::int16_t> databaseVersion(const QString& path) override;
+    void repairAndCompact(const QString& path) override;
+
+private:
+    const AppGlobals& m_globals;
+    QString m_programFolder;
+};
+
+struct InitializeOptions
+{
+    QString programFolder{};            // empty: the app home
+    QDateTime now{};                    // invalid: the current time
+    QLocale locale{};                   // decides the order of day and month of the date patterns
+    DatabaseToolkit* toolkit = nullptr; // null: StandardDatabaseToolkit
+    // Called with true before the work and with false after it, whatever happens; null: the hourglass pointer
+    // when the program has a screen.
+    std::function<void(bool busy)> showBusy{};
+};
+
+struct InitializeOutcome
+{
+    // Cancel in the file-in-use question of a rebuild: the program is to close, and nothing further ran.
+    bool closeProgram = false;
+    // Every file that could not be read or written, in the order met; the user was told about each once.
+    SeedFailures failures;
+};
+
+// Sets the date patterns, creates each missing database file, rebuilds every file when ZELTO.MDB is below
+// CurrentDbVersion, then writes the default rows, the chart of accounts and the sample rows into empty tables.
+// Each step runs on its own: a file that cannot be opened keeps only the steps that need it from running, and
+// is reported to the user once, at the end, unless its rebuild already reported it. A ZELTO.MDB whose version
+// cannot be read is not taken for an old one: nothing is rebuilt and the user is told.
+[[nodiscard]] InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptions& options = {});
+// The same on the program's globals.
+[[nodiscard]] InitializeOutcome InitializeDatabases();
+
+} // namespace data

@@ -1,0 +1,94 @@
+#include "common/AdminPassword.h"
+
+#include "DbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::PasswordHashCost;
+
+class AdminPasswordTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        m_data = makeDatabase(data::DatabaseFile::Main);
+    }
+    bool check(const QString& typed)
+    {
+        const dao::Result<bool> accepted = common::CheckAdminPassword(m_data, typed);
+        EXPECT_TRUE(accepted.ok());
+        return accepted.valueOr(false);
+    }
+    QString hint()
+    {
+        const dao::Result<QString> text = common::GetPasswordHint(m_data);
+        EXPECT_TRUE(text.ok());
+        return text.valueOr(QString());
+    }
+    QString m_data;
+};
+
+TEST_F(AdminPasswordTest, WithoutSetupRowNothingIsAccepted)
+{
+    EXPECT_FALSE(check(""));
+    EXPECT_FALSE(check("anything"));
+    EXPECT_EQ(hint(), " You can enter a password hint in the Setup area ");
+    EXPECT_FALSE(common::SetAdminPassword(m_data, "secret", "", PasswordHashCost::minimum()).ok());
+}
+
+TEST_F(AdminPasswordTest, SetCheckedWrongAndCleared)
+{
+    insert(m_data, "Setup", {{"DeleteAfterDays", 0}});
+    EXPECT_TRUE(check("anything")); // none set: every text
+    EXPECT_TRUE(check(""));
+    EXPECT_FALSE(*common::IsAdminPasswordSet(m_data));
+    EXPECT_EQ(hint(), "  ");
+
+    ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "the shed", PasswordHashCost::minimum()).ok());
+    EXPECT_TRUE(*common::IsAdminPasswordSet(m_data));
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_FALSE(check("garden42"));
+    EXPECT_FALSE(check("24nedraG")); // the same letters in another order
+    EXPECT_FALSE(check("Garden43"));
+    EXPECT_FALSE(check(""));
+    EXPECT_EQ(hint(), " the shed ");
+
+    // Nothing of the password is stored in the clear; each hash has its own salt.
+    const QString stored = scalar(m_data, "SELECT [AdminPasswordHash] FROM [Setup]").toString();
+    EXPECT_FALSE(stored.contains("Garden42"));
+    EXPECT_NE(common::HashAdminPassword("Garden42", PasswordHashCost::minimum()),
+              common::HashAdminPassword("Garden42", PasswordHashCost::minimum()));
+
+    ASSERT_TRUE(common::SetAdminPassword(m_data, "", "", PasswordHashCost::minimum()).ok());
+    EXPECT_FALSE(*common::IsAdminPasswordSet(m_data));
+    EXPECT_TRUE(check("whatever"));
+}
+
+TEST_F(AdminPasswordTest, CheckValueOfAnOldProgramStillGuards)
+{
+    // "abc" left the check value 204 (66 + 68 + 70).
+    insert(m_data, "Setup", {{"AdminPassword", 204.0}, {"PasswordHint", "letters"}});
+    EXPECT_TRUE(*common::IsAdminPasswordSet(m_data));
+    EXPECT_TRUE(check("abc"));
+    EXPECT_TRUE(check("ABC"));
+    EXPECT_FALSE(check("abd"));
+    EXPECT_FALSE(check(""));
+    EXPECT_EQ(scalar(m_data, "SELECT [AdminPasswordHash] FROM [Setup]").toString(), "");
+
+    // Setting a password replaces the old check value.
+    ASSERT_TRUE(common::SetAdminPassword(m_data, "n3w", "letters", PasswordHashCost::minimum()).ok());
+    EXPECT_EQ(scalar(m_data, "SELECT [AdminPassword] FROM [Setup]").toDouble(), 0.0);
+    EXPECT_FALSE(check("abc"));
+    EXPECT_TRUE(check("n3w"));
+}
+
+TEST_F(AdminPasswordTest, MissingDatabaseIsAnError)
+{
+    EXPECT_FALSE(common::CheckAdminPassword(homeFile("NONE.MDB"), "x").ok());
+    EXPECT_FALSE(common::GetPasswordHint(homeFile("NONE.MDB")).ok());
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "common/FormHelpers.h"
+
+#include "common/FloodPanel.h"
+#include "common/FormRegistry.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChildFormGeometry, CoversTheMainWindowWithMargins)
+{
+    struct Case
+    {
+        QRect main;
+        QSize own;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{1000, 500, 12000, 9000}, {6000, 4000}, {1050, 900, 11900, 8200}},
+        {{0, 0, 101, 801}, {6000, 4000}, {50, 400, 1, 1}},
+        // A minimised main window is smaller than the margins: the child keeps its own size.
+        {{-32000, -32000, 2400, 450}, {6000, 4000}, {-31950, -31600, 6000, 4000}},
+        {{0, 0, 100, 5000}, {6000, 4000}, {50, 400, 6000, 4000}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::childFormGeometry(c.main, c.own), c.expected);
+}
+
+TEST(PlaceChildForm, LaysTheChildOverTheMainWindow)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 100, 800, 600);
+    QWidget child;
+    child.resize(300, 200);
+    common::PlaceChildForm(child, mainWindow);
+
+    const double dpi = platform::logicalDpi(mainWindow.screen());
+    const QRect mainTwips = platform::pixelsToTwips(mainWindow.frameGeometry(), dpi);
+    const QRect expected = platform::twipsToPixels(
+        QRect(mainTwips.left() + 50, mainTwips.top() + 400, mainTwips.width() - 100, mainTwips.height() - 800), dpi);
+    EXPECT_EQ(child.pos(), expected.topLeft());
+    EXPECT_EQ(child.size(), expected.size());
+    EXPECT_GT(child.width(), 0);
+    EXPECT_LT(child.width(), mainWindow.width());
+}
+
+// A form with one of each kind of control the helpers tell apart.
+struct Form
+{
+    QWidget form;
+    QLineEdit* text = new QLineEdit("typed", &form);
+    QPlainTextEdit* memo = new QPlainTextEdit("lines", &form);
+    QComboBox* editableCombo = new QComboBox(&form);
+    QComboBox* listCombo = new QComboBox(&form);
+    QLabel* label = new QLabel("Caption", &form);
+    QCheckBox* check = new QCheckBox("Check", &form);
+    QPushButton* button = new QPushButton("OK", &form);
+    QTextEdit* rich = new QTextEdit("rich", &form);
+
+    Form()
+    {
+        editableCombo->setEditable(true);
+        editableCombo->addItems({"one", "two"});
+        editableCombo->setEditText("typed");
+        listCombo->addItems({"one", "two"});
+        listCombo->setCurrentIndex(1);
+        check->setChecked(true);
+    }
+};
+
+TEST(ClearFormFields, EmptiesTextAndComboBoxesOnly)
+{
+    Form f;
+    common::ClearFormFields(f.form);
+    EXPECT_EQ(f.text->text(), "");
+    EXPECT_EQ(f.memo->toPlainText(), "");
+    EXPECT_EQ(f.editableCombo->currentText(), "");
+    EXPECT_EQ(f.listCombo->currentText(), "");
+    EXPECT_EQ(f.label->text(), "Caption");
+    EXPECT_TRUE(f.check->isChecked());
+    EXPECT_EQ(f.rich->toPlainText(), "rich");
+}
+
+TEST(ColourFormControls, ColoursTextAndComboBoxesOnly)
+{
+    Form f;
+    const QColor buttonBefore = f.button->palette().color(QPalette::Button);
+    const QColor labelBefore = f.label->palette().color(QPalette::Window);
+    const QColor richBefore = f.rich->palette().color(QPalette::Base);
+    ASSERT_TRUE(common::ColourFormControls(f.form, "65535"));
+    const QColor yellow(255, 255, 0);
+    EXPECT_EQ(f.text->palette().color(QPalette::Base), yellow);
+    EXPECT_EQ(f.memo->palette().color(QPalette::Base), yellow);
+    EXPECT_EQ(f.editableCombo->palette().color(QPalette::Base), yellow);
+    EXPECT_EQ(f.listCombo->palette().color(QPalette::Button), yellow);
+    EXPECT_EQ(f.button->palette().color(QPalette::Button), buttonBefore);
+    EXPECT_EQ(f.label->palette().color(QPalette::Window), labelBefore);
+    EXPECT_EQ(f.rich->palette().color(QPalette::Base), richBefore);
+
+    EXPECT_FALSE(common::ColourFormControls(f.form, "yellow"));
+    EXPECT_EQ(f.text->palette().color(QPalette::Base), yellow);
+}
+
+TEST(UndoTextEdit, UndoesTheLastEditOfTextControls)
+{
+    QLineEdit line;
+    line.insert("word");
+    common::UndoTextEdit(&line);
+    EXPECT_EQ(line.text(), "");
+
+    QTextEdit rich;
+    rich.insertPlainText("word");
+    common::UndoTextEdit(&rich);
+    EXPECT_EQ(rich.toPlainText(), "");
+
+    QLabel label("kept");
+    common::UndoTextEdit(&label);
+    common::UndoTextEdit(nullptr);
+    EXPECT_EQ(label.text(), "kept");
+}
+
+TEST(ShowBusyIndicator, OnThenOffLeavesBlackTextAndNoBar)
+{
+    common::FloodPanel panel;
+    panel.setFloodPercent(40);
+    panel.setFloodColour(Qt::green);
+    common::ShowBusyIndicator(panel, true);
+    EXPECT_EQ(panel.floodType(), 1);
+    EXPECT_EQ(panel.floodPercent(), 0);
+    EXPECT_EQ(panel.foreColour(), QColor(Qt::white));
+    EXPECT_EQ(panel.floodColour(), QColor(Qt::blue));
+
+    panel.setFloodPercent(75);
+    common::ShowBusyIndicator(panel, false);
+    EXPECT_EQ(panel.floodType(), 0);
+    EXPECT_EQ(panel.foreColour(), QColor(Qt::black));
+    EXPECT_EQ(panel.floodPercent(), 75); // percent and bar colour stay as they were
+    EXPECT_EQ(panel.floodColour(), QColor(Qt::blue));
+}
+
+TEST(FloodPanelProgress, EndsWithTheBarOffAndTheCursorBack)
+{
+    common::FloodPanel panel;
+    {
+        common::FloodPanelProgress progress(panel);
+        const common::BusyProgressScope scope(&progress);
+        EXPECT_EQ(panel.floodType(), 1);
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        scope.percent(common::wholePercent(2, 3));
+        EXPECT_EQ(panel.floodPercent(), 66);
+    }
+    EXPECT_EQ(panel.floodType(), 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A form that counts its loads, as a load handler would.
+class CountingForm : public QWidget
+{
+public:
+    CountingForm() { ++loads; }
+    static inline int loads = 0;
+};
+
+TEST(FormRegistry, ReferringLoadsUnloadingDeletes)
+{
+    CountingForm::loads = 0;
+    QPointer<QWidget> first;
+    {
+        common::FormRegistry registry;
+        EXPECT_FALSE(common::isFormLoaded<CountingForm>());
+        CountingForm& form = common::defaultInstance<CountingForm>();
+        first = &form;
+        EXPECT_EQ(&common::defaultInstance<CountingForm>(), &form);
+        EXPECT_EQ(CountingForm::loads, 1);
+        EXPECT_FALSE(form.isVisible()); // loaded, not shown
+
+        common::unloadForm<CountingForm>();
+        EXPECT_TRUE(first.isNull());
+        EXPECT_FALSE(common::isFormLoaded<CountingForm>());
+        CountingForm& again = common::defaultInstance<CountingForm>();
+        EXPECT_EQ(CountingForm::loads, 2);
+
+        // A form that deletes itself on close counts as unloaded.
+        again.setAttribute(Qt::WA_DeleteOnClose);
+        again.show();
+        again.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(common::isFormLoaded<CountingForm>());
+        first = &common::defaultInstance<CountingForm>();
+        EXPECT_EQ(CountingForm::loads, 3);
+    }
+    EXPECT_TRUE(first.isNull()); // the registry unloads what is left
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "common/RecordTree.h"
+
+#include "DbFixture.h"
+#include "common/RecordTreeView.h"
+#include "data/Globals.h"
+
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::RecordTreeNode;
+using common::TreeGrouping;
+
+// "H:" for a header, "R:" plus the tag for a record: a tree in one readable list.
+QStringList render(const QList<RecordTreeNode>& nodes)
+{
+    QStringList out;
+    for (const RecordTreeNode& n : nodes)
+        out << (n.header ? QStringLiteral("H:") + n.text : QStringLiteral("R%1:%2").arg(n.tag, n.text));
+    return out;
+}
+
+class RecordTreeTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        m_books = makeDatabase(data::DatabaseFile::Books);
+    }
+    qint64 book(const QVariant& title, const QVariant& author, const QVariant& category)
+    {
+        return insert(m_books, "BOOKS", {{"TITLE", title}, {"AUTHOR", author}, {"CATEGORY", category}});
+    }
+    common::RecordTreeRequest request(TreeGrouping grouping, const QString& field, bool upper = false) const
+    {
+        return {m_books, "BOOKS", field, grouping, "K", upper};
+    }
+
+    QString m_books;
+};
+
+TEST_F(RecordTreeTest, EmptyTableGivesAnEmptyTreeInEveryGrouping)
+{
+    for (TreeGrouping g : {TreeGrouping::ByInitial, TreeGrouping::ByCategory, TreeGrouping::ByField}) {
+        const common::RecordTreeFill fill =
+            common::BuildRecordTree(request(g, g == TreeGrouping::ByField ? "AUTHOR" : "TITLE"));
+        EXPECT_TRUE(fill.nodes.isEmpty());
+        EXPECT_FALSE(fill.error.has_value());
+    }
+}
+
+TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersAndLeavesOutOthers)
+{
+    book("zebra crossing", "", "");
+    book("2001 odyssey", "", "");
+    book("Apple pie", "", "");
+    book("apes and mcdonald", "", "");
+    book(" leading blank", "", "");
+    book("'quoted'", "", "");
+    book(QString::fromUtf8("\u00c9clair"), "", "");
+    book(QVariant(), "", "");
+
+    EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE")).nodes),
+              QStringList({"H:2", "R2:2001 Odyssey", "H:A", "R4:Apes And McDonald", "R3:Apple Pie", "H:Z",
+                           "R1:Zebra Crossing"}));
+    EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE", true)).nodes),
+              QStringList({"H:2", "R2:2001 ODYSSEY", "H:A", "R4:APES AND MCDONALD", "R3:APPLE PIE", "H:Z",
+                           "R1:ZEBRA CROSSING"}));
+}
+
+TEST_F(RecordTreeTest, NodeLooks)
+{
+    book("Atlas", "Ames", "Maps");
+    const QList<RecordTreeNode> initial = common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE")).nodes;
+    ASSERT_EQ(initial.size(), 2);
+    EXPECT_TRUE(initial[0].header);
+    EXPECT_EQ(initial[0].colour, QColor(255, 0, 0));
+    EXPECT_EQ(initial[0].image, 1);
+    EXPECT_EQ(initial[0].tag, "");
+    EXPECT_FALSE(initial[1].header);
+    EXPECT_EQ(initial[1].colour, QColor(0, 0, 0));
+    EXPECT_EQ(initial[1].image, 2);
+    const QList<RecordTreeNode> byAuthor = common::BuildRecordTree(request(TreeGrouping::ByField, "AUTHOR")).nodes;
+    ASSERT_EQ(byAuthor.size(), 2);
+    EXPECT_EQ(byAuthor[0].colour, QColor(0, 0, 255));
+}
+
+TEST_F(RecordTreeTest, ByCategoryMergesCaseAndSkipsEmpty)
+{
+    book("Beta", "", "Fiction");
+    book("alpha", "", "fiction");
+    book("Gamma", "", "");
+    book("Delta", "", QVariant());
+    book("O'Hara's tale", "", "Kids' books");
+    const QStringList tree = render(common::BuildRecordTree(request(TreeGrouping::ByCategory, "TITLE")).nodes);
+    ASSERT_EQ(tree.size(), 5);
+    EXPECT_EQ(tree[0].toUpper(), "H:FICTION"); // one group; its header as the engine gives it first
+    EXPECT_EQ(tree.mid(1), QStringList({"R2:Alpha", "R1:Beta", "H:Kids' books", "R5:O'Hara's Tale"}));
+}
+
+TEST_F(RecordTreeTest, ByFieldShowsTitlesForTitledBooks)
+{
+    book("Second", "Carter", "");
+    book("First", "Adams", "");
+    book("Third", "adams", "");
+    book("Untold", "", "");
+    common::RecordTreeRequest byAuthor = request(TreeGrouping::ByField, "AUTHOR");
+    const QStringList tree = render(common::BuildRecordTree(byAuthor).nodes);
+    ASSERT_EQ(tree.size(), 5);
+    EXPECT_EQ(tree[0].toUpper(), "H:ADAMS");
+    EXPECT_EQ(QStringList(tree.mid(1, 2)).join(u','), "R2:First,R3:Third");
+    EXPECT_EQ(tree.mid(3), QStringList({"H:Carter", "R1:Second"}));
+
+    byAuthor.sectionCode = "V"; // any other book shows the grouping field itself
+    EXPECT_EQ(render(common::BuildRecordTree(byAuthor).nodes).mid(3), QStringList({"H:Carter", "R1:Carter"}));
+}
+
+TEST_F(RecordTreeTest, InventorySkipsDigitsAndUsesItsItemField)
+{
+    const QString data = makeDatabase(data::DatabaseFile::Main);
+    insert(data, "INVENTORY", {{"ITEM", "3 seat sofa"}});
+    insert(data, "INVENTORY", {{"ITEM", "mcintosh amplifier"}});
+    const common::RecordTreeFill fill =
+        common::BuildRecordTree({data, "INVENTORY", "ITEM", TreeGrouping::ByInitial, "I", false});
+    EXPECT_EQ(render(fill.nodes), QStringList({"H:M", "R2:Mcintosh Amplifier"}));
+    EXPECT_FALSE(fill.error.has_value());
+}
+
+TEST_F(RecordTreeTest, FailuresLeaveRowsOutAndAreReported)
+{
+    const common::RecordTreeFill missingFile =
+        common::BuildRecordTree({homeFile("NONE.MDB"), "BOOKS", "TITLE", TreeGrouping::ByInitial, "K", false});
+    EXPECT_TRUE(missingFile.nodes.isEmpty());
+    EXPECT_TRUE(missingFile.error.has_value());
+
+    // A group whose records cannot be read keeps its header and loses only its rows.
+    book("Atlas", "", "Maps");
+    const common::RecordTreeFill badField = common::BuildRecordTree(request(TreeGrouping::ByCategory, "NOSUCH"));
+    EXPECT_TRUE(badField.error.has_value());
+    EXPECT_EQ(render(badField.nodes), QStringList({"H:Maps"}));
+}
+
+TEST_F(RecordTreeTest, TreeWidgetFillAndSelect)
+{
+    book("Beta", "", "Fiction");
+    book("Alpha", "", "Fiction");
+    book("Loose", "", "");
+    QTreeWidget tree;
+    tree.setVisible(false);
+    EXPECT_FALSE(common::FillRecordTree(tree, request(TreeGrouping::ByCategory, "TITLE")).has_value());
+    EXPECT_TRUE(tree.isVisible());
+    ASSERT_EQ(tree.topLevelItemCount(), 3);
+    EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
+    EXPECT_FALSE(tree.topLevelItem(1)->font(0).bold());
+    EXPECT_EQ(tree.topLevelItem(1)->data(0, common::kRecordTagRole).toString(), "2");
+
+    common::SelectTreeNode(tree, "1");
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(2));
+    EXPECT_TRUE(tree.topLevelItem(2)->isSelected());
+    common::SelectTreeNode(tree, "3"); // not listed (no category): the first node
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+
+    // A refill replaces the nodes, and globals pick the case.
+    data::appGlobals().SectionCode = "K";
+    data::appGlobals().ContactsUpperCase = true;
+    common::FillRecordTree(tree, 1, m_books, "BOOKS", "TITLE");
+    ASSERT_EQ(tree.topLevelItemCount(), 6);
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "ALPHA");
+
+    QTreeWidget empty;
+    common::SelectTreeNode(empty, "1");
+    EXPECT_EQ(empty.currentItem(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "common/StartupPasses.h"
+
+#include "DbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using commontest::day;
+
+class StartupPassesTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        m_data = makeDatabase(data::DatabaseFile::Main);
+    }
+
+    qint64 appointment(const QString& text, const QDateTime& date, int months, int days)
+    {
+        return insert(m_data, "APPOINTMENTS",
+                      {{"APPOINTMENT", text}, {"DATE", date}, {"PeriodMonth", months}, {"PeriodDays", days}});
+    }
+    QDate dateOf(const QString& table, qint64 id)
+    {
+        return scalar(m_data, QStringLiteral("SELECT [DATE] FROM [%1] WHERE [ID]=?").arg(table), {id})
+            .toDateTime()
+            .date();
+    }
+    void roll(QDate today) { ASSERT_TRUE(common::RollForwardRecurring(m_data, today).ok()); }
+
+    QString m_data;
+};
+
+TEST_F(StartupPassesTest, MonthlyEndOfMonthMovesOneStepPerStart)
+{
+    const qint64 id = appointment("Pay rent", day(2023, 1, 31), 1, 0);
+    roll(QDate(2023, 3, 15));
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2023, 2, 28));
+    roll(QDate(2023, 3, 15));
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2023, 3, 28));
+    roll(QDate(2023, 3, 15)); // not before today any more
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2023, 3, 28));
+    roll(QDate(2023, 5, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2023, 4, 28)); // keeps the 28th
+}
+
+TEST_F(StartupPassesTest, WhichRowsMove)
+{
+    const QDate today(2024, 3, 2);
+    const qint64 weekly = appointment("Gym", day(2024, 2, 10), 0, 7);
+    const qint64 both = appointment("Dentist", day(2024, 3, 1), 1, 7);
+    const qint64 dueToday = appointment("Today", day(2024, 3, 2), 1, 0);
+    const qint64 negative = appointment("Backwards", day(2024, 1, 1), -1, -7);
+    const qint64 timed = appointment("With time", QDateTime(QDate(2024, 2, 1), QTime(9, 30), Qt::UTC), 1, 0);
+    const qint64 quoted = appointment("Mum's birthday lunch", day(2024, 2, 1), 1, 0);
+    const qint64 plain = appointment("One-off", day(2024, 1, 1), 0, 0);
+    const qint64 bill = insert(m_data, "BILLS", {{"BILL", "Water"}, {"DATE", day(2024, 2, 1)}, {"PeriodDays", 14}});
+    roll(today);
+    EXPECT_EQ(dateOf("APPOINTMENTS", weekly), QDate(2024, 2, 17)); // one week per start
+    EXPECT_EQ(dateOf("APPOINTMENTS", both), QDate(2024, 4, 8));    // month, then days from there
+    EXPECT_EQ(dateOf("APPOINTMENTS", dueToday), QDate(2024, 3, 2));
+    EXPECT_EQ(dateOf("APPOINTMENTS", negative), QDate(2024, 1, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", quoted), QDate(2024, 3, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", plain), QDate(2024, 1, 1));
+    EXPECT_EQ(dateOf("BILLS", bill), QDate(2024, 2, 15));
+    // The time of day goes when a row moves.
+    EXPECT_EQ(scalar(m_data, "SELECT [DATE] FROM [APPOINTMENTS] WHERE [ID]=?", {timed}).toDateTime(), day(2024, 3, 1));
+}
+
+TEST_F(StartupPassesTest, ExistingCopyOnTheNextDateKeepsTheRow)
+{
+    const qint64 id = appointment("Team Meeting", day(2024, 1, 15), 1, 0);
+    appointment("TEAM MEETING", day(2024, 2, 15), 0, 0); // the editor's future copy, other capitals
+    const qint64 other = appointment("Pay it's due", day(2024, 1, 15), 1, 0);
+    appointment("Pay it's due", day(2024, 2, 15), 0, 0);
+    for (int start = 0; start < 2; ++start)
+        roll(QDate(2024, 3, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2024, 1, 15));
+    EXPECT_EQ(dateOf("APPOINTMENTS", other), QDate(2024, 1, 15));
+}
+
+TEST_F(StartupPassesTest, RowWithoutDateDoesNotStopThePass)
+{
+    insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "No date"}, {"PeriodMonth", 1}});
+    const qint64 id = appointment("After it", day(2024, 1, 10), 1, 0);
+    roll(QDate(2024, 3, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", id), QDate(2024, 2, 10));
+}
+
+TEST_F(StartupPassesTest, PurgeOnBothSidesOfTheDays)
+{
+    const QDate today(2024, 5, 31);
+    struct Case
+    {
+        const char* table;
+        QDateTime date;
+        bool marked;
+        int afterDays;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"APPOINTMENTS", day(2024, 5, 30), true, 0, true},
+        {"APPOINTMENTS", QDateTime(QDate(2024, 5, 30), QTime(23, 59), Qt::UTC), true, 0, true},
+        {"APPOINTMENTS", day(2024, 5, 30), false, 0, false},
+        {"APPOINTMENTS", day(2024, 5, 31), true, 0, false},
+        {"APPOINTMENTS", day(2024, 6, 5), true, 0, false},
+        {"BILLS", day(2024, 4, 30), true, 30, true},  // 31 days
+        {"EVENTS", day(2024, 5, 1), true, 30, false}, // 30 days
+        {"MESSAGES", QDateTime(QDate(2024, 4, 30), QTime(12, 0), Qt::UTC), true, 30, true},
+        {"MESSAGES", QDateTime(QDate(2024, 5, 1), QTime(0, 1), Qt::UTC), true, 30, false},
+    };
+    for (const Case& c : cases) {
+        const qint64 id = insert(m_data, c.table, {{"DATE", c.date}, {"Delete", c.marked}});
+        ASSERT_TRUE(common::PurgeDeletedEntries(m_data, c.afterDays, today).ok());
+        const QVariant left = scalar(m_data, QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(c.table), {id});
+        EXPECT_EQ(left.isNull(), c.gone) << c.table << " " << c.date.toString(Qt::ISODate).toStdString() << " after "
+                                         << c.afterDays;
+    }
+}
+
+TEST_F(StartupPassesTest, TimeTextFilledOnceFromTheTime)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QDateTime fiveAfterTwo(QDate(1899, 12, 30), QTime(14, 5), Qt::UTC);
+    const qint64 fresh = insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "a"}, {"TIME", fiveAfterTwo}});
+    const qint64 edited =
+        insert(m_data, "APPOINTMENTS",
+               {{"APPOINTMENT", "b"}, {"TIME", fiveAfterTwo}, {"APPTIME", "9:00"}, {"TimeUpdate", true}});
+    const qint64 noTime = insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "c"}, {"APPTIME", "10:15"}});
+    ASSERT_TRUE(common::PurgeDeletedEntries(m_data, 0, QDate(2024, 1, 1), us).ok());
+
+    const auto row = [&](qint64 id) {
+        return rows(m_data, "SELECT [APPTIME], [TimeUpdate] FROM [APPOINTMENTS] WHERE [ID]=?", {id}).value(0);
+    };
+    const QString filled = row(fresh).value("APPTIME").toString();
+    EXPECT_EQ(QString(filled).replace(QChar(0x202F), u' '), "2:05:00 PM");
+    EXPECT_TRUE(row(fresh).value("TIMEUPDATE").toBool());
+    EXPECT_EQ(row(edited).value("APPTIME").toString(), "9:00"); // set in the editor: kept
+    EXPECT_EQ(row(noTime).value("APPTIME").toString(), "10:15");
+    EXPECT_FALSE(row(noTime).value("TIMEUPDATE").toBool());
+
+    ASSERT_TRUE(common::PurgeDeletedEntries(m_data, 0, QDate(2024, 1, 1), us).ok());
+    EXPECT_EQ(row(fresh).value("APPTIME").toString(), filled);
+}
+
+TEST_F(StartupPassesTest, MissingDatabaseIsAnError)
+{
+    EXPECT_FALSE(common::RollForwardRecurring(homeFile("NONE.MDB"), QDate(2024, 1, 1)).ok());
+    EXPECT_FALSE(common::PurgeDeletedEntries(homeFile("NONE.MDB"), 0, QDate(2024, 1, 1)).ok());
+}
+
+TEST_F(StartupPassesTest, StartUpRunsBothPassesWithTheSetupDays)
+{
+    insert(m_data, "Setup", {{"DeleteAfterDays", 10}});
+    const qint64 recent = insert(m_data, "MESSAGES", {{"DATE", day(2024, 2, 25)}, {"Delete", true}});
+    const qint64 old = insert(m_data, "MESSAGES", {{"DATE", day(2024, 2, 1)}, {"Delete", true}});
+    const qint64 monthly = appointment("Book club", day(2024, 2, 1), 1, 0);
+    common::RunDiaryStartupPasses(m_data, QDate(2024, 3, 1));
+    EXPECT_FALSE(scalar(m_data, "SELECT [ID] FROM [MESSAGES] WHERE [ID]=?", {recent}).isNull());
+    EXPECT_TRUE(scalar(m_data, "SELECT [ID] FROM [MESSAGES] WHERE [ID]=?", {old}).isNull());
+    EXPECT_EQ(dateOf("APPOINTMENTS", monthly), QDate(2024, 3, 1));
+}
+
+} // namespace

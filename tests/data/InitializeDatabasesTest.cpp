@@ -1,0 +1,388 @@
+#include "data/InitializeDatabases.h"
+
+#include "SeedTestFiles.h"
+#include "data/DatabaseRegister.h"
+#include "data/basDatabase.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+
+namespace {
+
+using data::DatabaseFile;
+using data::RebuildResult;
+
+QString nameOf(DatabaseFile file)
+{
+    const std::string_view name = data::fileSchema(file).defaultFileName;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+// Passes every call on to the real toolkit and writes down what was asked, as "create X", "compact X" and
+// "version X"; a file given a forced result is not touched at all.
+class RecordingToolkit final : public data::DatabaseToolkit
+{
+public:
+    RecordingToolkit(const data::AppGlobals& globals, const QString& folder) : m_real(globals, folder) {}
+
+    RebuildResult createDatabase(DatabaseFile file, const QString& path) override
+    {
+        calls << "create " + nameOf(file);
+        if (forced.contains(file))
+            return forced.value(file);
+        return m_real.createDatabase(file, path);
+    }
+    dao::Result<std::int16_t> databaseVersion(const QString& path) override
+    {
+        calls << "version " + QFileInfo(path).fileName();
+        return m_real.databaseVersion(path);
+    }
+    void repairAndCompact(const QString& path) override
+    {
+        calls << "compact " + QFileInfo(path).fileName();
+        m_real.repairAndCompact(path);
+    }
+
+    QStringList calls;
+    QMap<DatabaseFile, RebuildResult> forced;
+
+private:
+    data::StandardDatabaseToolkit m_real;
+};
+
+class InitializeDatabasesTest : public seedtest::SeedTest
+{
+protected:
+    void SetUp() override
+    {
+        SeedTest::SetUp();
+        recorder = std::make_unique<RecordingToolkit>(globals, home());
+    }
+
+    data::InitializeOutcome initialize()
+    {
+        data::InitializeOptions options;
+        options.programFolder = home();
+        options.now = QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15));
+        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        options.toolkit = recorder.get();
+        options.showBusy = [this](bool busy) { busyCalls.append(busy); };
+        return data::InitializeDatabases(globals, options);
+    }
+
+    // A first start, then a clean slate for what the test watches.
+    void startOnce()
+    {
+        const data::InitializeOutcome outcome = initialize();
+        ASSERT_FALSE(outcome.closeProgram);
+        ASSERT_TRUE(outcome.failures.isEmpty());
+        recorder->calls.clear();
+        busyCalls.clear();
+    }
+
+    std::int16_t versionOf(DatabaseFile file) const
+    {
+        const data::DatabaseFileSpec spec = data::databaseFileSpec(file);
+        const dao::Result<std::int16_t> version = spec.isProtected()
+                                                      ? data::GetProtectedDatabaseVersion(pathOf(file), spec.connect)
+                                                      : data::GetDatabaseVersion(pathOf(file));
+        EXPECT_TRUE(version.ok()) << nameOf(file).toStdString();
+        return version.valueOr(-1);
+    }
+
+    void replaceWithForeignFile(DatabaseFile file) const
+    {
+        QFile::remove(pathOf(file));
+        QFile f(pathOf(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Standard Jet DB, or anything else that is not one of ours\n");
+    }
+
+    // Row counts of every table that start-up seeds.
+    QStringList seededCounts() const
+    {
+        const std::pair<DatabaseFile, const char*> tables[] = {
+            {DatabaseFile::Accounts, "Setup"},    {DatabaseFile::Accounts, "tblInvoiceDetails"},
+            {DatabaseFile::Accounts, "Bill"},     {DatabaseFile::Accounts, "Income"},
+            {DatabaseFile::Accounts, "Accounts"}, {DatabaseFile::Main, "Setup"},
+            {DatabaseFile::Contacts, "Contacts"}, {DatabaseFile::Contacts, "ContactData"},
+            {DatabaseFile::Garden, "Garden"},     {DatabaseFile::Main, "PROFILE"},
+            {DatabaseFile::Main, "ProfileData"},
+        };
+        QStringList counts;
+        for (const auto& [file, table] : tables)
+            counts << QStringLiteral("%1 %2 %3").arg(nameOf(file), table).arg(countOf(file, table));
+        return counts;
+    }
+
+    std::unique_ptr<RecordingToolkit> recorder;
+    QList<bool> busyCalls;
+};
+
+const QStringList kSeededAtFirstStart = {
+    "ACCOUNTS.MDB Setup 1",    "ACCOUNTS.MDB tblInvoiceDetails 1", "ACCOUNTS.MDB Bill 1",
+    "ACCOUNTS.MDB Income 1",   "ACCOUNTS.MDB Accounts 44",         "ZELTO.MDB Setup 1",
+    "CONTACTS.MDB Contacts 2", "CONTACTS.MDB ContactData 1",       "GARDEN.MDB Garden 1",
+    "ZELTO.MDB PROFILE 4",     "ZELTO.MDB ProfileData 1",
+};
+
+TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThenSeedsThem)
+{
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_FALSE(outcome.closeProgram);
+    EXPECT_TRUE(outcome.failures.isEmpty());
+    for (int i = 0; i < data::DatabaseFileCount; ++i)
+        EXPECT_EQ(versionOf(DatabaseFile(i)), 290) << nameOf(DatabaseFile(i)).toStdString();
+    EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
+    EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+    EXPECT_FALSE(QFileInfo::exists(homeFile("NEWDB.MDB")));
+
+    // The twelve missing files in their order, then ZELTO.MDB reads as 0 and all thirteen are rebuilt, the
+    // two password files without compaction.
+    QStringList expected;
+    for (const char* name : {"GARDEN", "BOOKS", "MOVIES", "MUSIC", "NOTES", "HOWTO", "RECIPE", "SPORTS", "CONTACTS",
+                             "DATAJ", "DATAP", "ACCOUNTS"})
+        expected << QStringLiteral("create %1.MDB").arg(name);
+    expected << "version ZELTO.MDB";
+    for (const char* name :
+         {"ZELTO", "GARDEN", "BOOKS", "MOVIES", "MUSIC", "NOTES", "HOWTO", "RECIPE", "SPORTS", "CONTACTS", "ACCOUNTS"})
+        expected << QStringLiteral("create %1.MDB").arg(name) << QStringLiteral("compact %1.MDB").arg(name);
+    expected << "create DATAJ.MDB"
+             << "create DATAP.MDB";
+    EXPECT_EQ(recorder->calls, expected);
+}
+
+TEST_F(InitializeDatabasesTest, SecondStartOnlyReadsTheVersionAndAddsNothing)
+{
+    startOnce();
+    initialize();
+    EXPECT_EQ(recorder->calls, QStringList{"version ZELTO.MDB"});
+    EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
+}
+
+TEST_F(InitializeDatabasesTest, OneDeletedFileIsCreatedAloneAndAnOlderOtherFileIsNotUpgraded)
+{
+    startOnce();
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Garden)));
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Books), 280).ok());
+
+    initialize();
+
+    EXPECT_EQ(recorder->calls, (QStringList{"create GARDEN.MDB", "version ZELTO.MDB"}));
+    EXPECT_EQ(versionOf(DatabaseFile::Garden), 290);
+    EXPECT_EQ(versionOf(DatabaseFile::Books), 280);
+    EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1); // the sample rose comes back with its table
+}
+
+TEST_F(InitializeDatabasesTest, MainFileBelowTheCurrentVersionRebuildsEveryFileAndKeepsTheirRows)
+{
+    startOnce();
+    execute(DatabaseFile::Books, "INSERT INTO [BOOKS] ([TITLE]) VALUES (?)", {"Kept through the rebuild"});
+    execute(DatabaseFile::Passwords, "INSERT INTO [PASSWORDS] ([ORGANISATION]) VALUES (?)", {"vault row"});
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 289).ok());
+
+    initialize();
+
+    EXPECT_EQ(recorder->calls.filter("create ").size(), 13);
+    EXPECT_EQ(recorder->calls.filter("compact ").size(), 11);
+    for (int i = 0; i < data::DatabaseFileCount; ++i)
+        EXPECT_EQ(versionOf(DatabaseFile(i)), 290) << nameOf(DatabaseFile(i)).toStdString();
+    EXPECT_EQ(rowsOf(DatabaseFile::Books, "SELECT [TITLE] FROM [BOOKS]").value(0).value("TITLE").toString(),
+              "Kept through the rebuild");
+    EXPECT_EQ(countOf(DatabaseFile::Passwords, "PASSWORDS"), 1);
+    EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
+}
+
+TEST_F(InitializeDatabasesTest, MainFileAboveTheCurrentVersionIsNotRebuilt)
+{
+    startOnce();
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 300).ok());
+    initialize();
+    EXPECT_EQ(recorder->calls, QStringList{"version ZELTO.MDB"});
+}
+
+TEST_F(InitializeDatabasesTest, UnreadableMainFileIsNeitherRebuiltNorTouchedAndIsReportedOnce)
+{
+    startOnce();
+    replaceWithForeignFile(DatabaseFile::Main);
+    const QByteArray before = readHomeFile("ZELTO.MDB");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_EQ(recorder->calls, QStringList{"version ZELTO.MDB"});
+    EXPECT_EQ(readHomeFile("ZELTO.MDB"), before);
+    EXPECT_FALSE(outcome.failures.isEmpty());
+    EXPECT_TRUE(std::ranges::all_of(outcome.failures,
+                                    [&](const data::SeedFailure& f) { return f.path == pathOf(DatabaseFile::Main); }));
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.lastMessage().count(pathOf(DatabaseFile::Main)), 1);
+    EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStepsToRun)
+{
+    startOnce();
+    replaceWithForeignFile(DatabaseFile::Accounts);
+    execute(DatabaseFile::Main, "DELETE FROM [Setup]");
+    execute(DatabaseFile::Garden, "DELETE FROM [Garden]");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    // The default rows of ACCOUNTS.MDB and the chart both failed on it, and it is named once.
+    EXPECT_EQ(outcome.failures.size(), 2);
+    EXPECT_EQ(script.lastMessage().count(pathOf(DatabaseFile::Accounts)), 1);
+    EXPECT_EQ(countOf(DatabaseFile::Main, "Setup"), 1);
+    EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
+    EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+TEST_F(InitializeDatabasesTest, FileWhoseCreationFailedIsNotReportedAgain)
+{
+    // The rebuild reports its own failure; the steps that then cannot open the file stay quiet about it.
+    recorder->forced.insert(DatabaseFile::Accounts, RebuildResult::NotRebuilt);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Accounts)));
+    EXPECT_FALSE(outcome.failures.isEmpty());
+    EXPECT_EQ(countOf(DatabaseFile::Contacts, "Contacts"), 2); // and the other files are seeded
+}
+
+TEST_F(InitializeDatabasesTest, CancelInTheFileInUseQuestionEndsEverything)
+{
+    recorder->forced.insert(DatabaseFile::Contacts, RebuildResult::CloseProgram);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_TRUE(outcome.closeProgram);
+    EXPECT_EQ(recorder->calls.last(), "create CONTACTS.MDB");
+    EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Accounts)));
+    EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Main)));
+    EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+// ---- The files as built, against the listing transcribed from the table definitions ----
+
+QString yesNo(bool b)
+{
+    return b ? "True" : "False";
+}
+
+QString typeName(dao::DataType type)
+{
+    switch (type) {
+    case dao::DataType::Boolean:
+        return "Boolean";
+    case dao::DataType::Integer:
+        return "Integer";
+    case dao::DataType::Long:
+        return "Long";
+    case dao::DataType::Currency:
+        return "Currency";
+    case dao::DataType::Double:
+        return "Double";
+    case dao::DataType::Date:
+        return "Date/Time";
+    case dao::DataType::Text:
+        return "Text";
+    case dao::DataType::Memo:
+        return "Memo";
+    default:
+        return QString("type %1").arg(int(type));
+    }
+}
+
+// Field and index lines of one file as its TableDefs give them, in the golden listing's format.
+QStringList dumpFile(DatabaseFile file, const QString& path)
+{
+    const QString f = nameOf(file);
+    dao::Result<dao::Database> db =
+        dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = data::databaseFileSpec(file).connect});
+    EXPECT_TRUE(db.ok()) << path.toStdString();
+    if (!db)
+        return {};
+    dao::Result<dao::TableDefs> defs = db->tableDefs();
+    EXPECT_TRUE(defs.ok());
+    if (!defs)
+        return {};
+    QStringList lines;
+    for (const dao::TableDef& table : *defs) {
+        if (table.isSystem() || table.name() == data::kVersionTable)
+            continue;
+        for (const dao::Field& field : table.fields()) {
+            const bool counter = field.isCounter();
+            lines << QStringList{f,
+                                 table.name(),
+                                 QString::number(field.ordinalPosition() + 1),
+                                 field.name(),
+                                 typeName(field.type()),
+                                 field.type() == dao::DataType::Text ? QString::number(field.size()) : "-",
+                                 yesNo(field.allowZeroLength()),
+                                 yesNo(field.required()),
+                                 field.defaultValue().isEmpty() ? "-" : field.defaultValue(),
+                                 counter ? QString::number(dao::FieldAttr::AutoIncrField) : "-"}
+                         .join(" | ");
+        }
+        for (const dao::Index& index : table.indexes()) {
+            QStringList fields;
+            for (const dao::IndexField& field : index.fields())
+                fields << field.name + (field.descending ? " descending" : " ascending");
+            lines << QStringList{f,
+                                 table.name(),
+                                 "index",
+                                 index.name(),
+                                 yesNo(index.primary()),
+                                 yesNo(index.unique()),
+                                 yesNo(index.required()),
+                                 yesNo(index.ignoreNulls()),
+                                 fields.join(", ")}
+                         .join(" | ");
+        }
+    }
+    return lines;
+}
+
+// The golden listing's field and index lines; file and table lines say nothing a database file keeps.
+QStringList goldenFieldsAndIndexes()
+{
+    QFile file(ZELTO_TEST_DATA "/schema-golden.txt");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList lines;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (line.section(" | ", 1, 1) != "file" && line.section(" | ", 2, 2) != "table")
+            lines << line;
+    }
+    return lines;
+}
+
+TEST_F(InitializeDatabasesTest, BuiltFilesMatchTheGoldenListing)
+{
+    startOnce();
+    QStringList built;
+    for (int i = 0; i < data::DatabaseFileCount; ++i)
+        built << dumpFile(DatabaseFile(i), pathOf(DatabaseFile(i)));
+    QStringList golden = goldenFieldsAndIndexes();
+    ASSERT_GT(golden.size(), 900);
+    // A file lists its tables by name, the golden listing in creation order; every line carries its place.
+    built.sort();
+    golden.sort();
+    QStringList missing;
+    QStringList extra;
+    std::ranges::set_difference(golden, built, std::back_inserter(missing));
+    std::ranges::set_difference(built, golden, std::back_inserter(extra));
+    EXPECT_TRUE(missing.isEmpty()) << "not built as listed:\n" << missing.mid(0, 5).join("\n").toStdString();
+    EXPECT_TRUE(extra.isEmpty()) << "built but not listed:\n" << extra.mid(0, 5).join("\n").toStdString();
+}
+
+} // namespace
