@@ -1,17 +1,21 @@
+#include "common/FormRegistry.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "startup/MainWindowStandIn.h"
+#include "startup/Startup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltoplan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zelto Reminder"));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
 
     const QString home = platform::appHome();
@@ -24,9 +28,21 @@ int main(int argc, char* argv[])
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zeltoplan"));
-    window.resize(800, 600);
-    window.show();
+    const common::FormRegistry forms;
+    std::unique_ptr<QWidget> mainWindow;
+    startup::Startup splash({
+        .loadMainWindow =
+            [&mainWindow] {
+                mainWindow = startup::makeMainWindowStandIn();
+                return mainWindow.get();
+            },
+        .programFolder = home,
+    });
+    // Lets a benchmark time the start from process launch to the main window on screen.
+    if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN"))
+        QObject::connect(&splash, &startup::Startup::mainWindowShown, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+    if (splash.Load() == startup::Startup::LoadResult::CloseProgram)
+        return 0;
     return QApplication::exec();
 }

@@ -1,0 +1,252 @@
+#include "startup/SettingsKeys.h"
+
+#include "common/SettingsFile.h"
+#include "data/Globals.h"
+#include "platform/VbRuntime.h"
+
+#include <QLocale>
+#include <QtGlobal>
+#include <algorithm>
+
+namespace startup {
+
+namespace {
+
+// The grid colour keys default to the start-up window's background colour, which is only known at run time.
+constexpr char kDefaultBackColourDefault[] = "<DefaultBackColour>";
+
+using F = KeyForm;
+
+// Written in this order by the settings dialog.
+constexpr SettingKey kDialogKeys[] = {
+    {"EmailClient", F::Text, "", nullptr},
+    {"OutlookPrompt", F::Truth, "True", nullptr},
+    {"DefaultColour", F::Colour, "16777215", "16777215"},
+    {"EditColour", F::Colour, "65535", "65535"},
+    {"UserName", F::Text, "", ""},
+    {"EmailName", F::Text, nullptr, "User"},
+    {"JanPicFile", F::Path, "", nullptr},
+    {"FebPicFile", F::Path, "", nullptr},
+    {"MarPicFile", F::Path, "", nullptr},
+    {"AprPicFile", F::Path, "", nullptr},
+    {"MayPicFile", F::Path, "", nullptr},
+    {"JunPicFile", F::Path, "", nullptr},
+    {"JulPicFile", F::Path, "", nullptr},
+    {"AugPicFile", F::Path, "", nullptr},
+    {"SepPicFile", F::Path, "", nullptr},
+    {"OctPicFile", F::Path, "", nullptr},
+    {"NovPicFile", F::Path, "", nullptr},
+    {"DecPicFile", F::Path, "", nullptr},
+    {"CalPicFile", F::Path, "", nullptr},
+    {"AutoEmail", F::Truth, nullptr, "False"},
+    {"AppointsGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"BillsGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"EventsGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"ShoppingGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"ToDoGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"ContactsGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"BooksGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"MoviesGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"MusicGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"InventoryGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"ProfileGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"JournalGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"MessagesGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"PasswordsGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"BackUpGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"HealthGridColour", F::Colour, kDefaultBackColourDefault, nullptr},
+    {"GridFontName", F::Text, "Arial", "Arial"},
+    {"GridFontSize", F::Number, "9", "9"},
+    {"RecipeFontName", F::Text, "Arial", nullptr},
+    {"RecipeFontSize", F::Number, "9", nullptr},
+    // The day's place in the list Sunday to Saturday, Sunday 0; the running value counts Sunday as 1. The
+    // dialog's default is Monday, the main window's Sunday.
+    {"WeekStartDay", F::Number, "1", "0"},
+    {"DisplayPeriod", F::Text, "", ""},
+    {"FontBold", F::Truth, "True", nullptr},
+    {"Screen", F::ScreenState, "1", "1"},
+    {"Network", F::Truth, "False", "True"},
+    {"DisplayAds", F::Truth, "True", nullptr},
+    {"PlaySound", F::Truth, "True", nullptr},
+    {"CalendarStart", F::Truth, "True", "False"},
+    {"AppointmentWarning", F::Truth, "True", "true"},
+    {"AWarningBefore", F::Number, "0", "3"},
+    {"AWarningAfter", F::Number, "0", "1"},
+    {"Zeltoquiet", F::Truth, nullptr, "True"},
+    {"Tips", F::Truth, "True", "True"},
+    {"NumberFormat", F::Text, nullptr, ""},
+    {"SetupPicture", F::Path, "", nullptr},
+    {"ScreenFontColour", F::Number, "0", nullptr},
+    {"ShowSplashScreen", F::Switch, "1", "True"},
+    {"ShowAssetPic", F::Switch, "1", nullptr},
+    {"ShowBookPic", F::Switch, "1", nullptr},
+    {"ShowVehiclePic", F::Switch, "1", nullptr},
+    {"Wallpaper", F::Truth, "False", nullptr},
+    {"WallpaperPeriod", F::Text, "", nullptr},
+    {"DateDisplay", F::Text, nullptr, ""},
+    {"Category", F::Text, "", ""},
+    {"SoundFile", F::Path, nullptr, ""},
+    {"DataPath", F::Path, "", ""},
+    {"ContactsDBPath", F::Path, "", ""},
+};
+static_assert(std::size(kDialogKeys) == 67);
+
+// The other eleven database paths, which only the start-up reads.
+constexpr SettingKey kOtherPathKeys[] = {
+    {"GardenDBPath", F::Path, nullptr, ""},   {"MovieDBPath", F::Path, nullptr, ""},
+    {"MusicDBPath", F::Path, nullptr, ""},    {"BooksDBPath", F::Path, nullptr, ""},
+    {"NotesDBPath", F::Path, nullptr, ""},    {"HowToDBPath", F::Path, nullptr, ""},
+    {"RecipeDBPath", F::Path, nullptr, ""},   {"SportsDBPath", F::Path, nullptr, ""},
+    {"AccountsDBPath", F::Path, nullptr, ""}, {"DataPDBPath", F::Path, nullptr, ""},
+    {"DataJDBPath", F::Path, nullptr, ""},
+};
+
+constexpr std::string_view kPathKeys[] = {
+    "DataPath",    "ContactsDBPath", "GardenDBPath", "MovieDBPath",    "MusicDBPath", "BooksDBPath", "NotesDBPath",
+    "HowToDBPath", "RecipeDBPath",   "SportsDBPath", "AccountsDBPath", "DataPDBPath", "DataJDBPath",
+};
+static_assert(std::size(kPathKeys) == 13);
+
+constexpr std::array<std::string_view, kFeatureCount> kFeatures = {
+    "Passwords", "Backup",  "Notes",        "HowTo",  "ToDo",     "Contacts", "Books",    "Movies",   "Music",
+    "Inventory", "Profile", "Health",       "Garden", "Calendar", "Journal",  "Messages", "Shopping", "Recipes",
+    "Golf",      "Email",   "Appointments", "Bills",  "Events",   "Vehicle",  "Accounts",
+};
+
+QString toQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString defaultText(const char* text)
+{
+    if (text == nullptr)
+        return {};
+    if (std::string_view(text) == kDefaultBackColourDefault)
+        return data::appGlobals().DefaultBackColour;
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+std::span<const SettingKey> dialogKeys()
+{
+    return kDialogKeys;
+}
+
+std::span<const std::string_view> databasePathKeys()
+{
+    return kPathKeys;
+}
+
+const SettingKey& settingKey(std::string_view name)
+{
+    const auto matches = [name](const SettingKey& key) { return key.name == name; };
+    if (const auto* it = std::find_if(std::begin(kDialogKeys), std::end(kDialogKeys), matches);
+        it != std::end(kDialogKeys))
+        return *it;
+    if (const auto* it = std::find_if(std::begin(kOtherPathKeys), std::end(kOtherPathKeys), matches);
+        it != std::end(kOtherPathKeys))
+        return *it;
+    qFatal("Settings key %.*s is not in the key table", int(name.size()), name.data());
+}
+
+const std::array<std::string_view, kFeatureCount>& featureKeys()
+{
+    return kFeatures;
+}
+
+int featureIndex(QStringView name)
+{
+    for (int i = 0; i < kFeatureCount; ++i) {
+        if (name.compare(toQString(kFeatures[std::size_t(i)]), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<bool> truthValue(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return number != 0.0;
+}
+
+std::optional<std::int16_t> wholeNumber(QStringView text)
+{
+    return vb::CInt(vb::Val(text));
+}
+
+QString truthText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString switchText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString numberText(double value)
+{
+    return vb::numberText(value, QLocale::c());
+}
+
+std::optional<bool> featureSwitchValue(QStringView text)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return number == 1.0;
+}
+
+QString readDialogSetting(const QString& iniPath, std::string_view name)
+{
+    return common::ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection), toQString(name),
+                                  defaultText(settingKey(name).dialogDefault));
+}
+
+QString readStartSetting(const QString& iniPath, std::string_view name)
+{
+    return common::ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection), toQString(name),
+                                  defaultText(settingKey(name).startDefault));
+}
+
+void readFeatureFlags(const QString& iniPath, std::array<bool, kFeatureCount>& flags)
+{
+    for (int i = 0; i < kFeatureCount; ++i) {
+        const QString text = common::ReadIniSetting(iniPath, QString::fromLatin1(kFeaturesSection),
+                                                    toQString(kFeatures[std::size_t(i)]), QStringLiteral("1"));
+        if (const std::optional<bool> on = featureSwitchValue(text))
+            flags[std::size_t(i)] = *on;
+    }
+}
+
+void SettingsWriter::write(std::string_view name, const QString& value)
+{
+    writeIn(QString::fromLatin1(kSettingsSection), toQString(name), value);
+}
+
+void SettingsWriter::writeFeature(int index, bool on)
+{
+    writeIn(QString::fromLatin1(kFeaturesSection), toQString(kFeatures.at(std::size_t(index))), switchText(on));
+}
+
+void SettingsWriter::writeIn(const QString& section, const QString& key, const QString& value)
+{
+    const platform::IniWriteResult result = common::WriteIniSetting(m_iniPath, section, key, value);
+    if (!result.ok()) {
+        m_failed << key;
+        m_lastError = result.message;
+    }
+}
+
+} // namespace startup

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The keys of zeltoreminder.ini that the start-up and the settings dialog own, with their stored forms and
+// defaults, so every reader takes a missing key the same way.
+namespace startup {
+
+inline constexpr char kSettingsSection[] = "Settings";
+inline constexpr char kFeaturesSection[] = "Features";
+
+enum class KeyForm {
+    Text,
+    Truth,  // "TRUE"/"FALSE"; read as the words in any case or a number, any number but 0 true
+    Switch, // "1"/"0"
+    Colour, // decimal colour number, red in the low byte
+    Number, // decimal, a font size may carry a fraction
+    Path,
+    ScreenState, // "2" maximised, else "0"
+};
+
+// One key of section Settings.
+struct SettingKey
+{
+    std::string_view name;
+    KeyForm form;
+    // What the settings dialog passes when the key is absent; null when the dialog does not read the key and
+    // shows the running value instead.
+    const char* dialogDefault;
+    // What the start-up form and the main window pass when they read the key at start; null when they do not
+    // read it there. A few keys were always read with another default at start than in the dialog; both are
+    // kept, since a user's file without the key has always started with the start default.
+    const char* startDefault;
+};
+
+// The 67 keys the settings dialog writes, in the order it writes them.
+[[nodiscard]] std::span<const SettingKey> dialogKeys();
+// The thirteen database path keys, in the order the start-up reads them.
+[[nodiscard]] std::span<const std::string_view> databasePathKeys();
+// Any key of the two lists above, and the start-up's own keys (ShowSplashScreen, CalendarStart, ...).
+// Stops the program for a name that is not in the table: that is a typing error in the code.
+[[nodiscard]] const SettingKey& settingKey(std::string_view name);
+
+// The 25 switches of section Features, in their index order (the order of the dialog's boxes).
+inline constexpr int kFeatureCount = 25;
+[[nodiscard]] const std::array<std::string_view, kFeatureCount>& featureKeys();
+// Index of a switch by name (letter case ignored); -1 when there is none.
+[[nodiscard]] int featureIndex(QStringView name);
+
+// ---- Stored forms ----
+
+// The words true and false in any letter case, or a number (blanks around it allowed), any number but 0
+// counting as true. No value for any other text.
+[[nodiscard]] std::optional<bool> truthValue(QStringView text);
+// The leading number of the text (0 when none), rounded half to even; no value outside 16 bits.
+[[nodiscard]] std::optional<std::int16_t> wholeNumber(QStringView text);
+[[nodiscard]] QString truthText(bool value);  // "TRUE" / "FALSE"
+[[nodiscard]] QString switchText(bool value); // "1" / "0"
+// A number as the settings file keeps it: the shortest plain form with "." as the decimal point ("9", "8.25"),
+// whatever the user's locale.
+[[nodiscard]] QString numberText(double value);
+
+// Switch reading of section Features: true for a value equal to the number 1, false for any other number,
+// no value for a text that is no number (the caller keeps its flag as it was).
+[[nodiscard]] std::optional<bool> featureSwitchValue(QStringView text);
+
+// ---- Reading and writing through the settings file ----
+
+// The key's text with the dialog's default. For a key the dialog does not read, the default is empty.
+[[nodiscard]] QString readDialogSetting(const QString& iniPath, std::string_view name);
+// The key's text with the start default.
+[[nodiscard]] QString readStartSetting(const QString& iniPath, std::string_view name);
+
+// Reads every switch of section Features into its flag (missing key: on), leaving a flag whose value is no
+// number as it was.
+void readFeatureFlags(const QString& iniPath, std::array<bool, kFeatureCount>& flags);
+
+// Writes keys one by one and remembers those that failed, so a whole save can report once.
+class SettingsWriter
+{
+public:
+    explicit SettingsWriter(QString iniPath) : m_iniPath(std::move(iniPath)) {}
+
+    void write(std::string_view name, const QString& value);
+    void writeTruth(std::string_view name, bool value) { write(name, truthText(value)); }
+    void writeFeature(int index, bool on);
+
+    [[nodiscard]] const QStringList& failedKeys() const { return m_failed; }
+    [[nodiscard]] const QString& lastError() const { return m_lastError; }
+
+private:
+    void writeIn(const QString& section, const QString& key, const QString& value);
+
+    QString m_iniPath;
+    QStringList m_failed;
+    QString m_lastError;
+};
+
+} // namespace startup

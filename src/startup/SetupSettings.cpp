@@ -1,0 +1,412 @@
+#include "startup/SetupSettings.h"
+
+#include "common/SettingsFile.h"
+#include "common/SubjectsShopping.h"
+#include "platform/VbRuntime.h"
+#include "platform/dao/Dao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace startup {
+
+namespace {
+
+constexpr std::array<std::string_view, kGridColourCount> kGridColourKeys = {
+    "AppointsGridColour", "BillsGridColour",     "EventsGridColour",  "ShoppingGridColour",
+    "ToDoGridColour",     "ContactsGridColour",  "BooksGridColour",   "MoviesGridColour",
+    "MusicGridColour",    "InventoryGridColour", "ProfileGridColour", "JournalGridColour",
+    "MessagesGridColour", "PasswordsGridColour", "BackUpGridColour",  "HealthGridColour",
+};
+
+constexpr std::array<std::string_view, kMonthPictureSlots> kMonthKeys = {
+    "JanPicFile", "FebPicFile", "MarPicFile", "AprPicFile", "MayPicFile", "JunPicFile", "JulPicFile",
+    "AugPicFile", "SepPicFile", "OctPicFile", "NovPicFile", "DecPicFile", "CalPicFile",
+};
+
+struct CategoryName
+{
+    const char* code;
+    const char* shown;
+};
+constexpr CategoryName kCategoryNames[] = {
+    {"AB", "Appointments and Bills"},
+    {"AE", "Appointments and Events"},
+    {"BE", "Bills and Events"},
+};
+
+constexpr char kDayBoxDefault[] = "14";
+
+void setTruth(bool& target, const QString& text)
+{
+    if (const std::optional<bool> value = truthValue(text))
+        target = *value;
+}
+
+// A check box takes 0, 1 or 2; any other text leaves it as it was.
+void setCheckState(CheckState& target, const QString& text)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return;
+    const std::optional<std::int16_t> state = vb::CInt(number);
+    if (state && *state >= 0 && *state <= 2)
+        target = *state;
+}
+
+void setColour(std::int32_t& target, const QString& text)
+{
+    if (const std::optional<std::int32_t> number = common::ParseColourNumber(text);
+        number && isValidColourNumber(*number))
+        target = *number;
+}
+
+void setFontSize(double& target, const QString& text)
+{
+    bool ok = false;
+    const double size = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok && size > 0)
+        target = size;
+}
+
+QString defaultFilePath(const QString& programFolder, const char* fileName)
+{
+    return QDir(programFolder).filePath(QString::fromLatin1(fileName));
+}
+
+void loadUsersAndSetupRow(dao::Database& db, SetupValues& v)
+{
+    if (auto users = db.openRecordset(QStringLiteral("SELECT [Name] FROM [Users];"), dao::RecordsetType::Snapshot)) {
+        for (dao::Status moved = users->moveFirst(); moved && !users->eof(); moved = users->moveNext())
+            v.users << users->get(QStringLiteral("Name")).toString();
+    }
+    if (auto setup = db.openRecordset(QStringLiteral("SELECT * FROM [Setup];"), dao::RecordsetType::Snapshot);
+        setup && setup->recordCount() > 0 && setup->moveFirst()) {
+        v.mailServer = setup->get(QStringLiteral("MailServer")).toString();
+        v.deleteAfterDays = vb::numberText(vb::Val(setup->get(QStringLiteral("DeleteAfterDays")).toString()));
+        v.backupDays = vb::numberText(vb::Val(setup->get(QStringLiteral("BackupAfterDays")).toString()));
+    }
+}
+
+QString describe(const QString& what, const dao::Error& error)
+{
+    return QStringLiteral("%1: %2").arg(what, error.description);
+}
+
+void saveNewUser(dao::Database& db, const QString& boxText, QStringList& failures)
+{
+    if (boxText.trimmed().isEmpty())
+        return;
+    auto found = db.openRecordset(QStringLiteral("SELECT * FROM [Users] WHERE [Name]=?"), dao::RecordsetType::Dynaset,
+                                  {boxText});
+    if (!found) {
+        failures << describe(QStringLiteral("user list"), found.error());
+        return;
+    }
+    if (found->recordCount() != 0)
+        return;
+    dao::Status s = found->addNew();
+    if (s)
+        s = found->setValue(QStringLiteral("Name"), boxText);
+    if (s)
+        s = found->update();
+    if (!s) {
+        found->cancelUpdate();
+        failures << describe(QStringLiteral("user name"), s.error());
+    }
+}
+
+void saveSetupRow(dao::Database& db, const SetupValues& v, data::AppGlobals& g, QStringList& failures)
+{
+    g.MailServer = v.mailServer;
+    auto setup = db.openRecordset(QStringLiteral("SELECT * FROM [Setup];"), dao::RecordsetType::Dynaset);
+    if (!setup) {
+        failures << describe(QStringLiteral("Setup"), setup.error());
+        return;
+    }
+    const dao::Status opened = setup->recordCount() > 0 ? setup->edit() : setup->addNew();
+    if (!opened) {
+        failures << describe(QStringLiteral("Setup"), opened.error());
+        return;
+    }
+    // Each field on its own: a value the field refuses leaves that field, and its running value, as it was.
+    const auto setField = [&](const QString& field, const QVariant& value) {
+        const dao::Status s = setup->setValue(field, value);
+        if (!s)
+            failures << describe(field, s.error());
+        return s.ok();
+    };
+    setField(QStringLiteral("MailServer"), v.mailServer);
+    const double deleteDays = vb::Val(v.deleteAfterDays);
+    if (setField(QStringLiteral("DeleteAfterDays"), deleteDays))
+        g.DeleteAfterDays = vb::CInt(deleteDays).value_or(g.DeleteAfterDays);
+    const double backupDays = vb::Val(v.backupDays);
+    if (setField(QStringLiteral("BackupAfterDays"), backupDays))
+        g.BackupAfterDays = vb::CInt(backupDays).value_or(g.BackupAfterDays);
+    if (const dao::Status s = setup->update(); !s) {
+        setup->cancelUpdate();
+        failures << describe(QStringLiteral("Setup"), s.error());
+    }
+}
+
+} // namespace
+
+const std::array<std::string_view, kGridColourCount>& gridColourKeys()
+{
+    return kGridColourKeys;
+}
+
+QString categoryShown(const QString& stored)
+{
+    if (stored.isEmpty())
+        return QStringLiteral("All");
+    for (const CategoryName& c : kCategoryNames) {
+        if (stored == QLatin1String(c.code))
+            return QString::fromLatin1(c.shown);
+    }
+    return stored;
+}
+
+QString categoryStored(const QString& shown)
+{
+    for (const CategoryName& c : kCategoryNames) {
+        if (shown == QLatin1String(c.shown))
+            return QString::fromLatin1(c.code);
+    }
+    return shown;
+}
+
+bool isValidColourNumber(std::int64_t number)
+{
+    constexpr std::int64_t kDesktopColourBase = 0x80000000LL;
+    const std::int64_t unsignedBits = number < 0 ? number + 0x100000000LL : number;
+    return (number >= 0 && number <= 0xFFFFFF) ||
+           (unsignedBits >= kDesktopColourBase && unsignedBits <= kDesktopColourBase + 0x18);
+}
+
+SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
+{
+    SetupValues v;
+    const QString& ini = g.IniPath;
+    const auto read = [&ini](std::string_view key) { return readDialogSetting(ini, key); };
+
+    v.numberFormat = g.NumberFormat;
+    v.emailName = g.EmailName;
+
+    if (auto db = dao::Engine::instance().openDatabase(g.DataPath))
+        loadUsersAndSetupRow(*db, v);
+    for (QString* days : {&v.deleteAfterDays, &v.backupDays}) {
+        if (vb::Val(*days) == 0)
+            *days = QString::fromLatin1(kDayBoxDefault);
+    }
+
+    v.userName = read("UserName");
+    if (v.userName.isEmpty())
+        v.userName = QStringLiteral("User");
+    v.longDateDisplay = g.DateDisplay != g.ShortDateFormat;
+
+    v.emailClient = read("EmailClient");
+    if (v.emailClient.isEmpty())
+        v.emailClient = QStringLiteral("Outlook Express");
+    v.outlookPromptVisible = v.emailClient == QLatin1String("Outlook");
+    if (v.outlookPromptVisible)
+        setTruth(v.outlookPrompt, read("OutlookPrompt"));
+
+    if (const std::optional<std::int16_t> position = wholeNumber(read("ScreenFontColour"));
+        position && *position >= 0 && *position <= 15)
+        v.screenFontColour = *position;
+    v.setupPicture = read("SetupPicture");
+
+    setColour(v.defaultColour, read("DefaultColour"));
+    setColour(v.editColour, read("EditColour"));
+    const std::optional<std::int32_t> backColour = common::ParseColourNumber(g.DefaultBackColour);
+    for (std::size_t i = 0; i < kGridColourCount; ++i) {
+        v.gridColours[i] = backColour.value_or(0xFFFFFF);
+        setColour(v.gridColours[i], read(kGridColourKeys[i]));
+    }
+
+    v.gridFontName = read("GridFontName");
+    setFontSize(v.gridFontSize, read("GridFontSize"));
+    v.recipeFontName = read("RecipeFontName");
+    setFontSize(v.recipeFontSize, read("RecipeFontSize"));
+
+    for (std::size_t i = 0; i < kMonthPictureSlots; ++i)
+        v.calendarPictures[i] = read(kMonthKeys[i]);
+
+    setTruth(v.wallpaper, read("Wallpaper"));
+    v.wallpaperPeriod = read("WallpaperPeriod");
+    setCheckState(v.showSplash, read("ShowSplashScreen"));
+    setCheckState(v.showAssetPic, read("ShowAssetPic"));
+    setCheckState(v.showBookPic, read("ShowBookPic"));
+    setCheckState(v.showVehiclePic, read("ShowVehiclePic"));
+    setTruth(v.fontBold, read("FontBold"));
+    v.autoEmail = g.AutoEmail;
+
+    setTruth(v.network, read("Network"));
+    setTruth(v.calendarStart, read("CalendarStart"));
+    setTruth(v.appointmentWarning, read("AppointmentWarning"));
+    for (auto [key, box, running] : {std::tuple{"AWarningBefore", &v.warningBefore, &g.AWarningBefore},
+                                     std::tuple{"AWarningAfter", &v.warningAfter, &g.AWarningAfter}}) {
+        if (const std::optional<std::int16_t> minutes = wholeNumber(read(key))) {
+            *running = *minutes;
+            // The form of the list's items, " 5", so the box picks its item.
+            *box = *minutes >= 0 ? QStringLiteral(" %1").arg(*minutes) : QString::number(*minutes);
+        }
+    }
+    v.zeltoquiet = g.Zeltoquiet;
+
+    v.maximised = wholeNumber(read("Screen")).value_or(0) == 2;
+    setTruth(v.displayAds, read("DisplayAds"));
+    setTruth(v.playSound, read("PlaySound"));
+    g.PlaySound = v.playSound;
+    setTruth(v.tips, read("Tips"));
+    g.Tips = v.tips;
+    v.displayPeriod = read("DisplayPeriod");
+    if (v.displayPeriod.isEmpty())
+        v.displayPeriod = QStringLiteral("This Week");
+    if (const std::optional<std::int16_t> day = wholeNumber(read("WeekStartDay")); day && *day >= 0 && *day <= 6) {
+        v.weekDayIndex = *day;
+        g.WeekStartDay = *day + 1;
+    }
+    v.category = categoryShown(read("Category"));
+
+    v.features = g.FeatureFlags;
+    v.soundFile = g.SoundFile;
+
+    v.dataPath = read("DataPath");
+    if (v.dataPath.isEmpty())
+        v.dataPath = defaultFilePath(programFolder, "ZELTO.MDB");
+    v.contactsPath = read("ContactsDBPath");
+    if (v.contactsPath.isEmpty())
+        v.contactsPath = defaultFilePath(programFolder, "CONTACTS.MDB");
+    return v;
+}
+
+QString savedDatabasePath(const QString& boxText, const QString& defaultPath)
+{
+    if (boxText.trimmed().isEmpty() || !QFileInfo(boxText).isFile())
+        return defaultPath;
+    return boxText;
+}
+
+bool databasePathChanged(const QString& saved, const QString& running)
+{
+    const QFileInfo a(saved);
+    const QFileInfo b(running);
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() != b.canonicalFilePath();
+    return QDir::cleanPath(a.absoluteFilePath()) != QDir::cleanPath(b.absoluteFilePath());
+}
+
+SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, const QString& programFolder)
+{
+    SaveSetupOutcome outcome;
+    SettingsWriter out(g.IniPath);
+    auto db = dao::Engine::instance().openDatabase(g.DataPath);
+    if (!db)
+        outcome.databaseFailures << describe(g.DataPath, db.error());
+
+    out.write("EmailClient", v.emailClient);
+    out.writeTruth("OutlookPrompt", v.outlookPrompt);
+
+    g.DefaultFieldColour = QString::number(v.defaultColour);
+    g.EditFieldColour = QString::number(v.editColour);
+    out.write("DefaultColour", g.DefaultFieldColour);
+    out.write("EditColour", g.EditFieldColour);
+
+    if (db)
+        saveNewUser(*db, v.userName, outcome.databaseFailures);
+    const QString userName = v.userName.trimmed();
+    out.write("UserName", userName);
+    // The running name is stamped into new rows, so it is never empty; the next start reads "User" too.
+    g.UserName = userName.isEmpty() ? QStringLiteral("User") : userName;
+    g.EmailName = v.emailName.trimmed();
+    out.write("EmailName", g.EmailName);
+
+    for (std::size_t i = 0; i < kMonthPictureSlots; ++i) {
+        QString picture = v.calendarPictures[i];
+        // The calculator's picture is kept as it is; an empty month means no picture.
+        if (i < 12 && !picture.isEmpty() && !QFileInfo(picture).isFile())
+            picture = defaultFilePath(programFolder, "DefaultL.jpg");
+        out.write(kMonthKeys[i], picture);
+    }
+
+    if (db)
+        saveSetupRow(*db, v, g, outcome.databaseFailures);
+
+    g.AutoEmail = v.autoEmail;
+    out.writeTruth("AutoEmail", v.autoEmail);
+    for (std::size_t i = 0; i < kGridColourCount; ++i)
+        out.write(kGridColourKeys[i], QString::number(v.gridColours[i]));
+    out.write("GridFontName", v.gridFontName);
+    out.write("GridFontSize", numberText(v.gridFontSize));
+    out.write("RecipeFontName", v.recipeFontName);
+    out.write("RecipeFontSize", numberText(v.recipeFontSize));
+
+    // With no day chosen the list's "-1" is stored, which every reader takes as Sunday.
+    g.WeekStartDay = v.weekDayIndex >= 0 ? v.weekDayIndex + 1 : 1;
+    out.write("WeekStartDay", QString::number(v.weekDayIndex));
+
+    out.write("DisplayPeriod", v.displayPeriod);
+    out.writeTruth("FontBold", v.fontBold);
+    out.write("Screen", v.maximised ? QStringLiteral("2") : QStringLiteral("0"));
+
+    g.Network = v.network;
+    out.writeTruth("Network", v.network);
+    out.writeTruth("DisplayAds", v.displayAds);
+    g.PlaySound = v.playSound;
+    out.writeTruth("PlaySound", v.playSound);
+    out.writeTruth("CalendarStart", v.calendarStart);
+    g.AppointmentWarning = v.appointmentWarning;
+    out.writeTruth("AppointmentWarning", v.appointmentWarning);
+
+    out.write("AWarningBefore", v.warningBefore);
+    g.AWarningBefore = vb::CInt(vb::Val(v.warningBefore)).value_or(g.AWarningBefore);
+    out.write("AWarningAfter", v.warningAfter);
+    g.AWarningAfter = vb::CInt(vb::Val(v.warningAfter)).value_or(g.AWarningAfter);
+
+    g.Zeltoquiet = v.zeltoquiet;
+    out.writeTruth("Zeltoquiet", v.zeltoquiet);
+    g.Tips = v.tips;
+    out.writeTruth("Tips", v.tips);
+
+    g.NumberFormat = v.numberFormat;
+    out.write("NumberFormat", v.numberFormat);
+
+    out.write("SetupPicture", v.setupPicture);
+    out.write("ScreenFontColour", QString::number(v.screenFontColour));
+    out.write("ShowSplashScreen", switchText(v.showSplash == 1));
+    out.write("ShowAssetPic", switchText(v.showAssetPic == 1));
+    out.write("ShowBookPic", switchText(v.showBookPic == 1));
+    out.write("ShowVehiclePic", switchText(v.showVehiclePic == 1));
+    for (int i = 0; i < kFeatureCount; ++i)
+        out.writeFeature(i, v.features[std::size_t(i)]);
+
+    out.writeTruth("Wallpaper", v.wallpaper);
+    out.write("WallpaperPeriod", v.wallpaperPeriod);
+
+    g.DateDisplay = v.longDateDisplay ? g.LongDateFormat : g.ShortDateFormat;
+    out.write("DateDisplay", g.DateDisplay);
+    out.write("Category", categoryStored(v.category));
+    g.SoundFile = v.soundFile;
+    out.write("SoundFile", v.soundFile);
+
+    outcome.dataPath = savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB"));
+    out.write("DataPath", outcome.dataPath);
+    outcome.contactsPath = savedDatabasePath(v.contactsPath, defaultFilePath(programFolder, "CONTACTS.MDB"));
+    out.write("ContactsDBPath", outcome.contactsPath);
+    outcome.pathsChanged = databasePathChanged(outcome.dataPath, g.DataPath) ||
+                           databasePathChanged(outcome.contactsPath, g.ContactsDBPath);
+
+    if (db) {
+        if (const dao::Status s = common::RebuildSubjectList(g.DataPath); !s)
+            qWarning("Subject list not rebuilt: %s", qUtf8Printable(s.error().description));
+    }
+    outcome.failedKeys = out.failedKeys();
+    outcome.writeError = out.lastError();
+    return outcome;
+}
+
+} // namespace startup

@@ -1,0 +1,222 @@
+#include "startup/Startup.h"
+
+#include "common/StartupPasses.h"
+#include "data/Globals.h"
+#include "data/InitializeDatabases.h"
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include "startup/SettingsKeys.h"
+#include "startup/StartupPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QTimer>
+
+namespace startup {
+
+namespace {
+
+constexpr char kSettingsFile[] = "zeltoreminder.ini";
+
+// The splash's client area and its labels, in twips.
+constexpr QSize kSplashSize(9345, 4785);
+constexpr QRect kVersionRect(7650, 4530, 1335, 165);
+constexpr QRect kTaglineRect(2790, 4530, 3855, 210);
+constexpr QRect kNoticeRect(60, 4530, 2235, 210);
+constexpr int kSplashTop = 1500;
+
+QLabel* splashLabel(QWidget* parent, const char* name, const QRect& twips, bool bold)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setGeometry(platform::twipsToPixels(twips));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+} // namespace
+
+// The hourglass from the load handler until the end of the splash.
+class Startup::BusyPointer
+{
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+Startup::Startup(StartupHooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_hooks(std::move(hooks)),
+      m_programFolder(m_hooks.programFolder.isEmpty() ? platform::appHome() : m_hooks.programFolder)
+{
+    setObjectName(QStringLiteral("Startup"));
+    setWindowTitle(QStringLiteral("Zeltoplan"));
+    setFixedSize(platform::twipsToPixels(kSplashSize));
+    lblVersion = splashLabel(this, "lblVersion", kVersionRect, false);
+    Label2 = splashLabel(this, "Label2", kTaglineRect, true);
+    Label2->setText(QStringLiteral("Your household, one day at a time"));
+    Label1 = splashLabel(this, "Label1", kNoticeRect, false);
+    Label1->setText(QStringLiteral("Loading your organiser..."));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(kSplashPauseMs);
+    connect(Timer1, &QTimer::timeout, this, &Startup::LoadZelto);
+}
+
+Startup::~Startup() = default;
+
+bool Startup::splashPending() const
+{
+    return Timer1->isActive();
+}
+
+void Startup::placeOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + area.width() / 2 - width() / 2, area.top() + platform::twipsToPixels(kSplashTop, screen));
+}
+
+Startup::LoadResult Startup::Load()
+{
+    placeOnScreen();
+    m_busy = std::make_unique<BusyPointer>();
+    lblVersion->setText(QStringLiteral(" Build #%1").arg(kProgramRevision));
+    hide();
+
+    data::AppGlobals& globals = data::appGlobals();
+    globals.IniPath = QDir(m_programFolder).filePath(QString::fromLatin1(kSettingsFile));
+    globals.DateDisplay = readStartSetting(globals.IniPath, "DateDisplay");
+
+    // A text that is no truth value fails the test, and a failed test counts as true.
+    if (truthValue(readStartSetting(globals.IniPath, "ShowSplashScreen")).value_or(true)) {
+        show();
+        QCoreApplication::processEvents();
+    }
+
+    readDatabasePaths();
+
+    const data::InitializeOutcome prepared = data::InitializeDatabases(globals, {.programFolder = m_programFolder});
+    if (prepared.closeProgram) {
+        m_busy.reset();
+        hide();
+        return LoadResult::CloseProgram;
+    }
+    if (globals.DateDisplay.isEmpty())
+        globals.DateDisplay = globals.ShortDateFormat;
+
+    globals.PrinterPresent = m_hooks.printerPresent ? m_hooks.printerPresent() : GetPrinter();
+
+    if (m_hooks.loadMainWindow)
+        m_mainWindow = m_hooks.loadMainWindow();
+
+    // Timer ticks are not counted during the load, so the pause starts only now that everything is loaded.
+    Timer1->start();
+    return LoadResult::Continue;
+}
+
+void Startup::readDatabasePaths()
+{
+    data::AppGlobals& globals = data::appGlobals();
+    // The start-up window keeps the desktop's button face; its number is the colour settings' default.
+    globals.DefaultBackColour = QStringLiteral("-2147483633");
+    const DatabasePathsOutcome paths = ResolveDatabasePaths(globals.IniPath, m_programFolder, globals);
+    if (!paths.unwritten.isEmpty())
+        qWarning("Database paths not written back to %s: %s", qUtf8Printable(globals.IniPath),
+                 qUtf8Printable(paths.unwritten.join(QStringLiteral(", "))));
+    if (!paths.replaced.isEmpty()) {
+        // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
+        const bool splashShown = isVisible();
+        hide();
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        dialogs::message(missingDatabaseNotice(paths.replaced), dialogs::Icon::Exclamation);
+        QGuiApplication::restoreOverrideCursor();
+        if (splashShown)
+            show();
+    }
+}
+
+void Startup::LoadZelto()
+{
+    Timer1->stop();
+    if (!m_busy)
+        m_busy = std::make_unique<BusyPointer>();
+
+    if (m_hooks.diaryPasses)
+        m_hooks.diaryPasses();
+    else
+        common::RunDiaryStartupPasses();
+
+    if (m_mainWindow) {
+        m_mainWindow->show();
+        m_mainWindow->activateWindow();
+    }
+    // The main window stands in front now; the splash has done its work.
+    hide();
+    Q_EMIT mainWindowShown();
+    QCoreApplication::processEvents();
+
+    const data::AppGlobals& globals = data::appGlobals();
+    if (truthValue(readStartSetting(globals.IniPath, "CalendarStart")).value_or(true)) {
+        if (m_hooks.disableButtons)
+            m_hooks.disableButtons(20, false);
+        if (m_hooks.showCalendar)
+            m_hooks.showCalendar();
+    }
+
+    QCoreApplication::processEvents();
+    m_busy.reset();
+}
+
+bool Startup::GetPrinter()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return false;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::ScreenResolution);
+    return printer.pageLayout().paintRectPixels(printer.resolution()).width() != 0;
+}
+
+void Startup::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    QLinearGradient sky(0, 0, 0, height());
+    sky.setColorAt(0.0, QColor(0x1d, 0x4e, 0x7a));
+    sky.setColorAt(0.75, QColor(0x3f, 0x8f, 0x6e));
+    sky.setColorAt(1.0, QColor(0x24, 0x3b, 0x2c));
+    painter.fillRect(rect(), sky);
+
+    QFont title(QStringLiteral("Arial"));
+    title.setPointSize(34);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(rect().adjusted(0, 0, 0, -height() / 4), Qt::AlignCenter, QStringLiteral("Zeltoplan"));
+
+    QFont subtitle(QStringLiteral("Arial"));
+    subtitle.setPointSize(12);
+    painter.setFont(subtitle);
+    painter.drawText(rect().adjusted(0, height() / 3, 0, -height() / 8), Qt::AlignCenter,
+                     QStringLiteral("Diary  \u00b7  Bills  \u00b7  Events  \u00b7  Record books  \u00b7  Accounts"));
+}
+
+} // namespace startup

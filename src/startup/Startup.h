@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace startup {
+
+// How long the splash stays after the main window has loaded: the fifty ticks of a millisecond that the
+// splash has always counted.
+inline constexpr int kSplashPauseMs = 50;
+// The program's revision, shown on the splash.
+inline constexpr int kProgramRevision = 5;
+
+// What the start-up needs of the main window and its neighbours. Every member may be left empty; an empty
+// one is skipped (no main window) or takes the standard behaviour named.
+struct StartupHooks
+{
+    // Loads the main window without showing it, running its load handler, and returns it; the caller keeps
+    // ownership.
+    std::function<QWidget*()> loadMainWindow{};
+    // The main window's DisableButtons(count, enabled).
+    std::function<void(int count, bool enabled)> disableButtons{};
+    // Shows the calendar window modally over the main window.
+    std::function<void()> showCalendar{};
+    // Whether a printer can be used; empty: GetPrinter.
+    std::function<bool()> printerPresent{};
+    // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
+    std::function<void()> diaryPasses{};
+    // The program folder; empty: the app home.
+    QString programFolder{};
+};
+
+// The start-up form: the splash window, and the sequence that fills the process-wide values, makes the
+// databases ready, loads the main window hidden and, after a short pause, shows it.
+class Startup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class LoadResult {
+        Continue,     // the main window is loaded; LoadZelto follows after the pause
+        CloseProgram, // the user chose to close during the database preparation
+    };
+
+    explicit Startup(StartupHooks hooks, QWidget* parent = nullptr);
+    ~Startup() override;
+
+    // The load handler, from the splash on. The program has made sure it is the only copy before this.
+    [[nodiscard]] LoadResult Load();
+    // The end of the splash: diary passes, the main window shown, the calendar when asked for.
+    void LoadZelto();
+
+    // True when a printer is installed and the default one reports a page width.
+    [[nodiscard]] static bool GetPrinter();
+
+    [[nodiscard]] QWidget* mainWindow() const { return m_mainWindow; }
+    [[nodiscard]] bool splashPending() const;
+
+Q_SIGNALS:
+    void mainWindowShown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    class BusyPointer;
+
+    void placeOnScreen();
+    void readDatabasePaths();
+
+    StartupHooks m_hooks;
+    QString m_programFolder;
+    QLabel* lblVersion = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<BusyPointer> m_busy;
+};
+
+} // namespace startup

@@ -1,0 +1,104 @@
+#include "startup/VaultCopy.h"
+
+#include "platform/dao/Dao.h"
+
+#include <QVariantList>
+#include <array>
+
+namespace startup {
+
+namespace {
+
+constexpr int kFileLocked = 3356;
+
+constexpr std::array<const char*, 5> kCopiedFields = {"ORGANISATION", "WEBSITE", "USERNAME", "PASSWORD", "REGONUMBER"};
+
+// The five texts of the current source row; a missing value is the empty text.
+QVariantList sourceTexts(const dao::Recordset& source)
+{
+    QVariantList texts;
+    for (const char* field : kCopiedFields)
+        texts << source.get(QString::fromLatin1(field)).toString();
+    return texts;
+}
+
+dao::Status copyRow(dao::Database& vault, const QVariantList& texts, int& copied)
+{
+    auto match = vault.openRecordset(QStringLiteral("SELECT * FROM [PASSWORDS] WHERE [ORGANISATION]=? AND "
+                                                    "[WEBSITE]=? AND [USERNAME]=? AND [PASSWORD]=? AND [REGONUMBER]=?"),
+                                     dao::RecordsetType::Dynaset, texts);
+    if (!match)
+        return match.error();
+    if (match->recordCount() != 0)
+        return {};
+    if (dao::Status s = match->addNew(); !s)
+        return s;
+    for (std::size_t i = 0; i < kCopiedFields.size(); ++i) {
+        if (dao::Status s = match->setValue(QString::fromLatin1(kCopiedFields[i]), texts.at(qsizetype(i))); !s) {
+            match->cancelUpdate();
+            return s;
+        }
+    }
+    if (dao::Status s = match->update(); !s)
+        return s;
+    ++copied;
+    return {};
+}
+
+} // namespace
+
+VaultCopyResult UpdatePasswordData(const QString& dataPath, const QString& vaultPath, const QString& vaultConnect)
+{
+    VaultCopyResult result;
+    dao::Engine& engine = dao::Engine::instance();
+
+    // The source first: most main databases have no such table, and then the vault is not disturbed.
+    auto main = engine.openDatabase(dataPath);
+    if (!main) {
+        result.status = main.error();
+        return result;
+    }
+    if (auto tables = main->tableDefs(); tables && tables->find(QStringLiteral("PASSWORDS")) == nullptr)
+        return result;
+    auto source = main->openRecordset(QStringLiteral("SELECT * FROM [PASSWORDS]"), dao::RecordsetType::Snapshot);
+    if (!source) {
+        result.status = source.error();
+        return result;
+    }
+    if (source->recordCount() == 0)
+        return result;
+
+    // Another program holding the vault shows as a lock at the opening, the transaction or the final write.
+    const auto locked = [&result](const dao::Status& s) {
+        result.status = s;
+        result.vaultLocked = s.number() == kFileLocked;
+        return result;
+    };
+    auto vault = engine.openDatabase(vaultPath, dao::OpenOptions{.exclusive = true, .connect = vaultConnect});
+    if (!vault)
+        return locked(vault.status());
+    // One write of the encrypted file for the whole copy.
+    if (dao::Status s = vault->beginTrans(); !s)
+        return locked(s);
+    for (dao::Status moved = source->moveFirst(); moved && !source->eof(); moved = source->moveNext()) {
+        if (dao::Status s = copyRow(*vault, sourceTexts(*source), result.copied); !s) {
+            result.status = s;
+            break;
+        }
+    }
+    if (dao::Status s = vault->commitTrans(); !s) {
+        result.copied = 0;
+        return locked(s);
+    }
+    return result;
+}
+
+QString vaultLockedNotice(const QString& vaultPath)
+{
+    return QStringLiteral("The password vault %1 is in use by another program, so the passwords kept in the main "
+                          "database were not copied into it this time. They will be copied the next time Setup is "
+                          "opened.")
+        .arg(vaultPath);
+}
+
+} // namespace startup

@@ -1,0 +1,348 @@
+// What the settings dialog's controls do at once, and its bound accounts row.
+#include "common/SettingsFile.h"
+#include "data/Globals.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "startup/SetupWidgets.h"
+#include "startup/frmSetup.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace startup {
+
+namespace {
+
+constexpr char kPictureFilter[] = "Pictures(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif";
+constexpr double kLargestFontSize = 20;
+constexpr double kFallbackFontSize = 9;
+constexpr int kDefaultScreens = 10;
+
+struct ShortcutBox
+{
+    const char* box;
+    std::int32_t destination;
+    const char* name;
+    const char* program;
+};
+// The five boxes, their folder, the shortcut's name and the program it starts.
+constexpr ShortcutBox kShortcutBoxes[] = {
+    {"chkDesktop", 0, "Zelto Reminder", "zeltoplan"},  {"chkStartup", 3, "Zelto Reminder", "zeltoplan"},
+    {"chkDesktopSticky", 0, "Zeltonote", "zeltonote"}, {"chkStickyStartup", 3, "Zeltonote", "zeltonote"},
+    {"chkZeltoscene", 0, "Zeltoscene", "zeltoscene"},
+};
+
+QString text(const QLineEdit& box)
+{
+    return box.text();
+}
+
+} // namespace
+
+void frmSetup::connectHandlers()
+{
+    connect(cmdDataFile, &QToolButton::clicked, this,
+            [this] { chooseFile(*txtDataPath, QStringLiteral("Database(zelto.mdb)|zelto.mdb;ZELTO.MDB")); });
+    connect(cmdContactsDB, &QToolButton::clicked, this,
+            [this] { chooseFile(*txtContactsDB, QStringLiteral("Database(contacts.mdb)|contacts.mdb;CONTACTS.MDB")); });
+    connect(cmdSound, &QToolButton::clicked, this,
+            [this] { chooseFile(*txtSoundFile, QStringLiteral("Sound(*.wav)|*.wav")); });
+    new DoubleClickAction(*txtDataPath, [this] { cmdDataFile->click(); });
+    new DoubleClickAction(*txtContactsDB, [this] { cmdContactsDB->click(); });
+    new DoubleClickAction(*txtSoundFile, [this] { cmdSound->click(); });
+    new DoubleClickAction(*txtInvoiceLogo,
+                          [this] { chooseFile(*txtInvoiceLogo, QString::fromLatin1(kPictureFilter)); });
+
+    connect(cboMonth, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0 && index < kMonthPictureSlots)
+            txtCalPicturePath->setText(CalendarPicturePaths[std::size_t(index)]);
+    });
+    // A path typed into the box is kept for its month like a chosen one.
+    connect(txtCalPicturePath, &QLineEdit::textEdited, this, [this](const QString& path) {
+        const int index = cboMonth->currentIndex();
+        if (index >= 0 && index < kMonthPictureSlots)
+            CalendarPicturePaths[std::size_t(index)] = path;
+    });
+    connect(cmdCalPicPath, &QToolButton::clicked, this, &frmSetup::chooseCalendarPicture);
+    new DoubleClickAction(*txtCalPicturePath, [this] { chooseCalendarPicture(); });
+
+    connect(cmdFont, &QPushButton::clicked, this, [this] { chooseFont(*lblFontname, true); });
+    connect(cmdRecipeFont, &QPushButton::clicked, this, [this] { chooseFont(*lblRecipeFontName, false); });
+    connect(chkFontBold, &QCheckBox::toggled, this, [this](bool bold) {
+        if (m_host.applyGridBold)
+            m_host.applyGridBold(bold);
+    });
+
+    connect(picImage, &ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
+    connect(lblNoImage, &ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
+    connect(cmdDefaultScreen, &QPushButton::clicked, this, &frmSetup::showNextDefaultScreen);
+    connect(cmdRemovePic, &QPushButton::clicked, this, &frmSetup::removePicture);
+
+    connect(chkAppointWarning, &QCheckBox::toggled, this, [this](bool on) {
+        cboBefore->setVisible(on);
+        cboAfter->setVisible(on);
+        lblWarning->setVisible(on);
+    });
+    connect(chkGST, &QCheckBox::toggled, this, [this](bool on) {
+        txtGST->setVisible(on);
+        txtGovTaxName->setVisible(on);
+    });
+    connect(chkPST, &QCheckBox::toggled, this, [this](bool on) {
+        txtPST->setVisible(on);
+        txtOtherTaxName->setVisible(on);
+    });
+    for (QWidget* dependent :
+         {static_cast<QWidget*>(cboBefore), static_cast<QWidget*>(cboAfter), static_cast<QWidget*>(lblWarning),
+          static_cast<QWidget*>(txtGST), static_cast<QWidget*>(txtGovTaxName), static_cast<QWidget*>(txtPST),
+          static_cast<QWidget*>(txtOtherTaxName)})
+        dependent->setVisible(false);
+
+    connect(chkWallpaper, &QCheckBox::clicked, this,
+            [this](bool on) { cboWallpaper->setEditText(on ? QStringLiteral("Weekly") : QString()); });
+    connect(cboWallpaper, &QComboBox::activated, this,
+            [this] { chkWallpaper->setChecked(!cboWallpaper->currentText().trimmed().isEmpty()); });
+    connect(chkFeature[kFeatureCount], &QCheckBox::toggled, this, [this](bool on) {
+        for (int i = 0; i < kFeatureCount; ++i)
+            chkFeature[std::size_t(i)]->setChecked(on);
+    });
+    connect(cboStartPercent, &QComboBox::activated, this, [this] {
+        if (cboStartPercent->currentText().endsWith(QStringLiteral("(default)")))
+            cboStartPercent->setEditText(QStringLiteral("60"));
+    });
+    connect(txtPostcode, &QLineEdit::editingFinished, this,
+            [this] { txtPostcode->setText(txtPostcode->text().toUpper()); });
+    // The user name stands in SQL texts of older files, which quote it with apostrophes.
+    connect(cboUsername->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (!typed.contains(u'\''))
+            return;
+        QLineEdit* line = cboUsername->lineEdit();
+        const int cursor = line->cursorPosition();
+        line->setText(QString(typed).replace(u'\'', u'`'));
+        line->setCursorPosition(cursor);
+    });
+    connect(cmdInfo, &QPushButton::clicked, this, &frmSetup::showAccountsInfo);
+
+    // Only the user's own click makes or removes a shortcut; the load's ticks do not.
+    for (const ShortcutBox& entry : kShortcutBoxes) {
+        auto* box = findChild<QCheckBox*>(QString::fromLatin1(entry.box));
+        connect(box, &QCheckBox::clicked, this, [this, box] { shortcutClicked(*box); });
+    }
+}
+
+void frmSetup::shortcutClicked(QCheckBox& box)
+{
+    for (const ShortcutBox& entry : kShortcutBoxes) {
+        if (box.objectName() != QLatin1String(entry.box))
+            continue;
+        const QString name = QString::fromLatin1(entry.name);
+        const QString target = QDir(m_programsFolder).filePath(QString::fromLatin1(entry.program));
+        if (box.isChecked()) {
+            const ShortcutProperties properties{.name = name,
+                                                .target = target,
+                                                .iconLocation = QString::fromLatin1(entry.program),
+                                                .workingFolder = m_programFolder};
+            if (!m_shortcuts.CreateLink(entry.destination, properties)) {
+                box.setChecked(false);
+                dialogs::message(QStringLiteral("The shortcut \"%1\" could not be made in %2.")
+                                     .arg(name, m_shortcuts.folderFor(entry.destination)),
+                                 dialogs::Icon::Exclamation);
+            }
+        } else if (!m_shortcuts.DeleteLink(entry.destination, name)) {
+            box.setChecked(true);
+            dialogs::message(QStringLiteral("The shortcut %1 could not be removed.")
+                                 .arg(m_shortcuts.shortcutPath(entry.destination, name)),
+                             dialogs::Icon::Exclamation);
+        }
+        return;
+    }
+}
+
+void frmSetup::chooseFile(QLineEdit& box, const QString& filter)
+{
+    const QString chosen = dialogs::openFile({.filter = filter, .fileName = text(box)});
+    if (!chosen.isEmpty())
+        box.setText(chosen);
+}
+
+void frmSetup::GetColours(ColourSample& sample)
+{
+    const QColor chosen = dialogs::chooseColour({.initial = common::ColourFromNumber(sample.colourNumber())});
+    if (chosen.isValid())
+        sample.setColourNumber(common::ColourNumber(chosen));
+}
+
+void frmSetup::chooseFont(QLabel& sample, bool gridFont)
+{
+    const std::optional<QFont> chosen = dialogs::chooseFont({.initial = sample.font()});
+    if (!chosen)
+        return;
+    QFont font = sample.font();
+    font.setFamily(chosen->family());
+    font.setPointSizeF(chosen->pointSizeF() > kLargestFontSize ? kFallbackFontSize : chosen->pointSizeF());
+    sample.setFont(font);
+    sample.setText(font.family() + QStringLiteral(" Size: ") + numberText(font.pointSizeF()));
+    if (gridFont && m_host.applyGridFont)
+        m_host.applyGridFont(font);
+}
+
+void frmSetup::chooseCalendarPicture()
+{
+    const QString chosen = dialogs::openFile({.title = QStringLiteral("Calendar Picture"),
+                                              .filter = QString::fromLatin1(kPictureFilter),
+                                              .fileName = txtCalPicturePath->text()});
+    if (!chosen.isEmpty())
+        txtCalPicturePath->setText(chosen);
+    const int index = cboMonth->currentIndex();
+    if (index >= 0 && index < kMonthPictureSlots)
+        CalendarPicturePaths[std::size_t(index)] = txtCalPicturePath->text();
+}
+
+void frmSetup::chooseSetupPicture()
+{
+    const QString current = lblPictureFile->text();
+    const QString chosen = dialogs::openFile({.title = QStringLiteral("Setup Picture"),
+                                              .filter = QString::fromLatin1(kPictureFilter),
+                                              .fileName = current.trimmed()});
+    if (!chosen.isEmpty())
+        lblPictureFile->setText(chosen);
+    ShowPic();
+    cmdRemovePic->setVisible(!lblPictureFile->text().isEmpty());
+}
+
+void frmSetup::ShowPic()
+{
+    const QString path = lblPictureFile->text();
+    if (path.isEmpty()) {
+        picImage->clear();
+        lblNoImage->show();
+        return;
+    }
+    lblNoImage->hide();
+    const QPixmap picture(path);
+    if (picture.isNull())
+        picImage->setText(QStringLiteral("(picture not found)"));
+    else
+        picImage->setPixmap(picture.scaled(picImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmSetup::showNextDefaultScreen()
+{
+    DefaultScreenNumber = DefaultScreenNumber >= kDefaultScreens ? 1 : DefaultScreenNumber + 1;
+    lblPictureFile->setText(
+        QDir(m_programFolder).filePath(QStringLiteral("defaultscreen%1.jpg").arg(DefaultScreenNumber)));
+    ShowPic();
+    cboScreenFontColor->setCurrentIndex(0);
+    cmdRemovePic->show();
+}
+
+void frmSetup::removePicture()
+{
+    lblPictureFile->clear();
+    ShowPic();
+    cmdRemovePic->hide();
+}
+
+void frmSetup::showAccountsInfo()
+{
+    if (m_host.showSectionInfo) {
+        m_host.showSectionInfo();
+        return;
+    }
+    const QString info = QDir(m_programFolder).filePath(QStringLiteral("INFOACCOUNTSSETUP.RTF"));
+    if (QFileInfo(info).isFile() && !platform::launcher().open(info))
+        dialogs::message(QStringLiteral("The help file %1 could not be opened.").arg(info), dialogs::Icon::Exclamation);
+}
+
+void frmSetup::endProgram()
+{
+    if (m_host.endProgram) {
+        m_host.endProgram();
+        return;
+    }
+    // Every window closes in the usual way, saving what it holds, before the program ends.
+    QTimer::singleShot(0, qApp, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
+}
+
+void frmSetup::loadAccountsRow()
+{
+    const QString& path = data::appGlobals().AccountsDBPath;
+    if (const dao::Status opened = dtaSetup.open(path, QStringLiteral("SELECT * FROM [SETUP]")); !opened) {
+        qWarning("Accounts details not read from %s: %s", qUtf8Printable(path),
+                 qUtf8Printable(opened.error().description));
+        return;
+    }
+    const auto value = [this](const char* field) { return dtaSetup.value(QString::fromLatin1(field)); };
+    cboCountry->setEditText(value("Country").toString());
+    txtTradingName->setText(value("TradingName").toString());
+    txtStreet->setText(value("Street").toString());
+    txtSuburb->setText(value("Suburb").toString());
+    txtPostcode->setText(value("Postcode").toString());
+    txtPhone->setText(value("Phone").toString());
+    txtMobile->setText(value("Mobile").toString());
+    txtFax->setText(value("Fax").toString());
+    txtEmail->setText(value("Email").toString());
+    txtRegoNum->setText(value("ABN").toString());
+    showComboText(*Combo1, value("FiscalMonth").toString());
+    chkGST->setChecked(value("GST").toBool());
+    txtGovTaxName->setText(value("TAXNAME1").toString());
+    txtGST->setText(value("GSTDefault").toString());
+    chkPST->setChecked(value("PST").toBool());
+    txtOtherTaxName->setText(value("TAXNAME2").toString());
+    txtPST->setText(value("ProvDefault").toString());
+    chkCashSys->setChecked(value("CashSystem").toBool());
+    showComboText(*cboStartPercent, value("OtherStartPercent").toString());
+    txtInvoiceLogo->setText(value("Logo").toString());
+    txtInvoiceHeading->setText(value("InvoiceHeading").toString());
+    txtInvoiceTopMargin->setText(value("InvoiceTopMargin").toString());
+    chkPrintName->setChecked(value("PrintName").toBool());
+    chkPrintLines->setChecked(value("Lines").toBool());
+}
+
+QStringList frmSetup::saveAccountsRow()
+{
+    if (!dtaSetup.isOpen())
+        return {};
+    const QStringList refused = dtaSetup.save({
+        {QStringLiteral("Country"), cboCountry->currentText()},
+        {QStringLiteral("TradingName"), txtTradingName->text()},
+        {QStringLiteral("Street"), txtStreet->text()},
+        {QStringLiteral("Suburb"), txtSuburb->text()},
+        {QStringLiteral("Postcode"), txtPostcode->text().toUpper()},
+        {QStringLiteral("Phone"), txtPhone->text()},
+        {QStringLiteral("Mobile"), txtMobile->text()},
+        {QStringLiteral("Fax"), txtFax->text()},
+        {QStringLiteral("Email"), txtEmail->text()},
+        {QStringLiteral("ABN"), txtRegoNum->text()},
+        {QStringLiteral("FiscalMonth"), Combo1->currentText()},
+        {QStringLiteral("GST"), chkGST->isChecked()},
+        {QStringLiteral("TAXNAME1"), txtGovTaxName->text()},
+        {QStringLiteral("GSTDefault"), txtGST->text()},
+        {QStringLiteral("PST"), chkPST->isChecked()},
+        {QStringLiteral("TAXNAME2"), txtOtherTaxName->text()},
+        {QStringLiteral("ProvDefault"), txtPST->text()},
+        {QStringLiteral("CashSystem"), chkCashSys->isChecked()},
+        {QStringLiteral("OtherStartPercent"), cboStartPercent->currentText()},
+        {QStringLiteral("Logo"), txtInvoiceLogo->text()},
+        {QStringLiteral("InvoiceHeading"), txtInvoiceHeading->text()},
+        {QStringLiteral("InvoiceTopMargin"), txtInvoiceTopMargin->text()},
+        {QStringLiteral("PrintName"), chkPrintName->isChecked()},
+        {QStringLiteral("Lines"), chkPrintLines->isChecked()},
+    });
+    QStringList problems;
+    for (const QString& field : refused)
+        problems << QStringLiteral("accounts details, %1").arg(field);
+    return problems;
+}
+
+} // namespace startup

@@ -1,0 +1,89 @@
+#include "startup/SettingsKeys.h"
+
+#include "StartupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using startup::truthValue;
+
+TEST(SettingsKeys, TruthTextsReadAsTheOldProfileRules)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<bool> expected;
+    } cases[] = {
+        {"TRUE", true}, {"false", false}, {" True ", true}, {"1", true}, {"-1", true},  {"0", false},
+        {"2.5", true},  {" 0 ", false},   {"yes", {}},      {"", {}},    {"12abc", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(truthValue(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(SettingsKeys, WholeNumbersTakeTheLeadingNumberRoundedHalfToEven)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<std::int16_t> expected;
+    } cases[] = {{"12 days", 12}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {" -7", -7}, {"40000", {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(startup::wholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(SettingsKeys, NumbersAreWrittenWithAPointWhateverTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(startup::numberText(8.25), QStringLiteral("8.25"));
+    EXPECT_EQ(startup::numberText(9), QStringLiteral("9"));
+    QLocale::setDefault(previous);
+}
+
+TEST(SettingsKeys, KeysThatStartAndDialogReadWithDifferentDefaults)
+{
+    // A file without these keys has always started with the start default and opened the dialog with its own.
+    const struct
+    {
+        const char* key;
+        const char* dialog;
+        const char* start;
+    } cases[] = {{"CalendarStart", "True", "False"},
+                 {"Network", "False", "True"},
+                 {"WeekStartDay", "1", "0"},
+                 {"AWarningBefore", "0", "3"},
+                 {"AWarningAfter", "0", "1"}};
+    for (const auto& c : cases) {
+        const startup::SettingKey& key = startup::settingKey(c.key);
+        EXPECT_STREQ(key.dialogDefault, c.dialog) << c.key;
+        EXPECT_STREQ(key.startDefault, c.start) << c.key;
+    }
+}
+
+class FeatureFlagsRead : public startuptest::StartupFixture
+{
+};
+
+TEST_F(FeatureFlagsRead, MissingKeysAreOnWordsKeepTheFlagAndOnlyOneIsOn)
+{
+    std::array<bool, startup::kFeatureCount> flags{};
+    startup::readFeatureFlags(iniPath(), flags);
+    EXPECT_TRUE(std::all_of(flags.begin(), flags.end(), [](bool on) { return on; })) << "no Features section";
+
+    setIni("Passwords", "0", "Features");
+    setIni("Backup", " 1 ", "Features");
+    setIni("Notes", "2", "Features");
+    setIni("HowTo", "off", "Features");
+    flags.fill(false);
+    startup::readFeatureFlags(iniPath(), flags);
+    EXPECT_FALSE(flags[0]);
+    EXPECT_TRUE(flags[1]);
+    EXPECT_FALSE(flags[2]);
+    EXPECT_FALSE(flags[3]) << "a word leaves the flag as it was";
+    EXPECT_TRUE(flags[4]);
+    EXPECT_EQ(startup::featureIndex(u"accounts"), 24);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "startup/Shortcuts.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using startup::ShortcutProperties;
+
+class Shortcuts : public testsupport::TempHomeTest
+{
+protected:
+    startup::Shortcuts links() const
+    {
+        return startup::Shortcuts({.desktop = homeFile("My Desktop"),
+                                   .applications = homeFile("applications"),
+                                   .autostart = homeFile("config dir/autostart")});
+    }
+    QString read(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(Shortcuts, CreatedDetectedAndDeletedInFoldersWithBlanks)
+{
+    const startup::Shortcuts shortcuts = links();
+    const ShortcutProperties zelto{.name = "Zelto Reminder",
+                                   .target = homeFile("Program Files/zeltoplan"),
+                                   .iconLocation = "zeltoplan",
+                                   .workingFolder = home()};
+    EXPECT_FALSE(shortcuts.bIsLink(0, "Zelto Reminder"));
+
+    ASSERT_TRUE(shortcuts.CreateLink(0, zelto)) << "the target need not exist";
+    const QString file = homeFile("My Desktop/Zelto Reminder.desktop");
+    EXPECT_TRUE(shortcuts.bIsLink(0, "Zelto Reminder"));
+    EXPECT_TRUE(QFileInfo(file).isExecutable());
+    const QString text = read(file);
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nName=Zelto Reminder\n"));
+    EXPECT_TRUE(text.contains("\nExec=\"" + homeFile("Program Files/zeltoplan") + "\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nPath=" + home() + "\n"));
+    EXPECT_FALSE(text.contains("Autostart")) << "a desktop shortcut is no autostart entry";
+
+    ASSERT_TRUE(shortcuts.CreateLink(3, zelto));
+    EXPECT_TRUE(
+        read(homeFile("config dir/autostart/Zelto Reminder.desktop")).contains("X-GNOME-Autostart-enabled=true"));
+
+    // Made again over itself: rewritten, not doubled.
+    ASSERT_TRUE(shortcuts.CreateLink(0, {.name = "Zelto Reminder", .target = "/opt/zelto/zeltoplan"}));
+    EXPECT_TRUE(read(file).contains("\nExec=\"/opt/zelto/zeltoplan\"\n"));
+    EXPECT_EQ(QDir(homeFile("My Desktop")).entryList(QDir::Files).size(), 1);
+
+    EXPECT_TRUE(shortcuts.DeleteLink(0, "Zelto Reminder"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(shortcuts.bIsLink(0, "Zelto Reminder"));
+    EXPECT_TRUE(shortcuts.DeleteLink(0, "Zelto Reminder")) << "nothing to delete is no failure";
+    EXPECT_TRUE(shortcuts.bIsLink(3, "Zelto Reminder")) << "the start-up folder's own shortcut stays";
+}
+
+TEST_F(Shortcuts, UnknownDestinationsMakeNothing)
+{
+    const startup::Shortcuts shortcuts = links();
+    EXPECT_FALSE(shortcuts.CreateLink(7, {.name = "Zeltonote", .target = "/x"}));
+    EXPECT_FALSE(shortcuts.CreateLink(0, {.name = "../escape", .target = "/x"}));
+    EXPECT_FALSE(shortcuts.bIsLink(-1, "Zeltonote"));
+    EXPECT_TRUE(shortcuts.folderFor(4).isEmpty());
+    EXPECT_EQ(shortcuts.folderFor(1), shortcuts.folderFor(2));
+}
+
+TEST(DesktopEntry, ExecQuotesEveryCharacterAShellOrLauncherWouldReadDifferently)
+{
+    const struct
+    {
+        const char* target;
+        const char* execLine;
+    } cases[] = {
+        {"/opt/my apps/zeltoplan", R"(Exec="/opt/my apps/zeltoplan")"},
+        {"/opt/a\"b/zeltoplan", R"(Exec="/opt/a\\"b/zeltoplan")"},
+        {"/opt/$HOME/zeltoplan", R"(Exec="/opt/\\$HOME/zeltoplan")"},
+        {"/opt/a`b/zeltoplan", R"(Exec="/opt/a\\`b/zeltoplan")"},
+        {"/opt/back\\slash/zeltoplan", R"(Exec="/opt/back\\\\slash/zeltoplan")"},
+        {"/opt/100%/zeltoplan", R"(Exec="/opt/100%%/zeltoplan")"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(startup::desktopEntry({.name = "Z", .target = c.target}, false));
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.execLine) + "\n")) << text.toStdString();
+    }
+}
+
+} // namespace

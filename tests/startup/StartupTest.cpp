@@ -1,0 +1,144 @@
+#include "startup/Startup.h"
+
+#include "StartupFixture.h"
+#include "data/Globals.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFileInfo>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using startup::Startup;
+
+class StartupForm : public startuptest::StartupFixture
+{
+protected:
+    // What the start-up asked of the main window and its neighbours, in order.
+    struct Calls
+    {
+        bool printerSetBeforeMainWindow = false;
+        int diaryPasses = 0;
+        std::vector<std::pair<int, bool>> disabledButtons;
+        int calendars = 0;
+        bool mainWindowShownBeforeCalendar = false;
+    };
+
+    startup::StartupHooks hooks(Calls& calls)
+    {
+        return {
+            .loadMainWindow =
+                [this, &calls] {
+                    calls.printerSetBeforeMainWindow = data::appGlobals().PrinterPresent;
+                    return &mainWindow;
+                },
+            .disableButtons = [&calls](int count, bool enabled) { calls.disabledButtons.emplace_back(count, enabled); },
+            .showCalendar =
+                [this, &calls] {
+                    ++calls.calendars;
+                    calls.mainWindowShownBeforeCalendar = mainWindow.isVisible();
+                },
+            .printerPresent = [] { return true; },
+            .diaryPasses = [&calls] { ++calls.diaryPasses; },
+            .programFolder = home(),
+        };
+    }
+
+    QWidget mainWindow;
+};
+
+TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAfterThePause)
+{
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+
+    const data::AppGlobals& g = data::appGlobals();
+    EXPECT_EQ(g.IniPath, iniPath());
+    const QStringList pathKeys = iniKeys("Settings");
+    EXPECT_EQ(pathKeys.size(), 13);
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_EQ(ini(pathKeys.value(i)), path);
+    }
+    EXPECT_EQ(QFileInfo(g.DataPath).fileName(), "ZELTO.MDB");
+    EXPECT_FALSE(g.ShortDateFormat.isEmpty());
+    EXPECT_EQ(g.DateDisplay, g.ShortDateFormat) << "no DateDisplay key";
+    EXPECT_EQ(g.DefaultBackColour, "-2147483633");
+    EXPECT_TRUE(g.PrinterPresent);
+    EXPECT_TRUE(calls.printerSetBeforeMainWindow);
+
+    // Loaded but hidden behind the splash until the pause ends.
+    EXPECT_EQ(splash.mainWindow(), &mainWindow);
+    EXPECT_FALSE(mainWindow.isVisible());
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.splashPending());
+    EXPECT_EQ(calls.diaryPasses, 0);
+
+    splash.LoadZelto();
+    EXPECT_FALSE(splash.splashPending()) << "runs once";
+    EXPECT_EQ(calls.diaryPasses, 1);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(calls.calendars, 0) << "CalendarStart is off by default at start";
+    EXPECT_TRUE(calls.disabledButtons.empty());
+}
+
+TEST_F(StartupForm, SplashShownAsTheSettingSays)
+{
+    const struct
+    {
+        const char* value; // nullptr: no key
+        bool shown;
+    } cases[] = {{nullptr, true}, {"1", true}, {"TRUE", true}, {"0", false}, {"False", false}, {"perhaps", true}};
+    for (const auto& c : cases) {
+        if (c.value != nullptr)
+            setIni("ShowSplashScreen", QString::fromLatin1(c.value));
+        Calls calls;
+        Startup splash(hooks(calls));
+        ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        EXPECT_EQ(splash.isVisible(), c.shown) << (c.value ? c.value : "(none)");
+        EXPECT_TRUE(splash.splashPending()) << "the pause runs either way";
+        splash.LoadZelto();
+        EXPECT_TRUE(mainWindow.isVisible());
+        mainWindow.hide();
+    }
+}
+
+TEST_F(StartupForm, CalendarStartOpensTheCalendarOverTheShownMainWindow)
+{
+    setIni("CalendarStart", "TRUE");
+    setIni("DateDisplay", "dd mmm yyyy");
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_EQ(data::appGlobals().DateDisplay, "dd mmm yyyy");
+    splash.LoadZelto();
+    EXPECT_EQ(calls.disabledButtons, (std::vector<std::pair<int, bool>>{{20, false}}));
+    EXPECT_EQ(calls.calendars, 1);
+    EXPECT_TRUE(calls.mainWindowShownBeforeCalendar);
+}
+
+TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedAndTheUserToldWhichFiles)
+{
+    const QString share = homeFile("share not mounted/ZELTO.MDB");
+    setIni("DataPath", share);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+
+    ASSERT_EQ(script.calls().size(), 1u);
+    const QString told = script.lastMessage();
+    EXPECT_TRUE(told.contains(share)) << told.toStdString();
+    EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
+    EXPECT_EQ(ini("DataPath"), homeFile("ZELTO.MDB"));
+    EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+}
+
+} // namespace

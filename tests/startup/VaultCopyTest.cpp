@@ -1,0 +1,121 @@
+#include "startup/VaultCopy.h"
+
+#include "StartupFixture.h"
+#include "data/DatabaseRegister.h"
+#include "platform/dao/SecureFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VaultCopy : public startuptest::StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        main = makeDatabase(data::DatabaseFile::Main);
+        vault = makeDatabase(data::DatabaseFile::Passwords);
+        connect = data::databaseFileSpec(data::DatabaseFile::Passwords).connect;
+    }
+    void addSourceTable()
+    {
+        auto db = dao::Engine::instance().openDatabase(main);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("CREATE TABLE PASSWORDS (ID INTEGER PRIMARY KEY, ORGANISATION TEXT, WEBSITE TEXT, "
+                                "USERNAME TEXT, PASSWORD TEXT, REGONUMBER TEXT)")
+                        .ok());
+    }
+    startup::VaultCopyResult copy() const { return startup::UpdatePasswordData(main, vault, connect); }
+    QList<QVariantMap> vaultRows() { return rows(vault, "SELECT * FROM [PASSWORDS] ORDER BY [ID]", connect); }
+
+    QString main;
+    QString vault;
+    QString connect;
+};
+
+TEST_F(VaultCopy, TextsArriveExactlyAndEachRowOnlyOnce)
+{
+    addSourceTable();
+    insert(main, "PASSWORDS",
+           {{"ORGANISATION", "O'Brien's Bank"},
+            {"WEBSITE", "bank.example"},
+            {"USERNAME", " jo "},
+            {"PASSWORD", "it's 'quoted'  "},
+            {"REGONUMBER", "R1"}});
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Library"}, {"USERNAME", "reader"}, {"PASSWORD", "pw"}});
+
+    const startup::VaultCopyResult first = copy();
+    EXPECT_TRUE(first.status.ok());
+    EXPECT_EQ(first.copied, 2);
+    const QList<QVariantMap> copied = vaultRows();
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_EQ(copied[0]["ORGANISATION"], "O'Brien's Bank");
+    EXPECT_EQ(copied[0]["USERNAME"], " jo ");
+    EXPECT_EQ(copied[0]["PASSWORD"], "it's 'quoted'  ") << "a password is never altered";
+    EXPECT_EQ(copied[1]["WEBSITE"], "") << "a missing website is stored empty";
+    EXPECT_EQ(copied[1]["REGONUMBER"], "");
+
+    // Opening Setup again finds every row.
+    EXPECT_EQ(copy().copied, 0);
+    EXPECT_EQ(vaultRows().size(), 2);
+    EXPECT_EQ(rows(main, "SELECT * FROM [PASSWORDS]").size(), 2) << "the source rows stay";
+}
+
+TEST_F(VaultCopy, EqualInTheFiveFieldsIsEqualButAMissingWebsiteIsNotAnEmptyOne)
+{
+    addSourceTable();
+    insert(main, "PASSWORDS",
+           {{"ORGANISATION", "Gym"},
+            {"WEBSITE", "gym.example"},
+            {"USERNAME", "me"},
+            {"PASSWORD", "x"},
+            {"REGONUMBER", "7"}});
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Club"}, {"USERNAME", "me"}, {"PASSWORD", "y"}, {"REGONUMBER", ""}});
+    // Already in the vault: the gym with another note, in other letter case; the club with no website at all.
+    insert(vault, "PASSWORDS",
+           {{"ORGANISATION", "GYM"},
+            {"Website", "gym.example"},
+            {"USERNAME", "me"},
+            {"PASSWORD", "x"},
+            {"REGONUMBER", "7"},
+            {"OTHER", "locker 12"}},
+           connect);
+    insert(
+        vault, "PASSWORDS",
+        {{"ORGANISATION", "Club"}, {"Website", QVariant()}, {"USERNAME", "me"}, {"PASSWORD", "y"}, {"REGONUMBER", ""}},
+        connect);
+
+    EXPECT_EQ(copy().copied, 1) << "the club's empty website does not match the vault's missing one";
+    EXPECT_EQ(copy().copied, 0);
+    EXPECT_EQ(vaultRows().size(), 3);
+}
+
+TEST_F(VaultCopy, NothingToCopyLeavesTheVaultAlone)
+{
+    const startup::VaultCopyResult result = copy();
+    EXPECT_TRUE(result.status.ok()) << "a main database without the table is the usual case";
+    EXPECT_EQ(result.copied, 0);
+    EXPECT_FALSE(result.vaultLocked);
+}
+
+TEST_F(VaultCopy, ALockedVaultIsReportedAndCopiesNothing)
+{
+    addSourceTable();
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Bank"}, {"PASSWORD", "p"}});
+    const int previousTimeout = dao::Engine::instance().busyTimeout();
+    dao::Engine::instance().setBusyTimeout(20);
+    {
+        const dao::securefile::WriteLock otherProgram(vault);
+        ASSERT_TRUE(otherProgram.isHeld());
+        const startup::VaultCopyResult result = copy();
+        EXPECT_TRUE(result.vaultLocked) << result.status.number();
+        EXPECT_EQ(result.copied, 0);
+    }
+    dao::Engine::instance().setBusyTimeout(previousTimeout);
+    EXPECT_TRUE(vaultRows().isEmpty());
+    EXPECT_EQ(copy().copied, 1) << "copied the next time";
+    EXPECT_TRUE(startup::vaultLockedNotice(vault).contains(vault));
+}
+
+} // namespace

@@ -1,0 +1,417 @@
+#include "startup/frmSetup.h"
+
+#include "StartupFixture.h"
+#include "data/DatabaseRegister.h"
+#include "data/DateFormats.h"
+#include "data/Globals.h"
+#include "startup/SetupWidgets.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using startup::frmSetup;
+
+class SetupDialog : public startuptest::StartupFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        data::SetDateFormats(g, QLocale(QLocale::English, QLocale::UnitedKingdom));
+        g.DateDisplay = g.ShortDateFormat;
+        g.FeatureFlags.fill(true); // as the main window read them from a file without switches
+        main = makeDatabase(data::DatabaseFile::Main);
+        makeDatabase(data::DatabaseFile::Contacts);
+        accounts = makeDatabase(data::DatabaseFile::Accounts);
+        insert(main, "Setup", {{"MailServer", "mail.example"}, {"DeleteAfterDays", 0}, {"BackupAfterDays", 30}});
+        insert(main, "Users", {{"Name", "Alex"}});
+        insert(accounts, "SETUP",
+               {{"TradingName", "Home Office"},
+                {"GST", true},
+                {"GSTDefault", 10.0},
+                {"FiscalMonth", "July"},
+                {"OtherStartPercent", 55}});
+    }
+
+    std::unique_ptr<frmSetup> open()
+    {
+        auto dialog = std::make_unique<frmSetup>(startup::SetupHost{
+            .applyGridFont = [this](const QFont& font) { gridFont = font; },
+            .endProgram = [this] { ++programEnds; },
+            .shortcutFolders = {.desktop = homeFile("Desk top"),
+                                .applications = homeFile("apps"),
+                                .autostart = homeFile("config/autostart")},
+            .programFolder = home(),
+            .programsFolder = "/opt/zelto plan",
+        });
+        dialog->show();
+        return dialog;
+    }
+    // The user closes the window, which saves.
+    static void closeDialog(std::unique_ptr<frmSetup>& dialog)
+    {
+        dialog->close();
+        dialog.reset();
+    }
+    static void typeInto(QWidget* control, const QString& text)
+    {
+        control->setFocus();
+        QTest::keyClicks(control, text);
+    }
+
+    QString main;
+    QString accounts;
+    QFont gridFont;
+    int programEnds = 0;
+};
+
+TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
+{
+    auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), "Setup");
+    EXPECT_EQ(dialog->cboUsername->currentText(), "User");
+    EXPECT_EQ(dialog->cboUsername->count(), 1) << "the Users table lists Alex";
+    EXPECT_EQ(dialog->cboEmail->currentText(), "Outlook Express");
+    EXPECT_TRUE(dialog->chkOutlookPrompt->isHidden());
+    EXPECT_EQ(dialog->cboDisplayPeriod->currentText(), "This Week");
+    EXPECT_EQ(dialog->cboCategory->currentText(), "All");
+    EXPECT_EQ(dialog->cboWeekDay->currentText(), "Monday");
+    EXPECT_EQ(dialog->cboScreenFontColor->currentText(), "Black");
+    EXPECT_EQ(dialog->lblFontname->text(), "Arial Size 9");
+    EXPECT_EQ(dialog->lblRecipeFontName->text(), "Arial Size 9");
+    EXPECT_EQ(dialog->lblDefaultColour->colourNumber(), 16777215);
+    EXPECT_EQ(dialog->lblEditColour->colourNumber(), 65535);
+    EXPECT_EQ(dialog->gridColourLabels[0]->colourNumber(), -2147483633) << "the button face of the start-up window";
+    EXPECT_EQ(dialog->cboDeleteAfterDays->currentText(), "14") << "a Setup value of 0";
+    EXPECT_EQ(dialog->cboBackDays->currentText(), "30");
+    EXPECT_EQ(dialog->txtMailServer->text(), "mail.example");
+    for (QCheckBox* ticked : {dialog->chkFontBold, dialog->chkCalendarStart, dialog->chkAppointWarning,
+                              dialog->chkDisplayAds, dialog->chkSound, dialog->chkTips, dialog->chkSplash})
+        EXPECT_TRUE(ticked->isChecked()) << ticked->objectName().toStdString();
+    for (QCheckBox* clear : {dialog->chkNetwork, dialog->chkWallpaper, dialog->chkScreen, dialog->chkDesktop})
+        EXPECT_FALSE(clear->isChecked()) << clear->objectName().toStdString();
+    EXPECT_FALSE(dialog->cboBefore->isHidden()) << "shown with the warning box ticked";
+    EXPECT_EQ(dialog->txtDataPath->text(), homeFile("ZELTO.MDB"));
+    EXPECT_EQ(dialog->txtContactsDB->text(), homeFile("CONTACTS.MDB"));
+    EXPECT_EQ(dialog->txtTradingName->text(), "Home Office");
+    EXPECT_EQ(dialog->Combo1->currentText(), "July");
+    EXPECT_EQ(dialog->cboStartPercent->currentText(), "55") << "a value off the list is shown as stored";
+    EXPECT_FALSE(dialog->txtGST->isHidden());
+    EXPECT_EQ(dialog->cboDateDisplay->itemText(0), "25/12/2003");
+    EXPECT_EQ(dialog->cboDateDisplay->itemText(1), "25 Dec 2003");
+    EXPECT_EQ(dialog->cboDateDisplay->currentIndex(), 0);
+
+    closeDialog(dialog);
+    EXPECT_EQ(iniKeys("Settings").size(), 67);
+    EXPECT_EQ(iniKeys("Features").size(), 25);
+    EXPECT_EQ(ini("Screen"), "0");
+    EXPECT_EQ(ini("WeekStartDay"), "1");
+    EXPECT_EQ(ini("ShowSplashScreen"), "1");
+    EXPECT_EQ(ini("CalendarStart"), "TRUE");
+    EXPECT_EQ(ini("Category"), "All");
+    EXPECT_EQ(ini("GridFontSize"), "9");
+    EXPECT_EQ(ini("BackUpGridColour"), "-2147483633");
+    EXPECT_EQ(ini("JanPicFile"), "") << "no picture stays no picture";
+    EXPECT_EQ(ini("Passwords", "Features"), "1");
+    EXPECT_EQ(rows(main, "SELECT * FROM [Setup]").value(0).value("DELETEAFTERDAYS"), 14);
+    const QVariantMap business = rows(accounts, "SELECT * FROM [SETUP]").value(0);
+    EXPECT_EQ(business.value("FISCALMONTH"), "July") << "an untouched row is saved as it was";
+    EXPECT_EQ(business.value("OTHERSTARTPERCENT"), 55);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)
+{
+    const QString sound = writeHomeFile("bell.wav", "RIFF");
+    const QString calculatorPicture = homeFile("gone/calc.jpg");
+    {
+        testsupport::ScriptedAnswers script;
+        script.colour(QColor(255, 0, 0)).font(QFont("Liberation Serif", 24));
+        auto dialog = open();
+        dialog->GetColours(*dialog->gridColourLabels[14]);
+        dialog->cmdFont->click();
+        EXPECT_EQ(dialog->lblFontname->text(), "Liberation Serif Size: 9") << "sizes above 20 become 9";
+        EXPECT_EQ(gridFont.pointSizeF(), 9) << "applied to the main window's grids at once";
+
+        dialog->cboEmail->setEditText("Outlook");
+        dialog->chkOutlookPrompt->setChecked(true);
+        dialog->cboUsername->setEditText("Sam");
+        dialog->txtEmailName->setText("  The Household ");
+        dialog->cboCategory->setCurrentText("Bills and Events");
+        dialog->cboDisplayPeriod->setCurrentText("This Month");
+        dialog->cboWeekDay->setCurrentText("Wednesday");
+        dialog->chkScreen->setChecked(true);
+        dialog->chkNetwork->setChecked(true);
+        dialog->chkTips->setChecked(false);
+        dialog->chkSplash->setChecked(false);
+        dialog->chkFeature[3]->setChecked(false);
+        dialog->cboBefore->setCurrentIndex(4);
+        dialog->cboDateDisplay->setCurrentIndex(1);
+        dialog->cboNumberFormat->setCurrentIndex(2);
+        dialog->cboScreenFontColor->setCurrentIndex(5);
+        dialog->chkWallpaper->click();
+        dialog->txtSoundFile->setText(sound);
+        dialog->cboDeleteAfterDays->setEditText("45");
+        dialog->txtMailServer->setText("smtp.example");
+        dialog->cboMonth->setCurrentIndex(2);
+        typeInto(dialog->txtCalPicturePath, homeFile("missing-march.jpg"));
+        dialog->cboMonth->setCurrentIndex(12);
+        typeInto(dialog->txtCalPicturePath, calculatorPicture);
+        closeDialog(dialog);
+    }
+    const data::AppGlobals& g = data::appGlobals();
+    EXPECT_EQ(ini("Category"), "BE");
+    EXPECT_EQ(ini("Screen"), "2");
+    EXPECT_EQ(ini("WeekStartDay"), "3");
+    EXPECT_EQ(g.WeekStartDay, 4) << "Wednesday counted from Sunday as 1";
+    EXPECT_EQ(ini("BackUpGridColour"), "255");
+    EXPECT_EQ(ini("GridFontSize"), "9");
+    EXPECT_EQ(ini("HowTo", "Features"), "0");
+    EXPECT_EQ(ini("MarPicFile"), homeFile("DefaultL.jpg")) << "a month whose picture is gone";
+    EXPECT_EQ(ini("CalPicFile"), calculatorPicture) << "the calculator's picture is kept";
+    EXPECT_EQ(ini("EmailName"), "The Household");
+    EXPECT_EQ(g.UserName, "Sam");
+    EXPECT_EQ(g.DateDisplay, g.LongDateFormat);
+    EXPECT_EQ(g.AWarningBefore, 5);
+    EXPECT_EQ(g.DeleteAfterDays, 45);
+    EXPECT_EQ(g.SoundFile, sound);
+    EXPECT_TRUE(g.Network);
+    EXPECT_FALSE(g.Tips);
+    EXPECT_EQ(rows(main, "SELECT [Name] FROM [Users]").size(), 2) << "Sam added";
+
+    // The main window reads the switches again when the dialog has closed.
+    startup::readFeatureFlags(iniPath(), data::appGlobals().FeatureFlags);
+    auto dialog = open();
+    EXPECT_EQ(dialog->cboEmail->currentText(), "Outlook");
+    EXPECT_FALSE(dialog->chkOutlookPrompt->isHidden());
+    EXPECT_TRUE(dialog->chkOutlookPrompt->isChecked());
+    EXPECT_EQ(dialog->cboUsername->currentText(), "Sam");
+    EXPECT_EQ(dialog->txtEmailName->text(), "The Household");
+    EXPECT_EQ(dialog->cboCategory->currentText(), "Bills and Events");
+    EXPECT_EQ(dialog->cboDisplayPeriod->currentText(), "This Month");
+    EXPECT_EQ(dialog->cboWeekDay->currentText(), "Wednesday");
+    EXPECT_TRUE(dialog->chkScreen->isChecked());
+    EXPECT_TRUE(dialog->chkNetwork->isChecked());
+    EXPECT_FALSE(dialog->chkTips->isChecked());
+    EXPECT_FALSE(dialog->chkSplash->isChecked());
+    EXPECT_FALSE(dialog->chkFeature[3]->isChecked()) << "from the running flags the main window re-reads";
+    EXPECT_EQ(dialog->cboBefore->currentText(), " 5");
+    EXPECT_EQ(dialog->cboDateDisplay->currentIndex(), 1);
+    EXPECT_EQ(dialog->cboNumberFormat->currentText(), "######0.0000");
+    EXPECT_EQ(dialog->cboScreenFontColor->currentText(), "Magenta");
+    EXPECT_TRUE(dialog->chkWallpaper->isChecked());
+    EXPECT_EQ(dialog->cboWallpaper->currentText(), "Weekly");
+    EXPECT_EQ(dialog->gridColourLabels[14]->colourNumber(), 255);
+    EXPECT_EQ(dialog->lblFontname->text(), "Liberation Serif Size 9");
+    EXPECT_EQ(dialog->cboDeleteAfterDays->currentText(), "45");
+    EXPECT_EQ(dialog->txtMailServer->text(), "smtp.example");
+    EXPECT_EQ(dialog->txtSoundFile->text(), sound);
+    dialog->cboMonth->setCurrentIndex(2);
+    EXPECT_EQ(dialog->txtCalPicturePath->text(), homeFile("DefaultL.jpg"));
+    closeDialog(dialog);
+}
+
+TEST_F(SetupDialog, ChoicesOffTheListAreShownAndKeptAsStored)
+{
+    setIni("Category", "Events");
+    setIni("DisplayPeriod", "Next Month");
+    setIni("ScreenFontColour", "16");
+    auto dialog = open();
+    EXPECT_EQ(dialog->cboCategory->currentText(), "Events");
+    EXPECT_EQ(dialog->cboDisplayPeriod->currentText(), "Next Month");
+    EXPECT_EQ(dialog->cboScreenFontColor->currentIndex(), -1) << "no colour 16";
+    closeDialog(dialog);
+    EXPECT_EQ(ini("Category"), "Events");
+    EXPECT_EQ(ini("DisplayPeriod"), "Next Month");
+    EXPECT_EQ(ini("ScreenFontColour"), "-1");
+}
+
+TEST_F(SetupDialog, ChangeOffersTheTenStockPicturesInTurnAndRemoveClearsThePicture)
+{
+    auto dialog = open();
+    dialog->cboScreenFontColor->setCurrentIndex(3);
+    for (int press = 1; press <= 11; ++press)
+        dialog->cmdDefaultScreen->click();
+    EXPECT_EQ(dialog->lblPictureFile->text(), homeFile("defaultscreen1.jpg")) << "the eleventh press starts again";
+    EXPECT_EQ(dialog->cboScreenFontColor->currentText(), "Black");
+    EXPECT_TRUE(dialog->lblNoImage->isHidden());
+    dialog->cmdRemovePic->click();
+    EXPECT_TRUE(dialog->cmdRemovePic->isHidden());
+    EXPECT_FALSE(dialog->lblNoImage->isHidden());
+    closeDialog(dialog);
+    EXPECT_EQ(ini("SetupPicture"), "");
+}
+
+TEST_F(SetupDialog, CancelledChoosersChangeNothing)
+{
+    testsupport::ScriptedAnswers script;
+    script.cancel(testsupport::DialogKind::Colour)
+        .cancel(testsupport::DialogKind::Font)
+        .cancel(testsupport::DialogKind::OpenFile);
+    auto dialog = open();
+    dialog->GetColours(*dialog->lblEditColour);
+    dialog->cmdRecipeFont->click();
+    dialog->cmdDataFile->click();
+    EXPECT_EQ(dialog->lblEditColour->colourNumber(), 65535);
+    EXPECT_EQ(dialog->lblRecipeFontName->text(), "Arial Size 9");
+    EXPECT_EQ(dialog->txtDataPath->text(), homeFile("ZELTO.MDB"));
+    EXPECT_EQ(script.calls().at(2).filter, "Database(zelto.mdb)|zelto.mdb;ZELTO.MDB");
+    closeDialog(dialog);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(SetupDialog, SelectAllTicksAndClearsEveryFeature)
+{
+    auto dialog = open();
+    QCheckBox* selectAll = dialog->chkFeature[startup::kFeatureCount];
+    EXPECT_EQ(selectAll->text(), "Select All");
+    selectAll->click(); // ticked
+    selectAll->click(); // cleared
+    for (int i = 0; i < startup::kFeatureCount; ++i)
+        EXPECT_FALSE(dialog->chkFeature[std::size_t(i)]->isChecked()) << i;
+    selectAll->click();
+    for (int i = 0; i < startup::kFeatureCount; ++i)
+        EXPECT_TRUE(dialog->chkFeature[std::size_t(i)]->isChecked()) << i;
+    dialog->chkFeature[24]->setChecked(false);
+    closeDialog(dialog);
+    EXPECT_EQ(ini("Passwords", "Features"), "1");
+    EXPECT_EQ(ini("Accounts", "Features"), "0");
+}
+
+TEST_F(SetupDialog, ShortcutBoxesMakeFindAndRemoveLauncherFiles)
+{
+    writeHomeFile("config/autostart/Zeltonote.desktop", "[Desktop Entry]\n"); // made by hand
+    auto dialog = open();
+    EXPECT_TRUE(dialog->chkStickyStartup->isChecked());
+    EXPECT_FALSE(dialog->chkDesktop->isChecked());
+
+    dialog->chkDesktop->click();
+    const QString desktopFile = homeFile("Desk top/Zelto Reminder.desktop");
+    ASSERT_TRUE(QFileInfo(desktopFile).isFile());
+    EXPECT_TRUE(readHomeFile("Desk top/Zelto Reminder.desktop").contains("Exec=\"/opt/zelto plan/zeltoplan\"\n"));
+    dialog->chkZeltoscene->click();
+    EXPECT_TRUE(QFileInfo(homeFile("Desk top/Zeltoscene.desktop")).isFile());
+    dialog->chkStickyStartup->click();
+    EXPECT_FALSE(QFileInfo::exists(homeFile("config/autostart/Zeltonote.desktop")));
+    closeDialog(dialog);
+
+    dialog = open();
+    EXPECT_TRUE(dialog->chkDesktop->isChecked());
+    EXPECT_TRUE(dialog->chkZeltoscene->isChecked());
+    EXPECT_FALSE(dialog->chkStickyStartup->isChecked());
+    dialog->chkDesktop->click();
+    EXPECT_FALSE(QFileInfo::exists(desktopFile));
+    closeDialog(dialog);
+}
+
+TEST_F(SetupDialog, UserNamesReachTheDatabaseAsTheyAreTypedAndOnlyOnce)
+{
+    auto dialog = open();
+    dialog->cboUsername->setEditText(QString());
+    typeInto(dialog->cboUsername, "O'Neil");
+    EXPECT_EQ(dialog->cboUsername->currentText(), "O`Neil") << "an apostrophe is typed as a backquote";
+    closeDialog(dialog);
+
+    dialog = open();
+    dialog->cboUsername->setEditText("Robert'); DROP TABLE Users; --"); // pasted, not typed
+    closeDialog(dialog);
+    dialog = open();
+    dialog->cboUsername->setEditText("alex"); // already listed, in other letter case
+    closeDialog(dialog);
+
+    QStringList names;
+    for (const QVariantMap& row : rows(main, "SELECT [Name] FROM [Users] ORDER BY [Name]"))
+        names << row.value("NAME").toString();
+    EXPECT_EQ(names, (QStringList{"Alex", "O`Neil", "Robert'); DROP TABLE Users; --"}));
+}
+
+TEST_F(SetupDialog, AnotherDatabaseFileAsksForARestartAndEndsTheProgram)
+{
+    const QString other = writeHomeFile("elsewhere/ZELTO.MDB", "");
+    QFile::remove(other);
+    ASSERT_TRUE(QFile::copy(main, other));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    auto dialog = open();
+    dialog->txtDataPath->setText(other);
+    closeDialog(dialog);
+    EXPECT_EQ(script.lastMessage(),
+              "One or more Database paths have been changed, therefore please re-run this software");
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(ini("DataPath"), other);
+    EXPECT_EQ(data::appGlobals().DataPath, main) << "the running program keeps its file until it ends";
+}
+
+TEST_F(SetupDialog, SameFileOrAMissingOneIsNoChange)
+{
+    auto dialog = open();
+    dialog->txtDataPath->setText(home() + "/./ZELTO.MDB"); // another spelling of the same file
+    dialog->txtContactsDB->setText(homeFile("no such folder/CONTACTS.MDB"));
+    closeDialog(dialog);
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(ini("ContactsDBPath"), homeFile("CONTACTS.MDB"));
+}
+
+TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)
+{
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    auto dialog = open();
+    dialog->SSTab1->setCurrentIndex(4);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    typeInto(dialog->txtPostcode, "ab1 2cd");
+    dialog->txtStreet->setFocus(); // leaving the box
+    EXPECT_EQ(dialog->txtPostcode->text(), "AB1 2CD");
+    dialog->cboStartPercent->setCurrentIndex(2);
+    Q_EMIT dialog->cboStartPercent->activated(2);
+    EXPECT_EQ(dialog->cboStartPercent->currentText(), "60");
+    dialog->chkGST->setChecked(false);
+    EXPECT_TRUE(dialog->txtGST->isHidden());
+    dialog->txtPST->setText("lots");
+    closeDialog(dialog);
+
+    EXPECT_TRUE(script.lastMessage().contains("ProvDefault")) << script.lastMessage().toStdString();
+    const QVariantMap row = rows(accounts, "SELECT * FROM [SETUP]").value(0);
+    EXPECT_EQ(row.value("POSTCODE"), "AB1 2CD");
+    EXPECT_EQ(row.value("OTHERSTARTPERCENT"), 60);
+    EXPECT_EQ(row.value("GST"), false);
+    EXPECT_EQ(row.value("GSTDEFAULT"), 10.0) << "hiding the tax fields keeps their values";
+    EXPECT_EQ(row.value("TRADINGNAME"), "Home Office");
+}
+
+TEST_F(SetupDialog, OldVaultRowsAreCopiedWhenTheDialogOpens)
+{
+    const QString vault = makeDatabase(data::DatabaseFile::Passwords);
+    {
+        auto db = dao::Engine::instance().openDatabase(main);
+        ASSERT_TRUE(db->execute("CREATE TABLE PASSWORDS (ID INTEGER PRIMARY KEY, ORGANISATION TEXT, WEBSITE TEXT, "
+                                "USERNAME TEXT, PASSWORD TEXT, REGONUMBER TEXT)")
+                        .ok());
+    }
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Bank"}, {"PASSWORD", "it's"}});
+    auto dialog = open();
+    closeDialog(dialog);
+    dialog = open();
+    closeDialog(dialog);
+    const QList<QVariantMap> copied =
+        rows(vault, "SELECT * FROM [PASSWORDS]", data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(copied[0].value("PASSWORD"), "it's");
+}
+
+} // namespace
