@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <map>
 #include <mutex>
 #include <sodium.h>
 #include <sys/file.h>
@@ -274,19 +277,36 @@ public:
         if (m_entries.size() >= kMaxCachedKeys)
             m_entries.erase(m_entries.begin());
         m_entries.emplace_back(id, derived);
+        m_saltByPassword[passwordDigest(secret, limits)] = salt;
         return derived;
+    }
+
+    // The salt of a key this process already derived for the password, so that a new file for the same
+    // password (a compacted or rebuilt copy, the second protected file) costs no second slow derivation.
+    // The files then share their key; every write still takes a fresh random nonce.
+    std::optional<Salt> knownSalt(const QString& password, Limits limits) const
+    {
+        const PasswordBytes secret(password);
+        const std::lock_guard lock(m_mutex);
+        const auto it = m_saltByPassword.find(passwordDigest(secret, limits));
+        if (it == m_saltByPassword.end())
+            return std::nullopt;
+        return it->second;
     }
 
     void clear()
     {
         const std::lock_guard lock(m_mutex);
         m_entries.clear();
+        m_saltByPassword.clear();
     }
 
     int derivations() const { return m_derivations.load(); }
 
 private:
     using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
+
+    Digest passwordDigest(const PasswordBytes& secret, Limits limits) const { return digest(secret, Salt{}, limits); }
 
     Digest digest(const PasswordBytes& secret, const Salt& salt, Limits limits) const
     {
@@ -306,8 +326,9 @@ private:
     }
 
     std::array<unsigned char, crypto_generichash_KEYBYTES> m_lookupKey{};
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<std::pair<Digest, std::shared_ptr<const SecretKey>>> m_entries;
+    std::map<Digest, Salt> m_saltByPassword;
     std::atomic<int> m_derivations{0};
 };
 
@@ -453,7 +474,10 @@ int write(const QString& path, const QString& password, const QByteArray& plain)
     } else {
         header.limits = state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
                                                 : Limits{kOpsLimit, kMemLimit};
-        randombytes_buf(header.salt.data(), header.salt.size());
+        if (const std::optional<Salt> known = state.keys.knownSalt(password, header.limits))
+            header.salt = *known;
+        else
+            randombytes_buf(header.salt.data(), header.salt.size());
     }
     randombytes_buf(header.nonce.data(), header.nonce.size());
     header.plainBytes = plain.size();

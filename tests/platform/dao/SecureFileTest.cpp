@@ -274,17 +274,24 @@ TEST_F(SecureFileTest, KeysAreCachedPerPasswordAndSalt)
     const QString vault = writeVault("vault");
     const QString journal = homeFile(QStringLiteral("DATAJ.MDB"));
     ASSERT_EQ(sf::write(journal, kPassword, "journal"), 0);
-    EXPECT_EQ(sf::keyDerivationCount(), start + 2); // two files, two salts
+    // A new file for a password this process already derived takes that salt: one slow derivation.
+    EXPECT_EQ(sf::keyDerivationCount(), start + 1);
 
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(sf::read(vault, kPassword).plain, "vault");
         EXPECT_EQ(sf::read(journal, kPassword).plain, "journal");
     }
     ASSERT_EQ(sf::write(vault, kPassword, "vault 2"), 0);
-    EXPECT_EQ(sf::keyDerivationCount(), start + 2);
+    EXPECT_EQ(sf::keyDerivationCount(), start + 1);
 
     EXPECT_EQ(sf::read(vault, QStringLiteral("other")).error, dao::Err::BadPassword);
+    EXPECT_EQ(sf::keyDerivationCount(), start + 2);
+
+    // Another password never borrows the first one's salt.
+    const QString other = homeFile(QStringLiteral("OTHER.MDB"));
+    ASSERT_EQ(sf::write(other, QStringLiteral("different"), "other"), 0);
     EXPECT_EQ(sf::keyDerivationCount(), start + 3);
+    EXPECT_NE(fileBytes(other).mid(kSaltAt, 16), fileBytes(vault).mid(kSaltAt, 16));
 
     sf::forgetKeys();
     EXPECT_EQ(sf::read(vault, kPassword).plain, "vault 2");
