@@ -532,15 +532,9 @@ Status Catalogue::rename(const QString& name, const QString& newName, const char
     if (!tid)
         return tid.error();
 
-    // Our files hold no views or triggers that could name the table, so the rename need not parse and
-    // rewrite the whole schema: the legacy form renames the one table and its indexes, many times faster.
     const auto alter = [&](const QString& from, const QString& to) {
-        if (Status s = m_connection.runOnce(QStringLiteral("PRAGMA legacy_alter_table = ON"), source); !s)
-            return s;
-        const Status renamed = m_connection.runOnce(
-            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)), source);
-        const Status restored = m_connection.runOnce(QStringLiteral("PRAGMA legacy_alter_table = OFF"), source);
-        return renamed ? restored : renamed;
+        return m_connection.runOnce(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(from), quoteName(to)),
+                                    source);
     };
     // SQLite refuses a new name that differs only in letter case; step through a free name.
     if (caseOnly) {
