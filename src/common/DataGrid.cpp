@@ -14,12 +14,14 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace common {
 
 namespace {
 
 const char* const kColumnProperty = "dataGridColumn";
+const char* const kOriginalProperty = "dataGridOriginalText";
 
 // The button drawn at the right end of a cell: as wide as a scroll bar arrow.
 QRect cellButtonRect(const QRect& cell)
@@ -81,6 +83,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
+        editor->setProperty(kOriginalProperty, text);
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             combo->setEditText(text);
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -89,10 +92,21 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        const QLineEdit* line = lineEditOf(editor);
+        QLineEdit* line = lineEditOf(editor);
         if (!line)
             return;
-        QString text = line->hasAcceptableInput() || line->inputMask().isEmpty() ? line->text() : line->displayText();
+        // Only what the user changed is written: a value that does not fit the cell's input mask ("All Day" in a
+        // time cell) must survive the editor being opened and closed.
+        const bool changed = qobject_cast<QComboBox*>(editor)
+                                 ? line->text() != editor->property(kOriginalProperty).toString()
+                                 : line->isModified();
+        if (!changed)
+            return;
+        QString text = line->text();
+        // A masked cell left blank holds only the mask's separators.
+        if (!line->inputMask().isEmpty() &&
+            !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            text.clear();
         if (m_grid.m_replaceApostrophes)
             text.replace(u'\'', u'`');
         model->setData(index, text, Qt::EditRole);
@@ -105,9 +119,15 @@ public:
             drawButton(painter, option, option.rect, index);
             return;
         }
-        QStyledItemDelegate::paint(painter, option, index);
-        if (spec.cellButton)
-            drawButton(painter, option, cellButtonRect(option.rect), {});
+        if (!spec.cellButton) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The text keeps clear of the button.
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(cellButtonRect(option.rect).left() - 1);
+        QStyledItemDelegate::paint(painter, text, index);
+        drawButton(painter, option, cellButtonRect(option.rect), {});
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -274,11 +294,31 @@ void DataGrid::setColumns(const QList<GridColumn>& columns)
         m_view->setColumnHidden(c, !columns[c].visible);
         setColumnWidthTwips(c, columns[c].widthTwips);
     }
+    fillWidth();
 }
 
 void DataGrid::setColumnWidthTwips(int column, int twips)
 {
     m_view->setColumnWidth(column, platform::twipsToPixels(twips, screen()));
+}
+
+void DataGrid::setFillColumn(int column)
+{
+    m_fillColumn = column;
+    fillWidth();
+}
+
+void DataGrid::fillWidth()
+{
+    if (m_fillColumn < 0 || m_fillColumn >= m_model->columnCount())
+        return;
+    int others = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (c != m_fillColumn && !m_view->isColumnHidden(c))
+            others += m_view->columnWidth(c);
+    }
+    const int minimum = m_view->horizontalHeader()->minimumSectionSize();
+    m_view->setColumnWidth(m_fillColumn, qMax(minimum, m_view->viewport()->width() - others));
 }
 
 int DataGrid::columnWidthTwips(int column) const
@@ -351,6 +391,10 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const bool heading = watched == m_caption || watched == m_view->horizontalHeader()->viewport();
     switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == m_view->viewport())
+            fillWidth();
+        break;
     case QEvent::MouseMove:
         reportPointer(*static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint(), heading);
         break;

@@ -51,6 +51,8 @@ public:
     // The model's columns, with the view's widths and hidden columns.
     void setColumns(const QList<GridColumn>& columns);
     void setColumnWidthTwips(int column, int twips);
+    // The column that takes the width the other visible columns leave, whenever the grid is resized; -1 none.
+    void setFillColumn(int column);
     [[nodiscard]] int columnWidthTwips(int column) const;
     void setRowHeightTwips(int twips);
     [[nodiscard]] int rowHeightTwips() const;
@@ -68,6 +70,9 @@ public:
     void setEditorKeyFilter(EditorKeyFilter filter) { m_keyFilter = std::move(filter); }
     // Rows can be deleted with the Delete key after the user confirms.
     void setAllowDelete(bool on) { m_allowDelete = on; }
+
+    // What the user is told when a value cannot be stored; by default the error's description.
+    void setWriteErrorHandler(std::function<void(const dao::Error&)> handler) { m_writeError = std::move(handler); }
 
     // The tool tip of the whole grid (caption, headings and rows).
     void setGridToolTip(const QString& text);
@@ -106,6 +111,7 @@ private:
     bool editorKey(int column, QKeyEvent& event, QLineEdit& editor);
     void deleteCurrentRow();
     void reportPointer(QWidget& source, QPoint position, bool headingZone);
+    void fillWidth();
     void focusChanged(QWidget* old, QWidget* now);
 
     RecordsetModel* m_model;
@@ -113,10 +119,12 @@ private:
     QTableView* m_view;
     QHash<int, QStringList> m_dropDowns;
     EditorKeyFilter m_keyFilter;
+    std::function<void(const dao::Error&)> m_writeError;
     bool m_replaceApostrophes = false;
     bool m_swallowEnter = false;
     bool m_allowDelete = false;
     int m_openEditors = 0;
+    int m_fillColumn = -1;
 };
 
 } // namespace common

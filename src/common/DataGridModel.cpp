@@ -136,35 +136,50 @@ dao::Status RecordsetModel::setSource(GridSource source)
     return refresh();
 }
 
+dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database)
+{
+    m_source = std::move(source);
+    return refresh(database);
+}
+
 dao::Status RecordsetModel::refresh()
+{
+    auto database = db::open(m_source.databasePath);
+    if (database)
+        return refresh(*database);
+    beginResetModel();
+    m_rows.clear();
+    m_looks.clear();
+    m_fields.clear();
+    rebuildColumnMap();
+    endResetModel();
+    return database.status();
+}
+
+dao::Status RecordsetModel::refresh(dao::Database& database)
 {
     beginResetModel();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
-    auto db = db::open(m_source.databasePath);
-    if (!db) {
-        status = db.status();
+    auto rs = database.openRecordset(m_source.query.sql, dao::RecordsetType::Snapshot, m_source.query.params);
+    if (!rs) {
+        status = rs.status();
     } else {
-        auto rs = db->openRecordset(m_source.query.sql, dao::RecordsetType::Snapshot, m_source.query.params);
-        if (!rs) {
-            status = rs.status();
-        } else {
-            const int fieldCount = rs->fieldCount();
-            for (int f = 0; f < fieldCount; ++f)
-                m_fields << rs->fieldName(f);
-            m_rows.reserve(static_cast<std::size_t>(rs->recordCount()));
-            if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
-                while (!rs->eof()) {
-                    QVariantList values;
-                    values.reserve(fieldCount);
-                    for (int f = 0; f < fieldCount; ++f)
-                        values << rs->value(f).valueOr(QVariant());
-                    m_rows.push_back(std::move(values));
-                    if (!rs->moveNext().ok())
-                        break;
-                }
+        const int fieldCount = rs->fieldCount();
+        for (int f = 0; f < fieldCount; ++f)
+            m_fields << rs->fieldName(f);
+        m_rows.reserve(static_cast<std::size_t>(rs->recordCount()));
+        if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
+            while (!rs->eof()) {
+                QVariantList values;
+                values.reserve(fieldCount);
+                for (int f = 0; f < fieldCount; ++f)
+                    values << rs->value(f).valueOr(QVariant());
+                m_rows.push_back(std::move(values));
+                if (!rs->moveNext().ok())
+                    break;
             }
         }
     }
@@ -391,7 +406,8 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     const GridColumn& spec = m_columns[index.column()];
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (spec.field.isEmpty() || spec.readOnly)
+    // The row's key is never typed over: edits find their row by it.
+    if (spec.field.isEmpty() || spec.readOnly || spec.field.compare(kIdField, Qt::CaseInsensitive) == 0)
         return f;
     if (spec.kind == GridColumnKind::Check)
         return f | Qt::ItemIsUserCheckable;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Globals.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
 
 #include <QAbstractTableModel>
@@ -124,9 +125,12 @@ public:
 
     // Sets the source and reads its rows.
     dao::Status setSource(GridSource source);
+    // The same on the source's file already opened by the caller, which reads several lists at once.
+    dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
+    dao::Status refresh(dao::Database& database);
     // A bare table name as source: such rows cannot be re-ordered.
     [[nodiscard]] bool isTableSource() const;
 

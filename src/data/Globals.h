@@ -89,7 +89,6 @@ struct AppGlobals
     std::int16_t DeleteAfterDays = 0;  // Setup row of ZELTO.MDB
     std::int16_t BackupAfterDays = 14; // Setup row; 0 there means 14
     QString SubjectListQuery;
-    QDate MiniCalendarDate;
 
     // ---- The diary period shown by the main window's due lists ----
     // First and last day as date texts; both empty for all records.

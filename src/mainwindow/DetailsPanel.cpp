@@ -1,0 +1,196 @@
+#include "mainwindow/DetailsPanel.h"
+
+#include "mainwindow/FactTexts.h"
+#include "platform/Twips.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+
+using namespace mainwindow;
+
+namespace {
+
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kBlack = 0x000000;
+constexpr std::int32_t kBlue = 0xFF0000; // colour numbers hold blue in the high byte
+constexpr std::int32_t kRed = 0x0000FF;
+
+} // namespace
+
+DetailsPanel::DetailsPanel(Context context, QWidget* parent) : DetailsCanvas(parent), m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("picDetails"));
+    MiniCalendarDate = m_context.today();
+    m_picImage = new QLabel(this);
+    m_picImage->setObjectName(QStringLiteral("picImage"));
+    m_picImage->setScaledContents(false);
+    m_picImage->hide();
+    connect(this, &DetailsCanvas::mouseReleased, this, &DetailsPanel::onMouseReleased);
+}
+
+QString DetailsPanel::defaultTitle()
+{
+    return QStringLiteral("ZELTO REMINDER 2005");
+}
+
+QString DetailsPanel::defaultNotice()
+{
+    return QStringLiteral("Point at a button or a row to read about it here.");
+}
+
+void DetailsPanel::ShowDefaultDetails()
+{
+    m_picImage->clear();
+    m_picImage->hide();
+    Cls();
+    CurrentX = 50;
+    CurrentY = 1100;
+    setFontBold(true);
+    setForeColor(kWhite);
+    setFontSize(16);
+    Print(defaultTitle());
+    setFontSize(8);
+    setFontBold(false);
+    setForeColor(kBlack);
+    Print(defaultNotice());
+    setToolTip({});
+    m_pictureFile.clear();
+}
+
+void DetailsPanel::ShowKoalaPanel()
+{
+    showFactPanel(QStringLiteral("Koala.jpg"), QStringLiteral("KOALA BEARS - (Phascolarctos cinereus)"),
+                  GetKoalaFacts());
+}
+
+void DetailsPanel::ShowKangarooPanel()
+{
+    showFactPanel(QStringLiteral("Kanga.jpg"), QStringLiteral("RED KANGAROO - (Macropus rufus)"), GetKangarooFacts());
+}
+
+void DetailsPanel::showFactPanel(const QString& pictureName, const QString& heading, const QString& facts)
+{
+    const QString picture = QDir(m_context.programFolder).filePath(pictureName);
+    // Already on show: pointing at the button again redraws nothing.
+    if (m_pictureFile == picture)
+        return;
+    ShowDefaultDetails();
+    Cls();
+    setFontBold(false);
+    CurrentX = 50;
+    setForeColor(kRed);
+    Print(heading);
+    setForeColor(kBlack);
+    Print(facts);
+    if (QFileInfo(picture).isFile())
+        LoadDetailsPicture(picture);
+}
+
+void DetailsPanel::ShowCalendarInfo()
+{
+    ShowDefaultDetails();
+    CurrentY = 50;
+    CurrentX = 50;
+    setForeColor(kBlue);
+    setFontBold(true);
+    Print(QStringLiteral("CALENDAR"));
+    setFontBold(false);
+    setForeColor(kBlack);
+    Print(QStringLiteral(" Feature packed with monthly personal pictures"));
+    setToolTip(QStringLiteral(" Right click to default calendar "));
+    DrawMiniCalendar(scaleWidth() - 3200);
+}
+
+void DetailsPanel::showHoverHint(const HoverHint& hint)
+{
+    ShowDefaultDetails();
+    CurrentX = 50;
+    CurrentY = 50;
+    setForeColor(kBlue);
+    setFontBold(true);
+    Print(hint.heading);
+    setForeColor(kBlack);
+    setFontBold(false);
+    Print(hint.text);
+}
+
+void DetailsPanel::LoadDetailsPicture(const QString& file)
+{
+    m_picImage->clear();
+    m_picImage->hide();
+    m_pictureFile = file;
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    const QPixmap picture(file);
+    if (picture.isNull())
+        return;
+    // Fitted into the panel's height at its right-hand side, never enlarged.
+    const QSize box(width() / 3, height());
+    const QPixmap shown = picture.width() > box.width() || picture.height() > box.height()
+                              ? picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : picture;
+    m_picImage->setPixmap(shown);
+    m_picImage->setGeometry(width() - shown.width(), 0, shown.width(), shown.height());
+    m_picImage->show();
+}
+
+MiniCalendarMonth DetailsPanel::DrawMiniCalendar(int left)
+{
+    const MiniCalendarMonth month = miniCalendarMonth(MiniCalendarDate);
+    const QDate today = m_context.today();
+    const int x0 = left + kMiniCalendarTitleOffset;
+
+    setFontName(QStringLiteral("Arial"));
+    setFontSize(9);
+    setFontBold(true);
+    setForeColor(kBlue);
+    CurrentY = 5;
+    CurrentX = x0;
+    Print(month.title);
+
+    setForeColor(kRed);
+    setFontSize(8);
+    const QString letters = miniCalendarDayLetters();
+    for (int i = 1; i <= 7; ++i) {
+        CurrentX = miniCalendarColumnX(left, i);
+        Print(letters.mid(i - 1, 1), i == 7);
+    }
+
+    setFontBold(false);
+    setForeColor(kBlack);
+    const int y0 = CurrentY;
+    if (m_context.monthDrawn)
+        m_context.monthDrawn(month.first, month.last);
+    for (int row = 1; row <= 6; ++row) {
+        for (int column = 1; column <= 7; ++column) {
+            const int cell = 7 * (row - 1) + column;
+            CurrentY = y0 + kMiniCalendarRowOffsets[static_cast<std::size_t>(row - 1)];
+            CurrentX = miniCalendarColumnX(left, column);
+            const bool isToday = isMiniCalendarToday(month, cell, today);
+            setForeColor(isToday ? kBlue : kBlack);
+            setFontBold(isToday);
+            const QString& text = month.cells[static_cast<std::size_t>(cell)];
+            if (!text.isEmpty())
+                Print(text, false);
+        }
+    }
+
+    // The arrows that the click zones of the panel address; the old symbol font is not on this desktop, so
+    // they are drawn as triangles of the same size.
+    setFontBold(false);
+    setForeColor(kBlack);
+    setFontSize(14);
+    CurrentY = scaleHeight() - 300;
+    CurrentX = scaleWidth() - 600;
+    Print(QStringLiteral("\u25C2\u25B8"));
+    return month;
+}
+
+void DetailsPanel::onMouseReleased(Qt::MouseButton button, QPoint twips)
+{
+    const CalendarClick click = miniCalendarClick(scaleWidth(), twips.x(), twips.y(), button == Qt::RightButton);
+    MiniCalendarDate = applyCalendarClick(MiniCalendarDate, click, m_context.today());
+    ShowCalendarInfo();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "mainwindow/DetailsCanvas.h"
+#include "mainwindow/MainCommands.h"
+#include "mainwindow/MiniCalendar.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QLabel;
+
+// The main window's details panel `picDetails`: the default title, the hover hints of the tool buttons, the
+// koala and kangaroo fact panels and the calendar hint with its small month calendar, which a click on the panel
+// pages through. The picture `picImage` lies inside it.
+class DetailsPanel : public DetailsCanvas
+{
+    Q_OBJECT
+
+public:
+    // What the panel needs from its surroundings.
+    struct Context
+    {
+        QString programFolder; // holds Koala.jpg and Kanga.jpg
+        std::function<QDate()> today = [] { return QDate::currentDate(); };
+        // Drawing the calendar makes its month the period's first and last day (PeriodStart, PeriodEnd).
+        std::function<void(QDate first, QDate last)> monthDrawn;
+    };
+
+    explicit DetailsPanel(Context context, QWidget* parent = nullptr);
+
+    // `MiniCalendarDate`: the month of the small calendar.
+    QDate MiniCalendarDate;
+    // `DetailsPictureFile`: the picture on show; empty when none.
+    [[nodiscard]] const QString& DetailsPictureFile() const { return m_pictureFile; }
+    [[nodiscard]] QLabel* picImage() const { return m_picImage; }
+
+    // The title and notice, no picture, no tool tip.
+    void ShowDefaultDetails();
+    void ShowKoalaPanel();
+    void ShowKangarooPanel();
+    // The calendar hint and the calendar of MiniCalendarDate, drawn at the panel's right.
+    void ShowCalendarInfo();
+    // The hint of a tool button: heading in bold blue, text in black.
+    void showHoverHint(const mainwindow::HoverHint& hint);
+    // Shows the picture file in picImage when it exists; remembers the name either way.
+    void LoadDetailsPicture(const QString& file);
+
+    // Draws the month of MiniCalendarDate from the left offset, over what is shown.
+    mainwindow::MiniCalendarMonth DrawMiniCalendar(int left);
+
+    // The default title and its notice line.
+    [[nodiscard]] static QString defaultTitle();
+    [[nodiscard]] static QString defaultNotice();
+
+private:
+    void onMouseReleased(Qt::MouseButton button, QPoint twips);
+    void showFactPanel(const QString& pictureName, const QString& heading, const QString& facts);
+
+    Context m_context;
+    QString m_pictureFile;
+    QLabel* m_picImage = nullptr;
+};

@@ -1,0 +1,292 @@
+#include "mainwindow/DueGrids.h"
+
+#include "common/DbValues.h"
+#include "common/SubjectsShopping.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+using mainwindow::DueGrid;
+namespace AC = mainwindow::AppointmentsColumn;
+namespace EC = mainwindow::EventsColumn;
+
+namespace {
+
+// The top of a grid, caption and headings, where a double click switches the book instead of editing.
+constexpr int kHeadingZoneTwips = 275;
+
+const char* const kObjectNames[] = {"APPOINTMENTSGRID", "BILLSGRID", "EVENTSGRID"};
+
+} // namespace
+
+DueGrids::DueGrids(QWidget* parent, data::AppGlobals& globals, std::function<QDate()> today)
+    : QObject(parent), m_globals(globals), m_today(std::move(today))
+{
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        auto* grid = new common::DataGrid(parent);
+        grid->setObjectName(QString::fromLatin1(kObjectNames[i]));
+        grid->setCaption(mainwindow::dueGridCaption(static_cast<DueGrid>(i)));
+        grid->setReplaceApostrophes(true);
+        grid->setAllowDelete(true);
+        m_grids[i] = grid;
+        wire(static_cast<DueGrid>(i));
+    }
+    APPOINTMENTSGRID()->setGridToolTip(QStringLiteral("Double Click to Edit"));
+    BILLSGRID()->setGridToolTip(QStringLiteral("Double Click to Edit"));
+
+    EVENTSGRID()->setSwallowEnter(true);
+    EVENTSGRID()->setEditorKeyFilter([](int column, QKeyEvent& event, QLineEdit& editor) {
+        if (column != EC::Subject)
+            return false;
+        const auto text =
+            mainwindow::eventSubjectKey(event.key(), editor.text(), editor.selectionStart(), editor.hasSelectedText());
+        if (!text)
+            return false;
+        editor.setText(*text);
+        return true;
+    });
+}
+
+void DueGrids::setUpColumns(const QFont& gridFont, int rowHeightTwips)
+{
+    const mainwindow::DueGridFormats formats{m_globals.DateDisplay, QLocale()};
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::DataGrid& g = *m_grids[i];
+        g.setColumns(mainwindow::dueGridColumns(which, formats));
+        g.setRowHeightTwips(rowHeightTwips);
+        g.model().setAllowAddNew(true);
+        g.setFillColumn(which == DueGrid::Appointments ? AC::Appointment
+                        : which == DueGrid::Bills      ? mainwindow::BillsColumn::Bill
+                                                       : EC::Details);
+    }
+    setGridFont(gridFont);
+    APPOINTMENTSGRID()->model().setRowStyler([this](const common::RecordsetModel& m, int row, common::RowLook& look) {
+        mainwindow::markAppointmentRow(m, row, markContext(), look);
+    });
+    BILLSGRID()->model().setRowStyler([this](const common::RecordsetModel& m, int row, common::RowLook& look) {
+        mainwindow::markBillRow(m, row, markContext(), look);
+    });
+    EVENTSGRID()->model().setRowStyler([this](const common::RecordsetModel& m, int row, common::RowLook& look) {
+        mainwindow::markEventRow(m, row, markContext(), look);
+    });
+}
+
+void DueGrids::setGridFont(const QFont& gridFont)
+{
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::DataGrid& g = *m_grids[i];
+        g.setGridFont(gridFont);
+        const auto sets = mainwindow::dueGridStyleSets(which, gridFont);
+        for (auto it = sets.cbegin(); it != sets.cend(); ++it)
+            g.model().setStyleSet(it.key(), it.value());
+        g.setHeadingStyle(mainwindow::dueGridHeadingStyle(which, gridFont));
+    }
+}
+
+void DueGrids::setRecordSelectors(bool shown)
+{
+    for (common::DataGrid* g : m_grids)
+        g->setRecordSelectors(shown);
+}
+
+dao::Status DueGrids::load(DueGrid which, const data::SqlQuery& query)
+{
+    return grid(which).model().setSource({m_globals.DataPath, mainwindow::dueGridTable(which), query});
+}
+
+std::array<dao::Status, 3> DueGrids::loadAll(const std::array<data::SqlQuery, 3>& queries)
+{
+    std::array<dao::Status, 3> statuses;
+    auto database = common::db::open(m_globals.DataPath);
+    for (std::size_t i = 0; i < m_grids.size(); ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::GridSource source{m_globals.DataPath, mainwindow::dueGridTable(which), queries[i]};
+        if (database) {
+            statuses[i] = m_grids[i]->model().setSource(std::move(source), *database);
+        } else {
+            statuses[i] = m_grids[i]->model().setSource(std::move(source));
+        }
+    }
+    return statuses;
+}
+
+void DueGrids::restyle()
+{
+    for (common::DataGrid* g : m_grids)
+        g->model().restyle();
+}
+
+void DueGrids::setSubjectList(const QStringList& subjects)
+{
+    // The list is only ever added to, as its drop-down was: the window fills it once while it loads.
+    EVENTSGRID()->setDropDownList(EC::Subject, EVENTSGRID()->dropDownList(EC::Subject) + subjects);
+}
+
+void DueGrids::applyPickedDate(DueGrid which, QDate date)
+{
+    common::DataGrid& g = grid(which);
+    const int row = g.currentRow();
+    if (row < 0 || !date.isValid())
+        return;
+    const dao::Status written = g.model().writeCell(row, 1, vb::makeDate(date));
+    Q_UNUSED(written); // a failure was reported by the grid
+}
+
+void DueGrids::wire(DueGrid which)
+{
+    common::DataGrid& g = grid(which);
+    g.model().setBeforeWrite(
+        [this, which](int row, int column, QVariantMap& values) { beforeWrite(which, row, column, values); });
+    connect(&g, &common::DataGrid::headingClicked, this,
+            [this, which](int column) { Q_EMIT headingClicked(which, column); });
+    connect(&g, &common::DataGrid::pointerMoved, this,
+            [this, which](int x, int y, bool heading) { pointerMoved(which, x, y, heading); });
+    connect(&g, &common::DataGrid::headingZoneDoubleClicked, this, [this, which] {
+        m_lastPointerY = 0;
+        doubleClicked(which, -1, -1);
+    });
+    connect(&g, &common::DataGrid::rowDoubleClicked, this,
+            [this, which](int row, int column) { doubleClicked(which, row, column); });
+    connect(&g, &common::DataGrid::cellButtonClicked, this, [this, which](int row, int column) {
+        if (which == DueGrid::Events && column == EC::Picture) {
+            pictureClicked(row);
+            return;
+        }
+        if (column != 1)
+            return;
+        m_globals.DateRequestCode = mainwindow::dueGridLetter(which);
+        grid(which).setCurrentCell(row, column);
+        Q_EMIT datePickerRequested(which, grid(which).model().index(row, column).data().toString());
+    });
+    // The grid's own message for any failure but a duplicate bill, which is worded for the user.
+    g.setWriteErrorHandler([this, which](const dao::Error& error) { writeFailed(which, error); });
+
+    switch (which) {
+    case DueGrid::Appointments:
+        connect(&g.model(), &common::RecordsetModel::rowWritten, this, &DueGrids::appointmentWritten);
+        connect(&g.model(), &common::RecordsetModel::rowDeleted, this, &DueGrids::appointmentDeleted);
+        connect(&g, &common::DataGrid::editorOpened, this, [this] { Q_EMIT appointmentEditing(true); });
+        connect(&g, &common::DataGrid::editorClosed, this, [this] { Q_EMIT appointmentEditing(false); });
+        connect(&g, &common::DataGrid::cellRightPressed, this, &DueGrids::appointmentRightPressed);
+        break;
+    case DueGrid::Bills:
+        break;
+    case DueGrid::Events:
+        connect(&g, &common::DataGrid::cellClicked, this, [this](int row, int) { eventClicked(row); });
+        connect(&g, &common::DataGrid::cellMouseReleased, this, &DueGrids::eventCellReleased);
+        connect(&g, &common::DataGrid::focusLeft, this, &DueGrids::eventsFocusLeft);
+        break;
+    }
+}
+
+void DueGrids::beforeWrite(DueGrid which, int row, int column, QVariantMap& values)
+{
+    const common::RecordsetModel& model = grid(which).model();
+    // A row without a date is dated today.
+    const QVariant date = values.contains(QStringLiteral("DATE")) ? values.value(QStringLiteral("DATE"))
+                                                                  : model.value(row, QStringLiteral("DATE"));
+    if (date.isNull() || !date.toDateTime().isValid())
+        values.insert(QStringLiteral("DATE"), vb::makeDate(m_today()));
+    if (model.isAddRow(row))
+        values.insert(QStringLiteral("UsersName"), m_globals.UserName);
+
+    // Only birthdays can be marked as card bought or sent.
+    if (which == DueGrid::Events && (column == EC::Buy || column == EC::Sent)) {
+        const QString subject = common::db::text(model.value(row, EC::Subject)).toUpper();
+        if (subject != u"BIRTHDAY") {
+            values.insert(QStringLiteral("CardPurchased"), false);
+            values.insert(QStringLiteral("CardSent"), false);
+        }
+    }
+}
+
+void DueGrids::pointerMoved(DueGrid which, int x, int y, bool headingZone)
+{
+    common::DataGrid& g = grid(which);
+    if (headingZone || y <= kHeadingZoneTwips) {
+        g.setGridToolTip(m_globals.SectionCode == mainwindow::dueGridLetter(which)
+                             ? QStringLiteral(" Double Click Here for All Display ")
+                             : QStringLiteral(" Double Click Here for Full Display "));
+        m_lastPointerY = qMin(y, kHeadingZoneTwips);
+    } else {
+        m_lastPointerY = y;
+        Q_EMIT rowPointed(which, x, y);
+    }
+}
+
+void DueGrids::doubleClicked(DueGrid which, int row, int column)
+{
+    if (m_lastPointerY <= kHeadingZoneTwips) {
+        Q_EMIT categoryButtonPressed(
+            m_globals.SectionCode == mainwindow::dueGridLetter(which) ? 3 : mainwindow::dueGridCategoryButton(which));
+        return;
+    }
+    // The card boxes are ticked, not opened.
+    if (which == DueGrid::Events && (column == EC::Buy || column == EC::Sent))
+        return;
+    Q_EMIT editRequested(which, row >= 0 ? grid(which).model().id(row) : 0);
+}
+
+void DueGrids::eventCellReleased(int row, int column)
+{
+    const common::RecordsetModel& model = EVENTSGRID()->model();
+    if (column != EC::Buy || !model.value(row, EC::Buy).toBool())
+        return;
+    const QString item = QStringLiteral("Card - Birthday ") + common::db::text(model.value(row, EC::Details));
+    const dao::Status offered = common::OfferShoppingItem(m_globals.DataPath, item);
+    if (!offered.ok())
+        dialogs::message(offered.error().description, dialogs::Icon::Exclamation);
+}
+
+void DueGrids::eventClicked(int row)
+{
+    const common::RecordsetModel& model = EVENTSGRID()->model();
+    EVENTSGRID()->setGridToolTip(mainwindow::eventClickToolTip(
+        model.value(row, EC::Date), common::db::text(model.value(row, EC::Subject)), m_today()));
+}
+
+void DueGrids::appointmentRightPressed(int pointedRow, int pointedColumn)
+{
+    Q_UNUSED(pointedRow);
+    Q_UNUSED(pointedColumn);
+    // Acts on the current cell, whatever the pointer is over.
+    common::DataGrid& g = *APPOINTMENTSGRID();
+    const int row = g.currentRow();
+    if (g.currentColumn() != AC::Appointment || row < 0 || row >= g.model().recordCount())
+        return;
+    const QString text = common::db::text(g.model().value(row, AC::Appointment));
+    if (text != text.toUpper()) {
+        const dao::Status written = g.model().writeCell(row, AC::Appointment, text.toUpper());
+        Q_UNUSED(written); // a failure was reported by the grid
+    }
+}
+
+void DueGrids::writeFailed(DueGrid which, const dao::Error& error)
+{
+    if (which == DueGrid::Bills && error.number == dao::Err::DuplicateKey) {
+        dialogs::message(QStringLiteral("You already have a Bill by that Name\nPlease re-enter"));
+        return;
+    }
+    dialogs::message(error.description, dialogs::Icon::Exclamation);
+}
+
+void DueGrids::pictureClicked(int row)
+{
+    const QString file = common::db::text(EVENTSGRID()->model().value(row, EC::FileName)).trimmed();
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        const bool opened = platform::launcher().open(file);
+        Q_UNUSED(opened); // the desktop reports its own failures
+    }
+}
+
+mainwindow::RowMarkContext DueGrids::markContext() const
+{
+    return {m_today(), m_globals.ShortDateFormat, m_globals.ReminderAppointmentID, m_globals.PeriodEnd, QLocale()};
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/DataGrid.h"
+#include "data/Globals.h"
+#include "mainwindow/DueGridColumns.h"
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+// The main window's three due grids, APPOINTMENTSGRID, BILLSGRID and EVENTSGRID, with the handlers that belong
+// to the grids themselves: day texts and marks, typed dates and defaults, the events grid's card boxes and key
+// rules, tool tips and the heading zone. What reaches beyond a grid (sorting, editors, the clock, the pop-up
+// feed) is announced by signals for the window to run.
+class DueGrids : public QObject
+{
+    Q_OBJECT
+
+public:
+    using DueGrid = mainwindow::DueGrid;
+
+    // `today` gives the date the marks and defaults are made for.
+    DueGrids(QWidget* parent, data::AppGlobals& globals, std::function<QDate()> today);
+
+    [[nodiscard]] common::DataGrid& grid(DueGrid which) { return *m_grids[static_cast<std::size_t>(which)]; }
+    [[nodiscard]] common::DataGrid* APPOINTMENTSGRID() const { return m_grids[0]; }
+    [[nodiscard]] common::DataGrid* BILLSGRID() const { return m_grids[1]; }
+    [[nodiscard]] common::DataGrid* EVENTSGRID() const { return m_grids[2]; }
+
+    // The column set-up of every grid: columns, style sets in the grid font, row height (twips).
+    void setUpColumns(const QFont& gridFont, int rowHeightTwips = 270);
+    void setGridFont(const QFont& gridFont);
+    void setRecordSelectors(bool shown);
+
+    // Reads the grid's rows from its query on ZELTO.MDB.
+    dao::Status load(DueGrid which, const data::SqlQuery& query);
+    // Reads all three grids, appointments, bills and events in this order, from one opening of ZELTO.MDB. A file
+    // that cannot be opened leaves every grid empty with that error.
+    std::array<dao::Status, 3> loadAll(const std::array<data::SqlQuery, 3>& queries);
+    // Draws every row's marks again (a new reminder, a new day).
+    void restyle();
+
+    // The subject drop-down of the events grid (`SUBJECTLIST`).
+    void setSubjectList(const QStringList& subjects);
+
+    // Puts a date chosen in the date picker into the DATE cell of the grid's current row (the add row included).
+    void applyPickedDate(DueGrid which, QDate date);
+
+    // The vertical position of the last pointer move over any due grid, twips; decides the meaning of a double
+    // click.
+    [[nodiscard]] int LastGridPointerY() const { return m_lastPointerY; }
+
+Q_SIGNALS:
+    void headingClicked(mainwindow::DueGrid grid, int column);
+    // A double click in a grid's heading zone: the record-book browser shows this category button.
+    void categoryButtonPressed(int index);
+    // A double click on a row: the diary editor on the row's ID (0 for none).
+    void editRequested(mainwindow::DueGrid grid, qint64 id);
+    void datePickerRequested(mainwindow::DueGrid grid, const QString& cellText);
+    // The pointer rests on a row: the record-book browser's tool tip and details (x, y in twips).
+    void rowPointed(mainwindow::DueGrid grid, int xTwips, int yTwips);
+    void appointmentWritten();
+    void appointmentDeleted();
+    // A cell editor of the appointments grid opened (true) or closed (false).
+    void appointmentEditing(bool editing);
+    void eventsFocusLeft();
+
+private:
+    void wire(DueGrid which);
+    void beforeWrite(DueGrid which, int row, int column, QVariantMap& values);
+    void pointerMoved(DueGrid which, int x, int y, bool headingZone);
+    void doubleClicked(DueGrid which, int row, int column);
+    void eventCellReleased(int row, int column);
+    void eventClicked(int row);
+    void appointmentRightPressed(int pointedRow, int pointedColumn);
+    void writeFailed(DueGrid which, const dao::Error& error);
+    void pictureClicked(int row);
+    [[nodiscard]] mainwindow::RowMarkContext markContext() const;
+
+    data::AppGlobals& m_globals;
+    std::function<QDate()> m_today;
+    std::array<common::DataGrid*, 3> m_grids{};
+    int m_lastPointerY = 0;
+};

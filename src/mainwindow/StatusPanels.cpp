@@ -1,0 +1,181 @@
+#include "mainwindow/StatusPanels.h"
+
+#include "mainwindow/ClickablePanel.h"
+#include "platform/Twips.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+// The reminder panel: 3075 x 240 twips, 60 down and 50 in from the right end of the information line.
+constexpr int kReminderWidth = 3075;
+constexpr int kReminderHeight = 240;
+constexpr int kReminderTop = 60;
+constexpr int kReminderRightGap = 50;
+// Pixels the scrolling caption moves per step.
+constexpr int kScrollStep = 2;
+constexpr int kScrollIntervalMs = 40;
+
+const char* const kTagProperty = "Tag";
+
+QLabel* makeLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+} // namespace
+
+InfoLine::InfoLine(QWidget* parent) : QFrame(parent), m_scroll(new QTimer(this))
+{
+    setObjectName(QStringLiteral("panInfo"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setMinimumHeight(20);
+    m_scroll->setInterval(kScrollIntervalMs);
+    connect(m_scroll, &QTimer::timeout, this, [this] {
+        m_offset += kScrollStep;
+        if (m_offset > fontMetrics().horizontalAdvance(m_caption) + width())
+            m_offset = 0;
+        update();
+    });
+}
+
+void InfoLine::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    m_offset = 0;
+    update();
+}
+
+void InfoLine::setCaptionEffect(int style)
+{
+    m_effect = style;
+    m_offset = 0;
+    if (style == 1)
+        m_scroll->start();
+    else
+        m_scroll->stop();
+    update();
+}
+
+void InfoLine::setCaptionAlignment(int alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void InfoLine::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    if (m_effect == 1) {
+        // Enters at the right edge and leaves at the left.
+        const int x = area.right() - m_offset;
+        painter.drawText(QRect(x, area.top(), fontMetrics().horizontalAdvance(m_caption) + 1, area.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+        return;
+    }
+    const Qt::Alignment horizontal = m_alignment == 1 ? Qt::AlignLeft : Qt::AlignHCenter;
+    painter.drawText(area, horizontal | Qt::AlignVCenter, m_caption);
+}
+
+StatusPanels::StatusPanels(QWidget* parent)
+    : QFrame(parent), lblDate(makeLabel(QStringLiteral("lblDate"), this)),
+      lblTime(makeLabel(QStringLiteral("lblTime"), this)), panInfo(new InfoLine(this)),
+      panAppoint(new ClickablePanel(QStringLiteral("panAppoint"), panInfo)),
+      panMessages(new ClickablePanel(QStringLiteral("panMessages"), this)),
+      panBackup(new ClickablePanel(QStringLiteral("panBackup"), this)),
+      panPeriod(makeLabel(QStringLiteral("panPeriod"), this)),
+      lblUsername(makeLabel(QStringLiteral("lblUsername"), this))
+{
+    setObjectName(QStringLiteral("StatusBar1"));
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+
+    panInfo->setToolTip(QStringLiteral("Click to View Messages"));
+    panAppoint->setAutoFillBackground(true);
+    panAppoint->hide();
+    panMessages->setToolTip(QStringLiteral("Click to View Messages"));
+    panMessages->setAutoFillBackground(true);
+    panMessages->setFixedSize(platform::twipsToPixels(QSize(195, 225)));
+    panBackup->setToolTip(QStringLiteral("Click to View Files"));
+    panBackup->setFixedSize(platform::twipsToPixels(QSize(195, 225)));
+    panBackup->hide();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(3);
+    layout->addWidget(lblTime);
+    layout->addWidget(panInfo, 1);
+    layout->addWidget(panMessages);
+    layout->addWidget(panBackup);
+    layout->addWidget(lblDate);
+    layout->addWidget(panPeriod);
+    layout->addWidget(lblUsername);
+    panInfo->installEventFilter(this);
+}
+
+void StatusPanels::showReminder(const mainwindow::ReminderPanel& reminder)
+{
+    QPalette palette = panAppoint->palette();
+    if (reminder.background.isValid())
+        palette.setColor(QPalette::Window, reminder.background);
+    if (reminder.foreground.isValid())
+        palette.setColor(QPalette::WindowText, reminder.foreground);
+    panAppoint->setPalette(palette);
+    panAppoint->setText(reminder.caption);
+    panAppoint->setToolTip(reminder.toolTip);
+    panAppoint->setProperty(kTagProperty, reminder.tag);
+    panInfo->setCaptionAlignment(reminder.infoAlignment);
+    placeReminder();
+    panAppoint->setVisible(reminder.visible);
+}
+
+QString StatusPanels::reminderTag() const
+{
+    return panAppoint->property(kTagProperty).toString();
+}
+
+void StatusPanels::setMessagesWaiting(bool waiting)
+{
+    if (waiting) {
+        panMessages->setToolTip(QStringLiteral("Click to View Messages"));
+        QPalette palette = panMessages->palette();
+        palette.setColor(QPalette::Window, QColor(0, 255, 0));
+        panMessages->setPalette(palette);
+    }
+    panMessages->setVisible(waiting);
+}
+
+void StatusPanels::setBackupDue(bool due)
+{
+    panBackup->setVisible(due);
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panInfo && event->type() == QEvent::Resize)
+        placeReminder();
+    return QFrame::eventFilter(watched, event);
+}
+
+void StatusPanels::placeReminder()
+{
+    const QSize size = platform::twipsToPixels(QSize(kReminderWidth, kReminderHeight), screen());
+    const int gap = platform::twipsToPixels(kReminderRightGap, platform::logicalDpi(screen()));
+    const int top = platform::twipsToPixels(kReminderTop, platform::logicalDpi(screen()));
+    panAppoint->setGeometry(panInfo->width() - size.width() - gap,
+                            qMin(top, qMax(0, panInfo->height() - size.height())), size.width(),
+                            qMin(size.height(), panInfo->height()));
+}

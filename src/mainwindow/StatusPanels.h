@@ -1,0 +1,69 @@
+#pragma once
+
+#include "mainwindow/ReminderCheck.h"
+
+#include <QFrame>
+#include <QString>
+
+class ClickablePanel;
+class QLabel;
+class QTimer;
+
+// The information line of the status bar: a sunken panel whose caption can scroll through it.
+class InfoLine : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit InfoLine(QWidget* parent = nullptr);
+
+    void setCaption(const QString& caption);
+    [[nodiscard]] const QString& caption() const { return m_caption; }
+    // 0 plain, 1 the caption scrolls through the panel.
+    void setCaptionEffect(int style);
+    [[nodiscard]] int captionEffect() const { return m_effect; }
+    // 7 centred, 1 left; both vertically centred.
+    void setCaptionAlignment(int alignment);
+    [[nodiscard]] int captionAlignment() const { return m_alignment; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_caption;
+    int m_effect = 0;
+    int m_alignment = 7;
+    int m_offset = 0;
+    QTimer* m_scroll;
+};
+
+// The main window's status bar: clock, information line with the appointment reminder at its right end, the
+// unread-messages and backup indicators, the period caption and the user's name.
+class StatusPanels : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+
+    QLabel* lblDate;
+    QLabel* lblTime;
+    InfoLine* panInfo;
+    ClickablePanel* panAppoint;
+    ClickablePanel* panMessages;
+    ClickablePanel* panBackup;
+    QLabel* panPeriod;
+    QLabel* lblUsername;
+
+    // Applies a reminder check: the panel's look, text and visibility, and the information line's alignment.
+    void showReminder(const mainwindow::ReminderPanel& reminder);
+    [[nodiscard]] QString reminderTag() const;
+    void setMessagesWaiting(bool waiting);
+    void setBackupDue(bool due);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeReminder();
+};

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "data/Globals.h"
+#include "mainwindow/DueGridColumns.h"
+#include "mainwindow/PeriodTexts.h"
+#include "mainwindow/ReminderCheck.h"
+#include "mainwindow/basQueries.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class DetailsPanel;
+class DueGrids;
+class QAction;
+class QFrame;
+class QMenu;
+class QTimer;
+class StatusPanels;
+
+// What the main window uses of its surroundings; every part has a default for the running program, and tests
+// replace the clock, the sound and the end of the program.
+struct MainWindowServices
+{
+    std::function<QDateTime()> now{}; // local date and time; default the system clock
+    QString programFolder{};          // default the app home
+    QString executablesFolder{};      // where the outside programs lie; default the program's own folder
+    std::function<void(int number)> playAlertSound{}; // default common::PlayAlertSound
+    std::function<QString()> shuffledHints{};         // the tips of the information line; default none
+    std::function<void()> endProgram{};               // default: the application quits
+};
+
+// The main window: the due lists of the chosen period, the clock and the appointment reminder, the checks for
+// messages and backups, and the pop-up feed. Loading it (constructing) runs the start-up steps: settings, the
+// default period, the subject list, the checks and the feed; it is shown by the start-up form. Closing it saves
+// what the window keeps and ends the program.
+//
+// The start-up form loads it through the form registry, common::defaultInstance<frmQuillo>(), and shows it after
+// the splash; connect to activated() to close the splash on the first activation.
+class frmQuillo : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmQuillo(MainWindowServices services = {}, QWidget* parent = nullptr);
+    ~frmQuillo() override;
+
+    // ---- Period and due lists ----
+    // The date labels, the dated period captions, then the default period of the settings (DisplayPeriod).
+    void DisplayDates();
+    // A period menu entry (or its toolbar button): the period's queries, then GetData.
+    void mnuPeriod_Click(mainwindow::PeriodChoice choice);
+    // Reloads the three due grids from the period queries, writes the caption, checks the backups.
+    void GetData();
+    void DisplayCaption();
+    // Reloads the due grids without changing the period (nothing for the codes Y, MV, N, H, P, L, J and All).
+    void RefreshData();
+    // Sorts the grid of SectionCode by SortClause (asked for when empty).
+    void SortData();
+    // Record selectors and bold font of the grids from the settings.
+    void DefaultMenu();
+    // The subject list of the events grid.
+    void GetSubjectList();
+
+    // ---- Reminders and checks ----
+    void Timer2_Timer();
+    void TimerMessages_Timer();
+    void CheckAppointments();
+    void CheckForMessages();
+    void CheckForBackupFiles();
+    void ScrollMessages();
+    void SoundReminder();
+    // Rewrites POPAPPS.TXT from the period's appointments and starts the pop-up program when it is there.
+    void CreateAppointsFile();
+    void ShowDefaultDetails();
+
+    // ---- Parts for the window's other code ----
+    [[nodiscard]] DueGrids& dueGrids() const { return *m_grids; }
+    [[nodiscard]] StatusPanels& statusPanels() const { return *m_status; }
+    [[nodiscard]] DetailsPanel& picDetails() const { return *m_details; }
+    [[nodiscard]] QFrame& SSPanel1() const { return *m_gridPanel; }
+    [[nodiscard]] QTimer& Timer2() const { return *m_timer2; }
+    [[nodiscard]] QTimer& TimerMessages() const { return *m_timerMessages; }
+    [[nodiscard]] QAction* periodAction(mainwindow::PeriodChoice choice) const;
+    [[nodiscard]] const mainwindow::HeadingSort& headingSort() const { return m_sort; }
+    // The period captions with their dates, for the toolbar's period buttons.
+    [[nodiscard]] const mainwindow::PeriodMenuCaptions& periodCaptions() const { return m_captions; }
+    // Whether the journal (DATAJ.MDB) and the vault (DATAP.MDB) were there at start: their buttons stay off when not.
+    [[nodiscard]] bool journalAvailable() const { return m_journalAvailable; }
+    [[nodiscard]] bool vaultAvailable() const { return m_vaultAvailable; }
+    // The record book to show first (setting Category; "All" when empty).
+    [[nodiscard]] const QString& startCategory() const { return m_startCategory; }
+    // The pop-up program has been started at least once (its closer's button is then on).
+    [[nodiscard]] bool popupProgramStarted() const { return m_popupStarted; }
+    // The current date and time as the window's clock gives it.
+    [[nodiscard]] QDateTime now() const;
+
+Q_SIGNALS:
+    // Each time the window becomes the active window; the first one closes the splash.
+    void activated();
+    // DisplayDates wrote new period captions (the toolbar copies them into its tool tips).
+    void periodCaptionsChanged();
+    // A double click on a due grid's row: the diary editor on that row (0: a new row).
+    void editRequested(mainwindow::DueGrid grid, qint64 id);
+    // A due grid's heading zone was double-clicked: the category button to press (0-2 a due list, 3 All).
+    void categoryButtonPressed(int index);
+    // The date cell button of a due grid: the date picker for DateRequestCode.
+    void datePickerRequested(mainwindow::DueGrid grid, const QString& cellText);
+    // CreateAppointsFile started the pop-up program.
+    void popupProgramLaunched();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildPeriodMenu();
+    void connectGrids();
+    void Form_Load();
+    void Form_Unload();
+    void headingClicked(mainwindow::DueGrid grid, int column);
+    void sortGrid(mainwindow::DueGrid grid);
+    void loadDueGrids(bool showErrors, const QString& errorPrefix);
+    void appointmentEditing(bool editing);
+    void reportFeedFailure(const dao::Error& error) const;
+
+    MainWindowServices m_services;
+    data::AppGlobals& m_globals;
+
+    DueGrids* m_grids = nullptr;
+    StatusPanels* m_status = nullptr;
+    DetailsPanel* m_details = nullptr;
+    QFrame* m_gridPanel = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_timerMessages = nullptr;
+    QMenu* m_periodMenu = nullptr;
+    std::array<QAction*, 13> m_periodActions{};
+
+    mainwindow::PeriodMenuCaptions m_captions{};
+    mainwindow::HeadingSort m_sort;
+    mainwindow::ReminderPanel m_reminder;
+    double m_soundedAppointment = 0;
+    QString m_startCategory;
+    bool m_journalAvailable = true;
+    bool m_vaultAvailable = true;
+    bool m_popupStarted = false;
+    bool m_unloaded = false;
+    bool m_shownOnce = false;
+};

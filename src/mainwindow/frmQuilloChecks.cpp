@@ -1,0 +1,114 @@
+// The clock, the appointment reminder, the message and backup checks, the information line and the pop-up feed.
+// None of them may disturb the window: a database that is locked or gone makes a check show nothing this time,
+// and the timers keep running.
+#include "common/SettingsFile.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/EventSubjects.h"
+#include "mainwindow/MainSettings.h"
+#include "mainwindow/PeriodicChecks.h"
+#include "mainwindow/PopupFeed.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/VbRuntime.h"
+
+#include <QLabel>
+#include <QTimer>
+
+void frmQuillo::Timer2_Timer()
+{
+    m_status->lblTime->setText(mainwindow::clockText(now()));
+    CheckAppointments();
+}
+
+void frmQuillo::TimerMessages_Timer()
+{
+    CheckForMessages();
+}
+
+void frmQuillo::CheckAppointments()
+{
+    const mainwindow::ReminderSettings settings{m_globals.AWarningBefore, m_globals.AWarningAfter,
+                                                m_globals.AppointmentWarning, m_globals.ShortDateFormat};
+    const QDateTime current = now();
+    const double before = m_globals.ReminderAppointmentID;
+    QList<mainwindow::TodayAppointment> rows;
+    // The rows are read only when a reminder can show at all.
+    if (settings.appointmentWarning && settings.warningBefore != 0) {
+        // A file that is locked or gone reminds of nothing this time; no box interrupts the user.
+        if (auto today = mainwindow::readTodayAppointments(m_globals.DataPath, current.date()))
+            rows = std::move(*today);
+    }
+    m_reminder = mainwindow::CheckAppointments(rows, current, settings, m_reminder);
+    m_status->lblTime->setText(mainwindow::clockText(current));
+    m_globals.ReminderAppointmentID = m_reminder.appointmentId;
+    m_status->showReminder(m_reminder);
+    if (m_globals.ReminderAppointmentID != before)
+        m_grids->grid(mainwindow::DueGrid::Appointments).model().restyle();
+
+    // The sound plays once for each appointment that comes up, not at every tick.
+    if (m_reminder.visible && m_reminder.appointmentId != m_soundedAppointment) {
+        m_soundedAppointment = m_reminder.appointmentId;
+        SoundReminder();
+    } else if (!m_reminder.visible) {
+        m_soundedAppointment = 0;
+    }
+}
+
+void frmQuillo::CheckForMessages()
+{
+    m_status->panInfo->setToolTip({});
+    const auto unread = mainwindow::CheckForMessages(m_globals.DataPath, m_globals.UserName);
+    if (unread)
+        m_status->setMessagesWaiting(*unread);
+}
+
+void frmQuillo::CheckForBackupFiles()
+{
+    const auto due = mainwindow::CheckForBackupFiles(m_globals.DataPath, now());
+    m_status->setBackupDue(due.ok() && *due);
+}
+
+void frmQuillo::ScrollMessages()
+{
+    const QString hints = m_globals.Tips ? m_services.shuffledHints() : QString();
+    m_status->panInfo->setCaption(mainwindow::infoLineText(mainwindow::kProgramMajorVersion,
+                                                           mainwindow::kProgramRevision, m_globals.Tips, hints));
+    m_status->panInfo->setCaptionEffect(m_globals.Tips ? 1 : 0);
+}
+
+void frmQuillo::SoundReminder()
+{
+    const QString setting = common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"),
+                                                   QStringLiteral("PlaySound"), QStringLiteral("True"));
+    if (mainwindow::settingTruth(setting).value_or(false))
+        m_globals.PlaySound = true;
+    if (m_globals.PlaySound)
+        m_services.playAlertSound(6);
+}
+
+void frmQuillo::CreateAppointsFile()
+{
+    const auto outcome =
+        mainwindow::CreateAppointsFile(m_globals.DataPath, m_globals.AppointmentsQuery, m_services.programFolder,
+                                       m_services.executablesFolder, m_globals.ShortDateFormat);
+    if (!outcome) {
+        reportFeedFailure(outcome.error());
+        return;
+    }
+    if (outcome->started) {
+        m_popupStarted = true;
+        Q_EMIT popupProgramLaunched();
+    }
+}
+
+void frmQuillo::reportFeedFailure(const dao::Error& error) const
+{
+    // The feed serves an outside program; the user's work goes on without it.
+    qWarning("frmQuillo: %s could not be written: %s", mainwindow::kPopupFeedFile, qPrintable(error.description));
+}
+
+void frmQuillo::GetSubjectList()
+{
+    const auto subjects = mainwindow::GetSubjectList(m_globals.DataPath);
+    m_grids->setSubjectList(subjects ? *subjects : mainwindow::fixedEventSubjects());
+}

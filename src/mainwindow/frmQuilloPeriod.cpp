@@ -1,0 +1,179 @@
+// The period the due lists show, loading and sorting them.
+#include "common/SettingsFile.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/FeatureSwitches.h"
+#include "mainwindow/MainSettings.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTableView>
+
+using mainwindow::DueGrid;
+using mainwindow::PeriodChoice;
+
+namespace {
+
+// Codes whose RefreshData reloads nothing: books that are no due list, and the combined view.
+bool refreshSkips(const QString& code)
+{
+    static const QStringList skipped = {QStringLiteral("Y"), QStringLiteral("MV"), QStringLiteral("N"),
+                                        QStringLiteral("H"), QStringLiteral("P"),  QStringLiteral("L"),
+                                        QStringLiteral("J"), QStringLiteral("All")};
+    return skipped.contains(code);
+}
+
+// The waiting pointer for as long as it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString errorText(const dao::Error& error)
+{
+    return QStringLiteral("Error:") + QString::number(error.number) + u' ' + error.description;
+}
+
+} // namespace
+
+void frmQuillo::DisplayDates()
+{
+    const QDateTime current = now();
+    m_status->lblDate->setText(vb::Format(current.date(), m_globals.DateDisplay));
+    m_status->lblTime->setText(mainwindow::clockText(current));
+    if (m_globals.WeekStartDay < 1 || m_globals.WeekStartDay > 7)
+        m_globals.WeekStartDay = 1;
+    m_captions = mainwindow::periodMenuCaptions(current.date(), m_globals.DateDisplay, m_globals.WeekStartDay);
+    for (std::size_t i = 0; i < m_periodActions.size(); ++i) {
+        if (static_cast<PeriodChoice>(i) != PeriodChoice::All)
+            m_periodActions[i]->setText(m_captions[i]);
+    }
+    Q_EMIT periodCaptionsChanged();
+
+    const QString period =
+        common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"), QStringLiteral("DisplayPeriod"), {});
+    mnuPeriod_Click(mainwindow::defaultPeriodChoice(period));
+}
+
+void frmQuillo::mnuPeriod_Click(PeriodChoice choice)
+{
+    mainwindow::ApplyPeriod(m_globals, choice, now().date());
+    GetData();
+}
+
+void frmQuillo::loadDueGrids(bool showErrors, const QString& errorPrefix)
+{
+    const auto statuses = m_grids->loadAll({m_globals.AppointmentsQuery, m_globals.BillsQuery, m_globals.EventsQuery});
+    if (!showErrors)
+        return;
+    for (const dao::Status& loaded : statuses) {
+        if (!loaded.ok())
+            dialogs::message(errorPrefix.isEmpty() ? loaded.error().description : errorText(loaded.error()));
+    }
+}
+
+void frmQuillo::GetData()
+{
+    loadDueGrids(true, {});
+    DisplayCaption();
+    if (m_globals.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Backup)])
+        CheckForBackupFiles();
+}
+
+void frmQuillo::DisplayCaption()
+{
+    m_status->panPeriod->setText(mainwindow::DisplayCaption(m_globals, now().date()));
+    m_status->lblUsername->setText(m_globals.UserName);
+}
+
+void frmQuillo::RefreshData()
+{
+    if (refreshSkips(m_globals.SectionCode))
+        return;
+    if (m_globals.AppointmentsQuery.isEmpty())
+        mainwindow::SetDayQueries(m_globals, u"Today", now().date());
+    loadDueGrids(true, QStringLiteral("Error:"));
+    QCoreApplication::processEvents();
+}
+
+void frmQuillo::SortData()
+{
+    const QString& code = m_globals.SectionCode;
+    if (code == u"A")
+        sortGrid(DueGrid::Appointments);
+    else if (code == u"B")
+        sortGrid(DueGrid::Bills);
+    else if (code == u"E")
+        sortGrid(DueGrid::Events);
+    // Any other code sorts the record-book grid, which its browser sorts itself.
+}
+
+void frmQuillo::sortGrid(DueGrid which)
+{
+    common::RecordsetModel& model = m_grids->grid(which).model();
+    if (model.isTableSource()) {
+        QApplication::beep();
+        dialogs::message(QStringLiteral("You Cannot Sort a Table Recordset!"), dialogs::Icon::Exclamation);
+        return;
+    }
+    QString clause = m_sort.SortClause;
+    if (clause.isEmpty()) {
+        const dialogs::InputAnswer answer = dialogs::input(QStringLiteral("Enter Sort Column:"));
+        if (answer.cancelled || answer.text.isEmpty())
+            return;
+        clause = answer.text;
+    }
+    // Only a column of this grid, with an optional direction, is accepted.
+    QStringList fields;
+    for (const common::GridColumn& column : model.columns())
+        fields << column.field;
+    const std::optional<common::SortKey> key = common::parseSortClause(clause, fields);
+    if (!key) {
+        dialogs::message(errorText({dao::Err::ItemNotFound, QStringLiteral("DAO.Recordset"),
+                                    QStringLiteral("Item not found in this collection.")}));
+        return;
+    }
+    WaitCursor waiting;
+    model.sortBy(*key);
+}
+
+void frmQuillo::headingClicked(DueGrid grid, int column)
+{
+    common::RecordsetModel& model = m_grids->grid(grid).model();
+    if (model.isTableSource())
+        return;
+    if (grid == DueGrid::Events && column == mainwindow::EventsColumn::Date) {
+        // Switches the period's events between date order and day-of-month order.
+        m_globals.EventsQuery = mainwindow::toggleEventsOrder(m_globals.EventsQuery);
+        const dao::Status loaded = m_grids->load(DueGrid::Events, m_globals.EventsQuery);
+        if (!loaded.ok())
+            dialogs::message(errorText(loaded.error()));
+        return;
+    }
+    m_globals.SectionCode = mainwindow::dueGridLetter(grid);
+    const QString field = column >= 0 && column < model.columns().size() ? model.columns()[column].field : QString();
+    if (!mainwindow::headingSortClause(m_sort, field))
+        return;
+    SortData();
+    m_sort.SortClause.clear();
+    if (grid == DueGrid::Bills)
+        m_globals.SectionCode.clear();
+}
+
+void frmQuillo::DefaultMenu()
+{
+    const mainwindow::GridLook look = mainwindow::readGridLook(m_globals.IniPath);
+    m_grids->setRecordSelectors(look.recordSelectors);
+    QFont gridFont = m_grids->APPOINTMENTSGRID()->view().font();
+    gridFont.setBold(look.bold);
+    m_grids->setGridFont(gridFont);
+}

@@ -1,0 +1,365 @@
+#include "common/DataGrid.h"
+
+#include "DbFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The arguments of each emission of a signal, in order.
+template <typename Sender, typename... Args>
+std::shared_ptr<QList<QVariantList>> record(Sender* sender, void (Sender::*signal)(Args...))
+{
+    auto calls = std::make_shared<QList<QVariantList>>();
+    QObject::connect(sender, signal, sender,
+                     [calls](Args... args) { *calls << QVariantList{QVariant::fromValue(args)...}; });
+    return calls;
+}
+
+using common::GridColumn;
+using common::GridColumnKind;
+using common::RecordsetModel;
+
+// The to-do list of ZELTO.MDB, shown through the grid: ID hidden, due date, text, priority, done.
+class DataGridTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        path = makeDatabase(data::DatabaseFile::Main);
+        insert(path, "TODO", {{"ToDo", "paint fence"}, {"Priority", "Low"}, {"Actioned", false}});
+        insert(path, "TODO", {{"ToDo", "Buy bread"}, {"Priority", "High"}, {"Actioned", true}});
+        insert(path, "TODO", {{"ToDo", "call Sam"}, {"Actioned", false}});
+    }
+
+    static GridColumn bound(const QString& heading, const QString& field)
+    {
+        GridColumn c;
+        c.heading = heading;
+        c.field = field;
+        return c;
+    }
+
+    static QList<GridColumn> columns()
+    {
+        GridColumn id = bound("ID", "ID");
+        id.visible = false;
+        GridColumn due = bound("DUE", "DATEDUE");
+        due.cellButton = true;
+        due.format = [](const QVariant& v) { return v.isNull() ? QString() : v.toDateTime().toString("dd/MM/yyyy"); };
+        due.parse = [](const QString& text) -> QVariant {
+            const QDate d = QDate::fromString(text, "dd/MM/yyyy");
+            return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0), Qt::UTC)) : QVariant();
+        };
+        GridColumn done = bound("DONE", "Actioned");
+        done.kind = GridColumnKind::Check;
+        GridColumn button;
+        button.kind = GridColumnKind::Button;
+        return {id, due, bound("TO DO", "ToDo"), bound("PRIORITY", "Priority"), done, button};
+    }
+
+    common::GridSource source(const QString& order = "[ID]") const
+    {
+        return {path, "TODO", {"select * from [TODO] ORDER BY " + order, {}}};
+    }
+
+    QStringList texts(const RecordsetModel& model, int column) const
+    {
+        QStringList out;
+        for (int row = 0; row < model.recordCount(); ++row)
+            out << model.index(row, column).data().toString();
+        return out;
+    }
+
+    QString path;
+};
+
+TEST_F(DataGridTest, ReadsRowsAndWritesEachEditToItsRow)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    EXPECT_EQ(model.rowCount(), 4); // three rows and the add row
+    EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+    EXPECT_EQ(model.index(1, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable)); // the key is never typed over
+
+    const auto written = record(&model, &RecordsetModel::rowWritten);
+    EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
+    EXPECT_TRUE(model.setData(model.index(2, 4), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(model.setData(model.index(2, 1), "25/12/2003"));
+    EXPECT_EQ(written->size(), 3);
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint gate");
+    EXPECT_TRUE(scalar(path, "select [Actioned] from [TODO] where [ID] = 3").toBool());
+    EXPECT_EQ(scalar(path, "select [DATEDUE] from [TODO] where [ID] = 3").toDateTime(), commontest::day(2003, 12, 25));
+    EXPECT_EQ(model.index(2, 1).data().toString(), "25/12/2003");
+
+    // Setting the text a cell already shows writes nothing.
+    EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
+    EXPECT_EQ(written->size(), 3);
+}
+
+TEST_F(DataGridTest, AddRowAppendsARowWithWhatTheHookAdds)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    model.setBeforeWrite([](int, int, QVariantMap& values) { values.insert("Priority", "Normal"); });
+    ASSERT_TRUE(model.isAddRow(3));
+    EXPECT_TRUE(model.index(3, 2).data().toString().isEmpty());
+
+    EXPECT_TRUE(model.setData(model.index(3, 2), "water plants"));
+    EXPECT_EQ(model.recordCount(), 4);
+    EXPECT_TRUE(model.isAddRow(4));
+    EXPECT_EQ(model.value(3, "Priority").toString(), "Normal");
+    EXPECT_EQ(model.id(3), 4);
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO] where [ToDo] = 'water plants' and [Priority] = 'Normal'"), 1);
+
+    model.setAllowAddNew(false);
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+TEST_F(DataGridTest, AValueTheTableRefusesKeepsTheCell)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    const auto failed = record(&model, &RecordsetModel::writeFailed);
+    EXPECT_FALSE(model.setData(model.index(0, 2), QString(300, u'x')));
+    ASSERT_EQ(failed->size(), 1);
+    EXPECT_EQ(failed->first().first().value<dao::Error>().number, dao::Err::FieldTooSmall);
+    EXPECT_EQ(model.index(0, 2).data().toString(), "paint fence");
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint fence");
+
+    // A row another user deleted meanwhile is reported, not recreated.
+    ASSERT_TRUE(dao::Engine::instance().openDatabase(path)->execute("delete from [TODO] where [ID] = 2").ok());
+    EXPECT_FALSE(model.writeCell(1, 2, "ghost").ok());
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 2);
+}
+
+TEST_F(DataGridTest, DeletesRowsAndEmptiesOnAFailedRead)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    const auto deleted = record(&model, &RecordsetModel::rowDeleted);
+    ASSERT_TRUE(model.deleteRow(1).ok());
+    EXPECT_EQ(deleted->size(), 1);
+    EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "call Sam"}));
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 2);
+
+    EXPECT_FALSE(model.setSource({path, "TODO", {"select * from [NOSUCH]", {}}}).ok());
+    EXPECT_EQ(model.recordCount(), 0);
+}
+
+TEST_F(DataGridTest, SortsInMemoryUntilTheNextRead)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+
+    model.sortBy({"ToDo", false});
+    EXPECT_EQ(texts(model, 2), (QStringList{"Buy bread", "call Sam", "paint fence"})); // letter case ignored
+    model.sortBy({"Priority", true});
+    EXPECT_EQ(texts(model, 3), (QStringList{"Low", "High", ""})); // no value comes first ascending, last here
+    model.sortBy({"Actioned", false});
+    EXPECT_EQ(texts(model, 2).first(), "Buy bread"); // yes sorts before no, as stored (-1 before 0)
+    ASSERT_TRUE(model.refresh().ok());
+    EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+}
+
+TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
+{
+    const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};
+    struct Case
+    {
+        const char* clause;
+        std::optional<common::SortKey> expected;
+    };
+    const Case cases[] = {
+        {"[APPTIME]", common::SortKey{"APPTIME", false}},
+        {"[apptime] desc", common::SortKey{"APPTIME", true}},
+        {" APPOINTMENT  ASC ", common::SortKey{"APPOINTMENT", false}},
+        {"Appointment DESC", common::SortKey{"APPOINTMENT", true}},
+        {"[TITLE]", std::nullopt},
+        {"[]", std::nullopt},
+        {"", std::nullopt},
+        {"[APPTIME] desc; delete from [APPOINTMENTS]", std::nullopt},
+        {"[APPTIME], [ID]", std::nullopt},
+        {"APPTIME sideways", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto key = common::parseSortClause(c.clause, fields);
+        ASSERT_EQ(key.has_value(), c.expected.has_value()) << c.clause;
+        if (key) {
+            EXPECT_EQ(key->field, c.expected->field) << c.clause;
+            EXPECT_EQ(key->descending, c.expected->descending) << c.clause;
+        }
+    }
+}
+
+TEST_F(DataGridTest, StylerMarksCellsUntilRestyled)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    QFont bold;
+    bold.setBold(true);
+    model.setStyleSet("HOT", {Qt::white, Qt::red, bold, {}});
+    QString marked = "High";
+    int styled = 0;
+    model.setRowStyler([&](const RecordsetModel& m, int row, common::RowLook& look) {
+        ++styled;
+        if (m.value(row, "Priority").toString() == marked) {
+            look.setStyle(2, "HOT");
+            look.setText(3, "!!");
+        }
+    });
+    EXPECT_EQ(model.index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(model.index(1, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    EXPECT_TRUE(model.index(1, 2).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.index(1, 3).data().toString(), "!!");
+    EXPECT_FALSE(model.index(0, 2).data(Qt::BackgroundRole).isValid());
+    const int afterFirst = styled;
+    (void)model.index(1, 3).data(Qt::BackgroundRole);
+    EXPECT_EQ(styled, afterFirst); // a row is styled once until something changes
+
+    marked = "Low";
+    model.restyle();
+    EXPECT_FALSE(model.index(1, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+}
+
+// The grid on screen: keys in cell editors and the buttons of cells.
+class DataGridWidgetTest : public DataGridTest
+{
+protected:
+    void SetUp() override
+    {
+        DataGridTest::SetUp();
+        grid.setColumns(columns());
+        ASSERT_TRUE(grid.model().setSource(source()).ok());
+        grid.resize(600, 300);
+        grid.show();
+    }
+
+    QLineEdit* openEditor(int row, int column)
+    {
+        const QModelIndex index = grid.model().index(row, column);
+        grid.view().setCurrentIndex(index);
+        grid.view().edit(index);
+        return grid.view().findChild<QLineEdit*>();
+    }
+
+    static void key(QWidget* target, int code, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+    }
+
+    void clickAt(QWidget* target, QPoint at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    common::DataGrid grid;
+};
+
+TEST_F(DataGridWidgetTest, TypedApostropheBecomesBackquoteAndEnterCanBeKept)
+{
+    grid.setReplaceApostrophes(true);
+    grid.setSwallowEnter(true);
+    const auto opened = record(&grid, &common::DataGrid::editorOpened);
+    const auto closed = record(&grid, &common::DataGrid::editorClosed);
+    QLineEdit* editor = openEditor(2, 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_EQ(opened->size(), 1);
+    editor->clear();
+    for (const QChar c : QStringLiteral("Sam's"))
+        key(editor, c == u'\'' ? Qt::Key_Apostrophe : Qt::Key_A, QString(c));
+    EXPECT_EQ(editor->text(), "Sam`s");
+    key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isEditing()); // Enter was kept from the editor
+
+    grid.setSwallowEnter(false);
+    key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(closed->size(), 1);
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 3").toString(), "Sam`s");
+}
+
+TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)
+{
+    QList<GridColumn> masked = columns();
+    masked[3].inputMask = "99"; // "High" does not fit the mask
+    grid.setColumns(masked);
+    ASSERT_TRUE(grid.model().refresh().ok());
+    const auto written = record(&grid.model(), &RecordsetModel::rowWritten);
+    QLineEdit* editor = openEditor(1, 3);
+    ASSERT_NE(editor, nullptr);
+    grid.view().setCurrentIndex(grid.model().index(0, 2)); // moving on commits the editor
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_TRUE(written->isEmpty());
+    EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 2").toString(), "High");
+}
+
+TEST_F(DataGridWidgetTest, CellButtonsAndHeadingsReport)
+{
+    const auto buttons = record(&grid, &common::DataGrid::cellButtonClicked);
+    const auto headings = record(&grid, &common::DataGrid::headingClicked);
+    QTableView& view = grid.view();
+
+    const QRect due = view.visualRect(grid.model().index(1, 1));
+    clickAt(view.viewport(), QPoint(due.right() - 3, due.center().y()));
+    clickAt(view.viewport(), QPoint(due.left() + 3, due.center().y())); // the text part is no button
+    const QRect button = view.visualRect(grid.model().index(0, 5));
+    clickAt(view.viewport(), button.center());
+    ASSERT_EQ(buttons->size(), 2);
+    EXPECT_EQ(buttons->at(0), (QVariantList{1, 1}));
+    EXPECT_EQ(buttons->at(1), (QVariantList{0, 5}));
+
+    QHeaderView* header = view.horizontalHeader();
+    clickAt(header->viewport(), QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+    ASSERT_EQ(headings->size(), 1);
+    EXPECT_EQ(headings->first().first().toInt(), 3);
+}
+
+TEST_F(DataGridWidgetTest, DeleteKeyAsksFirst)
+{
+    grid.setAllowDelete(true);
+    grid.view().setCurrentIndex(grid.model().index(0, 2));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        key(&grid.view(), Qt::Key_Delete);
+    }
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 3);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        key(&grid.view(), Qt::Key_Delete);
+        EXPECT_EQ(script.lastMessage(), "Do you want to Delete this Record ?");
+    }
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 2);
+}
+
+} // namespace

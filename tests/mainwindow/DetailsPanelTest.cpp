@@ -1,0 +1,137 @@
+#include "mainwindow/DetailsPanel.h"
+
+#include "platform/Twips.h"
+#include "support/TempHome.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace mainwindow;
+
+namespace {
+
+class DetailsPanelTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        DetailsPanel::Context context;
+        context.programFolder = home();
+        context.today = [] { return QDate(2005, 3, 31); };
+        context.monthDrawn = [this](QDate first, QDate last) { drawnMonths.emplace_back(first, last); };
+        panel = std::make_unique<DetailsPanel>(context);
+        // The design size of the panel at the design window size: 5815 x 1740 twips.
+        panel->resize(platform::twipsToPixels(QSize(5815, 1740)));
+        panel->show();
+    }
+
+    void addPicture(const QString& name) const
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(homeFile(name)));
+    }
+
+    // Releases a mouse button over the panel at a point in twips.
+    void release(Qt::MouseButton button, int xTwips, int yTwips) const
+    {
+        QTest::mouseRelease(panel.get(), button, {}, platform::twipsToPixels(QPoint(xTwips, yTwips)));
+    }
+
+    std::unique_ptr<DetailsPanel> panel;
+    std::vector<std::pair<QDate, QDate>> drawnMonths;
+};
+
+TEST_F(DetailsPanelTest, FactPanelIsNotRedrawnWhileItsPictureIsOnShow)
+{
+    addPicture("Koala.jpg");
+    panel->ShowKoalaPanel();
+    EXPECT_TRUE(panel->printedText().startsWith("KOALA BEARS - (Phascolarctos cinereus)\n Native to Australia"));
+    EXPECT_EQ(panel->printed().front().colour, 0x0000FF);
+    EXPECT_EQ(panel->DetailsPictureFile(), homeFile("Koala.jpg"));
+    EXPECT_TRUE(panel->picImage()->isVisible());
+
+    // Pointing again draws nothing; after the default details the panel is drawn anew.
+    panel->Print("marker");
+    panel->ShowKoalaPanel();
+    EXPECT_TRUE(panel->printedText().endsWith("marker"));
+    panel->ShowDefaultDetails();
+    EXPECT_TRUE(panel->DetailsPictureFile().isEmpty());
+    EXPECT_FALSE(panel->picImage()->isVisible());
+    EXPECT_EQ(panel->printedText(), DetailsPanel::defaultTitle() + "\n" + DetailsPanel::defaultNotice());
+    panel->ShowKoalaPanel();
+    EXPECT_TRUE(panel->printedText().startsWith("KOALA BEARS"));
+
+    // Without its picture a panel shows its text and is drawn again each time.
+    panel->ShowKangarooPanel();
+    EXPECT_TRUE(panel->printedText().startsWith("RED KANGAROO - (Macropus rufus)"));
+    EXPECT_TRUE(panel->DetailsPictureFile().isEmpty());
+    panel->Print("marker");
+    panel->ShowKangarooPanel();
+    EXPECT_FALSE(panel->printedText().endsWith("marker"));
+}
+
+TEST_F(DetailsPanelTest, ClicksPageTheCalendarAndAlwaysShowTheCalendarHint)
+{
+    const int w = panel->scaleWidth();
+    EXPECT_EQ(panel->MiniCalendarDate, QDate(2005, 3, 31));
+
+    release(Qt::LeftButton, w - 250, 1500);
+    EXPECT_EQ(panel->MiniCalendarDate, QDate(2005, 2, 28));
+    // Over the default title, which stays.
+    EXPECT_TRUE(panel->printedText().startsWith(DetailsPanel::defaultTitle()));
+    EXPECT_TRUE(panel->printedText().contains("CALENDAR\n Feature packed with monthly personal pictures"));
+    EXPECT_TRUE(panel->printedText().contains("February 2005"));
+    EXPECT_EQ(panel->toolTip(), " Right click to default calendar ");
+    ASSERT_FALSE(drawnMonths.empty());
+    EXPECT_EQ(drawnMonths.back(), std::make_pair(QDate(2005, 2, 1), QDate(2005, 2, 28)));
+
+    release(Qt::LeftButton, w - 100, 1500);
+    release(Qt::LeftButton, w - 100, 1500);
+    EXPECT_EQ(panel->MiniCalendarDate, QDate(2005, 4, 28));
+    release(Qt::LeftButton, w - 250, 1400);
+    EXPECT_EQ(panel->MiniCalendarDate, QDate(2005, 4, 28));
+    EXPECT_TRUE(panel->printedText().contains("CALENDAR\n"));
+    release(Qt::RightButton, 10, 10);
+    EXPECT_EQ(panel->MiniCalendarDate, QDate(2005, 3, 31));
+}
+
+TEST_F(DetailsPanelTest, TheCalendarMarksTodayAndPrintsItsWeekdayRow)
+{
+    panel->ShowCalendarInfo();
+    const int left = panel->scaleWidth() - 3200;
+    int bold = 0;
+    QString letters;
+    for (const DetailsCanvas::Printed& p : panel->printed()) {
+        if (p.text.size() == 1 && p.at.x() >= left + 1500 && p.colour == 0x0000FF)
+            letters += p.text;
+        if (p.text == "31" && p.bold && p.colour == 0xFF0000)
+            ++bold;
+    }
+    EXPECT_EQ(letters, "SMTWTFS");
+    EXPECT_EQ(bold, 1);
+
+    // Another month: no day is marked.
+    panel->MiniCalendarDate = QDate(2005, 5, 1);
+    panel->ShowCalendarInfo();
+    for (const DetailsCanvas::Printed& p : panel->printed())
+        EXPECT_FALSE(p.bold && p.colour == 0xFF0000 && p.text.toInt() > 0) << p.text.toStdString();
+}
+
+TEST_F(DetailsPanelTest, HoverHintsPrintHeadingAndTextAtTheTop)
+{
+    panel->showHoverHint(*hoverHint("cmdSticky"));
+    ASSERT_GE(panel->printed().size(), 4u);
+    const DetailsCanvas::Printed& heading = panel->printed()[2]; // after the default title and notice
+    EXPECT_EQ(heading.text, "ZELTONOTE");
+    EXPECT_EQ(heading.at, QPoint(50, 50));
+    EXPECT_TRUE(heading.bold);
+    EXPECT_EQ(heading.colour, 0xFF0000);
+    EXPECT_EQ(panel->printed()[3].text, " Click to Launch your personal desktop note software");
+    EXPECT_FALSE(panel->printed()[3].bold);
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "mainwindow/ReminderCheck.h"
+
+#include "MainDbFixture.h"
+
+#include <gtest/gtest.h>
+
+using mainwindow::ReminderPanel;
+using mainwindow::TodayAppointment;
+using mainwindowtest::at;
+
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+const QDateTime kNow = at(2003, 12, 17, 10, 0, 30); // seconds do not count
+
+TodayAppointment appointment(double id, const QString& time, const QString& text = "Dentist", bool met = false,
+                             QDate day = QDate(2003, 12, 17))
+{
+    return {id, at(day.year(), day.month(), day.day()), time, text, met};
+}
+
+mainwindow::ReminderSettings settings(int before, int after, bool wanted = true)
+{
+    return {static_cast<std::int16_t>(before), static_cast<std::int16_t>(after), wanted, "mm/dd/yyyy"};
+}
+
+enum class Shown { None, Close, Begun };
+
+Shown shown(const ReminderPanel& p)
+{
+    if (!p.visible)
+        return Shown::None;
+    return p.background == mainwindow::kReminderRed ? Shown::Begun : Shown::Close;
+}
+
+TEST(ReminderWindow, MinutesBeforeAndAfter)
+{
+    struct Case
+    {
+        int before;
+        int after;
+        const char* time;
+        Shown expected;
+    };
+    const Case cases[] = {
+        {3, 1, "10:03 AM", Shown::Close}, {3, 1, "10:04 AM", Shown::None}, {3, 1, "10:01 AM", Shown::Close},
+        {3, 1, "10:00 AM", Shown::Begun}, {3, 1, "09:59 AM", Shown::None}, {3, 0, "10:00 AM", Shown::None},
+        {3, 5, "09:56 AM", Shown::Begun}, {3, 5, "09:55 AM", Shown::None}, {0, 5, "10:00 AM", Shown::None},
+        {0, 5, "10:02 AM", Shown::None},  {10, 1, "10:10", Shown::Close}, // a 24-hour time reads too
+    };
+    for (const Case& c : cases) {
+        const ReminderPanel p =
+            mainwindow::CheckAppointments({appointment(7, c.time)}, kNow, settings(c.before, c.after), {}, kUs);
+        EXPECT_EQ(shown(p), c.expected) << c.before << "/" << c.after << " " << c.time;
+        EXPECT_EQ(p.appointmentId, c.expected == Shown::None ? 0 : 7) << c.time;
+        EXPECT_EQ(p.infoAlignment, c.expected == Shown::None ? 7 : 1) << c.time;
+    }
+}
+
+TEST(ReminderWindow, RowsThatNeverRemind)
+{
+    const QList<TodayAppointment> rows = {
+        appointment(1, "All Day"),
+        appointment(2, "10:02 AM", "Kept", true),
+        appointment(3, "10:02 AM", "Tomorrow's", false, QDate(2003, 12, 18)),
+        appointment(4, "  "),
+        {5, QDateTime(), "10:02 AM", "No date", false},
+    };
+    EXPECT_EQ(shown(mainwindow::CheckAppointments(rows, kNow, settings(3, 1), {}, kUs)), Shown::None);
+    EXPECT_EQ(shown(mainwindow::CheckAppointments({appointment(6, "10:02 AM")}, kNow, settings(3, 1, false), {}, kUs)),
+              Shown::None);
+}
+
+TEST(ReminderWindow, LastRowFillsAndAnyBegunRowTurnsRed)
+{
+    // In the list's order; the earlier one has begun, the later one is close.
+    const QList<TodayAppointment> rows = {appointment(1, "10:00 AM", "Begun"), appointment(2, "10:02 AM", "Close")};
+    const ReminderPanel p = mainwindow::CheckAppointments(rows, kNow, settings(3, 1), {}, kUs);
+    EXPECT_EQ(shown(p), Shown::Begun);
+    EXPECT_EQ(p.foreground, QColor(Qt::white));
+    EXPECT_EQ(p.appointmentId, 2);
+    EXPECT_EQ(p.caption, " Appointment Reminder 10:02 AM ");
+    EXPECT_EQ(p.toolTip, " Appointment scheduled for 12/17/2003 10:02 AM ");
+
+    const ReminderPanel close = mainwindow::CheckAppointments({rows[1]}, kNow, settings(3, 1), {}, kUs);
+    EXPECT_EQ(close.background, mainwindow::kReminderGreen);
+    EXPECT_EQ(close.foreground, QColor(Qt::black));
+}
+
+TEST(ReminderWindow, ReminderText)
+{
+    const ReminderPanel p =
+        mainwindow::CheckAppointments({appointment(9, "09:58 AM", "Call the bank")}, kNow, settings(3, 5), {}, kUs);
+    EXPECT_EQ(p.tag, " Appointment scheduled for \r\n\t12/17/2003 09:58 AM\r\n It is Now \t12/17/2003 10:00 am\r\n"
+                     " -2 minute/s remaining\r\n" +
+                         QString(85, u'-') + "\r\n Call the bank");
+}
+
+TEST(ReminderWindow, BothWarningsOffOnlyHides)
+{
+    ReminderPanel before;
+    before.visible = true;
+    before.tag = "kept";
+    before.appointmentId = 12;
+    before.infoAlignment = 1;
+    const ReminderPanel p =
+        mainwindow::CheckAppointments({appointment(7, "10:01 AM")}, kNow, settings(0, 0), before, kUs);
+    EXPECT_FALSE(p.visible);
+    EXPECT_EQ(p.tag, "kept");
+    EXPECT_EQ(p.appointmentId, 12);
+
+    // Any other setting starts each check from scratch.
+    const ReminderPanel reset = mainwindow::CheckAppointments({}, kNow, settings(0, 5), before, kUs);
+    EXPECT_FALSE(reset.visible);
+    EXPECT_TRUE(reset.tag.isEmpty());
+    EXPECT_EQ(reset.appointmentId, 0);
+    EXPECT_EQ(reset.infoAlignment, 7);
+}
+
+class TodayAppointmentsTest : public mainwindowtest::MainDbFixture
+{
+};
+
+TEST_F(TodayAppointmentsTest, OnlyTodaysRowsInTheListOrder)
+{
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "09:00 AM"}, {"APPOINTMENT", "A"}});
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17, 15, 0)}, {"APPTIME", "09:00 AM"}, {"APPOINTMENT", "B"}});
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 16)}, {"APPTIME", "09:00 AM"}, {"APPOINTMENT", "Yesterday"}});
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 18)}, {"APPTIME", "09:00 AM"}, {"APPOINTMENT", "Tomorrow"}});
+    const auto rows = mainwindow::readTodayAppointments(dataPath(), QDate(2003, 12, 17));
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 2);
+    EXPECT_EQ(rows->at(0).appointment, "B");
+    EXPECT_EQ(rows->at(1).appointment, "A");
+    EXPECT_EQ(rows->at(1).appTime, "09:00 AM");
+    EXPECT_EQ(rows->at(1).id, 1);
+
+    EXPECT_FALSE(mainwindow::readTodayAppointments(homeFile("moved.mdb"), QDate(2003, 12, 17)).ok());
+}
+
+} // namespace

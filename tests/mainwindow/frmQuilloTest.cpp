@@ -1,0 +1,397 @@
+#include "mainwindow/frmQuillo.h"
+
+#include "MainDbFixture.h"
+#include "common/FormRegistry.h"
+#include "common/SettingsFile.h"
+#include "mainwindow/ClickablePanel.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/MainWindowFactory.h"
+#include "mainwindow/PopupFeed.h"
+#include "mainwindow/StatusPanels.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using mainwindow::DueGrid;
+using mainwindowtest::at;
+namespace AC = mainwindow::AppointmentsColumn;
+
+namespace {
+
+class MainWindowTest : public mainwindowtest::MainDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainDbFixture::SetUp();
+        clock = at(2003, 12, 17, 9, 0); // a Wednesday
+    }
+
+    std::unique_ptr<frmQuillo> load()
+    {
+        MainWindowServices services;
+        services.now = [this] { return clock; };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [this](int n) { sounds << n; };
+        services.endProgram = [this] { ++ended; };
+        return std::make_unique<frmQuillo>(services);
+    }
+
+    void setting(const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", key, value).ok());
+    }
+
+    void appointment(int day, const QString& time, const QString& text)
+    {
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, day)}, {"APPTIME", time}, {"APPOINTMENT", text}});
+    }
+
+    static QStringList shown(common::DataGrid& grid, int column)
+    {
+        QStringList out;
+        for (int row = 0; row < grid.model().recordCount(); ++row)
+            out << grid.model().index(row, column).data().toString();
+        return out;
+    }
+
+    // Types into a cell as the user does: the editor opens, takes the keys, and Enter stores the row.
+    static void type(common::DataGrid& grid, int row, int column, const QString& keys)
+    {
+        const QModelIndex index = grid.model().index(row, column);
+        grid.view().setCurrentIndex(index);
+        grid.view().edit(index);
+        auto* editor = grid.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier,
+                            QString(c));
+            QApplication::sendEvent(editor, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
+        ASSERT_FALSE(grid.isEditing());
+    }
+
+    static void doubleClick(QWidget* target, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(target, &dbl);
+    }
+
+    common::FormRegistry registry;
+    testsupport::LaunchRecorder launches;
+    QDateTime clock;
+    QList<int> sounds;
+    int ended = 0;
+};
+
+TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
+{
+    auto w = load();
+    w->show();
+    common::DataGrid& grid = *w->dueGrids().APPOINTMENTSGRID();
+    ClickablePanel& panel = *w->statusPanels().panAppoint;
+    EXPECT_EQ(grid.model().recordCount(), 0);
+
+    // Five minutes from now, typed into the empty last line: the row is dated today and stamped.
+    const auto editing = std::make_shared<QList<bool>>();
+    QObject::connect(&grid, &common::DataGrid::editorOpened, [&, editing] { *editing << w->Timer2().isActive(); });
+    type(grid, 0, AC::Time, "9:05 am");
+    type(grid, 0, AC::Appointment, "Dentist");
+    EXPECT_EQ(*editing, (QList<bool>{false, false})); // the clock waits while a cell is typed in
+    EXPECT_TRUE(w->Timer2().isActive());
+    ASSERT_EQ(grid.model().recordCount(), 1);
+    EXPECT_EQ(shown(grid, AC::Day), QStringList{"Wed"});
+    EXPECT_EQ(shown(grid, AC::Appointment), QStringList{"Dentist"});
+    const auto rows = column({"select * from [APPOINTMENTS]", {}}, "APPTIME");
+    EXPECT_EQ(rows, QStringList{"09:05 AM"});
+    EXPECT_EQ(column({"select * from [APPOINTMENTS]", {}}, "UsersName"), QStringList{"User"});
+    EXPECT_EQ(column({"select * from [APPOINTMENTS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    EXPECT_TRUE(readHomeFile(mainwindow::kPopupFeedFile).contains("\"Dentist\""));
+    EXPECT_TRUE(panel.isHidden());
+
+    clock = at(2003, 12, 17, 9, 2, 10);
+    w->Timer2_Timer();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.text(), " Appointment Reminder 09:05 AM ");
+    EXPECT_EQ(panel.palette().color(QPalette::Window), mainwindow::kReminderGreen);
+    EXPECT_EQ(grid.model().rowLook(0).style(AC::Time), "WARNING");
+    EXPECT_EQ(w->statusPanels().lblTime->text(), "09:02 AM");
+    EXPECT_EQ(sounds, QList<int>{6});
+
+    clock = at(2003, 12, 17, 9, 5, 20);
+    w->Timer2_Timer();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.palette().color(QPalette::Window), mainwindow::kReminderRed);
+    EXPECT_TRUE(w->statusPanels().reminderTag().contains(" 0 minute/s remaining"));
+    EXPECT_EQ(sounds, QList<int>{6}); // once per appointment
+
+    clock = at(2003, 12, 17, 9, 6, 1);
+    w->Timer2_Timer();
+    EXPECT_TRUE(panel.isHidden());
+    EXPECT_EQ(data::appGlobals().ReminderAppointmentID, 0);
+    EXPECT_EQ(grid.model().rowLook(0).style(AC::Time), "TODAY");
+}
+
+TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)
+{
+    appointment(17, "09:02 AM", "Today");
+    auto w = load();
+    w->periodAction(mainwindow::PeriodChoice::LastWeek)->trigger();
+    EXPECT_EQ(w->dueGrids().APPOINTMENTSGRID()->model().recordCount(), 0);
+    w->Timer2_Timer();
+    EXPECT_TRUE(w->statusPanels().panAppoint->isVisibleTo(w.get()));
+}
+
+TEST_F(MainWindowTest, LockedOrMovedDatabaseDuringATick)
+{
+    appointment(17, "09:02 AM", "Today");
+    auto w = load();
+    ClickablePanel& panel = *w->statusPanels().panAppoint;
+    w->Timer2_Timer();
+    ASSERT_TRUE(panel.isVisibleTo(w.get()));
+
+    const int wait = dao::Engine::instance().busyTimeout();
+    dao::Engine::instance().setBusyTimeout(0);
+    {
+        auto holder = dao::Engine::instance().openDatabase(dataPath(), true);
+        ASSERT_TRUE(holder.ok());
+        w->Timer2_Timer(); // any box would fail the test: none is scripted
+        EXPECT_FALSE(panel.isVisibleTo(w.get()));
+        EXPECT_TRUE(w->Timer2().isActive());
+        w->TimerMessages_Timer();
+        w->CheckForBackupFiles();
+    }
+    dao::Engine::instance().setBusyTimeout(wait);
+    w->Timer2_Timer();
+    EXPECT_TRUE(panel.isVisibleTo(w.get()));
+
+    ASSERT_TRUE(QFile::rename(dataPath(), homeFile("elsewhere.mdb")));
+    w->Timer2_Timer();
+    EXPECT_FALSE(panel.isVisibleTo(w.get()));
+    ASSERT_TRUE(QFile::rename(homeFile("elsewhere.mdb"), dataPath()));
+    w->Timer2_Timer();
+    EXPECT_TRUE(panel.isVisibleTo(w.get()));
+}
+
+TEST_F(MainWindowTest, StartsOnTheSavedPeriodWithTodayAsPeriodDates)
+{
+    appointment(1, "08:00 AM", "First");
+    appointment(17, "08:00 AM", "Today");
+    appointment(31, "08:00 AM", "Last");
+    insert("APPOINTMENTS", {{"DATE", at(2004, 1, 1)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Next year"}});
+    setting("DisplayPeriod", "This Month");
+    setting("Network", "FALSE");
+    auto w = load();
+    EXPECT_EQ(shown(*w->dueGrids().APPOINTMENTSGRID(), AC::Appointment), (QStringList{"First", "Today", "Last"}));
+    EXPECT_EQ(w->statusPanels().panPeriod->text(), " (12/01/2003 - 12/31/2003)");
+    EXPECT_EQ(data::appGlobals().PeriodStart, "12/17/2003");
+    EXPECT_EQ(data::appGlobals().PeriodEnd, "12/17/2003");
+    EXPECT_EQ(w->statusPanels().lblUsername->text(), "User");
+    EXPECT_FALSE(w->TimerMessages().isActive());
+    EXPECT_TRUE(w->periodAction(mainwindow::PeriodChoice::ThisWeek)->text().startsWith("This Week ... 12/14/2003"));
+    EXPECT_FALSE(w->journalAvailable());
+
+    w->periodAction(mainwindow::PeriodChoice::Today)->trigger();
+    EXPECT_EQ(shown(*w->dueGrids().APPOINTMENTSGRID(), AC::Appointment), QStringList{"Today"});
+    EXPECT_EQ(w->statusPanels().panPeriod->text(), " (Today - Wed 12/17/2003)");
+    w->periodAction(mainwindow::PeriodChoice::All)->trigger();
+    EXPECT_EQ(w->dueGrids().APPOINTMENTSGRID()->model().recordCount(), 4);
+    EXPECT_EQ(w->statusPanels().panPeriod->text(), " (All Records)");
+}
+
+TEST_F(MainWindowTest, HeadingClicksSortAndSwitchTheEventsOrder)
+{
+    appointment(15, "10:00 AM", "b");
+    appointment(16, "08:00 AM", "a");
+    appointment(17, "09:00 AM", "c");
+    insert("EVENTS", {{"DATE", at(2003, 12, 16)}, {"SUBJECT", "X"}, {"EVENT", "e"}});
+    auto w = load();
+    common::DataGrid& apps = *w->dueGrids().APPOINTMENTSGRID();
+    Q_EMIT apps.headingClicked(AC::Time);
+    EXPECT_EQ(shown(apps, AC::Appointment), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(data::appGlobals().SectionCode, "A");
+    Q_EMIT apps.headingClicked(AC::Time);
+    EXPECT_EQ(shown(apps, AC::Appointment), (QStringList{"b", "c", "a"}));
+    EXPECT_TRUE(w->headingSort().SortClause.isEmpty());
+
+    Q_EMIT w->dueGrids().BILLSGRID()->headingClicked(mainwindow::BillsColumn::Bill);
+    EXPECT_TRUE(data::appGlobals().SectionCode.isEmpty());
+    EXPECT_TRUE(w->headingSort().SortDescending); // the next heading sorts descending, in any grid
+
+    Q_EMIT w->dueGrids().EVENTSGRID()->headingClicked(mainwindow::EventsColumn::Date);
+    EXPECT_TRUE(data::appGlobals().EventsQuery.sql.endsWith("BY DAY([DATE]),MONTH([DATE])"));
+    EXPECT_EQ(w->dueGrids().EVENTSGRID()->model().recordCount(), 1);
+    EXPECT_TRUE(w->headingSort().SortDescending); // the date heading leaves the direction alone
+    Q_EMIT w->dueGrids().EVENTSGRID()->headingClicked(mainwindow::EventsColumn::Picture);
+    EXPECT_TRUE(w->headingSort().SortDescending); // nothing to sort by
+}
+
+TEST_F(MainWindowTest, SortColumnTypedByTheUser)
+{
+    appointment(15, "10:00 AM", "b");
+    appointment(16, "08:00 AM", "a");
+    auto w = load();
+    common::DataGrid& apps = *w->dueGrids().APPOINTMENTSGRID();
+    data::appGlobals().SectionCode = "A";
+    {
+        testsupport::ScriptedAnswers script;
+        script.type("[appointment] desc");
+        w->SortData();
+    }
+    EXPECT_EQ(shown(apps, AC::Appointment), (QStringList{"b", "a"}));
+    {
+        testsupport::ScriptedAnswers script;
+        script.type("[APPOINTMENT]; delete from [APPOINTMENTS]").answer(dialogs::Answer::OK);
+        w->SortData();
+        EXPECT_EQ(script.lastMessage(), "Error:3265 Item not found in this collection.");
+    }
+    EXPECT_EQ(shown(apps, AC::Appointment), (QStringList{"b", "a"}));
+    {
+        testsupport::ScriptedAnswers script;
+        script.cancel(testsupport::DialogKind::Input);
+        w->SortData();
+    }
+    EXPECT_EQ(column({"select * from [APPOINTMENTS]", {}}, "APPOINTMENT").size(), 2);
+}
+
+TEST_F(MainWindowTest, DoubleClicksSwitchTheBookOrOpenTheRow)
+{
+    const qint64 id =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "x"}});
+    auto w = load();
+    w->show();
+    const auto buttons = std::make_shared<QList<int>>();
+    const auto edits = std::make_shared<QList<qint64>>();
+    QObject::connect(w.get(), &frmQuillo::categoryButtonPressed, [buttons](int index) { *buttons << index; });
+    QObject::connect(w.get(), &frmQuillo::editRequested, [edits](DueGrid, qint64 row) { *edits << row; });
+
+    common::DataGrid& apps = *w->dueGrids().APPOINTMENTSGRID();
+    QLabel* caption = apps.findChild<QLabel*>();
+    doubleClick(caption, caption->rect().center());
+    data::appGlobals().SectionCode = "A";
+    doubleClick(caption, caption->rect().center());
+    EXPECT_EQ(*buttons, (QList<int>{0, 3}));
+
+    const QRect row = apps.view().visualRect(apps.model().index(0, AC::Appointment));
+    doubleClick(apps.view().viewport(), row.center());
+    EXPECT_EQ(*edits, QList<qint64>{id});
+}
+
+TEST_F(MainWindowTest, GridRulesForDatesCardsAndCapitals)
+{
+    appointment(17, "08:00 AM", "call plumber");
+    const qint64 birthday =
+        insert("EVENTS", {{"DATE", at(1990, 12, 18)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", "Kim"}, {"Card", true}});
+    const qint64 match = insert("EVENTS", {{"DATE", at(2003, 12, 18)}, {"SUBJECT", "FOOTBALL"}, {"EVENT", "Final"}});
+    auto w = load();
+    w->show();
+    DueGrids& grids = w->dueGrids();
+
+    // A bill typed without a date is dated today; a typed text that is no date is too.
+    common::DataGrid& bills = *grids.BILLSGRID();
+    type(bills, 0, mainwindow::BillsColumn::Bill, "Gas");
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    ASSERT_TRUE(bills.model().writeCell(0, mainwindow::BillsColumn::Date, QVariant()).ok());
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    // The date picker's choice goes into the current row.
+    bills.setCurrentCell(0, mainwindow::BillsColumn::Date);
+    grids.applyPickedDate(DueGrid::Bills, QDate(2003, 12, 20));
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-20T00:00:00.000Z"});
+
+    // A right click in the appointment cell puts the current appointment in capitals.
+    common::DataGrid& apps = *grids.APPOINTMENTSGRID();
+    apps.setCurrentCell(0, AC::Appointment);
+    const QPoint cell = apps.view().visualRect(apps.model().index(0, AC::Appointment)).center();
+    QMouseEvent right(QEvent::MouseButtonPress, cell, apps.view().viewport()->mapToGlobal(cell), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(apps.view().viewport(), &right);
+    EXPECT_EQ(column({"select * from [APPOINTMENTS]", {}}, "APPOINTMENT"), QStringList{"CALL PLUMBER"});
+
+    // Only a birthday takes the card boxes; ticking Buy offers the card for the shopping list.
+    common::DataGrid& events = *grids.EVENTSGRID();
+    const int matchRow = events.model().rowOfId(match);
+    const int birthdayRow = events.model().rowOfId(birthday);
+    const auto tick = [&](int row) {
+        const QPoint at = events.view().visualRect(events.model().index(row, mainwindow::EventsColumn::Buy)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, events.view().viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(events.view().viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, events.view().viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(events.view().viewport(), &release);
+    };
+    tick(matchRow);
+    EXPECT_FALSE(events.model().value(matchRow, "CardPurchased").toBool());
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        tick(birthdayRow);
+        EXPECT_TRUE(script.lastMessage().contains("Card - Birthday Kim"));
+    }
+    EXPECT_TRUE(events.model().value(birthdayRow, "CardPurchased").toBool());
+    EXPECT_EQ(column({"select * from [SHOPPING]", {}}, "ITEM"), QStringList{"Card - Birthday Kim"});
+}
+
+TEST_F(MainWindowTest, ChecksShowTheirIndicators)
+{
+    insert("MESSAGES", {{"TO", "Kim"}, {"Read", false}});
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 1)}, {"BACKUPAFTERDAYS", 3}});
+    setting("UserName", "Kim");
+    setting("Tips", "FALSE");
+    auto w = load();
+    EXPECT_TRUE(w->statusPanels().panMessages->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->statusPanels().panBackup->isVisibleTo(w.get())); // no Features section: the backup book is on
+    EXPECT_TRUE(w->TimerMessages().isActive());
+    EXPECT_EQ(w->statusPanels().panInfo->captionEffect(), 0);
+    EXPECT_EQ(w->statusPanels().panInfo->caption(), " Zelto Reminder 1 Build #0 Your household organiser ");
+}
+
+TEST_F(MainWindowTest, ClosingEndsTheProgramAndClosesThePopups)
+{
+    const QString closer = writeHomeFile("zeltoquiet", "#!/bin/sh\n");
+    QFile::setPermissions(closer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto w = load();
+    w->close();
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(launches.started().size(), 1u);
+    EXPECT_EQ(launches.started().front().program, closer);
+
+    setting("Zeltoquiet", "FALSE");
+    auto quiet = load();
+    quiet->close();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(launches.started().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheStartUpLoadsOneMainWindow)
+{
+    QWidget& first = mainwindow::LoadMainWindow();
+    EXPECT_NE(qobject_cast<frmQuillo*>(&first), nullptr);
+    EXPECT_FALSE(first.isVisible()); // loaded hidden; the start-up shows it
+    EXPECT_EQ(&mainwindow::LoadMainWindow(), &first);
+    EXPECT_TRUE(QFile::exists(homeFile(mainwindow::kPopupFeedFile)));
+}
+
+} // namespace
