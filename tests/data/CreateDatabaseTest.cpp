@@ -225,10 +225,11 @@ TEST_F(DamagedFileTest, BackupRestoredOnYes)
 {
     testsupport::ScriptedAnswers script;
     script.answer(Answer::Yes);
+    // The question shows the backup's time as it was asked; the rebuild then writes a new backup.
+    const QDateTime changed = QFileInfo(m_backup).lastModified();
     ASSERT_EQ(rebuild(fileSpec(newTables()), m_path), RebuildResult::Rebuilt);
 
     ASSERT_EQ(script.calls().size(), 1u);
-    const QDateTime changed = QFileInfo(m_backup).lastModified();
     EXPECT_EQ(script.calls()[0].text, restoreText(vb::Format(vb::wallClock(changed), u"General Date")));
     EXPECT_EQ(script.calls()[0].style,
               dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::First);
