@@ -1,5 +1,6 @@
 #include "data/InitializeDatabases.h"
 
+#include "GoldenListing.h"
 #include "SeedTestFiles.h"
 #include "data/DatabaseRegister.h"
 #include "data/basDatabase.h"
@@ -271,35 +272,6 @@ TEST_F(InitializeDatabasesTest, CancelInTheFileInUseQuestionEndsEverything)
 
 // ---- The files as built, against the listing transcribed from the table definitions ----
 
-QString yesNo(bool b)
-{
-    return b ? "True" : "False";
-}
-
-QString typeName(dao::DataType type)
-{
-    switch (type) {
-    case dao::DataType::Boolean:
-        return "Boolean";
-    case dao::DataType::Integer:
-        return "Integer";
-    case dao::DataType::Long:
-        return "Long";
-    case dao::DataType::Currency:
-        return "Currency";
-    case dao::DataType::Double:
-        return "Double";
-    case dao::DataType::Date:
-        return "Date/Time";
-    case dao::DataType::Text:
-        return "Text";
-    case dao::DataType::Memo:
-        return "Memo";
-    default:
-        return QString("type %1").arg(int(type));
-    }
-}
-
 // Field and index lines of one file as its TableDefs give them, in the golden listing's format.
 QStringList dumpFile(DatabaseFile file, const QString& path)
 {
@@ -318,33 +290,17 @@ QStringList dumpFile(DatabaseFile file, const QString& path)
         if (table.isSystem() || table.name() == data::kVersionTable)
             continue;
         for (const dao::Field& field : table.fields()) {
-            const bool counter = field.isCounter();
-            lines << QStringList{f,
-                                 table.name(),
-                                 QString::number(field.ordinalPosition() + 1),
-                                 field.name(),
-                                 typeName(field.type()),
-                                 field.type() == dao::DataType::Text ? QString::number(field.size()) : "-",
-                                 yesNo(field.allowZeroLength()),
-                                 yesNo(field.required()),
-                                 field.defaultValue().isEmpty() ? "-" : field.defaultValue(),
-                                 counter ? QString::number(dao::FieldAttr::AutoIncrField) : "-"}
-                         .join(" | ");
+            lines << golden::render(golden::FieldLine{
+                f, table.name(), field.ordinalPosition() + 1, field.name(), field.type(),
+                field.type() == dao::DataType::Text ? field.size() : 0, field.allowZeroLength(), field.required(),
+                field.defaultValue(), field.isCounter() ? dao::FieldAttr::AutoIncrField : 0});
         }
         for (const dao::Index& index : table.indexes()) {
             QStringList fields;
             for (const dao::IndexField& field : index.fields())
                 fields << field.name + (field.descending ? " descending" : " ascending");
-            lines << QStringList{f,
-                                 table.name(),
-                                 "index",
-                                 index.name(),
-                                 yesNo(index.primary()),
-                                 yesNo(index.unique()),
-                                 yesNo(index.required()),
-                                 yesNo(index.ignoreNulls()),
-                                 fields.join(", ")}
-                         .join(" | ");
+            lines << golden::render(golden::IndexLine{f, table.name(), index.name(), index.primary(), index.unique(),
+                                                      index.required(), index.ignoreNulls(), fields});
         }
     }
     return lines;
@@ -353,15 +309,10 @@ QStringList dumpFile(DatabaseFile file, const QString& path)
 // The golden listing's field and index lines; file and table lines say nothing a database file keeps.
 QStringList goldenFieldsAndIndexes()
 {
-    QFile file(ZELTO_TEST_DATA "/schema-golden.txt");
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList lines;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line.section(" | ", 1, 1) != "file" && line.section(" | ", 2, 2) != "table")
-            lines << line;
+    for (const golden::Line& line : golden::read()) {
+        if (line.text.section(" | ", 1, 1) != "file" && line.text.section(" | ", 2, 2) != "table")
+            lines << line.text;
     }
     return lines;
 }

@@ -1,5 +1,7 @@
 #include "data/SchemaTables.h"
 
+#include "GoldenListing.h"
+
 #include <QFile>
 #include <QSet>
 #include <QString>
@@ -16,35 +18,6 @@ QString text(std::string_view s)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-QString typeName(dao::DataType type)
-{
-    switch (type) {
-    case dao::DataType::Boolean:
-        return "Boolean";
-    case dao::DataType::Integer:
-        return "Integer";
-    case dao::DataType::Long:
-        return "Long";
-    case dao::DataType::Currency:
-        return "Currency";
-    case dao::DataType::Double:
-        return "Double";
-    case dao::DataType::Date:
-        return "Date/Time";
-    case dao::DataType::Text:
-        return "Text";
-    case dao::DataType::Memo:
-        return "Memo";
-    default:
-        return QString("type %1").arg(int(type));
-    }
-}
-
-QString yesNo(bool b)
-{
-    return b ? "True" : "False";
-}
-
 // Renders the definitions through the adders' properties, in the golden listing's format.
 QStringList renderSchema()
 {
@@ -58,63 +31,25 @@ QStringList renderSchema()
             int ordinal = 0;
             for (const data::FieldSpec& field : table.fields) {
                 const data::FieldProperties p = field.properties();
-                lines << QStringList{f,
-                                     t,
-                                     QString::number(++ordinal),
-                                     text(field.name),
-                                     typeName(p.type),
-                                     p.size ? QString::number(p.size) : "-",
-                                     yesNo(p.allowZeroLength),
-                                     yesNo(p.required),
-                                     p.defaultValue.empty() ? "-" : text(p.defaultValue),
-                                     p.attributes ? QString::number(p.attributes) : "-"}
-                             .join(" | ");
+                lines << golden::render(golden::FieldLine{f, t, ++ordinal, text(field.name), p.type, p.size,
+                                                          p.allowZeroLength, p.required, text(p.defaultValue),
+                                                          p.attributes});
             }
             for (const data::IndexSpec& index : table.indexes) {
                 QStringList fields;
                 for (const data::IndexFieldSpec& field : index.fields)
                     fields << text(field.name) + (field.descending ? " descending" : " ascending");
-                lines << QStringList{f,
-                                     t,
-                                     "index",
-                                     text(index.name),
-                                     yesNo(index.primary),
-                                     yesNo(index.unique),
-                                     yesNo(index.required),
-                                     yesNo(index.ignoreNulls),
-                                     fields.join(", ")}
-                             .join(" | ");
+                lines << golden::render(golden::IndexLine{f, t, text(index.name), index.primary, index.unique,
+                                                          index.required, index.ignoreNulls, fields});
             }
         }
     }
     return lines;
 }
 
-struct GoldenLine
-{
-    int lineNumber;
-    QString text;
-};
-
-std::vector<GoldenLine> readGolden()
-{
-    QFile file(ZELTO_TEST_DATA "/schema-golden.txt");
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    std::vector<GoldenLine> lines;
-    int number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (!line.isEmpty() && !line.startsWith('#'))
-            lines.push_back({number, line});
-    }
-    return lines;
-}
-
 TEST(SchemaTables, MatchesGoldenListing)
 {
-    const std::vector<GoldenLine> golden = readGolden();
+    const std::vector<golden::Line> golden = golden::read();
     ASSERT_FALSE(golden.empty()) << "golden listing missing or empty";
     const QStringList rendered = renderSchema();
 
