@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 
 struct sqlite3;
 
@@ -126,6 +127,16 @@ private:
 // The write lock of a password file, after waiting up to the busy timeout for it (3356 when it stays taken,
 // also by another connection of this process).
 [[nodiscard]] Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source);
+
+// A bare engine connection of a copy or a check, closed on every path.
+struct RawDb
+{
+    sqlite3* db = nullptr;
+    RawDb() = default;
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    ~RawDb() { sqlite3_close_v2(db); }
+};
 
 // Reads the first bytes of a file; empty when it cannot be read.
 [[nodiscard]] QByteArray readFileStart(const QString& path, qint64 bytes = 100);

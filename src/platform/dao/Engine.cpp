@@ -19,13 +19,6 @@ namespace {
 
 const char* const kSource = Source::Engine;
 
-// The two connections of an online copy, closed on every path.
-struct RawDb
-{
-    sqlite3* db = nullptr;
-    ~RawDb() { sqlite3_close_v2(db); }
-};
-
 Status copyBytesAtomically(const QString& source, const QString& destination)
 {
     QFile in(source);

@@ -13,11 +13,6 @@ namespace {
 
 const char* const kSource = Source::Recordset;
 
-Status closedError()
-{
-    return layerError(Err::ObjectInvalid, kSource);
-}
-
 } // namespace
 
 Recordset::Recordset() = default;
@@ -91,7 +86,7 @@ int nextLive(const RecordsetData& d, int from, int step)
 Status Recordset::moveFirst()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     d->mode = EditMode::None;
     if (d->live == 0)
         return layerError(Err::NoCurrentRecord, kSource);
@@ -102,7 +97,7 @@ Status Recordset::moveFirst()
 Status Recordset::moveLast()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     d->mode = EditMode::None;
     if (d->live == 0)
         return layerError(Err::NoCurrentRecord, kSource);
@@ -113,7 +108,7 @@ Status Recordset::moveLast()
 Status Recordset::moveNext()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     d->mode = EditMode::None;
     if (eof())
         return layerError(Err::NoCurrentRecord, kSource);
@@ -124,7 +119,7 @@ Status Recordset::moveNext()
 Status Recordset::movePrevious()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (d->type == RecordsetType::ForwardOnly)
         return layerError(Err::InvalidOperation, kSource);
     d->mode = EditMode::None;
@@ -137,7 +132,7 @@ Status Recordset::movePrevious()
 Status Recordset::move(int rows)
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (rows < 0 && d->type == RecordsetType::ForwardOnly)
         return layerError(Err::InvalidOperation, kSource);
     if (rows == 0)
@@ -193,7 +188,7 @@ Field Recordset::fieldInfo(int index) const
 Result<QVariant> Recordset::value(int index) const
 {
     if (!d)
-        return closedError().error();
+        return recordsetClosedError().error();
     if (index < 0 || index >= d->columns.size())
         return layerError(Err::ItemNotFound, kSource, QString::number(index));
     const ColumnInfo& col = d->columns.at(index);
@@ -330,7 +325,7 @@ Bookmark Recordset::bookmark() const
 Status Recordset::setBookmark(const Bookmark& bookmark)
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (!bookmark.isValid() || bookmark.id >= d->store.rows() || d->deleted[static_cast<std::size_t>(bookmark.id)])
         return layerError(Err::InvalidBookmark, kSource);
     d->mode = EditMode::None;
@@ -346,7 +341,7 @@ Bookmark Recordset::lastModified() const
 Status Recordset::requery()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     Result<std::unique_ptr<RecordsetData>> fresh = loadRecordset(d->connection, d->source, d->type, d->params);
     if (!fresh)
         return fresh.error();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dao/Error.h"
+#include "platform/dao/ErrorMap.h"
 #include "platform/dao/Recordset.h"
 #include "platform/dao/RowStore.h"
 #include "platform/dao/TableDef.h"
@@ -83,5 +84,11 @@ struct RecordsetData
 // `used` counts the parameters consumed so far, for texts of several statements.
 [[nodiscard]] Status bindParams(Connection& connection, sqlite3_stmt* stmt, const QVariantList& params, int& used,
                                 const char* source);
+
+// The error of any call on a recordset that was closed or never opened.
+[[nodiscard]] inline Status recordsetClosedError()
+{
+    return layerError(Err::ObjectInvalid, Source::Recordset);
+}
 
 } // namespace dao::detail

@@ -17,17 +17,12 @@ namespace {
 
 const char* const kSource = Source::Recordset;
 
-Status closedError()
-{
-    return layerError(Err::ObjectInvalid, kSource);
-}
-
 } // namespace
 
 Status Recordset::setValue(int index, const QVariant& value)
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (index < 0 || index >= d->columns.size())
         return layerError(Err::ItemNotFound, kSource, QString::number(index));
     if (d->mode == EditMode::None)
@@ -59,7 +54,7 @@ EditMode Recordset::editMode() const
 Status Recordset::addNew()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (!d->updatable)
         return layerError(Err::NotUpdatable, kSource);
     d->mode = EditMode::Add;
@@ -71,7 +66,7 @@ Status Recordset::addNew()
 Status Recordset::edit()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (!d->updatable)
         return layerError(Err::NotUpdatable, kSource);
     if (bof() || eof())
@@ -128,7 +123,7 @@ const RecordsetData::Insert& insertFor(RecordsetData& d)
 Status Recordset::update()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (d->mode == EditMode::None)
         return layerError(Err::UpdateWithoutEdit, kSource);
     Connection& c = *d->connection;
@@ -257,7 +252,7 @@ void Recordset::cancelUpdate()
 Status Recordset::remove()
 {
     if (!d)
-        return closedError();
+        return recordsetClosedError();
     if (!d->updatable)
         return layerError(Err::NotUpdatable, kSource);
     if (bof() || eof())

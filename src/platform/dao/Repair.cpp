@@ -21,12 +21,6 @@ namespace {
 
 const char* const kSource = Source::Engine;
 
-struct RawDb
-{
-    sqlite3* db = nullptr;
-    ~RawDb() { sqlite3_close_v2(db); }
-};
-
 enum class Check { Ok, Damaged, Busy };
 
 Check integrity(sqlite3* db)
