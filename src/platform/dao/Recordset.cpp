@@ -224,13 +224,11 @@ QVariant Recordset::get(const QString& name) const
     return v.ok() ? *v : QVariant();
 }
 
-bool Recordset::findFirst(const Predicate& match)
+bool Recordset::findFrom(int start, int step, const Predicate& match)
 {
-    if (!d)
-        return false;
     const int saved = d->pos;
     d->mode = EditMode::None;
-    for (int i = nextLive(*d, 0, 1); i < d->store.rows(); i = nextLive(*d, i + 1, 1)) {
+    for (int i = nextLive(*d, start, step); i >= 0 && i < d->store.rows(); i = nextLive(*d, i + step, step)) {
         d->pos = i;
         if (match(*this)) {
             d->noMatch = false;
@@ -240,60 +238,26 @@ bool Recordset::findFirst(const Predicate& match)
     d->pos = saved;
     d->noMatch = true;
     return false;
+}
+
+bool Recordset::findFirst(const Predicate& match)
+{
+    return d && findFrom(0, 1, match);
 }
 
 bool Recordset::findNext(const Predicate& match)
 {
-    if (!d)
-        return false;
-    const int saved = d->pos;
-    d->mode = EditMode::None;
-    for (int i = nextLive(*d, std::max(d->pos + 1, 0), 1); i < d->store.rows(); i = nextLive(*d, i + 1, 1)) {
-        d->pos = i;
-        if (match(*this)) {
-            d->noMatch = false;
-            return true;
-        }
-    }
-    d->pos = saved;
-    d->noMatch = true;
-    return false;
+    return d && findFrom(std::max(d->pos + 1, 0), 1, match);
 }
 
 bool Recordset::findPrevious(const Predicate& match)
 {
-    if (!d)
-        return false;
-    const int saved = d->pos;
-    d->mode = EditMode::None;
-    for (int i = nextLive(*d, std::min(d->pos, d->store.rows()) - 1, -1); i >= 0; i = nextLive(*d, i - 1, -1)) {
-        d->pos = i;
-        if (match(*this)) {
-            d->noMatch = false;
-            return true;
-        }
-    }
-    d->pos = saved;
-    d->noMatch = true;
-    return false;
+    return d && findFrom(std::min(d->pos, d->store.rows()) - 1, -1, match);
 }
 
 bool Recordset::findLast(const Predicate& match)
 {
-    if (!d)
-        return false;
-    const int saved = d->pos;
-    d->mode = EditMode::None;
-    for (int i = nextLive(*d, d->store.rows() - 1, -1); i >= 0; i = nextLive(*d, i - 1, -1)) {
-        d->pos = i;
-        if (match(*this)) {
-            d->noMatch = false;
-            return true;
-        }
-    }
-    d->pos = saved;
-    d->noMatch = true;
-    return false;
+    return d && findFrom(d->store.rows() - 1, -1, match);
 }
 
 bool Recordset::findFirst(const QString& fieldName, const QVariant& value)

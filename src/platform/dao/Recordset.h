@@ -128,6 +128,8 @@ public:
     void close();
 
 private:
+    // Moves to the first live row from `start` in direction `step` that matches; stays put when none does.
+    bool findFrom(int start, int step, const Predicate& match);
     friend class Database;
     explicit Recordset(std::unique_ptr<detail::RecordsetData> data);
 
