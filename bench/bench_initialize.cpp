@@ -62,12 +62,3 @@ void BM_OrdinaryStart(benchmark::State& state)
 BENCHMARK(BM_OrdinaryStart)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

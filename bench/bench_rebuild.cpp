@@ -160,12 +160,3 @@ void BM_RebuildOneTableChanged(benchmark::State& state)
 BENCHMARK(BM_RebuildOneTableChanged)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
