@@ -168,7 +168,9 @@ Rebuild::Flow Rebuild::runSteps()
     if (flow != Flow::Go)
         return flow;
 
-    m_present = QFileInfo::exists(m_path);
+    // A file of no bytes (a start killed while creating it) holds nothing to repair or keep.
+    const dao::FileKind kind = dao::Engine::fileKind(m_path);
+    m_present = kind != dao::FileKind::Missing && kind != dao::FileKind::Empty;
     if (m_present) {
         flow = openExisting();
         if (flow != Flow::Go)

@@ -8,6 +8,7 @@
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
+#include "platform/dao/Engine.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -74,7 +75,8 @@ using Reported = QSet<QString>;
 {
     for (const DatabaseFile file : kCreatedWhenMissing) {
         const QString& path = globals.databasePath(file);
-        if (QFileInfo::exists(path))
+        const dao::FileKind kind = dao::Engine::fileKind(path);
+        if (kind != dao::FileKind::Missing && kind != dao::FileKind::Empty)
             continue;
         const RebuildResult result = toolkit.createDatabase(file, path);
         if (result == RebuildResult::CloseProgram)

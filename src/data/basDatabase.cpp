@@ -82,7 +82,9 @@ dao::Result<std::int16_t> GetProtectedDatabaseVersion(const QString& path, const
 
 dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const VersionAccess& access)
 {
-    if (!QFileInfo::exists(path))
+    // No file, or one of no bytes that a start killed while creating it: nothing was ever recorded.
+    const dao::FileKind kind = dao::Engine::fileKind(path);
+    if (kind == dao::FileKind::Missing || kind == dao::FileKind::Empty)
         return std::int16_t(0);
     dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path, access.exclusive, true, access.connect);
     if (!db)

@@ -110,17 +110,24 @@ private:
     int m_busyTimeout = 0;
 };
 
-TEST_F(CreateDatabaseTest, NoFileMakesANewDatabaseWithoutQuestionOrBackup)
+// No file, or the empty file a start killed while creating it leaves: nothing to keep, so a new database.
+TEST_F(CreateDatabaseTest, NoFileOrAnEmptyOneMakesANewDatabaseWithoutQuestionOrBackup)
 {
-    testsupport::ScriptedAnswers noQuestions;
-    const QString path = dbPath();
-    ASSERT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::Rebuilt);
+    for (const bool emptyFileThere : {false, true}) {
+        SCOPED_TRACE(emptyFileThere ? "empty file" : "no file");
+        testsupport::ScriptedAnswers noQuestions;
+        const QString path = dbPath();
+        QFile::remove(path);
+        if (emptyFileThere)
+            writeHomeFile(QFileInfo(path).fileName(), {});
+        ASSERT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::Rebuilt);
 
-    EXPECT_EQ(tableNames(path), (QStringList{"Added", "Database Info", "Keep", "Things"}));
-    EXPECT_EQ(rows(path, QStringLiteral("Database Info")), (QList<QVariantList>{{290}}));
-    EXPECT_TRUE(rows(path, QStringLiteral("Things")).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(data::backupPath(path)));
-    EXPECT_EQ(tempEntries(), QStringList());
+        EXPECT_EQ(tableNames(path), (QStringList{"Added", "Database Info", "Keep", "Things"}));
+        EXPECT_EQ(rows(path, QStringLiteral("Database Info")), (QList<QVariantList>{{290}}));
+        EXPECT_TRUE(rows(path, QStringLiteral("Things")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(data::backupPath(path)));
+        EXPECT_EQ(tempEntries(), QStringList());
+    }
 }
 
 // The folder's name holds dots, as ~/.local does: the backup must still lie beside the file.

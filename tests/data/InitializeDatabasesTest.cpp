@@ -179,6 +179,26 @@ TEST_F(InitializeDatabasesTest, OneDeletedFileIsCreatedAloneAndAnOlderOtherFileI
     EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1); // the sample rose comes back with its table
 }
 
+// A start killed while creating the files leaves empty ones: they are made anew, not reported as foreign.
+TEST_F(InitializeDatabasesTest, EmptyFilesLeftByAnInterruptedStartAreCreated)
+{
+    startOnce();
+    // First a book file alone (the missing-file pass), then the main file too (the full rebuild).
+    for (const DatabaseFile emptied : {DatabaseFile::Garden, DatabaseFile::Main}) {
+        SCOPED_TRACE(nameOf(emptied).toStdString());
+        for (const DatabaseFile file : {DatabaseFile::Garden, emptied}) {
+            QFile f(pathOf(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+
+        initialize();
+
+        EXPECT_EQ(versionOf(DatabaseFile::Garden), 290);
+        EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
+        EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
+    }
+}
+
 TEST_F(InitializeDatabasesTest, MainFileBelowTheCurrentVersionRebuildsEveryFileAndKeepsTheirRows)
 {
     startOnce();
