@@ -1,5 +1,8 @@
 #include "data/DatabaseRegister.h"
 
+#include "data/Globals.h"
+#include "platform/IniFile.h"
+
 #include <array>
 
 namespace data {
@@ -40,6 +43,21 @@ QString toQString(std::string_view text)
 QString connectText(const QString& password)
 {
     return QStringLiteral(";pwd=") + password;
+}
+
+DatabaseFileSpec databaseFileSpec(DatabaseFile file)
+{
+    return databaseFileSpec(file, appGlobals().DatabasePassword);
+}
+
+QString databasePasswordSetting(const QString& iniPath)
+{
+    const QString fallback = QString::fromLatin1(kDefaultDatabasePassword);
+    if (iniPath.isEmpty())
+        return fallback;
+    const QString value =
+        platform::IniFile(iniPath).readString(u"Settings", QString::fromLatin1(kDatabasePasswordKey), {});
+    return value.isEmpty() ? fallback : value;
 }
 
 DatabaseFileSpec databaseFileSpec(DatabaseFile file, const QString& password)

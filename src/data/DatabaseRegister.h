@@ -37,7 +37,13 @@ struct DatabaseFileSpec
 };
 
 // A file of the register; `password` is used by the two password files only.
-[[nodiscard]] DatabaseFileSpec
-databaseFileSpec(DatabaseFile file, const QString& password = QString::fromLatin1(kDefaultDatabasePassword));
+[[nodiscard]] DatabaseFileSpec databaseFileSpec(DatabaseFile file, const QString& password);
+// The same with the password in force (AppGlobals::DatabasePassword).
+[[nodiscard]] DatabaseFileSpec databaseFileSpec(DatabaseFile file);
+
+// The settings key that may hold another password for the two password files; when it is missing or
+// empty the built-in default stands. The key is read only, never written by the program.
+inline constexpr char kDatabasePasswordKey[] = "DatabasePassword";
+[[nodiscard]] QString databasePasswordSetting(const QString& iniPath);
 
 } // namespace data

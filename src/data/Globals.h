@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DatabaseRegister.h"
 #include "data/SchemaTables.h"
 
 #include <QDate>
@@ -39,6 +40,10 @@ struct AppGlobals
     QString DataPDBPath; // password vault
     QString DataJDBPath; // journal
 
+    // Password of the two password files (vault and journal): the setting DatabasePassword, else the
+    // built-in default.
+    QString DatabasePassword = QString::fromLatin1(kDefaultDatabasePassword);
+
     // The user's date display format from the settings; may be empty.
     QString DateDisplay;
 
@@ -70,6 +75,8 @@ struct AppGlobals
     // The switches of section Features, in their key order (Passwords, Backup, ... Accounts); all off until
     // the main window reads them.
     std::array<bool, 25> FeatureFlags{};
+    // The mail client of the settings is exactly "Outlook"; once set it stays on for the run.
+    bool UseOutlook = false;
 
     // ---- The main window's settings, loaded when it starts; the settings dialog updates them ----
     QString UserName = QStringLiteral("User");  // stamped into new rows; never empty

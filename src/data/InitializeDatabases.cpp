@@ -133,7 +133,7 @@ RebuildResult StandardDatabaseToolkit::createDatabase(DatabaseFile file, const Q
 {
     RebuildOptions options;
     options.shortDateFormat = m_globals.ShortDateFormat;
-    return CreateDatabase(databaseFileSpec(file), path, CurrentDbVersion, options);
+    return CreateDatabase(databaseFileSpec(file, m_globals.DatabasePassword), path, CurrentDbVersion, options);
 }
 
 dao::Result<std::int16_t> StandardDatabaseToolkit::databaseVersion(const QString& path)
@@ -158,6 +158,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
     {
         const BusyScope busy(options.showBusy ? options.showBusy : showHourglass);
         SetDateFormats(globals, options.locale);
+        globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
         if (!createMissingFiles(toolkit, globals, reported)) {
             outcome.closeProgram = true;

@@ -620,4 +620,20 @@ TEST(Register, PasswordFilesAndTheirDifferences)
     EXPECT_EQ(data::databaseFileSpec(data::DatabaseFile::Accounts).tables.front().name, "Accounts");
 }
 
+class DatabasePasswordSetting : public testsupport::TempHomeTest
+{
+};
+
+// The password of the two password files is a setting; the built-in value stands when it is missing or empty.
+TEST_F(DatabasePasswordSetting, IsReadFromTheSettingsFileWithTheBuiltInDefault)
+{
+    const QString ini = homeFile(QStringLiteral("zeltoreminder.ini"));
+    EXPECT_EQ(data::databasePasswordSetting(ini), QStringLiteral("QOVELDSN")); // no file
+    writeHomeFile(QStringLiteral("zeltoreminder.ini"), "[Settings]\r\nDatabasePassword=\r\n");
+    EXPECT_EQ(data::databasePasswordSetting(ini), QStringLiteral("QOVELDSN"));
+    writeHomeFile(QStringLiteral("zeltoreminder.ini"), "[Settings]\r\ndatabasepassword=family secret\r\n");
+    EXPECT_EQ(data::databasePasswordSetting(ini), QStringLiteral("family secret"));
+    EXPECT_EQ(data::databasePasswordSetting({}), QStringLiteral("QOVELDSN"));
+}
+
 } // namespace
