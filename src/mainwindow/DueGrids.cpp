@@ -82,12 +82,35 @@ void DueGrids::setGridFont(const QFont& gridFont)
     for (std::size_t i = 0; i < m_grids.size(); ++i) {
         const auto which = static_cast<DueGrid>(i);
         common::DataGrid& g = *m_grids[i];
+        // The grid's own colour may come from the settings; a new font must not bring back the designed one.
+        const std::optional<QColor> kept = gridColour(which);
         g.setGridFont(gridFont);
         const auto sets = mainwindow::dueGridStyleSets(which, gridFont);
         for (auto it = sets.cbegin(); it != sets.cend(); ++it)
             g.model().setStyleSet(it.key(), it.value());
         g.setHeadingStyle(mainwindow::dueGridHeadingStyle(which, gridFont));
+        if (kept)
+            setGridColour(which, *kept);
     }
+}
+
+std::optional<QColor> DueGrids::gridColour(DueGrid which) const
+{
+    const std::optional<common::StyleSet> own =
+        m_grids[static_cast<std::size_t>(which)]->model().styleSet(mainwindow::dueGridSpec(which).styleSet);
+    if (!own)
+        return std::nullopt;
+    return own->background;
+}
+
+void DueGrids::setGridColour(DueGrid which, const QColor& colour)
+{
+    common::DataGrid& g = *m_grids[static_cast<std::size_t>(which)];
+    const QString name = mainwindow::dueGridSpec(which).styleSet;
+    common::StyleSet own = g.model().styleSet(name).value_or(mainwindow::dueGridHeadingStyle(which, g.font()));
+    own.background = colour;
+    g.model().setStyleSet(name, own);
+    g.setHeadingStyle(own);
 }
 
 void DueGrids::setRecordSelectors(bool shown)

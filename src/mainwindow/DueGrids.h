@@ -7,6 +7,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
 
 // The main window's three due grids, APPOINTMENTSGRID, BILLSGRID and EVENTSGRID, with the handlers that belong
 // to the grids themselves: day texts and marks, typed dates and defaults, the events grid's card boxes and key
@@ -29,7 +30,11 @@ public:
 
     // The column set-up of every grid: columns, style sets in the grid font, row height (twips).
     void setUpColumns(const QFont& gridFont, int rowHeightTwips = 270);
+    // Keeps each grid's own colour (style set APPOINTMENTS, BILLS or EVENTS) as it was.
     void setGridFont(const QFont& gridFont);
+    // The background of the grid's own style set, which is also its caption's and headings'.
+    [[nodiscard]] std::optional<QColor> gridColour(DueGrid which) const;
+    void setGridColour(DueGrid which, const QColor& colour);
     void setRecordSelectors(bool shown);
 
     // Reads the grid's rows from its query on ZELTO.MDB.

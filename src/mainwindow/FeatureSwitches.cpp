@@ -1,8 +1,6 @@
 #include "mainwindow/FeatureSwitches.h"
 
-#include "platform/IniFile.h"
-
-#include <cmath>
+#include "common/SettingsKeys.h"
 
 namespace mainwindow {
 
@@ -10,45 +8,44 @@ const std::array<FeatureSpec, kFeatureCount>& featureSpecs()
 {
     using F = Feature;
     static const std::array<FeatureSpec, kFeatureCount> specs{{
-        {F::Passwords, QStringLiteral("Passwords"), {4}, {QStringLiteral("mnuPrintPasswords")}},
-        {F::Backup, QStringLiteral("Backup"), {5}, {QStringLiteral("mnuPrintFiles")}},
-        {F::Notes, QStringLiteral("Notes"), {6}, {QStringLiteral("mnuPrintNotes"), QStringLiteral("mnuViewNotes")}},
-        {F::HowTo, QStringLiteral("HowTo"), {7}, {QStringLiteral("mnuPrintHowTo"), QStringLiteral("mnuViewHowTo")}},
-        {F::ToDo, QStringLiteral("ToDo"), {18}, {QStringLiteral("mnuPrintToDo")}},
+        {F::Passwords, {4}, {QStringLiteral("mnuPrintPasswords")}},
+        {F::Backup, {5}, {QStringLiteral("mnuPrintFiles")}},
+        {F::Notes, {6}, {QStringLiteral("mnuPrintNotes"), QStringLiteral("mnuViewNotes")}},
+        {F::HowTo, {7}, {QStringLiteral("mnuPrintHowTo"), QStringLiteral("mnuViewHowTo")}},
+        {F::ToDo, {18}, {QStringLiteral("mnuPrintToDo")}},
         {F::Contacts,
-         QStringLiteral("Contacts"),
          {8},
          {QStringLiteral("mnuPrintPhone"), QStringLiteral("mnuPrintXmasList"),
           QStringLiteral("mnuPrintEmergencyPhoneList"), QStringLiteral("mnuPrintLabels"), QStringLiteral("mnuInfoCard"),
           QStringLiteral("mnuXmasList"), QStringLiteral("mnuEmergencyPhone"), QStringLiteral("mnuCatNumbers"),
           QStringLiteral("mnuViewPrivateNums")}},
-        {F::Books, QStringLiteral("Books"), {9}, {QStringLiteral("mnuPrintBooks")}},
-        {F::Movies, QStringLiteral("Movies"), {10}, {QStringLiteral("mnuPrintMovies")}},
-        {F::Music, QStringLiteral("Music"), {11}, {QStringLiteral("mnuPrintMusic")}},
-        {F::Inventory, QStringLiteral("Inventory"), {12}, {QStringLiteral("mnuPrintInventory")}},
-        {F::Profile, QStringLiteral("Profile"), {19}, {}},
-        {F::Health, QStringLiteral("Health"), {20}, {}},
-        {F::Garden, QStringLiteral("Garden"), {16}, {}},
-        {F::Calendar, QStringLiteral("Calendar"), {}, {QStringLiteral("cmdCalendar"), QStringLiteral("mnuCalendar")}},
-        {F::Journal, QStringLiteral("Journal"), {17}, {QStringLiteral("mnuPrintJournal")}},
-        {F::Messages, QStringLiteral("Messages"), {13}, {QStringLiteral("mnuMessages")}},
-        {F::Shopping, QStringLiteral("Shopping"), {14}, {QStringLiteral("mnuPrintShoppingList")}},
-        {F::Recipes, QStringLiteral("Recipes"), {15}, {QStringLiteral("mnuViewRecipes")}},
-        {F::Golf, QStringLiteral("Golf"), {21}, {}},
-        {F::Email, QStringLiteral("Email"), {}, {}}, // only kept for other windows
-        {F::Appointments,
-         QStringLiteral("Appointments"),
-         {0},
-         {QStringLiteral("mnuPrintAppointments"), QStringLiteral("mnuDisplayA")}},
-        {F::Bills, QStringLiteral("Bills"), {1}, {QStringLiteral("mnuPrintBills"), QStringLiteral("mnuDisplayB")}},
-        {F::Events, QStringLiteral("Events"), {2}, {QStringLiteral("mnuPrintEvents"), QStringLiteral("mnuDisplayE")}},
-        {F::Vehicle, QStringLiteral("Vehicle"), {22}, {}},
-        {F::Accounts,
-         QStringLiteral("Accounts"),
-         {23, 24},
-         {QStringLiteral("cmdInvoice"), QStringLiteral("mnuInvoice")}},
+        {F::Books, {9}, {QStringLiteral("mnuPrintBooks")}},
+        {F::Movies, {10}, {QStringLiteral("mnuPrintMovies")}},
+        {F::Music, {11}, {QStringLiteral("mnuPrintMusic")}},
+        {F::Inventory, {12}, {QStringLiteral("mnuPrintInventory")}},
+        {F::Profile, {19}, {}},
+        {F::Health, {20}, {}},
+        {F::Garden, {16}, {}},
+        {F::Calendar, {}, {QStringLiteral("cmdCalendar"), QStringLiteral("mnuCalendar")}},
+        {F::Journal, {17}, {QStringLiteral("mnuPrintJournal")}},
+        {F::Messages, {13}, {QStringLiteral("mnuMessages")}},
+        {F::Shopping, {14}, {QStringLiteral("mnuPrintShoppingList")}},
+        {F::Recipes, {15}, {QStringLiteral("mnuViewRecipes")}},
+        {F::Golf, {21}, {}},
+        {F::Email, {}, {}}, // only kept for other windows
+        {F::Appointments, {0}, {QStringLiteral("mnuPrintAppointments"), QStringLiteral("mnuDisplayA")}},
+        {F::Bills, {1}, {QStringLiteral("mnuPrintBills"), QStringLiteral("mnuDisplayB")}},
+        {F::Events, {2}, {QStringLiteral("mnuPrintEvents"), QStringLiteral("mnuDisplayE")}},
+        {F::Vehicle, {22}, {}},
+        {F::Accounts, {23, 24}, {QStringLiteral("cmdInvoice"), QStringLiteral("mnuInvoice")}},
     }};
     return specs;
+}
+
+QString featureKey(Feature feature)
+{
+    const std::string_view key = common::featureKeys()[static_cast<std::size_t>(feature)];
+    return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 const FeatureSpec& featureSpec(Feature feature)
@@ -68,23 +65,10 @@ FeatureFlags FeatureFlags::allOn()
     return flags;
 }
 
-std::optional<bool> parseFeatureSwitch(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || std::isnan(value))
-        return std::nullopt;
-    return value == 1.0;
-}
-
 FeatureFlags ReadFeatureSwitches(const QString& iniPath, const FeatureFlags& previous)
 {
-    const platform::IniFile ini(iniPath);
     FeatureFlags flags = previous;
-    for (const FeatureSpec& spec : featureSpecs()) {
-        if (const std::optional<bool> on = parseFeatureSwitch(ini.readString(u"Features", spec.key, u"1")))
-            flags.set(spec.feature, *on);
-    }
+    common::readFeatureFlags(iniPath, flags.on);
     return flags;
 }
 

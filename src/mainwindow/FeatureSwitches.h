@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -39,18 +41,19 @@ enum class Feature {
     Vehicle,
     Accounts,
 };
-inline constexpr int kFeatureCount = 25;
+inline constexpr int kFeatureCount = common::kFeatureCount;
 
 struct FeatureSpec
 {
     Feature feature;
-    QString key;                      // key of section Features
     std::vector<int> categoryButtons; // cmdCat indexes
     QStringList controls;             // object names of the menu entries and tool buttons
 };
 
 [[nodiscard]] const std::array<FeatureSpec, kFeatureCount>& featureSpecs();
 [[nodiscard]] const FeatureSpec& featureSpec(Feature feature);
+// The switch's key of section Features.
+[[nodiscard]] QString featureKey(Feature feature);
 
 // `FeatureFlags`: one truth value per switch; all off when the program starts.
 struct FeatureFlags
@@ -66,10 +69,6 @@ struct FeatureFlags
 
     friend bool operator==(const FeatureFlags&, const FeatureFlags&) = default;
 };
-
-// A switch's value: on for the number 1 ("1", " 1 "), off for any other number, no value for a text that is no
-// number (the switch then keeps its state).
-[[nodiscard]] std::optional<bool> parseFeatureSwitch(const QString& text);
 
 // Reads the twenty-five switches; a missing key counts as on, an unreadable one keeps its state in `previous`.
 [[nodiscard]] FeatureFlags ReadFeatureSwitches(const QString& iniPath, const FeatureFlags& previous);

@@ -1,8 +1,7 @@
 #include "mainwindow/MainSettings.h"
 
 #include "common/DbValues.h"
-#include "common/SettingsFile.h"
-#include "platform/VbRuntime.h"
+#include "common/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,86 +10,62 @@ namespace mainwindow {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
-
-QString read(const QString& iniPath, const QString& key, const QString& defaultValue)
+QString read(const QString& iniPath, std::string_view key)
 {
-    return common::ReadIniSetting(iniPath, kSettings, key, defaultValue);
+    return common::readStartSetting(iniPath, key);
 }
 
-std::int16_t wholeNumber(const QString& iniPath, const QString& key, const QString& defaultValue)
+// A whole number that is none, or beyond 16 bits, leaves the value at 0.
+std::int16_t wholeNumber(const QString& iniPath, std::string_view key)
 {
-    return settingWholeNumber(read(iniPath, key, defaultValue)).value_or(0);
+    return common::wholeNumber(read(iniPath, key)).value_or(0);
 }
 
-bool truth(const QString& iniPath, const QString& key, const QString& defaultValue)
+bool truth(const QString& iniPath, std::string_view key)
 {
-    return settingTruth(read(iniPath, key, defaultValue)).value_or(false);
+    return common::truthValue(read(iniPath, key)).value_or(false);
 }
 
 // A Setup field as a 16-bit number; Null and text that is no number count as 0.
 std::int16_t setupNumber(const QVariant& value)
 {
-    return vb::CInt(vb::Val(common::db::text(value))).value_or(0);
+    return common::wholeNumber(common::db::text(value)).value_or(0);
 }
 
 } // namespace
-
-std::optional<bool> settingTruth(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    if (t.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double number = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return number != 0.0;
-}
-
-std::optional<std::int16_t> settingWholeNumber(QStringView text)
-{
-    bool ok = false;
-    const double number = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return vb::CInt(number);
-}
 
 StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& programFolder)
 {
     const QString& ini = g.IniPath;
 
-    const std::int16_t weekStart = wholeNumber(ini, QStringLiteral("WeekStartDay"), QStringLiteral("0"));
+    const std::int16_t weekStart = wholeNumber(ini, "WeekStartDay");
     g.WeekStartDay = weekStart >= 0 && weekStart <= 6 ? weekStart + 1 : 1;
-    g.NumberFormat = read(ini, QStringLiteral("NumberFormat"), {});
+    g.NumberFormat = read(ini, "NumberFormat");
     if (g.NumberFormat.isEmpty())
         g.NumberFormat = QStringLiteral("######0.00");
-    g.AWarningBefore = wholeNumber(ini, QStringLiteral("AWarningBefore"), QStringLiteral("3"));
-    g.AWarningAfter = wholeNumber(ini, QStringLiteral("AWarningAfter"), QStringLiteral("1"));
-    g.Zeltoquiet = truth(ini, QStringLiteral("Zeltoquiet"), QStringLiteral("True"));
-    g.BirthdayFormat = read(ini, QStringLiteral("BirthdayFormat"), QStringLiteral("Lastname, Firstname/s"));
-    g.AutoEmail = truth(ini, QStringLiteral("AutoEmail"), QStringLiteral("False"));
-    g.EmailName = read(ini, QStringLiteral("EmailName"), QStringLiteral("User"));
+    g.AWarningBefore = wholeNumber(ini, "AWarningBefore");
+    g.AWarningAfter = wholeNumber(ini, "AWarningAfter");
+    g.Zeltoquiet = truth(ini, "Zeltoquiet");
+    g.BirthdayFormat = read(ini, "BirthdayFormat");
+    g.AutoEmail = truth(ini, "AutoEmail");
+    g.EmailName = read(ini, "EmailName");
 
     g.SubjectListQuery = QStringLiteral("SELECT [Subject] FROM [Subjects] ORDER BY [Subject]");
-    g.UserName = read(ini, QStringLiteral("UserName"), {});
+    g.UserName = read(ini, "UserName");
     if (g.UserName.isEmpty())
         g.UserName = QStringLiteral("User");
 
     StartupChoices choices;
-    choices.category = read(ini, QStringLiteral("Category"), {});
+    choices.category = read(ini, "Category");
     if (choices.category.isEmpty())
         choices.category = QStringLiteral("All");
-    g.Tips = truth(ini, QStringLiteral("Tips"), QStringLiteral("True"));
-    choices.maximised = wholeNumber(ini, QStringLiteral("Screen"), QStringLiteral("1")) == 2;
+    g.Tips = truth(ini, "Tips");
+    choices.maximised = wholeNumber(ini, "Screen") == 2;
 
-    g.AppointmentWarning = truth(ini, QStringLiteral("AppointmentWarning"), QStringLiteral("true"));
-    g.Network = truth(ini, QStringLiteral("Network"), QStringLiteral("True"));
+    g.AppointmentWarning = truth(ini, "AppointmentWarning");
+    g.Network = truth(ini, "Network");
 
-    g.SoundFile = read(ini, QStringLiteral("SoundFile"), {});
+    g.SoundFile = read(ini, "SoundFile");
     if (g.SoundFile.isEmpty())
         g.SoundFile = QDir(programFolder).filePath(QStringLiteral("WISH.wav"));
     if (!QFileInfo(g.SoundFile).isFile())
@@ -121,8 +96,8 @@ dao::Status LoadSetupDays(data::AppGlobals& g)
 GridLook readGridLook(const QString& iniPath)
 {
     GridLook look;
-    look.recordSelectors = truth(iniPath, QStringLiteral("Selectors"), QStringLiteral("True"));
-    look.bold = truth(iniPath, QStringLiteral("FontBold"), QStringLiteral("True"));
+    look.recordSelectors = truth(iniPath, "Selectors");
+    look.bold = truth(iniPath, "FontBold");
     return look;
 }
 

@@ -4,19 +4,9 @@
 #include "platform/dao/Error.h"
 
 #include <QString>
-#include <QStringView>
-#include <cstdint>
-#include <optional>
 
 // The main window's own settings of section Settings, read when it starts into the process-wide values.
 namespace mainwindow {
-
-// A truth value of the settings file: the words true and false in any letter case, or a number where any
-// number but 0 is true. No value for any other text.
-[[nodiscard]] std::optional<bool> settingTruth(QStringView text);
-// A whole number of the settings file: the whole text is a number (blanks around it allowed), rounded half to
-// even and held in 16 bits. No value for any other text or a number out of range.
-[[nodiscard]] std::optional<std::int16_t> settingWholeNumber(QStringView text);
 
 // Keys read only for the start of the window, not kept.
 struct StartupChoices
@@ -27,9 +17,9 @@ struct StartupChoices
 
 // Reads WeekStartDay, NumberFormat, AWarningBefore, AWarningAfter, Zeltoquiet, BirthdayFormat, AutoEmail,
 // EmailName, UserName, Tips, AppointmentWarning, Network and SoundFile with their defaults into `g`. A whole
-// number that is no number gives 0, a truth value that is none false. The stored WeekStartDay counts Sunday as 0;
-// `g.WeekStartDay` counts Sunday as 1. An empty SoundFile is the program folder's WISH.wav; a sound file that
-// does not exist leaves SoundFile empty.
+// number (common::wholeNumber) that is none gives 0, a truth value that is none false. The stored WeekStartDay counts
+// Sunday as 0; `g.WeekStartDay` counts Sunday as 1. An empty SoundFile is the program folder's WISH.wav; a sound file
+// that does not exist leaves SoundFile empty.
 StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& programFolder);
 
 // DeleteAfterDays and BackupAfterDays from the first row of ZELTO.MDB's Setup table: 0 and 14 when there is no

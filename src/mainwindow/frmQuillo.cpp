@@ -2,6 +2,8 @@
 
 #include "common/AlertSounds.h"
 #include "common/FormRegistry.h"
+#include "common/SettingsFile.h"
+#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
@@ -17,10 +19,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using mainwindow::DueGrid;
 using mainwindow::PeriodChoice;
@@ -29,16 +30,8 @@ namespace {
 
 constexpr int kClockIntervalMs = 6000;
 constexpr int kMessagesIntervalMs = 60000;
-// The details panel's designed width, twips.
-constexpr int kDetailsWidthTwips = 3600;
-
-// The grids' font until the saved grid settings are applied.
-QFont defaultGridFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    return font;
-}
+// The window's designed outer size, twips.
+constexpr QSize kDesignSize(9870, 7275);
 
 MainWindowServices withDefaults(MainWindowServices s)
 {
@@ -60,12 +53,12 @@ MainWindowServices withDefaults(MainWindowServices s)
 } // namespace
 
 frmQuillo::frmQuillo(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), m_services(withDefaults(std::move(services))), m_globals(data::appGlobals())
+    : QMainWindow(parent), m_services(withDefaults(std::move(services))), m_globals(data::appGlobals()),
+      m_look(common::ParseColourNumber(m_globals.DefaultBackColour).value_or(0xFFFFFF))
 {
     setObjectName(QStringLiteral("frmQuillo"));
     setWindowTitle(QStringLiteral("Zeltoplan"));
     buildControls();
-    buildPeriodMenu();
     connectGrids();
     Form_Load();
 }
@@ -82,37 +75,35 @@ QAction* frmQuillo::periodAction(PeriodChoice choice) const
     return m_periodActions[static_cast<std::size_t>(choice)];
 }
 
+QAction* frmQuillo::menuAction(const QString& name) const
+{
+    const auto found = m_menuActions.find(name);
+    return found == m_menuActions.end() ? nullptr : found->second;
+}
+
+// The grids live in SSPanel1; every other control of the frame is placed by Form_Resize.
 void frmQuillo::buildControls()
 {
-    auto* central = new QWidget(this);
-    auto* outer = new QVBoxLayout(central);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("frame"));
+    setCentralWidget(m_frame);
+    // Below the designed size the side columns of buttons would run under the status bar and out of the window.
+    m_frame->setMinimumSize(platform::twipsToPixels(kDesignSize, screen()));
 
-    auto* body = new QHBoxLayout;
-    m_gridPanel = new QFrame(central);
+    m_gridPanel = new QFrame(m_frame);
     m_gridPanel->setObjectName(QStringLiteral("SSPanel1"));
     m_gridPanel->setFrameShape(QFrame::Panel);
     m_gridPanel->setFrameShadow(QFrame::Raised);
-    auto* grids = new QVBoxLayout(m_gridPanel);
-    grids->setContentsMargins(2, 2, 2, 2);
+    m_gridPanel->setAutoFillBackground(true);
     m_grids = new DueGrids(m_gridPanel, m_globals, [this] { return now().date(); });
-    grids->addWidget(m_grids->APPOINTMENTSGRID(), 1);
-    grids->addWidget(m_grids->BILLSGRID(), 1);
-    grids->addWidget(m_grids->EVENTSGRID(), 1);
-    body->addWidget(m_gridPanel, 1);
 
     DetailsPanel::Context context;
     context.programFolder = m_services.programFolder;
     context.today = [this] { return now().date(); };
-    m_details = new DetailsPanel(std::move(context), central);
-    m_details->setMinimumWidth(kDetailsWidthTwips / 15);
-    body->addWidget(m_details);
-    outer->addLayout(body, 1);
+    m_details = new DetailsPanel(std::move(context), m_frame);
 
-    m_status = new StatusPanels(central);
-    outer->addWidget(m_status);
-    setCentralWidget(central);
+    m_status = new StatusPanels(m_frame);
+    buildFrame(m_frame);
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
@@ -122,36 +113,8 @@ void frmQuillo::buildControls()
     m_timerMessages->setObjectName(QStringLiteral("TimerMessages"));
     m_timerMessages->setInterval(kMessagesIntervalMs);
     connect(m_timerMessages, &QTimer::timeout, this, &frmQuillo::TimerMessages_Timer);
-    resize(platform::twipsToPixels(QSize(9870, 7275), screen()));
-}
-
-void frmQuillo::buildPeriodMenu()
-{
-    m_periodMenu = menuBar()->addMenu(QStringLiteral("V&iew Period"));
-    m_periodMenu->setObjectName(QStringLiteral("mnuPeriod"));
-    const auto add = [this](QMenu* menu, PeriodChoice choice, const char* name) {
-        QAction* action = menu->addAction(mainwindow::periodMenuDesignCaption(choice));
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, choice] { mnuPeriod_Click(choice); });
-        m_periodActions[static_cast<std::size_t>(choice)] = action;
-    };
-    add(m_periodMenu, PeriodChoice::All, "mnuAll");
-    QMenu* day = m_periodMenu->addMenu(QStringLiteral("&Day"));
-    add(day, PeriodChoice::Today, "mnuToday");
-    add(day, PeriodChoice::Tomorrow, "mnuTomorrow");
-    add(day, PeriodChoice::Yesterday, "mnuYesterday");
-    QMenu* week = m_periodMenu->addMenu(QStringLiteral("&Week"));
-    add(week, PeriodChoice::ThisWeek, "mnuThisWeek");
-    add(week, PeriodChoice::LastWeek, "mnuLastWeek");
-    add(week, PeriodChoice::NextWeek, "mnuNextweek");
-    QMenu* month = m_periodMenu->addMenu(QStringLiteral("&Month"));
-    add(month, PeriodChoice::ThisMonth, "mnuThisMonth");
-    add(month, PeriodChoice::LastMonth, "mnuLastMonth");
-    add(month, PeriodChoice::NextMonth, "mnuNextMonth");
-    QMenu* year = m_periodMenu->addMenu(QStringLiteral("&Year"));
-    add(year, PeriodChoice::ThisYear, "mnuThisYear");
-    add(year, PeriodChoice::LastYear, "mnuLastYear");
-    add(year, PeriodChoice::NextYear, "mnuNextYear");
+    buildMenus();
+    resize(platform::twipsToPixels(kDesignSize, screen()) + QSize(0, menuBar()->sizeHint().height()));
 }
 
 void frmQuillo::connectGrids()
@@ -159,6 +122,7 @@ void frmQuillo::connectGrids()
     connect(m_grids, &DueGrids::headingClicked, this, &frmQuillo::headingClicked);
     connect(m_grids, &DueGrids::editRequested, this, &frmQuillo::editRequested);
     connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryButtonPressed);
+    connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryClicked);
     connect(m_grids, &DueGrids::datePickerRequested, this, &frmQuillo::datePickerRequested);
     connect(m_grids, &DueGrids::appointmentEditing, this, &frmQuillo::appointmentEditing);
     connect(m_grids, &DueGrids::appointmentWritten, this, [this] {
@@ -179,16 +143,16 @@ void frmQuillo::Form_Load()
     const QDate today = now().date();
     m_details->MiniCalendarDate = today;
 
+    m_picAd2->hide();
+
     const mainwindow::StartupChoices choices = mainwindow::LoadMainWindowSettings(m_globals, m_services.programFolder);
-    // The switches decide, among others, whether the backup check runs.
-    const mainwindow::FeatureFlags previous{m_globals.FeatureFlags};
-    m_globals.FeatureFlags = mainwindow::ReadFeatureSwitches(m_globals.IniPath, previous).on;
+    // Also the switches, which decide, among others, whether the backup check runs.
+    LoadGridSettings();
 
     const dao::Status setup = mainwindow::LoadSetupDays(m_globals);
     if (!setup.ok())
         qWarning("frmQuillo: the Setup row could not be read: %s", qPrintable(setup.error().description));
 
-    m_grids->setUpColumns(defaultGridFont());
     DisplayDates();
 
     m_globals.PeriodDay = static_cast<std::int16_t>(today.day());
@@ -210,6 +174,7 @@ void frmQuillo::Form_Load()
         m_timerMessages->stop();
 
     DefaultMenu();
+    m_help.InitHelp(this, m_services.programFolder);
     GetSubjectList();
     ScrollMessages();
     CheckForMessages();
@@ -217,6 +182,8 @@ void frmQuillo::Form_Load()
     m_details->setBackgroundPicture(QDir(m_services.programFolder).filePath(QStringLiteral("Paper.jpg")));
     m_journalAvailable = QFileInfo::exists(m_globals.DataJDBPath);
     m_vaultAvailable = QFileInfo::exists(m_globals.DataPDBPath);
+    cmdCat(17)->setEnabled(m_journalAvailable);
+    cmdCat(4)->setEnabled(m_vaultAvailable);
 
     CreateAppointsFile();
     m_timer2->start();
@@ -239,7 +206,7 @@ void frmQuillo::showEvent(QShowEvent* event)
     // The details panel has its size once the window is first shown.
     if (!m_shownOnce) {
         m_shownOnce = true;
-        ShowDefaultDetails();
+        Form_Resize();
     }
 }
 
@@ -257,8 +224,11 @@ void frmQuillo::Form_Unload()
     m_timer2->stop();
     m_timerMessages->stop();
     common::unloadForm<frmCalculator>();
+    m_help.CloseHelp();
+    UpdateRowHeight();
+    SaveGridSettings();
     if (m_globals.Zeltoquiet)
-        mainwindow::startSiblingProgram(mainwindow::SiblingProgram::Zeltoquiet, m_services.executablesFolder);
+        Zeltoquiet();
     m_services.endProgram();
 }
 

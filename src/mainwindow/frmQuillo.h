@@ -1,26 +1,38 @@
 #pragma once
 
 #include "data/Globals.h"
+#include "mainwindow/ContextIDs.h"
 #include "mainwindow/DueGridColumns.h"
+#include "mainwindow/FrameLayout.h"
+#include "mainwindow/GridSettings.h"
+#include "mainwindow/MainCommands.h"
 #include "mainwindow/PeriodTexts.h"
 #include "mainwindow/ReminderCheck.h"
 #include "mainwindow/basQueries.h"
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPixmap>
 #include <array>
 #include <functional>
+#include <map>
 
+class ClickablePanel;
 class DetailsPanel;
 class DueGrids;
 class QAction;
 class QFrame;
-class QMenu;
+class QLabel;
+class QPushButton;
 class QTimer;
+class QToolBar;
+class QToolButton;
 class StatusPanels;
 
 // What the main window uses of its surroundings; every part has a default for the running program, and tests
 // replace the clock, the sound and the end of the program.
+class frmQuillo;
+
 struct MainWindowServices
 {
     std::function<QDateTime()> now{}; // local date and time; default the system clock
@@ -29,6 +41,9 @@ struct MainWindowServices
     std::function<void(int number)> playAlertSound{}; // default common::PlayAlertSound
     std::function<QString()> shuffledHints{};         // the tips of the information line; default none
     std::function<void()> endProgram{};               // default: the application quits
+    // Shows the settings dialog modally over the window; default none (the Setup command then only reloads
+    // the settings). The program passes it in, since the dialog belongs to the start-up.
+    std::function<void(frmQuillo& window)> showSettings{};
 };
 
 // The main window: the due lists of the chosen period, the clock and the appointment reminder, the checks for
@@ -75,6 +90,31 @@ public:
     void CreateAppointsFile();
     void ShowDefaultDetails();
 
+    // ---- Frame, grid settings and switches ----
+    // Places the frame for the window's size, paints the background, redraws the details and sizes the grids.
+    void Form_Resize();
+    // Arranges the grids inside SSPanel1 for SectionCode.
+    void SizeGrids();
+    // Keeps the shown grid's row height and column widths in the layout table.
+    void UpdateRowHeight();
+    void LoadGridSettings();
+    void SaveGridSettings();
+    void ApplyFeatureSwitches();
+    // The grid font as the settings dialog changes it, and its bold style.
+    void applyGridFont(const QFont& font);
+    void applyGridBold(bool bold);
+
+    // ---- Commands ----
+    // The settings dialog of the Setup command (see MainWindowServices::showSettings).
+    void setSetupDialog(std::function<void(frmQuillo& window)> show) { m_services.showSettings = std::move(show); }
+    void runCommand(mainwindow::Command command);
+    // Toolbar buttons 1 to `count` take `enabled`.
+    void DisableButtons(int count, bool enabled);
+    // Shows a category: a due-list view, or a tool ("Calculator"); record books are not shown here yet.
+    void DisplayCategory(const QString& category);
+    void Zeltoquiet();
+    void EditDateTime();
+
     // ---- Parts for the window's other code ----
     [[nodiscard]] DueGrids& dueGrids() const { return *m_grids; }
     [[nodiscard]] StatusPanels& statusPanels() const { return *m_status; }
@@ -83,6 +123,16 @@ public:
     [[nodiscard]] QTimer& Timer2() const { return *m_timer2; }
     [[nodiscard]] QTimer& TimerMessages() const { return *m_timerMessages; }
     [[nodiscard]] QAction* periodAction(mainwindow::PeriodChoice choice) const;
+    // A menu entry, a menu's own action or a top-level command by object name; null when there is none.
+    [[nodiscard]] QAction* menuAction(const QString& name) const;
+    [[nodiscard]] const QList<QAction*>& toolbarButtons() const { return m_toolbarActions; }
+    [[nodiscard]] QPushButton* cmdCat(int index) const { return m_cmdCat.at(static_cast<std::size_t>(index)); }
+    [[nodiscard]] QWidget* frameControl(const QString& name) const;
+    [[nodiscard]] const mainwindow::GridSettingsState& gridLook() const { return m_look; }
+    [[nodiscard]] const mainwindow::GridLayouts& gridLayouts() const { return m_layouts; }
+    [[nodiscard]] mainwindow::ContextIDs& helpContext() { return m_help; }
+    // The background picture (imgScreen); null when none is shown.
+    [[nodiscard]] const QPixmap& backgroundPicture() const { return m_background; }
     [[nodiscard]] const mainwindow::HeadingSort& headingSort() const { return m_sort; }
     // The period captions with their dates, for the toolbar's period buttons.
     [[nodiscard]] const mainwindow::PeriodMenuCaptions& periodCaptions() const { return m_captions; }
@@ -111,13 +161,28 @@ Q_SIGNALS:
     void popupProgramLaunched();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
-    void buildPeriodMenu();
+    void buildFrame(QWidget* frame);
+    void buildToolButtons();
+    void buildMenus();
+    void placeFrame();
+    void applyBackground();
+    void applyButtonTextColour(std::int32_t colour);
+    void applyGridLook();
+    void toolbarClicked(const QString& tag);
+    void printCommand(mainwindow::Command command);
+    void mnuSetup_Click();
+    void nextBackground();
+    void chooseColour();
+    void showHover(const QString& controlName);
+    void categoryClicked(int index);
     void connectGrids();
     void Form_Load();
     void Form_Unload();
@@ -136,8 +201,27 @@ private:
     QFrame* m_gridPanel = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timerMessages = nullptr;
-    QMenu* m_periodMenu = nullptr;
+    QWidget* m_frame = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QList<QAction*> m_toolbarActions;
+    std::map<QString, QAction*> m_menuActions;
     std::array<QAction*, 13> m_periodActions{};
+    std::array<QPushButton*, mainwindow::kCategoryButtonCount> m_cmdCat{};
+    QPushButton* m_cmdInvoice = nullptr;
+    QPushButton* m_cmdCalendar = nullptr;
+    QPushButton* m_cmdCalculator = nullptr;
+    std::array<QToolButton*, 5> m_toolButtons{}; // by mainwindow::ToolButton
+    QToolButton* m_cmdInfo = nullptr;
+    QToolButton* m_cmdBackground = nullptr;
+    ClickablePanel* m_picAd2 = nullptr;
+    QLabel* m_panelCaption = nullptr; // SSPanel1's caption, shown when no due list is on
+
+    mainwindow::GridSettingsState m_look;
+    mainwindow::GridLayouts m_layouts;
+    mainwindow::ContextIDs m_help;
+    QPixmap m_background; // imgScreen
+    std::int32_t m_screenColour = 0xFFFFFF;
+    int m_backgroundNumber = 0; // BackgroundNumber
 
     mainwindow::PeriodMenuCaptions m_captions{};
     mainwindow::HeadingSort m_sort;

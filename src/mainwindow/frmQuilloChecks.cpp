@@ -1,7 +1,7 @@
 // The clock, the appointment reminder, the message and backup checks, the information line and the pop-up feed.
 // None of them may disturb the window: a database that is locked or gone makes a check show nothing this time,
 // and the timers keep running.
-#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/EventSubjects.h"
 #include "mainwindow/MainSettings.h"
@@ -78,9 +78,7 @@ void frmQuillo::ScrollMessages()
 
 void frmQuillo::SoundReminder()
 {
-    const QString setting = common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"),
-                                                   QStringLiteral("PlaySound"), QStringLiteral("True"));
-    if (mainwindow::settingTruth(setting).value_or(false))
+    if (common::truthValue(common::readStartSetting(m_globals.IniPath, "PlaySound")).value_or(false))
         m_globals.PlaySound = true;
     if (m_globals.PlaySound)
         m_services.playAlertSound(6);

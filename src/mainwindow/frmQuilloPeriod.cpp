@@ -1,5 +1,5 @@
 // The period the due lists show, loading and sorting them.
-#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/MainSettings.h"
@@ -59,8 +59,7 @@ void frmQuillo::DisplayDates()
     }
     Q_EMIT periodCaptionsChanged();
 
-    const QString period =
-        common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"), QStringLiteral("DisplayPeriod"), {});
+    const QString period = common::readStartSetting(m_globals.IniPath, "DisplayPeriod");
     mnuPeriod_Click(mainwindow::defaultPeriodChoice(period));
 }
 

@@ -40,7 +40,7 @@ constexpr char kDayBoxDefault[] = "14";
 
 void setTruth(bool& target, const QString& text)
 {
-    if (const std::optional<bool> value = truthValue(text))
+    if (const std::optional<bool> value = common::truthValue(text))
         target = *value;
 }
 
@@ -190,7 +190,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
 {
     SetupValues v;
     const QString& ini = g.IniPath;
-    const auto read = [&ini](std::string_view key) { return readDialogSetting(ini, key); };
+    const auto read = [&ini](std::string_view key) { return common::readDialogSetting(ini, key); };
 
     v.numberFormat = g.NumberFormat;
     v.emailName = g.EmailName;
@@ -214,7 +214,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     if (v.outlookPromptVisible)
         setTruth(v.outlookPrompt, read("OutlookPrompt"));
 
-    if (const std::optional<std::int16_t> position = wholeNumber(read("ScreenFontColour"));
+    if (const std::optional<std::int16_t> position = common::wholeNumber(read("ScreenFontColour"));
         position && *position >= 0 && *position <= 15)
         v.screenFontColour = *position;
     v.setupPicture = read("SetupPicture");
@@ -249,7 +249,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     setTruth(v.appointmentWarning, read("AppointmentWarning"));
     for (auto [key, box, running] : {std::tuple{"AWarningBefore", &v.warningBefore, &g.AWarningBefore},
                                      std::tuple{"AWarningAfter", &v.warningAfter, &g.AWarningAfter}}) {
-        if (const std::optional<std::int16_t> minutes = wholeNumber(read(key))) {
+        if (const std::optional<std::int16_t> minutes = common::wholeNumber(read(key))) {
             *running = *minutes;
             // The form of the list's items, " 5", so the box picks its item.
             *box = *minutes >= 0 ? QStringLiteral(" %1").arg(*minutes) : QString::number(*minutes);
@@ -257,7 +257,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     }
     v.zeltoquiet = g.Zeltoquiet;
 
-    v.maximised = wholeNumber(read("Screen")).value_or(0) == 2;
+    v.maximised = common::wholeNumber(read("Screen")).value_or(0) == 2;
     setTruth(v.displayAds, read("DisplayAds"));
     setTruth(v.playSound, read("PlaySound"));
     g.PlaySound = v.playSound;
@@ -266,7 +266,8 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     v.displayPeriod = read("DisplayPeriod");
     if (v.displayPeriod.isEmpty())
         v.displayPeriod = QStringLiteral("This Week");
-    if (const std::optional<std::int16_t> day = wholeNumber(read("WeekStartDay")); day && *day >= 0 && *day <= 6) {
+    if (const std::optional<std::int16_t> day = common::wholeNumber(read("WeekStartDay"));
+        day && *day >= 0 && *day <= 6) {
         v.weekDayIndex = *day;
         g.WeekStartDay = *day + 1;
     }
@@ -303,7 +304,7 @@ bool databasePathChanged(const QString& saved, const QString& running)
 SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, const QString& programFolder)
 {
     SaveSetupOutcome outcome;
-    SettingsWriter out(g.IniPath);
+    common::SettingsWriter out(g.IniPath);
     auto db = dao::Engine::instance().openDatabase(g.DataPath);
     if (!db)
         outcome.databaseFailures << describe(g.DataPath, db.error());
@@ -341,9 +342,9 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     for (std::size_t i = 0; i < kGridColourCount; ++i)
         out.write(kGridColourKeys[i], QString::number(v.gridColours[i]));
     out.write("GridFontName", v.gridFontName);
-    out.write("GridFontSize", numberText(v.gridFontSize));
+    out.write("GridFontSize", common::numberText(v.gridFontSize));
     out.write("RecipeFontName", v.recipeFontName);
-    out.write("RecipeFontSize", numberText(v.recipeFontSize));
+    out.write("RecipeFontSize", common::numberText(v.recipeFontSize));
 
     // With no day chosen the list's "-1" is stored, which every reader takes as Sunday.
     g.WeekStartDay = v.weekDayIndex >= 0 ? v.weekDayIndex + 1 : 1;
@@ -377,11 +378,11 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
 
     out.write("SetupPicture", v.setupPicture);
     out.write("ScreenFontColour", QString::number(v.screenFontColour));
-    out.write("ShowSplashScreen", switchText(v.showSplash == 1));
-    out.write("ShowAssetPic", switchText(v.showAssetPic == 1));
-    out.write("ShowBookPic", switchText(v.showBookPic == 1));
-    out.write("ShowVehiclePic", switchText(v.showVehiclePic == 1));
-    for (int i = 0; i < kFeatureCount; ++i)
+    out.write("ShowSplashScreen", common::switchText(v.showSplash == 1));
+    out.write("ShowAssetPic", common::switchText(v.showAssetPic == 1));
+    out.write("ShowBookPic", common::switchText(v.showBookPic == 1));
+    out.write("ShowVehiclePic", common::switchText(v.showVehiclePic == 1));
+    for (int i = 0; i < common::kFeatureCount; ++i)
         out.writeFeature(i, v.features[std::size_t(i)]);
 
     out.writeTruth("Wallpaper", v.wallpaper);

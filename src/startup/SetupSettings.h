@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
 #include "data/Globals.h"
-#include "startup/SettingsKeys.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,7 +76,7 @@ struct SetupValues
     CheckState showAssetPic = 0;
     CheckState showBookPic = 0;
     CheckState showVehiclePic = 0;
-    std::array<bool, kFeatureCount> features{};
+    std::array<bool, common::kFeatureCount> features{};
 
     bool wallpaper = false;
     QString wallpaperPeriod;

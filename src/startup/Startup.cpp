@@ -1,12 +1,12 @@
 #include "startup/Startup.h"
 
+#include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
 #include "data/Globals.h"
 #include "data/InitializeDatabases.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
-#include "startup/SettingsKeys.h"
 #include "startup/StartupPaths.h"
 
 #include <QApplication>
@@ -102,10 +102,10 @@ Startup::LoadResult Startup::Load()
 
     data::AppGlobals& globals = data::appGlobals();
     globals.IniPath = QDir(m_programFolder).filePath(QString::fromLatin1(kSettingsFile));
-    globals.DateDisplay = readStartSetting(globals.IniPath, "DateDisplay");
+    globals.DateDisplay = common::readStartSetting(globals.IniPath, "DateDisplay");
 
     // A text that is no truth value fails the test, and a failed test counts as true.
-    if (truthValue(readStartSetting(globals.IniPath, "ShowSplashScreen")).value_or(true)) {
+    if (common::truthValue(common::readStartSetting(globals.IniPath, "ShowSplashScreen")).value_or(true)) {
         show();
         QCoreApplication::processEvents();
     }
@@ -173,7 +173,7 @@ void Startup::LoadZelto()
     QCoreApplication::processEvents();
 
     const data::AppGlobals& globals = data::appGlobals();
-    if (truthValue(readStartSetting(globals.IniPath, "CalendarStart")).value_or(true)) {
+    if (common::truthValue(common::readStartSetting(globals.IniPath, "CalendarStart")).value_or(true)) {
         if (m_hooks.disableButtons)
             m_hooks.disableButtons(20, false);
         if (m_hooks.showCalendar)

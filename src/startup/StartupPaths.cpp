@@ -1,8 +1,8 @@
 #include "startup/StartupPaths.h"
 
 #include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
-#include "startup/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,7 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
                                           data::AppGlobals& globals)
 {
     DatabasePathsOutcome outcome;
-    const QString section = QString::fromLatin1(kSettingsSection);
+    const QString section = QString::fromLatin1(common::kSettingsSection);
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const auto file = static_cast<data::DatabaseFile>(i);
         const data::FileSchema& schema = data::fileSchema(file);

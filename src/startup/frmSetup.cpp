@@ -70,7 +70,7 @@ void addItems(QComboBox& box, std::initializer_list<const char*> items)
 // "Arial Size 9": a font's name and size as the sample label shows it.
 QString fontCaption(const QFont& font, const QString& separator)
 {
-    return font.family() + separator + numberText(font.pointSizeF());
+    return font.family() + separator + common::numberText(font.pointSizeF());
 }
 
 } // namespace
@@ -243,7 +243,7 @@ void frmSetup::showValues(const SetupValues& v)
     cboWeekDay->setCurrentIndex(v.weekDayIndex);
     showComboText(*cboCategory, v.category);
 
-    for (int i = 0; i < kFeatureCount; ++i)
+    for (int i = 0; i < common::kFeatureCount; ++i)
         chkFeature[std::size_t(i)]->setChecked(v.features[std::size_t(i)]);
     txtSoundFile->setText(v.soundFile);
     txtDataPath->setText(v.dataPath);
@@ -294,7 +294,7 @@ SetupValues frmSetup::editedValues() const
     v.showAssetPic = checkState(*chkAssetPic);
     v.showBookPic = checkState(*chkBookPic);
     v.showVehiclePic = checkState(*chkVehiclePic);
-    for (int i = 0; i < kFeatureCount; ++i)
+    for (int i = 0; i < common::kFeatureCount; ++i)
         v.features[std::size_t(i)] = chkFeature[std::size_t(i)]->isChecked();
     v.wallpaper = chkWallpaper->isChecked();
     v.wallpaperPeriod = cboWallpaper->currentText();

@@ -141,7 +141,7 @@ public:
     QWidget* picFeatures = nullptr;
     QLabel* lblFeatures = nullptr;
     // 0 to 24 the switches of section Features, 25 "Select All".
-    std::array<QCheckBox*, kFeatureCount + 1> chkFeature{};
+    std::array<QCheckBox*, common::kFeatureCount + 1> chkFeature{};
 
     QComboBox* cboCountry = nullptr;
     QLineEdit* txtTradingName = nullptr;

@@ -109,8 +109,8 @@ void frmSetup::connectHandlers()
             [this](bool on) { cboWallpaper->setEditText(on ? QStringLiteral("Weekly") : QString()); });
     connect(cboWallpaper, &QComboBox::activated, this,
             [this] { chkWallpaper->setChecked(!cboWallpaper->currentText().trimmed().isEmpty()); });
-    connect(chkFeature[kFeatureCount], &QCheckBox::toggled, this, [this](bool on) {
-        for (int i = 0; i < kFeatureCount; ++i)
+    connect(chkFeature[common::kFeatureCount], &QCheckBox::toggled, this, [this](bool on) {
+        for (int i = 0; i < common::kFeatureCount; ++i)
             chkFeature[std::size_t(i)]->setChecked(on);
     });
     connect(cboStartPercent, &QComboBox::activated, this, [this] {
@@ -188,7 +188,7 @@ void frmSetup::chooseFont(QLabel& sample, bool gridFont)
     font.setFamily(chosen->family());
     font.setPointSizeF(chosen->pointSizeF() > kLargestFontSize ? kFallbackFontSize : chosen->pointSizeF());
     sample.setFont(font);
-    sample.setText(font.family() + QStringLiteral(" Size: ") + numberText(font.pointSizeF()));
+    sample.setText(font.family() + QStringLiteral(" Size: ") + common::numberText(font.pointSizeF()));
     if (gridFont && m_host.applyGridFont)
         m_host.applyGridFont(font);
 }

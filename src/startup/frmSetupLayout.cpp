@@ -402,8 +402,8 @@ QWidget* frmSetup::buildFeaturesTab()
     box->addWidget(lblFeatures);
     picFeatures = named(new QFrame(page), "picFeatures");
     auto* featureGrid = new QGridLayout(picFeatures);
-    for (int i = 0; i < kFeatureCount; ++i) {
-        const std::string_view key = featureKeys()[std::size_t(i)];
+    for (int i = 0; i < common::kFeatureCount; ++i) {
+        const std::string_view key = common::featureKeys()[std::size_t(i)];
         // The switches carry their names, so they read and work without the picture behind them.
         auto* feature = new QCheckBox(QString::fromLatin1(key.data(), qsizetype(key.size())), picFeatures);
         feature->setObjectName(QStringLiteral("chkFeature%1").arg(i));
@@ -412,7 +412,7 @@ QWidget* frmSetup::buildFeaturesTab()
     }
     QCheckBox* selectAll = check("chkFeature25", QStringLiteral("Select All"), picFeatures);
     selectAll->setToolTip(QStringLiteral(" Tick if you wish to Select all of the Features "));
-    chkFeature[kFeatureCount] = selectAll;
+    chkFeature[common::kFeatureCount] = selectAll;
     featureGrid->addWidget(selectAll, 6, 0, 1, 5);
     box->addWidget(picFeatures);
     box->addStretch();

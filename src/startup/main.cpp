@@ -1,14 +1,16 @@
 #include "common/FormRegistry.h"
+#include "mainwindow/MainWindowFactory.h"
+#include "mainwindow/frmQuillo.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
-#include "startup/MainWindowStandIn.h"
+#include "startup/MainWindowSetup.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <memory>
+#include <QPointer>
 
 int main(int argc, char* argv[])
 {
@@ -29,12 +31,20 @@ int main(int argc, char* argv[])
         return 1;
 
     const common::FormRegistry forms;
-    std::unique_ptr<QWidget> mainWindow;
+    QPointer<frmQuillo> mainWindow;
     startup::Startup splash({
         .loadMainWindow =
-            [&mainWindow] {
-                mainWindow = startup::makeMainWindowStandIn();
-                return mainWindow.get();
+            [&mainWindow, &splash] {
+                mainWindow = &static_cast<frmQuillo&>(mainwindow::LoadMainWindow());
+                mainWindow->setSetupDialog([](frmQuillo& window) { startup::showSetupOver(window); });
+                // The main window's first activation ends the splash.
+                QObject::connect(mainWindow, &frmQuillo::activated, &splash, &QWidget::close);
+                return mainWindow.data();
+            },
+        .disableButtons =
+            [&mainWindow](int count, bool enabled) {
+                if (mainWindow)
+                    mainWindow->DisableButtons(count, enabled);
             },
         .programFolder = home,
     });

@@ -17,7 +17,7 @@ protected:
     {
         QByteArray lines;
         for (const FeatureSpec& spec : featureSpecs())
-            lines += spec.key.toLatin1() + '=' + value + "\r\n";
+            lines += featureKey(spec.feature).toLatin1() + '=' + value + "\r\n";
         return lines;
     }
 };

@@ -46,7 +46,7 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     set("WeekStartDay", "1"); // Monday as the settings dialog stores it
     set("NumberFormat", "#,##0.00");
     set("AWarningBefore", " 10 ");
-    set("AWarningAfter", "5 minutes"); // no number: 0
+    set("AWarningAfter", "5 minutes"); // the leading number counts
     set("Zeltoquiet", "FALSE");
     set("AutoEmail", "-1");
     set("Network", "maybe"); // no truth value: false
@@ -59,7 +59,7 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     EXPECT_EQ(g().WeekStartDay, 2);
     EXPECT_EQ(g().NumberFormat, "#,##0.00");
     EXPECT_EQ(g().AWarningBefore, 10);
-    EXPECT_EQ(g().AWarningAfter, 0);
+    EXPECT_EQ(g().AWarningAfter, 5);
     EXPECT_FALSE(g().Zeltoquiet);
     EXPECT_TRUE(g().AutoEmail);
     EXPECT_FALSE(g().Network);
@@ -69,6 +69,9 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     EXPECT_TRUE(choices.maximised);
     EXPECT_EQ(choices.category, "Books");
 
+    set("AWarningBefore", "40000"); // beyond 16 bits: 0
+    mainwindow::LoadMainWindowSettings(g(), home());
+    EXPECT_EQ(g().AWarningBefore, 0);
     for (const char* stored : {"0", "7", "-1", "x"}) {
         set("WeekStartDay", stored);
         mainwindow::LoadMainWindowSettings(g(), home());
@@ -76,20 +79,6 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     }
     set("Screen", "1");
     EXPECT_FALSE(mainwindow::LoadMainWindowSettings(g(), home()).maximised);
-}
-
-TEST(SettingValues, TruthAndWholeNumbers)
-{
-    EXPECT_EQ(mainwindow::settingTruth(u"TRUE"), true);
-    EXPECT_EQ(mainwindow::settingTruth(u" false "), false);
-    EXPECT_EQ(mainwindow::settingTruth(u"2"), true);
-    EXPECT_EQ(mainwindow::settingTruth(u"0"), false);
-    EXPECT_FALSE(mainwindow::settingTruth(u"yes"));
-    EXPECT_EQ(mainwindow::settingWholeNumber(u" 12 "), 12);
-    EXPECT_EQ(mainwindow::settingWholeNumber(u"2.5"), 2); // halves to even
-    EXPECT_EQ(mainwindow::settingWholeNumber(u"3.5"), 4);
-    EXPECT_FALSE(mainwindow::settingWholeNumber(u"40000"));
-    EXPECT_FALSE(mainwindow::settingWholeNumber(u"3abc"));
 }
 
 TEST_F(MainSettingsTest, SetupRowDays)

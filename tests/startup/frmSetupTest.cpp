@@ -194,7 +194,7 @@ TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)
     EXPECT_EQ(rows(main, "SELECT [Name] FROM [Users]").size(), 2) << "Sam added";
 
     // The main window reads the switches again when the dialog has closed.
-    startup::readFeatureFlags(iniPath(), data::appGlobals().FeatureFlags);
+    common::readFeatureFlags(iniPath(), data::appGlobals().FeatureFlags);
     auto dialog = open();
     EXPECT_EQ(dialog->cboEmail->currentText(), "Outlook");
     EXPECT_FALSE(dialog->chkOutlookPrompt->isHidden());
@@ -277,14 +277,14 @@ TEST_F(SetupDialog, CancelledChoosersChangeNothing)
 TEST_F(SetupDialog, SelectAllTicksAndClearsEveryFeature)
 {
     auto dialog = open();
-    QCheckBox* selectAll = dialog->chkFeature[startup::kFeatureCount];
+    QCheckBox* selectAll = dialog->chkFeature[common::kFeatureCount];
     EXPECT_EQ(selectAll->text(), "Select All");
     selectAll->click(); // ticked
     selectAll->click(); // cleared
-    for (int i = 0; i < startup::kFeatureCount; ++i)
+    for (int i = 0; i < common::kFeatureCount; ++i)
         EXPECT_FALSE(dialog->chkFeature[std::size_t(i)]->isChecked()) << i;
     selectAll->click();
-    for (int i = 0; i < startup::kFeatureCount; ++i)
+    for (int i = 0; i < common::kFeatureCount; ++i)
         EXPECT_TRUE(dialog->chkFeature[std::size_t(i)]->isChecked()) << i;
     dialog->chkFeature[24]->setChecked(false);
     closeDialog(dialog);

@@ -9,9 +9,9 @@
 #include <span>
 #include <string_view>
 
-// The keys of zeltoreminder.ini that the start-up and the settings dialog own, with their stored forms and
-// defaults, so every reader takes a missing key the same way.
-namespace startup {
+// The keys of zeltoreminder.ini that the start-up, the settings dialog and the main window read, with their stored
+// forms and defaults, so every reader takes a missing key the same way.
+namespace common {
 
 inline constexpr char kSettingsSection[] = "Settings";
 inline constexpr char kFeaturesSection[] = "Features";
@@ -44,7 +44,7 @@ struct SettingKey
 [[nodiscard]] std::span<const SettingKey> dialogKeys();
 // The thirteen database path keys, in the order the start-up reads them.
 [[nodiscard]] std::span<const std::string_view> databasePathKeys();
-// Any key of the two lists above, and the start-up's own keys (ShowSplashScreen, CalendarStart, ...).
+// Any key of the two lists above, and the main window's own (BirthdayFormat, Selectors).
 // Stops the program for a name that is not in the table: that is a typing error in the code.
 [[nodiscard]] const SettingKey& settingKey(std::string_view name);
 
@@ -59,7 +59,8 @@ inline constexpr int kFeatureCount = 25;
 // The words true and false in any letter case, or a number (blanks around it allowed), any number but 0
 // counting as true. No value for any other text.
 [[nodiscard]] std::optional<bool> truthValue(QStringView text);
-// The leading number of the text (0 when none), rounded half to even; no value outside 16 bits.
+// The whole number of a setting: the leading number of the text (0 when none), rounded half to even; no value
+// outside 16 bits. Every reader of a whole-number key goes through this.
 [[nodiscard]] std::optional<std::int16_t> wholeNumber(QStringView text);
 [[nodiscard]] QString truthText(bool value);  // "TRUE" / "FALSE"
 [[nodiscard]] QString switchText(bool value); // "1" / "0"
@@ -103,4 +104,4 @@ private:
     QString m_lastError;
 };
 
-} // namespace startup
+} // namespace common

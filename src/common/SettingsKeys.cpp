@@ -1,4 +1,4 @@
-#include "startup/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
@@ -8,7 +8,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
-namespace startup {
+namespace common {
 
 namespace {
 
@@ -63,11 +63,11 @@ constexpr SettingKey kDialogKeys[] = {
     // dialog's default is Monday, the main window's Sunday.
     {"WeekStartDay", F::Number, "1", "0"},
     {"DisplayPeriod", F::Text, "", ""},
-    {"FontBold", F::Truth, "True", nullptr},
+    {"FontBold", F::Truth, "True", "True"},
     {"Screen", F::ScreenState, "1", "1"},
     {"Network", F::Truth, "False", "True"},
     {"DisplayAds", F::Truth, "True", nullptr},
-    {"PlaySound", F::Truth, "True", nullptr},
+    {"PlaySound", F::Truth, "True", "True"},
     {"CalendarStart", F::Truth, "True", "False"},
     {"AppointmentWarning", F::Truth, "True", "true"},
     {"AWarningBefore", F::Number, "0", "3"},
@@ -91,13 +91,21 @@ constexpr SettingKey kDialogKeys[] = {
 };
 static_assert(std::size(kDialogKeys) == 67);
 
-// The other eleven database paths, which only the start-up reads.
-constexpr SettingKey kOtherPathKeys[] = {
-    {"GardenDBPath", F::Path, nullptr, ""},   {"MovieDBPath", F::Path, nullptr, ""},
-    {"MusicDBPath", F::Path, nullptr, ""},    {"BooksDBPath", F::Path, nullptr, ""},
-    {"NotesDBPath", F::Path, nullptr, ""},    {"HowToDBPath", F::Path, nullptr, ""},
-    {"RecipeDBPath", F::Path, nullptr, ""},   {"SportsDBPath", F::Path, nullptr, ""},
-    {"AccountsDBPath", F::Path, nullptr, ""}, {"DataPDBPath", F::Path, nullptr, ""},
+// Keys the dialog never writes: the other eleven database paths, which only the start-up reads, and the main
+// window's own.
+constexpr SettingKey kStartOnlyKeys[] = {
+    {"BirthdayFormat", F::Text, nullptr, "Lastname, Firstname/s"},
+    {"Selectors", F::Truth, nullptr, "True"},
+    {"GardenDBPath", F::Path, nullptr, ""},
+    {"MovieDBPath", F::Path, nullptr, ""},
+    {"MusicDBPath", F::Path, nullptr, ""},
+    {"BooksDBPath", F::Path, nullptr, ""},
+    {"NotesDBPath", F::Path, nullptr, ""},
+    {"HowToDBPath", F::Path, nullptr, ""},
+    {"RecipeDBPath", F::Path, nullptr, ""},
+    {"SportsDBPath", F::Path, nullptr, ""},
+    {"AccountsDBPath", F::Path, nullptr, ""},
+    {"DataPDBPath", F::Path, nullptr, ""},
     {"DataJDBPath", F::Path, nullptr, ""},
 };
 
@@ -145,8 +153,8 @@ const SettingKey& settingKey(std::string_view name)
     if (const auto* it = std::find_if(std::begin(kDialogKeys), std::end(kDialogKeys), matches);
         it != std::end(kDialogKeys))
         return *it;
-    if (const auto* it = std::find_if(std::begin(kOtherPathKeys), std::end(kOtherPathKeys), matches);
-        it != std::end(kOtherPathKeys))
+    if (const auto* it = std::find_if(std::begin(kStartOnlyKeys), std::end(kStartOnlyKeys), matches);
+        it != std::end(kStartOnlyKeys))
         return *it;
     qFatal("Settings key %.*s is not in the key table", int(name.size()), name.data());
 }
@@ -249,4 +257,4 @@ void SettingsWriter::writeIn(const QString& section, const QString& key, const Q
     }
 }
 
-} // namespace startup
+} // namespace common

@@ -1,12 +1,13 @@
-#include "startup/SettingsKeys.h"
+#include "common/SettingsKeys.h"
 
-#include "StartupFixture.h"
+#include "common/SettingsFile.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using startup::truthValue;
+using common::truthValue;
 
 TEST(SettingsKeys, TruthTextsReadAsTheOldProfileRules)
 {
@@ -30,15 +31,15 @@ TEST(SettingsKeys, WholeNumbersTakeTheLeadingNumberRoundedHalfToEven)
         std::optional<std::int16_t> expected;
     } cases[] = {{"12 days", 12}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {" -7", -7}, {"40000", {}}};
     for (const auto& c : cases)
-        EXPECT_EQ(startup::wholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
+        EXPECT_EQ(common::wholeNumber(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
 TEST(SettingsKeys, NumbersAreWrittenWithAPointWhateverTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(startup::numberText(8.25), QStringLiteral("8.25"));
-    EXPECT_EQ(startup::numberText(9), QStringLiteral("9"));
+    EXPECT_EQ(common::numberText(8.25), QStringLiteral("8.25"));
+    EXPECT_EQ(common::numberText(9), QStringLiteral("9"));
     QLocale::setDefault(previous);
 }
 
@@ -56,20 +57,26 @@ TEST(SettingsKeys, KeysThatStartAndDialogReadWithDifferentDefaults)
                  {"AWarningBefore", "0", "3"},
                  {"AWarningAfter", "0", "1"}};
     for (const auto& c : cases) {
-        const startup::SettingKey& key = startup::settingKey(c.key);
+        const common::SettingKey& key = common::settingKey(c.key);
         EXPECT_STREQ(key.dialogDefault, c.dialog) << c.key;
         EXPECT_STREQ(key.startDefault, c.start) << c.key;
     }
 }
 
-class FeatureFlagsRead : public startuptest::StartupFixture
+class FeatureFlagsRead : public testsupport::TempHomeTest
 {
+protected:
+    QString iniPath() const { return homeFile(QStringLiteral("zeltoreminder.ini")); }
+    void setIni(const QString& key, const QString& value, const QString& section) const
+    {
+        ASSERT_TRUE(common::WriteIniSetting(iniPath(), section, key, value).ok());
+    }
 };
 
 TEST_F(FeatureFlagsRead, MissingKeysAreOnWordsKeepTheFlagAndOnlyOneIsOn)
 {
-    std::array<bool, startup::kFeatureCount> flags{};
-    startup::readFeatureFlags(iniPath(), flags);
+    std::array<bool, common::kFeatureCount> flags{};
+    common::readFeatureFlags(iniPath(), flags);
     EXPECT_TRUE(std::all_of(flags.begin(), flags.end(), [](bool on) { return on; })) << "no Features section";
 
     setIni("Passwords", "0", "Features");
@@ -77,13 +84,13 @@ TEST_F(FeatureFlagsRead, MissingKeysAreOnWordsKeepTheFlagAndOnlyOneIsOn)
     setIni("Notes", "2", "Features");
     setIni("HowTo", "off", "Features");
     flags.fill(false);
-    startup::readFeatureFlags(iniPath(), flags);
+    common::readFeatureFlags(iniPath(), flags);
     EXPECT_FALSE(flags[0]);
     EXPECT_TRUE(flags[1]);
     EXPECT_FALSE(flags[2]);
     EXPECT_FALSE(flags[3]) << "a word leaves the flag as it was";
     EXPECT_TRUE(flags[4]);
-    EXPECT_EQ(startup::featureIndex(u"accounts"), 24);
+    EXPECT_EQ(common::featureIndex(u"accounts"), 24);
 }
 
 } // namespace

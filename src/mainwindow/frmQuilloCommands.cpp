@@ -1,0 +1,294 @@
+// The menu bar, the toolbar, the tool buttons and the commands they run.
+#include "common/FormRegistry.h"
+#include "common/SettingsFile.h"
+#include "mainwindow/ClickablePanel.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/MainMenus.h"
+#include "mainwindow/ProgramLaunch.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/WindowBackground.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmCalculator.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QToolBar>
+
+using mainwindow::Command;
+using mainwindow::PeriodChoice;
+
+namespace {
+
+struct PeriodCommand
+{
+    Command command;
+    PeriodChoice choice;
+    const char* menuName;
+};
+
+constexpr PeriodCommand kPeriodCommands[] = {
+    {Command::PeriodAll, PeriodChoice::All, "mnuAll"},
+    {Command::PeriodToday, PeriodChoice::Today, "mnuToday"},
+    {Command::PeriodTomorrow, PeriodChoice::Tomorrow, "mnuTomorrow"},
+    {Command::PeriodYesterday, PeriodChoice::Yesterday, "mnuYesterday"},
+    {Command::PeriodThisWeek, PeriodChoice::ThisWeek, "mnuThisWeek"},
+    {Command::PeriodLastWeek, PeriodChoice::LastWeek, "mnuLastWeek"},
+    {Command::PeriodNextWeek, PeriodChoice::NextWeek, "mnuNextweek"},
+    {Command::PeriodThisMonth, PeriodChoice::ThisMonth, "mnuThisMonth"},
+    {Command::PeriodLastMonth, PeriodChoice::LastMonth, "mnuLastMonth"},
+    {Command::PeriodNextMonth, PeriodChoice::NextMonth, "mnuNextMonth"},
+    {Command::PeriodThisYear, PeriodChoice::ThisYear, "mnuThisYear"},
+    {Command::PeriodLastYear, PeriodChoice::LastYear, "mnuLastYear"},
+    {Command::PeriodNextYear, PeriodChoice::NextYear, "mnuNextYear"},
+};
+
+std::optional<PeriodChoice> periodOf(Command command)
+{
+    for (const PeriodCommand& period : kPeriodCommands) {
+        if (period.command == command)
+            return period.choice;
+    }
+    return std::nullopt;
+}
+
+// Short texts for the toolbar's buttons, which have no pictures; the tool tips keep the full captions.
+const char* toolbarText(const QString& tag)
+{
+    static const std::pair<const char*, const char*> texts[] = {
+        {"TODAY", "Today"},         {"TOMORROW", "Tomorrow"},
+        {"YESTERDAY", "Yesterday"}, {"THIS WEEK", "This Wk"},
+        {"NEXT WEEK", "Next Wk"},   {"LAST WEEK", "Last Wk"},
+        {"THIS MONTH", "This Mth"}, {"NEXT MONTH", "Next Mth"},
+        {"LAST MONTH", "Last Mth"}, {"THIS YEAR", "This Yr"},
+        {"NEXT YEAR", "Next Yr"},   {"LAST YEAR", "Last Yr"},
+        {"ALL RECORDS", "All"},     {"PRINT CURRENT CATEGORY", "Print"},
+    };
+    for (const auto& [key, text] : texts) {
+        if (tag == QLatin1String(key))
+            return text;
+    }
+    return nullptr;
+}
+
+// The category a category button shows, by index; the due lists and "All" are the window's own views.
+const char* const kCategoryNames[mainwindow::kCategoryButtonCount] = {
+    "Appointments", "Bills",   "Events", "All",       "Passwords", "Backup",   "Notes",    "HowTo",  "Contacts",
+    "Books",        "Movies",  "Music",  "Inventory", "Messages",  "Shopping", "Recipes",  "Garden", "Journal",
+    "ToDo",         "Profile", "Health", "Golf",      "Vehicle",   "Income",   "Expenses",
+};
+
+} // namespace
+
+void frmQuillo::buildMenus()
+{
+    m_menuActions = mainwindow::buildMenuBar(
+        *menuBar(), [this](Command command) { runCommand(command); },
+        [this](int context) { m_help.showHelp(this, context); });
+    for (const PeriodCommand& period : kPeriodCommands) {
+        QAction* action = menuAction(QString::fromLatin1(period.menuName));
+        m_periodActions[static_cast<std::size_t>(period.choice)] = action;
+    }
+    for (QAction* action : std::as_const(m_toolbarActions)) {
+        if (const char* text = toolbarText(action->data().toString()))
+            action->setText(QString::fromLatin1(text));
+    }
+    // The period buttons' tool tips follow the dated captions of their menu entries.
+    connect(this, &frmQuillo::periodCaptionsChanged, this, [this] {
+        for (QAction* button : std::as_const(m_toolbarActions)) {
+            const std::optional<Command> command = mainwindow::toolbarCommand(button->data().toString());
+            const std::optional<PeriodChoice> choice = command ? periodOf(*command) : std::nullopt;
+            if (choice && *choice != PeriodChoice::All)
+                button->setToolTip(periodAction(*choice)->text());
+        }
+    });
+}
+
+void frmQuillo::toolbarClicked(const QString& tag)
+{
+    if (const std::optional<Command> command = mainwindow::toolbarCommand(tag))
+        runCommand(*command);
+}
+
+void frmQuillo::DisableButtons(int count, bool enabled)
+{
+    mainwindow::DisableButtons(m_toolbarActions, count, enabled);
+}
+
+void frmQuillo::runCommand(Command command)
+{
+    if (const std::optional<PeriodChoice> choice = periodOf(command)) {
+        mnuPeriod_Click(*choice);
+        return;
+    }
+    if (const std::optional<QString> category = mainwindow::categoryOf(command)) {
+        DisplayCategory(*category);
+        return;
+    }
+    switch (command) {
+    case Command::About:
+        frmAbout::showAbout(this, &m_help, m_services.programFolder);
+        break;
+    case Command::Exit:
+        close();
+        break;
+    case Command::Quit:
+        Form_Unload();
+        break;
+    case Command::Setup:
+        mnuSetup_Click();
+        break;
+    case Command::Help:
+        m_help.showHelp(this);
+        break;
+    case Command::PrintCurrentCategory:
+        if (const std::optional<Command> print = mainwindow::printCommandForSection(m_globals.SectionCode))
+            printCommand(*print);
+        break;
+    case Command::Zeltonote:
+        mainwindow::startSiblingProgram(mainwindow::SiblingProgram::Zeltonote, m_services.executablesFolder);
+        break;
+    case Command::Zeltoscene:
+        mainwindow::startSiblingProgram(mainwindow::SiblingProgram::Zeltoscene, m_services.executablesFolder);
+        break;
+    case Command::Zeltoquiet:
+        Zeltoquiet();
+        break;
+    case Command::Wordpad:
+        mainwindow::startFirstAvailable(mainwindow::wordProcessors());
+        break;
+    case Command::EditDateTime:
+        EditDateTime();
+        break;
+    case Command::Email:
+        mainwindow::startMailClient(
+            common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"), QStringLiteral("EmailClient"), {}));
+        break;
+    case Command::NextBackground:
+        nextBackground();
+        break;
+    case Command::WindowColour:
+        chooseColour();
+        break;
+    case Command::Administration:
+    case Command::ExportImport:
+    case Command::MessagesSent:
+    case Command::MessagesReceived:
+    case Command::MessagesBoth:
+    case Command::OutlookToDo:
+    case Command::AddressCard:
+    case Command::Invoice:
+        break;
+    default:
+        printCommand(command);
+        break;
+    }
+}
+
+void frmQuillo::printCommand(Command command)
+{
+    if (const std::optional<QString> section = mainwindow::diaryPrintSection(command))
+        m_globals.SectionCode = *section;
+    // The list reports are printed by the report module, which this window does not have yet.
+}
+
+void frmQuillo::DisplayCategory(const QString& category)
+{
+    static const std::pair<const char*, const char*> dueViews[] = {
+        {"Appointments", "A"}, {"Bills", "B"}, {"Events", "E"}, {"All", "All"},
+        {"AB", "AB"},          {"AE", "AE"},   {"BE", "BE"},
+    };
+    for (const auto& [name, code] : dueViews) {
+        if (category == QLatin1String(name)) {
+            UpdateRowHeight();
+            m_globals.SectionCode = QString::fromLatin1(code);
+            SizeGrids();
+            return;
+        }
+    }
+    if (category == QLatin1String("Calculator"))
+        frmCalculator::showCalculator(this);
+    // The record books and the calendar open in windows of their own, which are not part of this window.
+}
+
+void frmQuillo::categoryClicked(int index)
+{
+    DisplayCategory(QString::fromLatin1(kCategoryNames[index]));
+}
+
+void frmQuillo::Zeltoquiet()
+{
+    mainwindow::startSiblingProgram(mainwindow::SiblingProgram::Zeltoquiet, m_services.executablesFolder);
+}
+
+void frmQuillo::EditDateTime()
+{
+    mainwindow::startFirstAvailable(mainwindow::dateTimeSettings());
+}
+
+void frmQuillo::mnuSetup_Click()
+{
+    UpdateRowHeight();
+    SaveGridSettings();
+    if (m_services.showSettings)
+        m_services.showSettings(*this);
+    LoadGridSettings();
+    DisplayDates();
+    CheckAppointments();
+    RefreshData();
+    DisplayCaption();
+    ScrollMessages();
+    CheckForMessages();
+    if (QAction* messages = menuAction(QStringLiteral("mnuMessages"))) {
+        messages->setVisible(m_globals.Network);
+        messages->setEnabled(m_globals.Network);
+    }
+    if (m_globals.Network)
+        m_timerMessages->start();
+    else
+        m_timerMessages->stop();
+    Form_Resize();
+}
+
+void frmQuillo::nextBackground()
+{
+    const mainwindow::DefaultBackground next =
+        mainwindow::nextDefaultBackground(m_globals.IniPath, m_services.programFolder, m_backgroundNumber);
+    m_backgroundNumber = next.number;
+    if (next.loaded) {
+        m_background = QPixmap(next.file);
+        Form_Resize();
+    }
+}
+
+void frmQuillo::chooseColour()
+{
+    if (const std::optional<std::int32_t> colour = mainwindow::chooseWindowColour(m_globals.IniPath, m_screenColour)) {
+        m_screenColour = *colour;
+        update();
+    }
+}
+
+void frmQuillo::showHover(const QString& controlName)
+{
+    if (controlName == QLatin1String("cmdCalendar")) {
+        m_details->ShowCalendarInfo();
+        return;
+    }
+    if (controlName == QLatin1String("cmdInfo")) {
+        if (QRandomGenerator::global()->bounded(2) == 0)
+            m_details->ShowKangarooPanel();
+        else
+            m_details->ShowKoalaPanel();
+        return;
+    }
+    if (const std::optional<mainwindow::HoverHint> hint = mainwindow::hoverHint(controlName)) {
+        ShowDefaultDetails();
+        m_details->showHoverHint(*hint);
+    }
+}

@@ -1,0 +1,449 @@
+// The frame around the grids, the window's background, the grids' arrangement and their saved look.
+#include "common/SettingsFile.h"
+#include "mainwindow/ClickablePanel.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/FeatureSwitches.h"
+#include "mainwindow/GridArrangement.h"
+#include "mainwindow/MainMenus.h"
+#include "mainwindow/MainSettings.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/Twips.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+using mainwindow::DueGrid;
+using mainwindow::ToolButton;
+
+namespace {
+
+// What each category button stands for, by index.
+constexpr const char* kCategoryCaptions[mainwindow::kCategoryButtonCount] = {
+    "Appointments", "Bills",   "Events", "All",       "Passwords", "File Backup", "Notes",    "How To",    "Contacts",
+    "Books",        "Movies",  "Music",  "Inventory", "Messages",  "Shopping",    "Recipes",  "Gardening", "Journal",
+    "To Do",        "Profile", "Health", "Golf",      "Vehicle",   "Income",      "Expenses",
+};
+
+struct ToolButtonSpec
+{
+    ToolButton which;
+    const char* name;
+    const char* toolTip;
+    QStyle::StandardPixmap icon;
+};
+
+constexpr ToolButtonSpec kToolButtons[] = {
+    {ToolButton::Sticky, "cmdSticky", " Zeltonote ", QStyle::SP_FileDialogContentsView},
+    {ToolButton::Email, "cmdEmail", " Email ", QStyle::SP_DialogOkButton},
+    {ToolButton::Wallpaper, "cmdWallpaper", " Auto change the Wallpaper ", QStyle::SP_DesktopIcon},
+    {ToolButton::Color, "cmdColor", " Change Page Colour ", QStyle::SP_DialogResetButton},
+    {ToolButton::Zeltoquiet, "cmdZeltoquiet", " Close Appointment Alert PopUps ", QStyle::SP_MediaVolumeMuted},
+};
+
+// Runs `entered` whenever the pointer comes over the watched control.
+class HoverWatcher final : public QObject
+{
+public:
+    HoverWatcher(std::function<void()> entered, QObject* parent) : QObject(parent), m_entered(std::move(entered)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            m_entered();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_entered;
+};
+
+QRect toPixels(const QRect& twips, const QWidget* widget)
+{
+    return platform::twipsToPixels(twips, widget->screen());
+}
+
+QRect toTwips(const QRect& pixels, const QWidget* widget)
+{
+    return platform::pixelsToTwips(pixels, widget->screen());
+}
+
+// A size the window cannot take is skipped: the control keeps its place and size.
+void place(QWidget* control, const QRect& twips)
+{
+    if (twips.width() < 0 || twips.height() < 0)
+        return;
+    control->setGeometry(toPixels(twips, control));
+}
+
+void moveTo(QWidget* control, QPoint twips)
+{
+    control->move(platform::twipsToPixels(twips, control->screen()));
+}
+
+// A caption on two lines, so it fits the small square button: words apart, a long word split with a hyphen.
+QString buttonText(const QString& caption)
+{
+    const QString text = caption.trimmed();
+    if (text.contains(u' '))
+        return QString(text).replace(u' ', u'\n');
+    constexpr int kLongWord = 8;
+    if (text.size() <= kLongWord)
+        return text;
+    const qsizetype half = (text.size() + 1) / 2;
+    return text.left(half) + QStringLiteral("-\n") + text.mid(half);
+}
+
+QPushButton* bigButton(const QString& name, const QString& caption, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+void frmQuillo::buildFrame(QWidget* frame)
+{
+    m_toolbar = new QToolBar(frame);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setIconSize(platform::twipsToPixels(QSize(240, 240), screen()));
+    m_toolbarActions = mainwindow::buildToolbar(*m_toolbar, [this](const QString& tag) { toolbarClicked(tag); });
+
+    const QFont buttonFont = [this] {
+        QFont f = font();
+        f.setPixelSize(platform::twipsToPixels(140, platform::logicalDpi(screen())));
+        return f;
+    }();
+    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
+        const QString caption = QString::fromLatin1(kCategoryCaptions[i]);
+        auto* button = bigButton(QStringLiteral("cmdCat_%1").arg(i), buttonText(caption), caption, frame);
+        button->setFont(buttonFont);
+        connect(button, &QPushButton::clicked, this, [this, i] { categoryClicked(i); });
+        m_cmdCat[static_cast<std::size_t>(i)] = button;
+    }
+    m_cmdInvoice = bigButton(QStringLiteral("cmdInvoice"), buttonText(QStringLiteral(" Invoice ")),
+                             QStringLiteral(" Create an Invoice "), frame);
+    m_cmdCalendar = bigButton(QStringLiteral("cmdCalendar"), buttonText(QStringLiteral("Calendar  ")),
+                              QStringLiteral(" Calendar with handy printout "), frame);
+    m_cmdCalculator = bigButton(QStringLiteral("cmdCalculator"), buttonText(QStringLiteral(" Calculator    ")),
+                                QStringLiteral(" Calculator including Metric Converter "), frame);
+    for (QPushButton* button : {m_cmdInvoice, m_cmdCalendar, m_cmdCalculator})
+        button->setFont(buttonFont);
+    connect(m_cmdInvoice, &QPushButton::clicked, this, [this] { runCommand(mainwindow::Command::Invoice); });
+    connect(m_cmdCalendar, &QPushButton::clicked, this, [this] { runCommand(mainwindow::Command::Calendar); });
+    connect(m_cmdCalculator, &QPushButton::clicked, this, [this] { runCommand(mainwindow::Command::Calculator); });
+
+    m_picAd2 = new ClickablePanel(QStringLiteral("picAd2"), frame);
+    m_picAd2->setCursor(Qt::PointingHandCursor);
+    connect(m_picAd2, &ClickablePanel::clicked, this, [this] { runCommand(mainwindow::Command::About); });
+    m_panelCaption = new QLabel(m_gridPanel);
+    m_panelCaption->setObjectName(QStringLiteral("SSPanel1Caption"));
+    m_panelCaption->setAlignment(Qt::AlignCenter);
+    m_panelCaption->hide();
+
+    // The indicators lie on their category buttons (File Backup, Messages), not in the status bar.
+    for (QWidget* indicator :
+         {static_cast<QWidget*>(m_status->panBackup), static_cast<QWidget*>(m_status->panMessages)}) {
+        indicator->setParent(frame);
+        indicator->hide();
+    }
+    buildToolButtons();
+    m_grids->setUpColumns(QFont(m_look.fontName, 9));
+}
+
+void frmQuillo::buildToolButtons()
+{
+    const auto makeButton = [this](const char* name, const char* toolTip, QStyle::StandardPixmap icon,
+                                   QWidget* parent) {
+        auto* button = new QToolButton(parent);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(QString::fromLatin1(toolTip));
+        button->setIcon(style()->standardIcon(icon));
+        button->setAutoRaise(true);
+        button->resize(platform::twipsToPixels(QSize(375, 325), screen()));
+        const QString hoverName = button->objectName();
+        button->installEventFilter(new HoverWatcher([this, hoverName] { showHover(hoverName); }, button));
+        return button;
+    };
+    for (const ToolButtonSpec& spec : kToolButtons)
+        m_toolButtons[static_cast<std::size_t>(spec.which)] = makeButton(spec.name, spec.toolTip, spec.icon, m_toolbar);
+    m_cmdInfo = makeButton("cmdInfo", " Information ", QStyle::SP_MessageBoxInformation, m_status);
+    m_cmdBackground = makeButton("cmdBackground", " Background Picture ", QStyle::SP_DirHomeIcon, m_status);
+    for (QWidget* button : {static_cast<QWidget*>(m_cmdInvoice), static_cast<QWidget*>(m_cmdCalendar),
+                            static_cast<QWidget*>(m_cmdCalculator)}) {
+        const QString hoverName = button->objectName();
+        button->installEventFilter(new HoverWatcher([this, hoverName] { showHover(hoverName); }, button));
+    }
+    // The toolbar's buttons leave its right end to the five tool buttons; what does not fit goes into its
+    // extension menu.
+    m_toolbar->setContentsMargins(0, 0, platform::twipsToPixels(5 * (375 + 20), platform::logicalDpi(screen())), 0);
+    // The status bar's own panels leave the right end to the two buttons.
+    if (QLayout* bar = m_status->layout())
+        bar->setContentsMargins(2, 2, 2 + 2 * platform::twipsToPixels(375, platform::logicalDpi(screen())), 2);
+
+    using C = mainwindow::Command;
+    const auto onClick = [this](QToolButton* button, auto handler) {
+        connect(button, &QToolButton::clicked, this, handler);
+    };
+    onClick(m_toolButtons[static_cast<std::size_t>(ToolButton::Sticky)], [this] { runCommand(C::Zeltonote); });
+    onClick(m_toolButtons[static_cast<std::size_t>(ToolButton::Email)], [this] { runCommand(C::Email); });
+    onClick(m_toolButtons[static_cast<std::size_t>(ToolButton::Wallpaper)], [this] { runCommand(C::Zeltoscene); });
+    onClick(m_toolButtons[static_cast<std::size_t>(ToolButton::Color)], [this] { runCommand(C::WindowColour); });
+    onClick(m_toolButtons[static_cast<std::size_t>(ToolButton::Zeltoquiet)], [this] { runCommand(C::Zeltoquiet); });
+    onClick(m_cmdBackground, [this] { runCommand(C::NextBackground); });
+}
+
+QWidget* frmQuillo::frameControl(const QString& name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+void frmQuillo::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmQuillo::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    // Painting waits while the frame is placed, instead of hiding the window.
+    setUpdatesEnabled(false);
+    placeFrame();
+    applyBackground();
+    ShowDefaultDetails();
+    SizeGrids();
+    setUpdatesEnabled(true);
+    update();
+}
+
+void frmQuillo::placeFrame()
+{
+    const QSize inner = platform::pixelsToTwips(m_frame->size(), screen());
+    mainwindow::FrameMetrics metrics;
+    const mainwindow::FrameGeometry g = mainwindow::layOutFrame(inner, metrics);
+
+    place(m_toolbar, QRect(0, metrics.toolbarTop, inner.width(), metrics.toolbarHeight));
+    place(m_status, QRect(0, inner.height() - metrics.statusBarHeight, inner.width(), metrics.statusBarHeight));
+    place(m_gridPanel, g.gridPanel);
+    m_panelCaption->setGeometry(m_gridPanel->rect());
+    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i)
+        place(cmdCat(i), g.categoryButtons[static_cast<std::size_t>(i)]);
+    moveTo(m_status->panBackup, g.panBackup);
+    moveTo(m_status->panMessages, g.panMessages);
+    m_status->panBackup->raise();
+    m_status->panMessages->raise();
+    place(m_cmdInvoice, g.invoice);
+    place(m_cmdCalendar, g.calendar);
+    place(m_cmdCalculator, g.calculator);
+    for (std::size_t i = 0; i < m_toolButtons.size(); ++i)
+        moveTo(m_toolButtons[i], QPoint(g.toolButtonLefts[i], 0));
+    place(m_picAd2, g.picAd2);
+    place(m_details, g.picDetails);
+    if (QLabel* image = m_details->picImage())
+        moveTo(image, QPoint(g.picDetails.width(), 0));
+    moveTo(m_cmdBackground, QPoint(g.cmdBackgroundLeft, 0));
+    moveTo(m_cmdInfo, QPoint(g.cmdInfoLeft, 0));
+    m_cmdBackground->raise();
+    m_cmdInfo->raise();
+}
+
+void frmQuillo::applyBackground()
+{
+    const QString colourText = common::ReadIniSetting(m_globals.IniPath, QStringLiteral("Settings"),
+                                                      QStringLiteral("ScreenBackColour"), QStringLiteral("16777215"));
+    const mainwindow::FrameBackground background =
+        mainwindow::frameBackground(!m_background.isNull(), colourText, m_screenColour);
+    m_screenColour = background.colour;
+    m_toolButtons[static_cast<std::size_t>(ToolButton::Color)]->setEnabled(background.colourButtonEnabled);
+}
+
+void frmQuillo::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    QPainter painter(this);
+    if (m_background.isNull())
+        painter.fillRect(rect(), common::ColourFromNumber(m_screenColour));
+    else
+        painter.drawPixmap(rect(), m_background);
+}
+
+void frmQuillo::SizeGrids()
+{
+    mainwindow::SizeGridsInput input;
+    input.sectionCode = m_globals.SectionCode;
+    input.features = mainwindow::FeatureFlags{m_globals.FeatureFlags};
+    input.panel = toTwips(m_gridPanel->geometry(), this);
+    input.layouts = m_layouts;
+    for (std::size_t i = 0; i < input.dueRects.size(); ++i) {
+        common::DataGrid& grid = m_grids->grid(static_cast<DueGrid>(i));
+        input.dueRects[i] = toTwips(grid.geometry(), this);
+        for (int column = 0; column < mainwindow::kDueColumnSlots; ++column)
+            input.dueWidths[i][static_cast<std::size_t>(column)] = grid.columnWidthTwips(column);
+    }
+    input.numberFormat = m_globals.NumberFormat;
+    input.chrome.statusBarWidth = platform::pixelsToTwips(m_status->width(), platform::logicalDpi(screen()));
+    const mainwindow::GridArrangement arranged = mainwindow::SizeGrids(input);
+
+    for (std::size_t i = 0; i < arranged.dueRects.size(); ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::DataGrid& grid = m_grids->grid(which);
+        if (arranged.dueVisible[i]) {
+            place(&grid, arranged.dueRects[i]);
+            const mainwindow::DueGridSpec& spec = mainwindow::dueGridSpec(which);
+            for (int column = 1; column <= spec.keyedColumns(); ++column) {
+                const int width = arranged.dueWidths[i][static_cast<std::size_t>(column)];
+                if (width >= 0)
+                    grid.setColumnWidthTwips(column, width);
+            }
+        }
+        grid.setVisible(arranged.dueVisible[i]);
+    }
+    for (QToolButton* button : m_toolButtons) {
+        if (arranged.toolButtonHeight > 0)
+            button->resize(button->width(),
+                           platform::twipsToPixels(arranged.toolButtonHeight, platform::logicalDpi(screen())));
+    }
+}
+
+void frmQuillo::UpdateRowHeight()
+{
+    std::array<double, mainwindow::kDueGridCount> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = m_grids->grid(static_cast<DueGrid>(i)).rowHeightTwips();
+    // No record book is shown by this window yet, so only the due grids have anything to keep.
+    mainwindow::UpdateRowHeight(m_globals.SectionCode, rows, {}, m_layouts);
+}
+
+void frmQuillo::LoadGridSettings()
+{
+    // The colours the grids show now are the defaults of their keys.
+    for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        if (const std::optional<QColor> shown = m_grids->gridColour(which))
+            m_look.colour(static_cast<mainwindow::GridColour>(i)) = common::ColourNumber(*shown);
+    }
+    const mainwindow::AppearanceSettings appearance =
+        mainwindow::LoadGridSettings(m_globals.IniPath, m_globals.DefaultBackColour, m_look, m_layouts);
+    if (appearance.useOutlook)
+        m_globals.UseOutlook = true;
+    if (appearance.backgroundPicture) {
+        m_background = appearance.backgroundPicture->isEmpty() ? QPixmap() : QPixmap(*appearance.backgroundPicture);
+        update();
+    }
+    if (appearance.buttonTextColour)
+        applyButtonTextColour(*appearance.buttonTextColour);
+    m_globals.DefaultFieldColour = m_look.defaultFieldColour;
+    m_globals.EditFieldColour = m_look.editFieldColour;
+    applyGridLook();
+    ApplyFeatureSwitches();
+}
+
+void frmQuillo::applyGridLook()
+{
+    QFont gridFont(m_look.fontName);
+    gridFont.setPointSizeF(m_look.fontSize);
+    gridFont.setBold(m_grids->APPOINTMENTSGRID()->view().font().bold());
+    m_grids->setGridFont(gridFont);
+    for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::DataGrid& grid = m_grids->grid(which);
+        m_grids->setGridColour(which, common::ColourFromNumber(m_look.colour(static_cast<mainwindow::GridColour>(i))));
+        const mainwindow::DueGridSpec& spec = mainwindow::dueGridSpec(which);
+        for (int column = 1; column <= spec.keyedColumns(); ++column)
+            grid.setColumnWidthTwips(column, m_look.dueWidths[i][static_cast<std::size_t>(column)]);
+        grid.setRowHeightTwips(m_layouts.rowSlot(which));
+    }
+    QFont windowFont = font();
+    windowFont.setFamily(m_look.fontName);
+    windowFont.setPointSizeF(m_look.fontSize);
+    m_gridPanel->setFont(windowFont);
+}
+
+void frmQuillo::SaveGridSettings()
+{
+    for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        common::DataGrid& grid = m_grids->grid(which);
+        if (const std::optional<QColor> shown = m_grids->gridColour(which))
+            m_look.colour(static_cast<mainwindow::GridColour>(i)) = common::ColourNumber(*shown);
+        for (int column = 1; column <= mainwindow::dueGridSpec(which).keyedColumns(); ++column)
+            m_look.dueWidths[i][static_cast<std::size_t>(column)] = grid.columnWidthTwips(column);
+    }
+    const QFont gridFont = m_grids->APPOINTMENTSGRID()->view().font();
+    m_look.fontName = gridFont.family();
+    m_look.fontSize = gridFont.pointSizeF();
+    m_look.defaultFieldColour = m_globals.DefaultFieldColour;
+    m_look.editFieldColour = m_globals.EditFieldColour;
+    if (!mainwindow::SaveGridSettings(m_globals.IniPath, m_look, m_layouts))
+        qWarning("frmQuillo: the grid settings could not be written to %s", qPrintable(m_globals.IniPath));
+}
+
+void frmQuillo::ApplyFeatureSwitches()
+{
+    const mainwindow::FeatureFlags flags =
+        mainwindow::ReadFeatureSwitches(m_globals.IniPath, mainwindow::FeatureFlags{m_globals.FeatureFlags});
+    m_globals.FeatureFlags = flags.on;
+    const mainwindow::FeatureVisibility visibility = mainwindow::featureVisibility(flags);
+    for (const auto& [index, visible] : visibility.categoryButtons)
+        cmdCat(index)->setVisible(visible);
+    for (const auto& [name, visible] : visibility.controls) {
+        if (QAction* action = menuAction(name))
+            mainwindow::setControlVisible(action, visible);
+        else if (QWidget* control = frameControl(name))
+            mainwindow::setControlVisible(control, visible);
+    }
+    for (int position = 0; position < mainwindow::kPeriodButtonsLastPosition && position < m_toolbarActions.size();
+         ++position)
+        m_toolbarActions[position]->setVisible(visibility.periodButtons);
+    if (visibility.panelCaption) {
+        m_panelCaption->setText(*visibility.panelCaption);
+        m_panelCaption->show();
+    } else {
+        m_panelCaption->hide();
+    }
+}
+
+void frmQuillo::applyButtonTextColour(std::int32_t colour)
+{
+    // The accounts buttons 23 and 24 keep their own colour.
+    const QColor text = common::ColourFromNumber(colour);
+    std::vector<QWidget*> buttons(m_cmdCat.begin(), m_cmdCat.begin() + 23);
+    buttons.push_back(m_cmdCalculator);
+    buttons.push_back(m_cmdCalendar);
+    for (QWidget* button : buttons) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, text);
+        button->setPalette(palette);
+    }
+}
+
+void frmQuillo::applyGridFont(const QFont& chosen)
+{
+    QFont gridFont = chosen;
+    gridFont.setBold(m_grids->APPOINTMENTSGRID()->view().font().bold());
+    m_grids->setGridFont(gridFont);
+}
+
+void frmQuillo::applyGridBold(bool bold)
+{
+    QFont gridFont = m_grids->APPOINTMENTSGRID()->view().font();
+    gridFont.setBold(bold);
+    m_grids->setGridFont(gridFont);
+}
