@@ -92,7 +92,7 @@ void InfoLine::paintEvent(QPaintEvent* event)
 
 StatusPanels::StatusPanels(QWidget* parent)
     : QFrame(parent), lblDate(makeLabel(QStringLiteral("lblDate"), this)),
-      lblTime(makeLabel(QStringLiteral("lblTime"), this)), panInfo(new InfoLine(this)),
+      lblTime(new ClickablePanel(QStringLiteral("lblTime"), this)), panInfo(new InfoLine(this)),
       panAppoint(new ClickablePanel(QStringLiteral("panAppoint"), panInfo)),
       panMessages(new ClickablePanel(QStringLiteral("panMessages"), this)),
       panBackup(new ClickablePanel(QStringLiteral("panBackup"), this)),
@@ -103,6 +103,7 @@ StatusPanels::StatusPanels(QWidget* parent)
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
 
+    lblTime->setFrameShadow(QFrame::Sunken);
     panInfo->setToolTip(QStringLiteral("Click to View Messages"));
     panAppoint->setAutoFillBackground(true);
     panAppoint->hide();

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/ReminderCheck.h"
 
 #include <QFrame>
 #include <QString>
-
-class ClickablePanel;
 class QLabel;
 class QTimer;
 
@@ -47,7 +46,7 @@ public:
     explicit StatusPanels(QWidget* parent = nullptr);
 
     QLabel* lblDate;
-    QLabel* lblTime;
+    ClickablePanel* lblTime; // a click opens the desktop's date and time settings
     InfoLine* panInfo;
     ClickablePanel* panAppoint;
     ClickablePanel* panMessages;

@@ -103,6 +103,7 @@ void frmQuillo::buildControls()
     m_details = new DetailsPanel(std::move(context), m_frame);
 
     m_status = new StatusPanels(m_frame);
+    connect(m_status->lblTime, &ClickablePanel::clicked, this, &frmQuillo::EditDateTime);
     buildFrame(m_frame);
 
     m_timer2 = new QTimer(this);

@@ -6,12 +6,17 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/Twips.h"
+#include "support/LaunchRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -153,6 +158,33 @@ TEST_F(MainFrameTest, MenuAndToolbarRouting)
     EXPECT_EQ(data::appGlobals().SectionCode, "B");
     EXPECT_TRUE(w->dueGrids().BILLSGRID()->isVisibleTo(w.get()));
     EXPECT_FALSE(w->dueGrids().APPOINTMENTSGRID()->isVisibleTo(w.get()));
+}
+
+} // namespace
+
+namespace {
+
+// A click on the clock opens the desktop's date and time settings, the first one installed.
+TEST_F(MainFrameTest, ClickOnTheClockOpensTheDateAndTimeSettings)
+{
+    QTemporaryDir bin;
+    const QString tool = QDir(bin.path()).filePath(QStringLiteral("xfce4-datetime-settings"));
+    {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    testsupport::LaunchRecorder launches;
+
+    auto w = load();
+    QTest::mouseClick(w->statusPanels().lblTime, Qt::LeftButton);
+    qputenv("PATH", path);
+
+    ASSERT_EQ(launches.started().size(), 1u);
+    EXPECT_EQ(launches.started()[0].program, QStringLiteral("xfce4-datetime-settings"));
 }
 
 } // namespace
