@@ -284,7 +284,11 @@ DayOrder dayOrder(const QLocale& locale)
 
 QString dateSeparator(const QLocale& locale)
 {
-    return separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QStringLiteral("/"));
+    // A blank only parts a month name from the numbers (the C locale's "d MMM yyyy"); it would make
+    // "dd/mm/yyyy" unreadable.
+    const QString found =
+        separatorOf(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QStringLiteral("/"));
+    return found.trimmed().isEmpty() ? QStringLiteral("/") : found;
 }
 
 QString timeSeparator(const QLocale& locale)
