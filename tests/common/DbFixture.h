@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SchemaTables.h"
+#include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "support/TempHome.h"
 
@@ -11,8 +12,7 @@
 
 namespace commontest {
 
-// One row to insert: field names and values.
-using Row = QList<std::pair<QString, QVariant>>;
+using testdb::Row;
 
 // A fresh app home with database files made from the program's own table definitions.
 class DbFixture : public testsupport::TempHomeTest

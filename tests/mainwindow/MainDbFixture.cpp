@@ -1,7 +1,7 @@
 #include "MainDbFixture.h"
 
 #include "data/SchemaTables.h"
-#include "data/TableCreator.h"
+#include "dbsupport/DbFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,32 +17,9 @@ QString emptyMainDatabase()
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString file = folder.filePath(QStringLiteral("ZELTO.MDB"));
-        auto created = dao::Engine::instance().createDatabase(file);
-        if (!created)
-            return QString();
-        auto defs = created->tableDefs();
-        if (!defs)
-            return QString();
-        for (const data::TableSpec& spec : data::fileSchema(data::DatabaseFile::Main).tables) {
-            auto def = data::createTableDef(spec, [] { return false; });
-            if (!def || !defs->append(*def).ok())
-                return QString();
-        }
-        return created->close().ok() ? file : QString();
+        return testdb::makeDatabase(file, data::DatabaseFile::Main) ? file : QString();
     }();
     return path;
-}
-
-QString insertSql(const QString& table, const Row& row, QVariantList& values)
-{
-    QStringList names;
-    QStringList marks;
-    for (const auto& [name, value] : row) {
-        names << u'[' + name + u']';
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
 }
 
 } // namespace
@@ -65,16 +42,7 @@ void MainDbFixture::SetUp()
 
 qint64 MainDbFixture::insert(const QString& table, const Row& row)
 {
-    auto db = dao::Engine::instance().openDatabase(m_dataPath);
-    if (!db) {
-        ADD_FAILURE() << "cannot open the database";
-        return -1;
-    }
-    QVariantList values;
-    const dao::Status s = db->execute(insertSql(table, row, values), values);
-    EXPECT_TRUE(s.ok()) << table.toStdString() << ": "
-                        << (s.ok() ? std::string() : s.error().description.toStdString());
-    return db->lastInsertRowId();
+    return testdb::insert(m_dataPath, table, row);
 }
 
 void MainDbFixture::insertAll(const QString& table, const QList<Row>& rows)
@@ -84,7 +52,7 @@ void MainDbFixture::insertAll(const QString& table, const QList<Row>& rows)
     ASSERT_TRUE(db->beginTrans().ok());
     for (const Row& row : rows) {
         QVariantList values;
-        const dao::Status s = db->execute(insertSql(table, row, values), values);
+        const dao::Status s = db->execute(testdb::insertSql(table, row, values), values);
         ASSERT_TRUE(s.ok()) << table.toStdString() << ": " << s.error().description.toStdString();
     }
     ASSERT_TRUE(db->commitTrans().ok());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "support/TempHome.h"
 
@@ -12,7 +13,7 @@
 
 namespace mainwindowtest {
 
-using Row = QList<std::pair<QString, QVariant>>;
+using testdb::Row;
 
 // A fresh app home holding a ZELTO.MDB made from the program's own table definitions, and program globals reset
 // to their defaults with that file as DataPath.

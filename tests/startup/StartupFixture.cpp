@@ -2,7 +2,7 @@
 
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
-#include "data/TableCreator.h"
+#include "dbsupport/DbFiles.h"
 #include "platform/IniFile.h"
 #include "platform/dao/SecureFile.h"
 
@@ -25,66 +25,19 @@ QString StartupFixture::makeDatabase(data::DatabaseFile file)
     const data::FileSchema& schema = data::fileSchema(file);
     const QString path =
         homeFile(QString::fromLatin1(schema.defaultFileName.data(), qsizetype(schema.defaultFileName.size())));
-    const data::DatabaseFileSpec spec = data::databaseFileSpec(file);
-    auto created = dao::Engine::instance().createDatabase(path, spec.connect);
-    if (!created) {
-        ADD_FAILURE() << "cannot create " << path.toStdString();
-        return path;
-    }
-    auto defs = created->tableDefs();
-    for (const data::TableSpec& table : schema.tables) {
-        auto def = data::createTableDef(table, [] { return false; });
-        EXPECT_TRUE(def.ok()) << table.name;
-        if (def) {
-            EXPECT_TRUE(defs->append(*def).ok()) << table.name;
-        }
-    }
-    EXPECT_TRUE(created->close().ok());
+    testdb::makeDatabase(path, file, data::databaseFileSpec(file).connect);
     data::appGlobals().databasePath(file) = path;
     return path;
 }
 
 qint64 StartupFixture::insert(const QString& path, const QString& table, const Row& row, const QString& connect)
 {
-    auto db = dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = connect});
-    if (!db) {
-        ADD_FAILURE() << "cannot open " << path.toStdString();
-        return -1;
-    }
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (const auto& [name, value] : row) {
-        names << u'[' + name + u']';
-        marks << QStringLiteral("?");
-        values << value;
-    }
-    const dao::Status s = db->execute(
-        QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u',')), values);
-    EXPECT_TRUE(s.ok()) << table.toStdString();
-    return db->lastInsertRowId();
+    return testdb::insert(path, table, row, connect);
 }
 
 QList<QVariantMap> StartupFixture::rows(const QString& path, const QString& sql, const QString& connect)
 {
-    QList<QVariantMap> out;
-    auto db = dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = connect});
-    if (!db) {
-        ADD_FAILURE() << "cannot open " << path.toStdString();
-        return out;
-    }
-    auto rs = db->openRecordset(sql, dao::RecordsetType::Snapshot);
-    if (!rs) {
-        ADD_FAILURE() << sql.toStdString() << ": " << rs.error().description.toStdString();
-        return out;
-    }
-    for (dao::Status moved = rs->moveFirst(); moved && !rs->eof(); moved = rs->moveNext()) {
-        QVariantMap row;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            row.insert(rs->fieldName(i).toUpper(), rs->value(i).valueOr(QVariant()));
-        out << row;
-    }
-    return out;
+    return testdb::rows(path, sql, {}, connect);
 }
 
 QString StartupFixture::ini(const QString& key, const QString& section) const

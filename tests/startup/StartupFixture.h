@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SchemaTables.h"
+#include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "support/TempHome.h"
 
@@ -12,7 +13,7 @@
 
 namespace startuptest {
 
-using Row = QList<std::pair<QString, QVariant>>;
+using testdb::Row;
 
 // A fresh app home, the program's default running values with IniPath there, and helpers for its files.
 class StartupFixture : public testsupport::TempHomeTest

@@ -1,0 +1,83 @@
+#include "dbsupport/DbFiles.h"
+
+#include "data/TableCreator.h"
+#include "platform/dao/Dao.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace testdb {
+
+bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& connect)
+{
+    auto created = dao::Engine::instance().createDatabase(path, connect);
+    if (!created) {
+        ADD_FAILURE() << "cannot create " << path.toStdString() << ": " << created.error().description.toStdString();
+        return false;
+    }
+    auto defs = created->tableDefs();
+    if (!defs) {
+        ADD_FAILURE() << "no table definitions in " << path.toStdString();
+        return false;
+    }
+    bool made = true;
+    for (const data::TableSpec& spec : data::fileSchema(file).tables) {
+        auto def = data::createTableDef(spec, [] { return false; });
+        const dao::Status appended = def ? defs->append(*def) : def.status();
+        if (!appended) {
+            ADD_FAILURE() << "table " << spec.name << ": " << appended.error().description.toStdString();
+            made = false;
+        }
+    }
+    return created->close().ok() && made;
+}
+
+QString insertSql(const QString& table, const Row& row, QVariantList& values)
+{
+    QStringList names;
+    QStringList marks;
+    for (const auto& [name, value] : row) {
+        names << u'[' + name + u']';
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    return QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(table, names.join(u','), marks.join(u','));
+}
+
+qint64 insert(const QString& path, const QString& table, const Row& row, const QString& connect)
+{
+    auto db = dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = connect});
+    if (!db) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return -1;
+    }
+    QVariantList values;
+    const dao::Status s = db->execute(insertSql(table, row, values), values);
+    EXPECT_TRUE(s.ok()) << table.toStdString() << ": "
+                        << (s.ok() ? std::string() : s.error().description.toStdString());
+    return db->lastInsertRowId();
+}
+
+QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantList& params, const QString& connect)
+{
+    QList<QVariantMap> out;
+    auto db = dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = connect});
+    if (!db) {
+        ADD_FAILURE() << "cannot open " << path.toStdString();
+        return out;
+    }
+    auto rs = db->openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs) {
+        ADD_FAILURE() << sql.toStdString() << ": " << rs.error().description.toStdString();
+        return out;
+    }
+    for (dao::Status moved = rs->moveFirst(); moved && !rs->eof(); moved = rs->moveNext()) {
+        QVariantMap row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.insert(rs->fieldName(i).toUpper(), rs->value(i).valueOr(QVariant()));
+        out << row;
+    }
+    return out;
+}
+
+} // namespace testdb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/SchemaTables.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <utility>
+
+// Database files for tests, made from the program's own table definitions, and plain row access to them.
+// Failures are reported to the running test.
+namespace testdb {
+
+// One row to insert: field names and values.
+using Row = QList<std::pair<QString, QVariant>>;
+
+// A new file at `path` holding every table of the file's schema; `connect` makes a password file.
+// Returns false when the file could not be made.
+bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& connect = {});
+
+// "INSERT INTO [table] ([a],[b]) VALUES (?,?)" for the row; its values are appended to `values`.
+QString insertSql(const QString& table, const Row& row, QVariantList& values);
+
+// Adds a row and returns its row id (the counter of a counter table); -1 when the file cannot be opened.
+qint64 insert(const QString& path, const QString& table, const Row& row, const QString& connect = {});
+
+// The rows a query returns, each a map of upper-case field name to value.
+QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantList& params = {},
+                        const QString& connect = {});
+
+} // namespace testdb
