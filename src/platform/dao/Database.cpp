@@ -248,7 +248,7 @@ Status TableDefs::append(const TableDef& def)
     Catalogue& catalogue = m_connection->catalogue();
     if (Status s = m_connection->write([&] { return catalogue.append(def, Source::TableDefs); }, Source::TableDefs); !s)
         return s;
-    return refresh();
+    return replaceEntry({}, def.name());
 }
 
 Status TableDefs::remove(const QString& name)
@@ -259,7 +259,7 @@ Status TableDefs::remove(const QString& name)
     if (Status s = m_connection->write([&] { return catalogue.remove(name, Source::TableDefs); }, Source::TableDefs);
         !s)
         return s;
-    return refresh();
+    return replaceEntry(name, {});
 }
 
 Status TableDefs::rename(const QString& name, const QString& newName)
@@ -271,7 +271,31 @@ Status TableDefs::rename(const QString& name, const QString& newName)
             m_connection->write([&] { return catalogue.rename(name, newName, Source::TableDefs); }, Source::TableDefs);
         !s)
         return s;
-    return refresh();
+    return replaceEntry(name, newName);
+}
+
+// Keeps the collection in step with one change instead of reading every table again: a rebuild renames,
+// drops and appends each table of a file in turn.
+Status TableDefs::replaceEntry(const QString& oldName, const QString& newName)
+{
+    const auto sameName = [](const QString& name) {
+        return [&name](const TableDef& def) { return def.name().compare(name, Qt::CaseInsensitive) == 0; };
+    };
+    if (!oldName.isEmpty())
+        m_defs.removeIf(sameName(oldName));
+    if (newName.isEmpty())
+        return {};
+    Result<std::optional<TableDef>> changed = m_connection->catalogue().find(newName, Source::TableDefs);
+    if (!changed)
+        return changed.error();
+    if (!*changed)
+        return refresh();
+    m_defs.removeIf(sameName(newName));
+    const auto before = std::find_if(m_defs.begin(), m_defs.end(), [&](const TableDef& def) {
+        return def.name().compare((*changed)->name(), Qt::CaseInsensitive) > 0;
+    });
+    m_defs.insert(before, **changed);
+    return {};
 }
 
 Status QueryDefs::remove(const QString& name)

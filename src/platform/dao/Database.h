@@ -42,6 +42,8 @@ public:
 private:
     friend class Database;
     explicit TableDefs(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
+    // After one table was added (oldName empty), dropped (newName empty) or renamed.
+    Status replaceEntry(const QString& oldName, const QString& newName);
 
     std::shared_ptr<detail::Connection> m_connection;
     QList<TableDef> m_defs;
