@@ -274,6 +274,10 @@ Status TableDefs::rename(const QString& name, const QString& newName)
     return replaceEntry(name, newName);
 }
 
+namespace {
+const QString kSequenceTable = QStringLiteral("sqlite_sequence");
+} // namespace
+
 // Keeps the collection in step with one change instead of reading every table again: a rebuild renames,
 // drops and appends each table of a file in turn.
 Status TableDefs::replaceEntry(const QString& oldName, const QString& newName)
@@ -291,11 +295,24 @@ Status TableDefs::replaceEntry(const QString& oldName, const QString& newName)
     if (!*changed)
         return refresh();
     m_defs.removeIf(sameName(newName));
-    const auto before = std::find_if(m_defs.begin(), m_defs.end(), [&](const TableDef& def) {
-        return def.name().compare((*changed)->name(), Qt::CaseInsensitive) > 0;
-    });
-    m_defs.insert(before, **changed);
+    insertSorted(**changed);
+    // The first counter table of a file brings the engine's own sequence table with it.
+    if (oldName.isEmpty() && !find(kSequenceTable)) {
+        Result<std::optional<TableDef>> sequence = m_connection->catalogue().find(kSequenceTable, Source::TableDefs);
+        if (!sequence)
+            return sequence.error();
+        if (*sequence)
+            insertSorted(**sequence);
+    }
     return {};
+}
+
+void TableDefs::insertSorted(const TableDef& def)
+{
+    const auto before = std::find_if(m_defs.begin(), m_defs.end(), [&](const TableDef& other) {
+        return other.name().compare(def.name(), Qt::CaseInsensitive) > 0;
+    });
+    m_defs.insert(before, def);
 }
 
 Status QueryDefs::remove(const QString& name)

@@ -44,6 +44,7 @@ private:
     explicit TableDefs(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
     // After one table was added (oldName empty), dropped (newName empty) or renamed.
     Status replaceEntry(const QString& oldName, const QString& newName);
+    void insertSorted(const TableDef& def);
 
     std::shared_ptr<detail::Connection> m_connection;
     QList<TableDef> m_defs;

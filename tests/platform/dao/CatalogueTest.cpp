@@ -199,6 +199,38 @@ TEST_F(Catalogue, RenameCases)
     EXPECT_EQ(defs->find("NOTES")->fields().size(), 3);
 }
 
+// One collection used through a run of changes, as the rebuild uses it, reads like a fresh one after each.
+TEST_F(Catalogue, CollectionFollowsEachChange)
+{
+    dao::Database db = create("A.MDB");
+    dao::Result<dao::TableDefs> defs = db.tableDefs();
+    DAO_ASSERT_OK(defs);
+    const auto names = [](const dao::TableDefs& collection) {
+        QStringList list;
+        for (const dao::TableDef& def : collection)
+            list << def.name() + u':' + QString::number(def.fields().size());
+        return list;
+    };
+    const auto matchesFresh = [&] {
+        dao::Result<dao::TableDefs> fresh = db.tableDefs();
+        ASSERT_TRUE(fresh.ok());
+        EXPECT_EQ(names(*defs), names(*fresh));
+    };
+    DAO_ASSERT_OK(defs->append(simpleTable("Zeta")));
+    DAO_ASSERT_OK(defs->append(simpleTable("alpha")));
+    matchesFresh();
+    DAO_ASSERT_OK(defs->rename("Zeta", "$$Zeta"));
+    DAO_ASSERT_OK(defs->append(simpleTable("Zeta")));
+    matchesFresh();
+    DAO_ASSERT_OK(defs->remove("$$zeta"));
+    DAO_ASSERT_OK(defs->rename("ALPHA", "Beta"));
+    matchesFresh();
+    EXPECT_NE(defs->find("beta"), nullptr);
+    EXPECT_NE(defs->find("zeta"), nullptr);
+    EXPECT_EQ(defs->find("alpha"), nullptr);
+    EXPECT_EQ(defs->find("$$Zeta"), nullptr);
+}
+
 TEST_F(Catalogue, AppendRefusesBrokenDefinitionsAndLeavesNothing)
 {
     dao::Database db = create("A.MDB");
