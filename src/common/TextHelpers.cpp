@@ -103,18 +103,6 @@ double ParseAmount(const QVariant& value, const QLocale& locale, QDate today)
 
 namespace {
 
-// Blanks only, as the runtime's Trim: tabs and line ends stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 QString overwrite(const QString& text, const QString& set, QChar with)
 {
     QString out = text;
@@ -122,7 +110,7 @@ QString overwrite(const QString& text, const QString& set, QChar with)
         if (set.contains(c, Qt::CaseSensitive))
             c = with;
     }
-    return trimBlanks(out);
+    return vb::Trim(out);
 }
 
 } // namespace
@@ -135,7 +123,7 @@ QString BlankOutChars(const QString& text, const QString& set)
 QString ReplaceChars(const QString& text, const QString& set, const QString& replacement)
 {
     if (replacement.isEmpty())
-        return trimBlanks(text);
+        return vb::Trim(text);
     return overwrite(text, set, replacement.front());
 }
 

@@ -104,22 +104,10 @@ std::optional<bool> booleanWord(const QString& text)
     return std::nullopt;
 }
 
-// Spaces only, as the runtime's Trim strips them; tabs and line breaks stay.
-QString trimSpaces(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // A Text field keeps its first `size` characters; a Memo field, whose size is 0, keeps the whole text.
 QString fitText(const QString& text, dao::DataType type, int size)
 {
-    return trimSpaces(type == dao::DataType::Text ? text.left(size) : text);
+    return vb::Trim(type == dao::DataType::Text ? text.left(size) : text);
 }
 
 QVariant fromOptional(const std::optional<QDateTime>& value)

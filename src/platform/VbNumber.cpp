@@ -172,6 +172,17 @@ std::optional<std::int64_t> roundedInRange(double value, double low, double high
 
 } // namespace
 
+QString Trim(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
 double Val(QStringView text)
 {
     QString compact;

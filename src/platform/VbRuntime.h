@@ -129,6 +129,9 @@ enum class DayOrder { DayFirst, MonthFirst };
 // line; blank lines give no item, while a comma at a line's end gives an empty one.
 [[nodiscard]] QStringList InputItems(QStringView content);
 
+// The runtime's Trim: leading and trailing spaces go; tabs and line breaks stay.
+[[nodiscard]] QString Trim(const QString& text);
+
 // --- Numbers ---
 
 // The leading number of a text: blanks, tabs and line feeds are skipped anywhere; then a sign, digits with at

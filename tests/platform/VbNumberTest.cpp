@@ -161,3 +161,14 @@ TEST(VbNumber, PlainTextForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VbText, TrimTakesSpacesOnlyAsTheRuntimeDoes)
+{
+    EXPECT_EQ(vb::Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_EQ(vb::Trim(QStringLiteral("\ta \r\n")), QStringLiteral("\ta \r\n"));
+    EXPECT_EQ(vb::Trim(QStringLiteral("   ")), QString());
+}
+
+} // namespace
