@@ -210,30 +210,13 @@ constexpr FieldSpec kContacts[] = {
 };
 
 // One picture set of a contact; the set's own counter is IDNUM, while ID holds the owning contact's ID.
-constexpr FieldSpec kContactData[] = {
+constexpr FieldSpec kContactDataFields[] = {
     {"IDNUM", AddCounterField},
     {"ID", AddLongField},
     {"PASSWORD", AddTextField, 20},
     {"USERNAME", AddTextField, 100},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
 };
+constexpr auto kContactData = withPictureSlots<6>(kContactDataFields);
 
 constexpr FieldSpec kCategory[] = {
     {"Category", AddTextField, 50},

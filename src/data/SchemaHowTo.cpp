@@ -22,41 +22,13 @@ constexpr FieldSpec kHowTo[] = {
 
 // Ten pictures and one week's meal plan of a person; IDNUM is the owning Health row's ID. Each meal's
 // days run Saturday first.
-constexpr FieldSpec kGeneralHealth[] = {
+constexpr FieldSpec kGeneralHealthFields[] = {
     {"ID", AddCounterField},
     {"IDNUM", AddLongField},
     {"USERNAME", AddTextField, 100},
     {"PASSWORD", AddTextField, 20},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE7", AddTextField, 255},
-    {"PICFILE8", AddTextField, 255},
-    {"PICFILE9", AddTextField, 255},
-    {"PICFILE10", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PICFILE7CAPTION", AddMemoField},
-    {"PICFILE8CAPTION", AddMemoField},
-    {"PICFILE9CAPTION", AddMemoField},
-    {"PICFILE10CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
-    {"PIC7SORTNUM", AddDoubleField},
-    {"PIC8SORTNUM", AddDoubleField},
-    {"PIC9SORTNUM", AddDoubleField},
-    {"PIC10SORTNUM", AddDoubleField},
+};
+constexpr std::array<FieldSpec, 21> kGeneralHealthAfter = {{
     {"BREAKFASTSATURDAY", AddTextField, 255},
     {"BREAKFASTSUNDAY", AddTextField, 255},
     {"BREAKFASTMONDAY", AddTextField, 255},
@@ -78,7 +50,8 @@ constexpr FieldSpec kGeneralHealth[] = {
     {"DINNERWEDNESDAY", AddTextField, 255},
     {"DINNERTHURSDAY", AddTextField, 255},
     {"DINNERFRIDAY", AddTextField, 255},
-};
+}};
+constexpr auto kGeneralHealth = withPictureSlots<10>(kGeneralHealthFields, kGeneralHealthAfter);
 
 // FILENAME holds 100 characters here, not 255.
 constexpr FieldSpec kHealth[] = {
@@ -178,29 +151,12 @@ constexpr FieldSpec kVehicleLogData[] = {
     {"NOTES", AddTextField, 255},
 };
 
-constexpr FieldSpec kVehiclePictures[] = {
+constexpr FieldSpec kVehiclePicturesFields[] = {
     {"ID", AddLongField},
     {"USERNAME", AddTextField, 100},
     {"PASSWORD", AddTextField, 20},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
 };
+constexpr auto kVehiclePictures = withPictureSlots<6>(kVehiclePicturesFields);
 
 constexpr TableSpec kTables[] = {
     {"HowTo", kHowTo, {}, true},

@@ -204,29 +204,12 @@ constexpr FieldSpec kProfile[] = {
 };
 
 // Six pictures of one profile; ID is the owning PROFILE row's, not a counter.
-constexpr FieldSpec kProfileData[] = {
+constexpr FieldSpec kProfileDataFields[] = {
     {"ID", AddLongField},
     {"PASSWORD", AddTextField, 20},
     {"USERNAME", AddTextField, 100},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
 };
+constexpr auto kProfileData = withPictureSlots<6>(kProfileDataFields);
 
 // Users is the one creator here without an error trap: its failures reach the rebuild even in test mode.
 constexpr TableSpec kTables[] = {

@@ -47,29 +47,12 @@ constexpr FieldSpec kGarden[] = {
 };
 
 // Six pictures of one plant; ID is the owning Garden row's.
-constexpr FieldSpec kGardenData[] = {
+constexpr FieldSpec kGardenDataFields[] = {
     {"ID", AddLongField},
     {"PASSWORD", AddTextField, 20},
     {"USERNAME", AddTextField, 100},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
 };
+constexpr auto kGardenData = withPictureSlots<6>(kGardenDataFields);
 
 constexpr TableSpec kRecipeTables[] = {
     {"Recipe", kRecipe, {}, true},

@@ -38,42 +38,13 @@ constexpr FieldSpec kGolf[] = {
 };
 
 // Ten pictures of a golfer; IDNUM is the owning General row's ID, and PASSWORD stands before USERNAME.
-constexpr FieldSpec kPersonal[] = {
+constexpr FieldSpec kPersonalFields[] = {
     {"ID", AddCounterField},
     {"IDNUM", AddLongField},
     {"PASSWORD", AddTextField, 20},
     {"USERNAME", AddTextField, 100},
-    {"PICFILE1", AddTextField, 255},
-    {"PICFILE2", AddTextField, 255},
-    {"PICFILE3", AddTextField, 255},
-    {"PICFILE4", AddTextField, 255},
-    {"PICFILE5", AddTextField, 255},
-    {"PICFILE6", AddTextField, 255},
-    {"PICFILE7", AddTextField, 255},
-    {"PICFILE8", AddTextField, 255},
-    {"PICFILE9", AddTextField, 255},
-    {"PICFILE10", AddTextField, 255},
-    {"PICFILE1CAPTION", AddMemoField},
-    {"PICFILE2CAPTION", AddMemoField},
-    {"PICFILE3CAPTION", AddMemoField},
-    {"PICFILE4CAPTION", AddMemoField},
-    {"PICFILE5CAPTION", AddMemoField},
-    {"PICFILE6CAPTION", AddMemoField},
-    {"PICFILE7CAPTION", AddMemoField},
-    {"PICFILE8CAPTION", AddMemoField},
-    {"PICFILE9CAPTION", AddMemoField},
-    {"PICFILE10CAPTION", AddMemoField},
-    {"PIC1SORTNUM", AddDoubleField},
-    {"PIC2SORTNUM", AddDoubleField},
-    {"PIC3SORTNUM", AddDoubleField},
-    {"PIC4SORTNUM", AddDoubleField},
-    {"PIC5SORTNUM", AddDoubleField},
-    {"PIC6SORTNUM", AddDoubleField},
-    {"PIC7SORTNUM", AddDoubleField},
-    {"PIC8SORTNUM", AddDoubleField},
-    {"PIC9SORTNUM", AddDoubleField},
-    {"PIC10SORTNUM", AddDoubleField},
 };
+constexpr auto kPersonal = withPictureSlots<10>(kPersonalFields);
 
 // The rebuild asks for Personal before Golf.
 constexpr TableSpec kTables[] = {
