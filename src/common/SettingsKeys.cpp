@@ -240,21 +240,41 @@ void readFeatureFlags(const QString& iniPath, std::array<bool, kFeatureCount>& f
 
 void SettingsWriter::write(std::string_view name, const QString& value)
 {
-    writeIn(QString::fromLatin1(kSettingsSection), toQString(name), value);
+    queue(QString::fromLatin1(kSettingsSection), toQString(name), value);
 }
 
 void SettingsWriter::writeFeature(int index, bool on)
 {
-    writeIn(QString::fromLatin1(kFeaturesSection), toQString(kFeatures.at(std::size_t(index))), switchText(on));
+    queue(QString::fromLatin1(kFeaturesSection), toQString(kFeatures.at(std::size_t(index))), switchText(on));
 }
 
-void SettingsWriter::writeIn(const QString& section, const QString& key, const QString& value)
+void SettingsWriter::queue(const QString& section, const QString& key, const QString& value)
 {
-    const platform::IniWriteResult result = common::WriteIniSetting(m_iniPath, section, key, value);
-    if (!result.ok()) {
-        m_failed << key;
-        m_lastError = result.message;
+    for (auto& [name, keys] : m_pending) {
+        if (name.compare(section, Qt::CaseInsensitive) == 0) {
+            keys.append({key, value});
+            return;
+        }
     }
+    m_pending.append({section, {{key, value}}});
+}
+
+bool SettingsWriter::commit()
+{
+    bool written = true;
+    for (const auto& [section, keys] : std::as_const(m_pending)) {
+        const platform::IniWriteResult result = platform::IniFile(m_iniPath).writeStrings(section, keys);
+        if (result.ok())
+            continue;
+        written = false;
+        m_lastError = result.message;
+        for (const auto& [key, value] : keys)
+            m_failed << key;
+        qWarning("Settings of [%s] not written to %s: %s", qUtf8Printable(section), qUtf8Printable(m_iniPath),
+                 qUtf8Printable(result.message));
+    }
+    m_pending.clear();
+    return written;
 }
 
 } // namespace common

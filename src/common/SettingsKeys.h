@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -89,17 +91,21 @@ class SettingsWriter
 public:
     explicit SettingsWriter(QString iniPath) : m_iniPath(std::move(iniPath)) {}
 
+    // Queued, in order; commit() writes each section's keys in one locked rewrite of the file.
     void write(std::string_view name, const QString& value);
     void writeTruth(std::string_view name, bool value) { write(name, truthText(value)); }
     void writeFeature(int index, bool on);
 
+    // Writes what is queued; false when a section could not be written (its keys are then in failedKeys()).
+    bool commit();
     [[nodiscard]] const QStringList& failedKeys() const { return m_failed; }
     [[nodiscard]] const QString& lastError() const { return m_lastError; }
 
 private:
-    void writeIn(const QString& section, const QString& key, const QString& value);
+    void queue(const QString& section, const QString& key, const QString& value);
 
     QString m_iniPath;
+    QList<std::pair<QString, platform::IniFile::KeyValues>> m_pending; // by section, in first-write order
     QStringList m_failed;
     QString m_lastError;
 };

@@ -405,6 +405,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
         if (const dao::Status s = common::RebuildSubjectList(g.DataPath); !s)
             qWarning("Subject list not rebuilt: %s", qUtf8Printable(s.error().description));
     }
+    (void)out.commit();
     outcome.failedKeys = out.failedKeys();
     outcome.writeError = out.lastError();
     return outcome;

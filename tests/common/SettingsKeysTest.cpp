@@ -3,6 +3,8 @@
 #include "common/SettingsFile.h"
 #include "support/TempHome.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,39 @@ TEST_F(FeatureFlagsRead, MissingKeysAreOnWordsKeepTheFlagAndOnlyOneIsOn)
     EXPECT_FALSE(flags[3]) << "a word leaves the flag as it was";
     EXPECT_TRUE(flags[4]);
     EXPECT_EQ(common::featureIndex(u"accounts"), 24);
+}
+
+} // namespace
+
+namespace {
+
+class SettingsWriterTest : public testsupport::TempHomeTest
+{
+};
+
+// The dialog's many keys reach the file in one rewrite per section; a file that cannot be written names them.
+TEST_F(SettingsWriterTest, CommitWritesEverySectionOrNamesWhatFailed)
+{
+    const QString ini = homeFile(QStringLiteral("zeltoreminder.ini"));
+    common::SettingsWriter out(ini);
+    out.write("UserName", QStringLiteral("Ann"));
+    out.writeFeature(0, false);
+    out.writeTruth("Tips", true);
+    EXPECT_FALSE(QFileInfo::exists(ini)); // nothing before the commit
+    ASSERT_TRUE(out.commit());
+    EXPECT_TRUE(out.failedKeys().isEmpty());
+    EXPECT_EQ(common::ReadIniSetting(ini, "Settings", "UserName", {}), QStringLiteral("Ann"));
+    EXPECT_EQ(common::ReadIniSetting(ini, "Settings", "Tips", {}), QStringLiteral("TRUE"));
+    EXPECT_EQ(common::ReadIniSetting(ini, "Features", "Passwords", {}), QStringLiteral("0"));
+
+    const QString folder = homeFile(QStringLiteral("not-a-file.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    common::SettingsWriter blocked(folder);
+    blocked.write("UserName", QStringLiteral("Ann"));
+    blocked.writeTruth("Tips", false);
+    EXPECT_FALSE(blocked.commit());
+    EXPECT_EQ(blocked.failedKeys(), (QStringList{"UserName", "Tips"}));
+    EXPECT_FALSE(blocked.lastError().isEmpty());
 }
 
 } // namespace
