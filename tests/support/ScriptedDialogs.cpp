@@ -164,20 +164,18 @@ dialogs::InputAnswer ScriptedAnswers::Handler::input(const dialogs::InputRequest
 
 QString ScriptedAnswers::Handler::openFile(const dialogs::FileRequest& request)
 {
-    DialogCall call;
-    call.kind = DialogKind::OpenFile;
-    call.title = request.title;
-    call.filter = request.filter;
-    call.folder = request.folder;
-    call.fileName = request.fileName;
-    const auto reply = m_owner.take(call);
-    return reply ? reply->path : QString();
+    return fileChooser(DialogKind::OpenFile, request);
 }
 
 QString ScriptedAnswers::Handler::saveFile(const dialogs::FileRequest& request)
 {
+    return fileChooser(DialogKind::SaveFile, request);
+}
+
+QString ScriptedAnswers::Handler::fileChooser(DialogKind kind, const dialogs::FileRequest& request)
+{
     DialogCall call;
-    call.kind = DialogKind::SaveFile;
+    call.kind = kind;
     call.title = request.title;
     call.filter = request.filter;
     call.folder = request.folder;

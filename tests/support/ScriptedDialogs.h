@@ -86,6 +86,8 @@ private:
         std::optional<QFont> chooseFont(const dialogs::FontRequest& request) override;
 
     private:
+        QString fileChooser(DialogKind kind, const dialogs::FileRequest& request);
+
         ScriptedAnswers& m_owner;
     };
 
