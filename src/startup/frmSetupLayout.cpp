@@ -220,28 +220,25 @@ QWidget* frmSetup::buildColoursTab()
         new QLabel(QStringLiteral("Please Note: The font colours of the Grids cannot be changed."), page), "Label6"));
     left->addStretch();
 
-    auto* fonts = group(QString(), page);
-    auto* fontGrid = new QGridLayout(fonts);
-    lblFontname = named(new QLabel(page), "lblFontname");
+    // A font row: caption, the font's name, its chooser and the bold box.
+    const auto fontRow = [&](QGroupBox* box, const QString& caption, QLabel*& name, const char* nameId,
+                             QPushButton*& chooser, const char* chooserId, QCheckBox*& bold, const char* boldId) {
+        auto* grid = new QGridLayout(box);
+        name = named(new QLabel(page), nameId);
+        chooser = named(new QPushButton(QStringLiteral("Font"), page), chooserId);
+        bold = check(boldId, QStringLiteral("Font Bold"), page);
+        grid->addWidget(new QLabel(caption, page), 0, 0);
+        grid->addWidget(name, 0, 1);
+        grid->addWidget(chooser, 0, 2);
+        grid->addWidget(bold, 1, 1);
+        right->addWidget(box);
+    };
+    fontRow(group(QString(), page), QStringLiteral("Grid Fontname"), lblFontname, "lblFontname", cmdFont, "cmdFont",
+            chkFontBold, "chkFontBold");
     lblFontname->setAutoFillBackground(true);
-    cmdFont = named(new QPushButton(QStringLiteral("Font"), page), "cmdFont");
-    chkFontBold = check("chkFontBold", QStringLiteral("Font Bold"), page);
-    fontGrid->addWidget(new QLabel(QStringLiteral("Grid Fontname"), page), 0, 0);
-    fontGrid->addWidget(lblFontname, 0, 1);
-    fontGrid->addWidget(cmdFont, 0, 2);
-    fontGrid->addWidget(chkFontBold, 1, 1);
-    right->addWidget(fonts);
-
-    auto* fraRecipeFont = named(group(QStringLiteral(" Recipe Font "), page), "fraRecipeFont");
-    auto* recipeGrid = new QGridLayout(fraRecipeFont);
-    lblRecipeFontName = named(new QLabel(page), "lblRecipeFontName");
-    cmdRecipeFont = named(new QPushButton(QStringLiteral("Font"), page), "cmdRecipeFont");
-    chkRecipeFontbold = check("chkRecipeFontbold", QStringLiteral("Font Bold"), page);
-    recipeGrid->addWidget(new QLabel(QStringLiteral("Display Fontname"), page), 0, 0);
-    recipeGrid->addWidget(lblRecipeFontName, 0, 1);
-    recipeGrid->addWidget(cmdRecipeFont, 0, 2);
-    recipeGrid->addWidget(chkRecipeFontbold, 1, 1);
-    right->addWidget(fraRecipeFont);
+    fontRow(named(group(QStringLiteral(" Recipe Font "), page), "fraRecipeFont"), QStringLiteral("Display Fontname"),
+            lblRecipeFontName, "lblRecipeFontName", cmdRecipeFont, "cmdRecipeFont", chkRecipeFontbold,
+            "chkRecipeFontbold");
 
     auto* fraPicture = named(group(QStringLiteral(" Main Screen Background Picture"), page), "fraPicture");
     auto* pictureBox = new QVBoxLayout(fraPicture);
