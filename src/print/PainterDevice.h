@@ -1,0 +1,61 @@
+#pragma once
+
+#include "print/PrintDevice.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <optional>
+
+class QPaintDevice;
+
+namespace printing {
+
+// The drawing shared by the printer and the image pages: one QPainter, opened at the first drawing call, with
+// page breaks held back until something is drawn on the next page.
+class PainterDevice : public PrintDevice
+{
+public:
+    [[nodiscard]] QSizeF textDots(const QString& text, const FontSpec& font) const override;
+
+    void drawText(QPointF topLeft, const QString& text, const FontSpec& font, QColor colour) override;
+    void drawLine(QPointF from, QPointF to, const PenSpec& pen) override;
+    void drawBox(const QRectF& box, const PenSpec& pen) override;
+    void fillBox(const QRectF& box, QColor colour) override;
+    void drawPicture(const QRectF& target, const QImage& picture) override;
+    void newPage() override;
+    void endDoc() override;
+
+    // Whether anything was drawn since the device was made.
+    [[nodiscard]] bool drewAnything() const { return m_started; }
+
+protected:
+    // The device measured on and painted on.
+    [[nodiscard]] virtual QPaintDevice* paintDevice() const = 0;
+    // Opens the painter on the first page; false when the device cannot be painted on.
+    virtual bool beginDocument(QPainter& painter) = 0;
+    // Starts the next page with the painter open.
+    virtual void beginNextPage(QPainter& painter) = 0;
+    // Closes the painter; the document is finished.
+    virtual void finishDocument(QPainter& painter);
+    // Forgets cached measurements after the device's resolution or page changed.
+    void metricsChanged() const { m_metrics.reset(); }
+    // The painter, for a device that must move it to another surface.
+    [[nodiscard]] QPainter& painter() { return m_painter; }
+
+    [[nodiscard]] static QFont qtFont(const FontSpec& font);
+
+private:
+    [[nodiscard]] QPainter* ready();
+    [[nodiscard]] const QFontMetricsF& metrics(const FontSpec& font) const;
+    void applyPen(QPainter& painter, const PenSpec& pen) const;
+
+    QPainter m_painter;
+    bool m_started = false;
+    bool m_failed = false;
+    int m_pendingPages = 0;
+    mutable std::optional<QFontMetricsF> m_metrics;
+    mutable FontSpec m_metricsFont;
+};
+
+} // namespace printing

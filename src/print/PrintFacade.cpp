@@ -1,0 +1,347 @@
+#include "print/PrintFacade.h"
+
+#include "data/Globals.h"
+#include "platform/Prompter.h"
+#include "print/PrinterDevice.h"
+#include "print/ScriptNumbers.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace printing {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A carriage return or line feed that is not part of a pair would split the script line: it prints as a blank.
+QString withoutLoneBreaks(QString piece)
+{
+    piece.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    piece.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return piece;
+}
+
+void defaultJobHandler(const PrintJob& job, const QString& target)
+{
+    // Until a preview window is installed, only printer jobs have somewhere to go.
+    if (target == QLatin1String("PRINTER")) {
+        int toPage = 0;
+        printJobPages(job, 1, toPage);
+    }
+}
+
+} // namespace
+
+PrintFacade::PrintFacade(PrintDevice& printer, FacadeOptions options)
+    : m_printer(printer), m_options(std::move(options))
+{
+}
+
+PrintFacade::~PrintFacade()
+{
+    closeJob();
+}
+
+void PrintFacade::closeJob()
+{
+    if (m_file) {
+        m_file->close();
+        QFile::remove(m_file->fileName());
+        m_file.reset();
+    }
+    m_memory.fill('\0');
+    m_memory.clear();
+    m_scriptPath.clear();
+    m_open = false;
+}
+
+void PrintFacade::OpenPrintScript()
+{
+    closeJob();
+    m_pageNumber = 1;
+    m_failed = false;
+    m_open = true;
+    m_inMemory = m_nextInMemory;
+    m_nextInMemory = false;
+    if (!m_inMemory) {
+        const QString folder = m_options.scriptFolder.isEmpty() ? privateScriptFolder() : m_options.scriptFolder;
+        if (folder.isEmpty()) {
+            m_failed = true;
+            return;
+        }
+        m_scriptPath = QDir(folder).filePath(QString::fromLatin1(kScriptFileName));
+        QFile::remove(m_scriptPath);
+        m_file = std::make_unique<QFile>(m_scriptPath);
+        // A new file only: nothing that appeared at the name in between is followed or overwritten.
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            m_failed = true;
+            m_file.reset();
+            return;
+        }
+    }
+    const QDateTime now = m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
+    QString pattern = m_options.shortDateFormat;
+    if (pattern.isEmpty())
+        pattern = data::appGlobals().ShortDateFormat;
+    if (pattern.isEmpty())
+        pattern = QStringLiteral("Short Date");
+    const QString title =
+        m_options.programTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : m_options.programTitle;
+    const QByteArray header = scriptHeader(now, pattern, title);
+    if (m_inMemory)
+        m_memory += header;
+    else if (m_file->write(header) != header.size())
+        m_failed = true;
+}
+
+void PrintFacade::ensureOpen()
+{
+    if (!m_open)
+        OpenPrintScript();
+}
+
+void PrintFacade::writeLine(const QByteArray& line)
+{
+    ensureOpen();
+    if (m_failed)
+        return;
+    if (m_inMemory) {
+        m_memory += line;
+        m_memory += kLineEnd;
+        return;
+    }
+    const QByteArray bytes = line + kLineEnd;
+    if (m_file->write(bytes) != bytes.size())
+        m_failed = true;
+}
+
+void PrintFacade::SetPrintFontName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    writeLine("FONTNAME = " + quotedText(trimmed));
+    m_printer.font.name = trimmed;
+}
+
+void PrintFacade::SetPrintFontSize(double size)
+{
+    if (size == 0)
+        size = m_printer.font.size;
+    writeLine("FONTSIZE = " + doubleText(size));
+    m_printer.font.size = size;
+}
+
+void PrintFacade::SetPrintFontBold(bool bold)
+{
+    writeLine(bold ? QByteArrayLiteral("FONTBOLD = TRUE") : QByteArrayLiteral("FONTBOLD = FALSE"));
+    m_printer.font.bold = bold;
+}
+
+void PrintFacade::SetPrintForeColor(qint64 colour)
+{
+    writeLine("FORECOLOR = " + QByteArray::number(colour));
+    m_printer.foreColor = colourFromNumber(static_cast<double>(colour));
+}
+
+qint64 PrintFacade::GetPrintForeColor() const
+{
+    const QRgb c = m_printer.foreColor;
+    return qRed(c) + 256 * qGreen(c) + 65536 * qBlue(c);
+}
+
+void PrintFacade::SetPrintOrientation(int orientation)
+{
+    writeLine("ORIENTATION = " + QByteArray::number(orientation));
+    m_printer.setOrientation(orientation);
+}
+
+void PrintFacade::SetPrintScaleMode(int mode)
+{
+    writeLine("SCALEMODE = " + QByteArray::number(mode));
+    m_printer.setScaleMode(mode);
+}
+
+void PrintFacade::SetPrintScaleWidth(double width)
+{
+    writeLine("SCALEWIDTH = " + doubleText(width));
+    m_printer.setScaleWidth(width);
+}
+
+void PrintFacade::writeTextPieces(QByteArrayView word, const QString& text)
+{
+    const qsizetype length = text.size();
+    qsizetype p = 0; // index of the next character
+    do {
+        qsizetype e = text.indexOf(kCrLf, p);
+        if (e < 0)
+            e = length;
+        const qsizetype n = e - p;
+        if (n > 0) {
+            const QString piece = withoutLoneBreaks(text.mid(p, n));
+            writeLine(textLine(word, m_printer.currentX, m_printer.currentY, piece));
+            m_printer.currentX += m_printer.textWidth(piece);
+            p += n;
+        }
+        if (p < length - 1) { // a pair starts here
+            m_printer.currentX = 0;
+            m_printer.currentY += m_printer.textHeight(QStringLiteral("A"));
+            p += 2;
+        }
+    } while (p < length);
+}
+
+void PrintFacade::applyPageOverflow()
+{
+    if (m_printer.currentY + m_printer.textHeight(QStringLiteral("A")) > m_printer.scaleHeight()) {
+        m_printer.currentY = 0;
+        writeLine(QByteArrayLiteral("NEWPAGE"));
+        ++m_pageNumber;
+    }
+}
+
+void PrintFacade::PrintTextLeft(const std::optional<QString>& text)
+{
+    ensureOpen();
+    writeTextPieces("LPRINT", text.value_or(QString()));
+    applyPageOverflow();
+}
+
+void PrintFacade::PrintTextRight(const std::optional<QString>& text)
+{
+    if (!text)
+        return;
+    ensureOpen();
+    writeTextPieces("RPRINT", *text);
+    applyPageOverflow();
+}
+
+void PrintFacade::PrintTextCentred(const std::optional<QString>& text)
+{
+    const QString whole = text.value_or(QString());
+    const qsizetype cr = whole.indexOf(QLatin1Char('\r'));
+    writeLine(
+        textLine("CPRINT", m_printer.currentX, m_printer.currentY, withoutLoneBreaks(cr < 0 ? whole : whole.left(cr))));
+    if (!whole.endsWith(kCrLf)) {
+        m_printer.currentX += m_printer.textWidth(whole) / 2;
+    } else {
+        m_printer.currentX = 0;
+        m_printer.currentY += m_printer.textHeight(QStringLiteral("A"));
+    }
+    applyPageOverflow();
+}
+
+void PrintFacade::DrawPrintLine(double x1, double y1, const QString& step, double x2, double y2,
+                                std::optional<double> colour, const QString& box)
+{
+    const bool relative = step.toUpper() == QLatin1String("STEP");
+    writeLine(lineLine(x1, y1, relative, x2, y2, colour, box));
+    m_printer.currentX = relative ? x1 + x2 : x2;
+    m_printer.currentY = relative ? y1 + y2 : y2;
+}
+
+void PrintFacade::DrawPrintPicture(const QString& file, double x, double y, const PictureExtras& extras)
+{
+    m_pictureWidth = extras.width.value_or(0);
+    m_pictureHeight = extras.height.value_or(0);
+    writeLine(pictureLine(file, x, y, extras));
+}
+
+void PrintFacade::PrintNewPage()
+{
+    writeLine(QByteArrayLiteral("NEWPAGE"));
+    m_printer.currentX = 0;
+    m_printer.currentY = 0;
+    ++m_pageNumber;
+}
+
+QString PrintFacade::GetPrintTarget() const
+{
+    return m_target.isEmpty() ? QStringLiteral("PRINTER") : m_target;
+}
+
+bool PrintFacade::PrintEndDoc()
+{
+    ensureOpen();
+    writeLine(QByteArrayLiteral("ENDDOC"));
+    PrintJob job;
+    job.fieldList = QStringList{QString()};
+    job.paperTwips = m_printer.device().paperTwips();
+    if (m_printer.orientation() == 2)
+        job.paperTwips.transpose();
+    job.previewTitle = m_previewTitle;
+    bool ok = !m_failed;
+    if (ok && m_inMemory) {
+        job.script = std::move(m_memory);
+        m_memory = QByteArray();
+    } else if (ok) {
+        ok = m_file->flush();
+        m_file->close();
+        if (ok && m_file->open(QIODevice::ReadOnly))
+            job.script = m_file->readAll();
+        else
+            ok = false;
+    }
+    if (ok)
+        (m_handler ? m_handler : JobHandler(defaultJobHandler))(job, GetPrintTarget());
+    job.script.fill('\0');
+    closeJob();
+    m_printer.currentX = 0;
+    m_printer.currentY = 0;
+    return ok;
+}
+
+QString privateScriptFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString folder = QDir(base).filePath(QStringLiteral("Zeltoplan"));
+    const QByteArray path = QFile::encodeName(folder);
+    ::mkdir(path.constData(), 0700);
+    struct stat info
+    {
+    };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    if ((info.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return {};
+    return folder;
+}
+
+PrintFacade& printFacade()
+{
+    static const std::unique_ptr<PrinterDevice> measuring = [] {
+        const QString title = QGuiApplication::applicationDisplayName();
+        std::unique_ptr<PrinterDevice> device = PrinterDevice::systemPrinter(title);
+        return device ? std::move(device) : PrinterDevice::pdfFile(QString(), title);
+    }();
+    static PrintFacade facade(*measuring);
+    return facade;
+}
+
+bool printJobPages(const PrintJob& job, int fromPage, int& toPage)
+{
+    const QString title = job.previewTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : job.previewTitle;
+    std::unique_ptr<PrinterDevice> device;
+    if (printerInstalled()) {
+        device = PrinterDevice::systemPrinter(title);
+    } else {
+        const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
+                                                .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
+                                                .fileName = QStringLiteral("PRINT.pdf")});
+        if (!path.isEmpty())
+            device = PrinterDevice::pdfFile(path, title);
+    }
+    if (!device)
+        return false;
+    ScriptPlayer player(job.script, job.fieldList);
+    PrinterObject surface(*device);
+    toPage = player.playRange(fromPage, toPage, surface);
+    return true;
+}
+
+} // namespace printing

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "print/PrintDevice.h"
+#include "print/PrintScript.h"
+#include "print/ScriptPlayer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace printing {
+
+// What a finished job is handed to: the preview shows a "SCREEN" job and returns when it closes; "PRINTER"
+// and "EMAIL" jobs go their own way. The script is deleted when the handler returns.
+using JobHandler = std::function<void(const PrintJob& job, const QString& target)>;
+
+struct FacadeOptions
+{
+    // The moment written into the script's header; empty: the clock.
+    std::function<QDateTime()> clock{};
+    // Date pattern of the header; empty: the program's ShortDateFormat.
+    QString shortDateFormat{};
+    // Program title of the header; empty: the application's display name.
+    QString programTitle{};
+    // Folder of PRINT.TMP; empty: the private print folder of this user.
+    QString scriptFolder{};
+};
+
+// The printer facade: the vocabulary of a printer for every report. Requests act on the measuring printer
+// (position, font, scale, page size) but draw nothing; each drawing or setting request is appended as one line
+// to the print script. PrintEndDoc hands the finished script to the job handler.
+class PrintFacade
+{
+public:
+    explicit PrintFacade(PrintDevice& printer, FacadeOptions options = {});
+    ~PrintFacade();
+    PrintFacade(const PrintFacade&) = delete;
+    PrintFacade& operator=(const PrintFacade&) = delete;
+
+    void setJobHandler(JobHandler handler) { m_handler = std::move(handler); }
+    // The next job is recorded in memory only and never reaches a disk: for printouts of clear-text secrets.
+    void RecordNextJobInMemory() { m_nextInMemory = true; }
+
+    // --- Recording: each opens a job when none is open ---
+    void OpenPrintScript();
+    void SetPrintFontName(const QString& name);
+    void SetPrintFontSize(double size);
+    void SetPrintFontBold(bool bold);
+    void SetPrintForeColor(qint64 colour);
+    void SetPrintOrientation(int orientation);
+    void SetPrintScaleMode(int mode);
+    void SetPrintScaleWidth(double width);
+    // No value stands for Null.
+    void PrintTextLeft(const std::optional<QString>& text = std::nullopt);
+    void PrintTextCentred(const std::optional<QString>& text);
+    void PrintTextRight(const std::optional<QString>& text);
+    // `step` is "" or "STEP" in any case; the box "" (a line), "B" or "BF".
+    void DrawPrintLine(double x1, double y1, const QString& step, double x2, double y2,
+                       std::optional<double> colour = std::nullopt, const QString& box = {});
+    void DrawPrintPicture(const QString& file, double x, double y, const PictureExtras& extras = {});
+    void PrintNewPage();
+    // Ends the job and hands it over; false when the script could not be written or read back.
+    bool PrintEndDoc();
+
+    // --- The printer, without a line ---
+    void SetPrintCurrentX(double x) { m_printer.currentX = x; }
+    void SetPrintCurrentY(double y) { m_printer.currentY = y; }
+    [[nodiscard]] double GetPrintCurrentX() const { return static_cast<float>(m_printer.currentX); }
+    [[nodiscard]] double GetPrintCurrentY() const { return static_cast<float>(m_printer.currentY); }
+    [[nodiscard]] double GetPrintTextWidth(const QString& text) const { return m_printer.textWidth(text); }
+    [[nodiscard]] double GetPrintTextHeight(const QString& text) const { return m_printer.textHeight(text); }
+    [[nodiscard]] double GetPrintScaleWidth() const { return m_printer.scaleWidth(); }
+    [[nodiscard]] double GetPrintScaleHeight() const { return m_printer.scaleHeight(); }
+    [[nodiscard]] int GetPrintScaleMode() const { return m_printer.scaleMode(); }
+    [[nodiscard]] int GetPrintOrientation() const { return m_printer.orientation(); }
+    [[nodiscard]] qint64 GetPrintForeColor() const;
+    [[nodiscard]] int GetPrintPageNumber() const { return m_pageNumber; }
+    void SetPrintTarget(const QString& target) { m_target = target; }
+    // "PRINTER" while none was set.
+    [[nodiscard]] QString GetPrintTarget() const;
+    void SetPreviewTitle(const QString& title) { m_previewTitle = title; }
+
+    // The script's path while a job on disk is open or being played; empty otherwise.
+    [[nodiscard]] QString ScriptPath() const { return m_scriptPath; }
+    [[nodiscard]] bool jobOpen() const { return m_open; }
+    [[nodiscard]] double PictureWidth() const { return m_pictureWidth; }
+    [[nodiscard]] double PictureHeight() const { return m_pictureHeight; }
+    [[nodiscard]] PrinterObject& printer() { return m_printer; }
+
+private:
+    void ensureOpen();
+    void writeLine(const QByteArray& line);
+    void writeTextPieces(QByteArrayView word, const QString& text);
+    void applyPageOverflow();
+    void closeJob();
+
+    PrinterObject m_printer;
+    FacadeOptions m_options;
+    JobHandler m_handler;
+    QString m_target;
+    QString m_previewTitle;
+    QString m_scriptPath;
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_memory;
+    bool m_open = false;
+    bool m_inMemory = false;
+    bool m_nextInMemory = false;
+    bool m_failed = false;
+    int m_pageNumber = 1;
+    double m_pictureWidth = 0;
+    double m_pictureHeight = 0;
+};
+
+// This user's private folder for print scripts (owner-only, 0700), made when missing; empty when it cannot be
+// made safely (it exists but belongs to someone else or is not a folder).
+[[nodiscard]] QString privateScriptFolder();
+
+// The program's facade, made at the first print over the system printer (a PDF page where none is installed).
+[[nodiscard]] PrintFacade& printFacade();
+
+// Sends pages of a job to the system printer as one job, or, where no printer is installed, to a PDF file
+// the user names. Returns false when nothing could be sent. `toPage` is corrected as the player does.
+bool printJobPages(const PrintJob& job, int fromPage, int& toPage);
+
+} // namespace printing

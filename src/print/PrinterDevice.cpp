@@ -1,0 +1,106 @@
+#include "print/PrinterDevice.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace printing {
+
+namespace {
+
+constexpr double kTwipsPerPoint = 20.0;
+
+} // namespace
+
+PrinterDevice::PrinterDevice(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+
+PrinterDevice::~PrinterDevice()
+{
+    endDoc();
+}
+
+std::unique_ptr<PrinterDevice> PrinterDevice::systemPrinter(const QString& documentName)
+{
+    QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        if (all.isEmpty())
+            return nullptr;
+        info = all.first();
+    }
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setDocName(documentName);
+    return std::unique_ptr<PrinterDevice>(new PrinterDevice(std::move(printer)));
+}
+
+std::unique_ptr<PrinterDevice> PrinterDevice::pdfFile(const QString& path, const QString& documentName)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setDocName(documentName);
+    return std::unique_ptr<PrinterDevice>(new PrinterDevice(std::move(printer)));
+}
+
+double PrinterDevice::dotsPerInch() const
+{
+    return m_printer->resolution();
+}
+
+QSizeF PrinterDevice::printableDots() const
+{
+    return m_printer->pageLayout().paintRectPixels(m_printer->resolution()).size();
+}
+
+QSizeF PrinterDevice::paperTwips() const
+{
+    return m_printer->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
+}
+
+Orientation PrinterDevice::orientation() const
+{
+    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
+                                                                           : Orientation::Portrait;
+}
+
+void PrinterDevice::setOrientation(Orientation orientation)
+{
+    // Inside a job this shapes the next page.
+    m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+    metricsChanged();
+}
+
+QPaintDevice* PrinterDevice::paintDevice() const
+{
+    return m_printer.get();
+}
+
+bool PrinterDevice::beginDocument(QPainter& painter)
+{
+    return painter.begin(m_printer.get());
+}
+
+void PrinterDevice::beginNextPage(QPainter& painter)
+{
+    Q_UNUSED(painter);
+    m_printer->newPage();
+}
+
+bool printerInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool PrinterPresent()
+{
+    static const bool present = [] {
+        if (!printerInstalled())
+            return false;
+        const std::unique_ptr<PrinterDevice> printer = PrinterDevice::systemPrinter(QString());
+        return printer && printer->printableDots().width() != 0;
+    }();
+    return present;
+}
+
+} // namespace printing

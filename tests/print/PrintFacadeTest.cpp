@@ -1,0 +1,261 @@
+#include "print/PrintFacade.h"
+
+#include "FakeDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+namespace {
+
+class PrintFacadeTest : public ::testing::Test
+{
+protected:
+    PrintFacadeTest()
+        : facade(device, {.clock = [] { return QDateTime(QDate(2024, 12, 13), QTime(6, 51, 0)); },
+                          .shortDateFormat = QStringLiteral("dd/mm/yyyy"),
+                          .programTitle = QStringLiteral("Zeltoplan"),
+                          .scriptFolder = folder.path()})
+    {
+        facade.setJobHandler([this](const PrintJob& job, const QString& target) {
+            handed = job;
+            handedTarget = target;
+            fileDuringPlay = QFile::exists(scriptPath());
+        });
+    }
+
+    QString scriptPath() const { return folder.filePath(QStringLiteral("PRINT.TMP")); }
+
+    // The command lines written so far, without the header.
+    QList<QByteArray> lines() const
+    {
+        QFile file(scriptPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> all = file.readAll().split('\n');
+        QList<QByteArray> result;
+        for (qsizetype i = 4; i < all.size(); ++i) {
+            if (!all[i].isEmpty())
+                result << all[i].chopped(1);
+        }
+        return result;
+    }
+
+    QTemporaryDir folder;
+    testprint::FakeDevice device;
+    PrintFacade facade;
+    PrintJob handed;
+    QString handedTarget;
+    bool fileDuringPlay = false;
+};
+
+// A small list report as the report kit records it.
+TEST_F(PrintFacadeTest, ReportGivesTheGoldenScript)
+{
+    facade.SetPrintTarget(QStringLiteral("SCREEN"));
+    facade.SetPrintFontName(QStringLiteral("  Arial "));
+    facade.SetPrintFontSize(12);
+    facade.SetPrintOrientation(1);
+    facade.SetPrintScaleMode(1);
+    facade.SetPrintFontBold(true);
+    facade.SetPrintCurrentX(5000);
+    facade.PrintTextCentred(QStringLiteral("Contacts \"A\" to Z"));
+    facade.SetPrintFontBold(false);
+    facade.SetPrintFontSize(10.5);
+    facade.SetPrintForeColor(255);
+    facade.SetPrintCurrentX(273);
+    facade.SetPrintCurrentY(692.25);
+    facade.PrintTextLeft(QStringLiteral("Jane Doe\r\n12 Hill St, Box 4"));
+    facade.SetPrintCurrentX(9800);
+    facade.PrintTextRight(QStringLiteral("$1,234.50"));
+    facade.DrawPrintLine(0, 1000.5, QString(), 4800, 1000.5, 0);
+    facade.DrawPrintLine(100, 100, QStringLiteral("step"), 500, 200, 7, QStringLiteral("BF"));
+    facade.DrawPrintPicture(QStringLiteral("/data/pics/a.jpg"), 100, 200);
+    facade.DrawPrintPicture(QStringLiteral("/data/pics/b.jpg"), 100, 2200, {.width = 1440, .height = 960});
+    facade.PrintNewPage();
+    facade.SetPrintScaleWidth(100);
+    facade.PrintTextLeft(QStringLiteral("Page 2"));
+    ASSERT_TRUE(facade.PrintEndDoc());
+
+    QFile golden(QStringLiteral(ZELTO_TEST_DATA "/report.tmp"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(handed.script, golden.readAll());
+    EXPECT_EQ(handedTarget, QStringLiteral("SCREEN"));
+    EXPECT_TRUE(fileDuringPlay);
+    EXPECT_FALSE(QFile::exists(scriptPath())) << "the script is deleted after the job";
+    EXPECT_EQ(facade.GetPrintCurrentX(), 0);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 0);
+}
+
+TEST_F(PrintFacadeTest, LeftTextSplitsAtLineBreakPairs)
+{
+    // Times 10 on the fake: 100 twips a character, 240 a line.
+    facade.SetPrintCurrentX(10);
+    facade.SetPrintCurrentY(20);
+    facade.PrintTextLeft(QStringLiteral("A\r\nBB"));
+    EXPECT_EQ(lines(), (QList<QByteArray>{"LPRINT 10,20, \"A\"", "LPRINT 0,260, \"BB\""}));
+    EXPECT_EQ(facade.GetPrintCurrentX(), 200);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 260);
+
+    facade.PrintTextLeft(QStringLiteral("C\r\n"));
+    EXPECT_EQ(facade.GetPrintCurrentX(), 0);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 500);
+    facade.PrintTextLeft(QStringLiteral("\r\n"));
+    EXPECT_EQ(facade.GetPrintCurrentY(), 740);
+    facade.PrintTextLeft(std::nullopt);
+    EXPECT_EQ(lines().size(), 3) << "only breaks and empty texts write nothing";
+}
+
+TEST_F(PrintFacadeTest, CentredTextWritesItsFirstLineAndMovesByHalfTheWholeWidth)
+{
+    facade.SetPrintCurrentX(1000);
+    facade.PrintTextCentred(QStringLiteral("ABCD\r\nEF"));
+    EXPECT_EQ(lines().last(), "CPRINT 1000,0, \"ABCD\"");
+    EXPECT_EQ(facade.GetPrintCurrentX(), 1200) << "half the widest line";
+    EXPECT_EQ(facade.GetPrintCurrentY(), 0);
+
+    facade.PrintTextCentred(QStringLiteral("XY\r\n"));
+    EXPECT_EQ(lines().last(), "CPRINT 1200,0, \"XY\"");
+    EXPECT_EQ(facade.GetPrintCurrentX(), 0);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 240);
+
+    facade.PrintTextCentred(std::nullopt);
+    EXPECT_EQ(lines().last(), "CPRINT 0,240, \"\"");
+}
+
+TEST_F(PrintFacadeTest, RightNullTextWritesAndMovesNothing)
+{
+    facade.SetPrintCurrentX(500);
+    facade.SetPrintCurrentY(14760); // one line above the bottom: Null must not start a page either
+    facade.PrintTextRight(std::nullopt);
+    EXPECT_FALSE(facade.jobOpen());
+    EXPECT_EQ(facade.GetPrintCurrentX(), 500);
+    EXPECT_EQ(facade.GetPrintPageNumber(), 1);
+}
+
+TEST_F(PrintFacadeTest, PageOverflowOnlyWhenTheNextLinePassesTheBottom)
+{
+    // 15000 high, 240 a line: 14760 + 240 is exactly the bottom.
+    facade.SetPrintCurrentX(300);
+    facade.SetPrintCurrentY(14760);
+    facade.PrintTextLeft(QStringLiteral("x"));
+    EXPECT_EQ(lines().last(), "LPRINT 300,14760, \"x\"");
+    EXPECT_EQ(facade.GetPrintPageNumber(), 1);
+
+    facade.SetPrintCurrentY(14761);
+    facade.PrintTextLeft(QStringLiteral("y"));
+    EXPECT_EQ(lines().last(), "NEWPAGE");
+    EXPECT_EQ(facade.GetPrintPageNumber(), 2);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 0);
+    EXPECT_EQ(facade.GetPrintCurrentX(), 500) << "x is kept";
+
+    facade.SetPrintCurrentY(14900);
+    facade.PrintTextLeft(QString());
+    EXPECT_EQ(facade.GetPrintPageNumber(), 3) << "an empty text still runs the rule";
+}
+
+TEST_F(PrintFacadeTest, SettersApplyToThePrinter)
+{
+    facade.SetPrintFontSize(12);
+    facade.SetPrintFontSize(0);
+    EXPECT_EQ(lines().last(), "FONTSIZE = 12");
+    EXPECT_EQ(facade.printer().font.size, 12);
+    EXPECT_EQ(facade.GetPrintTextHeight(QStringLiteral("A")), 288);
+
+    facade.SetPrintScaleMode(6);
+    EXPECT_NEAR(facade.GetPrintScaleWidth(), 10000 / 1440.0 * 25.4, 1e-9);
+    facade.SetPrintOrientation(2);
+    EXPECT_EQ(facade.GetPrintOrientation(), 2);
+    EXPECT_NEAR(facade.GetPrintScaleWidth(), 15000 / 1440.0 * 25.4, 1e-9);
+
+    facade.SetPrintForeColor(255 + 256 * 2 + 65536 * 3);
+    EXPECT_EQ(facade.GetPrintForeColor(), 255 + 256 * 2 + 65536 * 3);
+
+    facade.DrawPrintLine(10, 20, QStringLiteral("sTeP"), 5, 6);
+    EXPECT_EQ(lines().last(), "LINE (10,20)-STEP(5,6),,");
+    EXPECT_EQ(facade.GetPrintCurrentX(), 15);
+    EXPECT_EQ(facade.GetPrintCurrentY(), 26);
+}
+
+TEST_F(PrintFacadeTest, PictureSizeIsRememberedFromTheLastCall)
+{
+    facade.DrawPrintPicture(QStringLiteral("a.png"), 1, 2, {.width = 30, .height = 40});
+    EXPECT_EQ(facade.PictureWidth(), 30);
+    facade.DrawPrintPicture(QStringLiteral("b.png"), 1, 2);
+    EXPECT_EQ(facade.PictureWidth(), 0);
+    EXPECT_EQ(facade.PictureHeight(), 0);
+    EXPECT_EQ(lines(), (QList<QByteArray>{"PAINTPICTURE [a.png](1)<2,30,40", "PAINTPICTURE [b.png](1)<2>"}));
+}
+
+TEST_F(PrintFacadeTest, EndDocAloneGivesHeaderAndEndDocOnOnePage)
+{
+    EXPECT_EQ(facade.GetPrintTarget(), QStringLiteral("PRINTER"));
+    ASSERT_TRUE(facade.PrintEndDoc());
+    EXPECT_EQ(handed.script, QByteArray("'**************************************************************\r\n"
+                                        "'*      GENERATED: 13/12/2024 06:51:00\r\n"
+                                        "'* SOURCE PROGRAM: Zeltoplan\r\n"
+                                        "'**************************************************************\r\n"
+                                        "ENDDOC\r\n"));
+    EXPECT_EQ(ScriptPlayer(handed.script).pageCount(), 1);
+    EXPECT_EQ(handedTarget, QStringLiteral("PRINTER"));
+}
+
+TEST_F(PrintFacadeTest, AJobInMemoryNeverReachesTheDisk)
+{
+    facade.setJobHandler([this](const PrintJob& job, const QString&) {
+        handed = job;
+        fileDuringPlay = !QDir(folder.path()).isEmpty();
+    });
+    facade.RecordNextJobInMemory();
+    facade.PrintTextLeft(QStringLiteral("secret"));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    ASSERT_TRUE(facade.PrintEndDoc());
+    EXPECT_FALSE(fileDuringPlay);
+    EXPECT_TRUE(handed.script.contains("LPRINT 0,0, \"secret\""));
+    EXPECT_TRUE(handed.script.endsWith("ENDDOC\r\n"));
+
+    // Only the next job: the one after goes to the file again.
+    facade.PrintTextLeft(QStringLiteral("plain"));
+    EXPECT_TRUE(QFile::exists(scriptPath()));
+}
+
+TEST_F(PrintFacadeTest, ANewJobReplacesWhatLiesAtTheScriptsName)
+{
+    {
+        QFile stale(scriptPath());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("old job\r\n");
+    }
+    facade.PrintTextLeft(QStringLiteral("new"));
+    EXPECT_EQ(lines(), QList<QByteArray>{"LPRINT 0,0, \"new\""});
+    EXPECT_EQ(QFileInfo(scriptPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+TEST_F(PrintFacadeTest, AFolderThatCannotBeWrittenFailsTheJob)
+{
+    PrintFacade broken(device, {.scriptFolder = folder.filePath(QStringLiteral("missing/deeper"))});
+    bool played = false;
+    broken.setJobHandler([&](const PrintJob&, const QString&) { played = true; });
+    broken.PrintTextLeft(QStringLiteral("x"));
+    EXPECT_FALSE(broken.PrintEndDoc());
+    EXPECT_FALSE(played);
+}
+
+TEST(PrivateScriptFolder, IsMadeOwnerOnly)
+{
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString folder = privateScriptFolder();
+    qputenv("XDG_RUNTIME_DIR", previous);
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(runtime.path()));
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions()) << "no group or other rights";
+}
+
+} // namespace

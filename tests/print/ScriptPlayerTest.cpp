@@ -1,0 +1,233 @@
+#include "print/ScriptPlayer.h"
+
+#include "FakeDevice.h"
+#include "print/ImageDevice.h"
+#include "print/PrinterDevice.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace printing;
+using testprint::FakeDevice;
+
+namespace {
+
+QByteArray script(const QList<QByteArray>& lines)
+{
+    QByteArray bytes = "'*****\r\n'* header\r\n";
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Five pages "p1" to "p5"; page 1 switches bold on.
+QByteArray fivePages()
+{
+    return script({"FONTNAME = \"Arial\"", "FONTBOLD = TRUE", "LPRINT 0,0, \"p1\"", "NEWPAGE", "LPRINT 0,0, \"p2\"",
+                   "NEWPAGE", "LPRINT 0,0, \"p3\"", "NEWPAGE", "LPRINT 0,0, \"p4\"", "NEWPAGE", "LPRINT 0,0, \"p5\"",
+                   "ENDDOC"});
+}
+
+QStringList playPage(const QByteArray& bytes, int page, double scale = 1.0)
+{
+    FakeDevice device;
+    PrinterObject surface(device);
+    ScriptPlayer(bytes).playPage(page, surface, scale);
+    return device.log;
+}
+
+TEST(ScriptPlayer, APageLooksTheSameHoweverItIsReached)
+{
+    const QByteArray bytes = script({"FONTNAME = \"Arial\"", "FONTSIZE = 12", "LPRINT 0,0, \"one\"", "NEWPAGE",
+                                     "FONTBOLD = TRUE", "FORECOLOR = 255", "LPRINT 100,200, \"two\"", "NEWPAGE",
+                                     "LPRINT 0,0, \"three\"", "ENDDOC", "LPRINT 0,0, \"after the end\""});
+    FakeDevice device;
+    PrinterObject surface(device);
+    ScriptPlayer player(bytes);
+    EXPECT_EQ(player.pageCount(), 3);
+
+    player.playPage(2, surface);
+    EXPECT_EQ(device.log, QStringList{"text 0,0 Arial 12 bold #ff0000 three"});
+    device.log.clear();
+    player.playPage(1, surface);
+    EXPECT_EQ(device.log, QStringList{"text 100,200 Arial 12 bold #ff0000 two"}) << "stops at the page's end";
+    device.log.clear();
+    player.playPage(0, surface);
+    EXPECT_EQ(device.log, QStringList{"text 0,0 Arial 12 #000000 one"}) << "nothing of the last play stays";
+}
+
+TEST(ScriptPlayer, RangeDrawsExactlyItsPagesWithTheSettingsOfThePagesBefore)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        int correctedTo;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {2, 3, 3, {"p2", "p3"}},
+        {2, 0, 5, {"p2", "p3", "p4", "p5"}},
+        {3, 1, 5, {"p3", "p4", "p5"}},
+        {3, 3, 3, {"p3"}},
+        {5, 9, 5, {"p5"}},
+        {6, 6, 5, {}},
+        {0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        FakeDevice device;
+        PrinterObject surface(device);
+        EXPECT_EQ(ScriptPlayer(fivePages()).playRange(c.from, c.to, surface), c.correctedTo) << c.from << "-" << c.to;
+        QStringList texts;
+        for (const QString& entry : device.log) {
+            if (entry.startsWith(QLatin1String("text"))) {
+                texts << entry.section(QLatin1Char(' '), -1);
+                EXPECT_TRUE(entry.contains(QLatin1String("Arial 10 bold"))) << entry.toStdString();
+            }
+        }
+        EXPECT_EQ(texts, c.texts) << c.from << "-" << c.to;
+        EXPECT_EQ(device.log.last(), QStringLiteral("enddoc"));
+    }
+}
+
+TEST(ScriptPlayer, PageBoxScaleMultipliesPositionsAndFontSizes)
+{
+    // Font 10 at scale 0.5 is 5: a character 50 wide, so "AB" is 100.
+    const QByteArray bytes = script({"FONTSIZE = 10", "CPRINT 100,40, \"AB\"", "RPRINT 1000,0, \"AB\"",
+                                     "LPRINT 10,10, \"AB\"", "LINE (0,0)-(100,100),0,"});
+    EXPECT_EQ(playPage(bytes, 0, 0.5),
+              (QStringList{"text 0,20 Times New Roman 5 #000000 AB", "text 400,0 Times New Roman 5 #000000 AB",
+                           "text 5,5 Times New Roman 5 #000000 AB", "line 0,0-50,50 #000000 style 0"}));
+    EXPECT_EQ(playPage(bytes, 0, 1.0).first(), QStringLiteral("text 0,40 Times New Roman 10 #000000 AB"));
+}
+
+TEST(ScriptPlayer, LinesBoxesAndTheirColours)
+{
+    struct Case
+    {
+        QList<QByteArray> lines;
+        QStringList log;
+    };
+    const Case cases[] = {
+        {{"LINE (100,100)-STEP(500,200),7,BF"}, {"fill 100,100 500x200 #c0c0c0"}},
+        {{"LINE (100,100)-(600,300),7,B"}, {"box 100,100 500x200 #070000"}},
+        {{"LINE (0,0)-(10,0),16,BF"}, {}},
+        {{"LINE (0,0)-(10,0),1,X"}, {}},
+        {{"FORECOLOR = 65280", "LINE (0,0)-(10,0),,"}, {"line 0,0-10,0 #00ff00 style 0"}},
+        {{"DRAWSTYLE = 2", "LINE (0,0)-(10,0),255,"}, {"line 0,0-10,0 #ff0000 style 2"}},
+        {{"SCALEWIDTH = 100", "LINE (0,0)-(10,0),0,"}, {"line 0,0-10,0 #000000 style 0"}},
+        {{"SCALEMODE = 6", "LINE (0,0)-(25.4,0),0,"}, {"line 0,0-1440,0 #000000 style 0"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(playPage(script(c.lines), 0), c.log) << c.lines.last().constData();
+}
+
+TEST(ScriptPlayer, EachPictureIsDrawnAtTheSizeOnItsOwnLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pic (1)<a>.png"));
+    QImage picture(96, 48, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setDotsPerMeterX(3780); // 96 dpi: one inch by half an inch
+    picture.setDotsPerMeterY(3780);
+    ASSERT_TRUE(picture.save(path));
+
+    const QByteArray file = path.toUtf8();
+    const QByteArray bytes = script({"PAINTPICTURE [" + file + "](100)<200,1440,960",
+                                     "PAINTPICTURE [" + file + "](0)<0>", "PAINTPICTURE [/no/such.png](5)<5>"});
+    EXPECT_EQ(playPage(bytes, 0), (QStringList{"picture 100,200 1440x960 96x48", "picture 0,0 1440x720 96x48"}));
+    EXPECT_EQ(playPage(bytes, 0, 0.5), (QStringList{"picture 50,100 720x480 96x48", "picture 0,0 720x360 96x48"}));
+}
+
+TEST(ScriptPlayer, SettingsOnlyPlayDrawsNothingButTurnsThePage)
+{
+    FakeDevice device;
+    PrinterObject surface(device);
+    ScriptPlayer(script({"ORIENTATION = 2", "SCALEMODE = 6", "FORECOLOR = 255", "LPRINT 0,0, \"x\"",
+                         "LINE (0,0)-(1,1),,", "NEWPAGE", "ENDDOC"}))
+        .playSettingsOnly(surface);
+    EXPECT_TRUE(device.log.isEmpty());
+    EXPECT_EQ(surface.orientation(), 2);
+    EXPECT_EQ(surface.scaleMode(), 6);
+    EXPECT_EQ(surface.foreColor, qRgb(0, 0, 0));
+}
+
+// Three pages of text and a NEWPAGE written just before the end, which makes an empty fourth page.
+QByteArray threePagesAndAnEmptyOne()
+{
+    return script({"FONTNAME = \"Arial\"", "FONTSIZE = 24", "LPRINT 1440,1440, \"Page one\"", "NEWPAGE",
+                   "LPRINT 1440,1440, \"Page two\"", "NEWPAGE", "LINE (1440,1440)-STEP(2880,1440),0,BF", "NEWPAGE",
+                   "ENDDOC"});
+}
+
+bool hasInk(const QImage& page, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(page.pixel(x, y)) < 128)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(ScriptPlayerImages, PagesAsImagesWithNoTrailingBlankPage)
+{
+    ScriptPlayer player(threePagesAndAnEmptyOne());
+    ASSERT_EQ(player.pageCount(), 4);
+    const QSizeF a4(11906, 16838);
+    const std::vector<QImage> pages = player.pageImages(1, 0, a4, 72);
+    ASSERT_EQ(pages.size(), 3u);
+    for (const QImage& page : pages)
+        EXPECT_EQ(page.size(), QSize(595, 842));
+    // One inch in at 72 dpi: the text starts at (72, 72); the box of page 3 fills 72..216 x 72..144.
+    EXPECT_TRUE(hasInk(pages[0], QRect(72, 72, 150, 30)));
+    EXPECT_FALSE(hasInk(pages[0], QRect(0, 0, 595, 70)));
+    EXPECT_TRUE(hasInk(pages[1], QRect(72, 72, 150, 30)));
+    EXPECT_EQ(qGray(pages[2].pixel(150, 100)), 0);
+    EXPECT_EQ(qGray(pages[2].pixel(250, 100)), 255);
+
+    EXPECT_FALSE(hasInk(player.pageImage(3, a4, 72), QRect(0, 0, 595, 842)));
+    EXPECT_TRUE(player.pageImages(5, 5, a4, 72).empty());
+}
+
+TEST(ScriptPlayerImages, LandscapeLineTurnsThePage)
+{
+    ScriptPlayer player(script({"ORIENTATION = 2", "LPRINT 0,0, \"wide\""}));
+    EXPECT_EQ(player.pageImage(0, QSizeF(11906, 16838), 72).size(), QSize(842, 595));
+}
+
+int pdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromLatin1(file.readAll());
+    return static_cast<int>(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+TEST(ScriptPlayerPdf, RangeToPdfWithNoTrailingBlankPage)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        int from;
+        int to;
+        int pages; // -1: no file
+    };
+    const Case cases[] = {{1, 0, 3}, {2, 3, 2}, {3, 3, 1}, {4, 4, -1}, {7, 7, -1}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("job%1-%2.pdf").arg(c.from).arg(c.to));
+        {
+            const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Test"));
+            PrinterObject surface(*pdf);
+            ScriptPlayer(threePagesAndAnEmptyOne()).playRange(c.from, c.to, surface);
+        }
+        EXPECT_EQ(pdfPages(path), c.pages) << c.from << "-" << c.to;
+    }
+}
+
+} // namespace
