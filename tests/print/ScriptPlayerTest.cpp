@@ -2,7 +2,9 @@
 
 #include "FakeDevice.h"
 #include "print/ImageDevice.h"
+#include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QImage>
@@ -228,6 +230,29 @@ TEST(ScriptPlayerPdf, RangeToPdfWithNoTrailingBlankPage)
         }
         EXPECT_EQ(pdfPages(path), c.pages) << c.from << "-" << c.to;
     }
+}
+
+TEST(ScriptPlayerPdf, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
+{
+    if (printerInstalled())
+        GTEST_SKIP() << "a printer is installed here; the job would go to it";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    PrintJob job;
+    job.script = threePagesAndAnEmptyOne();
+    {
+        testsupport::ScriptedAnswers script;
+        script.saveFile(path);
+        int toPage = 0;
+        EXPECT_TRUE(printJobPages(job, 2, toPage));
+        EXPECT_EQ(toPage, 4);
+    }
+    EXPECT_EQ(pdfPages(path), 2);
+
+    testsupport::ScriptedAnswers cancelled;
+    cancelled.cancel(testsupport::DialogKind::SaveFile);
+    int toPage = 0;
+    EXPECT_FALSE(printJobPages(job, 1, toPage));
 }
 
 } // namespace
