@@ -3,9 +3,9 @@
 #include "common/FormHelpers.h"
 #include "mainwindow/ClickablePanel.h"
 #include "mainwindow/ContextIDs.h"
-#include "mainwindow/RtfText.h"
 #include "platform/Launcher.h"
 #include "platform/Twips.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,9 +154,8 @@ void frmAbout::buildControls()
 
 void frmAbout::loadProducts(const QString& programFolder)
 {
-    QFile file(QDir(programFolder).filePath(QStringLiteral("INFOPRODUCTS.RTF")));
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(mainwindow::kMaxRtfBytes + 1) : QByteArray();
-    if (!mainwindow::readRtf(bytes, *m_rtbProducts->document()))
+    const QString path = QDir(programFolder).filePath(QStringLiteral("INFOPRODUCTS.RTF"));
+    if (!rtf::wasRead(rtf::readRtfFile(path, *m_rtbProducts->document())))
         m_rtbProducts->setPlainText(QStringLiteral("The list of products is not available."));
 }
 
