@@ -1,5 +1,7 @@
 #include "mainwindow/MainCommands.h"
 
+#include "common/SectionHelp.h"
+
 #include <QAction>
 
 namespace mainwindow {
@@ -290,7 +292,7 @@ std::optional<HoverHint> hoverHint(const QString& controlName)
                       " set the after to e.g. 1 it will remind you up to 1 minute after the appointment."}
               .join(kCrLf)}},
         {"cmdEmail", {"EMAIL", " Click to launch your email client software."}},
-        {"cmdInvoice", {"INVOICE", " Create an Invoice in this section."}},
+        {"cmdInvoice", {"INVOICE", common::GetSectionHint(25)}},
         {"cmdSticky", {"ZELTONOTE", " Click to Launch your personal desktop note software"}},
         {"cmdWallpaper",
          {"ZELTOSCENE", QStringList{" Click to launch the Zeltoscene.",

@@ -2,6 +2,8 @@
 
 #include "common/AlertSounds.h"
 #include "common/FormRegistry.h"
+#include "common/Hints.h"
+#include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
 #include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
@@ -44,7 +46,7 @@ MainWindowServices withDefaults(MainWindowServices s)
     if (!s.playAlertSound)
         s.playAlertSound = [](int number) { common::PlayAlertSound(number); };
     if (!s.shuffledHints)
-        s.shuffledHints = [] { return QString(); };
+        s.shuffledHints = [folder = s.programFolder] { return common::GetShuffledHints(folder); };
     if (!s.endProgram)
         s.endProgram = [] { QCoreApplication::quit(); };
     return s;
@@ -108,6 +110,7 @@ void frmQuillo::buildControls()
 
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName(QStringLiteral("Timer2"));
+    common::setReminderTimer(m_timer2);
     m_timer2->setInterval(kClockIntervalMs);
     connect(m_timer2, &QTimer::timeout, this, &frmQuillo::Timer2_Timer);
     m_timerMessages = new QTimer(this);

@@ -39,7 +39,7 @@ struct MainWindowServices
     QString programFolder{};          // default the app home
     QString executablesFolder{};      // where the outside programs lie; default the program's own folder
     std::function<void(int number)> playAlertSound{}; // default common::PlayAlertSound
-    std::function<QString()> shuffledHints{};         // the tips of the information line; default none
+    std::function<QString()> shuffledHints{};         // the tips of the information line; default hints.txt
     std::function<void()> endProgram{};               // default: the application quits
     // Shows the settings dialog modally over the window; default none (the Setup command then only reloads
     // the settings). The program passes it in, since the dialog belongs to the start-up.

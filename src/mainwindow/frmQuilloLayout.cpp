@@ -1,4 +1,5 @@
 // The frame around the grids, the window's background, the grids' arrangement and their saved look.
+#include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
 #include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
@@ -134,6 +135,12 @@ void frmQuillo::buildFrame(QWidget* frame)
         auto* button = bigButton(QStringLiteral("cmdCat_%1").arg(i), buttonText(caption), caption, frame);
         button->setFont(buttonFont);
         connect(button, &QPushButton::clicked, this, [this, i] { categoryClicked(i); });
+        button->installEventFilter(new HoverWatcher(
+            [this, i, caption] {
+                ShowDefaultDetails();
+                m_details->showHoverHint({caption.toUpper(), common::GetSectionHint(i)});
+            },
+            button));
         m_cmdCat[static_cast<std::size_t>(i)] = button;
     }
     m_cmdInvoice = bigButton(QStringLiteral("cmdInvoice"), buttonText(QStringLiteral(" Invoice ")),
