@@ -114,6 +114,10 @@ struct AppGlobals
     double ReminderAppointmentID = 0;
     // Which field the date picker fills: "A", "B", "E" the date cells of the three due grids.
     QString DateRequestCode;
+    // The diary editor's mode, "A" appointments, "B" bills, "E" events; set by its openers before it loads.
+    QString EditMode;
+    // The ID of the row the diary editor shows; 0 for none.
+    qint64 CurrentRecordID = 0;
 
     [[nodiscard]] QString& databasePath(DatabaseFile file);
     [[nodiscard]] const QString& databasePath(DatabaseFile file) const;

@@ -1,0 +1,428 @@
+#include "common/DataControl.h"
+
+#include <QRegularExpression>
+
+namespace common {
+
+namespace {
+
+bool isTextType(dao::DataType type)
+{
+    return type == dao::DataType::Text || type == dao::DataType::Memo;
+}
+
+bool isNumberType(dao::DataType type)
+{
+    switch (type) {
+    case dao::DataType::Byte:
+    case dao::DataType::Integer:
+    case dao::DataType::Long:
+    case dao::DataType::Currency:
+    case dao::DataType::Single:
+    case dao::DataType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as the bound control would leave it in the field.
+QVariant fieldValue(const QVariant& value, dao::DataType type)
+{
+    if (!isTextType(type) && value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return {};
+    return value;
+}
+
+bool sameValue(const QVariant& stored, const QVariant& edited, dao::DataType type)
+{
+    if (stored.isNull() || edited.isNull())
+        return stored.isNull() == edited.isNull() || (isTextType(type) && stored.toString() == edited.toString());
+    if (type == dao::DataType::Boolean)
+        return stored.toBool() == edited.toBool();
+    if (isNumberType(type)) {
+        bool a = false;
+        bool b = false;
+        const double x = stored.toDouble(&a);
+        const double y = edited.toDouble(&b);
+        if (a && b)
+            return x == y;
+    }
+    if (type == dao::DataType::Date && edited.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime() == edited.toDateTime();
+    return stored.toString() == edited.toString();
+}
+
+QString bracketed(const QString& name)
+{
+    return name.startsWith(u'[') ? name : QStringLiteral("[%1]").arg(name);
+}
+
+} // namespace
+
+DataControl::DataControl(QObject* parent) : QObject(parent) {}
+
+DataControl::~DataControl() = default;
+
+void DataControl::setDatabaseName(const QString& path)
+{
+    if (path != m_path)
+        m_db.reset();
+    m_path = path;
+}
+
+void DataControl::setRecordSource(const data::SqlQuery& source, const QString& table, const QString& keyField)
+{
+    m_source = source;
+    m_table = table;
+    m_keyField = table.isEmpty() ? QString() : keyField;
+}
+
+QString DataControl::selectOf(const QString& columns) const
+{
+    static const QRegularExpression selectAll(QStringLiteral("^\\s*select\\s+\\*\\s+"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = selectAll.match(m_source.sql);
+    if (m.hasMatch())
+        return QStringLiteral("SELECT %1 ").arg(columns) + m_source.sql.mid(m.capturedEnd());
+    if (!m_source.sql.contains(u' '))
+        return QStringLiteral("SELECT %1 FROM %2").arg(columns, bracketed(m_source.sql));
+    return {};
+}
+
+void DataControl::setFieldInfo(const dao::Recordset& rs)
+{
+    m_fieldNames.clear();
+    m_types.clear();
+    m_spelling.clear();
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QString name = rs.fieldName(i);
+        m_fieldNames << name;
+        m_types.insert(name.toUpper(), rs.fieldInfo(i).type());
+        m_spelling.insert(name.toUpper(), name);
+    }
+}
+
+dao::Status DataControl::refresh()
+{
+    if (!m_edits.isEmpty() || hasRow())
+        leaveRow();
+    m_rows.reset();
+    m_keys.clear();
+    m_position = -1;
+    m_loaded.clear();
+    m_edits.clear();
+    if (!m_db) {
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        if (!db) {
+            Q_EMIT repositioned();
+            return db.error();
+        }
+        m_db.emplace(std::move(*db));
+    }
+    if (keyed()) {
+        const QString keys = selectOf(bracketed(m_keyField));
+        if (keys.isEmpty())
+            return dao::Error{3001, QStringLiteral("DataControl"),
+                              QStringLiteral("The record source does not select every field of one table.")};
+        auto rs = m_db->openRecordset(keys, dao::RecordsetType::Snapshot, m_source.params);
+        if (!rs) {
+            Q_EMIT repositioned();
+            return rs.error();
+        }
+        m_keys.reserve(rs->recordCount());
+        for (bool more = rs->recordCount() > 0 && rs->moveFirst().ok(); more; more = rs->moveNext().ok() && !rs->eof())
+            m_keys << rs->value(0).valueOr(QVariant()).toLongLong();
+        auto shape = m_db->openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
+            dao::RecordsetType::Snapshot);
+        if (shape)
+            setFieldInfo(*shape);
+    } else {
+        auto rs = m_db->openRecordset(m_source.sql, dao::RecordsetType::Dynaset, m_source.params);
+        if (!rs) {
+            Q_EMIT repositioned();
+            return rs.error();
+        }
+        setFieldInfo(*rs);
+        m_rows.emplace(std::move(*rs));
+    }
+    show(recordCount() > 0 ? 0 : -1);
+    return {};
+}
+
+int DataControl::recordCount() const
+{
+    if (keyed())
+        return static_cast<int>(m_keys.size());
+    return m_rows ? m_rows->recordCount() : 0;
+}
+
+qint64 DataControl::currentKey() const
+{
+    if (!hasRow())
+        return 0;
+    if (keyed())
+        return m_keys.at(m_position);
+    return 0;
+}
+
+void DataControl::show(int position)
+{
+    m_position = position;
+    m_edits.clear();
+    loadRow();
+    Q_EMIT repositioned();
+}
+
+void DataControl::loadRow()
+{
+    m_loaded.clear();
+    if (m_position < 0 || !m_db)
+        return;
+    if (keyed()) {
+        m_rows.reset();
+        auto rs = m_db->openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(bracketed(m_table), bracketed(m_keyField)),
+            dao::RecordsetType::Dynaset, {m_keys.at(m_position)});
+        if (!rs)
+            return;
+        m_rows.emplace(std::move(*rs));
+    } else if (m_rows) {
+        if (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position)))
+            return;
+    }
+    if (!m_rows || m_rows->recordCount() == 0)
+        return;
+    for (int i = 0; i < m_rows->fieldCount(); ++i)
+        m_loaded.insert(m_rows->fieldName(i).toUpper(), m_rows->value(i).valueOr(QVariant()));
+}
+
+bool DataControl::leaveRow()
+{
+    Q_EMIT aboutToWrite();
+    const dao::Status written = writePending();
+    if (!written) {
+        Q_EMIT writeRefused(written.error());
+        return false;
+    }
+    return true;
+}
+
+dao::Status DataControl::writePending()
+{
+    if (m_edits.isEmpty() || !hasRow() || !m_rows)
+        return {};
+    if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
+        return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    if (m_rows->recordCount() == 0)
+        return dao::Error{3167, QStringLiteral("DataControl"), QStringLiteral("Record is deleted.")};
+    if (const dao::Status s = m_rows->edit(); !s)
+        return s;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        if (const dao::Status s = m_rows->setValue(m_spelling.value(it.key(), it.key()), it.value()); !s) {
+            m_rows->cancelUpdate();
+            return dao::Error{
+                s.error().number, s.error().source,
+                QStringLiteral("%1: %2").arg(m_spelling.value(it.key(), it.key()), s.error().description)};
+        }
+    }
+    if (const dao::Status s = m_rows->update(); !s) {
+        m_rows->cancelUpdate();
+        return s;
+    }
+    m_edits.clear();
+    loadRow();
+    Q_EMIT written();
+    return {};
+}
+
+bool DataControl::moveTo(int position)
+{
+    if (position < 0 || position >= recordCount())
+        return false;
+    if (!leaveRow())
+        return false;
+    show(position);
+    return true;
+}
+
+bool DataControl::moveFirst()
+{
+    return moveTo(0);
+}
+
+bool DataControl::moveLast()
+{
+    return moveTo(recordCount() - 1);
+}
+
+bool DataControl::moveNext()
+{
+    return moveTo(m_position + 1);
+}
+
+bool DataControl::movePrevious()
+{
+    return m_position > 0 && moveTo(m_position - 1);
+}
+
+bool DataControl::moveToKey(qint64 key)
+{
+    if (!keyed())
+        return false;
+    const auto at = m_keys.indexOf(key);
+    return at >= 0 && moveTo(static_cast<int>(at));
+}
+
+bool DataControl::findFirst(const QString& field, const std::function<bool(const QVariant&)>& match)
+{
+    if (!m_db)
+        return false;
+    if (keyed()) {
+        auto rs = m_db->openRecordset(selectOf(QStringLiteral("%1, %2").arg(bracketed(m_keyField), bracketed(field))),
+                                      dao::RecordsetType::Snapshot, m_source.params);
+        if (!rs)
+            return false;
+        for (bool more = rs->recordCount() > 0 && rs->moveFirst().ok(); more;
+             more = rs->moveNext().ok() && !rs->eof()) {
+            if (match(rs->value(1).valueOr(QVariant())))
+                return moveToKey(rs->value(0).valueOr(QVariant()).toLongLong());
+        }
+        return false;
+    }
+    if (!m_rows)
+        return false;
+    for (int i = 0; i < m_rows->recordCount(); ++i) {
+        if (m_rows->moveFirst() && (i == 0 || m_rows->move(i)) && match(m_rows->get(field)))
+            return moveTo(i);
+    }
+    return false;
+}
+
+QVariant DataControl::value(const QString& field) const
+{
+    const QString key = field.toUpper();
+    const auto edited = m_edits.constFind(key);
+    return edited != m_edits.cend() ? edited.value() : m_loaded.value(key);
+}
+
+QVariant DataControl::storedValue(const QString& field) const
+{
+    return m_loaded.value(field.toUpper());
+}
+
+bool DataControl::hasField(const QString& field) const
+{
+    return m_types.contains(field.toUpper());
+}
+
+dao::DataType DataControl::fieldType(const QString& field) const
+{
+    return m_types.value(field.toUpper(), dao::DataType::Text);
+}
+
+void DataControl::setValue(const QString& field, const QVariant& value)
+{
+    if (!hasRow())
+        return;
+    const QString key = field.toUpper();
+    const dao::DataType type = fieldType(key);
+    const QVariant stored = fieldValue(value, type);
+    if (sameValue(m_loaded.value(key), stored, type))
+        m_edits.remove(key);
+    else
+        m_edits.insert(key, stored);
+}
+
+void DataControl::cancelUpdate()
+{
+    m_edits.clear();
+}
+
+dao::Status DataControl::updateRecord()
+{
+    Q_EMIT aboutToWrite();
+    const dao::Status written = writePending();
+    if (!written)
+        Q_EMIT writeRefused(written.error());
+    return written;
+}
+
+dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& values)
+{
+    if (!m_db)
+        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (hasRow() && !leaveRow())
+        return dao::Error{3020, QStringLiteral("DataControl"), QStringLiteral("The current record was not saved.")};
+    std::optional<dao::Recordset> target;
+    if (keyed()) {
+        auto rs = m_db->openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
+            dao::RecordsetType::Dynaset);
+        if (!rs)
+            return rs.error();
+        target.emplace(std::move(*rs));
+    }
+    dao::Recordset* rs = keyed() ? &*target : (m_rows ? &*m_rows : nullptr);
+    if (!rs)
+        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (const dao::Status s = rs->addNew(); !s)
+        return s;
+    for (const auto& [field, value] : values) {
+        if (const dao::Status s = rs->setValue(field, fieldValue(value, fieldType(field))); !s) {
+            rs->cancelUpdate();
+            return s;
+        }
+    }
+    if (const dao::Status s = rs->update(); !s) {
+        rs->cancelUpdate();
+        return s;
+    }
+    if (keyed()) {
+        m_keys << m_db->lastInsertRowId();
+        show(static_cast<int>(m_keys.size()) - 1);
+    } else {
+        (void)rs->setBookmark(rs->lastModified());
+        show(rs->absolutePosition());
+    }
+    return {};
+}
+
+dao::Status DataControl::deleteCurrent()
+{
+    if (!hasRow() || !m_rows)
+        return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
+        return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    m_edits.clear();
+    if (m_rows->recordCount() > 0) {
+        if (const dao::Status s = m_rows->remove(); !s)
+            return s;
+    }
+    if (keyed())
+        m_keys.removeAt(m_position);
+    const int count = recordCount();
+    show(m_position < count ? m_position : count - 1);
+    return {};
+}
+
+dao::Status DataControl::close()
+{
+    dao::Status written;
+    if (hasRow()) {
+        Q_EMIT aboutToWrite();
+        written = writePending();
+        if (!written)
+            Q_EMIT writeRefused(written.error());
+    }
+    m_rows.reset();
+    m_db.reset();
+    m_keys.clear();
+    m_position = -1;
+    m_loaded.clear();
+    m_edits.clear();
+    return written;
+}
+
+} // namespace common

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "data/Globals.h"
+#include "platform/dao/Dao.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The record navigator of a record form: a cursor over the rows of a record source with one current row whose
+// fields the form's bound controls show and edit. Edits wait in a buffer and are written to the row when the
+// cursor moves, when the form saves and when it closes; only fields whose value changed are written, so another
+// program's change to other fields of the same row stays.
+//
+// A source over one table with a counter (`keyField`) keeps only the keys of its rows and reads the current
+// row by its key, so a form opens at once on one row of a large table. A source without a key (a settings row)
+// is read whole.
+namespace common {
+
+class DataControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DataControl(QObject* parent = nullptr);
+    ~DataControl() override;
+
+    // The database file; takes effect at the next refresh.
+    void setDatabaseName(const QString& path);
+    [[nodiscard]] const QString& databaseName() const { return m_path; }
+    // A "select * from [table] ..." text (or a table name) with its parameters. With `keyField` the source's
+    // rows are all rows of `table`, told apart by that field. Takes effect at the next refresh.
+    void setRecordSource(const data::SqlQuery& source, const QString& table = {}, const QString& keyField = {});
+    [[nodiscard]] const data::SqlQuery& recordSource() const { return m_source; }
+    [[nodiscard]] const QString& table() const { return m_table; }
+
+    // Writes a pending edit, then reads the source again; the first row becomes current.
+    dao::Status refresh();
+    [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
+
+    [[nodiscard]] int recordCount() const;
+    // 0-based place of the current row; -1 when there is none.
+    [[nodiscard]] int absolutePosition() const { return m_position; }
+    [[nodiscard]] bool hasRow() const { return m_position >= 0; }
+    // The current row's key; 0 without a key field or a row.
+    [[nodiscard]] qint64 currentKey() const;
+
+    // Each move first writes the pending edits of the row being left; when that write is refused the cursor
+    // stays and false is returned. False also when there is no row to move to.
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool moveTo(int position);
+    // The row whose key is `key`; false and no move when the source has none.
+    bool moveToKey(qint64 key);
+    // The first row, in source order, whose `field` satisfies `match`; false and no move when none does.
+    bool findFirst(const QString& field, const std::function<bool(const QVariant&)>& match);
+
+    // The current row's value of the field: the pending edit, else the stored value; Null without a row.
+    [[nodiscard]] QVariant value(const QString& field) const;
+    // The stored value, whatever is pending.
+    [[nodiscard]] QVariant storedValue(const QString& field) const;
+    [[nodiscard]] bool hasField(const QString& field) const;
+    [[nodiscard]] dao::DataType fieldType(const QString& field) const;
+    // The field names of the source in order.
+    [[nodiscard]] const QStringList& fieldNames() const { return m_fieldNames; }
+
+    // Puts a value into the edit buffer; an empty text in a number or date field means Null. A value equal to
+    // the stored one clears the field's pending edit.
+    void setValue(const QString& field, const QVariant& value);
+    [[nodiscard]] bool isDirty() const { return !m_edits.isEmpty(); }
+    // Forgets the pending edits.
+    void cancelUpdate();
+
+    // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
+    // stays. A refused write keeps the edits pending, emits writeRefused and returns the failure.
+    dao::Status updateRecord();
+    // Appends a row with the given values (the others take their defaults), stores it at once and makes it the
+    // current row, last in the cursor.
+    dao::Status addNew(const QList<std::pair<QString, QVariant>>& values = {});
+    // Deletes the current row; then the next row is current, or the last when that was the end, or none.
+    dao::Status deleteCurrent();
+
+    // Writes the pending edits and lets go of the file; the cursor then has no rows.
+    dao::Status close();
+
+Q_SIGNALS:
+    // Before a write: bound controls put their values into the buffer.
+    void aboutToWrite();
+    // After every move, refresh, append or delete, with the new current row (or none).
+    void repositioned();
+    // The pending edits were written into the current row.
+    void written();
+    // A write the database refused; the edits stay pending.
+    void writeRefused(const dao::Error& error);
+
+private:
+    dao::Status writePending();
+    bool leaveRow();
+    void show(int position);
+    void loadRow();
+    void setFieldInfo(const dao::Recordset& rs);
+    [[nodiscard]] QString selectOf(const QString& columns) const;
+    [[nodiscard]] bool keyed() const { return !m_keyField.isEmpty(); }
+
+    QString m_path;
+    data::SqlQuery m_source;
+    QString m_table;
+    QString m_keyField;
+
+    std::optional<dao::Database> m_db;
+    std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
+    QList<qint64> m_keys;
+    int m_position = -1;
+
+    QStringList m_fieldNames;
+    QMap<QString, dao::DataType> m_types; // by upper-case name
+    QVariantMap m_loaded;                 // by upper-case name
+    QVariantMap m_edits;                  // by upper-case name
+    QMap<QString, QString> m_spelling;    // upper-case name to the source's spelling
+};
+
+} // namespace common

@@ -1,0 +1,167 @@
+#include "common/FieldBinder.h"
+
+#include "common/DataControl.h"
+#include "common/DisplayDate.h"
+#include "platform/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace common {
+
+FieldBinder::FieldBinder(DataControl& data, QObject* parent) : QObject(parent), m_data(data)
+{
+    connect(&m_data, &DataControl::repositioned, this, &FieldBinder::show);
+    connect(&m_data, &DataControl::aboutToWrite, this, &FieldBinder::collect);
+    connect(&m_data, &DataControl::written, this, &FieldBinder::markShown);
+}
+
+void FieldBinder::bind(QWidget* control, const QString& field, const QString& nullText)
+{
+    unbind(control);
+    m_bindings.append({control, field, nullText, {}});
+}
+
+void FieldBinder::unbind(const QWidget* control)
+{
+    m_bindings.removeIf([control](const Binding& b) { return b.control == control; });
+}
+
+void FieldBinder::clear()
+{
+    m_bindings.clear();
+}
+
+QString FieldBinder::fieldOf(const QWidget* control) const
+{
+    for (const Binding& b : m_bindings) {
+        if (b.control == control)
+            return b.field;
+    }
+    return {};
+}
+
+QWidget* FieldBinder::controlOf(const QString& field) const
+{
+    for (const Binding& b : m_bindings) {
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.control;
+    }
+    return nullptr;
+}
+
+QStringList FieldBinder::fields() const
+{
+    QStringList out;
+    for (const Binding& b : m_bindings)
+        out << b.field;
+    return out;
+}
+
+QVariant FieldBinder::controlValue(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QCheckBox*>(control))
+        return box->isChecked();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(control))
+        return edit->toPlainText();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(control))
+        return edit->toPlainText();
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    return {};
+}
+
+void FieldBinder::setControlValue(QWidget* control, const QVariant& value)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value.toBool());
+        return;
+    }
+    const QString text = value.toString();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        if (plain->toPlainText() != text)
+            plain->setPlainText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        if (rich->toPlainText() != text)
+            rich->setPlainText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable()) {
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+            combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    }
+}
+
+QVariant FieldBinder::displayed(const Binding& b) const
+{
+    const QVariant value = m_data.value(b.field);
+    if (qobject_cast<QCheckBox*>(b.control.data()))
+        return value.isNull() ? false : value.toBool();
+    if (value.isNull())
+        return b.nullText;
+    if (m_data.fieldType(b.field) == dao::DataType::Date)
+        return displayDate(value.toDateTime().date(), m_dateFormat);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return vb::numberText(value.toDouble());
+    return value.toString();
+}
+
+QVariant FieldBinder::stored(const Binding& b, const QVariant& value) const
+{
+    if (m_data.fieldType(b.field) != dao::DataType::Date || value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.trimmed().isEmpty())
+        return {};
+    if (const auto date = readDisplayDate(text, m_dateFormat))
+        return vb::makeDate(*date);
+    return text; // no date: the write is refused, never read in another order
+}
+
+void FieldBinder::show()
+{
+    for (Binding& b : m_bindings) {
+        if (!b.control)
+            continue;
+        const QVariant value = m_data.hasRow() ? displayed(b) : QVariant(QString());
+        setControlValue(b.control, qobject_cast<QCheckBox*>(b.control.data()) ? QVariant(value.toBool()) : value);
+        b.shown = controlValue(b.control);
+    }
+}
+
+void FieldBinder::collect()
+{
+    if (!m_data.hasRow())
+        return;
+    for (Binding& b : m_bindings) {
+        if (!b.control)
+            continue;
+        const QVariant now = controlValue(b.control);
+        m_data.setValue(b.field, now == b.shown ? m_data.storedValue(b.field) : stored(b, now));
+    }
+}
+
+void FieldBinder::markShown()
+{
+    for (Binding& b : m_bindings) {
+        if (b.control)
+            b.shown = controlValue(b.control);
+    }
+}
+
+} // namespace common

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+// Ties a form's controls to the fields of its record navigator, once, so no form lists its control-field pairs
+// twice: each move shows the current row in the controls, and before each write the controls that the user (or
+// the form) changed since put their values into the navigator. Text boxes, rich-text boxes, combo boxes, labels
+// and check boxes can be bound. A date field is shown in the date format and read back in that same format.
+namespace common {
+
+class DataControl;
+
+class FieldBinder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FieldBinder(DataControl& data, QObject* parent = nullptr);
+
+    // Binds the control to the field; `nullText` is shown for a Null value and, while it stands unchanged, writes
+    // nothing. A control bound again takes the new field.
+    void bind(QWidget* control, const QString& field, const QString& nullText = {});
+    void unbind(const QWidget* control);
+    void clear();
+    // The pattern dates are shown in (vb::Format; empty: the short date).
+    void setDateFormat(const QString& format) { m_dateFormat = format; }
+
+    [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    [[nodiscard]] QWidget* controlOf(const QString& field) const;
+    [[nodiscard]] QStringList fields() const;
+
+    // Shows the navigator's current row in every bound control (empty controls when there is none).
+    void show();
+    // Puts the value of every control changed since show() into the navigator's edit buffer.
+    void collect();
+    // Takes what the controls hold now as the row's shown state (after a write).
+    void markShown();
+
+    // The text or state of a control as the binder reads it.
+    [[nodiscard]] static QVariant controlValue(const QWidget* control);
+    static void setControlValue(QWidget* control, const QVariant& value);
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> control;
+        QString field;
+        QString nullText;
+        QVariant shown; // what show() put into the control
+    };
+    [[nodiscard]] QVariant displayed(const Binding& b) const;
+    [[nodiscard]] QVariant stored(const Binding& b, const QVariant& value) const;
+
+    DataControl& m_data;
+    QList<Binding> m_bindings;
+    QString m_dateFormat;
+};
+
+} // namespace common

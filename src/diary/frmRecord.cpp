@@ -1,0 +1,499 @@
+// The editor's record life-cycle (open, new, copy, display, save, delete, close) and its entry aids.
+#include "diary/frmRecord.h"
+
+#include "common/DisplayDate.h"
+#include "data/Globals.h"
+#include "diary/DatePicker.h"
+#include "platform/AppHome.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace diary {
+
+namespace {
+
+QString nowTimeText(const QDateTime& now)
+{
+    const QTime t = now.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour12, 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
+}
+
+QString weekdayText(QDate date)
+{
+    return vb::Format(date, u"ddd");
+}
+
+} // namespace
+
+DiaryHost& diaryHost()
+{
+    static DiaryHost host;
+    return host;
+}
+
+QString websiteLink(const QString& text)
+{
+    const QString address = text.trimmed();
+    if (address.isEmpty())
+        return {};
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
+    const QRegularExpressionMatch m = scheme.match(address);
+    if (!m.hasMatch())
+        return QStringLiteral("https://") + address;
+    const QString name = m.captured(1).toLower();
+    return name == u"http" || name == u"https" ? address : QString();
+}
+
+frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+    buildControls();
+    connect(&dtaData, &common::DataControl::repositioned, this, &frmRecord::dtaData_Reposition);
+    connect(&dtaData, &common::DataControl::aboutToWrite, this, [this] {
+        // The start-up time pass leaves a time alone once TimeUpdate is set, so a time chosen here survives it.
+        if (m_mode == u"A" && dtaData.hasRow() &&
+            dtaData.value(QStringLiteral("APPTIME")) != dtaData.storedValue(QStringLiteral("APPTIME")))
+            dtaData.setValue(QStringLiteral("TimeUpdate"), true);
+    });
+    connect(&dtaData, &common::DataControl::writeRefused, this, &frmRecord::writeRefused);
+    connect(cmdNew, &QPushButton::clicked, this, &frmRecord::cmdNew_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmRecord::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmRecord::cmdDelete_Click);
+    connect(cmdReplicate, &QPushButton::clicked, this, &frmRecord::cmdReplicate_Click);
+    connect(cmdSchedule, &QPushButton::clicked, this, &frmRecord::cmdSchedule_Click);
+    connect(cmdCalc, &QPushButton::clicked, this, &frmRecord::cmdCalc_Click);
+    connect(cmdWebsite, &QPushButton::clicked, this, &frmRecord::cmdWebsite_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmRecord::cmdInfo_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
+    connect(chkDelete, &QCheckBox::clicked, this, [this] {
+        if (m_deleteReleased)
+            chkDelete_MouseUp();
+        m_deleteReleased = false;
+    });
+    Form_Load();
+    Form_Resize();
+}
+
+frmRecord::~frmRecord() = default;
+
+QString frmRecord::tableName() const
+{
+    if (m_mode == u"A")
+        return QStringLiteral("APPOINTMENTS");
+    if (m_mode == u"B")
+        return QStringLiteral("BILLS");
+    if (m_mode == u"E")
+        return QStringLiteral("EVENTS");
+    return {};
+}
+
+QDateTime frmRecord::now() const
+{
+    const DiaryHost& host = diaryHost();
+    return host.now ? host.now() : QDateTime::currentDateTime();
+}
+
+QString frmRecord::todayText() const
+{
+    return common::displayDate(today(), data::appGlobals().DateDisplay);
+}
+
+std::optional<QDate> frmRecord::dateIn(const QLineEdit* box) const
+{
+    return common::readDisplayDate(box->text(), data::appGlobals().DateDisplay);
+}
+
+void frmRecord::setDayFromDate()
+{
+    if (const auto date = dateIn(txtDate))
+        lblDay->setText(weekdayText(*date));
+}
+
+// ---- Public operations ----
+
+void frmRecord::AddNewRecord(const QString& sourceId)
+{
+    const QString table = tableName();
+    if (vb::Trim(sourceId).isEmpty()) {
+        (void)dtaData.refresh();
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("DATE"), vb::makeDate(today())}};
+        if (m_mode == u"A") {
+            values.append({QStringLiteral("APPTIME"), nowTimeText(now())});
+            values.append({QStringLiteral("TimeUpdate"), true});
+        }
+        if (!table.isEmpty()) {
+            if (const dao::Status added = dtaData.addNew(values); !added)
+                writeRefused(added.error());
+        }
+        AllowInput();
+        return;
+    }
+
+    if (dialogs::message(QStringLiteral("Create a Duplicate Record?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes &&
+        !table.isEmpty()) {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (db) {
+            auto source = db->openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [ID] = ?").arg(table),
+                                            dao::RecordsetType::Snapshot, {static_cast<qint64>(vb::Val(sourceId))});
+            if (source && source->recordCount() > 0) {
+                QList<std::pair<QString, QVariant>> values;
+                for (int i = 0; i < source->fieldCount(); ++i) {
+                    const QString field = source->fieldName(i);
+                    if (field.compare(u"ID", Qt::CaseInsensitive) == 0)
+                        continue;
+                    values.append({field, field.compare(u"DATE", Qt::CaseInsensitive) == 0
+                                              ? QVariant(vb::makeDate(today()))
+                                              : source->value(i).valueOr(QVariant())});
+                }
+                if (m_mode == u"A")
+                    values.append({QStringLiteral("TimeUpdate"), true});
+                (void)dtaData.refresh();
+                if (const dao::Status added = dtaData.addNew(values); !added)
+                    writeRefused(added.error());
+            }
+        }
+    }
+    AllowInput();
+}
+
+void frmRecord::SetScheduler(bool show)
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{fraBill, lblPeriodMonth, lblPeriodDays, txtPeriodDays, txtPeriodMonth})
+        w->setVisible(show);
+}
+
+void frmRecord::AllowInput()
+{
+    const bool rows = dtaData.recordCount() != 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             txtDate,   cboTime, txtAppointment, txtBill,      txtEvent,     txtPeriodMonth, txtPeriodDays,
+             txtAmount, chkPaid, chkDelete,      chkMet,       cboSubject,   dtaDataBar,     cmdDelete,
+             fraBill,   cmdCalc, cmdUpdate,      cmdReplicate, chkRecurring, txtSearch})
+        w->setEnabled(rows);
+}
+
+void frmRecord::FormatDates()
+{
+    for (QLineEdit* box : {txtDate, txtDateTo, txtBillingDate, txtPaymentDate}) {
+        if (const auto date = dateIn(box))
+            box->setText(common::displayDate(*date, data::appGlobals().DateDisplay));
+    }
+}
+
+// ---- Record display ----
+
+void frmRecord::dtaData_Reposition()
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.CurrentRecordID = static_cast<qint64>(vb::Val(lblID2->text()));
+    const bool rows = dtaData.recordCount() > 0;
+    if (rows && dateIn(txtDate) && vb::Trim(lblDay->text()).isEmpty())
+        setDayFromDate();
+    const bool birthday = cboSubject->currentText().toUpper() == u"BIRTHDAY";
+    if (m_mode == u"E" && rows) {
+        if (birthday) {
+            txtDateTo->clear();
+            txtDateTo->setEnabled(false);
+        } else {
+            txtDateTo->setEnabled(true);
+        }
+    }
+    lblInitialDate->setText(txtDate->text());
+
+    // The schedule panel from the stored rule.
+    lblNextDate->clear();
+    for (QRadioButton* option : optPeriod)
+        option->setChecked(false);
+    if (!vb::Trim(cboDay->currentText()).isEmpty())
+        optPeriod[3]->setChecked(true);
+    cboDays->setCurrentIndex(-1);
+    cboDays->setEditText(QString());
+    SetScheduler(!cboWeekDay->currentText().isEmpty() || vb::Val(cboDay->currentText()) != 0 ||
+                 vb::Val(txtPeriodMonth->text()) != 0 || vb::Val(txtPeriodDays->text()) != 0);
+    if (vb::Val(txtPeriodDays->text()) != 0) {
+        optPeriod[4]->setChecked(true);
+        cboDays->setEditText(txtPeriodDays->text());
+    }
+    const double months = vb::Val(txtPeriodMonth->text());
+    if (months == 1)
+        optPeriod[0]->setChecked(true);
+    else if (months == 2 || months == 3)
+        optPeriod[1]->setChecked(true);
+    else if (months == 12)
+        optPeriod[2]->setChecked(true);
+
+    if (m_mode == u"E") {
+        if (vb::Trim(rtbFullDetails->toPlainText()).isEmpty() && !txtEvent->toPlainText().isEmpty())
+            rtbFullDetails->setPlainText(txtEvent->toPlainText());
+        lblCategory->setText(cboSubject->currentText());
+        cmdEmail->setEnabled(!txtEmail->text().isEmpty());
+        if (!birthday) {
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{lblEmail1, lblEmail2, chkEmail, txtEmail, lblCard, chkCard, lblCardBuy,
+                                                 chkCardBuy, lblCardSent, chkCardSent})
+                w->hide();
+        } else {
+            for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, chkEmail, lblCard, chkCard})
+                w->show();
+        }
+    }
+    if (m_mode == u"B") {
+        const double amount = vb::Val(txtAmount->text());
+        if (amount != 0)
+            txtAmount->setText(vb::Format(amount, g.NumberFormat));
+    }
+    FormatDates();
+    if (m_navigatorCaption)
+        m_navigatorCaption->setToolTip(
+            rows ? QStringLiteral("%1 of %2").arg(dtaData.absolutePosition() + 1).arg(dtaData.recordCount())
+                 : QString());
+}
+
+// ---- Buttons ----
+
+void frmRecord::cmdNew_Click()
+{
+    AddNewRecord(QString());
+}
+
+void frmRecord::cmdReplicate_Click()
+{
+    AddNewRecord(lblID2->text());
+}
+
+void frmRecord::cmdSchedule_Click()
+{
+    SetScheduler(fraBill->isHidden());
+}
+
+void frmRecord::cmdUpdate_Click()
+{
+    if (!dateIn(txtDate))
+        txtDate->setText(todayText());
+    setDayFromDate();
+    (void)dtaData.updateRecord();
+    if (m_mode == u"B")
+        txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
+    FormatDates();
+}
+
+void frmRecord::cmdDelete_Click()
+{
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
+                         QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
+        if (const dao::Status removed = dtaData.deleteCurrent(); !removed)
+            writeRefused(removed.error());
+    }
+    AllowInput();
+}
+
+void frmRecord::writeRefused(const dao::Error& error)
+{
+    dialogs::message(QStringLiteral("The record could not be saved.\n%1").arg(error.description),
+                     dialogs::Icon::Exclamation);
+}
+
+// ---- Entry aids ----
+
+void frmRecord::dateBox_Click(QLineEdit* box)
+{
+    QRect r = twips(cmdCalc);
+    r.moveTop(twips(box).top());
+    setTwips(cmdCalc, r);
+}
+
+void frmRecord::cmdCalc_Click()
+{
+    const std::array<std::pair<QLineEdit*, const char*>, 4> boxes{
+        {{txtDate, "R1"}, {txtDateTo, "R2"}, {txtBillingDate, "R3"}, {txtPaymentDate, "R4"}}};
+    for (const auto& [box, code] : boxes) {
+        if (box->isHidden() || twips(box).top() != twips(cmdCalc).top())
+            continue;
+        data::appGlobals().DateRequestCode = QString::fromLatin1(code);
+        const DiaryHost& host = diaryHost();
+        const std::optional<QDate> picked =
+            host.pickDate ? host.pickDate(QString::fromLatin1(code), box->text()) : pickDateInDialog(this, dateIn(box));
+        if (picked)
+            box->setText(common::displayDate(*picked, data::appGlobals().DateDisplay));
+    }
+}
+
+void frmRecord::cboTime_DblClick()
+{
+    cboTime->setEditText(nowTimeText(now()));
+}
+
+void frmRecord::chkDelete_MouseUp()
+{
+    if (!chkDelete->isChecked())
+        return;
+    const QString question = QStringLiteral("This Record will be DELETED %1 days after the Display Date!\n"
+                                            "Are you sure about this option?")
+                                 .arg(data::appGlobals().DeleteAfterDays);
+    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::No)
+        chkDelete->setChecked(false);
+}
+
+void frmRecord::txtSearch_Change()
+{
+    const QString field = m_mode == u"A"   ? QStringLiteral("APPOINTMENT")
+                          : m_mode == u"E" ? QStringLiteral("EVENT")
+                                           : QString();
+    if (field.isEmpty() || m_searching)
+        return;
+    m_searching = true;
+    // The typed text is matched here, never put into SQL, so any character (an apostrophe too) is safe.
+    const QString pattern = QStringLiteral("*") + txtSearch->text().toUpper() + QStringLiteral("*");
+    dtaData.findFirst(field, [&pattern](const QVariant& value) {
+        return !value.isNull() && vb::Like(value.toString().toUpper(), pattern).value_or(false);
+    });
+    m_searching = false;
+}
+
+void frmRecord::cmdWebsite_Click()
+{
+    if (vb::Trim(txtWebsite->text()).isEmpty())
+        return;
+    const QString link = websiteLink(txtWebsite->text());
+    if (link.isEmpty()) {
+        dialogs::message(QStringLiteral("Only web addresses (http or https) can be opened."),
+                         dialogs::Icon::Exclamation);
+        return;
+    }
+    (void)platform::launcher().open(link);
+}
+
+void frmRecord::cmdInfo_Click()
+{
+    const QString name = m_mode == u"A"   ? QStringLiteral("INFOAPPOINTS.RTF")
+                         : m_mode == u"B" ? QStringLiteral("INFOBILLS.RTF")
+                         : m_mode == u"E" ? QStringLiteral("INFOEVENTS.RTF")
+                                          : QString();
+    const DiaryHost& host = diaryHost();
+    const QString path =
+        (host.programFolder.isEmpty() ? platform::appHome() : host.programFolder) + QLatin1Char('/') + name;
+    if (name.isEmpty() || !QFile::exists(path))
+        return;
+    if (host.showInfo)
+        host.showInfo(path);
+    else
+        (void)platform::launcher().open(path);
+}
+
+void frmRecord::txtDate_LostFocus()
+{
+    if (vb::Val(lblID2->text()) == 0 || m_unloaded)
+        return;
+    if (!dateIn(txtDate)) {
+        dialogs::message(QStringLiteral("Invalid Date ... defaulting to todays date"));
+        txtDate->setText(todayText());
+    }
+    setDayFromDate();
+}
+
+void frmRecord::moveTo(const std::function<bool()>& move)
+{
+    move();
+}
+
+// ---- Events ----
+
+bool frmRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && (watched == txtAppointment || watched == txtBill || watched == txtEvent)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QStringLiteral("'")) {
+            static_cast<QPlainTextEdit*>(watched)->insertPlainText(QStringLiteral("`"));
+            return true;
+        }
+    }
+    if (type == QEvent::MouseButtonPress) {
+        for (QLineEdit* box : {txtDate, txtDateTo, txtBillingDate, txtPaymentDate}) {
+            if (watched == box)
+                dateBox_Click(box);
+        }
+    }
+    if (type == QEvent::MouseButtonDblClick) {
+        if (watched == txtDate) {
+            dateBox_Click(txtDate);
+            cmdCalc_Click();
+            return true;
+        }
+        if (watched == cboTime->lineEdit()) {
+            cboTime_DblClick();
+            return true;
+        }
+    }
+    if (type == QEvent::MouseButtonRelease && watched == chkDelete)
+        m_deleteReleased = true;
+    if (type == QEvent::FocusOut && watched == txtDate) {
+        // A focus change to a box of our own (the message itself) does not check again.
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason)
+            txtDate_LostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmRecord::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmRecord::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmRecord::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    cmdUpdate_Click();
+    m_unloaded = true;
+    (void)dtaData.close();
+    if (const DiaryHost& host = diaryHost(); host.createAppointsFile)
+        host.createAppointsFile();
+}
+
+void frmRecord::done(int result)
+{
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmRecord::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+} // namespace diary

@@ -1,0 +1,237 @@
+#pragma once
+
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QHash>
+#include <QPixmap>
+#include <QRect>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
+namespace diary {
+
+// What the editor uses of the window that opens it; set once by the main window, replaced by tests.
+struct DiaryHost
+{
+    const QWidget* mainWindow = nullptr;        // the editor is laid over it
+    std::array<QPixmap, 3> sectionPictures{};   // the pictures of the appointments, bills and events buttons
+    std::function<QDateTime()> now{};           // default the system clock
+    std::function<void()> createAppointsFile{}; // rewrites POPAPPS.TXT when the editor closes
+    QString programFolder{};                    // default the app home
+    // The month picker for the date box of `code` ("R1" to "R4") opened on `text`: the picked date, or none
+    // when it was cancelled. Default a calendar dialog.
+    std::function<std::optional<QDate>(const QString& code, const QString& text)> pickDate{};
+    // Shows a help file of the program folder; default the desktop's viewer.
+    std::function<void(const QString& path)> showInfo{};
+};
+
+// The editor's host; the main window fills it.
+DiaryHost& diaryHost();
+
+// The diary editor: one appointment (EditMode "A", table APPOINTMENTS), bill ("B", BILLS) or event ("E", EVENTS).
+// Loading it (constructing) sets it up for the mode in the program's EditMode; the openers then point its
+// navigator dtaData at the rows of their list, move to a row or add one, and show it modally. Closing it saves
+// the shown row and rewrites the pop-up feed.
+class frmRecord : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmRecord(QWidget* parent = nullptr);
+    ~frmRecord() override;
+
+    [[nodiscard]] const QString& mode() const { return m_mode; }
+    // The table of the mode; empty for an unknown mode.
+    [[nodiscard]] QString tableName() const;
+
+    // ---- Public operations ----
+    // An empty source ID appends a blank row dated today; otherwise, after the user agrees, a copy of that row
+    // dated today. Then AllowInput.
+    void AddNewRecord(const QString& sourceId);
+    // Shows or hides the schedule panel with the period boxes.
+    void SetScheduler(bool show);
+    // Input controls follow whether the navigator holds rows.
+    void AllowInput();
+    // Each date box that holds a date is written again in DateDisplay.
+    void FormatDates();
+
+    // ---- Handlers ----
+    void cmdNew_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+    void cmdReplicate_Click();
+    void cmdSchedule_Click();
+    void cmdCalc_Click();
+    void cmdWebsite_Click();
+    void cmdInfo_Click();
+    void dateBox_Click(QLineEdit* box);
+    void cboTime_DblClick();
+    void chkDelete_MouseUp();
+    void txtSearch_Change();
+    void txtDate_LostFocus();
+    // The record display after every move.
+    void dtaData_Reposition();
+    // The layout pass.
+    void Form_Resize();
+
+    // ---- Controls ----
+    common::DataControl dtaData;
+    QWidget* dtaDataBar = nullptr; // the navigator's bar: first, previous, caption, next, last
+    QLineEdit* txtDate = nullptr;
+    QLabel* lblDay = nullptr;
+    QPushButton* cmdCalc = nullptr;
+    QComboBox* cboTime = nullptr;
+    QPlainTextEdit* txtAppointment = nullptr;
+    QPlainTextEdit* txtBill = nullptr;
+    QPlainTextEdit* txtEvent = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QLineEdit* txtWebsite = nullptr;
+    QPushButton* cmdWebsite = nullptr;
+    QLineEdit* txtPaymentDate = nullptr;
+    QLineEdit* txtBillingDate = nullptr;
+    QLineEdit* txtPeriodMonth = nullptr;
+    QLineEdit* txtPeriodDays = nullptr;
+    QLineEdit* txtDateTo = nullptr;
+    QComboBox* cboSubject = nullptr;
+    QLineEdit* txtEmail = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QCheckBox* chkMet = nullptr;
+    QCheckBox* chkPaid = nullptr;
+    QCheckBox* chkFixedAmount = nullptr;
+    QCheckBox* chkDelete = nullptr;
+    QCheckBox* chkRecurring = nullptr;
+    QCheckBox* chkEmail = nullptr;
+    QCheckBox* chkCard = nullptr;
+    QCheckBox* chkCardBuy = nullptr;
+    QCheckBox* chkCardSent = nullptr;
+    QLabel* lblAmount = nullptr;
+    QLabel* lblPaid = nullptr;
+    QLabel* lblFixedAmount = nullptr;
+    QLabel* lblWebsite = nullptr;
+    QLabel* lblPaymentDate = nullptr;
+    QLabel* lblBillingDate = nullptr;
+    QLabel* lblDateTo = nullptr;
+    QLabel* lblRecurring = nullptr;
+    QLabel* lblPeriodMonth = nullptr;
+    QLabel* lblPeriodDays = nullptr;
+    QLabel* lblEmail1 = nullptr;
+    QLabel* lblEmail2 = nullptr;
+    QLabel* lblCard = nullptr;
+    QLabel* lblCardBuy = nullptr;
+    QLabel* lblCardSent = nullptr;
+    QLabel* lblSearch = nullptr;
+    QLabel* lblID1 = nullptr;
+    QLabel* lblID2 = nullptr;
+    QLabel* lblDays = nullptr;
+    std::array<QLabel*, 15> Label1{}; // elements 0, 1, 2, 7, 9, 13 and 14 exist
+    QLabel* lblContactID = nullptr;
+    QLabel* lblEmailID = nullptr;
+    QLabel* lblLastEmailDate = nullptr;
+    QLabel* lblFilename = nullptr;
+    QLabel* lblInitialDate = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdSchedule = nullptr;
+    QPushButton* cmdInfo = nullptr;
+    QPushButton* cmdReplicate = nullptr;
+    QPushButton* cmdEmail = nullptr;
+    QPushButton* cmdContact = nullptr;
+    QPushButton* cmdFullDetails = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QFrame* panFullDetails = nullptr;
+    QLabel* lblCategory = nullptr;
+    QLabel* lblCopy = nullptr;
+    QLabel* picExit = nullptr;
+    QTextEdit* rtbFullDetails = nullptr;
+    QLabel* picEvent = nullptr;
+    QLabel* picImage = nullptr;
+    QGroupBox* fraBill = nullptr;
+    std::array<QRadioButton*, 5> optPeriod{};
+    QComboBox* cboDay = nullptr;
+    QComboBox* cboWeekDay = nullptr;
+    QComboBox* cboDays = nullptr;
+    QLabel* lblNextDate = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
+
+    // ---- Geometry in twips, as the layout rules read and write it ----
+    [[nodiscard]] QRect twips(const QWidget* control) const;
+    void setTwips(QWidget* control, const QRect& rect);
+    [[nodiscard]] int MaxPictureWidth() const { return m_maxPictureWidth; }
+    [[nodiscard]] int MaxPictureHeight() const { return m_maxPictureHeight; }
+    // The inner size in twips.
+    [[nodiscard]] QSize clientTwips() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // Closing: saves the shown row, then rewrites the pop-up feed; runs once.
+    void Form_Unload();
+    void done(int result) override;
+
+private:
+    void buildControls();
+    void buildNavigator();
+    void buildSchedulePanel();
+    void buildFullDetailsPanel();
+    void Form_Load();
+    void fillTimeList();
+    void fillSubjectList();
+    void bindMode();
+    void showMode();
+    void placeOnLoad();
+    void placeModeOnLoad();
+    void layoutEvents(int w, int h);
+    void layoutCommandColumn(int w, int h);
+    void applyGeometry(QWidget* control);
+    void writeRefused(const dao::Error& error);
+    void setDayFromDate();
+    void moveTo(const std::function<bool()>& move);
+
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] QDate today() const { return now().date(); }
+    [[nodiscard]] QString todayText() const;
+    [[nodiscard]] std::optional<QDate> dateIn(const QLineEdit* box) const;
+
+    QString m_mode;
+    common::FieldBinder m_binder{dtaData};
+    QHash<const QWidget*, QRect> m_twips;
+    int m_maxPictureWidth = 0;
+    int m_maxPictureHeight = 0;
+    QLabel* m_navigatorCaption = nullptr;
+    bool m_unloaded = false;
+    bool m_searching = false;
+    bool m_deleteReleased = false; // the last click on chkDelete came from the mouse
+};
+
+// The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round
+// the clock to 07:55 am.
+[[nodiscard]] QStringList appointmentTimes();
+
+// "https://" before an address without a scheme; empty for anything that is not an http or https link.
+[[nodiscard]] QString websiteLink(const QString& text);
+
+} // namespace diary

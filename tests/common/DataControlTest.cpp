@@ -1,0 +1,192 @@
+#include "common/DataControl.h"
+
+#include "DbFixture.h"
+#include "common/FieldBinder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using commontest::day;
+
+namespace {
+
+class DataControlTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        path = makeDatabase(data::DatabaseFile::Main);
+        for (const char* text : {"Dentist", "Bank", "Car service", "Dinner"})
+            ids << insert(path, "APPOINTMENTS",
+                          {{"DATE", day(2003, 12, 1 + static_cast<int>(ids.size()))},
+                           {"APPOINTMENT", QString::fromLatin1(text)}});
+        dc.setDatabaseName(path);
+    }
+
+    void openAll(const QString& order = QStringLiteral("[DATE]"))
+    {
+        dc.setRecordSource({QStringLiteral("select * from [APPOINTMENTS] ORDER BY ") + order, {}},
+                           QStringLiteral("APPOINTMENTS"), QStringLiteral("ID"));
+        ASSERT_TRUE(dc.refresh().ok());
+    }
+
+    QString stored(qint64 id, const char* field)
+    {
+        return scalar(path, QStringLiteral("SELECT [%1] FROM [APPOINTMENTS] WHERE [ID]=?").arg(QLatin1String(field)),
+                      {id})
+            .toString();
+    }
+
+    QString path;
+    QList<qint64> ids;
+    common::DataControl dc;
+};
+
+TEST_F(DataControlTest, MovesOverTheSourceRowsInItsOrderAndWithItsFilter)
+{
+    dc.setRecordSource(
+        {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? ORDER BY [APPOINTMENT]"), {day(2003, 12, 2)}},
+        QStringLiteral("APPOINTMENTS"), QStringLiteral("ID"));
+    ASSERT_TRUE(dc.refresh().ok());
+    QStringList seen;
+    for (bool more = dc.hasRow(); more; more = dc.moveNext())
+        seen << dc.value("appointment").toString();
+    EXPECT_EQ(seen, QStringList({"Bank", "Car service", "Dinner"}));
+    EXPECT_FALSE(dc.moveNext());
+    EXPECT_EQ(dc.absolutePosition(), 2);
+    EXPECT_TRUE(dc.moveToKey(ids[1]));
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Bank");
+    EXPECT_FALSE(dc.moveToKey(ids[0])) << "a row outside the source";
+    EXPECT_EQ(dc.currentKey(), ids[1]);
+}
+
+TEST_F(DataControlTest, AMoveWritesOnlyTheChangedFieldsOfTheRowLeft)
+{
+    openAll();
+    dc.setValue("APPOINTMENT", "Dentist at 9");
+    dc.setValue("APPTIME", "");
+    // Another program changes a field this form did not touch.
+    auto other = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(other->execute("UPDATE [APPOINTMENTS] SET [APPTIME]='10:00 am' WHERE [ID]=?", {ids[0]}).ok());
+    int written = 0;
+    QObject::connect(&dc, &common::DataControl::written, [&written] { ++written; });
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist at 9");
+    EXPECT_EQ(stored(ids[0], "APPTIME"), "10:00 am");
+    EXPECT_FALSE(dc.isDirty());
+}
+
+TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEdit)
+{
+    openAll();
+    int refused = 0;
+    QObject::connect(&dc, &common::DataControl::writeRefused, [&refused] { ++refused; });
+    dc.setValue("PeriodMonth", "many");
+    EXPECT_FALSE(dc.moveNext());
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(dc.absolutePosition(), 0);
+    EXPECT_TRUE(dc.isDirty());
+    dc.setValue("PeriodMonth", "3");
+    EXPECT_TRUE(dc.moveNext());
+    EXPECT_EQ(stored(ids[0], "PeriodMonth"), "3");
+}
+
+TEST_F(DataControlTest, AddNewStoresAtOnceAndBecomesTheLastRow)
+{
+    openAll();
+    int moved = 0;
+    QObject::connect(&dc, &common::DataControl::repositioned, [&moved] { ++moved; });
+    ASSERT_TRUE(dc.addNew({{"DATE", day(2003, 11, 1)}, {"APPOINTMENT", "Early"}}).ok());
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(dc.recordCount(), 5);
+    EXPECT_EQ(dc.absolutePosition(), 4) << "appended rows come last until the next refresh";
+    EXPECT_EQ(stored(dc.currentKey(), "APPOINTMENT"), "Early");
+    EXPECT_EQ(dc.value("PeriodMonth").toInt(), 0) << "defaults of the table";
+}
+
+TEST_F(DataControlTest, DeleteMovesToTheNextRowOrTheNewLastOrNone)
+{
+    struct Case
+    {
+        int at;
+        int expectedPosition;
+        const char* expectedText;
+    };
+    for (const Case c : {Case{1, 1, "Car service"}, Case{2, 1, "Car service"}}) {
+        openAll();
+        ASSERT_TRUE(dc.moveTo(c.at));
+        ASSERT_TRUE(dc.deleteCurrent().ok());
+        EXPECT_EQ(dc.absolutePosition(), c.expectedPosition) << c.at;
+        EXPECT_EQ(dc.value("APPOINTMENT").toString(), c.expectedText) << c.at;
+    }
+    openAll();
+    while (dc.hasRow())
+        ASSERT_TRUE(dc.deleteCurrent().ok());
+    EXPECT_EQ(dc.recordCount(), 0);
+    EXPECT_EQ(dc.absolutePosition(), -1);
+    EXPECT_FALSE(dc.deleteCurrent().ok());
+    EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS]").toInt(), 0);
+}
+
+TEST_F(DataControlTest, FindFirstFollowsTheSourceOrderAndStaysWhenNothingMatches)
+{
+    openAll("[APPOINTMENT] DESC");
+    const auto startsWithD = [](const QVariant& v) { return v.toString().startsWith(u'D'); };
+    ASSERT_TRUE(dc.moveLast());
+    EXPECT_TRUE(dc.findFirst("APPOINTMENT", startsWithD));
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dinner");
+    EXPECT_FALSE(dc.findFirst("APPOINTMENT", [](const QVariant&) { return false; }));
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dinner");
+}
+
+TEST_F(DataControlTest, ASourceWithoutKeyIsEditedInPlaceAndWrittenOnClose)
+{
+    const QString accounts = makeDatabase(data::DatabaseFile::Accounts);
+    common::DataControl setup;
+    setup.setDatabaseName(accounts);
+    setup.setRecordSource({QStringLiteral("SELECT * FROM [SETUP]"), {}});
+    ASSERT_TRUE(setup.refresh().ok());
+    if (!setup.hasRow()) {
+        ASSERT_TRUE(setup.addNew({{"TradingName", "First"}}).ok());
+    }
+    setup.setValue("TradingName", "Smith Household");
+    ASSERT_TRUE(setup.close().ok());
+    EXPECT_EQ(scalar(accounts, "SELECT [TradingName] FROM [SETUP]").toString(), "Smith Household");
+}
+
+// ---- The binder ----
+
+TEST_F(DataControlTest, BinderShowsDatesInTheDisplayFormatAndReadsThemBackInIt)
+{
+    openAll();
+    QLineEdit date;
+    QLineEdit billing;
+    QCheckBox met;
+    QLabel id;
+    common::FieldBinder binder(dc);
+    binder.setDateFormat("dd/mm/yyyy");
+    binder.bind(&date, "DATE", "01/01/1900");
+    binder.bind(&billing, "TIME", "01/01/1900");
+    binder.bind(&met, "MET");
+    binder.bind(&id, "ID");
+    binder.show();
+    EXPECT_EQ(date.text(), "01/12/2003");
+    EXPECT_EQ(billing.text(), "01/01/1900") << "a Null date shows the no-date text";
+    EXPECT_EQ(id.text(), QString::number(ids[0]));
+
+    date.setText("03/12/2003"); // 3 December, whatever order the locale reads
+    met.setChecked(true);
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(scalar(path, "SELECT [DATE] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).toDateTime().date(),
+              QDate(2003, 12, 3))
+        << "read day first, as shown";
+    EXPECT_EQ(scalar(path, "SELECT [TIME] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).isNull(), true)
+        << "an untouched no-date text writes nothing";
+    EXPECT_EQ(scalar(path, "SELECT [MET] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).toBool(), true);
+}
+
+} // namespace

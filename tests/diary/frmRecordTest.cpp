@@ -1,0 +1,499 @@
+#include "diary/frmRecord.h"
+
+#include "DiaryFixture.h"
+#include "common/FormRegistry.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using dialogs::Answer;
+using diarytest::at;
+
+namespace {
+
+class frmRecordTest : public diarytest::DiaryFixture
+{
+};
+
+// ---- Life-cycle ----
+
+TEST_F(frmRecordTest, OpeningOnAnEmptyListStoresAndShowsARowDatedToday)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* table;
+        const char* time;
+    };
+    for (const Case c : {Case{"A", "APPOINTMENTS", "09:30 am"}, Case{"B", "BILLS", ""}, Case{"E", "EVENTS", ""}}) {
+        diary::frmRecord& form = open(c.mode, 0);
+        EXPECT_EQ(form.txtDate->text(), "17/12/2003") << c.mode;
+        EXPECT_EQ(form.lblDay->text(), "Wed") << c.mode;
+        EXPECT_TRUE(form.txtDate->isEnabled()) << c.mode;
+        EXPECT_TRUE(form.cmdDelete->isEnabled()) << c.mode;
+        const auto stored = rows(QStringLiteral("SELECT * FROM [%1]").arg(c.table));
+        ASSERT_EQ(stored.size(), 1) << c.mode;
+        EXPECT_EQ(stored[0]["DATE"].toDateTime().date(), QDate(2003, 12, 17)) << c.mode;
+        if (QString(c.mode) == "A") {
+            EXPECT_EQ(stored[0]["APPTIME"].toString(), c.time);
+            EXPECT_EQ(form.cboTime->currentText(), c.time);
+            EXPECT_TRUE(stored[0]["TIMEUPDATE"].toBool()) << "the start-up time pass must keep this time";
+        }
+        EXPECT_EQ(data::appGlobals().CurrentRecordID, stored[0]["ID"].toLongLong()) << c.mode;
+        close();
+    }
+}
+
+TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
+{
+    const qint64 source = insert("BILLS", {{"DATE", at(2003, 11, 3)},
+                                           {"DAY", "Mon"},
+                                           {"BILL", "Water"},
+                                           {"AMOUNT", 81.25},
+                                           {"OwingTo", "Water board"},
+                                           {"PAID", true},
+                                           {"PeriodMonth", 3},
+                                           {"PeriodDays", 0},
+                                           {"Delete", true},
+                                           {"WeekNum", "2nd"},
+                                           {"WeekDay", "Tue"},
+                                           {"FixedAmount", true},
+                                           {"BillingDate", at(2003, 10, 20)},
+                                           {"PaymentDate", at(2003, 11, 2)},
+                                           {"Website", "https://water.example"},
+                                           {"UsersName", "Anna"},
+                                           {"IDNUM", 4}});
+    diary::frmRecord& form = open("B", source);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        QTest::mouseClick(form.cmdReplicate, Qt::LeftButton);
+    }
+    const auto stored = rows("SELECT * FROM [BILLS] ORDER BY [ID]");
+    ASSERT_EQ(stored.size(), 2);
+    for (auto it = stored[0].cbegin(); it != stored[0].cend(); ++it) {
+        if (it.key() == "ID" || it.key() == "DATE")
+            continue;
+        EXPECT_EQ(stored[1][it.key()], it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(stored[1]["DATE"].toDateTime().date(), QDate(2003, 12, 17));
+    EXPECT_GT(stored[1]["ID"].toLongLong(), source);
+    EXPECT_EQ(form.lblID2->text(), stored[1]["ID"].toString()) << "the copy is shown";
+
+    // No adds nothing and stays on the row.
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::No);
+    QTest::mouseClick(form.cmdReplicate, Qt::LeftButton);
+    EXPECT_EQ(rows("SELECT * FROM [BILLS]").size(), 2);
+    EXPECT_EQ(form.lblID2->text(), stored[1]["ID"].toString());
+}
+
+TEST_F(frmRecordTest, DeletingTheLastRowMovesToTheNewLastAndTheOnlyRowEmptiesTheForm)
+{
+    const qint64 first = appointment(16, "Dentist");
+    const qint64 second = appointment(17, "Bank");
+    diary::frmRecord& form = open("A", second);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?");
+        EXPECT_EQ(script.calls()[0].title, "Question?");
+        EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second) << "No is the default";
+    }
+    EXPECT_EQ(form.lblID2->text(), QString::number(first));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
+    }
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS]").size(), 1);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
+    }
+    EXPECT_TRUE(rows("SELECT * FROM [APPOINTMENTS]").isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{form.txtDate, form.cboTime, form.txtAppointment, form.chkDelete,
+                                                      form.chkMet, form.cmdDelete, form.cmdUpdate, form.cmdReplicate,
+                                                      form.cmdCalc, form.txtSearch, form.dtaDataBar, form.fraBill})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(form.cmdNew->isEnabled());
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, 0);
+    // The handler still asks with nothing to delete, and deletes nothing.
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes);
+    form.cmdDelete_Click();
+    EXPECT_EQ(form.dtaData.recordCount(), 0);
+}
+
+TEST_F(frmRecordTest, ClosingSavesTodayForADateThatIsNoDateAndRewritesTheFeed)
+{
+    const qint64 id = appointment(16, "Dentist");
+    diary::frmRecord& form = open("A", id);
+    form.txtDate->setText("31/02/2004");
+    form.cboTime->setEditText("11:15 am");
+    form.txtAppointment->setPlainText("Dentist, bring card");
+    close();
+    const auto stored = rows("SELECT * FROM [APPOINTMENTS]");
+    EXPECT_EQ(stored[0]["DATE"].toDateTime().date(), QDate(2003, 12, 17));
+    EXPECT_EQ(stored[0]["DAY"].toString(), "Wed");
+    EXPECT_EQ(stored[0]["APPTIME"].toString(), "11:15 am");
+    EXPECT_TRUE(stored[0]["TIMEUPDATE"].toBool());
+    EXPECT_EQ(stored[0]["APPOINTMENT"].toString(), "Dentist, bring card");
+    EXPECT_EQ(feedWrites, 1);
+}
+
+TEST_F(frmRecordTest, DatesAreReadBackInTheDisplayFormatNotTheLocaleOrder)
+{
+    data::appGlobals().DateDisplay = "dd/mm/yyyy";
+    const qint64 id = appointment(16, "Dentist");
+    diary::frmRecord& form = open("A", id);
+    form.txtDate->setText("03/12/2003");
+    QTest::mouseClick(form.cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS]")[0]["DATE"].toDateTime().date(), QDate(2003, 12, 3));
+    EXPECT_EQ(form.lblDay->text(), "Wed");
+}
+
+TEST_F(frmRecordTest, BillAmountShowsInTheNumberFormat)
+{
+    const qint64 id = insert("BILLS", {{"DATE", at(2003, 12, 17)}, {"BILL", "Gas"}, {"AMOUNT", 12.5}});
+    diary::frmRecord& form = open("B", id);
+    EXPECT_EQ(form.txtAmount->text(), "12.50");
+    form.txtAmount->setText("7.5");
+    QTest::mouseClick(form.cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(form.txtAmount->text(), "7.50");
+    EXPECT_DOUBLE_EQ(rows("SELECT * FROM [BILLS]")[0]["AMOUNT"].toDouble(), 7.5);
+}
+
+TEST_F(frmRecordTest, ABirthdayInAnyCaseEmptiesAndDisablesDateTo)
+{
+    insert("EVENTS", {{"DATE", at(2003, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Tom"}, {"DATETO", "20/12/2003"}});
+    const qint64 other =
+        insert("EVENTS", {{"DATE", at(2003, 12, 18)}, {"SUBJECT", "HOLIDAY"}, {"EVENT", "Trip"}, {"DATETO", "x"}});
+    diary::frmRecord& form = open("E", 0, /*addNew=*/false);
+    EXPECT_TRUE(form.txtDateTo->text().isEmpty());
+    EXPECT_FALSE(form.txtDateTo->isEnabled());
+    EXPECT_FALSE(form.chkEmail->isHidden());
+    ASSERT_TRUE(form.dtaData.moveNext());
+    EXPECT_EQ(form.lblID2->text(), QString::number(other));
+    EXPECT_TRUE(form.txtDateTo->isEnabled());
+    EXPECT_EQ(form.txtDateTo->text(), "x");
+    EXPECT_TRUE(form.chkEmail->isHidden());
+    EXPECT_TRUE(form.chkCard->isHidden());
+}
+
+TEST_F(frmRecordTest, TheStoredRuleSelectsItsScheduleOption)
+{
+    struct Case
+    {
+        int months;
+        int days;
+        const char* weekNum;
+        int option; // -1 none
+        bool panel;
+    };
+    for (const Case c : {Case{2, 0, "", 1, true}, Case{12, 0, "", 2, true}, Case{1, 0, "", 0, true},
+                         Case{0, 14, "", 4, true}, Case{0, 0, "2nd", 3, true}, Case{0, 0, "", -1, false}}) {
+        const qint64 id = insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)},
+                                                  {"APPOINTMENT", "Rule"},
+                                                  {"PeriodMonth", c.months},
+                                                  {"PeriodDays", c.days},
+                                                  {"WeekNum", c.weekNum}});
+        diary::frmRecord& form = open("A", id);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(form.optPeriod[static_cast<std::size_t>(i)]->isChecked(), i == c.option) << c.months << i;
+        EXPECT_EQ(!form.fraBill->isHidden(), c.panel) << c.months;
+        EXPECT_EQ(!form.txtPeriodMonth->isHidden(), c.panel) << c.months;
+        if (c.days != 0) {
+            EXPECT_EQ(form.cboDays->currentText(), QString::number(c.days));
+        }
+        close();
+    }
+}
+
+TEST_F(frmRecordTest, AStoredDayIsShownAsStoredUntilTheNextSave)
+{
+    const qint64 id = insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"DAY", "Fri"}, {"APPOINTMENT", "x"}});
+    diary::frmRecord& form = open("A", id);
+    EXPECT_EQ(form.lblDay->text(), "Fri");
+    QTest::mouseClick(form.cmdUpdate, Qt::LeftButton);
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS]")[0]["DAY"].toString(), "Wed");
+}
+
+TEST_F(frmRecordTest, LeavingTheDateBoxWithNoDateWarnsAndTakesToday)
+{
+    const qint64 id = appointment(16, "Dentist");
+    diary::frmRecord& form = open("A", id);
+    form.txtDate->setText("not a date");
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::OK);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(form.txtDate, &leave);
+    EXPECT_EQ(script.lastMessage(), "Invalid Date ... defaulting to todays date");
+    EXPECT_EQ(form.txtDate->text(), "17/12/2003");
+    EXPECT_EQ(form.lblDay->text(), "Wed");
+}
+
+// ---- Set-up per mode ----
+
+TEST_F(frmRecordTest, AppointmentModeListsTimesAndDays)
+{
+    data::appGlobals().DeleteAfterDays = 45;
+    diary::frmRecord& form = open("A", appointment(16, "x"));
+    ASSERT_EQ(form.cboTime->count(), 290);
+    EXPECT_EQ(form.cboTime->itemText(0), "");
+    EXPECT_EQ(form.cboTime->itemText(1), "All Day");
+    EXPECT_EQ(form.cboTime->itemText(2), "08:00 am");
+    EXPECT_EQ(form.cboTime->itemText(50), "12:00 pm");
+    EXPECT_EQ(form.cboTime->itemText(194), "12:00 am");
+    EXPECT_EQ(form.cboTime->itemText(289), "07:55 am");
+    ASSERT_EQ(form.cboDays->count(), 365);
+    EXPECT_EQ(form.cboDays->itemText(364), "365");
+    EXPECT_EQ(form.lblDays->text(), "45");
+    EXPECT_EQ(form.Label1[14]->text(), "APPOINTMENTS");
+    EXPECT_EQ(form.lblAmount->text(), "Met");
+    EXPECT_EQ(form.windowTitle(), "Edit Record");
+    EXPECT_EQ(form.fraBill->title(), " Frequency ");
+}
+
+TEST_F(frmRecordTest, EachModeShowsItsOwnControls)
+{
+    struct Case
+    {
+        const char* mode;
+        QList<const char*> shown;
+        QList<const char*> hidden;
+    };
+    const QList<Case> cases{
+        {"A",
+         {"cboTime", "txtAppointment", "chkMet", "cmdSchedule", "txtSearch", "cmdReplicate"},
+         {"txtBill", "txtEvent", "txtAmount", "cboSubject", "txtDateTo", "cmdPrint", "cmdEmail", "chkEmail",
+          "cmdFullDetails", "txtBillingDate"}},
+        {"B",
+         {"txtBill", "txtWebsite", "cmdWebsite", "txtAmount", "chkPaid", "txtPaymentDate", "txtBillingDate",
+          "chkFixedAmount", "cmdSchedule"},
+         {"cboTime", "txtAppointment", "txtEvent", "cboSubject", "chkMet", "cmdPrint", "chkEmail"}},
+        {"E",
+         {"txtEvent", "cboSubject", "txtDateTo", "chkRecurring", "cmdEmail", "cmdContact", "cmdFullDetails"},
+         {"cboTime", "txtBill", "txtAmount", "cmdSchedule", "cmdPrint", "fraBill", "panFullDetails"}},
+    };
+    for (const Case& c : cases) {
+        diary::frmRecord& form = open(c.mode, 0);
+        for (const char* name : c.shown) {
+            auto* w = form.findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_FALSE(w->isHidden()) << c.mode << " " << name;
+        }
+        for (const char* name : c.hidden) {
+            auto* w = form.findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_TRUE(w->isHidden()) << c.mode << " " << name;
+        }
+        close();
+    }
+}
+
+TEST_F(frmRecordTest, EventModeListsSubjectsInTableOrderAndShowsNoDateAsTheNoDateText)
+{
+    for (const char* subject : {"WORK", "", "BIRTHDAY"})
+        insert("SUBJECTS", {{"SUBJECT", subject}});
+    const qint64 id = insert("EVENTS", {{"SUBJECT", "WORK"}, {"EVENT", "Undated"}});
+    diary::frmRecord& form = open("E", id);
+    QStringList subjects;
+    for (int i = 0; i < form.cboSubject->count(); ++i)
+        subjects << form.cboSubject->itemText(i);
+    EXPECT_EQ(subjects, QStringList({"WORK", "", "BIRTHDAY"}));
+    EXPECT_EQ(form.cboDays->count(), 0);
+    EXPECT_EQ(form.cboTime->count(), 0);
+    EXPECT_EQ(form.txtDate->text(), "01/01/1900");
+    EXPECT_EQ(form.Label1[2]->text(), "DETAILS");
+}
+
+TEST_F(frmRecordTest, OpeningAgainInAnotherModeSetsTheWindowUpAfresh)
+{
+    diary::frmRecord& first = open("E", 0);
+    EXPECT_EQ(first.Label1[14]->text(), "EVENTS");
+    close();
+    diary::frmRecord& second = open("B", 0);
+    EXPECT_EQ(second.Label1[14]->text(), "BILLS");
+    EXPECT_EQ(second.binder().fieldOf(second.txtEvent), "");
+    EXPECT_EQ(second.binder().fieldOf(second.txtBill), "BILL");
+}
+
+// ---- Layout ----
+
+TEST_F(frmRecordTest, TheTextAreaEndsLeftOfTheCommandColumn)
+{
+    for (const auto& [mode, gap] : {std::pair<const char*, int>{"A", 50}, {"E", 100}}) {
+        diary::frmRecord& form = open(mode, 0);
+        form.show();
+        form.resize(900, 560);
+        QApplication::processEvents();
+        QWidget* text = QString(mode) == "A" ? static_cast<QWidget*>(form.txtAppointment) : form.txtEvent;
+        const QRect t = form.twips(text);
+        EXPECT_EQ(form.twips(form.cmdNew).left() - (t.left() + t.width()), gap) << mode;
+        EXPECT_EQ(t.height(), QString(mode) == "A" ? 1500 : 1700) << mode;
+        const int below = QString(mode) == "A" ? form.twips(form.cmdSchedule).top() : form.twips(form.cmdInfo).top();
+        EXPECT_EQ(form.twips(form.cmdReplicate).top() + form.twips(form.cmdReplicate).height() + 20, below) << mode;
+        EXPECT_EQ(form.twips(form.cmdNew).top() + form.twips(form.cmdNew).height(), form.clientTwips().height() - 20);
+        close();
+    }
+}
+
+TEST_F(frmRecordTest, EventLayoutSettlesOnTheSecondPass)
+{
+    diary::frmRecord& form = open("E", 0);
+    form.Form_Resize();
+    form.Form_Resize();
+    const QRect event = form.twips(form.txtEvent);
+    const QRect panel = form.twips(form.panFullDetails);
+    form.Form_Resize();
+    EXPECT_EQ(form.twips(form.txtEvent), event);
+    EXPECT_EQ(form.twips(form.panFullDetails), panel);
+    EXPECT_EQ(event.top(), form.twips(form.cmdFullDetails).top() + form.twips(form.cmdFullDetails).height());
+    EXPECT_EQ(form.MaxPictureWidth(), qRound(form.clientTwips().width() * 0.43));
+}
+
+TEST_F(frmRecordTest, ATinyWindowGetsNoNegativeSizes)
+{
+    diary::frmRecord& form = open("E", 0);
+    form.resize(60, 40);
+    for (QWidget* w : std::initializer_list<QWidget*>{form.txtEvent, form.panFullDetails})
+        EXPECT_GT(form.twips(w).width(), 0) << w->objectName().toStdString();
+}
+
+// ---- Entry aids ----
+
+TEST_F(frmRecordTest, TheDateButtonServesTheBoxLastClicked)
+{
+    diary::frmRecord& form = open("B", 0);
+    QStringList asked;
+    diary::diaryHost().pickDate = [&asked](const QString& code, const QString& text) -> std::optional<QDate> {
+        asked << code + " " + text;
+        return QDate(2004, 1, 31);
+    };
+    QTest::mouseClick(form.cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList({"R1 17/12/2003"})) << "the date box before any click";
+    EXPECT_EQ(form.txtDate->text(), "31/01/2004");
+    QTest::mouseClick(form.txtBillingDate, Qt::LeftButton);
+    QTest::mouseClick(form.cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(asked.last(), "R3 ");
+    EXPECT_EQ(form.txtBillingDate->text(), "31/01/2004");
+    EXPECT_EQ(data::appGlobals().DateRequestCode, "R3");
+
+    diary::diaryHost().pickDate = [](const QString&, const QString&) { return std::optional<QDate>(); };
+    QTest::mouseClick(form.cmdCalc, Qt::LeftButton);
+    EXPECT_EQ(form.txtBillingDate->text(), "31/01/2004") << "cancel keeps the box";
+}
+
+TEST_F(frmRecordTest, TypedApostrophesBecomeBackquotes)
+{
+    diary::frmRecord& form = open("A", appointment(16, ""));
+    form.txtAppointment->setFocus();
+    QTest::keyClicks(form.txtAppointment, "O'Brien");
+    close();
+    EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS]")[0]["APPOINTMENT"].toString(), "O`Brien");
+}
+
+TEST_F(frmRecordTest, SearchMovesToTheFirstMatchInAppointmentAndEventModesOnly)
+{
+    appointment(15, "Lunch");
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 16)}});
+    appointment(17, "Call O'Neill");
+    diary::frmRecord& form = open("A", 0, false);
+    form.txtSearch->setText("o'n");
+    EXPECT_EQ(form.txtAppointment->toPlainText(), "Call O'Neill");
+    form.txtSearch->setText("nothing like it");
+    EXPECT_EQ(form.txtAppointment->toPlainText(), "Call O'Neill") << "no match stays";
+    form.txtSearch->setText("");
+    EXPECT_EQ(form.txtAppointment->toPlainText(), "Lunch") << "an empty search finds the first row with text";
+    close();
+
+    insert("BILLS", {{"DATE", at(2003, 12, 15)}, {"BILL", "Rent"}});
+    insert("BILLS", {{"DATE", at(2003, 12, 16)}, {"BILL", "Gas"}});
+    diary::frmRecord& bills = open("B", 0, false);
+    bills.txtSearch->setText("gas");
+    EXPECT_EQ(bills.txtBill->toPlainText(), "Rent");
+}
+
+TEST_F(frmRecordTest, TheTimeListTakesTheClockOnADoubleClick)
+{
+    diary::frmRecord& form = open("A", appointment(16, "x"));
+    QTest::mouseDClick(form.cboTime->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(form.cboTime->currentText(), "09:30 am");
+}
+
+TEST_F(frmRecordTest, TickingDeleteWithTheMouseAsksAndNoUnticks)
+{
+    data::appGlobals().DeleteAfterDays = 30;
+    diary::frmRecord& form = open("A", appointment(16, "x"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        QTest::mouseClick(form.chkDelete, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(script.lastMessage(),
+                  "This Record will be DELETED 30 days after the Display Date!\nAre you sure about this option?");
+    }
+    EXPECT_FALSE(form.chkDelete->isChecked());
+    form.chkDelete->setFocus();
+    QTest::keyClick(form.chkDelete, Qt::Key_Space); // asks nothing
+    EXPECT_TRUE(form.chkDelete->isChecked());
+    QTest::mouseClick(form.chkDelete, Qt::LeftButton, {}, QPoint(5, 5)); // unticking asks nothing
+    EXPECT_FALSE(form.chkDelete->isChecked());
+}
+
+TEST_F(frmRecordTest, TheWebsiteButtonOpensOnlyWebAddresses)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* opened;
+    };
+    for (const Case c :
+         {Case{"www.bank.example/pay", "https://www.bank.example/pay"},
+          Case{"http://bank.example", "http://bank.example"}, Case{"HTTPS://bank.example", "HTTPS://bank.example"},
+          Case{"bank.example:8443/x", "https://bank.example:8443/x"}, Case{"file:///etc/passwd", ""},
+          Case{"javascript:alert(1)", ""}, Case{"  ", ""}})
+        EXPECT_EQ(diary::websiteLink(c.typed), c.opened) << c.typed;
+
+    diary::frmRecord& form = open("B", 0);
+    testsupport::LaunchRecorder launched;
+    form.txtWebsite->setText("bank.example");
+    QTest::mouseClick(form.cmdWebsite, Qt::LeftButton);
+    form.txtWebsite->setText("/usr/bin/xterm");
+    QTest::mouseClick(form.cmdWebsite, Qt::LeftButton);
+    form.txtWebsite->setText("smb://share/run.exe");
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::OK);
+    QTest::mouseClick(form.cmdWebsite, Qt::LeftButton);
+    EXPECT_EQ(launched.opened(), QStringList({"https://bank.example", "https:///usr/bin/xterm"}));
+}
+
+TEST_F(frmRecordTest, InfoShowsTheHelpFileOfTheMode)
+{
+    writeHomeFile("INFOBILLS.RTF", "{\\rtf1 Bills}");
+    QStringList shown;
+    diary::diaryHost().showInfo = [&shown](const QString& path) { shown << path; };
+    diary::frmRecord& bills = open("B", 0);
+    QTest::mouseClick(bills.cmdInfo, Qt::LeftButton);
+    close();
+    diary::frmRecord& events = open("E", 0);
+    QTest::mouseClick(events.cmdInfo, Qt::LeftButton); // no file: nothing
+    EXPECT_EQ(shown, QStringList({homeFile("INFOBILLS.RTF")}));
+}
+
+} // namespace
