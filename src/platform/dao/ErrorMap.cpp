@@ -85,6 +85,12 @@ QString describe(int number, const QString& item)
         return QStringLiteral("The field '%1' is too small for the data you tried to add.").arg(item);
     case Err::RecordDeleted:
         return QStringLiteral("The record has been deleted.");
+    case Err::DataChanged:
+        return QStringLiteral("The record was changed by another user since it was read; the change was not made.");
+    case Err::FileChanged:
+        return QStringLiteral("The database '%1' was changed by another user while it was being saved; the change "
+                              "was not made.")
+            .arg(item);
     case Err::FieldDefinedTwice:
         return QStringLiteral("The field '%1' is defined more than once.").arg(item);
     case Err::DatabaseExists:
@@ -145,7 +151,8 @@ Error layerErrorText(int number, const char* source, const QString& description)
     return record(Error{number, QString::fromLatin1(source), description});
 }
 
-Error mapStorageError(int extendedCode, const QString& message, const char* source, bool readOnlyConnection)
+Error mapStorageError(int extendedCode, const QString& message, const char* source, bool readOnlyConnection,
+                      const QString& file)
 {
     const auto make = [source](int number, const QString& item) {
         return Error{number, QString::fromLatin1(source), describe(number, item)};
@@ -188,7 +195,7 @@ Error mapStorageError(int extendedCode, const QString& message, const char* sour
     switch (primary) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return make(Err::FileLocked, {});
+        return make(Err::FileLocked, file);
     case SQLITE_READONLY:
         return make(readOnlyConnection ? Err::NotUpdatable : Err::PermissionDenied, {});
     case SQLITE_PERM:
@@ -199,9 +206,9 @@ Error mapStorageError(int extendedCode, const QString& message, const char* sour
     case SQLITE_NOMEM:
         return make(Err::OutOfMemory, {});
     case SQLITE_NOTADB:
-        return make(Err::NotADatabase, {});
+        return make(Err::NotADatabase, file);
     case SQLITE_CORRUPT:
-        return make(Err::Corrupt, {});
+        return make(Err::Corrupt, file);
     case SQLITE_IOERR:
         return make(kDiskIo, {});
     case SQLITE_MISMATCH:
@@ -238,13 +245,18 @@ Error storageErrorText(int code, const QString& message, const char* source)
     return mapped;
 }
 
-Error storageError(sqlite3* db, int code, const char* source, bool readOnlyConnection)
+Error storageError(sqlite3* db, int code, const char* source, bool readOnlyConnection, const QString& file)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : code;
     // The connection's code is the one of its last failed call; trust it only when it agrees with `code`.
     const int used = (extended & 0xff) == (code & 0xff) ? extended : code;
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    const Error mapped = mapStorageError(used, message, source, readOnlyConnection);
+    QString name = file;
+    if (name.isEmpty() && db) {
+        const char* path = sqlite3_db_filename(db, "main");
+        name = path ? QFileInfo(QString::fromUtf8(path)).fileName() : QString();
+    }
+    const Error mapped = mapStorageError(used, message, source, readOnlyConnection, name);
     const Error native{used, QString::fromLatin1(Source::Storage), message};
     Engine::instance().setErrors({native, mapped});
     return mapped;

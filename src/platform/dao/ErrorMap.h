@@ -29,13 +29,14 @@ inline constexpr char Storage[] = "SQLite";
 
 // The numbered error for a failure of the storage engine, from its extended result code and message.
 // `readOnlyConnection` tells a write refused on a connection opened read-only (3027) from a file that
-// cannot be written (70).
+// cannot be written (70). `file` names the database in the texts of a damaged, foreign or busy file.
 [[nodiscard]] Error mapStorageError(int extendedCode, const QString& message, const char* source,
-                                    bool readOnlyConnection = false);
+                                    bool readOnlyConnection = false, const QString& file = {});
 
 // A failure of the storage engine on `db`: the engine's list becomes its native error, then the numbered one,
-// which is returned.
-[[nodiscard]] Error storageError(sqlite3* db, int code, const char* source, bool readOnlyConnection = false);
+// which is returned. `file` defaults to the name of the file `db` has open.
+[[nodiscard]] Error storageError(sqlite3* db, int code, const char* source, bool readOnlyConnection = false,
+                                 const QString& file = {});
 // The same when no connection is at hand (open failures, file errors with an errno).
 [[nodiscard]] Error storageErrorText(int code, const QString& message, const char* source);
 

@@ -54,6 +54,9 @@ struct RecordsetData
     QByteArray lastInsertKey; // a loop of AddNew sets the same fields each time
     const Insert* lastInsert = nullptr;
     int counterColumn = -1; // the column that is the row id
+    // The table's row ids are never handed out again (it has a counter). Otherwise a row id held by a stale
+    // recordset may name another user's new row, so writes also match the row's values as they were read.
+    bool stableRowIds = false;
 
     RowStore store;
     std::vector<qint64> rowIds;

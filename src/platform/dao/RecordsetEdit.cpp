@@ -17,6 +17,47 @@ namespace {
 
 const char* const kSource = Source::Recordset;
 
+// " AND a IS ? AND b IS ?" over the recordset's columns when its row ids may be handed out again, so that a
+// write reaches the row only while it still holds what the recordset read.
+QString originalMatch(const RecordsetData& d)
+{
+    if (d.stableRowIds)
+        return {};
+    QString sql;
+    for (const ColumnInfo& col : d.columns)
+        sql += QStringLiteral(" AND ") + quoteName(col.baseColumn) + QStringLiteral(" IS ?");
+    return sql;
+}
+
+int bindOriginal(const RecordsetData& d, sqlite3_stmt* stmt, int& param, int row)
+{
+    if (d.stableRowIds)
+        return SQLITE_OK;
+    int rc = SQLITE_OK;
+    for (int i = 0; rc == SQLITE_OK && i < d.columns.size(); ++i)
+        rc = bindStored(stmt, ++param, d.store.value(row, i));
+    return rc;
+}
+
+// Why a write by row id found no row: 3167 when the row is gone, 3197 when a row with other values (a changed
+// row, or another user's new row under a reused row id) is there now.
+Status rowMissing(Connection& c, const RecordsetData& d, qint64 rowId)
+{
+    if (d.stableRowIds)
+        return layerError(Err::RecordDeleted, kSource);
+    Stmt st;
+    int rc = c.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quoteName(d.table)), st);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(st.get(), 1, rowId);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return layerError(Err::DataChanged, kSource);
+    if (rc != SQLITE_DONE)
+        return c.fail(rc, kSource);
+    return layerError(Err::RecordDeleted, kSource);
+}
+
 } // namespace
 
 Status Recordset::setValue(int index, const QVariant& value)
@@ -144,8 +185,10 @@ Status Recordset::update()
             return {};
         }
         // The row is read back whole, so changes another connection made to other fields show.
-        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=? RETURNING %3")
-                                .arg(quoteName(d->table), names.join(QStringLiteral("=?,")), d->returning);
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?%3 RETURNING %4")
+                .arg(quoteName(d->table), names.join(QStringLiteral("=?,")), originalMatch(*d), d->returning);
+        const qint64 rowId = d->rowIds[static_cast<std::size_t>(d->editRow)];
         const Status s = c.write(
             [&]() -> Status {
                 Stmt st;
@@ -156,11 +199,13 @@ Status Recordset::update()
                         rc = bindStored(st.get(), ++param, d->buffer[static_cast<std::size_t>(i)]);
                 }
                 if (rc == SQLITE_OK)
-                    rc = sqlite3_bind_int64(st.get(), ++param, d->rowIds[static_cast<std::size_t>(d->editRow)]);
+                    rc = sqlite3_bind_int64(st.get(), ++param, rowId);
+                if (rc == SQLITE_OK)
+                    rc = bindOriginal(*d, st.get(), param, d->editRow);
                 if (rc == SQLITE_OK)
                     rc = sqlite3_step(st.get());
                 if (rc == SQLITE_DONE)
-                    return layerError(Err::RecordDeleted, kSource);
+                    return rowMissing(c, *d, rowId);
                 if (rc != SQLITE_ROW)
                     return c.fail(rc, kSource);
                 d->store.replaceRow(d->editRow, st.get(), 1);
@@ -262,19 +307,23 @@ Status Recordset::remove()
         return layerError(Err::RecordDeleted, kSource);
     d->mode = EditMode::None;
     Connection& c = *d->connection;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table)) + originalMatch(*d);
     const Status s = c.write(
         [&]() -> Status {
             Stmt st;
             int rc = c.prepare(sql, st);
             if (rc != SQLITE_OK)
                 return c.fail(rc, kSource);
-            sqlite3_bind_int64(st.get(), 1, d->rowIds[row]);
-            rc = sqlite3_step(st.get());
+            int param = 1;
+            rc = sqlite3_bind_int64(st.get(), param, d->rowIds[row]);
+            if (rc == SQLITE_OK)
+                rc = bindOriginal(*d, st.get(), param, d->pos);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(st.get());
             if (rc != SQLITE_DONE)
                 return c.fail(rc, kSource);
             if (sqlite3_changes(c.db()) == 0)
-                return layerError(Err::RecordDeleted, kSource);
+                return rowMissing(c, *d, d->rowIds[row]);
             return {};
         },
         kSource, true);

@@ -220,6 +220,9 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
                 d->counterColumn = i;
         }
         d->returning = returning.join(QStringLiteral(", "));
+        if (const std::optional<QList<Field>>& fields = defs.value(baseTable.toLower()))
+            d->stableRowIds =
+                std::any_of(fields->cbegin(), fields->cend(), [](const Field& field) { return field.isCounter(); });
     }
     return d;
 }

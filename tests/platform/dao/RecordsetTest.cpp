@@ -288,6 +288,65 @@ TEST_F(RecordsetTest, TwoConnectionsNeverLoseEitherWrite)
     DAO_EXPECT_ERROR(mine.update(), dao::Err::RecordDeleted);
 }
 
+// A table without a counter hands a freed row id to the next new row: a recordset read before another
+// connection deleted its row must not write over or delete whatever row holds that id now.
+TEST_F(RecordsetTest, StaleRowsOfATableWithoutCounterAreNeverWrittenOver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* otherChange;
+        bool remove;
+        int error;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"update, row id reused",
+         "DELETE FROM Plain WHERE NAME='b'; INSERT INTO Plain VALUES ('new', 9)",
+         false,
+         dao::Err::DataChanged,
+         {"a", "new"}},
+        {"delete, row id reused",
+         "DELETE FROM Plain WHERE NAME='b'; INSERT INTO Plain VALUES ('new', 9)",
+         true,
+         dao::Err::DataChanged,
+         {"a", "new"}},
+        {"update, row gone", "DELETE FROM Plain WHERE NAME='b'", false, dao::Err::RecordDeleted, {"a"}},
+        {"delete, row gone", "DELETE FROM Plain WHERE NAME='b'", true, dao::Err::RecordDeleted, {"a"}},
+        {"update, row changed", "UPDATE Plain SET AMOUNT=5 WHERE NAME='b'", false, dao::Err::DataChanged, {"a", "b"}},
+        {"update, no change", "UPDATE Plain SET AMOUNT=2 WHERE NAME='b'", false, 0, {"a", "mine"}},
+        {"delete, no change", "UPDATE Plain SET AMOUNT=2 WHERE NAME='b'", true, 0, {"a"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QStringLiteral("Plain%1").arg(++n);
+        const auto sql = [&table](const QString& text) { return QString(text).replace("Plain", table); };
+        dao::TableDef def(table);
+        ASSERT_TRUE(def.appendField(textField("NAME", 20)).ok());
+        ASSERT_TRUE(def.appendField(numberField("AMOUNT", dao::DataType::Double)).ok());
+        appendTable(db, def);
+        DAO_ASSERT_OK(db.execute(sql("INSERT INTO Plain VALUES ('a', 1), ('b', 2)")));
+
+        dao::Recordset mine = open(table);
+        DAO_ASSERT_OK(mine.moveLast());
+        dao::Database other = DaoTest::open("A.MDB");
+        for (const QString& change : QString::fromLatin1(c.otherChange).split(QLatin1String("; ")))
+            DAO_ASSERT_OK(other.execute(sql(change)));
+
+        dao::Status s;
+        if (c.remove) {
+            s = mine.remove();
+        } else {
+            DAO_ASSERT_OK(mine.edit());
+            DAO_ASSERT_OK(mine.setValue("NAME", "mine"));
+            s = mine.update();
+        }
+        EXPECT_EQ(s.number(), c.error) << (s.ok() ? "" : s.error().description.toStdString());
+        EXPECT_EQ(names(sql("SELECT NAME FROM Plain ORDER BY rowid")), c.after);
+    }
+}
+
 TEST_F(RecordsetTest, JoinedColumnsOfOneNameAreToldApart)
 {
     DAO_ASSERT_OK(db.execute("CREATE TABLE Other (ID INTEGER, NOTE TEXT)"));
