@@ -1,8 +1,10 @@
 // Opening and saving a 1 MiB password database file with the real key-derivation limits: the first open
 // pays for Argon2id (about 0.1 s is the aim), later opens and saves reuse the cached key.
+#include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -93,6 +95,38 @@ void BM_SaveCachedKey(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
 BENCHMARK(BM_SaveCachedKey)->Unit(benchmark::kMillisecond);
+
+// One committed change to a 1 MiB password database that is open already: the check that nobody else saved
+// meanwhile, the image, its encryption and the atomic write.
+void BM_SaveOfAnOpenPasswordDatabase(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("DATAJ.MDB"));
+    const QString connect = QStringLiteral(";pwd=") + kPassword;
+    dao::Result<dao::Database> db = dao::Engine::instance().createDatabase(path, connect);
+    if (!db || !db->execute(QStringLiteral("CREATE TABLE Notes (ID INTEGER PRIMARY KEY, NOTE TEXT)")).ok()) {
+        state.SkipWithError("the database could not be made");
+        return;
+    }
+    (void)db->beginTrans();
+    for (int i = 0; i < 1000; ++i)
+        (void)db->execute(QStringLiteral("INSERT INTO Notes (NOTE) VALUES (?)"), {QString(1000, QChar(u'a' + i % 26))});
+    (void)db->commitTrans();
+    (void)db->close();
+    dao::Result<dao::Database> open =
+        dao::Engine::instance().openDatabase(path, dao::OpenOptions{false, false, connect});
+    if (!open) {
+        state.SkipWithError("the database did not open");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        if (!open->execute(QStringLiteral("UPDATE Notes SET NOTE = ? WHERE ID = 1"), {QString::number(++i)}).ok())
+            state.SkipWithError("the change was not saved");
+    }
+    state.counters["MiB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+BENCHMARK(BM_SaveOfAnOpenPasswordDatabase)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/WipingAllocator.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,33 +26,6 @@ namespace {
 constexpr char kHeaderMagic[] = "SQLite format 3"; // followed by a zero byte
 constexpr int kApplicationIdOffset = 68;
 
-// Waits up to the busy timeout for the write lock of a password file to be free. The lock blocks without
-// limit, and a second connection of this process asking for it would wait for itself; probing first turns
-// both into error 3356 after the usual wait.
-bool writeLockIsFree(const QString& path)
-{
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lock"));
-    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return true; // the lock itself reports what is wrong
-    const int waitMs = Engine::instance().busyTimeout();
-    bool free = false;
-    for (int waited = 0;; waited += 10) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::flock(fd, LOCK_UN);
-            free = true;
-            break;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;
-        if (waited >= waitMs)
-            break;
-        ::usleep(10 * 1000);
-    }
-    ::close(fd);
-    return free;
-}
-
 // Wipes a clear database image before its memory is given back.
 void wipe(QByteArray& bytes)
 {
@@ -64,11 +38,11 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    if (!writeLockIsFree(path))
-        return layerError(Err::FileLocked, source, QFileInfo(path).fileName());
-    auto lock = std::make_unique<securefile::WriteLock>(path);
+    // Bounded: a lock held by another program, or by another connection of this one, must not hang the window.
+    auto lock = std::make_unique<securefile::WriteLock>(path, Engine::instance().busyTimeout());
     if (!lock->isHeld())
-        return layerError(Err::PermissionDenied, source, QFileInfo(path).fileName());
+        return layerError(lock->error() == EWOULDBLOCK ? Err::FileLocked : Err::PermissionDenied, source,
+                          QFileInfo(path).fileName());
     return lock;
 }
 
@@ -93,6 +67,16 @@ QString passwordOf(const QString& connect)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+bool createOwnerOnlyFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 QByteArray readFileStart(const QString& path, qint64 bytes)
 {
     QFile file(path);
@@ -115,6 +99,7 @@ Status Connection::checkOpen(const char* source) const
 
 Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const OpenOptions& options)
 {
+    installWipingAllocator();
     const char* source = Source::Engine;
     const QString fileName = QFileInfo(path).fileName();
     const FileKind kind = Engine::fileKind(path);
@@ -135,7 +120,8 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const 
             wipe(read.plain);
             return layerError(read.error, source, read.error == Err::FileNotFound ? path : fileName);
         }
-        c->m_stamp = securefile::stamp(path);
+        // The identity of the content that was read, not of whatever lies there by now.
+        c->m_stamp = read.stamp;
         c->m_password = password;
         c->m_protected = true;
         if (Status s = c->loadImage(std::move(read.plain), source); !s)
@@ -166,6 +152,7 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const 
 
 Result<std::shared_ptr<Connection>> Connection::create(const QString& path, const QString& password)
 {
+    installWipingAllocator();
     const char* source = Source::Engine;
     const FileKind kind = Engine::fileKind(path);
     if (kind != FileKind::Missing && kind != FileKind::Empty)
@@ -180,6 +167,8 @@ Result<std::shared_ptr<Connection>> Connection::create(const QString& path, cons
     if (inMemory)
         c->m_stamp = securefile::stamp(path);
     const QByteArray native = inMemory ? QByteArray(":memory:") : QFile::encodeName(path);
+    if (!inMemory && kind == FileKind::Missing && !createOwnerOnlyFile(path))
+        return fileError(errno, source, path);
     const int rc = sqlite3_open_v2(native.constData(), &c->m_db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     const auto removeOurFile = [&] {
@@ -228,8 +217,9 @@ Status Connection::configure(bool inMemory, const char* source, bool creating)
         return layerError(Err::Generic, source, QStringLiteral("the SQL functions could not be registered"));
     if (Status s = run(QStringLiteral("PRAGMA foreign_keys=OFF"), source); !s)
         return s;
+    // The clear image of a password file must not spill into temporary files (sorts, VACUUM's copy).
     if (inMemory)
-        return {};
+        return run(QStringLiteral("PRAGMA temp_store=MEMORY"), source);
     // The data folder may be shared over a network, where a write-ahead log is unsafe.
     if (!m_readOnly) {
         if (Status s = run(QStringLiteral("PRAGMA journal_mode=DELETE"), source); !s)
@@ -268,7 +258,7 @@ int Connection::prepare(const QString& sql, Stmt& out)
 
 Error Connection::fail(int code, const char* source) const
 {
-    return storageError(m_db, code, source, m_readOnly);
+    return storageError(m_db, code, source, m_readOnly, QFileInfo(m_path).fileName());
 }
 
 Status Connection::run(const QString& sql, const char* source)
@@ -473,14 +463,16 @@ Status Connection::reloadIfChanged(const char* source, bool force)
         wipe(read.plain);
         return layerError(read.error, source, QFileInfo(m_path).fileName());
     }
+    const securefile::Stamp loaded = read.stamp;
     if (Status s = loadImage(std::move(read.plain), source); !s)
         return s;
-    m_stamp = now;
+    m_stamp = loaded;
     return {};
 }
 
 Status Connection::loadImage(QByteArray plain, const char* source)
 {
+    installWipingAllocator();
     if (!hasOurHeader(plain.left(100))) {
         wipe(plain);
         return layerError(Err::NotADatabase, source, QFileInfo(m_path).fileName());
@@ -537,18 +529,24 @@ Result<QByteArray> Connection::serialize(const char* source) const
 
 Status Connection::saveImage(const char* source)
 {
+    // Called under the write lock. A file replaced since it was loaded is never written over: its rows would
+    // be lost.
+    const std::optional<securefile::Stamp> onDisk = securefile::stamp(m_path);
+    if (onDisk && onDisk != m_stamp)
+        return layerError(Err::FileChanged, source, QFileInfo(m_path).fileName());
     sqlite3_int64 size = 0;
     unsigned char* data = sqlite3_serialize(m_db, "main", &size, 0);
     if (!data)
         return layerError(Err::OutOfMemory, source);
     // Encrypted straight from SQLite's copy; the clear image never reaches the disk.
     const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const int error = securefile::write(m_path, m_password, view);
+    securefile::Stamp written;
+    const int error = securefile::write(m_path, m_password, view, &written);
     sodium_memzero(data, static_cast<size_t>(size));
     sqlite3_free(data);
     if (error != 0)
         return layerError(error, source, QFileInfo(m_path).fileName());
-    m_stamp = securefile::stamp(m_path);
+    m_stamp = written;
     return {};
 }
 

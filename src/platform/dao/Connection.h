@@ -138,6 +138,10 @@ struct RawDb
     ~RawDb() { sqlite3_close_v2(db); }
 };
 
+// Creates an empty file open to its owner only, for the engine to make a database in (it would make one that
+// everybody can read). False when something is at the path already or it cannot be created.
+[[nodiscard]] bool createOwnerOnlyFile(const QString& path);
+
 // Reads the first bytes of a file; empty when it cannot be read.
 [[nodiscard]] QByteArray readFileStart(const QString& path, qint64 bytes = 100);
 

@@ -3,12 +3,14 @@
 #include "platform/dao/Connection.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/SecureFile.h"
+#include "platform/dao/WipingAllocator.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+#include <sodium.h>
 #include <sqlite3.h>
 
 namespace dao {
@@ -65,6 +67,7 @@ Status backup(sqlite3* from, sqlite3* to)
 
 Engine& Engine::instance()
 {
+    installWipingAllocator();
     static Engine engine;
     return engine;
 }
@@ -143,6 +146,8 @@ Status Engine::compactDatabase(const QString& source, const QString& destination
     Connection& c = **src;
 
     if (password.isEmpty()) {
+        if (target == FileKind::Missing && !createOwnerOnlyFile(destination))
+            return fileError(errno, kSource, destination);
         Stmt st;
         int rc = c.prepare(QStringLiteral("VACUUM INTO ?"), st);
         if (rc == SQLITE_OK) {
@@ -163,7 +168,7 @@ Status Engine::compactDatabase(const QString& source, const QString& destination
     if (!image)
         return image.error();
     Result<std::shared_ptr<Connection>> work = Connection::openImage(*image, kSource);
-    image->fill('\0');
+    sodium_memzero(image->data(), static_cast<std::size_t>(image->size()));
     if (!work)
         return work.error();
     if (Status s = (*work)->run(QStringLiteral("VACUUM"), kSource); !s)
@@ -172,7 +177,7 @@ Status Engine::compactDatabase(const QString& source, const QString& destination
     if (!compacted)
         return compacted.error();
     const int error = securefile::write(destination, password, *compacted);
-    compacted->fill('\0');
+    sodium_memzero(compacted->data(), static_cast<std::size_t>(compacted->size()));
     if (error != 0)
         return layerError(error, kSource, QFileInfo(destination).fileName());
     return {};
@@ -214,6 +219,8 @@ Status Engine::copyDatabase(const QString& source, const QString& destination)
     // A new file is built beside the destination and renamed over it, so no half-written file is ever there.
     const QString part = destination + QStringLiteral(".part");
     QFile::remove(part);
+    if (!createOwnerOnlyFile(part))
+        return fileError(errno, kSource, part);
     {
         RawDb to;
         const QByteArray name = QFile::encodeName(part);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <sodium.h>
 #include <sqlite3.h>
 
 // Repair: check a file and, when it is damaged, copy what can still be read into a new file. The damaged
@@ -183,6 +184,10 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
     const QString password = passwordOf(connect);
     if (password.isEmpty())
         return report; // cannot be read without its password, so it is left as it is
+    // Held from the check to the new file, so that a save by another program is neither missed nor lost.
+    Result<std::unique_ptr<securefile::WriteLock>> lock = takeWriteLock(path, kSource);
+    if (!lock)
+        return lock.error();
     Result<std::shared_ptr<Connection>> c = Connection::open(path, OpenOptions{false, true, connect});
     if (!c) {
         if (c.number() != Err::NotADatabase && c.number() != Err::Corrupt)
@@ -194,6 +199,8 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
     RawDb fresh;
     if (sqlite3_open_v2(":memory:", &fresh.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return layerError(Err::OutOfMemory, kSource);
+    // The salvaged rows are clear text: no temporary file may hold them.
+    exec(fresh.db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     (void)registerJetFunctions(fresh.db);
     const Salvage saved = c ? salvage((*c)->db(), fresh.db) : Salvage{};
     if (Status s = moveAside(path, report.asidePath); !s)
@@ -208,6 +215,7 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
         return layerError(Err::OutOfMemory, kSource);
     const int error =
         securefile::write(path, password, QByteArray::fromRawData(reinterpret_cast<const char*>(data), size));
+    sodium_memzero(data, static_cast<std::size_t>(size));
     sqlite3_free(data);
     if (error != 0)
         return layerError(error, kSource, QFileInfo(path).fileName());
@@ -249,6 +257,8 @@ Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& 
 
     const QString sibling = path + QStringLiteral(".salvage");
     QFile::remove(sibling);
+    // Created owner-only; a file that cannot be made here is left to the engine's open below to report.
+    (void)createOwnerOnlyFile(sibling);
     Salvage saved;
     {
         RawDb from, to;

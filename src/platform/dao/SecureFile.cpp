@@ -13,9 +13,8 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <optional>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <sodium.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -194,6 +193,17 @@ bool writeFully(int fd, const QByteArray& bytes)
         done += n;
     }
     return true;
+}
+
+Stamp stampOf(const struct stat& info, const QByteArray& head)
+{
+    Stamp out{qint64(info.st_size),
+              qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+              quint64(info.st_ino),
+              {}};
+    if (head.size() >= kHeaderBytes && head.startsWith(QByteArrayView(kMagic, kMagicBytes)))
+        out.nonce = head.mid(kHeaderBytes - kNonceBytes, kNonceBytes);
+    return out;
 }
 
 // Opens a file for reading; a FIFO at the path must not block. errno tells why when it is not open.
@@ -381,7 +391,7 @@ QString resolveTarget(const QString& path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-int replaceFile(const QString& target, const QByteArray& bytes)
+int replaceFile(const QString& target, const QByteArray& bytes, Stamp* written)
 {
     const QFileInfo info(target);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -391,11 +401,19 @@ int replaceFile(const QString& target, const QByteArray& bytes)
         return errorFromErrno(errno);
     // mkostemp honours the umask, which could leave the file unreadable to its owner.
     if (::fchmod(temp.fd().get(), S_IRUSR | S_IWUSR) != 0 || !writeFully(temp.fd().get(), bytes) ||
-        ::fsync(temp.fd().get()) != 0 || !temp.fd().close())
+        ::fsync(temp.fd().get()) != 0)
+        return errorFromErrno(errno);
+    struct stat st
+    {
+    };
+    // The rename keeps the inode, size and time, so this is the identity of the file once it is in place.
+    if (::fstat(temp.fd().get(), &st) != 0 || !temp.fd().close())
         return errorFromErrno(errno);
     if (::rename(temp.path(), QFile::encodeName(target).constData()) != 0)
         return errorFromErrno(errno);
     temp.renamed();
+    if (written)
+        *written = stampOf(st, bytes.left(kHeaderBytes));
     // The new content is in place already; a folder that refuses to sync (some network shares) changes nothing.
     const Fd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.isOpen())
@@ -422,34 +440,36 @@ ReadResult read(const QString& path, const QString& password)
     const Fd fd = openForReading(path);
     const int error = errno;
     if (!fd.isOpen())
-        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound : errorFromErrno(error), {}};
+        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound : errorFromErrno(error), {}, {}};
     struct stat info
     {
     };
     if (::fstat(fd.get(), &info) != 0)
-        return {Err::Generic, {}};
+        return {Err::Generic, {}, {}};
     // Checked before allocating: the size on disk bounds everything read below.
     if (!S_ISREG(info.st_mode) || info.st_size < kHeaderBytes + kTagBytes ||
         info.st_size > kHeaderBytes + kMaxPlainBytes + kTagBytes)
-        return {Err::NotADatabase, {}};
+        return {Err::NotADatabase, {}, {}};
     QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     const qsizetype got = readUpTo(fd.get(), bytes);
     if (got < 0)
-        return {errorFromErrno(errno), {}};
+        return {errorFromErrno(errno), {}, {}};
     bytes.truncate(got); // a file shortened meanwhile reads as truncated
-    return readBytes(bytes, password);
+    ReadResult result = readBytes(bytes, password);
+    result.stamp = stampOf(info, bytes.left(kHeaderBytes));
+    return result;
 }
 
 ReadResult readBytes(const QByteArray& container, const QString& password)
 {
     if (!sodiumReady())
-        return {Err::Generic, {}};
+        return {Err::Generic, {}, {}};
     const std::optional<Header> header = Header::parse(container);
     if (!header || container.size() != kHeaderBytes + header->plainBytes + kTagBytes)
-        return {Err::NotADatabase, {}};
+        return {Err::NotADatabase, {}, {}};
     const auto key = processState().keys.key(password, header->salt, header->limits);
     if (!key)
-        return {Err::Generic, {}};
+        return {Err::Generic, {}, {}};
     ReadResult result;
     result.plain = QByteArray(header->plainBytes, Qt::Uninitialized);
     unsigned long long plainBytes = 0;
@@ -457,11 +477,11 @@ ReadResult readBytes(const QByteArray& container, const QString& password)
                                                    nullptr, bytesOf(container) + kHeaderBytes,
                                                    std::size_t(header->plainBytes + kTagBytes), bytesOf(container),
                                                    kHeaderBytes, header->nonce.data(), key->data()) != 0)
-        return {Err::BadPassword, {}};
+        return {Err::BadPassword, {}, {}};
     return result;
 }
 
-int write(const QString& path, const QString& password, const QByteArray& plain)
+int write(const QString& path, const QString& password, const QByteArray& plain, Stamp* written)
 {
     if (!sodiumReady() || plain.size() > kMaxPlainBytes)
         return Err::Generic;
@@ -492,32 +512,48 @@ int write(const QString& path, const QString& password, const QByteArray& plain)
     crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(file.data()) + kHeaderBytes,
                                                &cipherBytes, bytesOf(plain), std::size_t(plain.size()), bytesOf(head),
                                                std::size_t(head.size()), nullptr, header.nonce.data(), key->data());
-    return replaceFile(target, file);
+    return replaceFile(target, file, written);
 }
 
 std::optional<Stamp> stamp(const QString& path)
 {
+    const Fd fd = openForReading(path);
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (!fd.isOpen() || ::fstat(fd.get(), &info) != 0)
         return std::nullopt;
-    return Stamp{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                 quint64(info.st_ino)};
+    QByteArray head(kHeaderBytes, Qt::Uninitialized);
+    const qsizetype got = S_ISREG(info.st_mode) ? readUpTo(fd.get(), head) : 0;
+    head.truncate(std::max<qsizetype>(got, 0));
+    return stampOf(info, head);
 }
 
-WriteLock::WriteLock(const QString& path)
+WriteLock::WriteLock(const QString& path) : WriteLock(path, -1) {}
+
+WriteLock::WriteLock(const QString& path, int timeoutMs)
 {
-    Fd fd(::open(QFile::encodeName(path + QLatin1String(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                 S_IRUSR | S_IWUSR));
-    if (!fd.isOpen())
+    Fd fd(::open(QFile::encodeName(path + QLatin1String(".lock")).constData(),
+                 O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!fd.isOpen()) {
+        m_error = errno;
         return;
-    int rc = 0;
-    do {
-        rc = ::flock(fd.get(), LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0)
-        m_fd = fd.release();
+    }
+    const bool bounded = timeoutMs >= 0;
+    for (int waited = 0;; waited += 10) {
+        if (::flock(fd.get(), bounded ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) {
+            m_fd = fd.release();
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        // Another connection, also one of this process, holds it: a blocking wait there would never end.
+        if (!bounded || errno != EWOULDBLOCK || waited >= timeoutMs) {
+            m_error = errno;
+            return;
+        }
+        ::usleep(10 * 1000);
+    }
 }
 
 WriteLock::~WriteLock()

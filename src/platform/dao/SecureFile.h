@@ -10,12 +10,26 @@ namespace dao {
 // XChaCha20-Poly1305 under a key derived from the password by Argon2id. The file never holds clear text.
 namespace securefile {
 
+// Identity of one saved content of the file, to tell whether another process replaced it. Every save takes a
+// fresh random nonce, so the nonce names the content even where file times are coarse (network shares).
+struct Stamp
+{
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    quint64 inode = 0;
+    QByteArray nonce; // empty for a file that is not a container (an empty file before the first save)
+    bool operator==(const Stamp&) const = default;
+};
+// The identity of what is at the path now; none when nothing can be read there.
+[[nodiscard]] std::optional<Stamp> stamp(const QString& path);
+
 struct ReadResult
 {
     // 0, or: 3024 missing file, 3343 not a container (or truncated), 3031 wrong password or tampered,
     // 70 no permission to read, 3000 other failure.
     int error = 0;
     QByteArray plain; // the database image when error == 0
+    Stamp stamp;      // of the very content that was read
 };
 
 // True when the file starts with the container's magic (cheap check, no key derived). A container of a
@@ -30,30 +44,28 @@ struct ReadResult
 // Encrypts and replaces the file atomically (temporary file in the same folder, owner-only, renamed over).
 // An existing container keeps its salt and key-derivation limits, so saving reuses the cached key.
 // Returns 0 or an error number (70 permission, 61 disk full, 3000 other); on failure the old file is whole.
-[[nodiscard]] int write(const QString& path, const QString& password, const QByteArray& plain);
-
-// Identity of the file's current content on disk, to tell whether another process replaced it.
-struct Stamp
-{
-    qint64 size = -1;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    bool operator==(const Stamp&) const = default;
-};
-[[nodiscard]] std::optional<Stamp> stamp(const QString& path);
+// `written`, when given, receives the identity of the new content.
+[[nodiscard]] int write(const QString& path, const QString& password, const QByteArray& plain,
+                        Stamp* written = nullptr);
 
 // Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction.
 class WriteLock
 {
 public:
+    // Waits as long as it takes.
     explicit WriteLock(const QString& path);
+    // Waits at most `timeoutMs` milliseconds; not held after that.
+    WriteLock(const QString& path, int timeoutMs);
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
     [[nodiscard]] bool isHeld() const { return m_fd >= 0; }
+    // Why it is not held: EWOULDBLOCK when another holder kept it past the wait, else the error of the lock file.
+    [[nodiscard]] int error() const { return m_error; }
 
 private:
     int m_fd = -1;
+    int m_error = 0;
 };
 
 // Key derivation is slow on purpose; tests call this once to use the cheapest limits for new files.

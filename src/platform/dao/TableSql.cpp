@@ -14,9 +14,16 @@ QString constraint(const char* tag, const Field& field, const QString& check)
         .arg(quoteName(QString::fromLatin1(tag) + QLatin1Char(':') + field.name()), check);
 }
 
+QString lengthCheck(const QString& column, int size)
+{
+    return QStringLiteral("length(") + column + QStringLiteral(")<=") + QString::number(size);
+}
+
 QString rangeCheck(const QString& column, qint64 low, qint64 high)
 {
-    return QStringLiteral("%1 BETWEEN %2 AND %3").arg(column).arg(low).arg(high);
+    // Joined, not chained .arg(): a "%1" in a name must stay as it is.
+    return column + QStringLiteral(" BETWEEN ") + QString::number(low) + QStringLiteral(" AND ") +
+           QString::number(high);
 }
 
 bool isTextual(DataType type)
@@ -127,14 +134,13 @@ QString columnSql(const Field& field)
     case DataType::Memo: {
         sql += QStringLiteral("TEXT COLLATE NOCASE") + notNull + defaultClause;
         if (field.type() == DataType::Text)
-            sql += constraint("len", field, QStringLiteral("length(%1)<=%2").arg(col).arg(field.size()));
+            sql += constraint("len", field, lengthCheck(col, field.size()));
         if (!field.allowZeroLength())
             sql += constraint("zls", field, col + QStringLiteral("<>''"));
         return sql;
     }
     case DataType::Binary:
-        return sql + QStringLiteral("BLOB") + notNull +
-               constraint("len", field, QStringLiteral("length(%1)<=%2").arg(col).arg(field.size()));
+        return sql + QStringLiteral("BLOB") + notNull + constraint("len", field, lengthCheck(col, field.size()));
     case DataType::LongBinary:
         return sql + QStringLiteral("BLOB") + notNull;
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 using namespace daotest;
 
@@ -176,6 +177,30 @@ TEST_F(EngineTest, CopyIntoALiveFileAndIntoANewOne)
     DAO_ASSERT_OK(reader.execute("DELETE FROM T"));
     DAO_EXPECT_ERROR(engine().copyDatabase(path("SOURCE.MDB"), path("LIVE.MDB")), dao::Err::FileLocked);
     DAO_ASSERT_OK(reader.rollback());
+}
+
+// Database files hold the family's data: every file the engine makes is its owner's only, whatever the umask.
+TEST_F(EngineTest, NewDatabaseFilesAreTheOwnersOnly)
+{
+    const mode_t previous = ::umask(022);
+    const auto modeOf = [this](const char* name) {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(path(name)).constData(), &st), 0) << name;
+        return st.st_mode & 0777;
+    };
+    {
+        dao::Database db = create("A.MDB");
+        appendTable(db, simpleTable("Items"));
+    }
+    dao::Database protectedDb = create("P.MDB", ";pwd=secret");
+    DAO_ASSERT_OK(dao::Engine::instance().compactDatabase(path("A.MDB"), path("COMPACT.MDB")));
+    DAO_ASSERT_OK(dao::Engine::instance().copyDatabase(path("A.MDB"), path("COPY.MDB")));
+    DAO_ASSERT_OK(dao::Engine::instance().copyDatabase(path("P.MDB"), path("P.BAK")));
+    for (const char* name : {"A.MDB", "P.MDB", "COMPACT.MDB", "COPY.MDB", "P.BAK"})
+        EXPECT_EQ(modeOf(name), 0600u) << name;
+    ::umask(previous);
 }
 
 TEST_F(EngineTest, CopyNeverOverwritesAForeignFile)

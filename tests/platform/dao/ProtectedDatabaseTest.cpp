@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace daotest;
 
@@ -116,6 +121,85 @@ TEST_F(ProtectedDatabase, TwoConnectionsKeepEachOthersWrites)
     EXPECT_DOUBLE_EQ(rs->get("AMOUNT").toDouble(), 5.0);
 }
 
+// Two programs that each open the file, add a row and close it, again and again, keep every row: a save by
+// the other one while this one was reading (the key derivation takes a while) is never written over.
+TEST_F(ProtectedDatabase, TwoProcessesSavingAtOnceKeepEveryRow)
+{
+    const auto start = [&](const QString& file, const QString& prefix, const QStringList& extra) {
+        auto child = std::make_unique<QProcess>();
+        child->start(QStringLiteral(ZELTO_PASSWORD_FILE_CHILD),
+                     QStringList{path(file), kConnect.mid(5), prefix, QStringLiteral("25")} + extra);
+        EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
+        return child;
+    };
+    const auto finish = [](QProcess& child) {
+        const bool ended = child.waitForFinished(300000) && child.exitStatus() == QProcess::NormalExit;
+        EXPECT_TRUE(ended && child.exitCode() == 0) << child.readAllStandardError().toStdString();
+    };
+    struct Case
+    {
+        const char* file;
+        bool slow;
+    };
+    for (const Case& c : {Case{"DATAP.MDB", false}, Case{"DATAJ.MDB", true}}) {
+        SCOPED_TRACE(c.file);
+        QStringList extra;
+        if (c.slow) {
+            // A file made with the real limits, so that every open of the children derives its key slowly.
+            const auto maker = start(c.file, "none", {"--create"});
+            finish(*maker);
+            extra << QStringLiteral("--slow");
+        }
+        const auto first = start(c.file, "a", extra);
+        const auto second = start(c.file, "b", extra);
+        finish(*first);
+        finish(*second);
+        dao::Database db = openProtected(c.file);
+        dao::Result<dao::Recordset> rs = db.openRecordset(
+            "SELECT COUNT(*) AS N, COUNT(DISTINCT NAME) AS D FROM PASSWORDS WHERE NAME LIKE 'a%' OR NAME LIKE 'b%'");
+        DAO_ASSERT_OK(rs);
+        EXPECT_EQ(rs->get("N").toInt(), 50);
+        EXPECT_EQ(rs->get("D").toInt(), 50);
+    }
+}
+
+// Sorting and compacting a password file larger than the engine's page cache keep its clear rows in memory:
+// the engine's temporary folder sees no file at all (one created and unlinked at once still shows here).
+TEST_F(ProtectedDatabase, SortsAndCompactionWriteNoTemporaryFile)
+{
+    const QString tempFolder = path("engine-temp");
+    ASSERT_TRUE(QDir().mkpath(tempFolder));
+    char* const previous = sqlite3_temp_directory;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(tempFolder).constData());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(tempFolder).constData(), IN_CREATE | IN_MODIFY), 0);
+
+    {
+        dao::Database db = openProtected();
+        DAO_ASSERT_OK(db.execute("CREATE TABLE BIG (ID INTEGER PRIMARY KEY AUTOINCREMENT, NOTE TEXT)"));
+        DAO_ASSERT_OK(db.beginTrans());
+        for (int i = 0; i < 3000; ++i)
+            DAO_ASSERT_OK(db.execute("INSERT INTO BIG (NOTE) VALUES (?)", {QString::number(i) + kSecret.repeated(60)}));
+        DAO_ASSERT_OK(db.commitTrans());
+        dao::Result<dao::Recordset> store = db.openRecordset("PRAGMA temp_store", dao::RecordsetType::Snapshot);
+        DAO_ASSERT_OK(store);
+        EXPECT_EQ(store->value(0).value().toInt(), 2); // MEMORY
+        dao::Result<dao::Recordset> sorted =
+            db.openRecordset("SELECT NOTE FROM BIG ORDER BY NOTE DESC", dao::RecordsetType::Snapshot);
+        DAO_ASSERT_OK(sorted);
+        EXPECT_EQ(sorted->recordCount(), 3000);
+    }
+    DAO_ASSERT_OK(dao::Engine::instance().compactDatabase(path("DATAP.MDB"), path("COMPACT.MDB"), {}, 0, kConnect));
+
+    char events[4096];
+    EXPECT_LT(::read(watch, events, sizeof events), 0) << "the engine wrote a temporary file";
+    ::close(watch);
+    sqlite3_free(sqlite3_temp_directory);
+    sqlite3_temp_directory = previous;
+    expectNoClearTextOnDisk();
+}
+
 TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
 {
     dao::Engine::instance().setBusyTimeout(0);
@@ -127,6 +211,8 @@ TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
     DAO_ASSERT_OK(a.execute("INSERT INTO PASSWORDS (NAME) VALUES ('pending')"));
     EXPECT_EQ(fileBytes(path("DATAP.MDB")), before);
     DAO_EXPECT_ERROR(b.execute("INSERT INTO PASSWORDS (NAME) VALUES ('blocked')"), dao::Err::FileLocked);
+    // The repair writes the file too, so it waits for the lock like any other writer.
+    DAO_EXPECT_ERROR(dao::Engine::instance().repairDatabase(path("DATAP.MDB"), kConnect), dao::Err::FileLocked);
     DAO_ASSERT_OK(a.rollback());
     EXPECT_EQ(fileBytes(path("DATAP.MDB")), before);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -438,6 +439,10 @@ TEST_F(SecureFileTest, WriteLockExcludesOthersUntilDestroyed)
         };
         ASSERT_EQ(::stat(lockPath.constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
+        // A bounded wait, also by this very process, gives up instead of waiting for ever.
+        const sf::WriteLock waiting(path, 0);
+        EXPECT_FALSE(waiting.isHeld());
+        EXPECT_EQ(waiting.error(), EWOULDBLOCK);
     }
     EXPECT_TRUE(othersCanLock());
     EXPECT_FALSE(sf::WriteLock(homeFile(QStringLiteral("gone/DATAP.MDB"))).isHeld());
@@ -459,6 +464,15 @@ TEST_F(SecureFileTest, StampTellsAReplacedFile)
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->size, first->size);
     EXPECT_NE(second, first);
+
+    // What a read or a write reports is the identity of the very content read or written.
+    sf::Stamp written;
+    ASSERT_EQ(sf::write(path, kPassword, "three", &written), 0);
+    EXPECT_EQ(sf::stamp(path), written);
+    const sf::ReadResult read = sf::read(path, kPassword);
+    ASSERT_EQ(read.error, 0);
+    EXPECT_EQ(read.stamp, written);
+    EXPECT_FALSE(written.nonce.isEmpty());
 }
 
 } // namespace

@@ -127,6 +127,22 @@ TEST_F(ValueConversion, WritesConvertByTheFieldsType)
     }
 }
 
+// A name holding "%1" or "%2" reaches the engine's checks as it is written.
+TEST_F(ValueConversion, NamesHoldingPercentSignsKeepTheirChecks)
+{
+    dao::TableDef def(QStringLiteral("P"));
+    ASSERT_TRUE(def.appendField(textField("Size%2", 5)).ok());
+    ASSERT_TRUE(def.appendField(dao::Field("Byte%1", DataType::Byte)).ok());
+    appendTable(db, def);
+    DAO_ASSERT_OK(db.execute("INSERT INTO P (\"Size%2\", \"Byte%1\") VALUES ('fits', 255)"));
+    dao::Status s = db.execute("INSERT INTO P (\"Size%2\") VALUES ('too long')");
+    EXPECT_EQ(s.number(), dao::Err::FieldTooSmall);
+    EXPECT_TRUE(!s.ok() && s.error().description.contains("Size%2"));
+    s = db.execute("INSERT INTO P (\"Byte%1\") VALUES (256)");
+    EXPECT_EQ(s.number(), dao::Err::ValueOutOfRange);
+    EXPECT_TRUE(!s.ok() && s.error().description.contains("Byte%1"));
+}
+
 TEST_F(ValueConversion, TextReadsByTheCurrentLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
