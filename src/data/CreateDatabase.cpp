@@ -36,14 +36,6 @@ bool isPassStep(RebuildStep step)
     return step > RebuildStep::BeginPass && step < RebuildStep::CommitPass;
 }
 
-// A version that cannot be read because the file is busy, not ours, or closed to us stops the rebuild; a
-// damaged file reads as version 0 and goes on to the repair.
-bool versionUnreadable(int number)
-{
-    return number == dao::Err::PermissionDenied || number == dao::Err::FileLocked || number == dao::Err::NotADatabase ||
-           number == dao::Err::BadPassword;
-}
-
 QString inUseText(const dao::Error& error)
 {
     const QString first =
@@ -53,12 +45,6 @@ QString inUseText(const dao::Error& error)
             : error.description;
     return first + kCrLf + kCrLf +
            QStringLiteral("Click on retry to try again or cancel to abort the update and close the program.");
-}
-
-void removeIfExists(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
 }
 
 // Empties a file that a failed attempt may have written into, so the engine may write a new database there.
@@ -160,7 +146,7 @@ Rebuild::Flow Rebuild::runSteps()
     flow = step(RebuildStep::ReadVersion, [&]() -> dao::Status {
         const dao::Result<std::int16_t> version =
             m_file.isProtected() ? GetProtectedDatabaseVersion(m_path, m_file.connect) : GetDatabaseVersion(m_path);
-        if (!version && versionUnreadable(version.number()))
+        if (!version && versionReadRefused(version.number()))
             return version.status();
         m_oldVersion = version.valueOr(0);
         return {};
@@ -506,10 +492,7 @@ void Rebuild::cleanUp()
     (void)m_db.close();
     if (m_tempFile.isEmpty())
         return;
-    removeIfExists(lockFileName(m_tempFile));
-    for (const char* side : {"-journal", "-wal", "-shm", ".lock"})
-        removeIfExists(m_tempFile + QLatin1String(side));
-    removeIfExists(m_tempFile);
+    RemoveTempFile(m_tempFile);
     m_tempFile.clear();
     m_oldTables.clear();
 }

@@ -157,6 +157,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
     Reported reported;
     {
         const BusyScope busy(options.showBusy ? options.showBusy : showHourglass);
+        RemoveLeftoverTempFiles(folder);
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
@@ -165,12 +166,12 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             return outcome;
         }
 
-        // Only ZELTO.MDB's version decides. One that cannot be read may belong to a file that is merely busy,
-        // so it never starts a rebuild that could replace it.
+        // Only ZELTO.MDB's version decides. A file that is merely busy, foreign or closed to us never starts a
+        // rebuild that could replace it; a damaged one goes to the rebuild, whose repair is for exactly that.
         const dao::Result<std::int16_t> version = toolkit.databaseVersion(globals.DataPath);
-        if (!version) {
+        if (!version && versionReadRefused(version.number())) {
             outcome.failures.append({globals.DataPath, version.error()});
-        } else if (*version < CurrentDbVersion && !rebuildAllFiles(toolkit, globals, reported)) {
+        } else if (version.valueOr(0) < CurrentDbVersion && !rebuildAllFiles(toolkit, globals, reported)) {
             outcome.closeProgram = true;
             return outcome;
         }

@@ -66,8 +66,9 @@ struct InitializeOutcome
 // Sets the date patterns, creates each missing database file, rebuilds every file when ZELTO.MDB is below
 // CurrentDbVersion, then writes the default rows, the chart of accounts and the sample rows into empty tables.
 // Each step runs on its own: a file that cannot be opened keeps only the steps that need it from running, and
-// is reported to the user once, at the end, unless its rebuild already reported it. A ZELTO.MDB whose version
-// cannot be read is not taken for an old one: nothing is rebuilt and the user is told.
+// is reported to the user once, at the end, unless its rebuild already reported it. A ZELTO.MDB that is busy,
+// foreign or closed to us is not taken for an old one: nothing is rebuilt and the user is told. A damaged one
+// goes to the full rebuild, which repairs it or asks about its backup.
 [[nodiscard]] InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptions& options = {});
 // The same on the program's globals.
 [[nodiscard]] InitializeOutcome InitializeDatabases();

@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace data {
@@ -18,6 +21,7 @@ namespace {
 
 const QString kErrorSource = QStringLiteral("Zeltoplan");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kTempFolderPrefix = QStringLiteral(".zelto-temp-");
 
 QString versionTable()
 {
@@ -99,6 +103,12 @@ dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const Version
     if (rs->recordCount() == 0)
         return std::int16_t(0);
     return toVersion(rs->get(QString::fromLatin1(kVersionField)));
+}
+
+bool versionReadRefused(int errorNumber)
+{
+    return errorNumber == dao::Err::PermissionDenied || errorNumber == dao::Err::FileLocked ||
+           errorNumber == dao::Err::NotADatabase || errorNumber == dao::Err::BadPassword;
 }
 
 dao::Status SetDatabaseVersion(const QString& path, std::int16_t version)
@@ -210,18 +220,58 @@ void ReportDatabaseError(const dao::Error& error, const QString& procedureName, 
 
 dao::Result<QString> MakeTempFileName(const QString& prefix)
 {
-    const QString folder = QDir::tempPath();
+    const QString home = platform::appHome();
     const dao::Error failed{kPathFileAccessError, kErrorSource,
-                            QStringLiteral("A temporary file cannot be made in %1.").arg(folder)};
-    // A temporary folder that does not exist reads as empty, which must not put the file in the working folder.
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+                            QStringLiteral("A temporary file cannot be made in %1.").arg(home)};
+    if (home.isEmpty() || !QFileInfo(home).isDir())
         return failed;
-    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(prefix.left(3) + QStringLiteral("XXXXXX.TMP")));
-    const int fd = mkstemps(pattern.data(), 4);
-    if (fd < 0)
+    // mkdtemp makes the folder owner-only and never takes over one that exists.
+    QByteArray folder = QFile::encodeName(QDir(home).filePath(kTempFolderPrefix + QStringLiteral("XXXXXX")));
+    if (!mkdtemp(folder.data()))
         return failed;
+    QByteArray pattern = folder + '/' + QFile::encodeName(prefix.left(3)) + "XXXXXX.TMP";
+    const int fd = mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
+        ::rmdir(folder.constData());
+        return failed;
+    }
     ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+void RemoveTempFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QDir folder = QFileInfo(path).absoluteDir();
+    if (folder.dirName().startsWith(kTempFolderPrefix))
+        folder.removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+void RemoveLeftoverTempFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({kTempFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        QDir(dir.filePath(name)).removeRecursively();
+    static const QRegularExpression saveCopy(QStringLiteral("^\\.(.+\\.MDB)\\.[A-Za-z0-9]{6}$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = saveCopy.match(name);
+        if (!match.hasMatch())
+            continue;
+        // A save in progress holds the file's write lock; only a copy nobody is writing is a leftover.
+        const QByteArray lockPath = QFile::encodeName(dir.filePath(match.captured(1) + QStringLiteral(".lock")));
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        QFile::remove(dir.filePath(name));
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 } // namespace data

@@ -33,6 +33,10 @@ struct VersionAccess
 [[nodiscard]] dao::Result<std::int16_t> GetProtectedDatabaseVersion(const QString& path, const QString& connect);
 [[nodiscard]] dao::Result<std::int16_t> readDatabaseVersion(const QString& path, const VersionAccess& access);
 
+// True for a version that cannot be read because the file is busy, not ours, or closed to us: such a file is
+// never rebuilt. Any other failure (a damaged file) reads as version 0 and goes to the rebuild's repair.
+[[nodiscard]] bool versionReadRefused(int errorNumber);
+
 // Writes the version into every row of the file's version table, creating the table (with one row) when it is
 // missing. A missing file is not created (3024). Every failure is returned, so a caller never reports a
 // version as written when it was not.
@@ -78,8 +82,15 @@ void ReportDatabaseError(const dao::Error& error, const QString& procedureName, 
 // Error number of a temporary file that cannot be made.
 inline constexpr int kPathFileAccessError = 75;
 
-// A new, empty, uniquely named file in the system's temporary folder: the first three characters of the
-// prefix, a unique part and the three-character extension ".TMP". The caller deletes it.
+// A new, empty, uniquely named file in a folder of its own, made for it in the app home and open to its owner
+// only, so that no other user can plant the engine's companion files (".lock", "-journal") beside it: the first
+// three characters of the prefix, a unique part and the three-character extension ".TMP". The caller removes
+// it with RemoveTempFile.
 [[nodiscard]] dao::Result<QString> MakeTempFileName(const QString& prefix);
+// Removes a file of MakeTempFileName with everything beside it and its folder.
+void RemoveTempFile(const QString& path);
+// Removes what runs that were killed left in `folder`: the folders of MakeTempFileName, and the save copies
+// (".<name>.MDB.XXXXXX") of password files that no program is saving now.
+void RemoveLeftoverTempFiles(const QString& folder);
 
 } // namespace data

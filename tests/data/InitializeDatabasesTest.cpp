@@ -1,11 +1,13 @@
 #include "data/InitializeDatabases.h"
 
 #include "GoldenListing.h"
+#include "RebuildFixtures.h"
 #include "SeedTestFiles.h"
 #include "data/DatabaseRegister.h"
 #include "data/basDatabase.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -244,6 +246,29 @@ TEST_F(InitializeDatabasesTest, UnreadableMainFileIsNeitherRebuiltNorTouchedAndI
     ASSERT_EQ(script.calls().size(), 1u);
     EXPECT_EQ(script.lastMessage().count(pathOf(DatabaseFile::Main)), 1);
     EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+TEST_F(InitializeDatabasesTest, DamagedMainFileGoesToTheRebuildsRepairQuestion)
+{
+    startOnce();
+    rebuildtest::writeWreckedFile(pathOf(DatabaseFile::Main));
+    const dao::Result<std::int16_t> damaged = data::GetDatabaseVersion(pathOf(DatabaseFile::Main));
+    ASSERT_EQ(damaged.number(), dao::Err::Corrupt);
+    EXPECT_EQ(damaged.error().description, "The database file 'ZELTO.MDB' is damaged.");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_FALSE(outcome.closeProgram);
+    ASSERT_FALSE(script.calls().empty());
+    EXPECT_TRUE(script.calls().front().text.startsWith("Database was corrupted beyond repair and should be recreated."))
+        << script.calls().front().text.toStdString();
+    EXPECT_TRUE(script.calls().front().text.contains(pathOf(DatabaseFile::Main)));
+    EXPECT_EQ(recorder->calls.filter("create ").size(), 13);
+    EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
+    EXPECT_TRUE(outcome.failures.isEmpty());
 }
 
 TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStepsToRun)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -279,7 +281,9 @@ class TempFileTest : public rebuildtest::RebuildTest
 {
 };
 
-TEST_F(TempFileTest, MakesTwoDistinctEmptyFilesInTheTemporaryFolder)
+// Each file lies in a folder of its own that only its owner can enter, so nobody else can plant the engine's
+// companion files beside it; removing the file takes the folder along.
+TEST_F(TempFileTest, MakesTwoDistinctEmptyFilesInPrivateFolders)
 {
     const dao::Result<QString> first = data::MakeTempFileName(QStringLiteral("cdb"));
     const dao::Result<QString> second = data::MakeTempFileName(QStringLiteral("cdbextra"));
@@ -291,16 +295,57 @@ TEST_F(TempFileTest, MakesTwoDistinctEmptyFilesInTheTemporaryFolder)
         const QFileInfo info(path);
         EXPECT_TRUE(info.exists());
         EXPECT_EQ(info.size(), 0);
-        EXPECT_EQ(info.canonicalPath(), QFileInfo(QDir::tempPath()).canonicalFilePath());
         EXPECT_TRUE(name.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+        const QFileInfo folder(info.absolutePath());
+        EXPECT_EQ(QFileInfo(folder.absolutePath()).canonicalFilePath(), QFileInfo(home()).canonicalFilePath());
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(folder.filePath()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::getuid());
+        // What the engine puts beside the file stays inside the private folder and goes with it.
+        QFile journal(path + "-journal");
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        data::RemoveTempFile(path);
+        EXPECT_FALSE(folder.exists());
     }
+    EXPECT_EQ(tempEntries(), QStringList());
+    EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-TEST_F(TempFileTest, MissingTemporaryFolderIsAnError)
+TEST_F(TempFileTest, MissingAppHomeIsAnError)
 {
-    qputenv("TMPDIR", QFile::encodeName(homeFile(QStringLiteral("no/such/folder"))));
+    qputenv("ZELTO_HOME", QFile::encodeName(homeFile(QStringLiteral("no/such/folder"))));
     const dao::Result<QString> name = data::MakeTempFileName(QStringLiteral("cdb"));
+    qputenv("ZELTO_HOME", QFile::encodeName(home()));
     EXPECT_EQ(name.number(), data::kPathFileAccessError);
+}
+
+// What killed runs left: temporary folders, and save copies of password files that nobody is writing now.
+TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
+{
+    const dao::Result<QString> temp = data::MakeTempFileName(QStringLiteral("cdb"));
+    ASSERT_TRUE(temp.ok());
+    const QStringList copies = {".DATAP.MDB.a1B2c3", ".DATAJ.MDB.Zz9y8X"};
+    for (const QString& name : copies + QStringList{".notes.txt.a1B2c3", "DATAP.MDB"}) {
+        QFile f(homeFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    // DATAJ.MDB is being saved by another program right now.
+    const dao::securefile::WriteLock saving(homeFile("DATAJ.MDB"));
+    ASSERT_TRUE(saving.isHeld());
+
+    data::RemoveLeftoverTempFiles(home());
+
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(*temp).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(homeFile(copies[0])));
+    EXPECT_TRUE(QFileInfo::exists(homeFile(copies[1])));
+    EXPECT_TRUE(QFileInfo::exists(homeFile(".notes.txt.a1B2c3")));
+    EXPECT_TRUE(QFileInfo::exists(homeFile("DATAP.MDB")));
 }
 
 } // namespace
