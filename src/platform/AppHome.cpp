@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -20,7 +21,8 @@ QString resolveAppHome(const AppHomeInputs& inputs)
         return QDir::cleanPath(inputs.envHome);
     if (!inputs.executableDir.isEmpty()) {
         const QFileInfo dir(inputs.executableDir);
-        if (dir.isDir() && dir.isWritable() && QFileInfo::exists(QDir(inputs.executableDir).filePath(kSettingsFileName)))
+        if (dir.isDir() && dir.isWritable() &&
+            QFileInfo::exists(QDir(inputs.executableDir).filePath(kSettingsFileName)))
             return QDir::cleanPath(inputs.executableDir);
     }
     return QDir::cleanPath(QDir(inputs.xdgDataHome).filePath(kAppFolderName));
@@ -61,9 +63,20 @@ QString shippedResourcesDir()
     return QStringLiteral(ZELTO_SOURCE_RESOURCES);
 }
 
+bool createAppHome(const QString& home)
+{
+    if (QFileInfo(home).isDir())
+        return true;
+    const QString parent = QFileInfo(home).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    // Made owner-only from the start: it holds the family's databases and the settings file.
+    return ::mkdir(QFile::encodeName(home).constData(), S_IRWXU) == 0 || QFileInfo(home).isDir();
+}
+
 bool prepareAppHome(const QString& home, const QString& resourcesDir)
 {
-    if (!QDir().mkpath(home))
+    if (!createAppHome(home))
         return false;
     const QDir source(resourcesDir);
     if (!source.exists())

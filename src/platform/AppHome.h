@@ -29,8 +29,12 @@ QString appHomeFile(const QString& fileName);
 // Folder of shipped files: beside the executables when installed, else the source tree's resources/.
 QString shippedResourcesDir();
 
-// Creates the app home and copies every shipped file that is missing there. Never overwrites a file of the
-// user's. Returns false when the folder cannot be created.
+// Creates the app home, open to its owner only, when it is missing; an existing folder keeps its mode (a
+// portable install the family shares on purpose). False when it cannot be created.
+[[nodiscard]] bool createAppHome(const QString& home);
+
+// Creates the app home (as createAppHome) and copies every shipped file that is missing there. Never overwrites
+// a file of the user's. Returns false when the folder cannot be created.
 [[nodiscard]] bool prepareAppHome(const QString& home, const QString& resourcesDir);
 
 } // namespace platform

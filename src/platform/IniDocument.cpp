@@ -1,12 +1,16 @@
 #include "platform/IniDocument.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
 constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF");
+constexpr QByteArrayView kUtf16LeBom("\xFF\xFE");
+constexpr QByteArrayView kUtf16BeBom("\xFE\xFF");
 
 // One line of the text, as offsets into it.
 struct Line
@@ -143,26 +147,64 @@ QString lineEnding(QStringView text)
 IniDocument IniDocument::fromBytes(const QByteArray& bytes)
 {
     IniDocument doc;
+    if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom)) {
+        doc.m_bom = true;
+        doc.m_encoding = bytes.startsWith(kUtf16LeBom) ? Encoding::Utf16LE : Encoding::Utf16BE;
+        QStringDecoder utf16(doc.m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                                                 : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        doc.m_text = utf16.decode(QByteArrayView(bytes).sliced(kUtf16LeBom.size()));
+        return doc;
+    }
     doc.m_bom = bytes.startsWith(kUtf8Bom);
     const QByteArrayView body = QByteArrayView(bytes).sliced(doc.m_bom ? kUtf8Bom.size() : 0);
-    // A second mark stays in the text; the default decoder would swallow it.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    doc.m_text = utf8.decode(body);
-    if (utf8.hasError()) {
-        QStringDecoder cp1252("windows-1252", QStringConverter::Flag::Stateless);
-        // A Qt built without ICU lacks the code page; Latin-1 differs from it only in 0x80 to 0x9F.
-        doc.m_text = cp1252.isValid() ? cp1252.decode(body) : QString::fromLatin1(body);
+    doc.m_text.reserve(body.size());
+    std::optional<QStringDecoder> cp1252;
+    for (qsizetype pos = 0; pos < body.size();) {
+        qsizetype end = pos;
+        while (end < body.size() && body[end] != '\r' && body[end] != '\n')
+            ++end;
+        const QByteArrayView raw = body.sliced(pos, end - pos);
+        // A second mark stays in the text; the default decoder would swallow it.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString line = utf8.decode(raw);
+        if (utf8.hasError()) {
+            if (!cp1252)
+                cp1252.emplace("windows-1252", QStringConverter::Flag::Stateless);
+            // A Qt built without ICU lacks the code page; Latin-1 differs from it only in 0x80 to 0x9F.
+            line = cp1252->isValid() ? cp1252->decode(raw) : QString::fromLatin1(raw);
+            doc.m_legacyLines.insert(line, raw.toByteArray());
+        }
+        doc.m_text += line;
+        pos = end;
+        while (pos < body.size() && (body[pos] == '\r' || body[pos] == '\n'))
+            doc.m_text += QLatin1Char(body[pos++]);
     }
     return doc;
 }
 
 QByteArray IniDocument::toBytes() const
 {
+    if (m_encoding != Encoding::Utf8) {
+        QStringEncoder utf16(m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        return (m_encoding == Encoding::Utf16LE ? kUtf16LeBom : kUtf16BeBom).toByteArray() + utf16.encode(m_text);
+    }
     QByteArray out;
     if (m_bom)
         out += kUtf8Bom;
-    out += m_text.toUtf8();
+    if (m_legacyLines.isEmpty())
+        return out + m_text.toUtf8();
+    const QStringView text(m_text);
+    for (qsizetype pos = 0; pos < text.size();) {
+        const Line line = lineAt(text, pos);
+        const QStringView content = text.sliced(line.begin, line.end - line.begin);
+        const auto legacy = m_legacyLines.constFind(content.toString());
+        out += legacy != m_legacyLines.constEnd() ? *legacy : content.toUtf8();
+        out += text.sliced(line.end, line.next - line.end).toLatin1();
+        pos = line.next;
+    }
     return out;
 }
 

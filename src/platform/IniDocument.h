@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -21,12 +22,14 @@ class IniDocument
 public:
     IniDocument() = default;
 
-    // Takes any bytes. Valid UTF-8 (with or without a byte order mark) is read as UTF-8; anything else as
-    // Windows-1252, the code page that older copies of the settings files were written in.
+    // Takes any bytes. A file with a UTF-16 byte order mark is read as UTF-16. Otherwise each line on its own:
+    // valid UTF-8 (with or without a byte order mark at the start) as UTF-8, anything else as Windows-1252, the
+    // code page that older copies of the settings files were written in, so that one stray byte does not
+    // change how the other lines read.
     [[nodiscard]] static IniDocument fromBytes(const QByteArray& bytes);
 
-    // UTF-8, with the byte order mark when the bytes read had one. A file read as Windows-1252 therefore comes
-    // back re-encoded as a whole.
+    // The encoding read, with its byte order mark when the bytes read had one. Lines read as Windows-1252 and
+    // not changed since come back as the bytes they were; changed and new lines are UTF-8.
     [[nodiscard]] QByteArray toBytes() const;
 
     // The key's value at full length; nullopt when the section or the key is missing. A key present with an
@@ -45,8 +48,13 @@ public:
     [[nodiscard]] static bool isValidKeyName(QStringView key);
 
 private:
+    enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
     QString m_text;
     bool m_bom = false;
+    Encoding m_encoding = Encoding::Utf8;
+    // Lines read as Windows-1252: their text, and the bytes they were read from.
+    QHash<QString, QByteArray> m_legacyLines;
 };
 
 } // namespace platform

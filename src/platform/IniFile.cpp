@@ -119,6 +119,9 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
     // it could be committed as a cut-off file.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failure(IniWriteError::SaveFailed, m_path, out.errorString());
+    // It may hold the database password: a new file is its owner's only. An existing one keeps its mode.
+    if (loaded.state == LoadState::Missing)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (const qint64 written = out.write(bytes); written != bytes.size()) {
         const QString why = QStringLiteral("wrote %1 of %2 bytes").arg(qMax(written, 0)).arg(bytes.size());
         out.cancelWriting();

@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
 
     const QString home = platform::appHome();
     // Only a first copy can find the folder missing, so creating it cannot disturb a running one.
-    if (!QDir(home).exists() && !QDir().mkpath(home))
+    if (!platform::createAppHome(home))
         return 1;
     platform::InstanceLock lock(home, QStringLiteral("zeltoplan.lock"));
     if (!lock.tryAcquire())

@@ -1,12 +1,24 @@
 #include "platform/AppHome.h"
+
+#include "platform/IniFile.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
 
 void touch(const QString& path, const QByteArray& bytes = "x")
 {
@@ -72,6 +84,31 @@ TEST_F(PrepareAppHome, CreatesTheFolderAndToleratesNoResources)
     const QString nested = homeFile("a/b");
     ASSERT_TRUE(platform::prepareAppHome(nested, homeFile("no-such-resources")));
     EXPECT_TRUE(QDir(nested).exists());
+}
+
+// The app home holds the family's databases and a settings file that may hold the database password.
+TEST_F(PrepareAppHome, NewFolderAndSettingsFileAreTheOwnersOnlyAndSharedOnesKeepTheirMode)
+{
+    const mode_t previous = ::umask(022);
+    const QString fresh = homeFile("new/Zeltoplan");
+    ASSERT_TRUE(platform::prepareAppHome(fresh, homeFile("no-such-resources")));
+    EXPECT_EQ(modeOf(fresh), 0700u);
+    const QString ini = QDir(fresh).filePath("zeltoreminder.ini");
+    EXPECT_TRUE(platform::IniFile(ini).writeString(u"Settings", u"DatabasePassword", u"secret").ok());
+    EXPECT_EQ(modeOf(ini), 0600u);
+
+    // A portable install the family shares on purpose keeps its modes, also through a save.
+    const QString shared = homeFile("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    const QString sharedIni = QDir(shared).filePath("zeltoreminder.ini");
+    touch(sharedIni, "[Settings]\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(sharedIni).constData(), 0664), 0);
+    ASSERT_TRUE(platform::prepareAppHome(shared, homeFile("no-such-resources")));
+    EXPECT_TRUE(platform::IniFile(sharedIni).writeString(u"Settings", u"Key", u"value").ok());
+    EXPECT_EQ(modeOf(shared), 0775u);
+    EXPECT_EQ(modeOf(sharedIni), 0664u);
+    ::umask(previous);
 }
 
 } // namespace

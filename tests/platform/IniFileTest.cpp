@@ -31,6 +31,26 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
+QByteArray utf16le(const char* text)
+{
+    QByteArray out;
+    for (const QChar c : QString::fromUtf8(text)) {
+        out += char(c.unicode() & 0xFF);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+QByteArray utf16be(const char* text)
+{
+    QByteArray out;
+    for (const QChar c : QString::fromUtf8(text)) {
+        out += char(c.unicode() >> 8);
+        out += char(c.unicode() & 0xFF);
+    }
+    return out;
+}
+
 class IniFileTest : public testsupport::TempHomeTest
 {
 protected:
@@ -102,6 +122,12 @@ TEST_F(IniFileTest, ReadsWithTheProfileRules)
         {"default cut too", crlf({"[A]"}), "A", "x", QString(300, u'd'), QString(254, u'd')},
         {"Windows-1252 when not UTF-8", "[A]\r\nx=caf\xE9 \x80 5\r\n", "A", "x", "", u8("café € 5")},
         {"Windows-1252 names ignore case", "[Gr\xFC\xDF]\r\nK\xE9y=1\r\n", "Grüß", "KÉY", "", "1"},
+        {"one stray Windows-1252 line leaves the UTF-8 lines UTF-8", "[A]\r\nx=M\xC3\xBCller\r\ny=K\xF6ln\r\n", "A",
+         "x", "", u8("Müller")},
+        {"the stray line itself", "[A]\r\nx=M\xC3\xBCller\r\ny=K\xF6ln\r\n", "A", "y", "", u8("Köln")},
+        {"UTF-16 with byte order mark", QByteArray("\xFF\xFE", 2) + utf16le("[A]\r\nx=M\u00fcller\r\n"), "A", "x", "",
+         u8("Müller")},
+        {"UTF-16 big-endian", QByteArray("\xFE\xFF", 2) + utf16be("[A]\r\nx=\u20ac\r\n"), "A", "x", "", u8("€")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,8 +177,18 @@ TEST_F(IniFileTest, WritesOnlyTheLineConcerned)
          crlf({"[A]", "x=9", "[a]", "x=2"})},
         {"header matched with blanks and case", crlf({"[ settings ]", "k=1"}), "Settings", "k", "2",
          crlf({"[ settings ]", "k=2"})},
-        {"a Windows-1252 file is rewritten as UTF-8", "[A]\r\nx=caf\xE9\r\n", "A", "y", "2",
-         crlf({"[A]", "x=café", "y=2"})},
+        {"untouched Windows-1252 lines keep their bytes", "[A]\r\nx=caf\xE9\r\n", "A", "y", "2",
+         "[A]\r\nx=caf\xE9\r\ny=2\r\n"},
+        {"a changed Windows-1252 line is written as UTF-8", "[A]\r\nx=caf\xE9\r\n", "A", "x", "thé",
+         crlf({"[A]", "x=thé"})},
+        {"UTF-8 lines beside a stray byte stay as they were",
+         "[A]\r\nName=M\xC3\xBCller\r\nCity=K\xF6ln\nStreet=Stra\xC3\x9F"
+         "e\r",
+         "A", "Zip", "5",
+         "[A]\r\nName=M\xC3\xBCller\r\nCity=K\xF6ln\nStreet=Stra\xC3\x9F"
+         "e\rZip=5\r\n"},
+        {"UTF-16 stays UTF-16", QByteArray("\xFF\xFE", 2) + utf16le("[A]\r\nx=1\r\n"), "A", "y", "\u00e9",
+         QByteArray("\xFF\xFE", 2) + utf16le("[A]\r\nx=1\r\ny=\u00e9\r\n")},
         {"byte order mark kept", "\xEF\xBB\xBF[A]\r\nx=1\r\n", "A", "x", "é", "\xEF\xBB\xBF[A]\r\nx=é\r\n"},
     };
     for (const Case& c : cases) {
@@ -241,8 +277,8 @@ TEST_F(IniFileTest, WritesABatchAsSingleWritesWouldButAllOrNothing)
 {
     writeIni(crlf({"[Settings]", "GridFontName=Arial", "[Features]", "Books=1"}));
     const IniFile ini(iniPath());
-    ASSERT_TRUE(ini.writeStrings(u"settings", {{"gridfontname", "Times"}, {"GridFontSize", "9"}, {"GridFontSize", "10"}})
-                    .ok());
+    ASSERT_TRUE(
+        ini.writeStrings(u"settings", {{"gridfontname", "Times"}, {"GridFontSize", "9"}, {"GridFontSize", "10"}}).ok());
     EXPECT_EQ(iniBytes(), crlf({"[Settings]", "GridFontName=Times", "GridFontSize=10", "[Features]", "Books=1"}));
 
     // One bad name and nothing of the batch is written.
