@@ -49,6 +49,9 @@ void ImageDevice::setOrientation(Orientation orientation)
     if (orientation == m_orientation)
         return;
     m_orientation = orientation;
+    metricsChanged();
+    if (pagePending())
+        return;
     // The page box is laid out anew; what it already shows stays where it was.
     QImage reshaped = blankPage();
     {
@@ -61,6 +64,12 @@ void ImageDevice::setOrientation(Orientation orientation)
     m_pages.back() = reshaped;
     if (painting)
         painter().begin(&m_pages.back());
+}
+
+void ImageDevice::clearPage()
+{
+    restart();
+    m_pages.assign(1, blankPage());
     metricsChanged();
 }
 

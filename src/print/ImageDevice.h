@@ -19,8 +19,11 @@ public:
     [[nodiscard]] QSizeF printableDots() const override;
     [[nodiscard]] QSizeF paperTwips() const override;
     [[nodiscard]] Orientation orientation() const override { return m_orientation; }
-    // A page already begun takes the new shape at once, keeping what it shows.
+    // A page already begun takes the new shape at once, keeping what it shows; after a page break the next
+    // page is made in the new shape.
     void setOrientation(Orientation orientation) override;
+    // Back to one blank page.
+    void clearPage() override;
 
     // Finishes drawing and returns the pages, at least one.
     [[nodiscard]] const std::vector<QImage>& pages();

@@ -128,6 +128,15 @@ void PainterDevice::endDoc()
         finishDocument(m_painter);
 }
 
+void PainterDevice::restart()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_started = false;
+    m_failed = false;
+    m_pendingPages = 0;
+}
+
 void PainterDevice::finishDocument(QPainter& painter)
 {
     painter.end();

@@ -42,6 +42,10 @@ protected:
     void metricsChanged() const { m_metrics.reset(); }
     // The painter, for a device that must move it to another surface.
     [[nodiscard]] QPainter& painter() { return m_painter; }
+    // Whether a page break waits for something to be drawn on the next page.
+    [[nodiscard]] bool pagePending() const { return m_pendingPages > 0; }
+    // Closes the painter and forgets the document, so the next drawing call opens it again.
+    void restart();
 
     [[nodiscard]] static QFont qtFont(const FontSpec& font);
 

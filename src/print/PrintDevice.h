@@ -58,6 +58,8 @@ public:
     virtual void newPage() = 0;
     // The document ends (a printer job is sent). A document on which nothing was drawn produces nothing.
     virtual void endDoc() = 0;
+    // A surface that shows one page at a time starts it anew, blank; a printer has nothing to clear.
+    virtual void clearPage() {}
 };
 
 // Scale modes: 0 user-defined, 1 twip, 2 point, 3 pixel (a device dot), 4 character (120 x 240 twips),

@@ -23,6 +23,19 @@ bool holdsTrue(QByteArrayView line)
     return line.indexOf("TRUE") >= 0;
 }
 
+// On pages passed over only page breaks and settings count. Drawing words begin with L, C, R or P (LPRINT,
+// LINE, CPRINT, RPRINT, PAINTPICTURE), which no setting word does, so those lines are passed without parsing.
+enum class Skipped { PageBreak, Drawing, Other };
+Skipped classify(QByteArrayView line)
+{
+    const char first = line.isEmpty() ? '\0' : static_cast<char>(line[0] & ~0x20);
+    if (first == 'L' || first == 'C' || first == 'R' || first == 'P')
+        return Skipped::Drawing;
+    if (first == 'N' && commandWord(line) == "NEWPAGE")
+        return Skipped::PageBreak;
+    return Skipped::Other;
+}
+
 } // namespace
 
 ScriptPlayer::ScriptPlayer(QByteArray script, QStringList fieldList)
@@ -152,13 +165,15 @@ void ScriptPlayer::drawPicture(QByteArrayView line, PrinterObject& surface, bool
 void ScriptPlayer::playPage(int page, PrinterObject& surface, double scale)
 {
     m_scale = scale;
+    surface.device().clearPage();
     rewind(surface);
     ScriptLines lines(m_script);
     for (int counter = 0; counter != page && !lines.atEnd();) {
         const QByteArrayView line = lines.next();
-        if (commandWord(line) == "NEWPAGE")
+        const Skipped kind = classify(line);
+        if (kind == Skipped::PageBreak)
             ++counter;
-        else if (act(line, surface, Target::Screen, false) == Step::DocEnd)
+        else if (kind == Skipped::Other && act(line, surface, Target::Screen, false) == Step::DocEnd)
             return;
     }
     while (!lines.atEnd()) {
@@ -176,9 +191,10 @@ int ScriptPlayer::playRange(int fromPage, int toPage, PrinterObject& surface)
     bool ended = false;
     while (counter != fromPage && !lines.atEnd() && !ended) {
         const QByteArrayView line = lines.next();
-        if (commandWord(line) == "NEWPAGE")
+        const Skipped kind = classify(line);
+        if (kind == Skipped::PageBreak)
             ++counter;
-        else
+        else if (kind == Skipped::Other)
             ended = act(line, surface, Target::Printer, false) == Step::DocEnd;
     }
     if (toPage > m_pageCount || toPage < fromPage)

@@ -196,10 +196,29 @@ TEST(ScriptPlayerImages, PagesAsImagesWithNoTrailingBlankPage)
     EXPECT_TRUE(player.pageImages(5, 5, a4, 72).empty());
 }
 
-TEST(ScriptPlayerImages, LandscapeLineTurnsThePage)
+TEST(ScriptPlayerImages, OrientationLinesShapeTheirOwnPage)
 {
-    ScriptPlayer player(script({"ORIENTATION = 2", "LPRINT 0,0, \"wide\""}));
-    EXPECT_EQ(player.pageImage(0, QSizeF(11906, 16838), 72).size(), QSize(842, 595));
+    ScriptPlayer player(script({"ORIENTATION = 2", "LPRINT 0,0, \"wide\"", "NEWPAGE", "ORIENTATION = 1",
+                                "LPRINT 0,0, \"tall\"", "NEWPAGE", "ORIENTATION = 2", "LPRINT 0,0, \"wide\""}));
+    const QSizeF a4(11906, 16838);
+    EXPECT_EQ(player.pageImage(0, a4, 72).size(), QSize(842, 595));
+    const std::vector<QImage> pages = player.pageImages(1, 0, a4, 72);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].size(), QSize(842, 595));
+    EXPECT_EQ(pages[1].size(), QSize(595, 842));
+    EXPECT_EQ(pages[2].size(), QSize(842, 595));
+}
+
+TEST(ScriptPlayerImages, APageBoxShownAgainIsClearedFirst)
+{
+    ScriptPlayer player(threePagesAndAnEmptyOne());
+    ImageDevice box(QSizeF(11906, 16838), 72);
+    PrinterObject surface(box);
+    player.playPage(0, surface);
+    ASSERT_TRUE(hasInk(box.pages().front(), QRect(72, 72, 150, 30)));
+    player.playPage(3, surface);
+    ASSERT_EQ(box.pages().size(), 1u);
+    EXPECT_FALSE(hasInk(box.pages().front(), QRect(0, 0, 595, 842)));
 }
 
 int pdfPages(const QString& path)
@@ -230,6 +249,23 @@ TEST(ScriptPlayerPdf, RangeToPdfWithNoTrailingBlankPage)
         }
         EXPECT_EQ(pdfPages(path), c.pages) << c.from << "-" << c.to;
     }
+}
+
+TEST(ScriptPlayerPdf, MeasuringOnThePrinterStartsNoJob)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("never.pdf"));
+    {
+        const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QString());
+        PrinterObject printer(*pdf);
+        printer.font.name = QStringLiteral("Arial");
+        // Line height of Arial 10 is ascent plus descent, about 11.2 points.
+        EXPECT_NEAR(printer.textHeight(QStringLiteral("A")), 224, 12);
+        EXPECT_GT(printer.textWidth(QStringLiteral("WWWW")), printer.textWidth(QStringLiteral("iiii")));
+        EXPECT_GT(printer.scaleWidth(), 10000);
+        pdf->endDoc();
+    }
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST(ScriptPlayerPdf, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
