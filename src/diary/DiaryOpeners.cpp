@@ -38,7 +38,10 @@ frmRecord& prepareEditor(const QString& mode, const data::SqlQuery& periodQuery,
 qint64 runEditor(const QString& mode, const data::SqlQuery& periodQuery, qint64 id)
 {
     frmRecord& form = prepareEditor(mode, periodQuery, id);
-    form.exec();
+    if (const DiaryHost& host = diaryHost(); host.showModal)
+        host.showModal(form);
+    else
+        form.exec();
     const qint64 shown = data::appGlobals().CurrentRecordID;
     common::unloadForm<frmRecord>();
     return shown;

@@ -39,6 +39,8 @@ struct DiaryHost
     std::function<std::optional<QDate>(const QString& code, const QString& text)> pickDate{};
     // Shows a help file of the program folder; default the desktop's viewer.
     std::function<void(const QString& path)> showInfo{};
+    // Shows the editor modally and returns when it has closed; default exec().
+    std::function<void(QDialog& editor)> showModal{};
 };
 
 // The editor's host; the main window fills it.

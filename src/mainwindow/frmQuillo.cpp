@@ -125,6 +125,8 @@ void frmQuillo::connectGrids()
 {
     connect(m_grids, &DueGrids::headingClicked, this, &frmQuillo::headingClicked);
     connect(m_grids, &DueGrids::editRequested, this, &frmQuillo::editRequested);
+    // Queued: the grid finishes its double click before the modal editor opens and the grid is read again.
+    connect(m_grids, &DueGrids::editRequested, this, &frmQuillo::openDiaryEditor, Qt::QueuedConnection);
     connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryButtonPressed);
     connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryClicked);
     connect(m_grids, &DueGrids::datePickerRequested, this, &frmQuillo::datePickerRequested);

@@ -78,6 +78,13 @@ public:
     // The subject list of the events grid.
     void GetSubjectList();
 
+    // ---- The diary editor ----
+    // The editor on the grid's current row, or on a new row when the grid has none; the grid is read again after.
+    void EditAppointment();
+    void EditBill();
+    // Nothing when the current column is a card box (Buy or Sent).
+    void EditEvent();
+
     // ---- Reminders and checks ----
     void Timer2_Timer();
     void TimerMessages_Timer();
@@ -191,6 +198,8 @@ private:
     void loadDueGrids(bool showErrors, const QString& errorPrefix);
     void appointmentEditing(bool editing);
     void reportFeedFailure(const dao::Error& error) const;
+    // Opens the editor modally on row `id` of the grid's period (0: a new row), then reads the grid again.
+    void openDiaryEditor(mainwindow::DueGrid grid, qint64 id);
 
     MainWindowServices m_services;
     data::AppGlobals& m_globals;

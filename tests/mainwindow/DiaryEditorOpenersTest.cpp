@@ -1,0 +1,122 @@
+#include "MainDbFixture.h"
+#include "common/FormRegistry.h"
+#include "diary/frmRecord.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/PopupFeed.h"
+#include "mainwindow/frmQuillo.h"
+#include "support/LaunchRecorder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using mainwindow::DueGrid;
+using mainwindowtest::at;
+
+namespace {
+
+class DiaryEditorOpenersTest : public mainwindowtest::MainDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainDbFixture::SetUp();
+        diary::diaryHost() = diary::DiaryHost{};
+        // The editor as the user meets it: the step runs on the shown editor, then it is closed.
+        diary::diaryHost().showModal = [this](QDialog& editor) {
+            auto& form = static_cast<diary::frmRecord&>(editor);
+            shownModes << form.mode() + " " + form.lblID2->text();
+            if (onEditor)
+                onEditor(form);
+            editor.reject();
+        };
+    }
+    void TearDown() override
+    {
+        diary::diaryHost() = diary::DiaryHost{};
+        MainDbFixture::TearDown();
+    }
+
+    std::unique_ptr<frmQuillo> load()
+    {
+        MainWindowServices services;
+        services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(9, 0)); };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [](int) {};
+        services.endProgram = [] {};
+        return std::make_unique<frmQuillo>(services);
+    }
+
+    static void doubleClickRow(common::DataGrid& grid, int row, int column)
+    {
+        QWidget* viewport = grid.view().viewport();
+        const QPoint at = grid.view().visualRect(grid.model().index(row, column)).center();
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(viewport, &dbl);
+        QApplication::processEvents();
+    }
+
+    common::FormRegistry registry;
+    testsupport::LaunchRecorder launches;
+    QStringList shownModes;
+    std::function<void(diary::frmRecord&)> onEditor;
+};
+
+TEST_F(DiaryEditorOpenersTest, ADoubleClickedAppointmentIsEditedAndTheGridAndFeedFollow)
+{
+    const qint64 id =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}});
+    auto w = load();
+    w->show();
+    onEditor = [](diary::frmRecord& form) {
+        EXPECT_EQ(form.txtAppointment->toPlainText(), "Dentist");
+        form.cboTime->setEditText("10:30 am");
+    };
+    common::DataGrid& apps = *w->dueGrids().APPOINTMENTSGRID();
+    doubleClickRow(apps, 0, mainwindow::AppointmentsColumn::Appointment);
+    EXPECT_EQ(shownModes, QStringList{"A " + QString::number(id)});
+    EXPECT_EQ(apps.model().value(0, mainwindow::AppointmentsColumn::Time).toString(), "10:30 am");
+    EXPECT_TRUE(readHomeFile(mainwindow::kPopupFeedFile).contains("\"10:30 am\",\"Dentist\""));
+    EXPECT_EQ(data::appGlobals().SectionCode, "A");
+    EXPECT_FALSE(common::isFormLoaded<diary::frmRecord>()) << "unloaded after closing";
+}
+
+TEST_F(DiaryEditorOpenersTest, AnEmptyListOpensTheEditorOnANewRowDatedToday)
+{
+    auto w = load();
+    w->EditBill();
+    ASSERT_EQ(shownModes.size(), 1);
+    EXPECT_TRUE(shownModes[0].startsWith("B "));
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    EXPECT_EQ(w->dueGrids().BILLSGRID()->model().recordCount(), 1) << "the grid shows the new bill";
+}
+
+TEST_F(DiaryEditorOpenersTest, EventsOpenUnlessACardBoxIsCurrentAndTheEditedEventStaysSelected)
+{
+    insert("EVENTS", {{"DATE", at(2003, 12, 16)}, {"SUBJECT", "WORK"}, {"EVENT", "Audit"}});
+    const qint64 second = insert("EVENTS", {{"DATE", at(2003, 12, 17)}, {"SUBJECT", "WORK"}, {"EVENT", "Review"}});
+    auto w = load();
+    common::DataGrid& events = *w->dueGrids().EVENTSGRID();
+    const int row = events.model().rowOfId(second);
+    ASSERT_GE(row, 0);
+    events.setCurrentCell(row, mainwindow::EventsColumn::Buy);
+    w->EditEvent();
+    EXPECT_TRUE(shownModes.isEmpty());
+    events.setCurrentCell(row, mainwindow::EventsColumn::Details);
+    onEditor = [](diary::frmRecord& form) { form.txtEvent->setPlainText("Review of the year"); };
+    w->EditEvent();
+    EXPECT_EQ(shownModes, QStringList{"E " + QString::number(second)});
+    EXPECT_EQ(events.model().id(events.currentRow()), second);
+    EXPECT_EQ(events.model().value(events.currentRow(), mainwindow::EventsColumn::Details).toString(),
+              "Review of the year");
+}
+
+} // namespace
