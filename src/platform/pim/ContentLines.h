@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The line syntax that vCard files share with iCalendar: "group.NAME;PARAM=a,b:value" lines, long lines folded
+// onto continuation lines that start with a blank.
+namespace platform::pim {
+
+struct Parameter
+{
+    QString name; // upper case
+    QStringList values;
+    bool operator==(const Parameter&) const = default;
+};
+
+// One content line. The value keeps its escapes ("\,", "\;", "\n", "\\"), so structured values (a name's
+// parts, an address) keep their separators; text() and components() take them apart.
+struct Property
+{
+    QString group;
+    QString name; // upper case
+    QList<Parameter> parameters;
+    QString value;
+
+    // A plain text property.
+    static Property fromText(const QString& name, const QString& text);
+    // A structured one, parts joined by ";".
+    static Property fromComponents(const QString& name, const QStringList& parts);
+
+    // The value unescaped as one text.
+    [[nodiscard]] QString text() const;
+    // The value split at each ";" that is not escaped, each part unescaped.
+    [[nodiscard]] QStringList components() const;
+    // The values of a parameter, all of them for a name used twice; letter case of the name ignored.
+    [[nodiscard]] QStringList parameter(const QString& name) const;
+    // Whether TYPE holds the word (any letter case), also when given as "TYPE=a,b" or "TYPE=\"a,b\"".
+    [[nodiscard]] bool hasType(const QString& type) const;
+
+    bool operator==(const Property&) const = default;
+};
+
+[[nodiscard]] QString escapeText(const QString& text);
+[[nodiscard]] QString unescapeText(QStringView text);
+
+// The unfolded lines of a file (UTF-8, CR LF or LF line ends), empty lines dropped.
+[[nodiscard]] QStringList unfoldLines(QByteArrayView bytes);
+// One line as a property; false for a line without a name or without ":".
+[[nodiscard]] bool parseLine(const QString& line, Property& property);
+
+// One property as a line: folded at 75 octets without splitting a character, ended by CR LF.
+void appendLine(QByteArray& out, const Property& property);
+
+} // namespace platform::pim

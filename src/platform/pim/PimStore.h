@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/pim/Tasks.h"
+#include "platform/pim/VCard.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The local store of contacts and tasks: a folder of folders in the vdir layout that Linux address books,
+// calendars and sync tools share. Each item is one file: a contact a .vcf file, a task or appointment an .ics
+// file, named after its UID. The root's folders are the store's folders ("Contacts", "Tasks", "Calendar" are
+// the default ones); a folder's own folders are read one level down.
+namespace platform::pim {
+
+enum class DefaultFolder { Contacts, Tasks, Calendar };
+
+struct StoredContact
+{
+    QString file;
+    QString entryId; // the card's UID, else the file's name without its ending
+    VCard card;
+};
+
+struct StoredTask
+{
+    QString file;
+    QString entryId;
+    Task task;
+};
+
+class PimStore
+{
+public:
+    explicit PimStore(QString root);
+
+    [[nodiscard]] const QString& root() const { return m_root; }
+    // The store is set up: its root is given and is a readable folder.
+    [[nodiscard]] bool isSetUp() const;
+    [[nodiscard]] QString folderPath(DefaultFolder folder) const;
+
+    // The folders whose contacts are searched, in name order: every folder of the root except "Deleted Items"
+    // (letter case ignored), each followed by its own folders. Deeper folders are not searched.
+    [[nodiscard]] QStringList contactFolders() const;
+
+    // Every contact card of those folders, in folder and file-name order; group cards are left out. A file
+    // that cannot be read or holds no card is skipped. Lists anew on each call.
+    [[nodiscard]] const QList<StoredContact>& listContacts();
+    // The contact listed with this entry id (listing first when nothing was listed yet); the first one when
+    // two files share it.
+    [[nodiscard]] std::optional<StoredContact> contact(const QString& entryId);
+
+    // The same without listing the whole store when the contact lies in a file named after its entry id, as
+    // every card this store writes does; else as contact().
+    [[nodiscard]] std::optional<StoredContact> findContact(const QString& entryId);
+
+    // The tasks of the default tasks folder, in file-name order.
+    [[nodiscard]] QList<StoredTask> listTasks() const;
+
+    // Writes the card into the folder (the default contacts folder when empty), made when missing. A card
+    // without UID gets a new one; REV becomes `now`. Returns the file written; empty on failure (see
+    // lastError()). The file replaces an older one of the same UID in one step.
+    [[nodiscard]] QString writeContact(VCard& card, const QString& folder = {},
+                                       const QDateTime& now = QDateTime::currentDateTimeUtc());
+    // The same for a task, into the default tasks folder.
+    [[nodiscard]] QString writeTask(Task& task, const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+    [[nodiscard]] const QString& lastError() const { return m_lastError; }
+
+private:
+    QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
+
+    QString m_root;
+    QList<StoredContact> m_contacts;
+    QHash<QString, qsizetype> m_byEntryId;
+    bool m_listed = false;
+    QString m_lastError;
+};
+
+// A new item's UID: a random UUID without braces.
+[[nodiscard]] QString newUid();
+
+} // namespace platform::pim

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/pim/ContentLines.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Contact cards of vCard 3.0 and 4.0 (read), written as 3.0, which every Linux address book reads.
+namespace platform::pim {
+
+class VCard
+{
+public:
+    // Every property between BEGIN:VCARD and END:VCARD, in file order, VERSION among them.
+    QList<Property> properties;
+
+    [[nodiscard]] QString version() const;
+    [[nodiscard]] QString uid() const;
+    [[nodiscard]] QString formattedName() const; // FN
+    // The first property of the name (letter case ignored); null when there is none.
+    [[nodiscard]] const Property* first(const QString& name) const;
+    [[nodiscard]] QList<const Property*> all(const QString& name) const;
+    // Text of the first property of the name; empty when there is none.
+    [[nodiscard]] QString text(const QString& name) const;
+    // Replaces every property of the name by one (appended when there was none).
+    void set(const Property& property);
+    void remove(const QString& name);
+    // A group card (KIND:group, or the address-book-server kind property), which is no contact.
+    [[nodiscard]] bool isGroup() const;
+
+    bool operator==(const VCard&) const = default;
+};
+
+// The cards of a file. A line that is no content line is skipped; a card without END:VCARD at the end of the
+// file is kept. `error` gets a reason when the bytes hold no card at all.
+[[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QString* error = nullptr);
+// One card, VERSION:3.0 first; BEGIN, END and any other VERSION are left out of the properties written.
+[[nodiscard]] QByteArray writeVCard(const VCard& card);
+
+} // namespace platform::pim

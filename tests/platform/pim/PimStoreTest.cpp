@@ -1,0 +1,142 @@
+#include "platform/pim/PimStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::pim::DefaultFolder;
+using platform::pim::PimStore;
+using platform::pim::VCard;
+
+class PimStoreTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+    void put(const QString& relative, const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path(relative)).absolutePath()));
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray card(const QString& fn, const QString& uid = {})
+    {
+        QByteArray bytes = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + fn.toUtf8() + "\r\n";
+        if (!uid.isEmpty())
+            bytes += "UID:" + uid.toUtf8() + "\r\n";
+        return bytes + "END:VCARD\r\n";
+    }
+
+    static QStringList names(const QList<platform::pim::StoredContact>& contacts)
+    {
+        QStringList out;
+        for (const auto& c : contacts)
+            out << c.card.formattedName();
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PimStoreTest, ListingFollowsTheFolderRules)
+{
+    put("Contacts/b.vcf", card("Bea", "uid-b"));
+    put("Contacts/a.vcf", card("Abe")); // no UID: its entry id is the file's name
+    put("Contacts/notes.txt", card("Not a card file"));
+    put("Contacts/Family/c.vcf", card("Cy", "uid-c"));
+    put("Contacts/Family/Old/d.vcf", card("Too deep", "uid-d"));
+    put("Deleted Items/e.vcf", card("Deleted", "uid-e"));
+    put("deleted items/Sub/f.vcf", card("Under deleted", "uid-f"));
+    put("Work/g.vcf", card("Gil", "uid-b") + "BEGIN:VCARD\r\nFN:Club\r\nKIND:group\r\nEND:VCARD\r\n");
+    put("Work/h.vcf", "not a vcard at all");
+
+    PimStore store(m_dir.path());
+    ASSERT_TRUE(store.isSetUp());
+    EXPECT_EQ(store.contactFolders(), (QStringList{path("Contacts"), path("Contacts/Family"), path("Work")}));
+    const auto& contacts = store.listContacts();
+    EXPECT_EQ(names(contacts), (QStringList{"Abe", "Bea", "Cy", "Gil"}));
+    EXPECT_EQ(contacts.front().entryId, "a");
+
+    // Two files with one UID: the first listed wins.
+    ASSERT_TRUE(store.contact("uid-b"));
+    EXPECT_EQ(store.contact("uid-b")->card.formattedName(), "Bea");
+    EXPECT_EQ(store.contact("a")->file, path("Contacts/a.vcf"));
+    EXPECT_FALSE(store.contact("uid-d"));
+    EXPECT_FALSE(store.contact("uid-e"));
+    EXPECT_FALSE(store.contact(""));
+}
+
+TEST_F(PimStoreTest, AStoreThatIsNotSetUpListsNothing)
+{
+    for (const QString& root : {QString(), path("missing")}) {
+        PimStore store(root);
+        EXPECT_FALSE(store.isSetUp());
+        EXPECT_TRUE(store.listContacts().isEmpty());
+        EXPECT_TRUE(store.listTasks().isEmpty());
+    }
+    VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Nobody"));
+    PimStore unset{QString()};
+    EXPECT_TRUE(unset.writeContact(card).isEmpty());
+    EXPECT_FALSE(unset.lastError().isEmpty());
+}
+
+TEST_F(PimStoreTest, WrittenItemsArePrivateFilesNamedByTheirUid)
+{
+    PimStore store(path("fresh/store"));
+    VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Dot Quill"));
+    const QDateTime now(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
+    const QString file = store.writeContact(card, {}, now);
+    ASSERT_FALSE(file.isEmpty()) << store.lastError().toStdString();
+    EXPECT_EQ(card.uid().size(), 36);
+    EXPECT_EQ(file, QDir(store.folderPath(DefaultFolder::Contacts)).filePath(card.uid() + ".vcf"));
+    EXPECT_EQ(card.text("REV"), "20240229T235958Z");
+    EXPECT_EQ(QFileInfo(file).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_FALSE(QFileInfo(store.folderPath(DefaultFolder::Contacts)).permissions() & QFileDevice::ReadOther);
+
+    // The same card again replaces its file; a UID with a "/" stays inside the folder.
+    card.set(platform::pim::Property::fromText("FN", "Dot Quill-Ames"));
+    EXPECT_EQ(store.writeContact(card, {}, now), file);
+    VCard odd;
+    odd.set(platform::pim::Property::fromText("UID", "../../escape"));
+    const QString oddFile = store.writeContact(odd, {}, now);
+    EXPECT_EQ(QFileInfo(oddFile).absolutePath(), store.folderPath(DefaultFolder::Contacts));
+
+    const auto& listed = store.listContacts();
+    ASSERT_EQ(listed.size(), 2);
+    ASSERT_TRUE(store.findContact(card.uid()));
+    EXPECT_EQ(store.findContact(card.uid())->card.formattedName(), "Dot Quill-Ames");
+    EXPECT_EQ(store.findContact("../../escape")->file, oddFile);
+
+    platform::pim::Task task;
+    task.summary = QStringLiteral("Mend the gate");
+    const QString taskFile = store.writeTask(task, now);
+    ASSERT_FALSE(taskFile.isEmpty());
+    const auto tasks = store.listTasks();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.front().task, task);
+    EXPECT_EQ(tasks.front().file, taskFile);
+}
+
+TEST_F(PimStoreTest, FindingByUidWithoutListing)
+{
+    put("Contacts/Family/uid-x.vcf", card("Xavi", "uid-x"));
+    put("Contacts/other-name.vcf", card("Yara", "uid-y"));
+    PimStore store(m_dir.path());
+    ASSERT_TRUE(store.findContact("uid-x"));
+    EXPECT_EQ(store.findContact("uid-x")->card.formattedName(), "Xavi");
+    // Not in a file of its name: found by listing.
+    ASSERT_TRUE(store.findContact("uid-y"));
+    EXPECT_EQ(store.findContact("uid-y")->file, path("Contacts/other-name.vcf"));
+    EXPECT_FALSE(store.findContact("uid-z"));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "platform/pim/VCard.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::pim::Parameter;
+using platform::pim::Property;
+using platform::pim::VCard;
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+TEST(VCardTest, ACardWrittenByUsIsReadBackEqual)
+{
+    VCard card;
+    card.properties = {
+        Property::fromText("VERSION", "3.0"),
+        Property::fromText("UID", "6a1f0c9e-1111-4c2b-9d3e-abcdefabcdef"),
+        Property::fromComponents("N", {"O'Brien; Jr", "Séan", "", "Mr.", ""}),
+        Property::fromText("FN", "Séan O'Brien; Jr"),
+        Property::fromComponents("ORG", {"Harbour, Rope & Sail Ltd", "Rigging"}),
+        Property::fromText("NOTE", "First line\r\nSecond line, with a comma\\backslash\n" + QString(120, u'ü')),
+        Property::fromComponents("ADR", {"", "", "4 Mill Row", "Portwick", "", "PW2 9ZZ", "UK"}),
+    };
+    Property email = Property::fromText("EMAIL", "sean@example.org");
+    email.parameters = {Parameter{"TYPE", {"INTERNET", "HOME"}}, Parameter{"X-LABEL", {"a:b;c"}}};
+    email.group = "item2";
+    card.properties.append(email);
+
+    const QByteArray bytes = platform::pim::writeVCard(card);
+    for (const QByteArray& line : bytes.split('\n')) {
+        EXPECT_LE(line.size(), 76) << line.constData(); // 75 octets and the CR
+        EXPECT_TRUE(QString::fromUtf8(line).toUtf8() == line) << "a character was cut by a fold";
+    }
+    EXPECT_TRUE(bytes.startsWith("BEGIN:VCARD\r\nVERSION:3.0\r\n"));
+    EXPECT_TRUE(bytes.endsWith("END:VCARD\r\n"));
+
+    const QList<VCard> read = platform::pim::readVCards(bytes);
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.front(), card);
+    EXPECT_EQ(read.front().first("n")->components(), (QStringList{"O'Brien; Jr", "Séan", "", "Mr.", ""}));
+    EXPECT_EQ(read.front().text("NOTE"), "First line\nSecond line, with a comma\\backslash\n" + QString(120, u'ü'));
+    EXPECT_EQ(read.front().first("EMAIL")->parameter("type"), (QStringList{"INTERNET", "HOME"}));
+}
+
+TEST(VCardTest, ACardOfAnotherAddressBookIsRead)
+{
+    const QList<VCard> cards = platform::pim::readVCards(fixture("other-address-book.vcf"));
+    ASSERT_EQ(cards.size(), 2);
+    const VCard& card = cards.front();
+    EXPECT_EQ(card.version(), "4.0");
+    EXPECT_EQ(card.uid(), "urn:uuid:3f1c2a44-9b1e-4d5e-8c1f-0a2b3c4d5e6f");
+    EXPECT_EQ(card.formattedName(), "Margit Ostrander-Vale");
+    EXPECT_EQ(card.first("N")->components(), (QStringList{"Ostrander-Vale", "Margit", "Ilse", "Dr.", ""}));
+    const QList<const Property*> emails = card.all("EMAIL");
+    ASSERT_EQ(emails.size(), 2);
+    EXPECT_TRUE(emails[0]->hasType("HOME"));
+    EXPECT_TRUE(emails[1]->hasType("work")); // a quoted list of types
+    EXPECT_EQ(emails[1]->text(), "m.vale@firm.example");
+    const Property* adr = card.first("ADR");
+    ASSERT_NE(adr, nullptr);
+    EXPECT_EQ(adr->components().at(3), "Portwick");
+    EXPECT_EQ(adr->parameter("LABEL"), QStringList{"12 Quay Lane\\nPortwick"});
+    EXPECT_EQ(card.first("URL")->group, "item1");
+    EXPECT_EQ(card.text("NOTE"), "Met at the harbour festival, 2019.\nLikes sailing; hates rain.\nA long note that was "
+                                 "folded by the address book onto a second line.");
+    EXPECT_FALSE(card.isGroup());
+    EXPECT_TRUE(cards[1].isGroup());
+}
+
+TEST(VCardTest, BrokenAndOldStyleInput)
+{
+    // LF line ends, a vCard 2.1 type list without "TYPE=", junk lines, and a card cut off at the end of the file.
+    const QByteArray bytes = "junk before\nBEGIN:VCARD\nVERSION:2.1\nTEL;WORK;VOICE:555-0100\nno colon here\n"
+                             ";:nameless\nFN:Cut Off\n";
+    QString error;
+    const QList<VCard> cards = platform::pim::readVCards(bytes, &error);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].properties.size(), 3);
+    EXPECT_TRUE(cards[0].first("TEL")->hasType("WORK"));
+    EXPECT_TRUE(cards[0].first("TEL")->hasType("voice"));
+    EXPECT_EQ(cards[0].formattedName(), "Cut Off");
+
+    for (const QByteArray& none :
+         {QByteArray(), QByteArray("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"), QByteArray("\xff\xfe\x00garbage", 10)}) {
+        error.clear();
+        EXPECT_TRUE(platform::pim::readVCards(none, &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
