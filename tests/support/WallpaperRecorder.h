@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/WallpaperSetter.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Installs itself as the wallpaper setter for its scope and records each picture the desktop was asked to
+// show, so a test changes no real desktop.
+class WallpaperRecorder final : public platform::WallpaperSetter
+{
+public:
+    WallpaperRecorder();
+    ~WallpaperRecorder() override;
+    WallpaperRecorder(const WallpaperRecorder&) = delete;
+    WallpaperRecorder& operator=(const WallpaperRecorder&) = delete;
+
+    [[nodiscard]] bool setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
+
+    // What setWallpaper reports from now on.
+    void setSucceeds(bool succeeds) { m_succeeds = succeeds; }
+    const QStringList& pictures() const { return m_pictures; }
+    const QStringList& commands() const { return m_commands; }
+
+private:
+    QStringList m_pictures;
+    QStringList m_commands;
+    bool m_succeeds = true;
+    platform::WallpaperSetter* m_previous = nullptr;
+};
+
+} // namespace testsupport
