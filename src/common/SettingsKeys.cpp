@@ -107,6 +107,15 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"AccountsDBPath", F::Path, nullptr, ""},
     {"DataPDBPath", F::Path, nullptr, ""},
     {"DataJDBPath", F::Path, nullptr, ""},
+    // The wallpaper rotation's own: its gate, the day and picture of the last change, and the command that
+    // sets a wallpaper on a desktop the program does not know.
+    {"WallpaperFolder", F::Text, nullptr, ""},
+    {"WallpaperDate", F::Text, nullptr, "01/01/1900"},
+    {"WallpaperCurrent", F::Path, nullptr, ""},
+    {"WallpaperCommand", F::Text, nullptr, ""},
+    // The folder store of contacts and tasks, and the day its contacts were last imported.
+    {"PimStorePath", F::Path, nullptr, ""},
+    {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
 };
 
 constexpr std::string_view kPathKeys[] = {

@@ -46,7 +46,8 @@ struct SettingKey
 [[nodiscard]] std::span<const SettingKey> dialogKeys();
 // The thirteen database path keys, in the order the start-up reads them.
 [[nodiscard]] std::span<const std::string_view> databasePathKeys();
-// Any key of the two lists above, and the main window's own (BirthdayFormat, Selectors).
+// Any key of the two lists above, the main window's own (BirthdayFormat, Selectors) and those of the wallpaper rotation
+// and the folder store of contacts and tasks.
 // Stops the program for a name that is not in the table: that is a typing error in the code.
 [[nodiscard]] const SettingKey& settingKey(std::string_view name);
 

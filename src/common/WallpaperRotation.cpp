@@ -1,0 +1,143 @@
+#include "common/WallpaperRotation.h"
+
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "platform/VbRuntime.h"
+#include "platform/WallpaperSetter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <algorithm>
+#include <random>
+
+namespace common {
+
+namespace {
+
+struct Period
+{
+    const char16_t* name;
+    int days;
+};
+
+// "Monthly" and the others are fixed day counts, not calendar months or years.
+constexpr Period kPeriods[] = {
+    {u"Daily", 1},      {u"Weekly", 7},        {u"Fortnightly", 14}, {u"Monthly", 30},
+    {u"Quarterly", 90}, {u"Half Yearly", 182}, {u"Annually", 365},
+};
+
+qsizetype drawIndex(qsizetype count)
+{
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<qsizetype> pick(0, count - 1);
+    return pick(generator);
+}
+
+QString setting(const QString& iniPath, std::string_view key)
+{
+    return readStartSetting(iniPath, key);
+}
+
+void writeSetting(const QString& iniPath, const char* key, const QString& value)
+{
+    const platform::IniWriteResult written =
+        WriteIniSetting(iniPath, QString::fromLatin1(kSettingsSection), QString::fromLatin1(key), value);
+    if (!written.ok())
+        qWarning("wallpaper: %s could not be written: %s", key, qPrintable(written.message));
+}
+
+// The picture as a bitmap in TempWall.bmp: written beside it first, so the old one stays until the new one is
+// whole.
+bool writeBitmap(const QString& picture, const QString& bitmap)
+{
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qWarning("wallpaper: %s cannot be read: %s", qPrintable(picture), qPrintable(reader.errorString()));
+        return false;
+    }
+    QSaveFile file(bitmap);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+std::optional<int> WallpaperPeriodDays(const QString& period)
+{
+    for (const Period& p : kPeriods) {
+        if (period == QStringView(p.name))
+            return p.days;
+    }
+    return std::nullopt;
+}
+
+QStringList ReadWallpaperList(const QString& listFile)
+{
+    QFile file(listFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries;
+    for (const QString& item : vb::InputItems(QString::fromUtf8(file.readAll()))) {
+        if (!vb::Trim(item).isEmpty())
+            entries.append(item);
+    }
+    return entries;
+}
+
+WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
+{
+    const std::optional<bool> on = truthValue(setting(run.iniPath, "Wallpaper"));
+    if (!on.value_or(false))
+        return WallpaperOutcome::Off;
+    if (setting(run.iniPath, "WallpaperFolder").isEmpty())
+        return WallpaperOutcome::Off;
+    const std::optional<int> days = WallpaperPeriodDays(setting(run.iniPath, "WallpaperPeriod"));
+    if (!days)
+        return WallpaperOutcome::Off;
+    const std::optional<QDateTime> last = vb::CDate(setting(run.iniPath, "WallpaperDate"), run.locale);
+    if (!last || last->date().daysTo(run.today) < *days)
+        return WallpaperOutcome::NotDue;
+
+    const QDir folder(run.programFolder);
+    // Only entries whose files exist are drawn, so a list of deleted pictures ends here instead of drawing
+    // for ever.
+    QStringList existing;
+    for (const QString& entry : ReadWallpaperList(folder.filePath(QStringLiteral("Wallpaper.txt")))) {
+        if (QFileInfo(entry).isFile())
+            existing.append(entry);
+    }
+    if (existing.isEmpty())
+        return WallpaperOutcome::NoPicture;
+    const qsizetype index = run.draw ? run.draw(existing.size()) : drawIndex(existing.size());
+    const QString& drawn = existing.at(std::clamp<qsizetype>(index, 0, existing.size() - 1));
+
+    const QString bitmap = folder.filePath(QStringLiteral("TempWall.bmp"));
+    if (!writeBitmap(drawn, bitmap))
+        return WallpaperOutcome::Unreadable;
+    if (!platform::wallpaperSetter().setWallpaper(bitmap, setting(run.iniPath, "WallpaperCommand")))
+        qWarning("wallpaper: the desktop did not take %s", qPrintable(bitmap));
+    writeSetting(run.iniPath, "WallpaperDate", vb::Format(run.today, u"Short Date", run.locale));
+    writeSetting(run.iniPath, "WallpaperCurrent", drawn);
+    return WallpaperOutcome::Changed;
+}
+
+WallpaperOutcome RotateWallpaper(QDate today)
+{
+    WallpaperRun run;
+    run.iniPath = data::appGlobals().IniPath;
+    run.programFolder = platform::appHome();
+    run.today = today;
+    return RotateWallpaper(run);
+}
+
+} // namespace common

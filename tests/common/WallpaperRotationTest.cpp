@@ -1,0 +1,191 @@
+#include "common/WallpaperRotation.h"
+
+#include "common/SettingsFile.h"
+#include "support/TempHome.h"
+#include "support/WallpaperRecorder.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::WallpaperOutcome;
+
+class WallpaperRotationTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_ini = homeFile("zeltoreminder.ini");
+    }
+
+    void setting(const QString& key, const QString& value)
+    {
+        ASSERT_TRUE(common::WriteIniSetting(m_ini, "Settings", key, value).ok());
+    }
+    QString setting(const QString& key) { return common::ReadIniSetting(m_ini, "Settings", key, "<missing>"); }
+
+    // Rotation on, gated, with the period and the day of the last change (none: the key stays missing).
+    void switchOn(const QString& period, const QString& lastChange = {})
+    {
+        setting("Wallpaper", "TRUE");
+        setting("WallpaperFolder", "x");
+        setting("WallpaperPeriod", period);
+        if (!lastChange.isEmpty())
+            setting("WallpaperDate", lastChange);
+    }
+
+    // A picture file in the app home, of the size given.
+    QString picture(const QString& name, QSize size = {8, 6})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = homeFile(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+    void list(const QStringList& lines) { writeHomeFile("Wallpaper.txt", lines.join("\r\n").toUtf8() + "\r\n"); }
+
+    WallpaperOutcome rotate(QDate today, std::function<qsizetype(qsizetype)> draw = {})
+    {
+        common::WallpaperRun run;
+        run.iniPath = m_ini;
+        run.programFolder = home();
+        run.today = today;
+        run.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
+        run.draw = std::move(draw);
+        return common::RotateWallpaper(run);
+    }
+
+    QString m_ini;
+    testsupport::WallpaperRecorder desktop;
+};
+
+TEST_F(WallpaperRotationTest, PeriodNamesAreMatchedExactly)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"Daily", 1},         {"Weekly", 7},        {"Fortnightly", 14},     {"Monthly", 30},
+        {"Quarterly", 90},    {"Half Yearly", 182}, {"Annually", 365},       {"daily", std::nullopt},
+        {"  ", std::nullopt}, {"", std::nullopt},   {"Daily ", std::nullopt}};
+    for (const auto& [name, days] : cases)
+        EXPECT_EQ(common::WallpaperPeriodDays(QString::fromLatin1(name)), days) << name;
+}
+
+TEST_F(WallpaperRotationTest, WhenTheRotationIsDue)
+{
+    list({'"' + picture("beach.png") + '"'});
+    const QDate today(2024, 3, 10);
+    struct Case
+    {
+        const char* period;
+        const char* lastChange; // "" leaves WallpaperDate missing
+        WallpaperOutcome outcome;
+    };
+    const Case cases[] = {
+        {"Weekly", "", WallpaperOutcome::Changed}, // counted from 01/01/1900
+        {"Weekly", "03/03/2024", WallpaperOutcome::Changed},
+        {"Weekly", "04/03/2024", WallpaperOutcome::NotDue},
+        {"Daily", "10/03/2024", WallpaperOutcome::NotDue},
+        {"Daily", "09/03/2024", WallpaperOutcome::Changed},
+        {"Monthly", "09/02/2024", WallpaperOutcome::Changed}, // 30 days, not a calendar month
+        {"Monthly", "10/02/2024", WallpaperOutcome::NotDue},
+        {"Daily", "11/03/2024", WallpaperOutcome::NotDue}, // a future day
+        {"Daily", "not a date", WallpaperOutcome::NotDue},
+        {"daily", "", WallpaperOutcome::Off},
+        {"  ", "", WallpaperOutcome::Off},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(m_ini);
+        switchOn(QString::fromLatin1(c.period), QString::fromLatin1(c.lastChange));
+        const qsizetype before = desktop.pictures().size();
+        EXPECT_EQ(rotate(today), c.outcome) << c.period << " " << c.lastChange;
+        const bool changed = c.outcome == WallpaperOutcome::Changed;
+        EXPECT_EQ(desktop.pictures().size(), before + (changed ? 1 : 0)) << c.period << " " << c.lastChange;
+        EXPECT_EQ(setting("WallpaperDate"), changed ? "10/03/2024" : (*c.lastChange ? c.lastChange : "<missing>"));
+    }
+}
+
+TEST_F(WallpaperRotationTest, SwitchedOffOrUngatedNothingHappens)
+{
+    list({picture("beach.png")});
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off); // a first start: no keys at all
+    switchOn("Daily");
+    setting("Wallpaper", "FALSE");
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off);
+    setting("Wallpaper", "TRUE");
+    setting("WallpaperFolder", "");
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off);
+    EXPECT_TRUE(desktop.pictures().isEmpty());
+    EXPECT_EQ(setting("WallpaperDate"), "<missing>");
+    EXPECT_FALSE(QFile::exists(homeFile("TempWall.bmp")));
+}
+
+TEST_F(WallpaperRotationTest, OnlyExistingPicturesAreSetAndTheListedPathIsKept)
+{
+    const QString existing = picture("My Pictures long name.png", {40, 30});
+    const QByteArray before = readHomeFile("My Pictures long name.png");
+    list({'"' + homeFile("gone one.jpg") + '"', "   ", '"' + existing + '"', homeFile("gone two.jpg")});
+    switchOn("Daily");
+    setting("WallpaperCommand", "feh --bg-fill");
+    for (qsizetype index = 0; index < 3; ++index) {
+        setting("WallpaperDate", "01/01/2024");
+        std::optional<qsizetype> candidates;
+        EXPECT_EQ(rotate(QDate(2024, 3, 10),
+                         [&](qsizetype count) {
+                             candidates = count;
+                             return index;
+                         }),
+                  WallpaperOutcome::Changed);
+        EXPECT_EQ(candidates, 1); // the missing files are never drawn
+        EXPECT_EQ(setting("WallpaperCurrent"), existing);
+    }
+    ASSERT_EQ(desktop.pictures().size(), 3);
+    EXPECT_EQ(desktop.pictures().front(), homeFile("TempWall.bmp"));
+    EXPECT_EQ(desktop.commands().front(), "feh --bg-fill");
+    const QByteArray bitmap = readHomeFile("TempWall.bmp");
+    EXPECT_TRUE(bitmap.startsWith("BM"));
+    EXPECT_EQ(QImage::fromData(bitmap, "BMP").size(), QSize(40, 30));
+    EXPECT_EQ(readHomeFile("My Pictures long name.png"), before);
+}
+
+TEST_F(WallpaperRotationTest, NoUsablePictureLeavesEverythingAsItWas)
+{
+    writeHomeFile("TempWall.bmp", "the last wallpaper");
+    writeHomeFile("broken.jpg", "not a picture");
+    switchOn("Daily", "01/01/2024");
+
+    list({homeFile("gone one.jpg"), homeFile("gone two.jpg")});
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NoPicture);
+    QFile::remove(homeFile("Wallpaper.txt"));
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NoPicture);
+    list({homeFile("broken.jpg")});
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Unreadable);
+
+    EXPECT_TRUE(desktop.pictures().isEmpty());
+    EXPECT_EQ(readHomeFile("TempWall.bmp"), "the last wallpaper");
+    EXPECT_EQ(setting("WallpaperDate"), "01/01/2024");
+    EXPECT_EQ(setting("WallpaperCurrent"), "<missing>");
+}
+
+TEST_F(WallpaperRotationTest, ADesktopThatDoesNotAnswerStillCountsAsTheDaysChange)
+{
+    list({picture("beach.png")});
+    switchOn("Daily");
+    desktop.setSucceeds(false);
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Changed);
+    EXPECT_EQ(setting("WallpaperDate"), "10/03/2024");
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NotDue);
+}
+
+TEST_F(WallpaperRotationTest, ListItemsAreReadLikeTheOtherProgramWritesThem)
+{
+    writeHomeFile("Wallpaper.txt",
+                  "\"/pics/a, b.jpg\"\r\n\"  /pics/c.jpg  \"\r\n\r\n\"   \"\r\n/pics/d.jpg,/pics/e.jpg\r\n");
+    EXPECT_EQ(common::ReadWallpaperList(homeFile("Wallpaper.txt")),
+              (QStringList{"/pics/a, b.jpg", "  /pics/c.jpg  ", "/pics/d.jpg", "/pics/e.jpg"}));
+    EXPECT_TRUE(common::ReadWallpaperList(homeFile("none.txt")).isEmpty());
+}
+
+} // namespace
