@@ -1,10 +1,12 @@
 #include "mainwindow/frmQuillo.h"
 
 #include "common/AlertSounds.h"
+#include "common/BirthdayGreetings.h"
 #include "common/FormRegistry.h"
 #include "common/Hints.h"
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
+#include "common/WallpaperRotation.h"
 #include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
@@ -194,6 +196,15 @@ void frmQuillo::Form_Load()
     CreateAppointsFile();
     m_timer2->start();
     Timer2_Timer();
+
+    // The desktop and mail steps of every start, after the due lists hold the period; each ends quietly on its
+    // own failure and the start goes on.
+    common::WallpaperRun wallpaper;
+    wallpaper.iniPath = m_globals.IniPath;
+    wallpaper.programFolder = m_services.programFolder;
+    wallpaper.today = today;
+    common::RotateWallpaper(wallpaper);
+    common::SendBirthdayGreetings(today);
 }
 
 void frmQuillo::changeEvent(QEvent* event)
