@@ -126,7 +126,9 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
         return WallpaperOutcome::Unreadable;
     if (!platform::wallpaperSetter().setWallpaper(bitmap, setting(run.iniPath, "WallpaperCommand")))
         qWarning("wallpaper: the desktop did not take %s", qPrintable(bitmap));
-    writeSetting(run.iniPath, "WallpaperDate", vb::Format(run.today, u"Short Date", run.locale));
+    const QString todayText = run.shortDateFormat.isEmpty() ? vb::Format(run.today, u"Short Date", run.locale)
+                                                            : vb::Format(run.today, run.shortDateFormat, run.locale);
+    writeSetting(run.iniPath, "WallpaperDate", todayText);
     writeSetting(run.iniPath, "WallpaperCurrent", drawn);
     return WallpaperOutcome::Changed;
 }
@@ -137,6 +139,7 @@ WallpaperOutcome RotateWallpaper(QDate today)
     run.iniPath = data::appGlobals().IniPath;
     run.programFolder = platform::appHome();
     run.today = today;
+    run.shortDateFormat = data::appGlobals().ShortDateFormat;
     return RotateWallpaper(run);
 }
 

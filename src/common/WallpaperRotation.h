@@ -30,6 +30,7 @@ struct WallpaperRun
     QString iniPath;
     QString programFolder; // where Wallpaper.txt and TempWall.bmp lie
     QDate today;
+    QString shortDateFormat; // how WallpaperDate is written; empty: the locale's short date
     QLocale locale = QLocale();
     // The index, 0 to count - 1, drawn among the entries whose files exist; default a generator seeded once.
     std::function<qsizetype(qsizetype count)> draw{};
@@ -38,7 +39,7 @@ struct WallpaperRun
 // The rotation. TempWall.bmp is replaced only by a complete new bitmap; WallpaperDate and WallpaperCurrent are
 // written only when the wallpaper was changed. The desktop's answer is logged, not examined.
 WallpaperOutcome RotateWallpaper(const WallpaperRun& run);
-// The same on the program's settings file and folder.
+// The same on the program's settings file, folder and ShortDateFormat.
 WallpaperOutcome RotateWallpaper(QDate today = QDate::currentDate());
 
 } // namespace common

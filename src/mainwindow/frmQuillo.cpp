@@ -203,6 +203,7 @@ void frmQuillo::Form_Load()
     wallpaper.iniPath = m_globals.IniPath;
     wallpaper.programFolder = m_services.programFolder;
     wallpaper.today = today;
+    wallpaper.shortDateFormat = m_globals.ShortDateFormat;
     common::RotateWallpaper(wallpaper);
     common::SendBirthdayGreetings(today);
 }

@@ -54,12 +54,14 @@ protected:
         run.iniPath = m_ini;
         run.programFolder = home();
         run.today = today;
+        run.shortDateFormat = m_shortDateFormat;
         run.locale = QLocale(QLocale::English, QLocale::UnitedKingdom);
         run.draw = std::move(draw);
         return common::RotateWallpaper(run);
     }
 
     QString m_ini;
+    QString m_shortDateFormat;
     testsupport::WallpaperRecorder desktop;
 };
 
@@ -177,6 +179,15 @@ TEST_F(WallpaperRotationTest, ADesktopThatDoesNotAnswerStillCountsAsTheDaysChang
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Changed);
     EXPECT_EQ(setting("WallpaperDate"), "10/03/2024");
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NotDue);
+}
+
+TEST_F(WallpaperRotationTest, TheDayIsWrittenInTheProgramsShortDateFormat)
+{
+    list({picture("beach.png")});
+    switchOn("Daily");
+    m_shortDateFormat = "mm/dd/yyyy";
+    EXPECT_EQ(rotate(QDate(2024, 3, 9)), WallpaperOutcome::Changed);
+    EXPECT_EQ(setting("WallpaperDate"), "03/09/2024");
 }
 
 TEST_F(WallpaperRotationTest, ListItemsAreReadLikeTheOtherProgramWritesThem)

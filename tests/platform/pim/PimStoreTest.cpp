@@ -126,6 +126,25 @@ TEST_F(PimStoreTest, WrittenItemsArePrivateFilesNamedByTheirUid)
     EXPECT_EQ(tasks.front().file, taskFile);
 }
 
+TEST_F(PimStoreTest, ItemsLeftByOtherLinuxToolsAreListed)
+{
+    // A fresh folder with one collection of cards and one of tasks, as another address book and task list
+    // leave them.
+    for (const auto& [fixture, target] : {std::pair{"other-address-book.vcf", "Contacts/3f1c2a44.vcf"},
+                                          std::pair{"other-task-list.ics", "Tasks/9d1f6c2e.ics"}}) {
+        QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(fixture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        put(QLatin1String(target), file.readAll());
+    }
+    PimStore store(m_dir.path());
+    EXPECT_EQ(names(store.listContacts()), QStringList{"Margit Ostrander-Vale"}); // the group card is no contact
+    ASSERT_TRUE(store.contact("urn:uuid:3f1c2a44-9b1e-4d5e-8c1f-0a2b3c4d5e6f"));
+    QStringList summaries;
+    for (const auto& stored : store.listTasks())
+        summaries << stored.task.summary;
+    EXPECT_EQ(summaries, (QStringList{"Renew the car insurance", "Water the plants", "Book dentist"}));
+}
+
 TEST_F(PimStoreTest, FindingByUidWithoutListing)
 {
     put("Contacts/Family/uid-x.vcf", card("Xavi", "uid-x"));
