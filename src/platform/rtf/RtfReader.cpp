@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace rtf {
@@ -262,6 +263,7 @@ private:
         } else if (word == "colortbl" && destination) {
             hide(Destination::ColourTable);
             m_colours.clear(); // the first entry, usually empty, is the default colour
+            m_formats.clear();
             m_pending = QColor(0, 0, 0);
             m_pendingSet = false;
         } else if (m_state.destination == Destination::ColourTable &&
@@ -323,6 +325,7 @@ private:
         case Destination::ColourTable:
             if (b == ';') {
                 m_colours.push_back(m_pendingSet ? m_pending : QColor());
+                m_formats.clear();
                 m_pending = QColor(0, 0, 0);
                 m_pendingSet = false;
             }
@@ -341,8 +344,10 @@ private:
     void endFontName()
     {
         const QString name = m_fontName.trimmed();
-        if (m_fontNumber >= 0 && !name.isEmpty() && m_fonts.size() < 4096)
+        if (m_fontNumber >= 0 && !name.isEmpty() && m_fonts.size() < 4096) {
             m_fonts[m_fontNumber] = name;
+            m_formats.clear();
+        }
         m_fontName.clear();
         m_fontNumber = -1;
     }
@@ -374,21 +379,33 @@ private:
     {
         if (m_buffer.isEmpty())
             return;
-        const State& s = m_bufferState;
+        m_cursor.insertText(m_buffer, formatOf(m_bufferState));
+        m_buffer.clear();
+    }
+
+    // Formats are made once for each look; a new font or colour entry makes them anew.
+    const QTextCharFormat& formatOf(const State& s)
+    {
+        const int colour = s.colour > 0 && s.colour < static_cast<int>(m_colours.size()) ? s.colour : 0;
+        const int font = m_fonts.count(s.font) != 0 ? s.font : -1;
+        const auto key = std::make_tuple(int(s.bold) | int(s.italic) << 1 | int(s.underline) << 2 | int(s.strike) << 3 |
+                                             s.halfPoints << 4,
+                                         colour, font);
+        const auto cached = m_formats.find(key);
+        if (cached != m_formats.end())
+            return cached->second;
         QTextCharFormat format;
         format.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
         format.setFontItalic(s.italic);
         format.setFontUnderline(s.underline);
         format.setFontStrikeOut(s.strike);
         format.setFontPointSize(s.halfPoints / 2.0);
-        if (s.colour > 0 && s.colour < static_cast<int>(m_colours.size()) &&
-            m_colours[static_cast<std::size_t>(s.colour)].isValid())
-            format.setForeground(m_colours[static_cast<std::size_t>(s.colour)]);
-        const auto font = m_fonts.find(s.font >= 0 ? s.font : m_defaultFont);
-        if (font != m_fonts.end())
-            format.setFontFamilies(QStringList{font->second});
-        m_cursor.insertText(m_buffer, format);
-        m_buffer.clear();
+        if (colour > 0 && m_colours[static_cast<std::size_t>(colour)].isValid())
+            format.setForeground(m_colours[static_cast<std::size_t>(colour)]);
+        const auto family = m_fonts.find(font >= 0 ? font : m_defaultFont);
+        if (family != m_fonts.end())
+            format.setFontFamilies(QStringList{family->second});
+        return m_formats.emplace(key, format).first->second;
     }
 
     const QByteArray& m_bytes;
@@ -407,6 +424,7 @@ private:
     QColor m_pending;
     bool m_pendingSet = false;
     std::map<int, QString> m_fonts;
+    std::map<std::tuple<int, int, int>, QTextCharFormat> m_formats;
     int m_defaultFont = 0;
     int m_fontNumber = -1;
     QString m_fontName;
@@ -434,7 +452,11 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument& document)
         return ReadResult::NotRtf;
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
+    // One edit block: the document updates its layout and tells its views once, at the end.
+    QTextCursor block(&document);
+    block.beginEditBlock();
     const ReadResult result = Reader(bytes, document).run();
+    block.endEditBlock();
     document.setUndoRedoEnabled(undo);
     return result;
 }
