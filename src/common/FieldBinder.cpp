@@ -3,6 +3,7 @@
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
 #include "platform/VbRuntime.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,8 +71,12 @@ QVariant FieldBinder::controlValue(const QWidget* control)
         return edit->text();
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(control))
         return edit->toPlainText();
-    if (const auto* edit = qobject_cast<const QTextEdit*>(control))
-        return edit->toPlainText();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(control)) {
+        // A rich-text box keeps its looks as rich text; an emptied one stores nothing.
+        if (!edit->acceptRichText())
+            return edit->toPlainText();
+        return edit->document()->isEmpty() ? QString() : QString::fromLatin1(rtf::writeRtf(*edit->document()));
+    }
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
         return combo->currentText();
     if (const auto* label = qobject_cast<const QLabel*>(control))
@@ -93,7 +98,9 @@ void FieldBinder::setControlValue(QWidget* control, const QVariant& value)
         if (plain->toPlainText() != text)
             plain->setPlainText(text);
     } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
-        if (rich->toPlainText() != text)
+        if (rich->acceptRichText())
+            rtf::setRichOrPlainText(*rich->document(), text);
+        else if (rich->toPlainText() != text)
             rich->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (combo->isEditable()) {

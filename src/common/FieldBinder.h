@@ -10,7 +10,9 @@
 // Ties a form's controls to the fields of its record navigator, once, so no form lists its control-field pairs
 // twice: each move shows the current row in the controls, and before each write the controls that the user (or
 // the form) changed since put their values into the navigator. Text boxes, rich-text boxes, combo boxes, labels
-// and check boxes can be bound. A date field is shown in the date format and read back in that same format.
+// and check boxes can be bound. A date field is shown in the date format and read back in that same format. A
+// rich-text box (a QTextEdit that accepts rich text) stores its text as rich text and shows a stored plain text as it
+// is.
 namespace common {
 
 class DataControl;

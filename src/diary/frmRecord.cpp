@@ -2,6 +2,7 @@
 #include "diary/frmRecord.h"
 
 #include "common/DisplayDate.h"
+#include "common/SectionHelp.h"
 #include "data/Globals.h"
 #include "diary/DatePicker.h"
 #include "platform/AppHome.h"
@@ -394,14 +395,14 @@ void frmRecord::cmdInfo_Click()
                          : m_mode == u"E" ? QStringLiteral("INFOEVENTS.RTF")
                                           : QString();
     const DiaryHost& host = diaryHost();
-    const QString path =
-        (host.programFolder.isEmpty() ? platform::appHome() : host.programFolder) + QLatin1Char('/') + name;
+    const QString folder = host.programFolder.isEmpty() ? platform::appHome() : host.programFolder;
+    const QString path = folder + QLatin1Char('/') + name;
     if (name.isEmpty() || !QFile::exists(path))
         return;
     if (host.showInfo)
         host.showInfo(path);
     else
-        (void)platform::launcher().open(path);
+        common::ShowSectionInfo(this, m_mode, m_mode, folder);
 }
 
 void frmRecord::txtDate_LostFocus()

@@ -37,7 +37,7 @@ struct DiaryHost
     // The month picker for the date box of `code` ("R1" to "R4") opened on `text`: the picked date, or none
     // when it was cancelled. Default a calendar dialog.
     std::function<std::optional<QDate>(const QString& code, const QString& text)> pickDate{};
-    // Shows a help file of the program folder; default the desktop's viewer.
+    // Shows a help file of the program folder; default the information window.
     std::function<void(const QString& path)> showInfo{};
     // Shows the editor modally and returns when it has closed; default exec().
     std::function<void(QDialog& editor)> showModal{};

@@ -1,5 +1,6 @@
 // The editor's controls and its set-up for the mode: lists, bindings, visibility, captions and pictures.
 #include "common/FormHelpers.h"
+#include "common/RichTextMenu.h"
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
 #include "platform/AppHome.h"
@@ -322,7 +323,7 @@ void frmRecord::buildFullDetailsPanel()
     picExit->setToolTip(QStringLiteral(" Close the FULL Event "));
     m_twips.insert(picExit, QRect(0, 10, 270, 270));
     rtbFullDetails = named(new QTextEdit(panFullDetails), "rtbFullDetails");
-    rtbFullDetails->setAcceptRichText(false);
+    common::attachRichTextMenu(*rtbFullDetails);
     m_twips.insert(rtbFullDetails, QRect(0, 300, 4540, 2700));
     panFullDetails->hide();
 }

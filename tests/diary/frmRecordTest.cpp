@@ -2,9 +2,11 @@
 
 #include "DiaryFixture.h"
 #include "common/FormRegistry.h"
+#include "common/RichTextMenu.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,10 +14,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 using dialogs::Answer;
@@ -494,6 +499,30 @@ TEST_F(frmRecordTest, InfoShowsTheHelpFileOfTheMode)
     diary::frmRecord& events = open("E", 0);
     QTest::mouseClick(events.cmdInfo, Qt::LeftButton); // no file: nothing
     EXPECT_EQ(shown, QStringList({homeFile("INFOBILLS.RTF")}));
+}
+
+TEST_F(frmRecordTest, ABoldWordOfTheFullTextStaysBoldAfterSavingAndReopening)
+{
+    diary::frmRecord& form = open("E", 0);
+    form.rtbFullDetails->setPlainText("Call grandma today");
+    QTextCursor word(form.rtbFullDetails->document());
+    word.setPosition(5);
+    word.setPosition(12, QTextCursor::KeepAnchor);
+    form.rtbFullDetails->setTextCursor(word);
+    const auto menu = common::buildRichTextMenu(*form.rtbFullDetails, "E", home());
+    menu->findChild<QAction*>("mnuFontBold")->trigger();
+    close();
+
+    const auto stored = rows("SELECT [ID], [FULLEVENT] FROM [EVENTS]");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored[0]["FULLEVENT"].toString().startsWith("{\\rtf"));
+    diary::frmRecord& again = open("E", stored[0]["ID"].toLongLong(), false);
+    EXPECT_EQ(again.rtbFullDetails->toPlainText(), "Call grandma today");
+    QTextCursor cursor(again.rtbFullDetails->document());
+    cursor.setPosition(8);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    cursor.setPosition(2);
+    EXPECT_NE(cursor.charFormat().fontWeight(), QFont::Bold);
 }
 
 } // namespace
