@@ -1,5 +1,7 @@
 #include "platform/pim/ContentLines.h"
 
+#include <QHash>
+
 namespace platform::pim {
 
 namespace {
@@ -128,74 +130,102 @@ bool Property::hasType(const QString& type) const
     return false;
 }
 
-QStringList unfoldLines(QByteArrayView bytes)
+QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage)
 {
-    const QString text = QString::fromUtf8(bytes);
-    QStringList lines;
-    QString current;
-    bool any = false;
+    // First the folds go: a line end followed by a blank or a tab joins the two lines.
+    storage.clear();
+    storage.reserve(bytes.size());
+    const qsizetype size = bytes.size();
     qsizetype i = 0;
-    while (i <= text.size()) {
-        qsizetype end = text.indexOf(u'\n', i);
+    while (i < size) {
+        qsizetype end = bytes.indexOf('\n', i);
+        if (end < 0)
+            end = size;
+        qsizetype lineEnd = end;
+        if (lineEnd > i && bytes[lineEnd - 1] == '\r')
+            --lineEnd;
+        storage.append(bytes.sliced(i, lineEnd - i));
+        i = end + 1;
+        if (i < size && (bytes[i] == ' ' || bytes[i] == '\t') && !storage.isEmpty() && storage.back() != '\n')
+            ++i; // a continuation: no line end, its blank dropped
+        else
+            storage.append('\n');
+    }
+    QList<QByteArrayView> lines;
+    const QByteArrayView text(storage);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        QStringView line = QStringView(text).mid(i, end - i);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t') && any) {
-            current += line.mid(1);
-        } else {
-            if (any && !current.isEmpty())
-                lines.append(current);
-            current = line.toString();
-            any = true;
-        }
-        i = end + 1;
+        if (end > start)
+            lines.append(text.sliced(start, end - start));
+        start = end + 1;
     }
-    if (any && !current.isEmpty())
-        lines.append(current);
     return lines;
 }
 
-bool parseLine(const QString& line, Property& property)
+namespace {
+
+// Property and parameter names repeat in every card; one shared upper-case copy of each spares two allocations
+// per line when thousands of cards are read.
+QString upperName(QByteArrayView name)
+{
+    thread_local QHash<QByteArray, QString> names;
+    const auto found = names.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (found != names.constEnd())
+        return *found;
+    QString upper = QString::fromUtf8(name).trimmed().toUpper();
+    if (names.size() < 1024)
+        names.insert(name.toByteArray(), upper);
+    return upper;
+}
+
+} // namespace
+
+bool parseLine(QByteArrayView line, Property& property)
 {
     property = Property{};
+    const qsizetype size = line.size();
     // Name and group run to the first ";" or ":".
     qsizetype i = 0;
-    while (i < line.size() && line[i] != u';' && line[i] != u':')
+    while (i < size && line[i] != ';' && line[i] != ':')
         ++i;
-    if (i == 0 || i == line.size())
+    if (i == 0 || i == size)
         return false;
-    const QString fullName = line.left(i);
-    const qsizetype dot = fullName.lastIndexOf(u'.');
-    property.group = dot >= 0 ? fullName.left(dot) : QString();
-    property.name = fullName.mid(dot + 1).toUpper();
+    const QByteArrayView fullName = line.first(i);
+    const qsizetype dot = fullName.lastIndexOf('.');
+    if (dot >= 0)
+        property.group = QString::fromUtf8(fullName.first(dot));
+    property.name = upperName(fullName.sliced(dot + 1));
     if (property.name.isEmpty())
         return false;
 
-    while (i < line.size() && line[i] == u';') {
+    while (i < size && line[i] == ';') {
         ++i;
         const qsizetype nameStart = i;
-        while (i < line.size() && line[i] != u'=' && line[i] != u';' && line[i] != u':')
+        while (i < size && line[i] != '=' && line[i] != ';' && line[i] != ':')
             ++i;
         Parameter parameter;
-        const QString parameterName = line.mid(nameStart, i - nameStart).trimmed().toUpper();
-        if (i < line.size() && line[i] == u'=') {
+        const QString parameterName = upperName(line.sliced(nameStart, i - nameStart));
+        if (i < size && line[i] == '=') {
             parameter.name = parameterName;
             ++i;
             for (;;) {
-                QString value;
-                if (i < line.size() && line[i] == u'"') {
-                    const qsizetype close = line.indexOf(u'"', i + 1);
+                QByteArray value;
+                if (i < size && line[i] == '"') {
+                    const qsizetype close = line.indexOf('"', i + 1);
                     if (close < 0)
                         return false;
-                    value = line.mid(i + 1, close - i - 1);
+                    value = line.sliced(i + 1, close - i - 1).toByteArray();
                     i = close + 1;
                 }
-                while (i < line.size() && line[i] != u',' && line[i] != u';' && line[i] != u':')
-                    value += line[i++];
-                parameter.values.append(value);
-                if (i < line.size() && line[i] == u',') {
+                const qsizetype rest = i;
+                while (i < size && line[i] != ',' && line[i] != ';' && line[i] != ':')
+                    ++i;
+                value.append(line.sliced(rest, i - rest));
+                parameter.values.append(QString::fromUtf8(value));
+                if (i < size && line[i] == ',') {
                     ++i;
                     continue;
                 }
@@ -208,9 +238,9 @@ bool parseLine(const QString& line, Property& property)
         }
         property.parameters.append(parameter);
     }
-    if (i >= line.size() || line[i] != u':')
+    if (i >= size || line[i] != ':')
         return false;
-    property.value = line.mid(i + 1);
+    property.value = QString::fromUtf8(line.sliced(i + 1));
     return true;
 }
 

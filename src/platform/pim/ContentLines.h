@@ -46,10 +46,11 @@ struct Property
 [[nodiscard]] QString escapeText(const QString& text);
 [[nodiscard]] QString unescapeText(QStringView text);
 
-// The unfolded lines of a file (UTF-8, CR LF or LF line ends), empty lines dropped.
-[[nodiscard]] QStringList unfoldLines(QByteArrayView bytes);
+// The unfolded lines of a file (UTF-8, CR LF or LF line ends), empty lines dropped. The lines point into
+// `storage`, which keeps the unfolded text.
+[[nodiscard]] QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage);
 // One line as a property; false for a line without a name or without ":".
-[[nodiscard]] bool parseLine(const QString& line, Property& property);
+[[nodiscard]] bool parseLine(QByteArrayView line, Property& property);
 
 // One property as a line: folded at 75 octets without splitting a character, ended by CR LF.
 void appendLine(QByteArray& out, const Property& property);

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::pim {
 
@@ -15,15 +21,58 @@ constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | Q
 constexpr QFileDevice::Permissions kFolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-QStringList subfolders(const QString& path)
+enum class EntryKind { Folder, File };
+
+bool hasSuffix(const QString& name, const QStringList& suffixes)
 {
-    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+    for (const QString& suffix : suffixes) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
-QStringList itemFiles(const QString& folder, const QStringList& patterns)
+// The names of a folder's folders or files (those with one of the endings), in name order; hidden names, which
+// sync tools use for their temporary files, are left out. The entry's type from the directory spares a stat
+// per file, which counts in a folder of twenty thousand cards.
+QStringList entries(const QString& folder, EntryKind kind, const QStringList& suffixes = {})
+{
+    QStringList names;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat info;
+            if (::stat((path + '/' + entry->d_name).constData(), &info) != 0)
+                continue;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN);
+        }
+        if (type != (kind == EntryKind::Folder ? DT_DIR : DT_REG))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (kind == EntryKind::File && !hasSuffix(name, suffixes))
+            continue;
+        names.append(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QStringList subfolders(const QString& path)
+{
+    return entries(path, EntryKind::Folder);
+}
+
+QStringList itemFiles(const QString& folder, const QStringList& suffixes)
 {
     const QDir dir(folder);
-    QStringList files = dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name);
+    QStringList files = entries(folder, EntryKind::File, suffixes);
     for (QString& file : files)
         file = dir.filePath(file);
     return files;
@@ -31,10 +80,24 @@ QStringList itemFiles(const QString& folder, const QStringList& patterns)
 
 std::optional<QByteArray> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return file.readAll();
+    QByteArray bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 QString stem(const QString& path)
@@ -123,9 +186,9 @@ const QList<StoredContact>& PimStore::listContacts()
 {
     m_contacts.clear();
     m_byEntryId.clear();
-    static const QStringList patterns{QStringLiteral("*.vcf"), QStringLiteral("*.vcard")};
+    static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
     for (const QString& folder : contactFolders()) {
-        for (const QString& file : itemFiles(folder, patterns)) {
+        for (const QString& file : itemFiles(folder, suffixes)) {
             const std::optional<QByteArray> bytes = readFile(file);
             if (!bytes)
                 continue;
@@ -179,7 +242,7 @@ QList<StoredTask> PimStore::listTasks() const
     QList<StoredTask> tasks;
     if (!isSetUp())
         return tasks;
-    for (const QString& file : itemFiles(folderPath(DefaultFolder::Tasks), {QStringLiteral("*.ics")})) {
+    for (const QString& file : itemFiles(folderPath(DefaultFolder::Tasks), {QStringLiteral(".ics")})) {
         const std::optional<QByteArray> bytes = readFile(file);
         if (!bytes)
             continue;

@@ -85,7 +85,8 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
     QList<VCard> cards;
     bool inCard = false;
     VCard current;
-    for (const QString& line : unfoldLines(bytes)) {
+    QByteArray storage;
+    for (const QByteArrayView line : unfoldLines(bytes, storage)) {
         Property property;
         if (!parseLine(line, property))
             continue;
