@@ -125,7 +125,7 @@ dao::Status DataControl::refresh()
         if (keys.isEmpty())
             return dao::Error{3001, QStringLiteral("DataControl"),
                               QStringLiteral("The record source does not select every field of one table.")};
-        auto rs = m_db->openRecordset(keys, dao::RecordsetType::Snapshot, m_source.params);
+        auto rs = m_db->openRecordset(keys, dao::RecordsetType::ForwardOnly, m_source.params);
         if (!rs) {
             Q_EMIT repositioned();
             return rs.error();

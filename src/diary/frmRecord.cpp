@@ -390,19 +390,16 @@ void frmRecord::cmdWebsite_Click()
 
 void frmRecord::cmdInfo_Click()
 {
-    const QString name = m_mode == u"A"   ? QStringLiteral("INFOAPPOINTS.RTF")
-                         : m_mode == u"B" ? QStringLiteral("INFOBILLS.RTF")
-                         : m_mode == u"E" ? QStringLiteral("INFOEVENTS.RTF")
-                                          : QString();
     const DiaryHost& host = diaryHost();
     const QString folder = host.programFolder.isEmpty() ? platform::appHome() : host.programFolder;
-    const QString path = folder + QLatin1Char('/') + name;
-    if (name.isEmpty() || !QFile::exists(path))
+    const QString& section = data::appGlobals().SectionCode;
+    if (host.showInfo) {
+        const QString name = common::InfoFile(section, m_mode);
+        if (!name.isEmpty() && QFile::exists(folder + QLatin1Char('/') + name))
+            host.showInfo(folder + QLatin1Char('/') + name);
         return;
-    if (host.showInfo)
-        host.showInfo(path);
-    else
-        common::ShowSectionInfo(this, m_mode, m_mode, folder);
+    }
+    (void)common::ShowSectionInfo(this, section, m_mode, folder);
 }
 
 void frmRecord::txtDate_LostFocus()
