@@ -195,14 +195,13 @@ void frmRecord::buildControls()
         button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "), 0, 0, 795, 750);
     cmdReplicate = button("cmdReplicate", QStringLiteral("Replicate"), QStringLiteral(" Create a Duplicate Record "), 0,
                           0, 795, 750);
-    cmdNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    cmdDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    cmdUpdate->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdSchedule->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    cmdInfo->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
-    cmdReplicate->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    for (QPushButton* b : {cmdNew, cmdDelete, cmdUpdate, cmdSchedule, cmdInfo, cmdReplicate})
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
+    // Captions only: an icon beside them leaves no room for "Replicate" in the designed width.
+    for (QPushButton* b : {cmdNew, cmdDelete, cmdUpdate, cmdSchedule, cmdInfo, cmdReplicate}) {
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.9);
+        b->setFont(small);
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
+    }
     cmdEmail = button("cmdEmail", QString(), QStringLiteral(" Email "), 0, 0, 375, 325);
     cmdEmail->setIcon(style()->standardIcon(QStyle::SP_CommandLink));
     cmdContact = button("cmdContact", QStringLiteral("C"), QStringLiteral(" Go to Contact "), 0, 0, 375, 325);
