@@ -268,7 +268,13 @@ Rebuild::Flow Rebuild::schemaPass()
         {RebuildStep::BuildDefinitions, [&] { return buildDefinitions(); }},
         {RebuildStep::DropOldTables, [&] { return m_present ? dropOldTables() : dao::Status(); }},
         {RebuildStep::DecideTables, [&] { return m_present ? decideTables() : dao::Status(); }},
-        {RebuildStep::ApplyTables, [&] { return m_present ? applyTables() : appendAll(); }},
+        {RebuildStep::ApplyTables,
+         [&]() -> dao::Status {
+             if (dao::Status applied = m_present ? applyTables() : appendAll(); !applied)
+                 return applied;
+             // A table that was made anew lost its engine's indexes with the old one.
+             return CreateEngineIndexes(m_db, m_file.engineIndexes);
+         }},
         {RebuildStep::DeleteRelations,
          [&]() -> dao::Status {
              dao::Relations relations = m_db.relations();

@@ -68,6 +68,7 @@ DatabaseFileSpec databaseFileSpec(DatabaseFile file, const QString& password)
     spec.fileName = toQString(schema.defaultFileName);
     spec.pathKey = toQString(schema.pathKey);
     spec.tables = schema.tables;
+    spec.engineIndexes = engineIndexes(file);
     if (traits.passwordProtected)
         spec.connect = connectText(password);
     spec.backupDateStyle = traits.backupDateStyle;

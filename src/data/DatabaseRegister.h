@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/EngineIndexes.h"
 #include "data/SchemaTables.h"
 
 #include <QString>
@@ -23,9 +24,10 @@ enum class BackupDateStyle {
 // One file as its rebuild sees it.
 struct DatabaseFileSpec
 {
-    QString fileName;                  // default name in the app home
-    QString pathKey;                   // key of section Settings that holds the full path
-    std::span<const TableSpec> tables; // definition order: appended, decided and rebuilt in this order
+    QString fileName;                                 // default name in the app home
+    QString pathKey;                                  // key of section Settings that holds the full path
+    std::span<const TableSpec> tables;                // definition order: appended, decided and rebuilt in this order
+    std::span<const EngineIndexSpec> engineIndexes{}; // made again after the tables
     // ";pwd=..." for a password file; empty for the others. A password file's version is read and written
     // through an exclusive opening with this text.
     QString connect;

@@ -3,6 +3,7 @@
 #include "data/DateFormats.h"
 #include "data/DefaultAccounts.h"
 #include "data/DefaultRows.h"
+#include "data/EngineIndexes.h"
 #include "data/RepairCompact.h"
 #include "data/SampleRows.h"
 #include "data/basDatabase.h"
@@ -20,12 +21,14 @@ namespace data {
 
 namespace {
 
-// Files created when missing, in this order. ZELTO.MDB is left to the version test, which reads a missing
-// file as version 0 and so rebuilds everything.
+// Files created when missing, in this order, each directly at the current version. ZELTO.MDB comes last: made
+// now, its version no longer starts the rebuild of every file, which would only repeat the work on files that
+// are new; a file that was there before is still rebuilt when ZELTO.MDB had to be made.
 constexpr DatabaseFile kCreatedWhenMissing[] = {
     DatabaseFile::Garden,   DatabaseFile::Books,   DatabaseFile::Movies,    DatabaseFile::Music,
     DatabaseFile::Notes,    DatabaseFile::HowTo,   DatabaseFile::Recipe,    DatabaseFile::Sports,
     DatabaseFile::Contacts, DatabaseFile::Journal, DatabaseFile::Passwords, DatabaseFile::Accounts,
+    DatabaseFile::Main,
 };
 
 // Files of the full rebuild, in this order. The two password files are not compacted afterwards.
@@ -68,10 +71,13 @@ private:
 
 // Files whose failure the user has already been shown, by their rebuild or by this routine.
 using Reported = QSet<QString>;
+// Files made by this start: at the current version already, with nothing in them to carry over.
+using Created = QSet<DatabaseFile>;
 
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
 // reported by the rebuild itself.
-[[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported)
+[[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported,
+                                      Created& created)
 {
     for (const DatabaseFile file : kCreatedWhenMissing) {
         const QString& path = globals.databasePath(file);
@@ -83,13 +89,18 @@ using Reported = QSet<QString>;
             return false;
         if (result == RebuildResult::NotRebuilt)
             reported.insert(path);
+        else
+            created.insert(file);
     }
     return true;
 }
 
-[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported)
+[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported,
+                                   const Created& created)
 {
     for (const RebuildEntry& entry : kFullRebuild) {
+        if (created.contains(entry.file))
+            continue;
         const QString& path = globals.databasePath(entry.file);
         const RebuildResult result = toolkit.createDatabase(entry.file, path);
         if (result == RebuildResult::CloseProgram)
@@ -161,19 +172,26 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
-        if (!createMissingFiles(toolkit, globals, reported)) {
+        Created created;
+        if (!createMissingFiles(toolkit, globals, reported, created)) {
             outcome.closeProgram = true;
             return outcome;
         }
 
-        // Only ZELTO.MDB's version decides. A file that is merely busy, foreign or closed to us never starts a
-        // rebuild that could replace it; a damaged one goes to the rebuild, whose repair is for exactly that.
+        // Only ZELTO.MDB's version decides, and a ZELTO.MDB made just now counts as the oldest. A file that is
+        // merely busy, foreign or closed to us never starts a rebuild that could replace it; a damaged one goes to
+        // the rebuild, whose repair is for exactly that.
         const dao::Result<std::int16_t> version = toolkit.databaseVersion(globals.DataPath);
         if (!version && versionReadRefused(version.number())) {
             outcome.failures.append({globals.DataPath, version.error()});
-        } else if (version.valueOr(0) < CurrentDbVersion && !rebuildAllFiles(toolkit, globals, reported)) {
+        } else if ((version.valueOr(0) < CurrentDbVersion || created.contains(DatabaseFile::Main)) &&
+                   !rebuildAllFiles(toolkit, globals, reported, created)) {
             outcome.closeProgram = true;
             return outcome;
+        } else if (const dao::Status indexed = CreateEngineIndexes(globals.DataPath, DatabaseFile::Main); !indexed) {
+            // Only speed depends on them; the rebuild or the next start makes them.
+            qWarning("Indexes of %s not made: %d %s", qUtf8Printable(globals.DataPath), indexed.number(),
+                     qUtf8Printable(indexed.error().description));
         }
 
         const QString logoPicture = FindLogoPicture(folder);

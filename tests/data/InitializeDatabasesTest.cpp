@@ -144,18 +144,12 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
     EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
     EXPECT_FALSE(QFileInfo::exists(homeFile("NEWDB.MDB")));
 
-    // The twelve missing files in their order, then ZELTO.MDB reads as 0 and all thirteen are rebuilt, the
-    // two password files without compaction.
+    // The thirteen missing files in their order, each made once: none of them is rebuilt after.
     QStringList expected;
     for (const char* name : {"GARDEN", "BOOKS", "MOVIES", "MUSIC", "NOTES", "HOWTO", "RECIPE", "SPORTS", "CONTACTS",
-                             "DATAJ", "DATAP", "ACCOUNTS"})
+                             "DATAJ", "DATAP", "ACCOUNTS", "ZELTO"})
         expected << QStringLiteral("create %1.MDB").arg(name);
     expected << "version ZELTO.MDB";
-    for (const char* name :
-         {"ZELTO", "GARDEN", "BOOKS", "MOVIES", "MUSIC", "NOTES", "HOWTO", "RECIPE", "SPORTS", "CONTACTS", "ACCOUNTS"})
-        expected << QStringLiteral("create %1.MDB").arg(name) << QStringLiteral("compact %1.MDB").arg(name);
-    expected << "create DATAJ.MDB"
-             << "create DATAP.MDB";
     EXPECT_EQ(recorder->calls, expected);
 }
 
@@ -179,6 +173,23 @@ TEST_F(InitializeDatabasesTest, OneDeletedFileIsCreatedAloneAndAnOlderOtherFileI
     EXPECT_EQ(versionOf(DatabaseFile::Garden), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Books), 280);
     EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1); // the sample rose comes back with its table
+}
+
+TEST_F(InitializeDatabasesTest, MissingMainFileIsMadeOnceAndTheFilesThatWereThereAreRebuilt)
+{
+    startOnce();
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Main)));
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Garden)));
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Books), 280).ok());
+
+    initialize();
+
+    EXPECT_EQ(recorder->calls.filter("create ZELTO.MDB").size(), 1);
+    EXPECT_EQ(recorder->calls.filter("create GARDEN.MDB").size(), 1);
+    EXPECT_EQ(recorder->calls.filter("create ").size(), 13);
+    EXPECT_EQ(recorder->calls.filter("compact ").size(), 9) << "neither new file";
+    for (int i = 0; i < data::DatabaseFileCount; ++i)
+        EXPECT_EQ(versionOf(DatabaseFile(i)), 290) << nameOf(DatabaseFile(i)).toStdString();
 }
 
 // A start killed while creating the files leaves empty ones: they are made anew, not reported as foreign.
@@ -313,6 +324,67 @@ TEST_F(InitializeDatabasesTest, CancelInTheFileInUseQuestionEndsEverything)
     EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Accounts)));
     EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Main)));
     EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+// Everything a file holds, table by table: the engine's schema (tables and every index, the engine's own among
+// them), then each table's rows in order, the catalogue's and the counters' included.
+QStringList contentsOf(DatabaseFile file, const QString& path)
+{
+    dao::Result<dao::Database> db =
+        dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = data::databaseFileSpec(file).connect});
+    EXPECT_TRUE(db.ok()) << path.toStdString();
+    if (!db)
+        return {};
+    const auto rows = [&](const QString& sql) {
+        QStringList lines;
+        dao::Result<dao::Recordset> rs = db->openRecordset(sql, dao::RecordsetType::Snapshot);
+        EXPECT_TRUE(rs.ok()) << sql.toStdString();
+        for (bool more = rs && rs->recordCount() > 0 && rs->moveFirst().ok(); more && !rs->eof();
+             more = rs->moveNext().ok()) {
+            QStringList values;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                values << rs->value(i).valueOr(QVariant()).toString();
+            lines << values.join(u'|');
+        }
+        return lines;
+    };
+    QStringList lines = rows("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
+    for (const QString& table : rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"))
+        lines << "== " + table << rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    return lines;
+}
+
+TEST_F(InitializeDatabasesTest, FirstStartFilesEqualThoseOfTheCreateThenRebuildPath)
+{
+    startOnce();
+
+    // The longer way in a folder of its own: every file created, then all rebuilt and compacted because
+    // ZELTO.MDB reads as older, then seeded.
+    ASSERT_TRUE(QDir(home()).mkpath("rebuilt"));
+    data::AppGlobals first = globals;
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto file = DatabaseFile(i);
+        globals.databasePath(file) = homeFile("rebuilt/" + nameOf(file));
+        createFile(file);
+    }
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 0).ok());
+    const data::InitializeOutcome outcome = initialize();
+    ASSERT_TRUE(outcome.failures.isEmpty());
+    ASSERT_EQ(recorder->calls.filter("compact ").size(), 11) << "the long way was taken";
+
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto file = DatabaseFile(i);
+        SCOPED_TRACE(nameOf(file).toStdString());
+        const QStringList direct = contentsOf(file, first.databasePath(file));
+        const QStringList rebuilt = contentsOf(file, pathOf(file));
+        ASSERT_GT(direct.size(), 2);
+        QStringList onlyDirect, onlyRebuilt;
+        std::ranges::set_difference(direct, rebuilt, std::back_inserter(onlyDirect));
+        std::ranges::set_difference(rebuilt, direct, std::back_inserter(onlyRebuilt));
+        EXPECT_EQ(direct, rebuilt) << "made directly only:\n"
+                                   << onlyDirect.join("\n").toStdString() << "\nrebuilt only:\n"
+                                   << onlyRebuilt.join("\n").toStdString();
+    }
 }
 
 // ---- The files as built, against the listing transcribed from the table definitions ----

@@ -185,6 +185,14 @@ Result<std::shared_ptr<Connection>> Connection::create(const QString& path, cons
     c->m_cache = std::make_unique<StatementCache>(c->m_db);
     c->m_catalogue = std::make_unique<Catalogue>(*c);
     Status s = c->configure(inMemory, source, true);
+    // A file being made is of no use until it is complete: it is written without a sync per statement and
+    // synced once when it is closed. A crash meanwhile leaves a file that the start-up makes anew.
+    if (s && !inMemory) {
+        s = c->run(QStringLiteral("PRAGMA synchronous=OFF"), source);
+        if (s)
+            s = c->run(QStringLiteral("PRAGMA journal_mode=MEMORY"), source);
+        c->m_syncOnClose = true;
+    }
     if (s)
         s = c->run(QStringLiteral("PRAGMA application_id=%1").arg(qint32(kApplicationId)), source);
     // For a password file this write also saves the first encrypted image.
@@ -562,6 +570,16 @@ Status Connection::close()
     m_cache.reset();
     const int rc = sqlite3_close_v2(m_db);
     m_db = nullptr;
+    if (m_syncOnClose && rc == SQLITE_OK) {
+        m_syncOnClose = false;
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!synced)
+            return fileError(error, Source::Database, m_path);
+    }
     if (!m_password.isEmpty()) {
         sodium_memzero(m_password.data(), static_cast<size_t>(m_password.size()) * sizeof(QChar));
         m_password.clear();

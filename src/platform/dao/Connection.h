@@ -114,6 +114,7 @@ private:
     bool m_exclusive = false;
     bool m_inWrite = false;
     bool m_protected = false;
+    bool m_syncOnClose = false; // a new file, written without syncs until it is closed
     int m_depth = 0;
     int m_queryTimeout = 0;
     int m_recordsAffected = 0;

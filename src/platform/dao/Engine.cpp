@@ -10,8 +10,10 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -43,6 +45,17 @@ Status copyBytesAtomically(const QString& source, const QString& destination)
         return layerError(out.error() == QFileDevice::ResourceError ? Err::DiskFull : Err::PermissionDenied, kSource,
                           QFileInfo(destination).fileName());
     return {};
+}
+
+// fsync of a file or folder: 0 or the errno.
+int syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 }
 
 // sqlite3_backup of a whole database from one open connection into another.
@@ -230,6 +243,8 @@ Status Engine::copyDatabase(const QString& source, const QString& destination)
             QFile::remove(part);
             return s;
         }
+        // Nobody else sees the part file: it needs no journal and no sync until it is complete.
+        sqlite3_exec(to.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         if (Status s = backup(from.db, to.db); !s) {
             sqlite3_close_v2(to.db);
             to.db = nullptr;
@@ -237,11 +252,17 @@ Status Engine::copyDatabase(const QString& source, const QString& destination)
             return s;
         }
     }
+    if (const int error = syncFile(part); error != 0) {
+        QFile::remove(part);
+        return fileError(error, kSource, destination);
+    }
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0) {
         const int error = errno;
         QFile::remove(part);
         return fileError(error, kSource, destination);
     }
+    // The new name is kept once its folder is synced; a folder that refuses (some network shares) changes nothing.
+    (void)syncFile(QFileInfo(destination).absolutePath());
     return {};
 }
 

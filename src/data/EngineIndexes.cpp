@@ -1,0 +1,91 @@
+#include "data/EngineIndexes.h"
+
+#include "platform/dao/Engine.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace data {
+
+namespace {
+
+QString text(std::string_view view)
+{
+    return QString::fromLatin1(view.data(), qsizetype(view.size()));
+}
+
+// The due lists and the reminder read by date; the start-up's roll-forward looks only for the repeating rows, which
+// are few, so their index holds those alone and stays small. The roll-forward's condition repeats this one term for
+// term, as the engine uses a partial index only for a query that asks for its rows in the same terms.
+constexpr EngineIndexSpec kMainIndexes[] = {
+    {"engine_APPOINTMENTS_DATE", "APPOINTMENTS", R"("DATE")", ""},
+    {"engine_BILLS_DATE", "BILLS", R"("DATE")", ""},
+    {"engine_EVENTS_DATE", "EVENTS", R"("DATE")", ""},
+    {"engine_APPOINTMENTS_repeating", "APPOINTMENTS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
+    {"engine_BILLS_repeating", "BILLS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
+};
+
+} // namespace
+
+std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
+{
+    if (file == DatabaseFile::Main)
+        return kMainIndexes;
+    return {};
+}
+
+dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSpec> indexes)
+{
+    if (indexes.empty())
+        return {};
+    // At an ordinary start they are all there, and one look at the engine's own list says so.
+    QStringList present;
+    {
+        dao::Result<dao::Recordset> rows = db.openRecordset(
+            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index'"), dao::RecordsetType::Snapshot);
+        if (!rows)
+            return rows.status();
+        for (bool more = rows->recordCount() > 0 && rows->moveFirst().ok(); more && !rows->eof();
+             more = rows->moveNext().ok())
+            present << rows->value(0).valueOr(QVariant()).toString();
+    }
+    std::optional<dao::TableDefs> defs;
+    for (const EngineIndexSpec& index : indexes) {
+        if (present.contains(text(index.name), Qt::CaseInsensitive))
+            continue;
+        if (!defs) {
+            dao::Result<dao::TableDefs> read = db.tableDefs();
+            if (!read)
+                return read.status();
+            defs = std::move(*read);
+        }
+        const dao::TableDef* table = defs->find(text(index.table));
+        if (!table)
+            continue;
+        // Quoted as the engine itself writes names, so a table renamed and renamed back leaves the text as it was.
+        QString sql = QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
+                          .arg(text(index.name), table->name(), text(index.columns));
+        if (!index.where.empty())
+            sql += QStringLiteral(" WHERE ") + text(index.where);
+        if (dao::Status s = db.execute(sql); !s)
+            return s;
+    }
+    return {};
+}
+
+dao::Status CreateEngineIndexes(const QString& path, DatabaseFile file)
+{
+    dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path);
+    if (!db)
+        return db.status();
+    if (dao::Status s = CreateEngineIndexes(*db, file); !s)
+        return s;
+    return db->close();
+}
+
+dao::Status CreateEngineIndexes(dao::Database& db, DatabaseFile file)
+{
+    return CreateEngineIndexes(db, engineIndexes(file));
+}
+
+} // namespace data

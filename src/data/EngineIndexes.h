@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/SchemaTables.h"
+#include "platform/dao/Database.h"
+
+#include <span>
+#include <string_view>
+
+// Indexes that only the storage engine knows about. They speed up the diary's look-ups by date without being part
+// of any table's definition: a TableDef never lists them, so the rebuild's comparison of definitions never sees
+// them. The rebuild makes them again on every table it replaces; repair and compaction copy them with the file.
+namespace data {
+
+struct EngineIndexSpec
+{
+    std::string_view name; // unique in its file, and never of the form the table definitions' indexes take
+    std::string_view table;
+    std::string_view columns; // SQL column list
+    std::string_view where;   // the rows a partial index holds; empty for every row
+};
+
+[[nodiscard]] std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file);
+
+// Makes those that are missing. A table the file lacks is skipped: its index comes with the table's next rebuild.
+[[nodiscard]] dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSpec> indexes);
+[[nodiscard]] dao::Status CreateEngineIndexes(dao::Database& db, DatabaseFile file);
+// The same on the file at `path`, for a file made before they existed.
+[[nodiscard]] dao::Status CreateEngineIndexes(const QString& path, DatabaseFile file);
+
+} // namespace data
