@@ -1,8 +1,11 @@
 // The main window's due lists and reminder on a large diary:
-// - filling the three due grids (read and the marks of a screenful of rows) for a month and for a year, with
-//   50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB; aim under 20 ms for a month;
-// - one reminder tick with 5,000 appointments in the shown week; aim under 5 ms.
+// - filling the three due grids (read and the marks of a screenful of rows) for a month and for a year, on the
+//   ten-year diary (50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB); aim 5 ms for a month and
+//   50 ms for a year;
+// - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
+#include "TenYearDiary.h"
 #include "common/DataGridModel.h"
+#include "data/EngineIndexes.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
 #include "mainwindow/DueGridColumns.h"
@@ -14,24 +17,17 @@
 #include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
-#include <random>
 
 namespace {
 
 using mainwindow::DueGrid;
 
-// "Today" of the fills: the middle of the diary's years.
+// "Today" of the fills.
 const QDate kToday(2004, 6, 16);
 // "Today" of the reminder tick: its week holds 5,000 appointments.
 const QDate kBusyDay(2005, 3, 16);
 
-QDateTime at(QDate date)
-{
-    return QDateTime(date, QTime(0, 0), Qt::UTC);
-}
-
-// Rows spread evenly over 2002-2006, but 5,000 of the appointments lie in the week of kBusyDay. Events go back to
-// 1940, one in five a birthday.
+// The ten-year diary, 5,000 of whose appointments lie in the week of kBusyDay.
 class Diary
 {
 public:
@@ -42,41 +38,15 @@ public:
         auto defs = created->tableDefs();
         for (const data::TableSpec& spec : data::fileSchema(data::DatabaseFile::Main).tables)
             (void)defs->append(*data::createTableDef(spec, [] { return false; }));
-        std::mt19937 random(7);
-        const QDate first(2002, 1, 1);
-        const int days = static_cast<int>(first.daysTo(QDate(2006, 12, 31)));
-        const auto anyDay = [&] { return first.addDays(random() % days); };
-        const QDate weekStart = mainwindow::firstDayOfWeek(kBusyDay, 1);
-
-        (void)created->beginTrans();
-        for (int i = 0; i < 50000; ++i) {
-            const QDate day = i < 5000 ? weekStart.addDays(i % 7) : anyDay();
-            const QString time = QStringLiteral("%1:%2 %3")
-                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                                     .arg((i * 7) % 60, 2, 10, QLatin1Char('0'))
-                                     .arg(i % 2 ? QStringLiteral("AM") : QStringLiteral("PM"));
-            (void)created->execute(
-                QStringLiteral("insert into [APPOINTMENTS] ([DATE],[DAY],[APPTIME],[APPOINTMENT],"
-                               "[MET]) values (?,?,?,?,?)"),
-                {at(day), QStringLiteral("Mon"), time, QStringLiteral("Appointment %1").arg(i), i % 5 == 0});
-        }
-        for (int i = 0; i < 10000; ++i)
-            (void)created->execute(
-                QStringLiteral("insert into [BILLS] ([DATE],[BILL],[AMOUNT],[PAID]) values (?,?,?,?)"),
-                {at(anyDay()), QStringLiteral("Bill %1").arg(i), 10.0 + i % 300, i % 3 == 0});
-        for (int i = 0; i < 5000; ++i) {
-            const QDate day = QDate(1940, 1, 1).addDays(random() % 24000);
-            (void)created->execute(
-                QStringLiteral("insert into [EVENTS] ([DATE],[SUBJECT],[EVENT],[Recurring],[Card]) values (?,?,?,?,?)"),
-                {at(day), i % 5 == 0 ? QStringLiteral("BIRTHDAY") : QStringLiteral("SPORT"),
-                 QStringLiteral("Event %1").arg(i), i % 11 == 0, i % 2 == 0});
-        }
-        (void)created->commitTrans();
+        (void)data::CreateEngineIndexes(*created, data::DatabaseFile::Main);
+        ready = benchdata::fillTenYearDiary(
+            *created, {.today = kToday, .busyWeek = mainwindow::firstDayOfWeek(kBusyDay, 1), .busyRows = 5000});
         (void)created->close();
     }
 
     QTemporaryDir folder;
     QString path;
+    bool ready = false;
 };
 
 Diary& diary()
@@ -161,7 +131,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    diary();
+    if (!diary().ready)
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,54 +1,126 @@
-// Process start to main window shown: on a fresh app home (settings file, thirteen databases and the sample
-// rows made on the way) and on an existing one. The program quits as soon as its main window is on screen.
+// Process start to main window shown, each run paired with a run of the Qt floor (a minimal Qt Widgets program
+// that shows a main window with a table and quits), so that the ratio stays fair while the machine is busy:
+// - a first start on an empty app home (settings file and thirteen databases made on the way); aim 8x the floor;
+// - a warm start on a home that holds the ten-year diary; aim 4x the floor, and idle memory under 60 MiB.
+// The program quits as soon as its main window is on screen; the counters give the medians and their ratio.
+#include "TenYearDiary.h"
+#include "platform/dao/Dao.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
-bool runUntilShown(const QString& home)
+struct Run
 {
-    QProcess program;
+    bool ok = false;
+    double ms = 0;
+    double rssMiB = 0; // the organiser's resident memory once its window is shown
+};
+
+Run runUntilShown(const QString& program, const QString& home)
+{
+    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZELTO_HOME"), home);
     env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ZELTOPLAN_BINARY), {});
-    return program.waitForFinished(120000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    Run run;
+    run.ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // "VmRSS: <kB> kB", written by the organiser when it quits after showing its window.
+    for (const QByteArray& line : process.readAllStandardError().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            run.rssMiB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return run;
 }
 
-void BM_StartFreshHome(benchmark::State& state)
+double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Runs the floor and the organiser one after the other in each iteration; `prepare` gives the home of a run.
+template <typename Prepare> void pairedStarts(benchmark::State& state, Prepare prepare)
+{
+    std::vector<double> floorMs, appMs, rss;
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir home;
+        const QString home = prepare();
         state.ResumeTiming();
-        if (!runUntilShown(home.path())) {
-            state.SkipWithError("the program did not reach its main window");
+        const Run floor = runUntilShown(QStringLiteral(QT_FLOOR_BINARY), home);
+        const Run app = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), home);
+        if (!floor.ok || !app.ok) {
+            state.SkipWithError("a program did not reach its main window");
             return;
         }
+        floorMs.push_back(floor.ms);
+        appMs.push_back(app.ms);
+        rss.push_back(app.rssMiB);
     }
+    state.counters["floor_ms"] = median(floorMs);
+    state.counters["app_ms"] = median(appMs);
+    state.counters["ratio"] = median(appMs) / median(floorMs);
+    state.counters["idle_MiB"] = median(rss);
 }
-BENCHMARK(BM_StartFreshHome)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StartExistingHome(benchmark::State& state)
+void BM_FirstStart(benchmark::State& state)
 {
-    QTemporaryDir home;
-    if (!runUntilShown(home.path())) {
-        state.SkipWithError("the first start failed");
+    std::unique_ptr<QTemporaryDir> home;
+    pairedStarts(state, [&] {
+        home = std::make_unique<QTemporaryDir>();
+        return home->path();
+    });
+}
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// A home after its first start, with the ten-year diary added to ZELTO.MDB.
+class DiaryHome
+{
+public:
+    DiaryHome()
+    {
+        if (!runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok)
+            return;
+        auto db = dao::Engine::instance().openDatabase(QDir(m_home.path()).filePath(QStringLiteral("ZELTO.MDB")));
+        m_ready = db && benchdata::fillTenYearDiary(*db, {.today = QDate::currentDate()}) && db->close().ok();
+        // One start to settle what the first start after the diary arrived may do once.
+        m_ready = m_ready && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
+    }
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    bool m_ready = false;
+};
+
+void BM_WarmStartTenYearDiary(benchmark::State& state)
+{
+    static DiaryHome home;
+    if (!home.ready()) {
+        state.SkipWithError("the ten-year home could not be made");
         return;
     }
-    for (auto _ : state) {
-        if (!runUntilShown(home.path())) {
-            state.SkipWithError("the program did not reach its main window");
-            return;
-        }
-    }
+    pairedStarts(state, [] { return home.path(); });
 }
-BENCHMARK(BM_StartExistingHome)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WarmStartTenYearDiary)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
@@ -56,6 +128,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -48,10 +50,22 @@ int main(int argc, char* argv[])
             },
         .programFolder = home,
     });
-    // Lets a benchmark time the start from process launch to the main window on screen.
+    // Lets a benchmark time the start from process launch to the main window on screen, and read the memory the
+    // program holds once it is up.
     if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN"))
-        QObject::connect(&splash, &startup::Startup::mainWindowShown, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(
+            &splash, &startup::Startup::mainWindowShown, &app,
+            [] {
+                QFile status(QStringLiteral("/proc/self/status"));
+                if (status.open(QIODevice::ReadOnly)) {
+                    for (const QByteArray& line : status.readAll().split('\n')) {
+                        if (line.startsWith("VmRSS:"))
+                            std::fprintf(stderr, "%s\n", line.constData());
+                    }
+                }
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
     if (splash.Load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
     return QApplication::exec();
