@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QtGlobal>
+#include <malloc.h>
+#include <optional>
 
 namespace common {
 
@@ -29,11 +31,12 @@ constexpr const char* kPurgedTables[] = {"APPOINTMENTS", "BILLS", "EVENTS", "MES
 class CopyIndex
 {
 public:
-    dao::Status load(dao::Database& db, const PeriodicTable& table)
+    // Only the rows dated from `first` to `last`: the days the due rows can move to.
+    dao::Status load(dao::Database& db, const PeriodicTable& table, QDate first, QDate last)
     {
-        auto rows = db.openRecordset(QStringLiteral("SELECT [%1], [DATE] FROM [%2]")
+        auto rows = db.openRecordset(QStringLiteral("SELECT [%1], [DATE] FROM [%2] WHERE [DATE] >= ? AND [DATE] <= ?")
                                          .arg(QLatin1String(table.textField), QLatin1String(table.table)),
-                                     dao::RecordsetType::Snapshot);
+                                     dao::RecordsetType::Snapshot, {vb::makeDate(first), vb::makeDate(last)});
         if (!rows)
             return rows.status();
         data::RefreshDbCache();
@@ -42,7 +45,7 @@ public:
         if (dao::Status s = rows->moveFirst(); !s)
             return s;
         while (!rows->eof()) {
-            add(rows->get(QLatin1String(table.textField)), rows->get(QStringLiteral("DATE")));
+            add(rows->value(0).valueOr(QVariant()), rows->value(1).valueOr(QVariant()));
             if (dao::Status s = rows->moveNext(); !s)
                 return s;
         }
@@ -97,16 +100,19 @@ public:
 
     dao::Status run()
     {
-        auto rows = m_db.openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [PeriodMonth]<>0 OR [PeriodDays]<>0")
-                                           .arg(QLatin1String(m_table.table)),
-                                       dao::RecordsetType::Dynaset);
+        // Only rows that are due: the condition is the one of the engine's index of repeating rows, so few rows
+        // are read however long the diary is.
+        auto rows = m_db.openRecordset(
+            QStringLiteral("SELECT * FROM [%1] WHERE ([PeriodMonth]<>0 OR [PeriodDays]<>0) AND [DATE] < ?")
+                .arg(QLatin1String(m_table.table)),
+            dao::RecordsetType::Dynaset, {vb::makeDate(m_today)});
         if (!rows)
             return rows.status();
         data::RefreshDbCache();
         dao::Recordset& rs = *rows;
         if (rs.recordCount() == 0)
             return {};
-        if (dao::Status s = m_copies.load(m_db, m_table); !s)
+        if (dao::Status s = loadCopies(rs); !s)
             return s;
         if (dao::Status s = rs.moveFirst(); !s)
             return s;
@@ -120,28 +126,78 @@ public:
     }
 
 private:
-    dao::Status moveRow(dao::Recordset& rs)
+    struct Step
+    {
+        QDate date; // invalid for a row without a date
+        int months = 0;
+        int days = 0;
+    };
+
+    static Step stepOf(dao::Recordset& rs)
     {
         const QVariant stored = rs.get(QStringLiteral("DATE"));
         if (stored.isNull())
             return {};
-        QDate date = stored.toDateTime().date();
-        if (date >= m_today)
+        return {stored.toDateTime().date(), static_cast<int>(db::number(rs.get(QStringLiteral("PeriodMonth")))),
+                static_cast<int>(db::number(rs.get(QStringLiteral("PeriodDays"))))};
+    }
+
+    static std::optional<QDate> added(const char16_t* unit, int count, QDate from)
+    {
+        if (const std::optional<QDateTime> next = vb::DateAdd(unit, count, vb::makeDate(from)))
+            return next->date();
+        return std::nullopt;
+    }
+
+    // The copies that matter stand on the days the due rows can reach: a month step, a day step from there, or a
+    // day step from the row's own date when the month step is skipped.
+    dao::Status loadCopies(dao::Recordset& rs)
+    {
+        QDate first, last;
+        const auto reach = [&](std::optional<QDate> day) {
+            if (!day || !day->isValid())
+                return;
+            first = first.isValid() ? qMin(first, *day) : *day;
+            last = last.isValid() ? qMax(last, *day) : *day;
+        };
+        if (dao::Status s = rs.moveFirst(); !s)
+            return s;
+        while (!rs.eof()) {
+            const Step step = stepOf(rs);
+            if (step.date.isValid()) {
+                const std::optional<QDate> monthOn =
+                    step.months > 0 ? added(u"m", step.months, step.date) : std::nullopt;
+                reach(monthOn);
+                if (step.days > 0) {
+                    reach(added(u"d", step.days, step.date));
+                    if (monthOn)
+                        reach(added(u"d", step.days, *monthOn));
+                }
+            }
+            if (dao::Status s = rs.moveNext(); !s)
+                return s;
+        }
+        if (!first.isValid())
+            return {};
+        return m_copies.load(m_db, m_table, first, last);
+    }
+
+    dao::Status moveRow(dao::Recordset& rs)
+    {
+        const Step step = stepOf(rs);
+        if (!step.date.isValid() || step.date >= m_today)
             return {};
         const QVariant text = rs.get(QLatin1String(m_table.textField));
-        const int months = static_cast<int>(db::number(rs.get(QStringLiteral("PeriodMonth"))));
-        const int days = static_cast<int>(db::number(rs.get(QStringLiteral("PeriodDays"))));
-        QVariant current = stored;
-        if (months > 0) {
-            if (const std::optional<QDateTime> next = vb::DateAdd(u"m", months, vb::makeDate(date))) {
-                if (dao::Status s = moveTo(rs, text, current, next->date()); !s)
+        QVariant current = rs.get(QStringLiteral("DATE"));
+        if (step.months > 0) {
+            if (const std::optional<QDate> next = added(u"m", step.months, step.date)) {
+                if (dao::Status s = moveTo(rs, text, current, *next); !s)
                     return s;
             }
         }
-        if (days > 0) {
-            const QDate from = current.toDateTime().date();
-            if (const std::optional<QDateTime> next = vb::DateAdd(u"d", days, vb::makeDate(from))) {
-                if (dao::Status s = moveTo(rs, text, current, next->date()); !s)
+        if (step.days > 0) {
+            if (const std::optional<QDate> next = added(u"d", step.days, current.toDateTime().date())) {
+                if (dao::Status s = moveTo(rs, text, current, *next); !s)
                     return s;
             }
         }
@@ -272,13 +328,12 @@ void RunDiaryStartupPasses(const QString& dataPath, QDate today)
 {
     if (const dao::Status s = RollForwardRecurring(dataPath, today); !s)
         qWarning("Roll-forward of recurring entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
-    const dao::Result<int> days = ReadDeleteAfterDays(dataPath);
-    if (!days) {
+    if (const dao::Result<int> days = ReadDeleteAfterDays(dataPath); !days)
         qWarning("Purge of deleted entries skipped: %d %s", days.number(), qUtf8Printable(days.error().description));
-        return;
-    }
-    if (const dao::Status s = PurgeDeletedEntries(dataPath, *days, today); !s)
+    else if (const dao::Status s = PurgeDeletedEntries(dataPath, *days, today); !s)
         qWarning("Purge of deleted entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
+    // The start-up's reading is over: what it freed goes back to the system rather than idling in the heap.
+    malloc_trim(0);
 }
 
 void RunDiaryStartupPasses()

@@ -81,6 +81,19 @@ TEST_F(StartupPassesTest, ExistingCopyOnTheNextDateKeepsTheRow)
     EXPECT_EQ(dateOf("APPOINTMENTS", other), QDate(2024, 1, 15));
 }
 
+// The copies looked for lie at the first and the last day any due row can reach, and between them.
+TEST_F(StartupPassesTest, CopiesOnTheFarthestReachableDaysStopTheirSteps)
+{
+    const qint64 early = appointment("Gym", day(2024, 1, 15), 1, 7);
+    appointment("GYM", day(2024, 2, 15), 0, 0); // stops the month step
+    appointment("gym", day(2024, 1, 22), 0, 0); // stops the days from the row's own date: the first day reached
+    const qint64 late = appointment("Swim", day(2024, 2, 20), 1, 7);
+    appointment("Swim", day(2024, 3, 27), 0, 0); // stops the days after the month step: the last day reached
+    roll(QDate(2024, 3, 1));
+    EXPECT_EQ(dateOf("APPOINTMENTS", early), QDate(2024, 1, 15));
+    EXPECT_EQ(dateOf("APPOINTMENTS", late), QDate(2024, 3, 20));
+}
+
 TEST_F(StartupPassesTest, RowWithoutDateDoesNotStopThePass)
 {
     insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "No date"}, {"PeriodMonth", 1}});
