@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace data {
 
@@ -19,6 +21,33 @@ struct SqlQuery
 
     [[nodiscard]] bool isEmpty() const { return sql.isEmpty(); }
     bool operator==(const SqlQuery&) const = default;
+};
+
+// A truth value worked out when first read, by a probe that may be slow (a print server's answer); assigning
+// a value sets it outright.
+class LazyFlag
+{
+public:
+    void setProbe(std::function<bool()> probe)
+    {
+        m_probe = std::move(probe);
+        m_value.reset();
+    }
+    LazyFlag& operator=(bool value)
+    {
+        m_value = value;
+        return *this;
+    }
+    operator bool() const // NOLINT(google-explicit-constructor): read as the plain flag it stands for
+    {
+        if (!m_value)
+            m_value = m_probe ? m_probe() : false;
+        return *m_value;
+    }
+
+private:
+    std::function<bool()> m_probe;
+    mutable std::optional<bool> m_value;
 };
 
 // The values the start-up fills once and every window then reads. Kept in one place so that nothing else
@@ -70,8 +99,8 @@ struct AppGlobals
     // The start-up window's background as a colour number: the desktop's button face, the default of the
     // colour settings.
     QString DefaultBackColour = QStringLiteral("-2147483633");
-    // Whether a printer can be used; set once at start-up.
-    bool PrinterPresent = false;
+    // Whether a printer can be used; asked of the system once, when first read (start-up sets the probe).
+    LazyFlag PrinterPresent;
     // The switches of section Features, in their key order (Passwords, Backup, ... Accounts); all off until
     // the main window reads them.
     std::array<bool, 25> FeatureFlags{};

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace startup {
 
@@ -95,6 +97,7 @@ void Startup::placeOnScreen()
 
 Startup::LoadResult Startup::Load()
 {
+    m_shownFor.start();
     placeOnScreen();
     m_busy = std::make_unique<BusyPointer>();
     lblVersion->setText(QStringLiteral(" Build #%1").arg(kProgramRevision));
@@ -121,13 +124,15 @@ Startup::LoadResult Startup::Load()
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
 
-    globals.PrinterPresent = m_hooks.printerPresent ? m_hooks.printerPresent() : GetPrinter();
+    // Asked when a window first needs to know, so a slow print server does not hold up the start.
+    globals.PrinterPresent.setProbe(m_hooks.printerPresent ? m_hooks.printerPresent
+                                                           : std::function<bool()>(GetPrinter));
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
 
-    // Timer ticks are not counted during the load, so the pause starts only now that everything is loaded.
-    Timer1->start();
+    // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
+    Timer1->start(std::max(0, kSplashPauseMs - static_cast<int>(m_shownFor.elapsed())));
     return LoadResult::Continue;
 }
 

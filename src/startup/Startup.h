@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,8 +12,7 @@ class QTimer;
 
 namespace startup {
 
-// How long the splash stays after the main window has loaded: the fifty ticks of a millisecond that the
-// splash has always counted.
+// How long the splash stays at least: the fifty ticks of a millisecond that the splash has always counted.
 inline constexpr int kSplashPauseMs = 50;
 // The program's revision, shown on the splash.
 inline constexpr int kProgramRevision = 5;
@@ -82,6 +82,7 @@ private:
     QTimer* Timer1 = nullptr;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<BusyPointer> m_busy;
+    QElapsedTimer m_shownFor;
 };
 
 } // namespace startup

@@ -141,4 +141,23 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedAndTheUserToldWhichFiles
     EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
 }
 
+TEST_F(StartupForm, ThePrinterIsAskedForOnceAndOnlyWhenFirstNeeded)
+{
+    int asked = 0;
+    Calls calls;
+    startup::StartupHooks counting = hooks(calls);
+    counting.loadMainWindow = [this] { return &mainWindow; };
+    counting.printerPresent = [&asked] {
+        ++asked;
+        return true;
+    };
+    Startup splash(std::move(counting));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    splash.LoadZelto();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(data::appGlobals().PrinterPresent);
+    EXPECT_TRUE(data::appGlobals().PrinterPresent);
+    EXPECT_EQ(asked, 1);
+}
+
 } // namespace
