@@ -10,12 +10,15 @@
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/dao/Engine.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 
 namespace data {
 
@@ -171,6 +174,15 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         RemoveLeftoverTempFiles(folder);
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
+
+        // A new password file costs one slow key derivation, which can run while the other files are made.
+        std::optional<dao::securefile::KeyAhead> vaultKey;
+        if (std::ranges::any_of(kCreatedWhenMissing, [&](DatabaseFile file) {
+                const dao::FileKind kind = dao::Engine::fileKind(globals.databasePath(file));
+                return databaseFileSpec(file, globals.DatabasePassword).isProtected() &&
+                       (kind == dao::FileKind::Missing || kind == dao::FileKind::Empty);
+            }))
+            vaultKey.emplace(globals.DatabasePassword);
 
         Created created;
         if (!createMissingFiles(toolkit, globals, reported, created)) {

@@ -5,6 +5,7 @@
 #include "SeedTestFiles.h"
 #include "data/DatabaseRegister.h"
 #include "data/basDatabase.h"
+#include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -151,6 +152,17 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
         expected << QStringLiteral("create %1.MDB").arg(name);
     expected << "version ZELTO.MDB";
     EXPECT_EQ(recorder->calls, expected);
+}
+
+TEST_F(InitializeDatabasesTest, FirstStartDerivesOneVaultKeyAndAnOrdinaryStartNone)
+{
+    dao::securefile::forgetKeys();
+    const int before = dao::securefile::keyDerivationCount();
+    startOnce();
+    EXPECT_EQ(dao::securefile::keyDerivationCount(), before + 1) << "the two password files share one";
+    dao::securefile::forgetKeys();
+    initialize();
+    EXPECT_EQ(dao::securefile::keyDerivationCount(), before + 1);
 }
 
 TEST_F(InitializeDatabasesTest, SecondStartOnlyReadsTheVersionAndAddsNothing)

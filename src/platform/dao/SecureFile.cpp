@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -267,11 +269,15 @@ public:
     }
 
     // Null when memory for the key or the derivation ran out.
-    std::shared_ptr<const SecretKey> key(const QString& password, const Salt& salt, Limits limits)
+    // `locked` is told once the cache is held, so a derivation started elsewhere is found by every later caller.
+    std::shared_ptr<const SecretKey> key(const QString& password, const Salt& salt, Limits limits,
+                                         const std::function<void()>& locked = {})
     {
         const PasswordBytes secret(password);
         const Digest id = digest(secret, salt, limits);
         const std::lock_guard lock(m_mutex);
+        if (locked)
+            locked();
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (sodium_memcmp(it->first.data(), id.data(), id.size()) == 0) {
                 std::rotate(it, it + 1, m_entries.end()); // most recently used last
@@ -353,6 +359,12 @@ ProcessState& processState()
 {
     static ProcessState state;
     return state;
+}
+
+Limits newFileLimits(const ProcessState& state)
+{
+    return state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
+                                   : Limits{kOpsLimit, kMemLimit};
 }
 
 // A temporary file beside the target, owner-only from its creation; removed unless renamed into place.
@@ -492,8 +504,7 @@ int write(const QString& path, const QString& password, const QByteArray& plain,
         header.limits = existing->limits;
         header.salt = existing->salt;
     } else {
-        header.limits = state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
-                                                : Limits{kOpsLimit, kMemLimit};
+        header.limits = newFileLimits(state);
         if (const std::optional<Salt> known = state.keys.knownSalt(password, header.limits))
             header.salt = *known;
         else
@@ -561,6 +572,28 @@ WriteLock::~WriteLock()
     // Closing the descriptor releases the lock; the lock file stays so that waiting processes lock the same file.
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+KeyAhead::KeyAhead(const QString& password)
+{
+    ProcessState& state = processState();
+    const Limits limits = newFileLimits(state);
+    if (!sodiumReady() || state.keys.knownSalt(password, limits))
+        return;
+    std::promise<void> held;
+    std::future<void> heldNow = held.get_future();
+    m_thread = std::thread([password, limits, held = std::move(held)]() mutable {
+        Salt salt;
+        randombytes_buf(salt.data(), salt.size());
+        (void)processState().keys.key(password, salt, limits, [&held] { held.set_value(); });
+    });
+    heldNow.wait();
+}
+
+KeyAhead::~KeyAhead()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void useFastKeyDerivationForTests()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <thread>
 
 namespace dao {
 
@@ -66,6 +67,21 @@ public:
 private:
     int m_fd = -1;
     int m_error = 0;
+};
+
+// Derives, on a thread of its own, the key that the next new container for `password` will take, so that the
+// slow derivation overlaps other work; a save that needs the key meanwhile waits for it instead of deriving
+// another. The destructor waits for the derivation to end.
+class KeyAhead
+{
+public:
+    explicit KeyAhead(const QString& password);
+    ~KeyAhead();
+    KeyAhead(const KeyAhead&) = delete;
+    KeyAhead& operator=(const KeyAhead&) = delete;
+
+private:
+    std::thread m_thread;
 };
 
 // Key derivation is slow on purpose; tests call this once to use the cheapest limits for new files.
