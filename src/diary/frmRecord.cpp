@@ -1,6 +1,7 @@
 // The editor's record life-cycle (open, new, copy, display, save, delete, close) and its entry aids.
 #include "diary/frmRecord.h"
 
+#include "common/BirthdayGreetings.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
 #include "data/Globals.h"
@@ -83,6 +84,7 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
     connect(cmdSchedule, &QPushButton::clicked, this, &frmRecord::cmdSchedule_Click);
     connect(cmdCalc, &QPushButton::clicked, this, &frmRecord::cmdCalc_Click);
     connect(cmdWebsite, &QPushButton::clicked, this, &frmRecord::cmdWebsite_Click);
+    connect(cmdEmail, &QPushButton::clicked, this, [this] { common::SendMailTo(txtEmail->text()); });
     connect(cmdInfo, &QPushButton::clicked, this, &frmRecord::cmdInfo_Click);
     connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
     connect(chkDelete, &QCheckBox::clicked, this, [this] {
