@@ -212,6 +212,14 @@ protected:
             m_grid.deleteCurrentRow();
             return;
         }
+        // Alt+Down presses the current cell's button, as the mouse does (F4 is a menu key of the main window).
+        const bool dropKey = event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier);
+        const QModelIndex current = currentIndex();
+        if (dropKey && current.isValid() && state() != EditingState &&
+            m_grid.model().columns().at(current.column()).cellButton) {
+            Q_EMIT m_grid.cellButtonClicked(current.row(), current.column());
+            return;
+        }
         QTableView::keyPressEvent(event);
     }
 

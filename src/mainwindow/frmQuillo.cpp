@@ -7,6 +7,7 @@
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
 #include "common/WallpaperRotation.h"
+#include "common/frmCalendarDrop.h"
 #include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/frmCalculator.h"
 #include "platform/AppHome.h"
 #include "platform/Twips.h"
+#include "platform/VbRuntime.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,6 +125,21 @@ void frmQuillo::buildControls()
     resize(platform::twipsToPixels(kDesignSize, screen()) + QSize(0, menuBar()->sizeHint().height()));
 }
 
+void frmQuillo::pickGridDate(mainwindow::DueGrid grid, const QString& cellText)
+{
+    common::DatePickerFormats formats = common::DatePickerFormats::current();
+    const QDateTime clock = now();
+    formats.today = clock.date();
+    formats.now = clock.time();
+    const auto write = [this, grid](const QString& text) {
+        // The DATE cell holds a date: a text that is none (Cancel on an empty cell) leaves it as it is.
+        if (const std::optional<QDateTime> date = vb::CDate(text))
+            m_grids->applyPickedDate(grid, date->date());
+    };
+    common::frmCalendarDrop picker({mainwindow::dueGridLetter(grid), cellText, write}, formats, this);
+    picker.exec();
+}
+
 void frmQuillo::connectGrids()
 {
     connect(m_grids, &DueGrids::headingClicked, this, &frmQuillo::headingClicked);
@@ -132,6 +149,7 @@ void frmQuillo::connectGrids()
     connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryButtonPressed);
     connect(m_grids, &DueGrids::categoryButtonPressed, this, &frmQuillo::categoryClicked);
     connect(m_grids, &DueGrids::datePickerRequested, this, &frmQuillo::datePickerRequested);
+    connect(m_grids, &DueGrids::datePickerRequested, this, &frmQuillo::pickGridDate);
     connect(m_grids, &DueGrids::appointmentEditing, this, &frmQuillo::appointmentEditing);
     connect(m_grids, &DueGrids::appointmentWritten, this, [this] {
         CreateAppointsFile();

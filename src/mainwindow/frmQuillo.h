@@ -175,6 +175,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The date cell button of a due grid: the date picker writes into that grid's current row.
+    void pickGridDate(mainwindow::DueGrid grid, const QString& cellText);
     void buildControls();
     void buildFrame(QWidget* frame);
     void buildToolButtons();
