@@ -147,6 +147,12 @@ struct AppGlobals
     QString EditMode;
     // The ID of the row the diary editor shows; 0 for none.
     qint64 CurrentRecordID = 0;
+    // The file a record form and the file and picture picker hand each other: the record's file before the
+    // picker opens, the chosen one after it closed.
+    QString FilePickerPath;
+    // The size (twips) in which the last picture was painted by the fitting of a picture to its box.
+    float FittedPictureWidth = 0;
+    float FittedPictureHeight = 0;
 
     [[nodiscard]] QString& databasePath(DatabaseFile file);
     [[nodiscard]] const QString& databasePath(DatabaseFile file) const;

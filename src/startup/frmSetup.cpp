@@ -1,12 +1,12 @@
 #include "startup/frmSetup.h"
 
 #include "common/FormHelpers.h"
+#include "common/PictureDisplay.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
-#include "startup/PictureFolders.h"
 #include "startup/SetupWidgets.h"
 #include "startup/VaultCopy.h"
 
@@ -148,7 +148,7 @@ void frmSetup::LoadSetupInfo()
         if (const QPixmap picture = m_host.detailsPicture(); !picture.isNull())
             picLogo->setPixmap(picture.scaled(picLogo->size(), Qt::KeepAspectRatioByExpanding));
     }
-    if (!CreatePictureFolders(m_programFolder))
+    if (!common::CreatePictureFolders(m_programFolder))
         qWarning("Some picture folders could not be made in %s", qUtf8Printable(m_programFolder));
     if (QFileInfo(g.DataPDBPath).isFile())
         UpdatePasswordData();

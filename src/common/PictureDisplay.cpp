@@ -1,0 +1,273 @@
+#include "common/PictureDisplay.h"
+
+#include "common/SettingsFile.h"
+#include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "platform/Twips.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <array>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+bool unusable(const QString& file)
+{
+    return file.trimmed().isEmpty() || file.contains(u'*') || !QFileInfo(file).isFile();
+}
+
+void setLabelColour(QLabel* label, const QColor& colour)
+{
+    if (!label)
+        return;
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+QSizeF fittedPictureSize(QSizeF source, QSizeF box, bool enlarge)
+{
+    if (source.width() <= 0 || source.height() <= 0)
+        return {};
+    const float aspect = static_cast<float>(source.width() / source.height());
+    float w = static_cast<float>(box.width());
+    float h = static_cast<float>(box.height());
+    if (!enlarge) {
+        w = std::min(w, static_cast<float>(source.width()));
+        h = std::min(h, static_cast<float>(source.height()));
+    }
+    if (h <= 0 || w <= 0)
+        return {};
+    if (w / h > aspect)
+        w = aspect * h;
+    else
+        h = w / aspect;
+    return {w, h};
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picImage"));
+    setAutoFillBackground(true);
+}
+
+void PictureBox::setImage(QImage image)
+{
+    m_image = std::move(image);
+    update();
+}
+
+void PictureBox::clear()
+{
+    m_image = QImage();
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_image);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+QSizeF pictureSizeTwips(const QString& file, const QWidget& onScreen)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize pixels = reader.size();
+    if (!pixels.isValid())
+        return {};
+    const double dpi = platform::logicalDpi(onScreen.screen());
+    return {pixels.width() * platform::kTwipsPerInch / dpi, pixels.height() * platform::kTwipsPerInch / dpi};
+}
+
+QSizeF FitPictureToBox(const QString& file, PictureBox& target, bool enlarge)
+{
+    target.hide();
+    target.clear();
+    const double dpi = platform::logicalDpi(target.screen());
+    const QSizeF inner(target.width() * platform::kTwipsPerInch / dpi, target.height() * platform::kTwipsPerInch / dpi);
+    const QSizeF fitted = fittedPictureSize(pictureSizeTwips(file, target), inner, enlarge);
+    const QSize pixels(static_cast<int>(std::lround(fitted.width() * dpi / platform::kTwipsPerInch)),
+                       static_cast<int>(std::lround(fitted.height() * dpi / platform::kTwipsPerInch)));
+    if (pixels.isEmpty())
+        return {};
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    // Decoding straight to the shown size keeps a large photograph from being decoded in full.
+    reader.setScaledSize(pixels);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    target.setImage(std::move(image));
+    target.resize(pixels);
+    data::AppGlobals& g = data::appGlobals();
+    g.FittedPictureWidth = static_cast<float>(fitted.width());
+    g.FittedPictureHeight = static_cast<float>(fitted.height());
+    target.show();
+    return fitted;
+}
+
+QSizeF LoadPictureScaled(PictureBox& picImage, const QString& file)
+{
+    picImage.update();
+    return FitPictureToBox(file, picImage);
+}
+
+QString defaultPictureName(const QString& sectionCode, double draw)
+{
+    if (sectionCode == u"K")
+        return QStringLiteral("DefaultPicE.jpg");
+    if (sectionCode == u"Q")
+        return QStringLiteral("DefaultPicS.jpg");
+    if (sectionCode == u"Z")
+        return QStringLiteral("garden.jpg");
+    if (sectionCode == u"R")
+        return QStringLiteral("recipes.jpg");
+    static constexpr std::array<char, 24> kLetters{'A', 'B', 'C', 'D', 'J', 'F', 'G', 'B', 'I', 'J', 'K', 'L',
+                                                   'M', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'A'};
+    const int n = std::clamp(static_cast<int>(24 * draw + 1), 1, 24);
+    return QStringLiteral("DefaultPic%1.jpg").arg(QLatin1Char(kLetters[static_cast<std::size_t>(n - 1)]));
+}
+
+std::optional<std::pair<QColor, QColor>> defaultPictureLabelColours(const QString& fileName)
+{
+    const QString ending = fileName.right(5);
+    const QColor yellow(255, 255, 0);
+    for (const char* e : {"B.jpg", "E.jpg", "J.jpg", "G.jpg"}) {
+        if (ending == QLatin1String(e))
+            return std::pair{QColor(0, 0, 255), yellow};
+    }
+    for (const char* e : {"H.jpg", "I.jpg", "K.jpg"}) {
+        if (ending == QLatin1String(e))
+            return std::pair{QColor(0, 0, 0), yellow};
+    }
+    for (const char* e : {"A.jpg", "C.jpg", "D.jpg", "F.jpg"}) {
+        if (ending == QLatin1String(e))
+            return std::pair{QColor(255, 255, 255), yellow};
+    }
+    return std::nullopt;
+}
+
+bool isRecordBookPictureWindow(const QString& formName)
+{
+    static const QStringList kWindows{
+        QStringLiteral("FRMGARDEN"),   QStringLiteral("FRMVEHICLE"),   QStringLiteral("FRMRECIPES"),
+        QStringLiteral("FRMCONTACTS"), QStringLiteral("FRMINVENTORY"), QStringLiteral("FRMMOVIES"),
+        QStringLiteral("FRMMUSIC"),    QStringLiteral("FRMPROFILE"),   QStringLiteral("FRMHEALTH"),
+        QStringLiteral("FRMSPORT"),    QStringLiteral("FRMBOOKS"),
+    };
+    return kWindows.contains(formName.toUpper());
+}
+
+ShownPicture ShowFormPicture(const PictureControls& window, const QString& file, QRect areaTwips,
+                             const QString& sectionCode, double draw)
+{
+    ShownPicture shown;
+    PictureBox* box = window.picImage;
+    if (!box)
+        return shown;
+    box->hide();
+    const int width = areaTwips.width() < 0 ? 10 : areaTwips.width();
+    const int height = areaTwips.height() < 0 ? 10 : areaTwips.height() - 40;
+    box->setGeometry(platform::twipsToPixels(QRect(areaTwips.left(), areaTwips.top(), width, height), box->screen()));
+
+    shown.path = QFileInfo(file).isFile() ? file : QString();
+    if (window.formName != u"frmDataPath" && unusable(shown.path)) {
+        shown.path = platform::appHomeFile(defaultPictureName(sectionCode, draw));
+        shown.isDefault = true;
+    }
+    if (unusable(shown.path)) {
+        // The reserved area shows an empty box; the picker shows nothing at all.
+        box->clear();
+        box->setVisible(!shown.path.isEmpty() || window.formName != u"frmDataPath");
+    } else {
+        LoadPictureScaled(*box, shown.path);
+    }
+
+    if (isRecordBookPictureWindow(window.formName)) {
+        for (QLabel* label : {window.lblPicInfo1, window.lblPicInfo2}) {
+            if (label)
+                label->setVisible(shown.isDefault);
+        }
+        if (shown.isDefault) {
+            if (const auto colours = defaultPictureLabelColours(shown.path)) {
+                setLabelColour(window.lblPicInfo1, colours->first);
+                setLabelColour(window.lblPicInfo2, colours->second);
+            }
+            if (window.lblPicInfo2)
+                window.lblPicInfo2->move(window.lblPicInfo2->x(), box->height() - window.lblPicInfo2->height());
+        }
+    }
+    return shown;
+}
+
+ShownPicture ShowFormPicture(const PictureControls& window, const QString& file, QRect areaTwips)
+{
+    return ShowFormPicture(window, file, areaTwips, data::appGlobals().SectionCode,
+                           QRandomGenerator::global()->generateDouble());
+}
+
+const QStringList& pictureFolders()
+{
+    static const QStringList kFolders{
+        QStringLiteral("AssetPictures"),    QStringLiteral("VehiclePictures"), QStringLiteral("ContactPictures"),
+        QStringLiteral("BookPictures"),     QStringLiteral("GardenPictures"),  QStringLiteral("MoviePictures"),
+        QStringLiteral("MusicPictures"),    QStringLiteral("EventPictures"),   QStringLiteral("RecipePictures"),
+        QStringLiteral("ProfilePictures"),  QStringLiteral("SportsPictures"),  QStringLiteral("HealthPictures"),
+        QStringLiteral("CalendarPictures"),
+    };
+    return kFolders;
+}
+
+bool CreatePictureFolders(const QString& programFolder)
+{
+    const QDir home(programFolder);
+    for (const QString& folder : pictureFolders()) {
+        const QFileInfo path(home.filePath(folder));
+        if (path.exists() || path.isSymLink())
+            continue;
+        if (!home.mkdir(folder))
+            return false;
+    }
+    return true;
+}
+
+QString GetMonthPictureFile(int month, const QString& iniPath)
+{
+    static constexpr std::array<const char*, 13> kKeys{
+        "JanPicFile", "FebPicFile", "MarPicFile", "AprPicFile", "MayPicFile", "JunPicFile", "JulPicFile",
+        "AugPicFile", "SepPicFile", "OctPicFile", "NovPicFile", "DecPicFile", "CalPicFile"};
+    if (month < 1 || month > 13)
+        return {};
+    const QString value = ReadIniSetting(iniPath, QStringLiteral("Settings"),
+                                         QLatin1String(kKeys[static_cast<std::size_t>(month - 1)]), QString());
+    const QString ending = value.right(3).toUpper();
+    return ending == u"BMP" || ending == u"JPG" ? value : QString();
+}
+
+QString GetMonthPictureFile(int month)
+{
+    return GetMonthPictureFile(month, data::appGlobals().IniPath);
+}
+
+} // namespace common
