@@ -1,5 +1,6 @@
 // What the settings dialog's controls do at once, and its bound accounts row.
 #include "common/SettingsFile.h"
+#include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -195,11 +196,11 @@ void frmSetup::chooseFont(QLabel& sample, bool gridFont)
 
 void frmSetup::chooseCalendarPicture()
 {
-    const QString chosen = dialogs::openFile({.title = QStringLiteral("Calendar Picture"),
-                                              .filter = QString::fromLatin1(kPictureFilter),
-                                              .fileName = txtCalPicturePath->text()});
-    if (!chosen.isEmpty())
-        txtCalPicturePath->setText(chosen);
+    // The box keeps what Apply wrote into it; the path handed back is not read.
+    common::ShowFilePicker({.kind = QStringLiteral("Calendar Picture"),
+                            .path = txtCalPicturePath->text(),
+                            .applyTarget = [this](const QString& path) { txtCalPicturePath->setText(path); }},
+                           this);
     const int index = cboMonth->currentIndex();
     if (index >= 0 && index < kMonthPictureSlots)
         CalendarPicturePaths[std::size_t(index)] = txtCalPicturePath->text();
@@ -207,12 +208,13 @@ void frmSetup::chooseCalendarPicture()
 
 void frmSetup::chooseSetupPicture()
 {
-    const QString current = lblPictureFile->text();
-    const QString chosen = dialogs::openFile({.title = QStringLiteral("Setup Picture"),
-                                              .filter = QString::fromLatin1(kPictureFilter),
-                                              .fileName = current.trimmed()});
-    if (!chosen.isEmpty())
-        lblPictureFile->setText(chosen);
+    const common::FilePickerResult chosen =
+        common::ShowFilePicker({.kind = QStringLiteral("Setup Picture"),
+                                .path = lblPictureFile->text(),
+                                .info = QStringLiteral("SETUP PICTURE"),
+                                .applyTarget = [this](const QString& path) { lblPictureFile->setText(path); }},
+                               this);
+    lblPictureFile->setText(chosen.path);
     ShowPic();
     cmdRemovePic->setVisible(!lblPictureFile->text().isEmpty());
 }

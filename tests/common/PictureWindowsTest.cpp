@@ -1,0 +1,183 @@
+#include "DbFixture.h"
+#include "common/PictureDisplay.h"
+#include "common/PictureSets.h"
+#include "common/SettingsFile.h"
+#include "common/frmDataPath.h"
+#include "common/frmPictureSort.h"
+#include "data/Globals.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::DialogKind;
+
+class PictureWindowsTest : public commontest::DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        QDir(home()).mkdir("run");
+        QFile::setPermissions(homeFile("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", homeFile("run").toUtf8());
+        data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
+    }
+
+    QString picture(const QString& name, QSize size = {64, 48})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QDir(home()).mkpath(QFileInfo(homeFile(name)).path());
+        EXPECT_TRUE(image.save(homeFile(name)));
+        return homeFile(name);
+    }
+
+    // Runs `user` on the window once it is open and modal.
+    template <typename Window> static void whenOpen(std::function<void(Window&)> user)
+    {
+        QTimer::singleShot(0, [user] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            user(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(PictureWindowsTest, ANewUserChoosesAPictureForAProfile)
+{
+    const QString chosen = picture("Downloads/me.jpg", {300, 200});
+    testsupport::ScriptedAnswers script;
+    script.openFile(chosen);
+    QString label;
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+        EXPECT_EQ(picker.windowTitle(), "Profile Picture");
+        EXPECT_FALSE(picker.cmdApply->isEnabled()); // no picture yet
+        EXPECT_FALSE(picker.cmdAutoSearch->isEnabled());
+        EXPECT_TRUE(picker.cmdTransfer->isHidden());
+        picker.cmdSearch->click();
+        EXPECT_TRUE(picker.picImage->hasPicture());
+        EXPECT_EQ(picker.lblSelectedPath->text(), chosen);
+        picker.cmdTransfer->click(); // a copy in the book's picture folder
+        picker.cmdApply->click();
+    });
+    const common::FilePickerResult result = common::ShowFilePicker(
+        {"Profile Picture", "", "Pat Example", true, [&](const QString& path) { label = path; }});
+
+    const QString copied = homeFile("ProfilePictures/me.jpg");
+    EXPECT_EQ(result.closedBy, common::FilePickerResult::ClosedBy::Apply);
+    EXPECT_EQ(result.path, copied);
+    EXPECT_EQ(label, copied);
+    EXPECT_EQ(data::appGlobals().FilePickerPath, copied);
+    EXPECT_TRUE(QFile::exists(copied));
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.calls()[0].folder, homeFile("ProfilePictures")); // no current file: the kind's folder
+}
+
+TEST_F(PictureWindowsTest, CancelledSearchRemoveAndTheCloseBox)
+{
+    const QString rose = picture("rose.jpg");
+    testsupport::ScriptedAnswers script;
+    script.cancel(DialogKind::OpenFile);
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+        EXPECT_TRUE(picker.cmdApply->isEnabled());
+        EXPECT_TRUE(picker.cmdAutoSearch->isEnabled());
+        picker.cmdSearch->click(); // Cancel changes nothing
+        EXPECT_EQ(picker.lblSelectedPath->text(), rose);
+    });
+    EXPECT_EQ(common::ShowFilePicker({"Book Picture", rose, {}, true, {}}).path, rose);
+
+    whenOpen<common::frmDataPath>([](common::frmDataPath& picker) { picker.cmdRemove->click(); });
+    const auto removed = common::ShowFilePicker({"Book Picture", rose, {}, true, {}});
+    EXPECT_EQ(removed.closedBy, common::FilePickerResult::ClosedBy::Remove);
+    EXPECT_EQ(removed.path, "");
+
+    // A record whose file is gone: the close box hands back an empty path.
+    whenOpen<common::frmDataPath>([](common::frmDataPath& picker) { picker.resize(700, 500); });
+    EXPECT_EQ(common::ShowFilePicker({"Book Picture", homeFile("gone.jpg"), {}, true, {}}).path, "");
+}
+
+TEST_F(PictureWindowsTest, TheBackgroundColourIsKeptInTheSettings)
+{
+    testsupport::ScriptedAnswers script;
+    script.colour(QColor(0, 128, 255));
+    common::frmDataPath picker;
+    picker.openPicker({"Book Picture", "", {}, false, {}});
+    picker.cmdColor->click();
+    EXPECT_EQ(common::ReadIniSetting(data::appGlobals().IniPath, "Settings", "FileBackColour", ""),
+              QString::number(255 * 65536 + 128 * 256));
+    common::frmDataPath next;
+    EXPECT_EQ(next.palette().color(QPalette::Window), QColor(0, 128, 255));
+}
+
+TEST_F(PictureWindowsTest, TheSlideShowStepsThroughTheRecordsPictures)
+{
+    common::frmDataPath window;
+    window.resize(900, 700);
+    window.startSlideShow({{picture("a.jpg"), "first"}, {picture("b.jpg"), "second"}}, picture("main.jpg"));
+    EXPECT_TRUE(window.inSlideShow());
+    EXPECT_TRUE(window.cmdApply->isHidden());
+    EXPECT_TRUE(window.Picture1->hasPicture());
+    EXPECT_EQ(window.lblNum->text(), "1/2");
+    EXPECT_EQ(window.txtCaption->text(), "first");
+    EXPECT_TRUE(window.Timer1->isActive());
+    EXPECT_FALSE(window.cmdNext->isEnabled());
+
+    window.cmdAuto->click();
+    EXPECT_EQ(window.cmdAuto->text(), "Auto");
+    EXPECT_FALSE(window.Timer1->isActive());
+    window.cmdNext->click();
+    EXPECT_EQ(window.lblNum->text(), "2/2");
+    EXPECT_EQ(window.txtCaption->text(), "second");
+    EXPECT_TRUE(window.picImage->hasPicture());
+    window.cmdNext->click();
+    EXPECT_EQ(window.lblNum->text(), "1/2");
+
+    common::frmDataPath empty;
+    empty.startSlideShow({}, QString());
+    EXPECT_EQ(empty.txtCaption->text(), "NO PICTURES TO VIEW");
+    empty.resize(800, 600);
+    EXPECT_EQ(empty.txtCaption->text(), "NO PICTURES TO VIEW");
+    EXPECT_FALSE(empty.Timer1->isActive());
+}
+
+TEST_F(PictureWindowsTest, TheGalleryShowsTheRecordsPicturesAndOpensTheViewer)
+{
+    const QString contacts = makeDatabase(data::DatabaseFile::Contacts);
+    const QString a = picture("a.jpg", {400, 100});
+    insert(contacts, "ContactData",
+           {{"ID", 3}, {"PICFILE1", a}, {"PIC1SORTNUM", 1}, {"PICFILE1CAPTION", "<script>alert(1)</script>"}});
+    common::frmPictureSort gallery("P", 3);
+    gallery.resize(800, 500);
+    gallery.show();
+    ASSERT_EQ(gallery.items().size(), 1);
+    EXPECT_EQ(gallery.pagePath(), homeFile("run/34rxdt92[1].html"));
+    QFile page(gallery.pagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("(1) &lt;script&gt;alert(1)&lt;/script&gt;"));
+    EXPECT_TRUE(gallery.WebBrowser1->toPlainText().contains("<script>alert(1)</script>")); // shown as text
+
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& viewer) {
+        EXPECT_EQ(viewer.lblCurrentPath->text(), a);
+        EXPECT_FALSE(viewer.cmdApply->isEnabled());
+        EXPECT_FALSE(viewer.cmdSearch->isEnabled());
+        EXPECT_FALSE(viewer.cmdRemove->isEnabled());
+        EXPECT_FALSE(viewer.cmdTransfer->isEnabled());
+        EXPECT_TRUE(viewer.picImage->hasPicture());
+    });
+    gallery.WebBrowser1->anchorClicked(QUrl("pic:0"));
+}
