@@ -4,6 +4,7 @@
 #include "common/FormHelpers.h"
 #include "common/PictureDisplay.h"
 #include "common/SettingsFile.h"
+#include "common/frmInformation.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
@@ -396,8 +397,12 @@ void frmDataPath::changeColour()
 void frmDataPath::information()
 {
     const QString file = QDir(platform::appHome()).filePath(QStringLiteral("INFOFILEPATH.RTF"));
-    if (QFileInfo(file).isFile())
-        Q_EMIT informationRequested(file);
+    if (!QFileInfo(file).isFile())
+        return;
+    frmInformation& info = frmInformation::instance();
+    (void)info.loadFile(file);
+    info.setWindowSize(QSize(width() * 9 / 10, height() / 2));
+    showInformation();
 }
 
 void frmDataPath::editPicture()

@@ -83,10 +83,6 @@ public:
     QLabel* lblNum = nullptr;
     QTimer* Timer1 = nullptr;
 
-Q_SIGNALS:
-    // Info: the help text file of the picker, for the information window.
-    void informationRequested(const QString& rtfFile);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
