@@ -21,9 +21,9 @@ class PictureBox;
 // What a record form hands the file and picture picker.
 struct FilePickerRequest
 {
-    QString kind;            // the caption: "Contact Picture", "Health Picture 3", ... (FileKind)
-    QString path;            // the record's current file; empty when it has none
-    QString info;            // the record's name shown below the picture; empty: none
+    QString kind{};          // the caption: "Contact Picture", "Health Picture 3", ... (FileKind)
+    QString path{};          // the record's current file; empty when it has none
+    QString info{};          // the record's name shown below the picture; empty: none
     bool autoSearch = false; // record forms offer Auto Search when the record has a path
     // Receives the selection on Apply (the opener's label or text box).
     std::function<void(const QString&)> applyTarget{};
