@@ -81,16 +81,18 @@ void frmDataPath::build()
     darkBlue.setColor(QPalette::WindowText, QColor(0, 0, 128));
     lblTitle0 = label("lblTitle0", QStringLiteral("Current Path"));
     lblTitle0->setPalette(darkBlue);
-    lblTitle0->setGeometry(px(100), px(30), px(1150), px(225));
+    lblTitle0->setGeometry(px(100), px(30), px(1350), px(225));
     lblCurrentPath = label("lblCurrentPath");
-    lblCurrentPath->setGeometry(px(1300), px(30), px(4000), px(225));
+    lblCurrentPath->setGeometry(px(1500), px(30), px(4000), px(225));
     lblTitle1 = label("lblTitle1", QStringLiteral("Selected Path"));
     lblTitle1->setPalette(darkBlue);
-    lblTitle1->setGeometry(px(100), px(270), px(1150), px(225));
+    lblTitle1->setGeometry(px(100), px(270), px(1350), px(225));
     lblSelectedPath = label("lblSelectedPath");
-    lblSelectedPath->setGeometry(px(1300), px(270), px(4000), px(225));
+    lblSelectedPath->setGeometry(px(1500), px(270), px(4000), px(225));
 
     picImage = new PictureBox(this);
+    picImage->lower(); // under the path rows
+    picImage->hide();
     picImage->setToolTip(QStringLiteral(" Double Click to Edit "));
     picImage->setCursor(Qt::PointingHandCursor);
     connect(picImage, &PictureBox::clicked, this, &frmDataPath::editPicture);
@@ -260,6 +262,8 @@ void frmDataPath::layOut()
     } else if (m_picker) {
         if (!m_picker->path().isEmpty())
             showPickerPicture();
+        else
+            picImage->hide(); // no picture: no empty box over the window
         m_picker->GetTipInfo();
         sync();
     }
