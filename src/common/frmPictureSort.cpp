@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -19,6 +20,8 @@ constexpr int kBrowserTop = 360;
 
 QImage thumbnail(const QString& path, int size)
 {
+    if (path.isEmpty())
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize own = reader.size();
@@ -75,7 +78,10 @@ void frmPictureSort::ShowGalleryPage()
 void frmPictureSort::showItems()
 {
     const int cellPixels = m_sizes.cell + m_sizes.gap;
-    const int columns = std::max(1, (WebBrowser1->viewport()->width() - m_sizes.gap) / cellPixels);
+    // The browser's own width: its viewport follows only once the window is laid out.
+    const int usable = WebBrowser1->width() - 2 * WebBrowser1->frameWidth() -
+                       WebBrowser1->verticalScrollBar()->sizeHint().width() - m_sizes.gap;
+    const int columns = std::max(1, usable / cellPixels);
     if (columns == m_columns)
         return;
     m_columns = columns;
