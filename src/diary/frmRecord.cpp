@@ -86,6 +86,11 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
     connect(cmdWebsite, &QPushButton::clicked, this, &frmRecord::cmdWebsite_Click);
     connect(cmdEmail, &QPushButton::clicked, this, [this] { common::SendMailTo(txtEmail->text()); });
     connect(cmdInfo, &QPushButton::clicked, this, &frmRecord::cmdInfo_Click);
+    // The full text's panel opens and closes on its button.
+    connect(cmdFullDetails, &QPushButton::clicked, this, [this] {
+        panFullDetails->setVisible(!panFullDetails->isVisible());
+        panFullDetails->raise();
+    });
     connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
     connect(chkDelete, &QCheckBox::clicked, this, [this] {
         if (m_deleteReleased)

@@ -501,9 +501,12 @@ TEST_F(frmRecordTest, InfoShowsTheHelpFileOfTheMode)
     EXPECT_EQ(shown, QStringList({homeFile("INFOBILLS.RTF")}));
 }
 
-TEST_F(frmRecordTest, ABoldWordOfTheFullTextStaysBoldAfterSavingAndReopening)
+TEST_F(frmRecordTest, TheFullTextPanelKeepsABoldWordThroughSavingAndReopening)
 {
     diary::frmRecord& form = open("E", 0);
+    form.show();
+    QTest::mouseClick(form.cmdFullDetails, Qt::LeftButton);
+    EXPECT_TRUE(form.panFullDetails->isVisible());
     form.rtbFullDetails->setPlainText("Call grandma today");
     QTextCursor word(form.rtbFullDetails->document());
     word.setPosition(5);
@@ -523,6 +526,10 @@ TEST_F(frmRecordTest, ABoldWordOfTheFullTextStaysBoldAfterSavingAndReopening)
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
     cursor.setPosition(2);
     EXPECT_NE(cursor.charFormat().fontWeight(), QFont::Bold);
+    again.show();
+    QTest::mouseClick(again.cmdFullDetails, Qt::LeftButton);
+    QTest::mouseClick(again.cmdFullDetails, Qt::LeftButton); // the button closes the open panel
+    EXPECT_FALSE(again.panFullDetails->isVisible());
 }
 
 } // namespace
