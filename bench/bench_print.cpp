@@ -2,11 +2,15 @@
 // about 265,000 script lines, recorded through the facade on a PDF printer). Every page move replays the
 // script from its first line, so the last page is the slowest to show. Aim: under 100 ms.
 #include "print/ImageDevice.h"
+#include "print/PageJpeg.h"
+#include "print/PreviewSession.h"
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
 #include "print/ScriptPlayer.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -80,5 +84,45 @@ void BM_ShowFirstPageOf1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowFirstPageOf1000)->Unit(benchmark::kMillisecond);
+
+// The preview turning to pages typed in anywhere in the job: replay, the page box of a 1920-pixel-wide screen
+// at 96 dpi, and the page label's data. Aim: under 50 ms for any page.
+void BM_PreviewTurnToAnyPageOf1000(benchmark::State& state)
+{
+    printing::PreviewSession session(longReport());
+    const double boxWidthTwips = 1920 * 15.0 - 350;
+    int page = 1;
+    for (auto _ : state) {
+        page = (page * 389 + 7) % 1000 + 1; // pages all over the job, the last included
+        session.move(static_cast<int>(printing::PageMove::Typed), QString::number(page));
+        benchmark::DoNotOptimize(session.drawPage(boxWidthTwips, 96).constBits());
+    }
+}
+BENCHMARK(BM_PreviewTurnToAnyPageOf1000)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewTurnToLastPageOf1000(benchmark::State& state)
+{
+    printing::PreviewSession session(longReport());
+    session.move(static_cast<int>(printing::PageMove::Last));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session.drawPage(1920 * 15.0 - 350, 96).constBits());
+}
+BENCHMARK(BM_PreviewTurnToLastPageOf1000)->Unit(benchmark::kMillisecond);
+
+// Mailing the page on screen: the page drawn at 150 dpi and written as EmailFile.jpg at quality 90.
+// Aim: under 100 ms.
+void BM_PageToJpegForMail(benchmark::State& state)
+{
+    printing::PreviewSession session(longReport());
+    session.move(static_cast<int>(printing::PageMove::Last));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("EmailFile.jpg"));
+    for (auto _ : state) {
+        if (!printing::savePageAsJpeg(session.pagePicture(150), path, 90))
+            qFatal("the picture was not written");
+    }
+    state.counters["jpeg_KiB"] = static_cast<double>(QFileInfo(path).size()) / 1024.0;
+}
+BENCHMARK(BM_PageToJpegForMail)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -80,13 +80,16 @@ dao::Status LoadSetupDays(data::AppGlobals& g)
     auto db = common::db::open(g.DataPath);
     if (!db)
         return db.status();
-    auto rs = db->openRecordset(QStringLiteral("SELECT [DeleteAfterDays], [BackupAfterDays] FROM [Setup]"),
-                                dao::RecordsetType::Snapshot);
+    auto rs =
+        db->openRecordset(QStringLiteral("SELECT [DeleteAfterDays], [BackupAfterDays], [MailServer] FROM [Setup]"),
+                          dao::RecordsetType::Snapshot);
     if (!rs)
         return rs.status();
     if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
         g.DeleteAfterDays = setupNumber(rs->get(QStringLiteral("DeleteAfterDays")));
         g.BackupAfterDays = setupNumber(rs->get(QStringLiteral("BackupAfterDays")));
+        // The preview offers mailing a page as soon as a server is set.
+        g.MailServer = rs->get(QStringLiteral("MailServer")).toString();
     }
     if (g.BackupAfterDays == 0)
         g.BackupAfterDays = 14;

@@ -22,8 +22,8 @@ struct StartupChoices
 // that does not exist leaves SoundFile empty.
 StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& programFolder);
 
-// DeleteAfterDays and BackupAfterDays from the first row of ZELTO.MDB's Setup table: 0 and 14 when there is no
-// row or the file cannot be read (the error is returned, the values are set all the same); a BackupAfterDays of 0
+// DeleteAfterDays, BackupAfterDays and MailServer from the first row of ZELTO.MDB's Setup table: 0 and 14 when there is
+// no row or the file cannot be read (the error is returned, the values are set all the same); a BackupAfterDays of 0
 // is 14.
 dao::Status LoadSetupDays(data::AppGlobals& g);
 

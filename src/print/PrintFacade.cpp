@@ -25,16 +25,29 @@ QString withoutLoneBreaks(QString piece)
     return piece;
 }
 
+JobHandler& screenHandler()
+{
+    static JobHandler handler;
+    return handler;
+}
+
 void defaultJobHandler(const PrintJob& job, const QString& target)
 {
     // Until a preview window is installed, only printer jobs have somewhere to go.
-    if (target == QLatin1String("PRINTER")) {
+    if (target == QLatin1String("SCREEN") && screenHandler()) {
+        screenHandler()(job, target);
+    } else if (target == QLatin1String("PRINTER")) {
         int toPage = 0;
         printJobPages(job, 1, toPage);
     }
 }
 
 } // namespace
+
+void setScreenJobHandler(JobHandler handler)
+{
+    screenHandler() = std::move(handler);
+}
 
 PrintFacade::PrintFacade(PrintDevice& printer, FacadeOptions options)
     : m_printer(printer), m_options(std::move(options))
@@ -269,9 +282,8 @@ bool PrintFacade::PrintEndDoc()
     writeLine(QByteArrayLiteral("ENDDOC"));
     PrintJob job;
     job.fieldList = QStringList{QString()};
+    // The device gives the sheet as it is turned now.
     job.paperTwips = m_printer.device().paperTwips();
-    if (m_printer.orientation() == 2)
-        job.paperTwips.transpose();
     job.previewTitle = m_previewTitle;
     bool ok = !m_failed;
     if (ok && m_inMemory) {

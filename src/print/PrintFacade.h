@@ -119,6 +119,10 @@ private:
 // made safely (it exists but belongs to someone else or is not a folder).
 [[nodiscard]] QString privateScriptFolder();
 
+// Where "SCREEN" jobs of a facade without its own handler go: the program installs its preview window here at
+// start-up, without making the facade (and asking for a printer) before the first print.
+void setScreenJobHandler(JobHandler handler);
+
 // The program's facade, made at the first print over the system printer (a PDF page where none is installed).
 [[nodiscard]] PrintFacade& printFacade();
 

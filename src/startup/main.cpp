@@ -5,6 +5,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "print/ui/frmPreview.h"
 #include "startup/MainWindowSetup.h"
 #include "startup/Startup.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Zeltoplan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zelto Reminder"));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    printing::installPreviewWindow();
 
     const QString home = platform::appHome();
     // Only a first copy can find the folder missing, so creating it cannot disturb a running one.

@@ -88,10 +88,12 @@ TEST_F(MainSettingsTest, SetupRowDays)
     EXPECT_EQ(g().DeleteAfterDays, 0);
     EXPECT_EQ(g().BackupAfterDays, 14);
 
-    insert("Setup", {{"DeleteAfterDays", 30}, {"BackupAfterDays", 0}});
+    insert("Setup", {{"DeleteAfterDays", 30}, {"BackupAfterDays", 0}, {"MailServer", "mail.example.org"}});
     EXPECT_TRUE(mainwindow::LoadSetupDays(g()).ok());
     EXPECT_EQ(g().DeleteAfterDays, 30);
     EXPECT_EQ(g().BackupAfterDays, 14);
+    // Loaded at start-up, so the preview offers mailing before the settings dialog was ever saved.
+    EXPECT_EQ(g().MailServer, QStringLiteral("mail.example.org"));
 
     g().DataPath = homeFile("gone.mdb");
     EXPECT_FALSE(mainwindow::LoadSetupDays(g()).ok());

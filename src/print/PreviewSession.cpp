@@ -1,0 +1,109 @@
+#include "print/PreviewSession.h"
+
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+#include "print/PrintCells.h"
+#include "print/PrintFacade.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace printing {
+
+int movedPage(int move, int currentPage, int pageCount, const QString& typed)
+{
+    const int last = std::max(pageCount, 1) - 1;
+    switch (static_cast<PageMove>(move)) {
+    case PageMove::First:
+        return 0;
+    case PageMove::Previous:
+        return std::max(currentPage - 1, 0);
+    case PageMove::Next:
+        return std::min(currentPage + 1, last);
+    case PageMove::Last:
+        return last;
+    case PageMove::Typed: {
+        // Half to even, as the runtime rounds; clamped before it becomes a whole number.
+        const double wanted = std::nearbyint(vb::Val(typed) - 1);
+        if (!(wanted > 0))
+            return 0;
+        return wanted >= last ? last : static_cast<int>(wanted);
+    }
+    }
+    return std::clamp(currentPage, 0, last);
+}
+
+PageRange rangeForDialog(PageRange range, int pageCount)
+{
+    if (range.to > pageCount || range.to < range.from)
+        range.to = pageCount;
+    return range;
+}
+
+PreviewSession::PreviewSession(PrintJob job, RangePrinter printer)
+    : m_job(std::move(job)), m_player(m_job.script, m_job.fieldList), m_printer(std::move(printer))
+{
+    if (!m_printer)
+        m_printer = [](const PrintJob& shown, int from, int& to) { printJobPages(shown, from, to); };
+}
+
+void PreviewSession::move(int move, const QString& typed)
+{
+    m_current = movedPage(move, m_current, pageCount(), typed);
+}
+
+const QImage& PreviewSession::drawPage(double boxWidthTwips, double screenDpi)
+{
+    const double sheetWidth = std::max(1.0, std::floor(m_job.paperTwips.width()));
+    m_scale = boxWidthTwips / sheetWidth;
+    // The box is the sheet at the screen's resolution times the preview scale, so the script plays unscaled.
+    const double dpi = std::max(1.0, screenDpi * m_scale);
+    const Orientation shape = landscape() ? Orientation::Landscape : Orientation::Portrait;
+    if (!m_box || m_boxDpi != dpi || m_box->orientation() != shape) {
+        m_box = std::make_unique<ImageDevice>(m_job.paperTwips, dpi, shape);
+        m_boxDpi = dpi;
+    }
+    PrinterObject surface(*m_box);
+    m_player.playPage(m_current, surface, 1.0);
+    m_pageLandscape = surface.orientation() == static_cast<int>(Orientation::Landscape);
+    return m_box->pages().front();
+}
+
+QImage PreviewSession::pagePicture(double dpi)
+{
+    ImageDevice device(m_job.paperTwips, dpi, landscape() ? Orientation::Landscape : Orientation::Portrait);
+    PrinterObject surface(device);
+    m_player.playPage(m_current, surface, 1.0);
+    return device.pages().front();
+}
+
+void PreviewSession::printRange()
+{
+    m_printer(m_job, m_range.from, m_range.to);
+}
+
+void PreviewSession::printSingle(int page)
+{
+    m_range = {page, page};
+    m_printer(m_job, page, m_range.to);
+}
+
+void PreviewSession::printBooklet()
+{
+    for (int page = 1; page <= pageCount(); ++page) {
+        if (IsOddNumber(page))
+            printSingle(page);
+    }
+    const dialogs::Answer answer = dialogs::message(
+        QStringLiteral("Take out your Odd Printouts and re-align them in your Printer so the Even pages can be "
+                       "printed!"),
+        dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Booklet Printing"));
+    if (answer != dialogs::Answer::Yes)
+        return;
+    for (int page = 1; page <= pageCount(); ++page) {
+        if (!IsOddNumber(page))
+            printSingle(page);
+    }
+}
+
+} // namespace printing

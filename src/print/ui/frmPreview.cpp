@@ -1,0 +1,239 @@
+#include "print/ui/frmPreview.h"
+
+#include "data/Globals.h"
+#include "print/PrintFacade.h"
+#include "print/ui/frmEmail.h"
+#include "print/ui/frmPreviewPages.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace printing {
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+// Pictures of pages for mail: sharp enough to read when printed.
+constexpr double kMailDpi = 150.0;
+
+// The hourglass for the length of a scope.
+class BusyPointer
+{
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+QPushButton* toolButton(const QString& text, int widthTwips, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(widthTwips * 96 / 1440);
+    return button;
+}
+
+} // namespace
+
+frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
+    : QDialog(parent), m_session(std::move(job), hooks.printer), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("frmPreview"));
+    setWindowTitle(m_session.job().previewTitle.isEmpty() ? QStringLiteral("Print Preview")
+                                                          : m_session.job().previewTitle);
+
+    PNL_Control = new QWidget(this);
+    cmdPrint = toolButton(QStringLiteral("&Print"), 1125, PNL_Control);
+    cmdSetup = toolButton(QStringLiteral("&Pages"), 1065, PNL_Control);
+    cmdEmail = toolButton(QStringLiteral("E&Mail"), 945, PNL_Control);
+    cmdBook = toolButton(QStringLiteral("&Book"), 945, PNL_Control);
+    cmdExit = toolButton(QStringLiteral("&Exit"), 945, PNL_Control);
+    const std::array<QString, 4> moveCaptions{QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
+                                              QStringLiteral(">|")};
+    auto* strip = new QHBoxLayout(PNL_Control);
+    strip->setContentsMargins(2, 2, 2, 2);
+    for (QPushButton* button : {cmdPrint, cmdSetup, cmdEmail, cmdBook, cmdExit})
+        strip->addWidget(button);
+    for (std::size_t i = 0; i < CMD_Move.size(); ++i) {
+        CMD_Move[i] = toolButton(moveCaptions[i], 375, PNL_Control);
+        CMD_Move[i]->setFixedWidth(CMD_Move[i]->sizeHint().height() + 4);
+        strip->addWidget(CMD_Move[i]);
+        connect(CMD_Move[i], &QPushButton::clicked, this, [this, i] { ShowPreviewPage(static_cast<int>(i)); });
+    }
+    txtPage = new QLineEdit(PNL_Control);
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    txtPage->setFixedWidth(765 * 96 / 1440);
+    LBL_Page = new QLabel(QStringLiteral("Page"), PNL_Control);
+    strip->addSpacing(8);
+    strip->addWidget(txtPage);
+    strip->addSpacing(8);
+    strip->addWidget(LBL_Page);
+    strip->addStretch(1);
+
+    Frame = new QScrollArea(this);
+    Frame->setObjectName(QStringLiteral("Frame"));
+    Frame->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Frame->setBackgroundRole(QPalette::Dark);
+    Page = new QLabel;
+    Page->setObjectName(QStringLiteral("Page"));
+    Page->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Frame->setWidget(Page);
+    Frame->setWidgetResizable(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 0, 5, 5);
+    layout->addWidget(PNL_Control);
+    layout->addWidget(Frame, 1);
+
+    cmdEmail->setVisible(!data::appGlobals().MailServer.trimmed().isEmpty());
+
+    connect(cmdPrint, &QPushButton::clicked, this, [this] {
+        const BusyPointer busy;
+        m_session.printRange();
+    });
+    connect(cmdSetup, &QPushButton::clicked, this, &frmPreview::pagesClicked);
+    connect(cmdBook, &QPushButton::clicked, this, [this] {
+        const BusyPointer busy;
+        m_session.printBooklet();
+    });
+    connect(cmdEmail, &QPushButton::clicked, this, &frmPreview::emailClicked);
+    // The script lives as long as the job; the close box and Escape end the preview like Exit.
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(txtPage, &QLineEdit::textChanged, this, [this] { ShowPreviewPage(static_cast<int>(PageMove::Typed)); });
+
+    // Every key passes here first, whichever control has the focus.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    resize(screenArea.size());
+    ShowPreviewPage(-1);
+}
+
+double frmPreview::pageBoxWidthTwips() const
+{
+    const QScreen* shownOn = screen();
+    const double dpi = shownOn ? shownOn->logicalDotsPerInch() : 96.0;
+    const QSize area = shownOn ? shownOn->availableGeometry().size() : QSize(1280, 800);
+    const double screenWidth = area.width() * kTwipsPerInch / dpi;
+    const double screenHeight = area.height() * kTwipsPerInch / dpi;
+    const QSizeF sheet = m_session.job().paperTwips;
+    if (!m_session.landscape())
+        return screenWidth - 350;
+    const double panelHeight = PNL_Control->sizeHint().height() * kTwipsPerInch / dpi;
+    const double height = (screenHeight - panelHeight - 400) * 1.8;
+    return height * std::floor(sheet.width()) / std::max(1.0, std::floor(sheet.height()));
+}
+
+void frmPreview::ShowPreviewPage(int move)
+{
+    const BusyPointer busy;
+    m_session.move(move, txtPage->text());
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    const QImage& page = m_session.drawPage(pageBoxWidthTwips(), dpi);
+    Page->setPixmap(QPixmap::fromImage(page));
+    Page->resize(page.size());
+    LBL_Page->setText(QStringLiteral("Page %1 of %2").arg(m_session.currentPage() + 1).arg(m_session.pageCount()));
+    setUpPreviewScroll();
+}
+
+void frmPreview::setUpPreviewScroll()
+{
+    // A portrait page scrolls only up and down, a landscape page both ways.
+    Frame->setHorizontalScrollBarPolicy(m_session.pageLandscape() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    Frame->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Frame->horizontalScrollBar()->setSingleStep(std::max(1, static_cast<int>(std::lround(Page->width() / 60.0))));
+    Frame->verticalScrollBar()->setSingleStep(std::max(1, static_cast<int>(std::lround(Page->height() / 60.0))));
+}
+
+void frmPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    setUpPreviewScroll();
+}
+
+bool frmPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QScrollBar* vertical = Frame->verticalScrollBar();
+    QScrollBar* horizontal = Frame->horizontalScrollBar();
+    const auto scroll = [](QScrollBar* bar, QAbstractSlider::SliderAction action) {
+        bar->triggerAction(action);
+        return true;
+    };
+    switch (key->key()) {
+    case Qt::Key_PageUp:
+        return scroll(vertical, QAbstractSlider::SliderPageStepSub);
+    case Qt::Key_PageDown:
+        return scroll(vertical, QAbstractSlider::SliderPageStepAdd);
+    case Qt::Key_Up:
+        return scroll(vertical, QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Down:
+        return scroll(vertical, QAbstractSlider::SliderSingleStepAdd);
+    case Qt::Key_Left:
+        if (Frame->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            break;
+        return scroll(horizontal, QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Right:
+        if (Frame->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            break;
+        return scroll(horizontal, QAbstractSlider::SliderSingleStepAdd);
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPreview::pagesClicked()
+{
+    const PageRange before = m_session.range();
+    const PageRange shown = rangeForDialog(before, m_session.pageCount());
+    const std::optional<PageRange> chosen = m_hooks.askRange ? m_hooks.askRange(shown, m_session.pageCount())
+                                                             : frmPreviewPages::ask(shown, m_session.pageCount(), this);
+    // Cancel keeps the range as it was.
+    if (!chosen)
+        return;
+    m_session.setRange(*chosen);
+    if (*chosen != before) {
+        const BusyPointer busy;
+        m_session.printRange();
+    }
+}
+
+void frmPreview::emailClicked()
+{
+    QImage picture;
+    {
+        const BusyPointer busy;
+        picture = m_session.pagePicture(kMailDpi);
+    }
+    if (m_hooks.mailPage)
+        m_hooks.mailPage(picture);
+    else
+        emailWindow().showWithPage(picture, this);
+}
+
+void installPreviewWindow()
+{
+    setScreenJobHandler([](const PrintJob& job, const QString&) {
+        frmPreview preview(job);
+        preview.setWindowState(Qt::WindowMaximized);
+        preview.exec();
+    });
+}
+
+} // namespace printing

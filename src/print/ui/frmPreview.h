@@ -1,0 +1,73 @@
+#pragma once
+
+#include "print/PreviewSession.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace printing {
+
+// What the preview does through outside windows and devices; each may be left empty.
+struct PreviewHooks
+{
+    // Prints a range of the job; empty: the system printer, or a PDF file where none is installed.
+    PreviewSession::RangePrinter printer{};
+    // The page-range dialog; empty: frmPreviewPages shown modally.
+    std::function<std::optional<PageRange>(PageRange shown, int pageCount)> askRange{};
+    // Mails a picture of the page on screen; empty: the mail-out window shown modally.
+    std::function<void(const QImage& page)> mailPage{};
+};
+
+// The modal print preview: one page of a job at a time, scaled to the screen, with paging, printing of all
+// pages, a range or a booklet, and mailing the page on screen.
+class frmPreview final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using Hooks = PreviewHooks;
+
+    explicit frmPreview(PrintJob job, Hooks hooks = {}, QWidget* parent = nullptr);
+
+    [[nodiscard]] PreviewSession& session() { return m_session; }
+    // Redraws the page after a move (the classic move numbers; others redraw the current page).
+    void ShowPreviewPage(int move);
+
+    QWidget* PNL_Control = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdSetup = nullptr;
+    QPushButton* cmdEmail = nullptr;
+    QPushButton* cmdBook = nullptr;
+    QPushButton* cmdExit = nullptr;
+    std::array<QPushButton*, 4> CMD_Move{};
+    QLineEdit* txtPage = nullptr;
+    QLabel* LBL_Page = nullptr;
+    QScrollArea* Frame = nullptr;
+    QLabel* Page = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setUpPreviewScroll();
+    [[nodiscard]] double pageBoxWidthTwips() const;
+    void pagesClicked();
+    void emailClicked();
+
+    PreviewSession m_session;
+    Hooks m_hooks;
+};
+
+// Sends every "SCREEN" job to a modal preview window.
+void installPreviewWindow();
+
+} // namespace printing

@@ -1,0 +1,156 @@
+#include "LocalSmtpServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testprint {
+
+namespace {
+
+// Starts the controller, says "ready" and serves until its input closes.
+const char* const kServer = R"(
+import sys
+from aiosmtpd.controller import Controller
+from aiosmtpd.handlers import Mailbox
+controller = Controller(Mailbox(sys.argv[1]), hostname="127.0.0.1", port=int(sys.argv[2]))
+controller.start()
+print("ready", flush=True)
+sys.stdin.read()
+controller.stop()
+)";
+
+int boundPort(bool keepListening, int* socketOut)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    if (keepListening && socketOut)
+        *socketOut = fd;
+    else
+        ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace
+
+int closedPort()
+{
+    return boundPort(false, nullptr);
+}
+
+LocalSmtpServer::LocalSmtpServer()
+{
+    m_port = boundPort(false, nullptr);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(python, {QStringLiteral("-c"), QString::fromLatin1(kServer), m_folder.filePath("mail"),
+                             QString::number(m_port)});
+    if (!m_process.waitForStarted()) {
+        m_why = QStringLiteral("python3 could not be started");
+        return;
+    }
+    while (!m_ready && m_process.state() == QProcess::Running && m_process.waitForReadyRead(20000))
+        m_ready = m_process.readAllStandardOutput().contains("ready");
+    if (!m_ready)
+        m_why = QString::fromLocal8Bit(m_process.readAllStandardError());
+}
+
+LocalSmtpServer::~LocalSmtpServer()
+{
+    if (m_process.state() == QProcess::Running) {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+QString LocalSmtpServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+QList<QByteArray> LocalSmtpServer::mails() const
+{
+    QDir folder(m_folder.filePath("mail/new"));
+    QFileInfoList files = folder.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    QList<QByteArray> result;
+    for (const QFileInfo& file : files) {
+        QFile mail(file.filePath());
+        if (mail.open(QIODevice::ReadOnly))
+            result << mail.readAll().replace("\r\n", "\n");
+    }
+    return result;
+}
+
+QByteArray mailHeader(const QByteArray& mail, const QByteArray& name)
+{
+    const qsizetype end = mail.indexOf("\n\n");
+    const QList<QByteArray> lines = mail.left(end).split('\n');
+    QByteArray value;
+    bool inHeader = false;
+    for (const QByteArray& line : lines) {
+        if (inHeader && (line.startsWith(' ') || line.startsWith('\t'))) {
+            value += line;
+            continue;
+        }
+        if (inHeader)
+            break;
+        if (line.toLower().startsWith(name.toLower() + ":")) {
+            inHeader = true;
+            value = line.mid(name.size() + 1).trimmed();
+        }
+    }
+    return value;
+}
+
+QList<MailPart> mailParts(const QByteArray& mail)
+{
+    static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";\\s]+)\"?"));
+    const QRegularExpressionMatch match = boundaryPattern.match(QString::fromLatin1(mailHeader(mail, "Content-Type")));
+    if (!match.hasMatch())
+        return {};
+    const QByteArray separator = "--" + match.captured(1).toLatin1();
+    QList<QByteArray> pieces = mail.split('\n');
+    QList<MailPart> parts;
+    QByteArray current;
+    bool inside = false;
+    const auto finish = [&] {
+        if (!inside)
+            return;
+        const qsizetype split = current.indexOf("\n\n");
+        MailPart part{current.left(split), current.mid(split + 2)};
+        if (part.headers.toLower().contains("base64"))
+            part.body = QByteArray::fromBase64(part.body);
+        parts << part;
+    };
+    for (const QByteArray& line : pieces) {
+        if (line.startsWith(separator)) {
+            finish();
+            current.clear();
+            inside = !line.startsWith(separator + "--");
+            continue;
+        }
+        if (inside)
+            current += line + "\n";
+    }
+    return parts;
+}
+
+} // namespace testprint

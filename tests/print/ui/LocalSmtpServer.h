@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace testprint {
+
+// Debian's aiosmtpd on 127.0.0.1 at a free port, keeping every mail it receives in a maildir. Started by the
+// constructor (ready() tells whether it came up) and stopped with the object.
+class LocalSmtpServer
+{
+public:
+    LocalSmtpServer();
+    ~LocalSmtpServer();
+    LocalSmtpServer(const LocalSmtpServer&) = delete;
+    LocalSmtpServer& operator=(const LocalSmtpServer&) = delete;
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] QString why() const { return m_why; }
+    // "127.0.0.1:port", as typed into the server box.
+    [[nodiscard]] QString address() const;
+    // The mails received so far, oldest first, with line ends as "\n".
+    [[nodiscard]] QList<QByteArray> mails() const;
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_ready = false;
+    QString m_why;
+};
+
+// A port on 127.0.0.1 that nothing listens on.
+[[nodiscard]] int closedPort();
+
+// The attachments of a MIME mail, each as its content type and decoded bytes.
+struct MailPart
+{
+    QByteArray headers;
+    QByteArray body;
+};
+[[nodiscard]] QList<MailPart> mailParts(const QByteArray& mail);
+// The value of a top-level header, or empty.
+[[nodiscard]] QByteArray mailHeader(const QByteArray& mail, const QByteArray& name);
+
+} // namespace testprint

@@ -1,0 +1,163 @@
+#include "print/ui/frmPreview.h"
+
+#include "PreviewJobs.h"
+#include "data/Globals.h"
+#include "print/ui/frmPreviewPages.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using printing::PageRange;
+
+namespace {
+
+class PreviewWindowTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<printing::frmPreview> open(int pages, int orientation = 1)
+    {
+        printing::frmPreview::Hooks hooks;
+        hooks.printer = [this](const printing::PrintJob&, int from, int& to) {
+            printed << QStringLiteral("%1-%2").arg(from).arg(to);
+        };
+        hooks.askRange = [this](PageRange shown, int) {
+            shownInDialog.push_back(shown);
+            const std::optional<PageRange> answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        };
+        auto window = std::make_unique<printing::frmPreview>(testprint::recordedJob(pages, orientation), hooks);
+        window->show();
+        return window;
+    }
+
+    QStringList printed;
+    std::vector<std::optional<PageRange>> answers;
+    std::vector<PageRange> shownInDialog;
+};
+
+TEST_F(PreviewWindowTest, ButtonsAndTypedPagesTurnThePages)
+{
+    const auto window = open(5);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Print Preview"));
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 1 of 5"));
+    const QImage first = window->Page->pixmap().toImage();
+
+    window->CMD_Move[3]->click();
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 5 of 5"));
+    EXPECT_NE(window->Page->pixmap().toImage(), first);
+    window->CMD_Move[2]->click();
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 5 of 5"));
+    window->CMD_Move[1]->click();
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 4 of 5"));
+
+    const std::pair<const char*, const char*> typed[] = {
+        {"3", "Page 3 of 5"}, {"0", "Page 1 of 5"}, {"99", "Page 5 of 5"}, {"ab", "Page 1 of 5"}, {"", "Page 1 of 5"}};
+    for (const auto& [text, label] : typed) {
+        window->CMD_Move[3]->click();
+        window->txtPage->setText(QString::fromLatin1(text));
+        EXPECT_EQ(window->LBL_Page->text(), QString::fromLatin1(label)) << "typed '" << text << "'";
+    }
+    window->CMD_Move[0]->click();
+    EXPECT_EQ(window->Page->pixmap().toImage(), first);
+}
+
+TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
+{
+    const auto window = open(2);
+    QScrollBar* vertical = window->Frame->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), vertical->singleStep()) << "the page box must be taller than the frame";
+    EXPECT_EQ(window->Frame->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NEAR(vertical->singleStep(), window->Page->height() / 60.0, 1.0);
+    EXPECT_EQ(vertical->pageStep(), window->Frame->viewport()->height());
+
+    window->txtPage->setFocus();
+    QTest::keyClick(window->txtPage, Qt::Key_PageDown);
+    EXPECT_EQ(vertical->value(), std::min(vertical->pageStep(), vertical->maximum()));
+    QTest::keyClick(window->cmdPrint, Qt::Key_PageUp);
+    EXPECT_EQ(vertical->value(), 0);
+    QTest::keyClick(window->txtPage, Qt::Key_Down);
+    EXPECT_EQ(vertical->value(), vertical->singleStep());
+    QTest::keyClick(window->Frame, Qt::Key_Up);
+    EXPECT_EQ(vertical->value(), 0);
+    // Keys move the view, never the page.
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 1 of 2"));
+
+    // Left and Right of a portrait page stay with the page box.
+    window->txtPage->setText(QStringLiteral("12"));
+    window->txtPage->setCursorPosition(2);
+    QTest::keyClick(window->txtPage, Qt::Key_Left);
+    EXPECT_EQ(window->txtPage->cursorPosition(), 1);
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(PreviewWindowTest, ALandscapePageScrollsBothWays)
+{
+    const auto window = open(1, 2);
+    EXPECT_NE(window->Frame->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GT(window->Page->width(), window->Page->height());
+    QScrollBar* horizontal = window->Frame->horizontalScrollBar();
+    ASSERT_GT(horizontal->maximum(), 0);
+    QTest::keyClick(window->txtPage, Qt::Key_Right);
+    EXPECT_EQ(horizontal->value(), horizontal->singleStep());
+}
+
+TEST_F(PreviewWindowTest, PagesDialogPrintsOnlyAChangedRangeAndCancelKeepsTheRange)
+{
+    const auto window = open(5);
+    // The first OK with "All" is a change: the range was not yet set.
+    answers = {PageRange{1, 5}, PageRange{2, 3}, PageRange{2, 3}, std::nullopt};
+    window->cmdSetup->click();
+    window->cmdSetup->click();
+    window->cmdSetup->click();
+    window->cmdSetup->click();
+    EXPECT_EQ(printed, QStringList({"1-5", "2-3"}));
+    ASSERT_EQ(shownInDialog.size(), 4u);
+    EXPECT_EQ(shownInDialog[0], (PageRange{1, 5}));
+    EXPECT_EQ(shownInDialog[3], (PageRange{2, 3}));
+    window->cmdPrint->click();
+    EXPECT_EQ(printed.back(), QStringLiteral("2-3"));
+}
+
+TEST_F(PreviewWindowTest, MailButtonOnlyWithAMailServer)
+{
+    data::appGlobals().MailServer = QStringLiteral("  ");
+    EXPECT_TRUE(open(1)->cmdEmail->isHidden());
+    data::appGlobals().MailServer = QStringLiteral("mail.example.org");
+    EXPECT_FALSE(open(1)->cmdEmail->isHidden());
+    data::appGlobals().MailServer.clear();
+}
+
+TEST(PreviewPagesDialog, AllOrTheTypedRange)
+{
+    printing::frmPreviewPages dialog({2, 4}, 7);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Set Pages"));
+    EXPECT_EQ(dialog.TXT_From->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog.TXT_To->text(), QStringLiteral("4"));
+    EXPECT_TRUE(dialog.optAll->isChecked());
+    EXPECT_EQ(dialog.chosenRange(), (PageRange{1, 7}));
+
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(dialog.TXT_To, &in);
+    EXPECT_TRUE(dialog.optFrom->isChecked());
+    EXPECT_EQ(dialog.TXT_To->palette().color(QPalette::Base), QColor(0, 255, 255));
+    dialog.TXT_To->setText(QStringLiteral("40"));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(dialog.TXT_To, &out);
+    EXPECT_EQ(dialog.TXT_To->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialog.TXT_To->palette().color(QPalette::Base), QColor(Qt::white));
+
+    dialog.TXT_From->setText(QStringLiteral("2.5"));
+    EXPECT_EQ(dialog.chosenRange(), (PageRange{2, 7}));
+    dialog.TXT_From->setText(QStringLiteral("x"));
+    EXPECT_EQ(dialog.chosenRange(), (PageRange{0, 7}));
+}
+
+} // namespace
