@@ -219,20 +219,30 @@ dao::Status DataControl::writePending()
         return dao::Error{3167, QStringLiteral("DataControl"), QStringLiteral("Record is deleted.")};
     if (const dao::Status s = m_rows->edit(); !s)
         return s;
+    // A value a field refuses stays pending; the other fields are still written.
+    QVariantMap refused;
+    QStringList reasons;
+    int refusedNumber = 0;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        if (const dao::Status s = m_rows->setValue(m_spelling.value(it.key(), it.key()), it.value()); !s) {
-            m_rows->cancelUpdate();
-            return dao::Error{
-                s.error().number, s.error().source,
-                QStringLiteral("%1: %2").arg(m_spelling.value(it.key(), it.key()), s.error().description)};
+        const QString field = m_spelling.value(it.key(), it.key());
+        if (const dao::Status s = m_rows->setValue(field, it.value()); !s) {
+            refused.insert(it.key(), it.value());
+            reasons << QStringLiteral("%1: %2").arg(field, s.error().description);
+            refusedNumber = s.error().number;
         }
     }
-    if (const dao::Status s = m_rows->update(); !s) {
+    if (refused.size() == m_edits.size()) {
+        m_rows->cancelUpdate();
+    } else if (const dao::Status s = m_rows->update(); !s) {
         m_rows->cancelUpdate();
         return s;
     }
-    m_edits.clear();
+    m_edits = refused;
+    const QVariantMap pending = refused;
     loadRow();
+    m_edits = pending;
+    if (!refused.isEmpty())
+        return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
     Q_EMIT written();
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "startup/BoundRecord.h"
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
 #include "startup/SetupSettings.h"
 #include "startup/Shortcuts.h"
 
@@ -203,7 +204,8 @@ private:
     QString m_programFolder;
     QString m_programsFolder;
     Shortcuts m_shortcuts;
-    BoundRecord dtaSetup;
+    common::DataControl dtaSetup;
+    common::FieldBinder m_accountsFields{dtaSetup};
     SetupValues m_loaded; // what was read, for the values the dialog has no control of its own
     std::array<QString, kMonthPictureSlots> CalendarPicturePaths;
     int DefaultScreenNumber = 0;

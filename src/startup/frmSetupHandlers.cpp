@@ -279,71 +279,64 @@ void frmSetup::endProgram()
 void frmSetup::loadAccountsRow()
 {
     const QString& path = data::appGlobals().AccountsDBPath;
-    if (const dao::Status opened = dtaSetup.open(path, QStringLiteral("SELECT * FROM [SETUP]")); !opened) {
+    if (m_accountsFields.fields().isEmpty()) {
+        const std::initializer_list<std::pair<QWidget*, const char*>> bindings{
+            {cboCountry, "Country"},
+            {txtTradingName, "TradingName"},
+            {txtStreet, "Street"},
+            {txtSuburb, "Suburb"},
+            {txtPostcode, "Postcode"},
+            {txtPhone, "Phone"},
+            {txtMobile, "Mobile"},
+            {txtFax, "Fax"},
+            {txtEmail, "Email"},
+            {txtRegoNum, "ABN"},
+            {Combo1, "FiscalMonth"},
+            {chkGST, "GST"},
+            {txtGovTaxName, "TAXNAME1"},
+            {txtGST, "GSTDefault"},
+            {chkPST, "PST"},
+            {txtOtherTaxName, "TAXNAME2"},
+            {txtPST, "ProvDefault"},
+            {chkCashSys, "CashSystem"},
+            {cboStartPercent, "OtherStartPercent"},
+            {txtInvoiceLogo, "Logo"},
+            {txtInvoiceHeading, "InvoiceHeading"},
+            {txtInvoiceTopMargin, "InvoiceTopMargin"},
+            {chkPrintName, "PrintName"},
+            {chkPrintLines, "Lines"},
+        };
+        for (const auto& [control, field] : bindings)
+            m_accountsFields.bind(control, QString::fromLatin1(field));
+    }
+    dtaSetup.setDatabaseName(path);
+    dtaSetup.setRecordSource({QStringLiteral("SELECT * FROM [SETUP]"), {}});
+    if (const dao::Status opened = dtaSetup.refresh(); !opened) {
         qWarning("Accounts details not read from %s: %s", qUtf8Printable(path),
                  qUtf8Printable(opened.error().description));
-        return;
     }
-    const auto value = [this](const char* field) { return dtaSetup.value(QString::fromLatin1(field)); };
-    cboCountry->setEditText(value("Country").toString());
-    txtTradingName->setText(value("TradingName").toString());
-    txtStreet->setText(value("Street").toString());
-    txtSuburb->setText(value("Suburb").toString());
-    txtPostcode->setText(value("Postcode").toString());
-    txtPhone->setText(value("Phone").toString());
-    txtMobile->setText(value("Mobile").toString());
-    txtFax->setText(value("Fax").toString());
-    txtEmail->setText(value("Email").toString());
-    txtRegoNum->setText(value("ABN").toString());
-    showComboText(*Combo1, value("FiscalMonth").toString());
-    chkGST->setChecked(value("GST").toBool());
-    txtGovTaxName->setText(value("TAXNAME1").toString());
-    txtGST->setText(value("GSTDefault").toString());
-    chkPST->setChecked(value("PST").toBool());
-    txtOtherTaxName->setText(value("TAXNAME2").toString());
-    txtPST->setText(value("ProvDefault").toString());
-    chkCashSys->setChecked(value("CashSystem").toBool());
-    showComboText(*cboStartPercent, value("OtherStartPercent").toString());
-    txtInvoiceLogo->setText(value("Logo").toString());
-    txtInvoiceHeading->setText(value("InvoiceHeading").toString());
-    txtInvoiceTopMargin->setText(value("InvoiceTopMargin").toString());
-    chkPrintName->setChecked(value("PrintName").toBool());
-    chkPrintLines->setChecked(value("Lines").toBool());
 }
 
 QStringList frmSetup::saveAccountsRow()
 {
-    if (!dtaSetup.isOpen())
+    if (!dtaSetup.isOpen() || dtaSetup.fieldNames().isEmpty())
         return {};
-    const QStringList refused = dtaSetup.save({
-        {QStringLiteral("Country"), cboCountry->currentText()},
-        {QStringLiteral("TradingName"), txtTradingName->text()},
-        {QStringLiteral("Street"), txtStreet->text()},
-        {QStringLiteral("Suburb"), txtSuburb->text()},
-        {QStringLiteral("Postcode"), txtPostcode->text().toUpper()},
-        {QStringLiteral("Phone"), txtPhone->text()},
-        {QStringLiteral("Mobile"), txtMobile->text()},
-        {QStringLiteral("Fax"), txtFax->text()},
-        {QStringLiteral("Email"), txtEmail->text()},
-        {QStringLiteral("ABN"), txtRegoNum->text()},
-        {QStringLiteral("FiscalMonth"), Combo1->currentText()},
-        {QStringLiteral("GST"), chkGST->isChecked()},
-        {QStringLiteral("TAXNAME1"), txtGovTaxName->text()},
-        {QStringLiteral("GSTDefault"), txtGST->text()},
-        {QStringLiteral("PST"), chkPST->isChecked()},
-        {QStringLiteral("TAXNAME2"), txtOtherTaxName->text()},
-        {QStringLiteral("ProvDefault"), txtPST->text()},
-        {QStringLiteral("CashSystem"), chkCashSys->isChecked()},
-        {QStringLiteral("OtherStartPercent"), cboStartPercent->currentText()},
-        {QStringLiteral("Logo"), txtInvoiceLogo->text()},
-        {QStringLiteral("InvoiceHeading"), txtInvoiceHeading->text()},
-        {QStringLiteral("InvoiceTopMargin"), txtInvoiceTopMargin->text()},
-        {QStringLiteral("PrintName"), chkPrintName->isChecked()},
-        {QStringLiteral("Lines"), chkPrintLines->isChecked()},
-    });
+    txtPostcode->setText(txtPostcode->text().toUpper());
+    dao::Status saved;
+    if (dtaSetup.hasRow()) {
+        saved = dtaSetup.updateRecord();
+    } else {
+        // No row yet: the details typed become the first one.
+        QList<std::pair<QString, QVariant>> values;
+        for (const QString& field : m_accountsFields.fields())
+            values.append({field, common::FieldBinder::controlValue(m_accountsFields.controlOf(field))});
+        saved = dtaSetup.addNew(values);
+    }
     QStringList problems;
-    for (const QString& field : refused)
-        problems << QStringLiteral("accounts details, %1").arg(field);
+    if (!saved) {
+        for (const QString& reason : saved.error().description.split(u'\n'))
+            problems << QStringLiteral("accounts details, %1").arg(reason);
+    }
     return problems;
 }
 

@@ -86,10 +86,12 @@ TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEdit)
     int refused = 0;
     QObject::connect(&dc, &common::DataControl::writeRefused, [&refused] { ++refused; });
     dc.setValue("PeriodMonth", "many");
+    dc.setValue("APPOINTMENT", "Dentist, 9 am");
     EXPECT_FALSE(dc.moveNext());
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(dc.absolutePosition(), 0);
     EXPECT_TRUE(dc.isDirty());
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist, 9 am") << "the fields that could be written are";
     dc.setValue("PeriodMonth", "3");
     EXPECT_TRUE(dc.moveNext());
     EXPECT_EQ(stored(ids[0], "PeriodMonth"), "3");
