@@ -1,4 +1,5 @@
 // What the settings dialog's controls do at once, and its bound accounts row.
+#include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
 #include "common/frmDataPath.h"
 #include "data/Globals.h"
@@ -258,9 +259,8 @@ void frmSetup::showAccountsInfo()
         m_host.showSectionInfo();
         return;
     }
-    const QString info = QDir(m_programFolder).filePath(QStringLiteral("INFOACCOUNTSSETUP.RTF"));
-    if (QFileInfo(info).isFile() && !platform::launcher().open(info))
-        dialogs::message(QStringLiteral("The help file %1 could not be opened.").arg(info), dialogs::Icon::Exclamation);
+    // The settings' own help, whatever section the main window shows.
+    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("X"), m_programFolder);
 }
 
 void frmSetup::endProgram()

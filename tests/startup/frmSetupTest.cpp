@@ -1,6 +1,8 @@
 #include "startup/frmSetup.h"
 
 #include "StartupFixture.h"
+#include "common/FormRegistry.h"
+#include "common/frmInformation.h"
 #include "data/DatabaseRegister.h"
 #include "data/DateFormats.h"
 #include "data/Globals.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -412,6 +416,24 @@ TEST_F(SetupDialog, OldVaultRowsAreCopiedWhenTheDialogOpens)
         rows(vault, "SELECT * FROM [PASSWORDS]", data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
     ASSERT_EQ(copied.size(), 1);
     EXPECT_EQ(copied[0].value("PASSWORD"), "it's");
+}
+
+TEST_F(SetupDialog, InfoShowsTheSettingsHelpInTheInformationWindow)
+{
+    common::FormRegistry registry;
+    writeHomeFile("INFOACCOUNTSSETUP.RTF", "{\\rtf1 \\b Accounts\\b0  setup}");
+    data::appGlobals().SectionCode = "K"; // the book in front does not matter
+    auto dialog = open();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        frmInformation& info = frmInformation::instance();
+        shown = info.txtInfo()->toPlainText();
+        info.reject();
+    });
+    QTest::mouseClick(dialog->cmdInfo, Qt::LeftButton);
+    EXPECT_EQ(shown, "Accounts setup");
+    EXPECT_FALSE(common::isFormLoaded<frmInformation>());
+    closeDialog(dialog);
 }
 
 } // namespace
