@@ -1,0 +1,49 @@
+#pragma once
+
+#include "diary/series/SeriesExpander.h"
+#include "platform/dao/Dao.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// Writes the series of a repeating appointment or bill as ordinary rows of its table. A series is the rows of
+// the table with the same text (letter case ignored) that carry a rule. Rebuilding and deleting touch only
+// the occurrences after today that are not yet met or paid, never the saved row itself, a row without a rule
+// or the history; each runs in one transaction that is rolled back on failure.
+namespace diary::series {
+
+enum class Kind { Appointment, Bill };
+
+// The saved row as the editor holds it after writing it.
+struct SeriesRecord
+{
+    Kind kind = Kind::Appointment;
+    qint64 id = 0;
+    QDate date;
+    QString text;
+    Rule rule;
+    QString weekNumText; // WeekNum and WeekDay as the row keeps them
+    QString weekDayText;
+    bool deleteFlag = false;
+    QString appTime;          // appointments
+    QVariant amount;          // bills
+    bool fixedAmount = false; // bills: a day series copies the amount only when it is fixed
+    QString website;          // bills: copied by a month series
+};
+
+// The table and text field of a kind.
+[[nodiscard]] QString tableOf(Kind kind);
+[[nodiscard]] QString textFieldOf(Kind kind);
+
+// Removes the other future, not yet met or paid occurrences of the record's series and writes the occurrences
+// of its rule that are missing, up to 31 December of the year after `today` (weekday rules: after the
+// record's year). Saving twice leaves the same rows. A record without a rule changes nothing.
+dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today);
+
+// Removes the future, not yet met or paid occurrences of the series of the row `id` with `text`, other than
+// that row. The number removed goes to `removed` when given.
+dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate today,
+                                    int* removed = nullptr);
+
+} // namespace diary::series

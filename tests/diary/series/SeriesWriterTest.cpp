@@ -1,0 +1,213 @@
+#include "diary/series/SeriesWriter.h"
+
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace diary::series;
+
+namespace {
+
+const QDate kToday(2003, 12, 17);
+
+class SeriesWriterTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        path = homeFile(QStringLiteral("ZELTO.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Main));
+        auto opened = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(opened.ok());
+        db.emplace(std::move(*opened));
+    }
+
+    void TearDown() override
+    {
+        db.reset();
+        TempHomeTest::TearDown();
+    }
+
+    qint64 add(const QString& table, const testdb::Row& row) { return testdb::insert(path, table, row); }
+
+    // The dates of the rows with that text, in date order.
+    QList<QDate> dates(const QString& table, const QString& field, const QString& text)
+    {
+        QList<QDate> out;
+        for (const QVariantMap& r : testdb::rows(
+                 path, QStringLiteral("SELECT [DATE] FROM [%1] WHERE [%2]=? ORDER BY [DATE],[ID]").arg(table, field),
+                 {text}))
+            out.append(r.value(QStringLiteral("DATE")).toDateTime().date());
+        return out;
+    }
+
+    SeriesRecord monthlyBill(qint64 id, QDate date, const QString& text)
+    {
+        SeriesRecord r;
+        r.kind = Kind::Bill;
+        r.id = id;
+        r.date = date;
+        r.text = text;
+        r.rule.periodMonths = 1;
+        r.amount = QStringLiteral("42.50");
+        r.website = QStringLiteral("example.org");
+        return r;
+    }
+
+    QString path;
+    std::optional<dao::Database> db;
+};
+
+QDateTime at(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+} // namespace
+
+TEST_F(SeriesWriterTest, SavingTwiceLeavesTheSameRows)
+{
+    const qint64 id = add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2003, 12, 31)},
+                                                    {QStringLiteral("BILL"), QStringLiteral("Rent")},
+                                                    {QStringLiteral("PeriodMonth"), 1}});
+    const SeriesRecord rent = monthlyBill(id, QDate(2003, 12, 31), QStringLiteral("Rent"));
+    ASSERT_TRUE(rebuildSeries(*db, rent, kToday).ok());
+    const QList<QDate> first = dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Rent"));
+    ASSERT_TRUE(rebuildSeries(*db, rent, kToday).ok());
+    EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Rent")), first);
+    // The saved row, 24 months with the month-end drift, and one past the horizon.
+    ASSERT_EQ(first.size(), 1 + 13);
+    EXPECT_EQ(first.at(1), QDate(2004, 1, 31));
+    EXPECT_EQ(first.at(2), QDate(2004, 2, 29));
+    EXPECT_EQ(first.last(), QDate(2005, 1, 29));
+
+    const QVariantMap generated = testdb::rows(path, QStringLiteral("SELECT * FROM [BILLS] WHERE [ID]<>?"), {id}).at(0);
+    EXPECT_EQ(generated.value(QStringLiteral("AMOUNT")).toDouble(), 42.5);
+    EXPECT_EQ(generated.value(QStringLiteral("WEBSITE")).toString(), QStringLiteral("example.org"));
+    EXPECT_EQ(generated.value(QStringLiteral("PERIODMONTH")).toInt(), 1);
+    EXPECT_EQ(generated.value(QStringLiteral("DAY")).toString(), QStringLiteral("Sat"));
+    EXPECT_FALSE(generated.value(QStringLiteral("PAID")).toBool());
+}
+
+TEST_F(SeriesWriterTest, RebuildKeepsHistoryDoneRowsAndUnrelatedRows)
+{
+    const QString bills = QStringLiteral("BILLS");
+    const auto bill = [&](QDateTime date, const QString& text, int months, bool paid) {
+        return add(bills, {{QStringLiteral("DATE"), date},
+                           {QStringLiteral("BILL"), text},
+                           {QStringLiteral("PeriodMonth"), months},
+                           {QStringLiteral("PAID"), paid}});
+    };
+    const qint64 past = bill(at(2003, 11, 10), QStringLiteral("Gas"), 1, false);
+    const qint64 paidAhead = bill(at(2004, 1, 10), QStringLiteral("Gas"), 1, true);
+    const qint64 oldFuture = bill(at(2004, 2, 10), QStringLiteral("Gas"), 1, false);
+    const qint64 plain = bill(at(2004, 3, 10), QStringLiteral("GAS"), 0, false);
+    const qint64 otherText = bill(at(2004, 3, 11), QStringLiteral("Gas bill"), 1, false);
+    // The series moves from the 10th to the 20th, every 3 months.
+    const qint64 id = bill(at(2003, 12, 20), QStringLiteral("Gas"), 3, false);
+    SeriesRecord gas = monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("gas"));
+    gas.rule.periodMonths = 3;
+    ASSERT_TRUE(rebuildSeries(*db, gas, kToday).ok());
+
+    QSet<qint64> kept;
+    for (const QVariantMap& r : testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS]")))
+        kept.insert(r.value(QStringLiteral("ID")).toLongLong());
+    EXPECT_TRUE(kept.contains(past));
+    EXPECT_TRUE(kept.contains(paidAhead));
+    EXPECT_FALSE(kept.contains(oldFuture));
+    EXPECT_TRUE(kept.contains(plain));
+    EXPECT_TRUE(kept.contains(otherText));
+    EXPECT_TRUE(kept.contains(id));
+    // Text compares without letter case, as the database compares it.
+    EXPECT_EQ(dates(bills, QStringLiteral("BILL"), QStringLiteral("gas")),
+              (QList<QDate>{QDate(2003, 11, 10), QDate(2003, 12, 20), QDate(2004, 1, 10), QDate(2004, 3, 10),
+                            QDate(2004, 3, 20), QDate(2004, 6, 20), QDate(2004, 9, 20), QDate(2004, 12, 20),
+                            QDate(2005, 3, 20)}));
+}
+
+TEST_F(SeriesWriterTest, DaySeriesOfABillCopiesOnlyAFixedAmount)
+{
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        const QString text = fixed ? QStringLiteral("Fixed") : QStringLiteral("Loose");
+        SeriesRecord r = monthlyBill(
+            add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 12, 1)}, {QStringLiteral("BILL"), text}}),
+            QDate(2004, 12, 1), text);
+        r.rule = {.periodDays = 14};
+        r.fixedAmount = fixed;
+        ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+        const QList<QVariantMap> rows = testdb::rows(
+            path, QStringLiteral("SELECT * FROM [BILLS] WHERE [BILL]=? AND [ID]<>? ORDER BY [DATE]"), {text, r.id});
+        ASSERT_EQ(rows.size(), 2); // 15 and 29 December
+        EXPECT_EQ(rows.at(0).value(QStringLiteral("AMOUNT")).toDouble(), fixed ? 42.5 : 0.0);
+        EXPECT_EQ(rows.at(0).value(QStringLiteral("PERIODDAYS")).toInt(), 14);
+        EXPECT_TRUE(rows.at(0).value(QStringLiteral("WEBSITE")).toString().isEmpty());
+    }
+}
+
+TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
+{
+    const QString text = QStringLiteral("Tom's party' OR ''='");
+    const qint64 other = add(QStringLiteral("APPOINTMENTS"), {{QStringLiteral("DATE"), at(2004, 5, 1)},
+                                                              {QStringLiteral("APPOINTMENT"), QStringLiteral("Tom")},
+                                                              {QStringLiteral("PeriodDays"), 7}});
+    SeriesRecord r;
+    r.id = add(QStringLiteral("APPOINTMENTS"), {{QStringLiteral("DATE"), at(2004, 12, 7)},
+                                                {QStringLiteral("APPOINTMENT"), text},
+                                                {QStringLiteral("WeekNum"), QStringLiteral("1st")},
+                                                {QStringLiteral("WeekDay"), QStringLiteral("Tue")}});
+    r.date = QDate(2004, 12, 7);
+    r.text = text;
+    r.rule = {.weekNum = weekNumber(u"1st"), .weekDay = weekdayNumber(u"Tue")};
+    r.weekNumText = QStringLiteral("1st");
+    r.weekDayText = QStringLiteral("Tue");
+    r.appTime = QStringLiteral("09:00 am");
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, text, kToday).ok());
+    EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text),
+              QList<QDate>{QDate(2004, 12, 7)});
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    // December 2004 and every first Tuesday of 2005, with the rule texts and the time.
+    const QList<QVariantMap> rows = testdb::rows(
+        path, QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [APPOINTMENT]=? AND [ID]<>? ORDER BY [DATE]"),
+        {text, r.id});
+    ASSERT_EQ(rows.size(), 12);
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("DATE")).toDateTime().date(), QDate(2005, 1, 4));
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("WEEKNUM")).toString(), QStringLiteral("1st"));
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("WEEKDAY")).toString(), QStringLiteral("Tue"));
+    EXPECT_EQ(rows.at(0).value(QStringLiteral("APPTIME")).toString(), QStringLiteral("09:00 am"));
+    EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [ID]=?"), {other}).size(), 1);
+}
+
+TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
+{
+    const qint64 id = add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2003, 12, 20)},
+                                                    {QStringLiteral("BILL"), QStringLiteral("Water")},
+                                                    {QStringLiteral("PeriodMonth"), 1}});
+    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 1)},
+                                  {QStringLiteral("BILL"), QStringLiteral("Water")},
+                                  {QStringLiteral("PeriodMonth"), 1}});
+    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [BILLS] "
+                                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"))
+                    .ok());
+    const dao::Status s = rebuildSeries(*db, monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("Water")), kToday);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Water")),
+              (QList<QDate>{QDate(2003, 12, 20), QDate(2004, 6, 1)}));
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+TEST_F(SeriesWriterTest, ARowWithoutARuleTouchesNothing)
+{
+    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 1)},
+                                  {QStringLiteral("BILL"), QStringLiteral("Tax")},
+                                  {QStringLiteral("PeriodMonth"), 1}});
+    SeriesRecord r = monthlyBill(add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 1, 1)},
+                                                               {QStringLiteral("BILL"), QStringLiteral("Tax")}}),
+                                 QDate(2004, 1, 1), QStringLiteral("Tax"));
+    r.rule = {.periodMonths = periodNumber(u"0.4")};
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Tax")).size(), 2);
+}
