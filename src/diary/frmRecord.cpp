@@ -4,8 +4,8 @@
 #include "common/BirthdayGreetings.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
+#include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
-#include "diary/DatePicker.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -342,11 +342,14 @@ void frmRecord::cmdCalc_Click()
         if (box->isHidden() || twips(box).top() != twips(cmdCalc).top())
             continue;
         data::appGlobals().DateRequestCode = QString::fromLatin1(code);
-        const DiaryHost& host = diaryHost();
-        const std::optional<QDate> picked =
-            host.pickDate ? host.pickDate(QString::fromLatin1(code), box->text()) : pickDateInDialog(this, dateIn(box));
-        if (picked)
-            box->setText(common::displayDate(*picked, data::appGlobals().DateDisplay));
+        if (const DiaryHost& host = diaryHost(); host.pickDate) {
+            if (const std::optional<QDate> picked = host.pickDate(QString::fromLatin1(code), box->text()))
+                box->setText(common::displayDate(*picked, data::appGlobals().DateDisplay));
+            continue;
+        }
+        QLineEdit* target = box;
+        common::ShowDatePicker(
+            {QString::fromLatin1(code), box->text(), [target](const QString& text) { target->setText(text); }}, this);
     }
 }
 

@@ -35,7 +35,7 @@ struct DiaryHost
     std::function<void()> createAppointsFile{}; // rewrites POPAPPS.TXT when the editor closes
     QString programFolder{};                    // default the app home
     // The month picker for the date box of `code` ("R1" to "R4") opened on `text`: the picked date, or none
-    // when it was cancelled. Default a calendar dialog.
+    // when it was cancelled. Default the drop-down date picker.
     std::function<std::optional<QDate>(const QString& code, const QString& text)> pickDate{};
     // Shows a help file of the program folder; default the information window.
     std::function<void(const QString& path)> showInfo{};
