@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace diary {
 
@@ -92,6 +93,7 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
         panFullDetails->raise();
     });
     connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
+    connectSchedulePanel();
     connect(chkDelete, &QCheckBox::clicked, this, [this] {
         if (m_deleteReleased)
             chkDelete_MouseUp();
@@ -300,7 +302,10 @@ void frmRecord::cmdUpdate_Click()
     if (!dateIn(txtDate))
         txtDate->setText(todayText());
     setDayFromDate();
-    (void)dtaData.updateRecord();
+    // The series is rebuilt only when its date, text or rule changed, so a plain save keeps it as it is.
+    const QVariantList ruleBefore = hasSeries() ? storedRule() : QVariantList();
+    if (dtaData.updateRecord() && hasSeries() && storedRule() != ruleBefore)
+        writeSeries();
     if (m_mode == u"B")
         txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
     FormatDates();
@@ -312,7 +317,7 @@ void frmRecord::cmdDelete_Click()
         dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
+    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0 && deleteSeriesFirst()) {
         if (const dao::Status removed = dtaData.deleteCurrent(); !removed)
             writeRefused(removed.error());
     }
@@ -459,6 +464,8 @@ bool frmRecord::eventFilter(QObject* watched, QEvent* event)
     }
     if (type == QEvent::MouseButtonRelease && watched == chkDelete)
         m_deleteReleased = true;
+    if (type == QEvent::MouseButtonRelease && std::find(optPeriod.begin(), optPeriod.end(), watched) != optPeriod.end())
+        optPeriod_MouseUp();
     if (type == QEvent::FocusOut && watched == txtDate) {
         // A focus change to a box of our own (the message itself) does not check again.
         const auto* focus = static_cast<QFocusEvent*>(event);

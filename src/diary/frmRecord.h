@@ -2,6 +2,7 @@
 
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "diary/series/SeriesWriter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -87,6 +88,13 @@ public:
     void chkDelete_MouseUp();
     void txtSearch_Change();
     void txtDate_LostFocus();
+    // The schedule panel.
+    void optPeriod_MouseUp();
+    void optPeriod_Click(int index);
+    void cboDays_Change();
+    void cboDays_Click();
+    void cmdApply_Click();
+    void cmdCancel_Click();
     // The record display after every move.
     void dtaData_Reposition();
     // The layout pass.
@@ -212,6 +220,18 @@ private:
     void writeRefused(const dao::Error& error);
     void setDayFromDate();
     void moveTo(const std::function<bool()>& move);
+    // The series of a repeating appointment or bill.
+    void connectSchedulePanel();
+    [[nodiscard]] bool hasSeries() const;
+    [[nodiscard]] series::Kind seriesKind() const;
+    [[nodiscard]] QString seriesText() const;
+    [[nodiscard]] QVariantList storedRule() const;
+    [[nodiscard]] bool storedRowHasRule() const;
+    // Rebuilds the series of the saved row; a failure is reported and changes nothing.
+    void writeSeries();
+    // Before a recurring row is deleted: asks whether its series goes too and deletes it. False when the
+    // delete is cancelled or the series could not be deleted.
+    bool deleteSeriesFirst();
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] QDate today() const { return now().date(); }

@@ -1,0 +1,251 @@
+// The editor's schedule panel and the series of a repeating appointment or bill.
+#include "common/DisplayDate.h"
+#include "data/Globals.h"
+#include "data/basDatabase.h"
+#include "diary/frmRecord.h"
+#include "diary/series/SeriesWriter.h"
+#include "platform/Prompter.h"
+#include "platform/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace diary {
+
+namespace {
+
+QString showDate(QDate date)
+{
+    return common::displayDate(date, data::appGlobals().DateDisplay);
+}
+
+const QStringList& ruleFields()
+{
+    static const QStringList fields{QStringLiteral("DATE"), QStringLiteral("PeriodMonth"), QStringLiteral("PeriodDays"),
+                                    QStringLiteral("WeekNum"), QStringLiteral("WeekDay")};
+    return fields;
+}
+
+} // namespace
+
+void frmRecord::connectSchedulePanel()
+{
+    for (std::size_t i = 0; i < optPeriod.size(); ++i) {
+        optPeriod[i]->installEventFilter(this);
+        connect(optPeriod[i], &QRadioButton::clicked, this, [this, i] { optPeriod_Click(static_cast<int>(i)); });
+    }
+    connect(cboDays, &QComboBox::editTextChanged, this, [this] { cboDays_Change(); });
+    connect(cboDays, &QComboBox::activated, this, [this] { cboDays_Click(); });
+    connect(txtPeriodDays, &QLineEdit::textEdited, this, [this] { txtPeriodMonth->setText(QStringLiteral("0")); });
+    connect(txtPeriodMonth, &QLineEdit::textEdited, this, [this] { txtPeriodDays->setText(QStringLiteral("0")); });
+    connect(cmdApply, &QPushButton::clicked, this, &frmRecord::cmdApply_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmRecord::cmdCancel_Click);
+}
+
+void frmRecord::optPeriod_MouseUp()
+{
+    for (QComboBox* box : {cboDay, cboWeekDay, cboDays})
+        box->setEditText(QString());
+}
+
+void frmRecord::optPeriod_Click(int index)
+{
+    // The options act as one group: choosing one clears the others.
+    for (std::size_t i = 0; i < optPeriod.size(); ++i)
+        optPeriod[i]->setChecked(static_cast<int>(i) == index);
+    const std::optional<QDate> date = dateIn(txtDate);
+    if (!date)
+        return;
+    std::optional<QDate> next;
+    switch (index) {
+    case 0:
+        next = date->addMonths(1);
+        break;
+    case 1:
+        next = date->addMonths(3);
+        break;
+    case 2:
+        next = date->addMonths(12);
+        break;
+    case 4:
+        next = date->addDays(static_cast<qint64>(vb::Val(cboDays->currentText())));
+        break;
+    default:
+        break;
+    }
+    if (next && next->isValid())
+        lblNextDate->setText(showDate(*next));
+}
+
+void frmRecord::cboDays_Change()
+{
+    if (vb::Val(cboDays->currentText()) != 0)
+        cboDays_Click();
+}
+
+void frmRecord::cboDays_Click()
+{
+    const std::optional<QDate> date = dateIn(txtDate);
+    const double days = vb::Val(cboDays->currentText());
+    if (!date || days > 100000 || days < -100000)
+        return;
+    if (const QDate next = date->addDays(static_cast<qint64>(days)); next.isValid())
+        lblNextDate->setText(showDate(next));
+}
+
+void frmRecord::cmdApply_Click()
+{
+    int k = 0;
+    for (std::size_t i = 0; i < optPeriod.size(); ++i) {
+        if (optPeriod[i]->isChecked()) {
+            k = static_cast<int>(i);
+            break;
+        }
+    }
+    txtPeriodMonth->setText(QStringLiteral("0"));
+    txtPeriodDays->setText(QStringLiteral("0"));
+    if (k == 0)
+        txtPeriodMonth->setText(QStringLiteral("1"));
+    else if (k == 1)
+        txtPeriodMonth->setText(QStringLiteral("3"));
+    else if (k == 2)
+        txtPeriodMonth->setText(QStringLiteral("12"));
+    else if (k == 4)
+        txtPeriodDays->setText(QString::number(series::periodNumber(cboDays->currentText())));
+    if (common::readDisplayDate(lblNextDate->text(), data::appGlobals().DateDisplay)) {
+        const QString question = QStringLiteral("Do you want to Commence on ") + txtDate->text() + QStringLiteral("?");
+        if (dialogs::message(question,
+                             dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                             QStringLiteral("Question?")) == dialogs::Answer::Yes)
+            setDayFromDate();
+    }
+}
+
+void frmRecord::cmdCancel_Click()
+{
+    txtDate->setText(lblInitialDate->text());
+    setDayFromDate();
+}
+
+// ---- The series behind save and delete ----
+
+bool frmRecord::hasSeries() const
+{
+    return m_mode == u"A" || m_mode == u"B";
+}
+
+QVariantList frmRecord::storedRule() const
+{
+    QVariantList values;
+    for (const QString& field : ruleFields())
+        values.append(dtaData.hasRow() ? dtaData.storedValue(field) : QVariant());
+    values.append(dtaData.hasRow() ? dtaData.storedValue(series::textFieldOf(seriesKind())) : QVariant());
+    return values;
+}
+
+series::Kind frmRecord::seriesKind() const
+{
+    return m_mode == u"B" ? series::Kind::Bill : series::Kind::Appointment;
+}
+
+QString frmRecord::seriesText() const
+{
+    return (m_mode == u"B" ? txtBill : txtAppointment)->toPlainText();
+}
+
+bool frmRecord::storedRowHasRule() const
+{
+    if (!dtaData.hasRow())
+        return false;
+    const auto text = [this](const char* field) { return dtaData.storedValue(QLatin1String(field)).toString(); };
+    return dtaData.storedValue(QStringLiteral("PeriodMonth")).toInt() != 0 ||
+           dtaData.storedValue(QStringLiteral("PeriodDays")).toInt() != 0 || !vb::Trim(text("WeekNum")).isEmpty() ||
+           !vb::Trim(text("WeekDay")).isEmpty();
+}
+
+void frmRecord::writeSeries()
+{
+    const std::optional<QDate> date = dateIn(txtDate);
+    if (!date)
+        return;
+    series::SeriesRecord r;
+    r.kind = seriesKind();
+    r.id = static_cast<qint64>(vb::Val(lblID2->text()));
+    r.date = *date;
+    r.text = seriesText();
+    r.rule.periodDays = series::periodNumber(txtPeriodDays->text());
+    r.rule.periodMonths = series::periodNumber(txtPeriodMonth->text());
+    if (optPeriod[3]->isChecked()) {
+        r.rule.weekNum = series::weekNumber(cboDay->currentText());
+        r.rule.weekDay = series::weekdayNumber(cboWeekDay->currentText());
+    }
+    if (!r.rule.any())
+        return;
+    r.weekNumText = cboDay->currentText();
+    r.weekDayText = cboWeekDay->currentText();
+    r.deleteFlag = chkDelete->isChecked();
+    r.appTime = cboTime->currentText();
+    r.amount = txtAmount->text();
+    r.fixedAmount = chkFixedAmount->isChecked();
+    r.website = txtWebsite->text();
+    dao::Status s = [&]() -> dao::Status {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (!db)
+            return db.status();
+        return series::rebuildSeries(*db, r, today());
+    }();
+    if (!s) {
+        dialogs::message(QStringLiteral("The repeating entries could not be written; nothing of them was changed.\n%1")
+                             .arg(s.error().description),
+                         dialogs::Icon::Exclamation);
+        return;
+    }
+    data::RefreshDbCache();
+}
+
+bool frmRecord::deleteSeriesFirst()
+{
+    if (!hasSeries() || !storedRowHasRule())
+        return true;
+    const dialogs::Answer answer = dialogs::message(
+        QStringLiteral("This entry repeats.\nDelete its whole series (the later entries that are not yet %1; "
+                       "earlier ones are kept)?\nYes: the whole series   No: this entry only")
+            .arg(m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met")),
+        dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Cancel)
+        return false;
+    if (answer == dialogs::Answer::No)
+        return true;
+    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
+    int removed = 0;
+    dao::Status s = [&]() -> dao::Status {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (!db)
+            return db.status();
+        return series::deleteFutureOccurrences(*db, seriesKind(), id,
+                                               dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
+                                               today(), &removed);
+    }();
+    if (!s) {
+        dialogs::message(
+            QStringLiteral("The series could not be deleted; nothing was deleted.\n%1").arg(s.error().description),
+            dialogs::Icon::Exclamation);
+        return false;
+    }
+    data::RefreshDbCache();
+    if (removed > 0) {
+        // The navigator still lists the removed rows: read it again and stand on the row to delete.
+        (void)dtaData.refresh();
+        return dtaData.findFirst(QStringLiteral("ID"), [id](const QVariant& v) { return v.toLongLong() == id; });
+    }
+    return true;
+}
+
+} // namespace diary

@@ -1,0 +1,121 @@
+#include "DiaryFixture.h"
+#include "diary/frmRecord.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using dialogs::Answer;
+using diarytest::at;
+
+namespace {
+
+class frmRecordScheduleTest : public diarytest::DiaryFixture
+{
+protected:
+    QList<QDate> datesOf(const QString& sql)
+    {
+        QList<QDate> out;
+        for (const QVariantMap& r : rows(sql))
+            out.append(r.value(QStringLiteral("DATE")).toDateTime().date());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(frmRecordScheduleTest, ApplyingAMonthOptionAndSavingWritesTheSeriesOnce)
+{
+    const qint64 id = insert(QStringLiteral("BILLS"), {{"DATE", at(2004, 10, 31)}, {"BILL", "Rates"}, {"AMOUNT", 80}});
+    diary::frmRecord& form = open("B", id);
+    form.cmdSchedule_Click();
+    QTest::mouseClick(form.optPeriod[1], Qt::LeftButton);
+    EXPECT_EQ(form.lblNextDate->text(), QStringLiteral("31/01/2005")) << "quarterly preview";
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        form.cmdApply_Click();
+        EXPECT_EQ(script.calls().at(0).text, QStringLiteral("Do you want to Commence on 31/10/2004?"));
+    }
+    EXPECT_EQ(form.txtPeriodMonth->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.txtPeriodDays->text(), QStringLiteral("0"));
+    form.cmdUpdate_Click();
+    const QList<QDate> series{QDate(2004, 10, 31), QDate(2005, 1, 31)};
+    EXPECT_EQ(datesOf("SELECT [DATE] FROM [BILLS] ORDER BY [DATE]"), series);
+    EXPECT_EQ(rows("SELECT [AMOUNT] FROM [BILLS] ORDER BY [DATE]").at(1).value("AMOUNT").toDouble(), 80.0);
+
+    // Paying the next one and saving the first again leaves both as they are.
+    ASSERT_EQ(rows("SELECT [ID] FROM [BILLS]").size(), 2);
+    {
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [PAID]=-1 WHERE [ID]<>?"), {id}).ok());
+    }
+    form.cmdUpdate_Click();
+    EXPECT_EQ(datesOf("SELECT [DATE] FROM [BILLS] ORDER BY [DATE]"), series);
+}
+
+TEST_F(frmRecordScheduleTest, DeletingARecurringRowAsksAboutItsSeries)
+{
+    const auto appointment = [this](QDateTime date, int days) {
+        return insert(QStringLiteral("APPOINTMENTS"), {{"DATE", date}, {"APPOINTMENT", "Swim"}, {"PeriodDays", days}});
+    };
+    const qint64 past = appointment(at(2003, 12, 10), 7);
+    const qint64 shown = appointment(at(2003, 12, 24), 7);
+    appointment(at(2003, 12, 31), 7);
+    const qint64 plain = appointment(at(2004, 1, 7), 0);
+    diary::frmRecord& form = open("A", shown);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::Yes);
+        form.cmdDelete_Click();
+    }
+    QSet<qint64> left;
+    for (const QVariantMap& r : rows("SELECT [ID] FROM [APPOINTMENTS]"))
+        left.insert(r.value("ID").toLongLong());
+    EXPECT_EQ(left, (QSet<qint64>{past, plain})) << "history and the plain row stay";
+
+    // A plain row is deleted after the one question, alone.
+    diarytest::DiaryFixture::close();
+    diary::frmRecord& again = open("A", plain);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        again.cmdDelete_Click();
+    }
+    EXPECT_EQ(rows("SELECT [ID] FROM [APPOINTMENTS]").size(), 1);
+}
+
+TEST_F(frmRecordScheduleTest, CancelRestoresTheDateAndAMouseClickClearsTheRuleBoxes)
+{
+    const qint64 id =
+        insert(QStringLiteral("APPOINTMENTS"),
+               {{"DATE", at(2003, 12, 23)}, {"APPOINTMENT", "Club"}, {"WeekNum", "4th"}, {"WeekDay", "Tue"}});
+    diary::frmRecord& form = open("A", id);
+    EXPECT_TRUE(form.optPeriod[3]->isChecked());
+    form.txtDate->setText(QStringLiteral("01/01/2004"));
+    form.cmdCancel_Click();
+    EXPECT_EQ(form.txtDate->text(), QStringLiteral("23/12/2003"));
+    EXPECT_EQ(form.lblDay->text(), QStringLiteral("Tue"));
+
+    // Saving the weekday rule writes the 4th Tuesday up to December of next year.
+    form.txtAppointment->setPlainText(QStringLiteral("Club night"));
+    form.cmdUpdate_Click();
+    const QList<QDate> written = datesOf("SELECT [DATE] FROM [APPOINTMENTS] ORDER BY [DATE]");
+    ASSERT_EQ(written.size(), 13);
+    EXPECT_EQ(written.at(1), QDate(2004, 1, 27));
+    EXPECT_EQ(written.last(), QDate(2004, 12, 28));
+
+    form.cmdSchedule_Click();
+    form.cmdSchedule_Click();
+    QTest::mouseClick(form.optPeriod[4], Qt::LeftButton);
+    EXPECT_TRUE(form.cboDay->currentText().isEmpty());
+    EXPECT_TRUE(form.cboWeekDay->currentText().isEmpty());
+    EXPECT_FALSE(form.optPeriod[3]->isChecked());
+}
