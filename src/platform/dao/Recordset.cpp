@@ -5,6 +5,8 @@
 #include "platform/dao/RecordsetData.h"
 #include "platform/dao/ValueConversion.h"
 
+#include <algorithm>
+
 namespace dao {
 
 using namespace detail;
@@ -180,6 +182,28 @@ int Recordset::fieldIndex(const QString& name) const
     return exact != d->byExactName.constEnd() ? *exact : d->byName.value(name.toLower(), -1);
 }
 
+int Recordset::fieldIndex(const char* name) const
+{
+    if (!d || !name)
+        return -1;
+    // A loop that sets fields by literal names would otherwise make a string of each name for every row.
+    const QLatin1StringView latin1(name);
+    const bool ascii =
+        std::all_of(latin1.begin(), latin1.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr qsizetype kScanLimit = 32;
+    if (!ascii || d->columns.size() > kScanLimit)
+        return fieldIndex(QString::fromUtf8(name));
+    for (int i = 0; i < d->columns.size(); ++i) {
+        if (d->columns.at(i).name == latin1)
+            return i;
+    }
+    for (int i = 0; i < d->columns.size(); ++i) {
+        if (d->columns.at(i).name.compare(latin1, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 Field Recordset::fieldInfo(int index) const
 {
     return d && index >= 0 && index < d->columns.size() ? d->columns.at(index).field : Field();
@@ -216,6 +240,15 @@ Result<QVariant> Recordset::value(const QString& name) const
 }
 
 QVariant Recordset::get(const QString& name) const
+{
+    const int index = fieldIndex(name);
+    if (!d || index < 0)
+        return {};
+    const Result<QVariant> v = value(index);
+    return v.ok() ? *v : QVariant();
+}
+
+QVariant Recordset::get(const char* name) const
 {
     const int index = fieldIndex(name);
     if (!d || index < 0)

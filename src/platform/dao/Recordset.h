@@ -76,6 +76,8 @@ public:
     [[nodiscard]] int fieldCount() const;
     [[nodiscard]] QString fieldName(int index) const;
     [[nodiscard]] int fieldIndex(const QString& name) const; // -1 when missing
+    // The same for a name in UTF-8 (a literal), without making a string of it first.
+    [[nodiscard]] int fieldIndex(const char* name) const;
     // The field's definition: from its table when the column is a table's field, else a field of the type
     // its values have.
     [[nodiscard]] Field fieldInfo(int index) const;
@@ -86,9 +88,11 @@ public:
     [[nodiscard]] Result<QVariant> value(int index) const;
     // As value(), with Null for every failure: for display code that treats a missing value as empty.
     [[nodiscard]] QVariant get(const QString& name) const;
+    [[nodiscard]] QVariant get(const char* name) const;
 
     // Only during AddNew or Edit (else 3020); 3027 on a read-only recordset or a read-only column.
     Status setValue(const QString& name, const QVariant& value);
+    Status setValue(const char* name, const QVariant& value);
     Status setValue(int index, const QVariant& value);
 
     [[nodiscard]] EditMode editMode() const;

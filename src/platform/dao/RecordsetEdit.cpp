@@ -87,6 +87,14 @@ Status Recordset::setValue(const QString& name, const QVariant& value)
     return setValue(index, value);
 }
 
+Status Recordset::setValue(const char* name, const QVariant& value)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return layerError(Err::ItemNotFound, kSource, QString::fromUtf8(name));
+    return setValue(index, value);
+}
+
 EditMode Recordset::editMode() const
 {
     return d ? d->mode : EditMode::None;
@@ -244,6 +252,19 @@ Status Recordset::update()
         [&]() -> Status {
             Stmt st;
             int rc = c.prepare(insert.sql, st);
+            // The texts are bound without a copy: they outlive the step, and the bindings are cleared before
+            // the statement goes back to the cache, so it never holds a pointer into them.
+            const struct ClearBindings
+            {
+                sqlite3_stmt* stmt;
+                ~ClearBindings()
+                {
+                    if (stmt) {
+                        sqlite3_reset(stmt);
+                        sqlite3_clear_bindings(stmt);
+                    }
+                }
+            } clearBindings{st.get()};
             int param = 0;
             for (int i = 0; rc == SQLITE_OK && i < d->columns.size(); ++i) {
                 const auto k = static_cast<std::size_t>(i);
@@ -252,7 +273,7 @@ Status Recordset::update()
                 if (isText[k]) {
                     const QByteArray& text = texts[k];
                     rc = sqlite3_bind_text64(st.get(), ++param, text.constData(),
-                                             static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                                             static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC, SQLITE_UTF8);
                 } else {
                     rc = bindStored(st.get(), ++param, row[k]);
                 }

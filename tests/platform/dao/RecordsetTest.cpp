@@ -187,6 +187,57 @@ TEST_F(RecordsetTest, AddNewAtTheEndStaysAtTheEnd)
     EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("first"));
 }
 
+TEST_F(RecordsetTest, FieldNamesGivenAsTextLiteralsFindTheSameFields)
+{
+    dao::TableDef def(QStringLiteral("Sizes"));
+    ASSERT_TRUE(def.appendField(counterField(QStringLiteral("ID"))).ok());
+    ASSERT_TRUE(def.appendField(textField(QStringLiteral("Größe"), 20)).ok());
+    ASSERT_TRUE(def.appendField(textField(QStringLiteral("Name"), 20)).ok());
+    appendTable(db, def);
+    dao::Recordset rs = open("Sizes");
+    const struct
+    {
+        const char* name;
+        int index;
+    } cases[] = {{"Name", 2},  {"NAME", 2},     {"name", 2}, {"Größe", 1}, {"GRÖSSE", -1},
+                 {"größe", 1}, {"Missing", -1}, {"", -1},    {nullptr, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "(null)");
+        EXPECT_EQ(rs.fieldIndex(c.name), c.index);
+        if (c.name) {
+            EXPECT_EQ(rs.fieldIndex(QString::fromUtf8(c.name)), c.index);
+        }
+    }
+
+    DAO_ASSERT_OK(rs.addNew());
+    DAO_ASSERT_OK(rs.setValue("größe", "XL"));
+    DAO_ASSERT_OK(rs.setValue("name", "Mantel"));
+    DAO_EXPECT_ERROR(rs.setValue("Missing", "x"), dao::Err::ItemNotFound);
+    EXPECT_EQ(rs.get("Größe").toString(), QStringLiteral("XL"));
+    EXPECT_FALSE(rs.get("Missing").isValid());
+    DAO_ASSERT_OK(rs.update());
+    DAO_ASSERT_OK(rs.setBookmark(rs.lastModified()));
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("Mantel"));
+}
+
+TEST_F(RecordsetTest, RowsAddedInALoopKeepTheirOwnTexts)
+{
+    // The insert statement is reused for every row: each row must get its own texts.
+    dao::Recordset rs = open("Items");
+    QStringList expected{"one", "two", "three"};
+    for (int i = 0; i < 50; ++i) {
+        const QString name = i % 7 == 0 ? QStringLiteral("Größe %1 ✓").arg(i) : QStringLiteral("row %1").arg(i);
+        DAO_ASSERT_OK(rs.addNew());
+        DAO_ASSERT_OK(rs.setValue("NAME", name));
+        DAO_ASSERT_OK(rs.setValue("AMOUNT", i));
+        DAO_ASSERT_OK(rs.update());
+        expected << name;
+        DAO_ASSERT_OK(rs.setBookmark(rs.lastModified()));
+        EXPECT_EQ(rs.get("NAME").toString(), name);
+    }
+    EXPECT_EQ(names(), expected);
+}
+
 TEST_F(RecordsetTest, FailedUpdateKeepsTheEditAndAddsNothing)
 {
     dao::TableDef def = simpleTable("Unique");
