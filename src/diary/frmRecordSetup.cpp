@@ -260,7 +260,8 @@ void frmRecord::buildNavigator()
 void frmRecord::buildSchedulePanel()
 {
     fraBill = named(new QGroupBox(QStringLiteral(" Payment Frequency "), this), "fraBill");
-    m_twips.insert(fraBill, QRect(4500, 0, 2805, 2745));
+    // Wider than designed so that the captions are not cut in the desktop's fonts.
+    m_twips.insert(fraBill, QRect(4500, 0, 3500, 2745));
     const auto place = [this](QWidget* w, int left, int top, int width, int height) {
         m_twips.insert(w, QRect(left, top, width, height));
     };
@@ -275,7 +276,7 @@ void frmRecord::buildSchedulePanel()
         optPeriod[i] = new QRadioButton(captions[i], fraBill);
         optPeriod[i]->setObjectName(QStringLiteral("optPeriod_%1").arg(i));
         optPeriod[i]->setAutoExclusive(false);
-        place(optPeriod[i], 120, tops[i], 2600, 240);
+        place(optPeriod[i], 120, tops[i], 3300, 240);
     }
     cboDay = named(new QComboBox(fraBill), "cboDay");
     cboDay->setEditable(true);
@@ -294,9 +295,9 @@ void frmRecord::buildSchedulePanel()
     cboDays->setEditable(true);
     place(cboDays, 900, 1620, 700, 285);
     auto* next = new QLabel(QStringLiteral("Next Due Date"), fraBill);
-    place(next, 120, 2000, 1200, 195);
+    place(next, 120, 2000, 1500, 195);
     lblNextDate = named(new QLabel(fraBill), "lblNextDate");
-    place(lblNextDate, 1350, 2000, 1350, 195);
+    place(lblNextDate, 1650, 2000, 1750, 195);
     cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), fraBill), "cmdCancel");
     cmdCancel->setToolTip(QStringLiteral("Reverts back to initial Date"));
     place(cmdCancel, 120, 2300, 1200, 330);
