@@ -227,8 +227,10 @@ TEST(VbDate, LocaleOrderAndSeparators)
         const char* timeSeparator;
     };
     const Case cases[] = {
-        {"en_GB", vb::DayOrder::DayFirst, "/", ":"},   {"en_AU", vb::DayOrder::DayFirst, "/", ":"},
-        {"en_US", vb::DayOrder::MonthFirst, "/", ":"}, {"de_DE", vb::DayOrder::DayFirst, ".", ":"},
+        {"en_GB", vb::DayOrder::DayFirst, "/", ":"},
+        {"en_AU", vb::DayOrder::DayFirst, "/", ":"},
+        {"en_US", vb::DayOrder::MonthFirst, "/", ":"},
+        {"de_DE", vb::DayOrder::DayFirst, ".", ":"},
         {"fi_FI", vb::DayOrder::DayFirst, ".", "."},
         // The C locale writes its short date with a month name ("d MMM yyyy"): numeric dates keep "/".
         {"C", vb::DayOrder::DayFirst, "/", ":"},

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os)

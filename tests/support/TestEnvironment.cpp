@@ -1,9 +1,8 @@
 #include "support/TestEnvironment.h"
 
-#include <QLocale>
 #include <QByteArray>
+#include <QLocale>
 #include <QtGlobal>
-
 #include <ctime>
 
 namespace testsupport {
