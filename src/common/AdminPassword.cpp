@@ -46,13 +46,21 @@ private:
     QByteArray m_bytes;
 };
 
+bool verifyText(const QByteArray& stored, const QString& text)
+{
+    const SecretBytes secret(text);
+    return crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+}
+
+// The password counts in capitals, so Caps Lock never locks the user out. A hash stored before that was made of
+// the text as typed, which is tried second.
 bool verify(const QString& hash, const QString& typed)
 {
     if (!sodiumReady())
         return false;
     const QByteArray stored = hash.toLatin1();
-    const SecretBytes secret(typed);
-    return crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+    const QString capitals = typed.toUpper();
+    return verifyText(stored, capitals) || (capitals != typed && verifyText(stored, typed));
 }
 
 struct SetupState
@@ -120,7 +128,7 @@ QString HashAdminPassword(const QString& password, PasswordHashCost cost)
     if (!sodiumReady())
         return {};
     char out[crypto_pwhash_STRBYTES] = {};
-    const SecretBytes secret(password);
+    const SecretBytes secret(password.toUpper());
     if (crypto_pwhash_str(out, secret.data(), secret.size(), cost.operations, cost.memoryBytes) != 0)
         return {};
     return QString::fromLatin1(out);

@@ -20,15 +20,17 @@ struct PasswordHashCost
     [[nodiscard]] static PasswordHashCost minimum();
 };
 
-// The stored form of a password (a self-describing hash text with its own random salt); empty when hashing
-// failed (no memory).
+// The stored form of a password (a self-describing hash text with its own random salt) made of the password in
+// capitals, since the same password in capitals or small letters is accepted; empty when hashing failed (no
+// memory).
 [[nodiscard]] QString HashAdminPassword(const QString& password,
                                         PasswordHashCost cost = PasswordHashCost::interactive());
 
 // Whether the typed password is accepted:
 // - no Setup row: nothing is accepted;
 // - no admin password set: every text is accepted;
-// - else the password must match the stored hash exactly (compared in constant time).
+// - else the password, in capitals, must match the stored hash (compared in constant time); a hash stored
+//   before passwords were taken in capitals still matches the text as typed.
 // A Setup row carried over from an old program holds only that program's weak check value in AdminPassword; it
 // is checked by that value until the user sets a password again, which replaces it. It is not replaced on a
 // check: a text that merely shares the old check value would then become the password and lock the user out.

@@ -1,7 +1,9 @@
-#include "mainwindow/ClickablePanel.h"
+#include "common/ClickablePanel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+namespace common {
 
 ClickablePanel::ClickablePanel(const QString& objectName, QWidget* parent) : QLabel(parent)
 {
@@ -49,3 +51,5 @@ void ClickablePanel::enterEvent(QEnterEvent* event)
     Q_EMIT entered();
     QLabel::enterEvent(event);
 }
+
+} // namespace common

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace common {
+
 // A small raised panel that acts as a button or a signal: the status-bar indicators, the reminder text, the
 // edit and new-record buttons of the grids. It reports a press, a click (press and release over it, or Space or
 // Enter while it has the focus) and the pointer coming over it.
@@ -26,3 +28,5 @@ protected:
 private:
     bool m_down = false;
 };
+
+} // namespace common

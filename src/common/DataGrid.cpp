@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 
+#include "common/FormHelpers.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
@@ -277,12 +278,7 @@ QString DataGrid::caption() const
 
 void DataGrid::setHeadingStyle(const StyleSet& style)
 {
-    QPalette palette = m_caption->palette();
-    if (style.background.isValid())
-        palette.setColor(QPalette::Window, style.background);
-    if (style.foreground.isValid())
-        palette.setColor(QPalette::WindowText, style.foreground);
-    m_caption->setPalette(palette);
+    paintControl(*m_caption, style.background, style.foreground);
     QString sheet;
     if (style.background.isValid())
         sheet += QStringLiteral("background-color: %1;").arg(style.background.name());
@@ -388,6 +384,19 @@ int DataGrid::currentColumn() const
 {
     const QModelIndex current = m_view->currentIndex();
     return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::commitPendingEdit()
+{
+    if (!isEditing())
+        return;
+    const QModelIndex index = m_view->currentIndex();
+    QWidget* editor = index.isValid() ? m_view->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = m_view->itemDelegateForIndex(index);
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DataGrid::setCurrentCell(int row, int column)

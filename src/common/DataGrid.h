@@ -82,6 +82,9 @@ public:
     [[nodiscard]] int currentColumn() const;
     void setCurrentCell(int row, int column);
     [[nodiscard]] bool isEditing() const { return m_openEditors > 0; }
+    // Writes the text of an open cell editor and closes it, as Enter would; nothing when no cell is edited.
+    // Commands that reload or rearrange the grid call this first, so what the user typed is kept.
+    void commitPendingEdit();
 
 Q_SIGNALS:
     void headingClicked(int column);

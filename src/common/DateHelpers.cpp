@@ -87,7 +87,7 @@ QString GetAgeText(QDate date, QDate today)
         --months;
         days = daysAfter(months);
     }
-    return QStringLiteral(" %1 years %2 months %3 days").arg(months / 12).arg(months % 12).arg(days);
+    return QStringLiteral(" %1 years %2 months %3 days ").arg(months / 12).arg(months % 12).arg(days);
 }
 
 } // namespace common

@@ -70,10 +70,8 @@ void ShowBusyIndicator(FloodPanel& panel, bool on)
 
 void FloodPanelProgress::begin()
 {
-    if (!m_cursorSet) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_cursorSet = true;
-    }
+    if (!m_waitCursor)
+        m_waitCursor.emplace();
     ShowBusyIndicator(m_panel, true);
 }
 
@@ -86,10 +84,7 @@ void FloodPanelProgress::percent(int done)
 void FloodPanelProgress::end()
 {
     ShowBusyIndicator(m_panel, false);
-    if (m_cursorSet) {
-        QApplication::restoreOverrideCursor();
-        m_cursorSet = false;
-    }
+    m_waitCursor.reset();
     QCoreApplication::processEvents();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/BusyProgress.h"
+#include "platform/WaitCursor.h"
 
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <optional>
 
 class QPaintEvent;
 
@@ -59,7 +61,7 @@ public:
 
 private:
     FloodPanel& m_panel;
-    bool m_cursorSet = false;
+    std::optional<platform::WaitCursor> m_waitCursor;
 };
 
 } // namespace common

@@ -8,8 +8,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace common {
 
@@ -50,6 +52,23 @@ void PlaceChildForm(QWidget& child, const QWidget& mainWindow)
     const QSize frameExtra = child.frameGeometry().size() - child.geometry().size();
     child.move(frame.topLeft());
     child.resize((frame.size() - frameExtra).expandedTo(child.minimumSize()));
+    KeepOnScreen(child);
+}
+
+void KeepOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (screen == nullptr)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frameExtra = window.frameGeometry().size() - window.geometry().size();
+    const QSize fitting = (area.size() - frameExtra).boundedTo(window.size()).expandedTo(window.minimumSize());
+    if (fitting != window.size())
+        window.resize(fitting);
+    QRect frame = window.frameGeometry();
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    window.move(frame.topLeft());
 }
 
 bool ColourFormControls(QWidget& form, const QString& colourText)
@@ -59,16 +78,48 @@ bool ColourFormControls(QWidget& form, const QString& colourText)
         return false;
     const QColor colour = ColourFromNumber(*number);
     for (QWidget* w : form.findChildren<QWidget*>()) {
-        const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
-        if (!combo && !isTextBox(w))
-            continue;
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Base, colour);
-        if (combo)
-            palette.setColor(QPalette::Button, colour);
-        w->setPalette(palette);
+        if (qobject_cast<QComboBox*>(w) || isTextBox(w))
+            paintControl(*w, colour);
     }
     return true;
+}
+
+void paintControl(QWidget& control, const QColor& background, const QColor& text)
+{
+    QPalette palette = control.palette();
+    if (background.isValid()) {
+        palette.setColor(QPalette::Base, background);
+        palette.setColor(QPalette::Window, background);
+        palette.setColor(QPalette::Button, background);
+    }
+    if (text.isValid()) {
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::WindowText, text);
+        palette.setColor(QPalette::ButtonText, text);
+    }
+    control.setPalette(palette);
+}
+
+QColor readableTextColour(const QColor& background)
+{
+    // Relative luminance by the usual weights; mid-grey and lighter takes black.
+    const double luminance = 0.299 * background.redF() + 0.587 * background.greenF() + 0.114 * background.blueF();
+    return luminance >= 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void setControlColour(QWidget& control, const QString& colourText)
+{
+    if (const std::optional<std::int32_t> number = ParseColourNumber(colourText))
+        paintControl(control, ColourFromNumber(*number));
+}
+
+void showComboText(QComboBox& box, const QString& text)
+{
+    const int index = box.findText(text, Qt::MatchExactly);
+    if (index >= 0)
+        box.setCurrentIndex(index);
+    else if (box.isEditable())
+        box.setEditText(text);
 }
 
 bool ColourFormControls(QWidget& form)

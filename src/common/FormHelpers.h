@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 // Helpers every form calls from its load handler or its edit menu.
@@ -14,14 +16,34 @@ namespace common {
 // tiny) the child keeps `ownSize` at the same place.
 [[nodiscard]] QRect childFormGeometry(const QRect& mainFrameTwips, QSize ownSizeTwips);
 
-// Lays the child over the main window by childFormGeometry, in the main window's screen's pixels.
+// Lays the child over the main window by childFormGeometry, in the main window's screen's pixels, and keeps it on
+// the screen (KeepOnScreen).
 void PlaceChildForm(QWidget& child, const QWidget& mainWindow);
+
+// Keeps a window inside the usable area of its screen: smaller when it is larger than that area (not below its
+// minimum size), then moved in where it lies partly outside.
+void KeepOnScreen(QWidget& window);
 
 // Gives every text box and combo box of the form the background colour of the colour number in `colourText`
 // (DefaultFieldColour); no other control changes. False, and nothing changed, when the text is no number.
 [[nodiscard]] bool ColourFormControls(QWidget& form, const QString& colourText);
 // The same with the program's DefaultFieldColour.
 [[nodiscard]] bool ColourFormControls(QWidget& form);
+
+// Paints a control's background (its base, window and button roles) and, when given, its text; an invalid
+// colour leaves that part as it is.
+void paintControl(QWidget& control, const QColor& background, const QColor& text = {});
+
+// Black or white, whichever reads better on the background.
+[[nodiscard]] QColor readableTextColour(const QColor& background);
+
+// Gives a control the background of a colour number held as decimal text; a text that is no colour number
+// leaves it as it is.
+void setControlColour(QWidget& control, const QString& colourText);
+
+// A list takes a text as its choice when the text is one of its items; otherwise it keeps its choice, or, when
+// the list can be typed into, shows the text.
+void showComboText(QComboBox& box, const QString& text);
 
 // Empties every text box and combo box of the form; labels, check boxes and the rest keep their state.
 void ClearFormFields(QWidget& form);

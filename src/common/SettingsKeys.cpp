@@ -90,12 +90,20 @@ constexpr SettingKey kDialogKeys[] = {
     {"ContactsDBPath", F::Path, "", ""},
 };
 static_assert(std::size(kDialogKeys) == 67);
+constexpr std::size_t kFirstGridColour = 20;
+constexpr std::size_t kFirstMonthPicture = 6;
+static_assert(kDialogKeys[kFirstGridColour].name == "AppointsGridColour" &&
+              kDialogKeys[kFirstGridColour + kGridColourCount - 1].name == "HealthGridColour");
+static_assert(kDialogKeys[kFirstMonthPicture].name == "JanPicFile" &&
+              kDialogKeys[kFirstMonthPicture + kMonthPictureSlots - 1].name == "CalPicFile");
 
 // Keys the dialog never writes: the other eleven database paths, which only the start-up reads, and the main
 // window's own.
 constexpr SettingKey kStartOnlyKeys[] = {
     {"BirthdayFormat", F::Text, nullptr, "Lastname, Firstname/s"},
     {"Selectors", F::Truth, nullptr, "True"},
+    // The main window's place and size when it was last closed: "left,top,width,height" in pixels.
+    {"MainWindowGeometry", F::Text, nullptr, ""},
     {"GardenDBPath", F::Path, nullptr, ""},
     {"MovieDBPath", F::Path, nullptr, ""},
     {"MusicDBPath", F::Path, nullptr, ""},
@@ -149,6 +157,16 @@ QString defaultText(const char* text)
 std::span<const SettingKey> dialogKeys()
 {
     return kDialogKeys;
+}
+
+std::span<const SettingKey, kGridColourCount> gridColourKeys()
+{
+    return std::span<const SettingKey>(kDialogKeys).subspan<kFirstGridColour, kGridColourCount>();
+}
+
+std::span<const SettingKey, kMonthPictureSlots> monthPictureKeys()
+{
+    return std::span<const SettingKey>(kDialogKeys).subspan<kFirstMonthPicture, kMonthPictureSlots>();
 }
 
 std::span<const std::string_view> databasePathKeys()
@@ -225,16 +243,87 @@ std::optional<bool> featureSwitchValue(QStringView text)
     return number == 1.0;
 }
 
-QString readDialogSetting(const QString& iniPath, std::string_view name)
-{
-    return common::ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection), toQString(name),
-                                  defaultText(settingKey(name).dialogDefault));
-}
-
 QString readStartSetting(const QString& iniPath, std::string_view name)
 {
     return common::ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection), toQString(name),
                                   defaultText(settingKey(name).startDefault));
+}
+
+QString readSetting(const QString& iniPath, std::string_view name)
+{
+    const SettingKey& key = settingKey(name);
+    return common::ReadIniSetting(iniPath, QString::fromLatin1(kSettingsSection), toQString(name),
+                                  defaultText(key.startDefault ? key.startDefault : key.dialogDefault));
+}
+
+namespace {
+
+[[maybe_unused]] bool isTruthForm(KeyForm form)
+{
+    return form == KeyForm::Truth || form == KeyForm::Switch || form == KeyForm::ScreenState;
+}
+
+QString readFor(const QString& iniPath, std::string_view name, KeyForm expected)
+{
+    [[maybe_unused]] const KeyForm form = settingKey(name).form;
+    Q_ASSERT(form == expected || (expected == KeyForm::Truth && isTruthForm(form)));
+    return readSetting(iniPath, name);
+}
+
+std::optional<double> plainNumber(QStringView text)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<bool> readTruthSetting(const QString& iniPath, std::string_view name)
+{
+    const QString text = readFor(iniPath, name, KeyForm::Truth);
+    if (settingKey(name).form == KeyForm::ScreenState)
+        return wholeNumber(text).value_or(0) == 2;
+    return truthValue(text);
+}
+
+std::optional<std::int16_t> readWholeSetting(const QString& iniPath, std::string_view name)
+{
+    return wholeNumber(readFor(iniPath, name, KeyForm::Number));
+}
+
+std::optional<double> readSizeSetting(const QString& iniPath, std::string_view name)
+{
+    const std::optional<double> size = plainNumber(readFor(iniPath, name, KeyForm::Number));
+    return size && *size > 0 ? size : std::nullopt;
+}
+
+std::optional<std::int32_t> readColourNumberSetting(const QString& iniPath, std::string_view name)
+{
+    const std::optional<std::int32_t> number = ParseColourNumber(readFor(iniPath, name, KeyForm::Colour));
+    return number && isValidColourNumber(*number) ? number : std::nullopt;
+}
+
+std::optional<int> readCheckStateSetting(const QString& iniPath, std::string_view name)
+{
+    const QString text = readFor(iniPath, name, KeyForm::Switch);
+    const std::optional<double> number = plainNumber(text);
+    if (!number) {
+        // The start reads these keys as truth values, and its default is the word.
+        if (const std::optional<bool> on = truthValue(text))
+            return *on ? 1 : 0;
+        return std::nullopt;
+    }
+    const std::optional<std::int16_t> state = vb::CInt(*number);
+    return state && *state >= 0 && *state <= 2 ? std::optional<int>(*state) : std::nullopt;
+}
+
+bool isValidColourNumber(std::int64_t number)
+{
+    constexpr std::int64_t kDesktopColourBase = 0x80000000LL;
+    const std::int64_t unsignedBits = number < 0 ? number + 0x100000000LL : number;
+    return (number >= 0 && number <= 0xFFFFFF) ||
+           (unsignedBits >= kDesktopColourBase && unsignedBits <= kDesktopColourBase + 0x18);
 }
 
 void readFeatureFlags(const QString& iniPath, std::array<bool, kFeatureCount>& flags)
@@ -250,6 +339,33 @@ void readFeatureFlags(const QString& iniPath, std::array<bool, kFeatureCount>& f
 void SettingsWriter::write(std::string_view name, const QString& value)
 {
     queue(QString::fromLatin1(kSettingsSection), toQString(name), value);
+}
+
+void SettingsWriter::writeTruth(std::string_view name, bool value)
+{
+    switch (settingKey(name).form) {
+    case KeyForm::Switch:
+        write(name, switchText(value));
+        return;
+    case KeyForm::ScreenState:
+        write(name, value ? QStringLiteral("2") : QStringLiteral("0"));
+        return;
+    default:
+        Q_ASSERT(settingKey(name).form == KeyForm::Truth);
+        write(name, truthText(value));
+    }
+}
+
+void SettingsWriter::writeNumber(std::string_view name, double value)
+{
+    Q_ASSERT(settingKey(name).form == KeyForm::Number);
+    write(name, numberText(value));
+}
+
+void SettingsWriter::writeColour(std::string_view name, std::int32_t colourNumber)
+{
+    Q_ASSERT(settingKey(name).form == KeyForm::Colour);
+    write(name, QString::number(colourNumber));
 }
 
 void SettingsWriter::writeFeature(int index, bool on)

@@ -33,21 +33,27 @@ struct SettingKey
 {
     std::string_view name;
     KeyForm form;
-    // What the settings dialog passes when the key is absent; null when the dialog does not read the key and
-    // shows the running value instead.
+    // What the settings dialog showed for an absent key; null when the dialog does not read the key and shows
+    // the running value instead. Used only for keys the program does not read at start.
     const char* dialogDefault;
-    // What the start-up form and the main window pass when they read the key at start; null when they do not
-    // read it there. A few keys were always read with another default at start than in the dialog; both are
-    // kept, since a user's file without the key has always started with the start default.
+    // What the start-up form and the main window take for an absent key; null when they do not read it there.
+    // A few keys had another default in the dialog; an absent key is always read with this one, so the dialog
+    // shows, and saves, the value the program runs with.
     const char* startDefault;
 };
 
 // The 67 keys the settings dialog writes, in the order it writes them.
 [[nodiscard]] std::span<const SettingKey> dialogKeys();
+// The sixteen grid colour keys and the thirteen picture keys (January to December, then the calculator), in
+// the order the dialog writes them.
+inline constexpr int kGridColourCount = 16;
+inline constexpr int kMonthPictureSlots = 13;
+[[nodiscard]] std::span<const SettingKey, kGridColourCount> gridColourKeys();
+[[nodiscard]] std::span<const SettingKey, kMonthPictureSlots> monthPictureKeys();
 // The thirteen database path keys, in the order the start-up reads them.
 [[nodiscard]] std::span<const std::string_view> databasePathKeys();
-// Any key of the two lists above, the main window's own (BirthdayFormat, Selectors) and those of the wallpaper rotation
-// and the folder store of contacts and tasks.
+// Any key of the two lists above, the main window's own (BirthdayFormat, Selectors, MainWindowGeometry) and those of
+// the wallpaper rotation and the folder store of contacts and tasks.
 // Stops the program for a name that is not in the table: that is a typing error in the code.
 [[nodiscard]] const SettingKey& settingKey(std::string_view name);
 
@@ -77,10 +83,27 @@ inline constexpr int kFeatureCount = 25;
 
 // ---- Reading and writing through the settings file ----
 
-// The key's text with the dialog's default. For a key the dialog does not read, the default is empty.
-[[nodiscard]] QString readDialogSetting(const QString& iniPath, std::string_view name);
-// The key's text with the start default.
+// The key's text; for an absent key its start default, else its dialog default, else empty.
+[[nodiscard]] QString readSetting(const QString& iniPath, std::string_view name);
+// The key's text with its start default only (empty when it has none).
 [[nodiscard]] QString readStartSetting(const QString& iniPath, std::string_view name);
+
+// Typed reading by the key's form, with the default above. No value when the text does not hold the form's
+// value (the caller keeps what it had).
+// Truth keys by truthValue; Switch keys likewise; ScreenState keys true for maximised ("2").
+[[nodiscard]] std::optional<bool> readTruthSetting(const QString& iniPath, std::string_view name);
+// Number keys as a whole number (wholeNumber).
+[[nodiscard]] std::optional<std::int16_t> readWholeSetting(const QString& iniPath, std::string_view name);
+// Number keys with a fraction (font sizes): the number when the text is one and above 0.
+[[nodiscard]] std::optional<double> readSizeSetting(const QString& iniPath, std::string_view name);
+// Colour keys: the colour number, a plain colour or one of the desktop's.
+[[nodiscard]] std::optional<std::int32_t> readColourNumberSetting(const QString& iniPath, std::string_view name);
+// Switch keys as a check box's state: 0 clear, 1 ticked, 2 greyed, the words true and false as 1 and 0; no value
+// for any other text.
+[[nodiscard]] std::optional<int> readCheckStateSetting(const QString& iniPath, std::string_view name);
+
+// True for a colour number a colour key can hold: a plain colour (0 to 16777215) or one of the desktop's colours.
+[[nodiscard]] bool isValidColourNumber(std::int64_t number);
 
 // Reads every switch of section Features into its flag (missing key: on), leaving a flag whose value is no
 // number as it was.
@@ -94,7 +117,11 @@ public:
 
     // Queued, in order; commit() writes each section's keys in one locked rewrite of the file.
     void write(std::string_view name, const QString& value);
-    void writeTruth(std::string_view name, bool value) { write(name, truthText(value)); }
+    // By the key's form: Truth "TRUE"/"FALSE", Switch "1"/"0", ScreenState "2"/"0".
+    void writeTruth(std::string_view name, bool value);
+    // Number keys: whole numbers and font sizes alike, in the file's number form ("9", "8.25").
+    void writeNumber(std::string_view name, double value);
+    void writeColour(std::string_view name, std::int32_t colourNumber);
     void writeFeature(int index, bool on);
 
     // Writes what is queued; false when a section could not be written (its keys are then in failedKeys()).

@@ -241,9 +241,8 @@ QString appTimeText(const QDateTime& time, const QLocale& locale)
 
 dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
 {
-    auto rows =
-        db.openRecordset(QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [TimeUpdate]=0 AND [TIME] IS NOT NULL"),
-                         dao::RecordsetType::Dynaset);
+    auto rows = db.openRecordset(QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [TimeUpdate]=0"),
+                                 dao::RecordsetType::Dynaset);
     if (!rows)
         return rows.status();
     data::RefreshDbCache();
@@ -253,10 +252,14 @@ dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
     if (dao::Status s = rs.moveFirst(); !s)
         return s;
     while (!rs.eof()) {
-        const QDateTime time = rs.get(QStringLiteral("TIME")).toDateTime();
+        const QVariant time = rs.get(QStringLiteral("TIME"));
         dao::Status s = rs.edit();
-        if (s)
-            s = rs.setValue(QStringLiteral("APPTIME"), appTimeText(time, locale));
+        // Without a TIME the row only gets an empty text where it has none: the grid stores its typed time in
+        // APPTIME alone, and that must survive the pass.
+        if (s && !time.isNull())
+            s = rs.setValue(QStringLiteral("APPTIME"), appTimeText(time.toDateTime(), locale));
+        else if (s && rs.get(QStringLiteral("APPTIME")).isNull())
+            s = rs.setValue(QStringLiteral("APPTIME"), QStringLiteral(""));
         if (s)
             s = rs.setValue(QStringLiteral("TimeUpdate"), true);
         if (s)

@@ -9,13 +9,12 @@
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
+#include "platform/WaitCursor.h"
 #include "platform/dao/Engine.h"
 #include "platform/dao/SecureFile.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -48,29 +47,12 @@ constexpr RebuildEntry kFullRebuild[] = {
     {DatabaseFile::Passwords, false},
 };
 
+// The hourglass, with pending window messages let through at each change.
 void showHourglass(bool busy)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return;
-    if (busy)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else
-        QGuiApplication::restoreOverrideCursor();
+    platform::showWaitCursor(busy);
     QCoreApplication::processEvents();
 }
-
-// Shows the busy state for its lifetime, so an early return never leaves it on.
-class BusyScope
-{
-public:
-    explicit BusyScope(std::function<void(bool)> show) : m_show(std::move(show)) { m_show(true); }
-    ~BusyScope() { m_show(false); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    std::function<void(bool)> m_show;
-};
 
 // Files whose failure the user has already been shown, by their rebuild or by this routine.
 using Reported = QSet<QString>;
@@ -170,7 +152,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
     InitializeOutcome outcome;
     Reported reported;
     {
-        const BusyScope busy(options.showBusy ? options.showBusy : showHourglass);
+        const platform::WaitCursor busy(options.showBusy ? options.showBusy : showHourglass);
         RemoveLeftoverTempFiles(folder);
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);

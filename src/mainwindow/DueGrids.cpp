@@ -313,3 +313,9 @@ mainwindow::RowMarkContext DueGrids::markContext() const
 {
     return {m_today(), m_globals.ShortDateFormat, m_globals.ReminderAppointmentID, m_globals.PeriodEnd, QLocale()};
 }
+
+void DueGrids::commitPendingEdits() const
+{
+    for (common::DataGrid* grid : m_grids)
+        grid->commitPendingEdit();
+}

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] common::DataGrid* APPOINTMENTSGRID() const { return m_grids[0]; }
     [[nodiscard]] common::DataGrid* BILLSGRID() const { return m_grids[1]; }
     [[nodiscard]] common::DataGrid* EVENTSGRID() const { return m_grids[2]; }
+    // Writes a cell being typed in, in whichever grid, before a command reloads or rearranges the grids.
+    void commitPendingEdits() const;
 
     // The column set-up of every grid: columns, style sets in the grid font, row height (twips).
     void setUpColumns(const QFont& gridFont, int rowHeightTwips = 270);

@@ -1,6 +1,7 @@
 #include "mainwindow/FrameLayout.h"
 
 #include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "mainwindow/GridSettings.h"
 
 namespace mainwindow {
@@ -85,7 +86,7 @@ FrameBackground frameBackground(bool pictureLoaded, const QString& screenBackCol
     if (pictureLoaded)
         return {0xFFFFFF, false};
     const std::optional<std::int32_t> number = common::ParseColourNumber(screenBackColour);
-    return {number && isValidColourNumber(*number) ? *number : currentColour, true};
+    return {number && common::isValidColourNumber(*number) ? *number : currentColour, true};
 }
 
 } // namespace mainwindow

@@ -1,6 +1,7 @@
 #include "mainwindow/GridSettings.h"
 
 #include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
 
@@ -73,7 +74,7 @@ void readColour(const SettingsReader& reader, const GridColourSpec& spec, const 
                 std::int32_t& colour)
 {
     const std::optional<std::int32_t> number = common::ParseColourNumber(reader.read(spec.key, defaultText));
-    if (number && isValidColourNumber(*number))
+    if (number && common::isValidColourNumber(*number))
         colour = *number;
 }
 
@@ -108,14 +109,6 @@ const std::array<GridColourSpec, kGridColourCount>& gridColourSpecs()
 const GridColourSpec& gridColourSpec(GridColour colour)
 {
     return gridColourSpecs()[static_cast<std::size_t>(colour)];
-}
-
-bool isValidColourNumber(std::int32_t number)
-{
-    if (number >= 0)
-        return number <= 0xFFFFFF;
-    const auto bits = static_cast<std::uint32_t>(number);
-    return (bits & 0x7FFFFF00u) == 0 && (bits & 0xFFu) <= 24;
 }
 
 const std::array<std::int32_t, 16>& buttonTextPalette()

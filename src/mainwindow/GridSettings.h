@@ -48,10 +48,6 @@ struct GridColourSpec
 [[nodiscard]] const std::array<GridColourSpec, kGridColourCount>& gridColourSpecs();
 [[nodiscard]] const GridColourSpec& gridColourSpec(GridColour colour);
 
-// A colour number the window accepts as a background: a plain colour (red in the low byte, up to 0xFFFFFF) or
-// one of the desktop's own colours (high bit set, index 0 to 24).
-[[nodiscard]] bool isValidColourNumber(std::int32_t number);
-
 // The sixteen text colours of ScreenFontColour, as colour numbers: black, blue, green, cyan, red, magenta,
 // yellow, white, grey, light blue, light green, light cyan, light red, light magenta, light yellow, bright
 // white.

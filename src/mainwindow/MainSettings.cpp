@@ -12,18 +12,18 @@ namespace {
 
 QString read(const QString& iniPath, std::string_view key)
 {
-    return common::readStartSetting(iniPath, key);
+    return common::readSetting(iniPath, key);
 }
 
 // A whole number that is none, or beyond 16 bits, leaves the value at 0.
 std::int16_t wholeNumber(const QString& iniPath, std::string_view key)
 {
-    return common::wholeNumber(read(iniPath, key)).value_or(0);
+    return common::readWholeSetting(iniPath, key).value_or(0);
 }
 
 bool truth(const QString& iniPath, std::string_view key)
 {
-    return common::truthValue(read(iniPath, key)).value_or(false);
+    return common::readTruthSetting(iniPath, key).value_or(false);
 }
 
 // A Setup field as a 16-bit number; Null and text that is no number count as 0.
@@ -60,7 +60,7 @@ StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& progra
     if (choices.category.isEmpty())
         choices.category = QStringLiteral("All");
     g.Tips = truth(ini, "Tips");
-    choices.maximised = wholeNumber(ini, "Screen") == 2;
+    choices.maximised = truth(ini, "Screen");
 
     g.AppointmentWarning = truth(ini, "AppointmentWarning");
     g.Network = truth(ini, "Network");

@@ -33,8 +33,4 @@ struct BackupEntry
 // " ........... " and the shuffled tips after it.
 [[nodiscard]] QString infoLineText(int majorVersion, int revision, bool tips, const QString& shuffledHints);
 
-// The program's version as the information line names it.
-inline constexpr int kProgramMajorVersion = 1;
-inline constexpr int kProgramRevision = 0;
-
 } // namespace mainwindow

@@ -1,11 +1,13 @@
 #include "mainwindow/StatusPanels.h"
 
-#include "mainwindow/ClickablePanel.h"
+#include "common/ClickablePanel.h"
+#include "common/FormHelpers.h"
 #include "platform/Twips.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -34,7 +36,7 @@ QLabel* makeLabel(const QString& name, QWidget* parent)
 
 } // namespace
 
-InfoLine::InfoLine(QWidget* parent) : QFrame(parent), m_scroll(new QTimer(this))
+InfoLine::InfoLine(QWidget* parent) : common::FloodPanel(parent), m_scroll(new QTimer(this))
 {
     setObjectName(QStringLiteral("panInfo"));
     setFrameShape(QFrame::Panel);
@@ -43,7 +45,7 @@ InfoLine::InfoLine(QWidget* parent) : QFrame(parent), m_scroll(new QTimer(this))
     m_scroll->setInterval(kScrollIntervalMs);
     connect(m_scroll, &QTimer::timeout, this, [this] {
         m_offset += kScrollStep;
-        if (m_offset > fontMetrics().horizontalAdvance(m_caption) + width())
+        if (m_offset > fontMetrics().horizontalAdvance(caption()) + width())
             m_offset = 0;
         update();
     });
@@ -51,9 +53,8 @@ InfoLine::InfoLine(QWidget* parent) : QFrame(parent), m_scroll(new QTimer(this))
 
 void InfoLine::setCaption(const QString& caption)
 {
-    m_caption = caption;
     m_offset = 0;
-    update();
+    common::FloodPanel::setCaption(caption);
 }
 
 void InfoLine::setCaptionEffect(int style)
@@ -79,23 +80,46 @@ void InfoLine::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.setClipRect(area);
+    if (floodType() != 0)
+        painter.fillRect(QRect(area.topLeft(), QSize(area.width() * floodPercent() / 100, area.height())),
+                         floodColour());
+    painter.setPen(foreColour());
+    const QString text = caption();
     if (m_effect == 1) {
         // Enters at the right edge and leaves at the left.
         const int x = area.right() - m_offset;
-        painter.drawText(QRect(x, area.top(), fontMetrics().horizontalAdvance(m_caption) + 1, area.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+        painter.drawText(QRect(x, area.top(), fontMetrics().horizontalAdvance(text) + 1, area.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
         return;
     }
     const Qt::Alignment horizontal = m_alignment == 1 ? Qt::AlignLeft : Qt::AlignHCenter;
-    painter.drawText(area, horizontal | Qt::AlignVCenter, m_caption);
+    painter.drawText(area, horizontal | Qt::AlignVCenter, text);
+}
+
+void InfoLine::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_down = true;
+        Q_EMIT pressed();
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void InfoLine::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasDown = m_down;
+    m_down = false;
+    if (wasDown && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QFrame::mouseReleaseEvent(event);
 }
 
 StatusPanels::StatusPanels(QWidget* parent)
     : QFrame(parent), lblDate(makeLabel(QStringLiteral("lblDate"), this)),
-      lblTime(new ClickablePanel(QStringLiteral("lblTime"), this)), panInfo(new InfoLine(this)),
-      panAppoint(new ClickablePanel(QStringLiteral("panAppoint"), panInfo)),
-      panMessages(new ClickablePanel(QStringLiteral("panMessages"), this)),
-      panBackup(new ClickablePanel(QStringLiteral("panBackup"), this)),
+      lblTime(new common::ClickablePanel(QStringLiteral("lblTime"), this)), panInfo(new InfoLine(this)),
+      panAppoint(new common::ClickablePanel(QStringLiteral("panAppoint"), panInfo)),
+      panMessages(new common::ClickablePanel(QStringLiteral("panMessages"), this)),
+      panBackup(new common::ClickablePanel(QStringLiteral("panBackup"), this)),
       panPeriod(makeLabel(QStringLiteral("panPeriod"), this)),
       lblUsername(makeLabel(QStringLiteral("lblUsername"), this))
 {
@@ -129,12 +153,7 @@ StatusPanels::StatusPanels(QWidget* parent)
 
 void StatusPanels::showReminder(const mainwindow::ReminderPanel& reminder)
 {
-    QPalette palette = panAppoint->palette();
-    if (reminder.background.isValid())
-        palette.setColor(QPalette::Window, reminder.background);
-    if (reminder.foreground.isValid())
-        palette.setColor(QPalette::WindowText, reminder.foreground);
-    panAppoint->setPalette(palette);
+    common::paintControl(*panAppoint, reminder.background, reminder.foreground);
     panAppoint->setText(reminder.caption);
     panAppoint->setToolTip(reminder.toolTip);
     panAppoint->setProperty(kTagProperty, reminder.tag);
@@ -152,9 +171,7 @@ void StatusPanels::setMessagesWaiting(bool waiting)
 {
     if (waiting) {
         panMessages->setToolTip(QStringLiteral("Click to View Messages"));
-        QPalette palette = panMessages->palette();
-        palette.setColor(QPalette::Window, QColor(0, 255, 0));
-        panMessages->setPalette(palette);
+        common::paintControl(*panMessages, QColor(0, 255, 0));
     }
     panMessages->setVisible(waiting);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "mainwindow/ClickablePanel.h"
+#include "common/ClickablePanel.h"
+#include "common/FloodPanel.h"
 #include "mainwindow/ReminderCheck.h"
 
 #include <QFrame>
@@ -8,8 +9,9 @@
 class QLabel;
 class QTimer;
 
-// The information line of the status bar: a sunken panel whose caption can scroll through it.
-class InfoLine : public QFrame
+// The information line of the status bar: a sunken panel whose caption can scroll through it, and whose flood
+// bar is the main window's busy indicator (common::ShowBusyIndicator).
+class InfoLine : public common::FloodPanel
 {
     Q_OBJECT
 
@@ -17,7 +19,6 @@ public:
     explicit InfoLine(QWidget* parent = nullptr);
 
     void setCaption(const QString& caption);
-    [[nodiscard]] const QString& caption() const { return m_caption; }
     // 0 plain, 1 the caption scrolls through the panel.
     void setCaptionEffect(int style);
     [[nodiscard]] int captionEffect() const { return m_effect; }
@@ -25,14 +26,21 @@ public:
     void setCaptionAlignment(int alignment);
     [[nodiscard]] int captionAlignment() const { return m_alignment; }
 
+Q_SIGNALS:
+    // The mouse button went down on the line, and, released over it, a click.
+    void pressed();
+    void clicked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString m_caption;
     int m_effect = 0;
     int m_alignment = 7;
     int m_offset = 0;
+    bool m_down = false;
     QTimer* m_scroll;
 };
 
@@ -46,11 +54,11 @@ public:
     explicit StatusPanels(QWidget* parent = nullptr);
 
     QLabel* lblDate;
-    ClickablePanel* lblTime; // a click opens the desktop's date and time settings
+    common::ClickablePanel* lblTime; // a click opens the desktop's date and time settings
     InfoLine* panInfo;
-    ClickablePanel* panAppoint;
-    ClickablePanel* panMessages;
-    ClickablePanel* panBackup;
+    common::ClickablePanel* panAppoint;
+    common::ClickablePanel* panMessages;
+    common::ClickablePanel* panBackup;
     QLabel* panPeriod;
     QLabel* lblUsername;
 

@@ -1,7 +1,8 @@
 #include "mainwindow/frmAbout.h"
 
+#include "common/ClickablePanel.h"
 #include "common/FormHelpers.h"
-#include "mainwindow/ClickablePanel.h"
+#include "common/ProgramVersion.h"
 #include "mainwindow/ContextIDs.h"
 #include "platform/Launcher.h"
 #include "platform/Twips.h"
@@ -58,8 +59,9 @@ frmAbout::frmAbout(QWidget* mainWindow, mainwindow::ContextIDs* help, const QStr
     else
         resize(px(9000), px(7000));
 
-    const QString major = QString::number(kMajorVersion);
-    m_lblTitle->setText(productName() + u' ' + major + QStringLiteral(" Build #") + QString::number(kRevision));
+    const QString major = QString::number(common::kProgramMajorVersion);
+    m_lblTitle->setText(productName() + u' ' + major + QStringLiteral(" Build #") +
+                        QString::number(common::kProgramRevision));
     m_lblVersion->setText(
         QStringLiteral("A household organiser for appointments, bills, events and the record books of a home."));
     setWindowTitle(QStringLiteral("About - ") + productName() + u' ' + major);
@@ -94,13 +96,13 @@ QString frmAbout::salesMailAddress()
 
 void frmAbout::buildControls()
 {
-    m_picIcon = new ClickablePanel(QStringLiteral("picIcon"), this);
+    m_picIcon = new common::ClickablePanel(QStringLiteral("picIcon"), this);
     m_picIcon->setText(productName());
     m_picIcon->setStyleSheet(QStringLiteral("background-color: #1f4e79; color: white; font-size: 20pt;"
                                             " font-weight: bold;"));
     m_picIcon->setToolTip(webSite());
     m_picIcon->setCursor(Qt::PointingHandCursor);
-    connect(m_picIcon, &ClickablePanel::clicked, this, [] { openLink(webSite()); });
+    connect(m_picIcon, &common::ClickablePanel::clicked, this, [] { openLink(webSite()); });
 
     m_lblTitle = new QLabel(this);
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));
@@ -111,27 +113,28 @@ void frmAbout::buildControls()
     m_lblVersion = new QLabel(this);
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
-    m_lblInfo = new ClickablePanel(QStringLiteral("lblInfo"), this);
+    m_lblInfo = new common::ClickablePanel(QStringLiteral("lblInfo"), this);
     m_lblInfo->setFrameShape(QFrame::NoFrame);
     m_lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblInfo->setWordWrap(true);
     m_lblInfo->setCursor(Qt::PointingHandCursor);
-    connect(m_lblInfo, &ClickablePanel::clicked, this, [] { openLink(webSite()); });
+    connect(m_lblInfo, &common::ClickablePanel::clicked, this, [] { openLink(webSite()); });
 
-    m_Label2 = new ClickablePanel(QStringLiteral("Label2"), this);
+    m_Label2 = new common::ClickablePanel(QStringLiteral("Label2"), this);
     m_Label2->setFrameShape(QFrame::NoFrame);
     m_Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_Label2->setText(QStringLiteral("Know someone, or a business, who would find this program useful? "
                                      "Click here to tell them about it."));
     m_Label2->setCursor(Qt::PointingHandCursor);
-    connect(m_Label2, &ClickablePanel::clicked, this, [] { openLink(QStringLiteral("mailto:")); });
+    connect(m_Label2, &common::ClickablePanel::clicked, this, [] { openLink(QStringLiteral("mailto:")); });
 
-    m_Label3 = new ClickablePanel(QStringLiteral("Label3"), this);
+    m_Label3 = new common::ClickablePanel(QStringLiteral("Label3"), this);
     m_Label3->setFrameShape(QFrame::NoFrame);
     m_Label3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_Label3->setText(QStringLiteral("Your ideas for future versions are welcome. Email us"));
     m_Label3->setCursor(Qt::PointingHandCursor);
-    connect(m_Label3, &ClickablePanel::clicked, this, [] { openLink(QStringLiteral("mailto:") + salesMailAddress()); });
+    connect(m_Label3, &common::ClickablePanel::clicked, this,
+            [] { openLink(QStringLiteral("mailto:") + salesMailAddress()); });
 
     for (std::size_t i = 0; i < m_Line1.size(); ++i) {
         m_Line1[i] = new QFrame(this);

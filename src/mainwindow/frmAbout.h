@@ -5,7 +5,9 @@
 #include <QString>
 #include <array>
 
+namespace common {
 class ClickablePanel;
+}
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
@@ -23,9 +25,6 @@ class frmAbout final : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kMajorVersion = 2005;
-    static constexpr int kRevision = 5;
-
     // Shows the about box modally over the main window and returns when it has closed and unloaded.
     static void showAbout(QWidget* mainWindow, mainwindow::ContextIDs* help, const QString& programFolder);
 
@@ -48,12 +47,12 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     mainwindow::ContextIDs* m_help = nullptr;
-    ClickablePanel* m_picIcon = nullptr;
+    common::ClickablePanel* m_picIcon = nullptr;
     QLabel* m_lblTitle = nullptr;
     QLabel* m_lblVersion = nullptr;
-    ClickablePanel* m_lblInfo = nullptr;
-    ClickablePanel* m_Label2 = nullptr;
-    ClickablePanel* m_Label3 = nullptr;
+    common::ClickablePanel* m_lblInfo = nullptr;
+    common::ClickablePanel* m_Label2 = nullptr;
+    common::ClickablePanel* m_Label3 = nullptr;
     std::array<QFrame*, 2> m_Line1{};
     QPlainTextEdit* m_txtDisclaimer = nullptr;
     QTextBrowser* m_rtbProducts = nullptr;

@@ -2,13 +2,13 @@
 
 #include "common/AlertSounds.h"
 #include "common/BirthdayGreetings.h"
+#include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/Hints.h"
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
 #include "common/WallpaperRotation.h"
 #include "common/frmCalendarDrop.h"
-#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
@@ -17,17 +17,21 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/frmCalculator.h"
 #include "platform/AppHome.h"
+#include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 using mainwindow::DueGrid;
 using mainwindow::PeriodChoice;
@@ -109,7 +113,10 @@ void frmQuillo::buildControls()
     m_details = new DetailsPanel(std::move(context), m_frame);
 
     m_status = new StatusPanels(m_frame);
-    connect(m_status->lblTime, &ClickablePanel::clicked, this, &frmQuillo::EditDateTime);
+    m_busyProgress = std::make_unique<common::FloodPanelProgress>(*m_status->panInfo);
+    connect(m_status->lblTime, &common::ClickablePanel::clicked, this, &frmQuillo::EditDateTime);
+    connect(m_status->panAppoint, &common::ClickablePanel::clicked, this, &frmQuillo::panAppoint_Click);
+    connect(m_status->panInfo, &InfoLine::pressed, this, &frmQuillo::ShowDefaultDetails);
     buildFrame(m_frame);
 
     m_timer2 = new QTimer(this);
@@ -186,10 +193,10 @@ void frmQuillo::Form_Load()
     m_globals.PeriodYear = static_cast<std::int16_t>(today.year());
     mainwindow::SetToday(m_globals, today);
 
-    // The record-book browser shows the saved category (startCategory()); until it does, the three due lists
-    // are the combined view "All".
-    m_startCategory = choices.category;
+    // The saved category; a record book, which this window does not show yet, leaves the combined view.
     m_globals.SectionCode = QStringLiteral("All");
+    DisplayCategory(choices.category);
+    restoreWindowPlace();
     if (choices.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -263,6 +270,7 @@ void frmQuillo::Form_Unload()
     m_help.CloseHelp();
     UpdateRowHeight();
     SaveGridSettings();
+    saveWindowPlace();
     if (m_globals.Zeltoquiet)
         Zeltoquiet();
     m_services.endProgram();
@@ -271,6 +279,21 @@ void frmQuillo::Form_Unload()
 void frmQuillo::ShowDefaultDetails()
 {
     m_details->ShowDefaultDetails();
+}
+
+void frmQuillo::panAppoint_Click()
+{
+    if (m_globals.ReminderAppointmentID <= 0)
+        return;
+    common::DataGrid& grid = *m_grids->APPOINTMENTSGRID();
+    const int row = grid.model().rowOfId(static_cast<qint64>(m_globals.ReminderAppointmentID));
+    if (row >= 0) {
+        grid.setCurrentCell(row, std::max(grid.currentColumn(), 0));
+        grid.view().scrollTo(grid.model().index(row, 0));
+    }
+    QApplication::beep();
+    // The shared information window is not part of the program yet; a plain box shows the full text meanwhile.
+    dialogs::message(m_status->reminderTag(), dialogs::Icon::Information, QStringLiteral("Appointment Warning"));
 }
 
 void frmQuillo::appointmentEditing(bool editing)

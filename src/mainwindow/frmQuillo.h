@@ -4,6 +4,7 @@
 #include "mainwindow/ContextIDs.h"
 #include "mainwindow/DueGridColumns.h"
 #include "mainwindow/FrameLayout.h"
+#include "mainwindow/GridArrangement.h"
 #include "mainwindow/GridSettings.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/PeriodTexts.h"
@@ -16,13 +17,18 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 
+namespace common {
+class BusyProgress;
 class ClickablePanel;
+} // namespace common
 class DetailsPanel;
 class DueGrids;
 class QAction;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QToolBar;
@@ -96,6 +102,8 @@ public:
     // Rewrites POPAPPS.TXT from the period's appointments and starts the pop-up program when it is there.
     void CreateAppointsFile();
     void ShowDefaultDetails();
+    // A click on the reminder panel: the appointment in its grid and the whole reminder text.
+    void panAppoint_Click();
 
     // ---- Frame, grid settings and switches ----
     // Places the frame for the window's size, paints the background, redraws the details and sizes the grids.
@@ -129,6 +137,8 @@ public:
     [[nodiscard]] QFrame& SSPanel1() const { return *m_gridPanel; }
     [[nodiscard]] QTimer& Timer2() const { return *m_timer2; }
     [[nodiscard]] QTimer& TimerMessages() const { return *m_timerMessages; }
+    // The busy indicator of long runs over many rows: the flood bar of the information line.
+    [[nodiscard]] common::BusyProgress& busyProgress() const { return *m_busyProgress; }
     [[nodiscard]] QAction* periodAction(mainwindow::PeriodChoice choice) const;
     // A menu entry, a menu's own action or a top-level command by object name; null when there is none.
     [[nodiscard]] QAction* menuAction(const QString& name) const;
@@ -146,8 +156,6 @@ public:
     // Whether the journal (DATAJ.MDB) and the vault (DATAP.MDB) were there at start: their buttons stay off when not.
     [[nodiscard]] bool journalAvailable() const { return m_journalAvailable; }
     [[nodiscard]] bool vaultAvailable() const { return m_vaultAvailable; }
-    // The record book to show first (setting Category; "All" when empty).
-    [[nodiscard]] const QString& startCategory() const { return m_startCategory; }
     // The pop-up program has been started at least once (its closer's button is then on).
     [[nodiscard]] bool popupProgramStarted() const { return m_popupStarted; }
     // The current date and time as the window's clock gives it.
@@ -180,6 +188,11 @@ private:
     void buildControls();
     void buildFrame(QWidget* frame);
     void buildToolButtons();
+    void buildGridPanels();
+    // The place and size the window was left at; on a first start most of the screen, centred.
+    void restoreWindowPlace();
+    void saveWindowPlace();
+    void placeGridPanels(const mainwindow::GridArrangement& arranged);
     void buildMenus();
     void placeFrame();
     void applyBackground();
@@ -212,6 +225,7 @@ private:
     QFrame* m_gridPanel = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timerMessages = nullptr;
+    std::unique_ptr<common::BusyProgress> m_busyProgress;
     QWidget* m_frame = nullptr;
     QToolBar* m_toolbar = nullptr;
     QList<QAction*> m_toolbarActions;
@@ -224,8 +238,14 @@ private:
     std::array<QToolButton*, 5> m_toolButtons{}; // by mainwindow::ToolButton
     QToolButton* m_cmdInfo = nullptr;
     QToolButton* m_cmdBackground = nullptr;
-    ClickablePanel* m_picAd2 = nullptr;
+    common::ClickablePanel* m_picAd2 = nullptr;
     QLabel* m_panelCaption = nullptr; // SSPanel1's caption, shown when no due list is on
+    // The New/Edit panels over the three due grids, the subject grid's Edit and New panels, and the search box.
+    std::array<common::ClickablePanel*, 3> m_panEdit{};
+    common::ClickablePanel* m_panEditS = nullptr;
+    common::ClickablePanel* m_panNew = nullptr;
+    QFrame* m_panSearch = nullptr;
+    QLineEdit* m_txtSearch = nullptr;
 
     mainwindow::GridSettingsState m_look;
     mainwindow::GridLayouts m_layouts;
@@ -238,7 +258,6 @@ private:
     mainwindow::HeadingSort m_sort;
     mainwindow::ReminderPanel m_reminder;
     double m_soundedAppointment = 0;
-    QString m_startCategory;
     bool m_journalAvailable = true;
     bool m_vaultAvailable = true;
     bool m_popupStarted = false;

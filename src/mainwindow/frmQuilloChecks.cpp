@@ -1,6 +1,7 @@
 // The clock, the appointment reminder, the message and backup checks, the information line and the pop-up feed.
 // None of them may disturb the window: a database that is locked or gone makes a check show nothing this time,
 // and the timers keep running.
+#include "common/ProgramVersion.h"
 #include "common/SettingsKeys.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/EventSubjects.h"
@@ -71,14 +72,14 @@ void frmQuillo::CheckForBackupFiles()
 void frmQuillo::ScrollMessages()
 {
     const QString hints = m_globals.Tips ? m_services.shuffledHints() : QString();
-    m_status->panInfo->setCaption(mainwindow::infoLineText(mainwindow::kProgramMajorVersion,
-                                                           mainwindow::kProgramRevision, m_globals.Tips, hints));
+    m_status->panInfo->setCaption(
+        mainwindow::infoLineText(common::kProgramMajorVersion, common::kProgramRevision, m_globals.Tips, hints));
     m_status->panInfo->setCaptionEffect(m_globals.Tips ? 1 : 0);
 }
 
 void frmQuillo::SoundReminder()
 {
-    if (common::truthValue(common::readStartSetting(m_globals.IniPath, "PlaySound")).value_or(false))
+    if (common::readTruthSetting(m_globals.IniPath, "PlaySound").value_or(false))
         m_globals.PlaySound = true;
     if (m_globals.PlaySound)
         m_services.playAlertSound(6);

@@ -1,7 +1,7 @@
 // The menu bar, the toolbar, the tool buttons and the commands they run.
+#include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
-#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainMenus.h"
@@ -122,6 +122,8 @@ void frmQuillo::DisableButtons(int count, bool enabled)
 
 void frmQuillo::runCommand(Command command)
 {
+    // A command may reload or rearrange the grids: what the user is typing is stored first.
+    m_grids->commitPendingEdits();
     if (const std::optional<PeriodChoice> choice = periodOf(command)) {
         mnuPeriod_Click(*choice);
         return;
@@ -199,6 +201,8 @@ void frmQuillo::printCommand(Command command)
 
 void frmQuillo::DisplayCategory(const QString& category)
 {
+    // Showing a category ends the calendar's hold on the toolbar.
+    DisableButtons(20, true);
     static const std::pair<const char*, const char*> dueViews[] = {
         {"Appointments", "A"}, {"Bills", "B"}, {"Events", "E"}, {"All", "All"},
         {"AB", "AB"},          {"AE", "AE"},   {"BE", "BE"},
@@ -218,6 +222,7 @@ void frmQuillo::DisplayCategory(const QString& category)
 
 void frmQuillo::categoryClicked(int index)
 {
+    m_grids->commitPendingEdits();
     DisplayCategory(QString::fromLatin1(kCategoryNames[index]));
 }
 

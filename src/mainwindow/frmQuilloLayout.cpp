@@ -1,7 +1,9 @@
 // The frame around the grids, the window's background, the grids' arrangement and their saved look.
+#include "common/ClickablePanel.h"
+#include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
-#include "mainwindow/ClickablePanel.h"
+#include "common/SettingsKeys.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
@@ -15,20 +17,33 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 using mainwindow::DueGrid;
 using mainwindow::ToolButton;
 
 namespace {
+
+// The category buttons' caption size, in twips.
+constexpr int kButtonFontTwips = 140;
+// The edit panels' designed width and the search panel's size, in twips.
+constexpr int kEditPanelWidth = 190;
+constexpr int kSearchWidth = 2600;
+constexpr int kSearchHeight = 300;
+constexpr int kSearchDrop = 15; // below the grid panel's top
 
 // What each category button stands for, by index.
 constexpr const char* kCategoryCaptions[mainwindow::kCategoryButtonCount] = {
@@ -106,6 +121,22 @@ QString buttonText(const QString& caption)
     return text.left(half) + QStringLiteral("-\n") + text.mid(half);
 }
 
+// A caption wider than its button takes a smaller font, so no letter is cut off.
+void fitCaption(QPushButton* button, int pixelSize)
+{
+    QFont font = button->font();
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : button->text().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    constexpr int kPadding = 6;
+    const int room = button->width() - kPadding;
+    if (room > 0 && widest > room)
+        font.setPixelSize(std::max(1, pixelSize * room / widest));
+    button->setFont(font);
+}
+
 QPushButton* bigButton(const QString& name, const QString& caption, const QString& toolTip, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -127,7 +158,7 @@ void frmQuillo::buildFrame(QWidget* frame)
 
     const QFont buttonFont = [this] {
         QFont f = font();
-        f.setPixelSize(platform::twipsToPixels(140, platform::logicalDpi(screen())));
+        f.setPixelSize(platform::twipsToPixels(kButtonFontTwips, platform::logicalDpi(screen())));
         return f;
     }();
     for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
@@ -155,9 +186,9 @@ void frmQuillo::buildFrame(QWidget* frame)
     connect(m_cmdCalendar, &QPushButton::clicked, this, [this] { runCommand(mainwindow::Command::Calendar); });
     connect(m_cmdCalculator, &QPushButton::clicked, this, [this] { runCommand(mainwindow::Command::Calculator); });
 
-    m_picAd2 = new ClickablePanel(QStringLiteral("picAd2"), frame);
+    m_picAd2 = new common::ClickablePanel(QStringLiteral("picAd2"), frame);
     m_picAd2->setCursor(Qt::PointingHandCursor);
-    connect(m_picAd2, &ClickablePanel::clicked, this, [this] { runCommand(mainwindow::Command::About); });
+    connect(m_picAd2, &common::ClickablePanel::clicked, this, [this] { runCommand(mainwindow::Command::About); });
     m_panelCaption = new QLabel(m_gridPanel);
     m_panelCaption->setObjectName(QStringLiteral("SSPanel1Caption"));
     m_panelCaption->setAlignment(Qt::AlignCenter);
@@ -170,7 +201,77 @@ void frmQuillo::buildFrame(QWidget* frame)
         indicator->hide();
     }
     buildToolButtons();
+    buildGridPanels();
     m_grids->setUpColumns(QFont(m_look.fontName, 9));
+}
+
+void frmQuillo::buildGridPanels()
+{
+    const auto panel = [this](const char* name, const char* caption, const char* toolTip) {
+        auto* button = new common::ClickablePanel(QString::fromLatin1(name), m_gridPanel);
+        button->setText(QString::fromLatin1(caption));
+        button->setToolTip(QString::fromLatin1(toolTip));
+        button->setAutoFillBackground(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+        return button;
+    };
+    m_panEdit = {panel("panEditA", "New/Edit", " Add or edit the selected appointment "),
+                 panel("panEditB", "New/Edit", " Add or edit the selected bill "),
+                 panel("panEditE", "New/Edit", " Add or edit the selected event ")};
+    for (std::size_t i = 0; i < m_panEdit.size(); ++i) {
+        const auto which = static_cast<DueGrid>(i);
+        // The diary editor opens on the grid's current row (ID 0: a new row) once it is part of the program.
+        connect(m_panEdit[i], &common::ClickablePanel::clicked, this, [this, which] {
+            m_grids->commitPendingEdits();
+            const common::DataGrid& grid = m_grids->grid(which);
+            Q_EMIT editRequested(which, grid.model().id(grid.currentRow()));
+        });
+    }
+    // The record books' forms open from these once the books are part of the program.
+    m_panEditS = panel("panEditS", "Edit", " Edit the selected record ");
+    m_panNew = panel("panNew", "New", " Create a new record ");
+
+    m_panSearch = new QFrame(m_frame);
+    m_panSearch->setObjectName(QStringLiteral("panSearch"));
+    m_panSearch->setFrameShape(QFrame::Panel);
+    m_panSearch->setFrameShadow(QFrame::Raised);
+    m_panSearch->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(m_panSearch);
+    row->setContentsMargins(3, 1, 3, 1);
+    row->addWidget(new QLabel(QStringLiteral("Search"), m_panSearch));
+    m_txtSearch = new QLineEdit(m_panSearch);
+    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    m_txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
+    row->addWidget(m_txtSearch, 1);
+    m_panSearch->resize(platform::twipsToPixels(QSize(kSearchWidth, kSearchHeight), screen()));
+    m_panSearch->hide();
+}
+
+void frmQuillo::placeGridPanels(const mainwindow::GridArrangement& arranged)
+{
+    const auto put = [this](common::ClickablePanel* button, const mainwindow::PanelButton& spec) {
+        button->setText(spec.caption.isEmpty() ? button->text() : spec.caption);
+        // The arrangement gives the left edge of a narrow panel; a wider caption grows it to the left.
+        const QPoint at = platform::twipsToPixels(spec.pos, screen());
+        const int designWidth = platform::twipsToPixels(kEditPanelWidth, platform::logicalDpi(screen()));
+        const QSize size(std::max(designWidth, button->sizeHint().width() + 8), button->sizeHint().height() + 2);
+        button->setGeometry(at.x() + designWidth - size.width(), at.y(), size.width(), size.height());
+        button->setVisible(spec.visible);
+        button->raise();
+    };
+    for (std::size_t i = 0; i < m_panEdit.size(); ++i)
+        put(m_panEdit[i], i == 0 ? arranged.editA : i == 1 ? arranged.editB : arranged.editE);
+    put(m_panEditS, arranged.editS);
+    put(m_panNew, arranged.newRecord);
+
+    m_panSearch->move(platform::twipsToPixels(arranged.searchPos, screen()));
+    m_panSearch->setVisible(arranged.searchVisible);
+    if (arranged.searchVisible) {
+        m_panSearch->raise();
+        if (isVisible())
+            m_txtSearch->setFocus();
+    }
 }
 
 void frmQuillo::buildToolButtons()
@@ -250,8 +351,11 @@ void frmQuillo::placeFrame()
     place(m_status, QRect(0, inner.height() - metrics.statusBarHeight, inner.width(), metrics.statusBarHeight));
     place(m_gridPanel, g.gridPanel);
     m_panelCaption->setGeometry(m_gridPanel->rect());
-    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i)
+    const int captionPixels = platform::twipsToPixels(kButtonFontTwips, platform::logicalDpi(screen()));
+    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
         place(cmdCat(i), g.categoryButtons[static_cast<std::size_t>(i)]);
+        fitCaption(cmdCat(i), captionPixels);
+    }
     moveTo(m_status->panBackup, g.panBackup);
     moveTo(m_status->panMessages, g.panMessages);
     m_status->panBackup->raise();
@@ -305,6 +409,8 @@ void frmQuillo::SizeGrids()
             input.dueWidths[i][static_cast<std::size_t>(column)] = grid.columnWidthTwips(column);
     }
     input.numberFormat = m_globals.NumberFormat;
+    // The search box sits at the left end of the top grid's caption bar.
+    input.searchPos = QPoint(0, input.panel.top() + kSearchDrop);
     input.chrome.statusBarWidth = platform::pixelsToTwips(m_status->width(), platform::logicalDpi(screen()));
     const mainwindow::GridArrangement arranged = mainwindow::SizeGrids(input);
 
@@ -322,6 +428,7 @@ void frmQuillo::SizeGrids()
         }
         grid.setVisible(arranged.dueVisible[i]);
     }
+    placeGridPanels(arranged);
     for (QToolButton* button : m_toolButtons) {
         if (arranged.toolButtonHeight > 0)
             button->resize(button->width(),
@@ -383,6 +490,50 @@ void frmQuillo::applyGridLook()
     m_gridPanel->setFont(windowFont);
 }
 
+void frmQuillo::restoreWindowPlace()
+{
+    // "left,top,width,height": the frame's place and the inside's size, in pixels, as move() and resize() take
+    // them.
+    const QStringList saved = common::readSetting(m_globals.IniPath, "MainWindowGeometry").split(u',');
+    QList<int> numbers;
+    for (const QString& part : saved) {
+        bool ok = false;
+        numbers << part.trimmed().toInt(&ok);
+        if (!ok)
+            numbers.clear();
+    }
+    if (numbers.size() == 4 && numbers[2] > 0 && numbers[3] > 0) {
+        resize(numbers[2], numbers[3]);
+        move(numbers[0], numbers[1]);
+        common::KeepOnScreen(*this);
+        return;
+    }
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return;
+    // The designed size is the least; a larger screen gives the lists more room.
+    const QRect area = shown->availableGeometry();
+    constexpr double kScreenShare = 0.85;
+    const QSize wanted =
+        QSize(static_cast<int>(area.width() * kScreenShare), static_cast<int>(area.height() * kScreenShare))
+            .expandedTo(size())
+            .boundedTo(area.size());
+    resize(wanted);
+    move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+}
+
+void frmQuillo::saveWindowPlace()
+{
+    // A maximised window keeps the place it will go back to.
+    if (isMaximized() || isFullScreen())
+        return;
+    const platform::IniWriteResult written =
+        common::WriteIniSetting(m_globals.IniPath, QStringLiteral("Settings"), QStringLiteral("MainWindowGeometry"),
+                                QStringLiteral("%1,%2,%3,%4").arg(pos().x()).arg(pos().y()).arg(width()).arg(height()));
+    if (!written.ok())
+        qWarning("frmQuillo: the window's place was not saved: %s", qPrintable(written.message));
+}
+
 void frmQuillo::SaveGridSettings()
 {
     for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i) {
@@ -434,11 +585,8 @@ void frmQuillo::applyButtonTextColour(std::int32_t colour)
     std::vector<QWidget*> buttons(m_cmdCat.begin(), m_cmdCat.begin() + 23);
     buttons.push_back(m_cmdCalculator);
     buttons.push_back(m_cmdCalendar);
-    for (QWidget* button : buttons) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, text);
-        button->setPalette(palette);
-    }
+    for (QWidget* button : buttons)
+        common::paintControl(*button, {}, text);
 }
 
 void frmQuillo::applyGridFont(const QFont& chosen)

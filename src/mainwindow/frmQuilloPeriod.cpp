@@ -7,6 +7,7 @@
 #include "mainwindow/frmQuillo.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,16 +28,6 @@ bool refreshSkips(const QString& code)
                                         QStringLiteral("J"), QStringLiteral("All")};
     return skipped.contains(code);
 }
-
-// The waiting pointer for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString errorText(const dao::Error& error)
 {
@@ -59,7 +50,7 @@ void frmQuillo::DisplayDates()
     }
     Q_EMIT periodCaptionsChanged();
 
-    const QString period = common::readStartSetting(m_globals.IniPath, "DisplayPeriod");
+    const QString period = common::readSetting(m_globals.IniPath, "DisplayPeriod");
     mnuPeriod_Click(mainwindow::defaultPeriodChoice(period));
 }
 
@@ -141,7 +132,7 @@ void frmQuillo::sortGrid(DueGrid which)
                                     QStringLiteral("Item not found in this collection.")}));
         return;
     }
-    WaitCursor waiting;
+    const platform::WaitCursor waiting;
     model.sortBy(*key);
 }
 

@@ -13,18 +13,6 @@ namespace startup {
 
 namespace {
 
-constexpr std::array<std::string_view, kGridColourCount> kGridColourKeys = {
-    "AppointsGridColour", "BillsGridColour",     "EventsGridColour",  "ShoppingGridColour",
-    "ToDoGridColour",     "ContactsGridColour",  "BooksGridColour",   "MoviesGridColour",
-    "MusicGridColour",    "InventoryGridColour", "ProfileGridColour", "JournalGridColour",
-    "MessagesGridColour", "PasswordsGridColour", "BackUpGridColour",  "HealthGridColour",
-};
-
-constexpr std::array<std::string_view, kMonthPictureSlots> kMonthKeys = {
-    "JanPicFile", "FebPicFile", "MarPicFile", "AprPicFile", "MayPicFile", "JunPicFile", "JulPicFile",
-    "AugPicFile", "SepPicFile", "OctPicFile", "NovPicFile", "DecPicFile", "CalPicFile",
-};
-
 struct CategoryName
 {
     const char* code;
@@ -38,37 +26,10 @@ constexpr CategoryName kCategoryNames[] = {
 
 constexpr char kDayBoxDefault[] = "14";
 
-void setTruth(bool& target, const QString& text)
+template <typename T, typename V> void setIf(T& target, const std::optional<V>& value)
 {
-    if (const std::optional<bool> value = common::truthValue(text))
+    if (value)
         target = *value;
-}
-
-// A check box takes 0, 1 or 2; any other text leaves it as it was.
-void setCheckState(CheckState& target, const QString& text)
-{
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        return;
-    const std::optional<std::int16_t> state = vb::CInt(number);
-    if (state && *state >= 0 && *state <= 2)
-        target = *state;
-}
-
-void setColour(std::int32_t& target, const QString& text)
-{
-    if (const std::optional<std::int32_t> number = common::ParseColourNumber(text);
-        number && isValidColourNumber(*number))
-        target = *number;
-}
-
-void setFontSize(double& target, const QString& text)
-{
-    bool ok = false;
-    const double size = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok && size > 0)
-        target = size;
 }
 
 QString defaultFilePath(const QString& programFolder, const char* fileName)
@@ -153,11 +114,6 @@ void saveSetupRow(dao::Database& db, const SetupValues& v, data::AppGlobals& g, 
 
 } // namespace
 
-const std::array<std::string_view, kGridColourCount>& gridColourKeys()
-{
-    return kGridColourKeys;
-}
-
 QString categoryShown(const QString& stored)
 {
     if (stored.isEmpty())
@@ -178,19 +134,12 @@ QString categoryStored(const QString& shown)
     return shown;
 }
 
-bool isValidColourNumber(std::int64_t number)
-{
-    constexpr std::int64_t kDesktopColourBase = 0x80000000LL;
-    const std::int64_t unsignedBits = number < 0 ? number + 0x100000000LL : number;
-    return (number >= 0 && number <= 0xFFFFFF) ||
-           (unsignedBits >= kDesktopColourBase && unsignedBits <= kDesktopColourBase + 0x18);
-}
-
 SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
 {
     SetupValues v;
     const QString& ini = g.IniPath;
-    const auto read = [&ini](std::string_view key) { return common::readDialogSetting(ini, key); };
+    const auto read = [&ini](std::string_view key) { return common::readSetting(ini, key); };
+    const auto truth = [&ini](std::string_view key) { return common::readTruthSetting(ini, key); };
 
     v.numberFormat = g.NumberFormat;
     v.emailName = g.EmailName;
@@ -212,44 +161,44 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
         v.emailClient = QStringLiteral("Outlook Express");
     v.outlookPromptVisible = v.emailClient == QLatin1String("Outlook");
     if (v.outlookPromptVisible)
-        setTruth(v.outlookPrompt, read("OutlookPrompt"));
+        setIf(v.outlookPrompt, truth("OutlookPrompt"));
 
-    if (const std::optional<std::int16_t> position = common::wholeNumber(read("ScreenFontColour"));
+    if (const std::optional<std::int16_t> position = common::readWholeSetting(ini, "ScreenFontColour");
         position && *position >= 0 && *position <= 15)
         v.screenFontColour = *position;
     v.setupPicture = read("SetupPicture");
 
-    setColour(v.defaultColour, read("DefaultColour"));
-    setColour(v.editColour, read("EditColour"));
+    setIf(v.defaultColour, common::readColourNumberSetting(ini, "DefaultColour"));
+    setIf(v.editColour, common::readColourNumberSetting(ini, "EditColour"));
     const std::optional<std::int32_t> backColour = common::ParseColourNumber(g.DefaultBackColour);
     for (std::size_t i = 0; i < kGridColourCount; ++i) {
         v.gridColours[i] = backColour.value_or(0xFFFFFF);
-        setColour(v.gridColours[i], read(kGridColourKeys[i]));
+        setIf(v.gridColours[i], common::readColourNumberSetting(ini, common::gridColourKeys()[i].name));
     }
 
     v.gridFontName = read("GridFontName");
-    setFontSize(v.gridFontSize, read("GridFontSize"));
+    setIf(v.gridFontSize, common::readSizeSetting(ini, "GridFontSize"));
     v.recipeFontName = read("RecipeFontName");
-    setFontSize(v.recipeFontSize, read("RecipeFontSize"));
+    setIf(v.recipeFontSize, common::readSizeSetting(ini, "RecipeFontSize"));
 
     for (std::size_t i = 0; i < kMonthPictureSlots; ++i)
-        v.calendarPictures[i] = read(kMonthKeys[i]);
+        v.calendarPictures[i] = read(common::monthPictureKeys()[i].name);
 
-    setTruth(v.wallpaper, read("Wallpaper"));
+    setIf(v.wallpaper, truth("Wallpaper"));
     v.wallpaperPeriod = read("WallpaperPeriod");
-    setCheckState(v.showSplash, read("ShowSplashScreen"));
-    setCheckState(v.showAssetPic, read("ShowAssetPic"));
-    setCheckState(v.showBookPic, read("ShowBookPic"));
-    setCheckState(v.showVehiclePic, read("ShowVehiclePic"));
-    setTruth(v.fontBold, read("FontBold"));
+    setIf(v.showSplash, common::readCheckStateSetting(ini, "ShowSplashScreen"));
+    setIf(v.showAssetPic, common::readCheckStateSetting(ini, "ShowAssetPic"));
+    setIf(v.showBookPic, common::readCheckStateSetting(ini, "ShowBookPic"));
+    setIf(v.showVehiclePic, common::readCheckStateSetting(ini, "ShowVehiclePic"));
+    setIf(v.fontBold, truth("FontBold"));
     v.autoEmail = g.AutoEmail;
 
-    setTruth(v.network, read("Network"));
-    setTruth(v.calendarStart, read("CalendarStart"));
-    setTruth(v.appointmentWarning, read("AppointmentWarning"));
+    setIf(v.network, truth("Network"));
+    setIf(v.calendarStart, truth("CalendarStart"));
+    setIf(v.appointmentWarning, truth("AppointmentWarning"));
     for (auto [key, box, running] : {std::tuple{"AWarningBefore", &v.warningBefore, &g.AWarningBefore},
                                      std::tuple{"AWarningAfter", &v.warningAfter, &g.AWarningAfter}}) {
-        if (const std::optional<std::int16_t> minutes = common::wholeNumber(read(key))) {
+        if (const std::optional<std::int16_t> minutes = common::readWholeSetting(ini, key)) {
             *running = *minutes;
             // The form of the list's items, " 5", so the box picks its item.
             *box = *minutes >= 0 ? QStringLiteral(" %1").arg(*minutes) : QString::number(*minutes);
@@ -257,16 +206,16 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     }
     v.zeltoquiet = g.Zeltoquiet;
 
-    v.maximised = common::wholeNumber(read("Screen")).value_or(0) == 2;
-    setTruth(v.displayAds, read("DisplayAds"));
-    setTruth(v.playSound, read("PlaySound"));
+    setIf(v.maximised, truth("Screen"));
+    setIf(v.displayAds, truth("DisplayAds"));
+    setIf(v.playSound, truth("PlaySound"));
     g.PlaySound = v.playSound;
-    setTruth(v.tips, read("Tips"));
+    setIf(v.tips, truth("Tips"));
     g.Tips = v.tips;
     v.displayPeriod = read("DisplayPeriod");
     if (v.displayPeriod.isEmpty())
         v.displayPeriod = QStringLiteral("This Week");
-    if (const std::optional<std::int16_t> day = common::wholeNumber(read("WeekStartDay"));
+    if (const std::optional<std::int16_t> day = common::readWholeSetting(ini, "WeekStartDay");
         day && *day >= 0 && *day <= 6) {
         v.weekDayIndex = *day;
         g.WeekStartDay = *day + 1;
@@ -314,8 +263,8 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
 
     g.DefaultFieldColour = QString::number(v.defaultColour);
     g.EditFieldColour = QString::number(v.editColour);
-    out.write("DefaultColour", g.DefaultFieldColour);
-    out.write("EditColour", g.EditFieldColour);
+    out.writeColour("DefaultColour", v.defaultColour);
+    out.writeColour("EditColour", v.editColour);
 
     if (db)
         saveNewUser(*db, v.userName, outcome.databaseFailures);
@@ -331,7 +280,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
         // The calculator's picture is kept as it is; an empty month means no picture.
         if (i < 12 && !picture.isEmpty() && !QFileInfo(picture).isFile())
             picture = defaultFilePath(programFolder, "DefaultL.jpg");
-        out.write(kMonthKeys[i], picture);
+        out.write(common::monthPictureKeys()[i].name, picture);
     }
 
     if (db)
@@ -340,19 +289,19 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     g.AutoEmail = v.autoEmail;
     out.writeTruth("AutoEmail", v.autoEmail);
     for (std::size_t i = 0; i < kGridColourCount; ++i)
-        out.write(kGridColourKeys[i], QString::number(v.gridColours[i]));
+        out.writeColour(common::gridColourKeys()[i].name, v.gridColours[i]);
     out.write("GridFontName", v.gridFontName);
-    out.write("GridFontSize", common::numberText(v.gridFontSize));
+    out.writeNumber("GridFontSize", v.gridFontSize);
     out.write("RecipeFontName", v.recipeFontName);
-    out.write("RecipeFontSize", common::numberText(v.recipeFontSize));
+    out.writeNumber("RecipeFontSize", v.recipeFontSize);
 
     // With no day chosen the list's "-1" is stored, which every reader takes as Sunday.
     g.WeekStartDay = v.weekDayIndex >= 0 ? v.weekDayIndex + 1 : 1;
-    out.write("WeekStartDay", QString::number(v.weekDayIndex));
+    out.writeNumber("WeekStartDay", v.weekDayIndex);
 
     out.write("DisplayPeriod", v.displayPeriod);
     out.writeTruth("FontBold", v.fontBold);
-    out.write("Screen", v.maximised ? QStringLiteral("2") : QStringLiteral("0"));
+    out.writeTruth("Screen", v.maximised);
 
     g.Network = v.network;
     out.writeTruth("Network", v.network);
@@ -377,11 +326,11 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.write("NumberFormat", v.numberFormat);
 
     out.write("SetupPicture", v.setupPicture);
-    out.write("ScreenFontColour", QString::number(v.screenFontColour));
-    out.write("ShowSplashScreen", common::switchText(v.showSplash == 1));
-    out.write("ShowAssetPic", common::switchText(v.showAssetPic == 1));
-    out.write("ShowBookPic", common::switchText(v.showBookPic == 1));
-    out.write("ShowVehiclePic", common::switchText(v.showVehiclePic == 1));
+    out.writeNumber("ScreenFontColour", v.screenFontColour);
+    out.writeTruth("ShowSplashScreen", v.showSplash == 1);
+    out.writeTruth("ShowAssetPic", v.showAssetPic == 1);
+    out.writeTruth("ShowBookPic", v.showBookPic == 1);
+    out.writeTruth("ShowVehiclePic", v.showVehiclePic == 1);
     for (int i = 0; i < common::kFeatureCount; ++i)
         out.writeFeature(i, v.features[std::size_t(i)]);
 

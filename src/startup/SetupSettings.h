@@ -13,19 +13,13 @@
 // shows it. Loading and saving here; the dialog only moves these values into and out of its controls.
 namespace startup {
 
-inline constexpr int kMonthPictureSlots = 13; // January to December, then the calculator
-inline constexpr int kGridColourCount = 16;
-
-// The sixteen grid colour keys, in the order they are written.
-[[nodiscard]] const std::array<std::string_view, kGridColourCount>& gridColourKeys();
+using common::kGridColourCount;
+using common::kMonthPictureSlots;
 
 // The category list's texts for a stored value: "AB", "AE" and "BE" show their long names, empty shows
 // "All", anything else itself; and back.
 [[nodiscard]] QString categoryShown(const QString& stored);
 [[nodiscard]] QString categoryStored(const QString& shown);
-
-// True for a colour number a label can show: a plain colour (0 to 16777215) or one of the desktop's colours.
-[[nodiscard]] bool isValidColourNumber(std::int64_t number);
 
 // A check box's three states as stored in a switch key: 0 clear, 1 ticked, 2 greyed.
 using CheckState = int;

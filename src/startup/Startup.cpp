@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 
+#include "common/ProgramVersion.h"
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
 #include "data/Globals.h"
@@ -49,16 +50,6 @@ QLabel* splashLabel(QWidget* parent, const char* name, const QRect& twips, bool 
 
 } // namespace
 
-// The hourglass from the load handler until the end of the splash.
-class Startup::BusyPointer
-{
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 Startup::Startup(StartupHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_hooks(std::move(hooks)),
       m_programFolder(m_hooks.programFolder.isEmpty() ? platform::appHome() : m_hooks.programFolder)
@@ -99,16 +90,16 @@ Startup::LoadResult Startup::Load()
 {
     m_shownFor.start();
     placeOnScreen();
-    m_busy = std::make_unique<BusyPointer>();
-    lblVersion->setText(QStringLiteral(" Build #%1").arg(kProgramRevision));
+    m_busy = std::make_unique<platform::WaitCursor>();
+    lblVersion->setText(QStringLiteral(" Build #%1").arg(common::kProgramRevision));
     hide();
 
     data::AppGlobals& globals = data::appGlobals();
     globals.IniPath = QDir(m_programFolder).filePath(QString::fromLatin1(kSettingsFile));
-    globals.DateDisplay = common::readStartSetting(globals.IniPath, "DateDisplay");
+    globals.DateDisplay = common::readSetting(globals.IniPath, "DateDisplay");
 
     // A text that is no truth value fails the test, and a failed test counts as true.
-    if (common::truthValue(common::readStartSetting(globals.IniPath, "ShowSplashScreen")).value_or(true)) {
+    if (common::readTruthSetting(globals.IniPath, "ShowSplashScreen").value_or(true)) {
         show();
         QCoreApplication::processEvents();
     }
@@ -161,7 +152,7 @@ void Startup::LoadZelto()
 {
     Timer1->stop();
     if (!m_busy)
-        m_busy = std::make_unique<BusyPointer>();
+        m_busy = std::make_unique<platform::WaitCursor>();
 
     if (m_hooks.diaryPasses)
         m_hooks.diaryPasses();
@@ -178,11 +169,12 @@ void Startup::LoadZelto()
     QCoreApplication::processEvents();
 
     const data::AppGlobals& globals = data::appGlobals();
-    if (common::truthValue(common::readStartSetting(globals.IniPath, "CalendarStart")).value_or(true)) {
+    // The toolbar waits for the calendar only when there is a calendar to show; without one it would stay
+    // disabled, since only a record book shown afterwards enables it again.
+    if (m_hooks.showCalendar && common::readTruthSetting(globals.IniPath, "CalendarStart").value_or(true)) {
         if (m_hooks.disableButtons)
             m_hooks.disableButtons(20, false);
-        if (m_hooks.showCalendar)
-            m_hooks.showCalendar();
+        m_hooks.showCalendar();
     }
 
     QCoreApplication::processEvents();

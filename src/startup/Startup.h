@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WaitCursor.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -14,8 +16,6 @@ namespace startup {
 
 // How long the splash stays at least: the fifty ticks of a millisecond that the splash has always counted.
 inline constexpr int kSplashPauseMs = 50;
-// The program's revision, shown on the splash.
-inline constexpr int kProgramRevision = 5;
 
 // What the start-up needs of the main window and its neighbours. Every member may be left empty; an empty
 // one is skipped (no main window) or takes the standard behaviour named.
@@ -69,8 +69,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class BusyPointer;
-
     void placeOnScreen();
     void readDatabasePaths();
 
@@ -81,7 +79,7 @@ private:
     QLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
     QPointer<QWidget> m_mainWindow;
-    std::unique_ptr<BusyPointer> m_busy;
+    std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
 };
 

@@ -1,5 +1,7 @@
 #include "startup/frmSetup.h"
 
+#include "common/ColourSample.h"
+#include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/PictureDisplay.h"
 #include "data/DatabaseRegister.h"
@@ -7,6 +9,7 @@
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
+#include "platform/WaitCursor.h"
 #include "startup/SetupWidgets.h"
 #include "startup/VaultCopy.h"
 
@@ -30,16 +33,6 @@ const char* const kWeekDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 const char* const kScreenColours[] = {
     "Black", "Blue",       "Green",       "Cyan",       "Red",       "Magenta",       "Yellow",       "White",
     "Grey",  "Light Blue", "Light Green", "Light Cyan", "Light Red", "Light Magenta", "Light Yellow", "Bright White"};
-
-// The hourglass while the dialog loads.
-class BusyPointer
-{
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 void setCheck(QCheckBox& box, CheckState state)
 {
@@ -82,12 +75,14 @@ frmSetup::frmSetup(SetupHost host, QWidget* parent)
                                                        : m_host.programsFolder),
       m_shortcuts(m_host.shortcutFolders.desktop.isEmpty() ? ShortcutFolders::standard() : m_host.shortcutFolders)
 {
-    const BusyPointer busy;
+    const platform::WaitCursor busy;
     buildForm();
     fillDesignLists();
-    m_focusColouring = new FocusColouring(this);
+    m_focusColouring = new common::FocusColouring(this);
     if (m_host.mainWindow != nullptr)
         common::PlaceChildForm(*this, *m_host.mainWindow);
+    else
+        common::KeepOnScreen(*this);
     connectHandlers();
     loadAccountsRow();
     SSTab1->setCurrentIndex(0);
@@ -172,7 +167,7 @@ void frmSetup::colourEntryFields()
              cboUsername, txtSoundFile, txtDataPath, txtContactsDB, txtCalPicturePath, cboBackDays, cboCategory,
              cboDateDisplay, cboDeleteAfterDays, cboDisplayPeriod, cboEmail, cboMonth, cboNumberFormat, cboWeekDay,
              lblFontname, chkCalendarStart, chkDesktop})
-        setControlColour(*field, colour);
+        common::setControlColour(*field, colour);
     for (QWidget* field : std::initializer_list<QWidget*>{cboCategory, cboDateDisplay, cboDisplayPeriod, cboEmail,
                                                           cboMonth, cboNumberFormat, cboUsername, cboWeekDay,
                                                           txtCalPicturePath, txtContactsDB, txtDataPath, txtSoundFile})
@@ -181,14 +176,14 @@ void frmSetup::colourEntryFields()
 
 void frmSetup::showValues(const SetupValues& v)
 {
-    showComboText(*cboNumberFormat, v.numberFormat);
+    common::showComboText(*cboNumberFormat, v.numberFormat);
     txtEmailName->setText(v.emailName);
     cboUsername->clear();
     cboUsername->addItems(v.users);
-    showComboText(*cboUsername, v.userName);
+    common::showComboText(*cboUsername, v.userName);
     cboDateDisplay->setCurrentIndex(v.longDateDisplay ? 1 : 0);
 
-    showComboText(*cboEmail, v.emailClient);
+    common::showComboText(*cboEmail, v.emailClient);
     lblOutlookPrompt->setVisible(v.outlookPromptVisible);
     chkOutlookPrompt->setVisible(v.outlookPromptVisible);
     chkOutlookPrompt->setChecked(v.outlookPrompt);
@@ -216,11 +211,11 @@ void frmSetup::showValues(const SetupValues& v)
 
     CalendarPicturePaths = v.calendarPictures;
     txtMailServer->setText(v.mailServer);
-    showComboText(*cboDeleteAfterDays, v.deleteAfterDays);
-    showComboText(*cboBackDays, v.backupDays);
+    common::showComboText(*cboDeleteAfterDays, v.deleteAfterDays);
+    common::showComboText(*cboBackDays, v.backupDays);
 
     chkWallpaper->setChecked(v.wallpaper);
-    showComboText(*cboWallpaper, v.wallpaperPeriod);
+    common::showComboText(*cboWallpaper, v.wallpaperPeriod);
     setCheck(*chkSplash, v.showSplash);
     setCheck(*chkAssetPic, v.showAssetPic);
     setCheck(*chkBookPic, v.showBookPic);
@@ -231,17 +226,17 @@ void frmSetup::showValues(const SetupValues& v)
     chkNetwork->setChecked(v.network);
     chkCalendarStart->setChecked(v.calendarStart);
     chkAppointWarning->setChecked(v.appointmentWarning);
-    showComboText(*cboBefore, v.warningBefore);
-    showComboText(*cboAfter, v.warningAfter);
+    common::showComboText(*cboBefore, v.warningBefore);
+    common::showComboText(*cboAfter, v.warningAfter);
     chkZeltoquiet->setChecked(v.zeltoquiet);
 
     chkScreen->setChecked(v.maximised);
     chkDisplayAds->setChecked(v.displayAds);
     chkSound->setChecked(v.playSound);
     chkTips->setChecked(v.tips);
-    showComboText(*cboDisplayPeriod, v.displayPeriod);
+    common::showComboText(*cboDisplayPeriod, v.displayPeriod);
     cboWeekDay->setCurrentIndex(v.weekDayIndex);
-    showComboText(*cboCategory, v.category);
+    common::showComboText(*cboCategory, v.category);
 
     for (int i = 0; i < common::kFeatureCount; ++i)
         chkFeature[std::size_t(i)]->setChecked(v.features[std::size_t(i)]);

@@ -23,11 +23,13 @@ class QTabWidget;
 class QToolButton;
 class QWidget;
 
-namespace startup {
-
+namespace common {
 class ClickableLabel;
 class ColourSample;
 class FocusColouring;
+} // namespace common
+
+namespace startup {
 
 // What the settings dialog needs of the window that opens it. Every member may be left empty.
 struct SetupHost
@@ -64,7 +66,7 @@ public:
     void LoadSetupInfo();
     void SaveSetupInfo();
     void ShowPic();
-    void GetColours(ColourSample& sample);
+    void GetColours(common::ColourSample& sample);
     void UpdatePasswordData();
     // The shortcut operations on the dialog's own folders.
     [[nodiscard]] const Shortcuts& shortcuts() const { return m_shortcuts; }
@@ -90,17 +92,17 @@ public:
     QCheckBox* chkNetwork = nullptr;
     QLineEdit* txtMailServer = nullptr;
 
-    ColourSample* lblDefaultColour = nullptr;
-    ColourSample* lblEditColour = nullptr;
-    std::array<ColourSample*, kGridColourCount> gridColourLabels{};
+    common::ColourSample* lblDefaultColour = nullptr;
+    common::ColourSample* lblEditColour = nullptr;
+    std::array<common::ColourSample*, kGridColourCount> gridColourLabels{};
     QLabel* lblFontname = nullptr;
     QPushButton* cmdFont = nullptr;
     QCheckBox* chkFontBold = nullptr;
     QLabel* lblRecipeFontName = nullptr;
     QPushButton* cmdRecipeFont = nullptr;
     QCheckBox* chkRecipeFontbold = nullptr;
-    ClickableLabel* picImage = nullptr;
-    ClickableLabel* lblNoImage = nullptr;
+    common::ClickableLabel* picImage = nullptr;
+    common::ClickableLabel* lblNoImage = nullptr;
     QLabel* lblPictureFile = nullptr;
     QPushButton* cmdDefaultScreen = nullptr;
     QPushButton* cmdRemovePic = nullptr;
@@ -209,7 +211,7 @@ private:
     SetupValues m_loaded; // what was read, for the values the dialog has no control of its own
     std::array<QString, kMonthPictureSlots> CalendarPicturePaths;
     int DefaultScreenNumber = 0;
-    FocusColouring* m_focusColouring = nullptr;
+    common::FocusColouring* m_focusColouring = nullptr;
     bool m_unloaded = false;
     bool m_endProgram = false;
 };

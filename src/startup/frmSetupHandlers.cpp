@@ -1,4 +1,7 @@
 // What the settings dialog's controls do at once, and its bound accounts row.
+#include "common/ClickableLabel.h"
+#include "common/ColourSample.h"
+#include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
 #include "common/frmDataPath.h"
@@ -83,8 +86,8 @@ void frmSetup::connectHandlers()
             m_host.applyGridBold(bold);
     });
 
-    connect(picImage, &ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
-    connect(lblNoImage, &ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
+    connect(picImage, &common::ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
+    connect(lblNoImage, &common::ClickableLabel::clicked, this, &frmSetup::chooseSetupPicture);
     connect(cmdDefaultScreen, &QPushButton::clicked, this, &frmSetup::showNextDefaultScreen);
     connect(cmdRemovePic, &QPushButton::clicked, this, &frmSetup::removePicture);
 
@@ -174,7 +177,7 @@ void frmSetup::chooseFile(QLineEdit& box, const QString& filter)
         box.setText(chosen);
 }
 
-void frmSetup::GetColours(ColourSample& sample)
+void frmSetup::GetColours(common::ColourSample& sample)
 {
     const QColor chosen = dialogs::chooseColour({.initial = common::ColourFromNumber(sample.colourNumber())});
     if (chosen.isValid())

@@ -1,5 +1,6 @@
 // The settings dialog's controls and their places, one tab at a time.
-#include "startup/SetupWidgets.h"
+#include "common/ClickableLabel.h"
+#include "common/ColourSample.h"
 #include "startup/frmSetup.h"
 
 #include <QCheckBox>
@@ -82,11 +83,19 @@ void frmSetup::buildForm()
     setWindowTitle(QStringLiteral("Setup"));
     setSizeGripEnabled(true);
     SSTab1 = named(new QTabWidget(this), "SSTab1");
-    SSTab1->addTab(buildFilesTab(), QStringLiteral("&Databases and Files"));
-    SSTab1->addTab(buildColoursTab(), QStringLiteral("Colours and Fonts"));
-    SSTab1->addTab(buildOtherTab(), QStringLiteral("Other"));
-    SSTab1->addTab(buildFeaturesTab(), QStringLiteral("Features"));
-    SSTab1->addTab(buildAccountsTab(), QStringLiteral("Accounts"));
+    // Each page scrolls, so the dialog fits a small screen.
+    const auto scrolled = [](QWidget* page) {
+        auto* area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setWidget(page);
+        return area;
+    };
+    SSTab1->addTab(scrolled(buildFilesTab()), QStringLiteral("&Databases and Files"));
+    SSTab1->addTab(scrolled(buildColoursTab()), QStringLiteral("Colours and Fonts"));
+    SSTab1->addTab(scrolled(buildOtherTab()), QStringLiteral("Other"));
+    SSTab1->addTab(scrolled(buildFeaturesTab()), QStringLiteral("Features"));
+    SSTab1->addTab(scrolled(buildAccountsTab()), QStringLiteral("Accounts"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SSTab1);
@@ -164,9 +173,9 @@ QWidget* frmSetup::buildColoursTab()
         button->setToolTip(QStringLiteral(" Edit Colours "));
         return button;
     };
-    const auto addSample = [&](QGridLayout& grid, int row, ColourSample*& sample, const QString& labelName,
+    const auto addSample = [&](QGridLayout& grid, int row, common::ColourSample*& sample, const QString& labelName,
                                const QString& caption, const QString& buttonName) {
-        sample = new ColourSample(caption, page);
+        sample = new common::ColourSample(caption, page);
         sample->setObjectName(labelName);
         QToolButton* button = colourButton(buttonName);
         grid.addWidget(sample, row, 0);
@@ -208,7 +217,7 @@ QWidget* frmSetup::buildColoursTab()
     auto* gridColours = group(QStringLiteral("GRID COLOURS"), page);
     auto* colourGrid = new QGridLayout(gridColours);
     for (int i = 0; i < kGridColourCount; ++i) {
-        const std::string_view key = gridColourKeys()[std::size_t(i)];
+        const std::string_view key = common::gridColourKeys()[std::size_t(i)].name;
         const QString labelName = QStringLiteral("lbl") + QString::fromLatin1(key.data(), qsizetype(key.size()));
         auto* grid = new QGridLayout;
         addSample(*grid, 0, gridColourLabels[std::size_t(i)], labelName, QString::fromLatin1(kGridSamples[i].caption),
@@ -242,12 +251,12 @@ QWidget* frmSetup::buildColoursTab()
 
     auto* fraPicture = named(group(QStringLiteral(" Main Screen Background Picture"), page), "fraPicture");
     auto* pictureBox = new QVBoxLayout(fraPicture);
-    picImage = named(new ClickableLabel(page), "picImage");
+    picImage = named(new common::ClickableLabel(page), "picImage");
     picImage->setToolTip(QStringLiteral(" Click to Locate a Picture "));
     picImage->setFixedSize(200, 200);
     picImage->setAlignment(Qt::AlignCenter);
     picImage->setFrameShape(QFrame::StyledPanel);
-    lblNoImage = named(new ClickableLabel(picImage), "lblNoImage");
+    lblNoImage = named(new common::ClickableLabel(picImage), "lblNoImage");
     lblNoImage->setText(
         QStringLiteral("NO BACKGROUND PICTURE SELECTED... A PICTURE MAY SLOW DOWN YOUR SCREEN LOADING"));
     lblNoImage->setWordWrap(true);

@@ -1,18 +1,11 @@
-#include "common/FormRegistry.h"
-#include "mainwindow/MainWindowFactory.h"
-#include "mainwindow/frmQuillo.h"
 #include "platform/AppHome.h"
-#include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
 #include "print/ui/frmPreview.h"
-#include "startup/MainWindowSetup.h"
-#include "startup/Startup.h"
+#include "startup/ProgramStart.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -25,33 +18,12 @@ int main(int argc, char* argv[])
     printing::installPreviewWindow();
 
     const QString home = platform::appHome();
-    // Only a first copy can find the folder missing, so creating it cannot disturb a running one.
-    if (!platform::createAppHome(home))
-        return 1;
-    platform::InstanceLock lock(home, QStringLiteral("zeltoplan.lock"));
-    if (!lock.tryAcquire())
-        return 0; // another copy is running: end at once, touching nothing
-    if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
-        return 1;
+    const startup::ProgramHome claimed = startup::claimProgramHome(home);
+    if (claimed.exitCode)
+        return *claimed.exitCode;
 
-    const common::FormRegistry forms;
-    QPointer<frmQuillo> mainWindow;
-    startup::Startup splash({
-        .loadMainWindow =
-            [&mainWindow, &splash] {
-                mainWindow = &static_cast<frmQuillo&>(mainwindow::LoadMainWindow());
-                mainWindow->setSetupDialog([](frmQuillo& window) { startup::showSetupOver(window); });
-                // The main window's first activation ends the splash.
-                QObject::connect(mainWindow, &frmQuillo::activated, &splash, &QWidget::close);
-                return mainWindow.data();
-            },
-        .disableButtons =
-            [&mainWindow](int count, bool enabled) {
-                if (mainWindow)
-                    mainWindow->DisableButtons(count, enabled);
-            },
-        .programFolder = home,
-    });
+    startup::ProgramStart program(home);
+    startup::Startup& splash = program.splash();
     // Lets a benchmark time the start from process launch to the main window on screen, and read the memory the
     // program holds once it is up.
     if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN"))
@@ -68,7 +40,7 @@ int main(int argc, char* argv[])
                 QCoreApplication::quit();
             },
             Qt::QueuedConnection);
-    if (splash.Load() == startup::Startup::LoadResult::CloseProgram)
+    if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
     return QApplication::exec();
 }

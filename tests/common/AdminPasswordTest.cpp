@@ -3,6 +3,7 @@
 #include "DbFixture.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_F(AdminPasswordTest, SetCheckedWrongAndCleared)
     ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "the shed", PasswordHashCost::minimum()).ok());
     EXPECT_TRUE(*common::IsAdminPasswordSet(m_data));
     EXPECT_TRUE(check("Garden42"));
-    EXPECT_FALSE(check("garden42"));
+    EXPECT_TRUE(check("garden42")) << "Caps Lock or not, the same password";
+    EXPECT_TRUE(check("GARDEN42"));
     EXPECT_FALSE(check("24nedraG")); // the same letters in another order
     EXPECT_FALSE(check("Garden43"));
     EXPECT_FALSE(check(""));
@@ -59,6 +61,7 @@ TEST_F(AdminPasswordTest, SetCheckedWrongAndCleared)
     // Nothing of the password is stored in the clear; each hash has its own salt.
     const QString stored = scalar(m_data, "SELECT [AdminPasswordHash] FROM [Setup]").toString();
     EXPECT_FALSE(stored.contains("Garden42"));
+    EXPECT_FALSE(stored.contains("GARDEN42"));
     EXPECT_NE(common::HashAdminPassword("Garden42", PasswordHashCost::minimum()),
               common::HashAdminPassword("Garden42", PasswordHashCost::minimum()));
 
@@ -83,6 +86,17 @@ TEST_F(AdminPasswordTest, CheckValueOfAnOldProgramStillGuards)
     EXPECT_EQ(scalar(m_data, "SELECT [AdminPassword] FROM [Setup]").toDouble(), 0.0);
     EXPECT_FALSE(check("abc"));
     EXPECT_TRUE(check("n3w"));
+}
+
+// A hash stored before passwords were taken in capitals was made of the text as typed; that text still opens.
+TEST_F(AdminPasswordTest, AHashOfTheTextAsTypedStillChecks)
+{
+    ASSERT_GE(sodium_init(), 0);
+    char asTyped[crypto_pwhash_STRBYTES] = {};
+    ASSERT_EQ(crypto_pwhash_str(asTyped, "Garden42", 8, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN), 0);
+    insert(m_data, "Setup", {{"AdminPasswordHash", QString::fromLatin1(asTyped)}});
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_FALSE(check("Garden43"));
 }
 
 TEST_F(AdminPasswordTest, MissingDatabaseIsAnError)

@@ -76,11 +76,11 @@ TEST(GetAgeText, YearsMonthsAndDays)
         const char* expected;
     };
     const Case cases[] = {
-        {{2023, 1, 31}, {2023, 3, 1}, " 0 years 1 months 1 days"}, // back off a month that overshoots
-        {{2019, 3, 3}, {2024, 6, 15}, " 5 years 3 months 12 days"},
-        {{2024, 6, 15}, {2024, 6, 15}, " 0 years 0 months 0 days"},
-        {{2000, 2, 29}, {2024, 2, 28}, " 23 years 11 months 30 days"},
-        {{2024, 3, 10}, {2024, 1, 5}, " 0 years -3 months 26 days"}, // after today: negative numbers
+        {{2023, 1, 31}, {2023, 3, 1}, " 0 years 1 months 1 days "}, // back off a month that overshoots
+        {{2019, 3, 3}, {2024, 6, 15}, " 5 years 3 months 12 days "},
+        {{2024, 6, 15}, {2024, 6, 15}, " 0 years 0 months 0 days "},
+        {{2000, 2, 29}, {2024, 2, 28}, " 23 years 11 months 30 days "},
+        {{2024, 3, 10}, {2024, 1, 5}, " 0 years -3 months 26 days "}, // after today: negative numbers
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::GetAgeText(c.date, c.today), c.expected) << c.date.toString(Qt::ISODate).toStdString();

@@ -1,7 +1,9 @@
 #include "common/FormHelpers.h"
 
+#include "common/ColourSample.h"
 #include "common/FloodPanel.h"
 #include "common/FormRegistry.h"
+#include "common/SettingsFile.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -38,7 +41,7 @@ TEST(ChildFormGeometry, CoversTheMainWindowWithMargins)
 TEST(PlaceChildForm, LaysTheChildOverTheMainWindow)
 {
     QWidget mainWindow;
-    mainWindow.setGeometry(200, 100, 800, 600);
+    mainWindow.setGeometry(60, 40, 640, 480);
     QWidget child;
     child.resize(300, 200);
     common::PlaceChildForm(child, mainWindow);
@@ -51,6 +54,44 @@ TEST(PlaceChildForm, LaysTheChildOverTheMainWindow)
     EXPECT_EQ(child.size(), expected.size());
     EXPECT_GT(child.width(), 0);
     EXPECT_LT(child.width(), mainWindow.width());
+}
+
+// A child form never runs off the screen, whatever the main window's size or the form's own wish.
+TEST(PlaceChildForm, KeepsTheChildOnTheScreen)
+{
+    QWidget mainWindow;
+    const QRect area = mainWindow.screen()->availableGeometry();
+    mainWindow.setGeometry(area.left() + 100, area.top() + 100, area.width() * 2, area.height() * 2);
+    QWidget child;
+    child.setMinimumSize(100, 80);
+    common::PlaceChildForm(child, mainWindow);
+    EXPECT_TRUE(area.contains(child.frameGeometry())) << "the child lies on the screen";
+
+    QWidget wide;
+    wide.setGeometry(area.right() - 50, area.bottom() - 50, area.width() + 300, 200);
+    common::KeepOnScreen(wide);
+    EXPECT_TRUE(area.contains(wide.frameGeometry()));
+    EXPECT_EQ(wide.height(), 200) << "what fits keeps its size";
+}
+
+// A colour sample's caption stays readable on any colour the user picks.
+TEST(ColourSample, CaptionReadsOnEveryColour)
+{
+    common::ColourSample sample("MUSIC");
+    const struct
+    {
+        std::int32_t colour;
+        QColor text;
+    } cases[] = {{0, Qt::white},
+                 {0xFFFFFF, Qt::black},
+                 {0x800000, Qt::white} /* navy */,
+                 {0x00FFFF, Qt::black} /* yellow */,
+                 {255, Qt::white} /* red */};
+    for (const auto& c : cases) {
+        sample.setColourNumber(c.colour);
+        EXPECT_EQ(sample.palette().color(QPalette::WindowText), c.text) << c.colour;
+        EXPECT_EQ(sample.palette().color(QPalette::Window), common::ColourFromNumber(c.colour)) << c.colour;
+    }
 }
 
 // A form with one of each kind of control the helpers tell apart.

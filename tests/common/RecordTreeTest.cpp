@@ -1,10 +1,8 @@
 #include "common/RecordTree.h"
 
 #include "DbFixture.h"
-#include "common/RecordTreeView.h"
 #include "data/Globals.h"
 
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,38 +138,6 @@ TEST_F(RecordTreeTest, FailuresLeaveRowsOutAndAreReported)
     const common::RecordTreeFill badField = common::BuildRecordTree(request(TreeGrouping::ByCategory, "NOSUCH"));
     EXPECT_TRUE(badField.error.has_value());
     EXPECT_EQ(render(badField.nodes), QStringList({"H:Maps"}));
-}
-
-TEST_F(RecordTreeTest, TreeWidgetFillAndSelect)
-{
-    book("Beta", "", "Fiction");
-    book("Alpha", "", "Fiction");
-    book("Loose", "", "");
-    QTreeWidget tree;
-    tree.setVisible(false);
-    EXPECT_FALSE(common::FillRecordTree(tree, request(TreeGrouping::ByCategory, "TITLE")).has_value());
-    EXPECT_TRUE(tree.isVisible());
-    ASSERT_EQ(tree.topLevelItemCount(), 3);
-    EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
-    EXPECT_FALSE(tree.topLevelItem(1)->font(0).bold());
-    EXPECT_EQ(tree.topLevelItem(1)->data(0, common::kRecordTagRole).toString(), "2");
-
-    common::SelectTreeNode(tree, "1");
-    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(2));
-    EXPECT_TRUE(tree.topLevelItem(2)->isSelected());
-    common::SelectTreeNode(tree, "3"); // not listed (no category): the first node
-    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
-
-    // A refill replaces the nodes, and globals pick the case.
-    data::appGlobals().SectionCode = "K";
-    data::appGlobals().ContactsUpperCase = true;
-    common::FillRecordTree(tree, 1, m_books, "BOOKS", "TITLE");
-    ASSERT_EQ(tree.topLevelItemCount(), 6);
-    EXPECT_EQ(tree.topLevelItem(1)->text(0), "ALPHA");
-
-    QTreeWidget empty;
-    common::SelectTreeNode(empty, "1");
-    EXPECT_EQ(empty.currentItem(), nullptr);
 }
 
 } // namespace

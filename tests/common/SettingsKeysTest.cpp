@@ -45,26 +45,6 @@ TEST(SettingsKeys, NumbersAreWrittenWithAPointWhateverTheLocale)
     QLocale::setDefault(previous);
 }
 
-TEST(SettingsKeys, KeysThatStartAndDialogReadWithDifferentDefaults)
-{
-    // A file without these keys has always started with the start default and opened the dialog with its own.
-    const struct
-    {
-        const char* key;
-        const char* dialog;
-        const char* start;
-    } cases[] = {{"CalendarStart", "True", "False"},
-                 {"Network", "False", "True"},
-                 {"WeekStartDay", "1", "0"},
-                 {"AWarningBefore", "0", "3"},
-                 {"AWarningAfter", "0", "1"}};
-    for (const auto& c : cases) {
-        const common::SettingKey& key = common::settingKey(c.key);
-        EXPECT_STREQ(key.dialogDefault, c.dialog) << c.key;
-        EXPECT_STREQ(key.startDefault, c.start) << c.key;
-    }
-}
-
 class FeatureFlagsRead : public testsupport::TempHomeTest
 {
 protected:
@@ -126,6 +106,76 @@ TEST_F(SettingsWriterTest, CommitWritesEverySectionOrNamesWhatFailed)
     EXPECT_FALSE(blocked.commit());
     EXPECT_EQ(blocked.failedKeys(), (QStringList{"UserName", "Tips"}));
     EXPECT_FALSE(blocked.lastError().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class TypedSettings : public testsupport::TempHomeTest
+{
+protected:
+    QString ini() const { return homeFile(QStringLiteral("zeltoreminder.ini")); }
+    void set(const char* key, const char* value) const
+    {
+        ASSERT_TRUE(common::WriteIniSetting(ini(), "Settings", key, QString::fromLatin1(value)).ok());
+    }
+};
+
+// A missing key reads as the value the program runs with, so showing it and saving it back changes nothing.
+TEST_F(TypedSettings, MissingKeysReadAsTheProgramRunsWithThem)
+{
+    EXPECT_EQ(common::readTruthSetting(ini(), "CalendarStart"), false);
+    EXPECT_EQ(common::readTruthSetting(ini(), "Network"), true);
+    EXPECT_EQ(common::readWholeSetting(ini(), "WeekStartDay"), 0) << "Sunday";
+    EXPECT_EQ(common::readWholeSetting(ini(), "AWarningBefore"), 3);
+    EXPECT_EQ(common::readWholeSetting(ini(), "AWarningAfter"), 1);
+    EXPECT_EQ(common::readTruthSetting(ini(), "DisplayAds"), true) << "read by the dialog only";
+    EXPECT_EQ(common::readCheckStateSetting(ini(), "ShowAssetPic"), 1);
+    EXPECT_EQ(common::readCheckStateSetting(ini(), "ShowSplashScreen"), 1) << "the start's default, the word True";
+}
+
+TEST_F(TypedSettings, EachFormIsWrittenAndReadBackInItsOwnText)
+{
+    common::SettingsWriter out(ini());
+    out.writeTruth("Tips", true);
+    out.writeTruth("ShowSplashScreen", false);
+    out.writeTruth("Screen", true);
+    out.writeNumber("GridFontSize", 8.25);
+    out.writeNumber("WeekStartDay", 3);
+    out.writeColour("EditColour", 65535);
+    ASSERT_TRUE(out.commit());
+
+    const auto stored = [this](const char* key) { return common::ReadIniSetting(ini(), "Settings", key, {}); };
+    EXPECT_EQ(stored("Tips"), QStringLiteral("TRUE"));
+    EXPECT_EQ(stored("ShowSplashScreen"), QStringLiteral("0"));
+    EXPECT_EQ(stored("Screen"), QStringLiteral("2"));
+    EXPECT_EQ(stored("GridFontSize"), QStringLiteral("8.25"));
+    EXPECT_EQ(stored("WeekStartDay"), QStringLiteral("3"));
+    EXPECT_EQ(stored("EditColour"), QStringLiteral("65535"));
+
+    EXPECT_EQ(common::readTruthSetting(ini(), "Tips"), true);
+    EXPECT_EQ(common::readCheckStateSetting(ini(), "ShowSplashScreen"), 0);
+    EXPECT_EQ(common::readTruthSetting(ini(), "Screen"), true);
+    EXPECT_EQ(common::readSizeSetting(ini(), "GridFontSize"), 8.25);
+    EXPECT_EQ(common::readWholeSetting(ini(), "WeekStartDay"), 3);
+    EXPECT_EQ(common::readColourNumberSetting(ini(), "EditColour"), 65535);
+}
+
+TEST_F(TypedSettings, TextsThatHoldNoValueOfTheFormGiveNone)
+{
+    set("Tips", "maybe");
+    set("GridFontSize", "big");
+    set("RecipeFontSize", "0");
+    set("EditColour", "16777216");
+    set("ShowAssetPic", "3");
+    set("Screen", "1");
+    EXPECT_EQ(common::readTruthSetting(ini(), "Tips"), std::nullopt);
+    EXPECT_EQ(common::readSizeSetting(ini(), "GridFontSize"), std::nullopt);
+    EXPECT_EQ(common::readSizeSetting(ini(), "RecipeFontSize"), std::nullopt);
+    EXPECT_EQ(common::readColourNumberSetting(ini(), "EditColour"), std::nullopt);
+    EXPECT_EQ(common::readCheckStateSetting(ini(), "ShowAssetPic"), std::nullopt);
+    EXPECT_EQ(common::readTruthSetting(ini(), "Screen"), false) << "only 2 is maximised";
 }
 
 } // namespace

@@ -142,6 +142,7 @@ TEST_F(StartupPassesTest, TimeTextFilledOnceFromTheTime)
         insert(m_data, "APPOINTMENTS",
                {{"APPOINTMENT", "b"}, {"TIME", fiveAfterTwo}, {"APPTIME", "9:00"}, {"TimeUpdate", true}});
     const qint64 noTime = insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "c"}, {"APPTIME", "10:15"}});
+    const qint64 nothing = insert(m_data, "APPOINTMENTS", {{"APPOINTMENT", "d"}});
     ASSERT_TRUE(common::PurgeDeletedEntries(m_data, 0, QDate(2024, 1, 1), us).ok());
 
     const auto row = [&](qint64 id) {
@@ -151,8 +152,11 @@ TEST_F(StartupPassesTest, TimeTextFilledOnceFromTheTime)
     EXPECT_EQ(QString(filled).replace(QChar(0x202F), u' '), "2:05:00 PM");
     EXPECT_TRUE(row(fresh).value("TIMEUPDATE").toBool());
     EXPECT_EQ(row(edited).value("APPTIME").toString(), "9:00"); // set in the editor: kept
+    // No TIME: the pass is done with the row, and a time typed into the grid is never blanked.
     EXPECT_EQ(row(noTime).value("APPTIME").toString(), "10:15");
-    EXPECT_FALSE(row(noTime).value("TIMEUPDATE").toBool());
+    EXPECT_TRUE(row(noTime).value("TIMEUPDATE").toBool());
+    EXPECT_EQ(row(nothing).value("APPTIME"), QVariant(QString("")));
+    EXPECT_TRUE(row(nothing).value("TIMEUPDATE").toBool());
 
     ASSERT_TRUE(common::PurgeDeletedEntries(m_data, 0, QDate(2024, 1, 1), us).ok());
     EXPECT_EQ(row(fresh).value("APPTIME").toString(), filled);

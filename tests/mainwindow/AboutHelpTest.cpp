@@ -1,5 +1,5 @@
+#include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
-#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/ContextIDs.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmHelp.h"
@@ -116,7 +116,7 @@ TEST_F(AboutHelpTest, AboutBoxShowsTheBuildAndHandsItsLinksToTheDesktop)
                   "The list of products is not available.");
 
         for (const char* name : {"Label2", "Label3", "picIcon", "lblInfo"})
-            QTest::mouseClick(about.findChild<ClickablePanel*>(name), Qt::LeftButton);
+            QTest::mouseClick(about.findChild<common::ClickablePanel*>(name), Qt::LeftButton);
         EXPECT_EQ(launches.opened(), QStringList({"mailto:", "mailto:" + frmAbout::salesMailAddress(),
                                                   frmAbout::webSite(), frmAbout::webSite()}));
 

@@ -129,8 +129,8 @@ TEST(EventToolTip, AgeAndStarSign)
 {
     const QDate today(2003, 12, 17);
     EXPECT_EQ(mainwindow::eventClickToolTip(at(1990, 12, 17), "Best BIRTHDAY ever", today),
-              " Sagittarius -  13 years 0 months 0 days");
-    EXPECT_EQ(mainwindow::eventClickToolTip(at(2003, 11, 7), "WEDDING", today), " 0 years 1 months 10 days");
+              " Sagittarius -  13 years 0 months 0 days ");
+    EXPECT_EQ(mainwindow::eventClickToolTip(at(2003, 11, 7), "WEDDING", today), " 0 years 1 months 10 days ");
     EXPECT_TRUE(mainwindow::eventClickToolTip({}, "BIRTHDAY", today).isEmpty());
 }
 

@@ -298,7 +298,7 @@ TEST_F(CalculatorWindowTest, PickingUnitsRebuildsTheToListAndConverts)
 TEST_F(CalculatorWindowTest, OpensModallyOverTheMainWindowAndUnloadsWhenClosed)
 {
     QWidget mainWindow;
-    mainWindow.setGeometry(100, 100, 900, 700);
+    mainWindow.setGeometry(50, 40, 700, 520);
     mainWindow.show();
     bool wasModal = false;
     QRect placed;

@@ -1,7 +1,7 @@
 #include "MainDbFixture.h"
+#include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
-#include "mainwindow/ClickablePanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/frmQuillo.h"
@@ -12,13 +12,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 using mainwindow::DueGrid;
 using mainwindowtest::at;
@@ -75,6 +79,85 @@ TEST_F(MainFrameTest, TheFrameFollowsTheWindowSize)
     QApplication::processEvents();
     EXPECT_EQ(w->SSPanel1().width(), w->centralWidget()->width() - 2 * w->cmdCat(0)->width());
     EXPECT_EQ(w->statusPanels().geometry().bottom(), w->centralWidget()->height() - 1);
+}
+
+// The edit panels sit over the grids each view shows; the search box is there for appointments and events.
+TEST_F(MainFrameTest, EachViewShowsItsEditPanelsAndTheSearchBox)
+{
+    auto w = load();
+    w->show();
+    const auto shown = [&w](const char* name) {
+        QWidget* control = w->frameControl(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control != nullptr && control->isVisibleTo(w.get());
+    };
+    const struct
+    {
+        const char* category;
+        bool editA, editB, editE, search;
+    } cases[] = {
+        {"All", true, true, true, false},     {"Appointments", true, false, false, true},
+        {"Bills", false, true, false, false}, {"Events", false, false, true, true},
+        {"BE", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        w->DisplayCategory(QString::fromLatin1(c.category));
+        EXPECT_EQ(shown("panEditA"), c.editA) << c.category;
+        EXPECT_EQ(shown("panEditB"), c.editB) << c.category;
+        EXPECT_EQ(shown("panEditE"), c.editE) << c.category;
+        EXPECT_EQ(shown("panSearch"), c.search) << c.category;
+        EXPECT_FALSE(shown("panNew")) << c.category;
+        EXPECT_FALSE(shown("panEditS")) << c.category;
+    }
+    w->DisplayCategory("Events");
+    EXPECT_EQ(w->focusWidget(), w->frameControl("txtSearch"));
+
+    // The panel over a grid lies inside it, by the grid's right edge.
+    w->DisplayCategory("Appointments");
+    const QWidget* editA = w->frameControl("panEditA");
+    const QRect gridArea = w->dueGrids().APPOINTMENTSGRID()->geometry();
+    EXPECT_TRUE(gridArea.contains(editA->geometry()));
+
+    std::vector<std::pair<mainwindow::DueGrid, qint64>> requests;
+    QObject::connect(w.get(), &frmQuillo::editRequested,
+                     [&requests](mainwindow::DueGrid grid, qint64 id) { requests.emplace_back(grid, id); });
+    QTest::mouseClick(w->frameControl("panEditA"), Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, mainwindow::DueGrid::Appointments);
+}
+
+// A first start opens the window centred on the screen, never larger than it; later starts where it was left.
+TEST_F(MainFrameTest, TheWindowOpensCentredThenWhereItWasLeft)
+{
+    QRect left;
+    {
+        auto w = load();
+        const QRect area = w->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(w->geometry()));
+        EXPECT_LE(std::abs(w->geometry().center().x() - area.center().x()), 1);
+        EXPECT_LE(std::abs(w->geometry().center().y() - area.center().y()), 1);
+        left = QRect(area.topLeft() + QPoint(10, 20), w->minimumSizeHint().expandedTo(w->minimumSize()));
+        w->setGeometry(left);
+        w->close();
+    }
+    EXPECT_NE(stored("MainWindowGeometry"), "<missing>");
+    auto again = load();
+    EXPECT_EQ(again->geometry(), left);
+}
+
+// At the smallest size every caption of the side buttons fits its button.
+TEST_F(MainFrameTest, SideButtonCaptionsFitTheirButtons)
+{
+    auto w = load();
+    w->show();
+    w->resize(w->minimumSize());
+    QApplication::processEvents();
+    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
+        const QPushButton* button = w->cmdCat(i);
+        const QFontMetrics metrics(button->font());
+        for (const QString& line : button->text().split('\n'))
+            EXPECT_LE(metrics.horizontalAdvance(line), button->width() - 6) << line.toStdString();
+    }
 }
 
 TEST_F(MainFrameTest, LoadedGridColoursSurviveTheDefaultMenu)
@@ -153,9 +236,10 @@ TEST_F(MainFrameTest, MenuAndToolbarRouting)
     EXPECT_TRUE(w->toolbarButtons().at(20)->isEnabled());
     EXPECT_TRUE(w->toolbarButtons().at(21)->isEnabled());
 
-    // A due-list category button arranges the grids for its view.
+    // A due-list category button arranges the grids for its view, and gives the toolbar back.
     w->cmdCat(1)->click();
     EXPECT_EQ(data::appGlobals().SectionCode, "B");
+    EXPECT_TRUE(w->toolbarButtons().at(0)->isEnabled());
     EXPECT_TRUE(w->dueGrids().BILLSGRID()->isVisibleTo(w.get()));
     EXPECT_FALSE(w->dueGrids().APPOINTMENTSGRID()->isVisibleTo(w.get()));
 }

@@ -1,9 +1,10 @@
 #include "mainwindow/frmQuillo.h"
 
 #include "MainDbFixture.h"
+#include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
-#include "mainwindow/ClickablePanel.h"
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainWindowFactory.h"
 #include "mainwindow/PopupFeed.h"
@@ -14,12 +15,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using mainwindow::DueGrid;
@@ -86,6 +91,22 @@ protected:
         ASSERT_FALSE(grid.isEditing());
     }
 
+    // Types into a cell and leaves the editor open, as a user who goes on to a command without pressing Enter.
+    static void startTyping(common::DataGrid& grid, int row, int column, const QString& keys)
+    {
+        const QModelIndex index = grid.model().index(row, column);
+        grid.view().setCurrentIndex(index);
+        grid.view().edit(index);
+        auto* editor = grid.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+        }
+        ASSERT_TRUE(grid.isEditing());
+    }
+
     static void doubleClick(QWidget* target, QPoint at)
     {
         QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -107,7 +128,7 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     auto w = load();
     w->show();
     common::DataGrid& grid = *w->dueGrids().APPOINTMENTSGRID();
-    ClickablePanel& panel = *w->statusPanels().panAppoint;
+    common::ClickablePanel& panel = *w->statusPanels().panAppoint;
     EXPECT_EQ(grid.model().recordCount(), 0);
 
     // Five minutes from now, typed into the empty last line: the row is dated today and stamped.
@@ -143,11 +164,96 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     EXPECT_TRUE(w->statusPanels().reminderTag().contains(" 0 minute/s remaining"));
     EXPECT_EQ(sounds, QList<int>{6}); // once per appointment
 
+    // A click on the reminder shows the whole reminder; a press on the information line the default details.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        QTest::mouseClick(&panel, Qt::LeftButton);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_EQ(script.calls()[0].title, "Appointment Warning");
+        EXPECT_EQ(script.lastMessage(), w->statusPanels().reminderTag());
+        EXPECT_TRUE(script.lastMessage().contains("Dentist")) << script.lastMessage().toStdString();
+    }
+    w->picDetails().ShowCalendarInfo();
+    QTest::mousePress(w->statusPanels().panInfo, Qt::LeftButton);
+    EXPECT_EQ(w->picDetails().printedText(), DetailsPanel::defaultTitle() + "\n" + DetailsPanel::defaultNotice());
+    QTest::mouseRelease(w->statusPanels().panInfo, Qt::LeftButton);
+
     clock = at(2003, 12, 17, 9, 6, 1);
     w->Timer2_Timer();
     EXPECT_TRUE(panel.isHidden());
     EXPECT_EQ(data::appGlobals().ReminderAppointmentID, 0);
     EXPECT_EQ(grid.model().rowLook(0).style(AC::Time), "TODAY");
+}
+
+// A command taken while a cell is being typed in stores the cell first, as Enter would.
+TEST_F(MainWindowTest, CommandsKeepTheCellBeingTypedIn)
+{
+    appointment(17, "09:00 AM", "Old");
+    auto w = load();
+    w->show();
+    common::DataGrid& grid = *w->dueGrids().APPOINTMENTSGRID();
+    const auto toolbarButton = [&w](const QString& tag) {
+        for (QAction* button : w->toolbarButtons()) {
+            if (button->data().toString() == tag)
+                return button;
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(toolbarButton("THIS WEEK"), nullptr);
+    const std::pair<QString, std::function<void()>> commands[] = {
+        {"Dentist", [&] { toolbarButton("THIS WEEK")->trigger(); }},
+        {"Plumber", [&] { w->menuAction("mnuToday")->trigger(); }},
+        {"Vet", [&] { w->cmdCat(0)->click(); }},
+    };
+    for (const auto& [text, command] : commands) {
+        startTyping(grid, 0, AC::Appointment, text);
+        command();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(grid.isEditing()) << text.toStdString();
+        EXPECT_EQ(column({"select * from [APPOINTMENTS]", {}}, "APPOINTMENT"), QStringList{text});
+    }
+}
+
+TEST_F(MainWindowTest, TheSavedCategoryIsShownAtStart)
+{
+    const struct
+    {
+        const char* stored;
+        const char* code;
+    } cases[] = {{"", "All"}, {"Bills", "B"}, {"BE", "BE"}, {"Appointments", "A"}};
+    for (const auto& c : cases) {
+        setting("Category", QString::fromLatin1(c.stored));
+        auto w = load();
+        EXPECT_EQ(data::appGlobals().SectionCode, c.code) << c.stored;
+        EXPECT_EQ(w->dueGrids().BILLSGRID()->isVisibleTo(w.get()),
+                  QString::fromLatin1(c.code).contains('B') || QString::fromLatin1(c.code) == "All")
+            << c.stored;
+    }
+}
+
+// Long runs show their progress as the flood bar of the information line, and leave it as it was.
+TEST_F(MainWindowTest, TheInformationLineIsTheBusyIndicator)
+{
+    auto w = load();
+    w->show();
+    InfoLine& line = *w->statusPanels().panInfo;
+    const auto barColourAt = [&line](double fraction) {
+        const QImage shot = line.grab().toImage();
+        return shot.pixelColor(line.contentsRect().left() + int(line.contentsRect().width() * fraction),
+                               line.contentsRect().top() + 1);
+    };
+    {
+        const common::BusyProgressScope busy(&w->busyProgress());
+        busy.percent(50);
+        EXPECT_EQ(line.floodType(), 1);
+        EXPECT_EQ(line.floodPercent(), 50);
+        EXPECT_EQ(barColourAt(0.25), QColor(Qt::blue));
+        EXPECT_NE(barColourAt(0.75), QColor(Qt::blue));
+    }
+    EXPECT_EQ(line.floodType(), 0);
+    EXPECT_EQ(line.foreColour(), QColor(Qt::black));
+    EXPECT_NE(barColourAt(0.25), QColor(Qt::blue));
 }
 
 TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)
@@ -164,7 +270,7 @@ TEST_F(MainWindowTest, LockedOrMovedDatabaseDuringATick)
 {
     appointment(17, "09:02 AM", "Today");
     auto w = load();
-    ClickablePanel& panel = *w->statusPanels().panAppoint;
+    common::ClickablePanel& panel = *w->statusPanels().panAppoint;
     w->Timer2_Timer();
     ASSERT_TRUE(panel.isVisibleTo(w.get()));
 
@@ -361,7 +467,7 @@ TEST_F(MainWindowTest, ChecksShowTheirIndicators)
     EXPECT_TRUE(w->statusPanels().panBackup->isVisibleTo(w.get())); // no Features section: the backup book is on
     EXPECT_TRUE(w->TimerMessages().isActive());
     EXPECT_EQ(w->statusPanels().panInfo->captionEffect(), 0);
-    EXPECT_EQ(w->statusPanels().panInfo->caption(), " Zelto Reminder 1 Build #0 Your household organiser ");
+    EXPECT_EQ(w->statusPanels().panInfo->caption(), " Zelto Reminder 2005 Build #5 Your household organiser ");
 }
 
 TEST_F(MainWindowTest, ClosingEndsTheProgramAndClosesThePopups)

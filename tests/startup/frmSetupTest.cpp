@@ -1,12 +1,14 @@
 #include "startup/frmSetup.h"
 
 #include "StartupFixture.h"
+#include "common/ClickableLabel.h"
+#include "common/ColourSample.h"
 #include "common/FormRegistry.h"
+#include "common/SettingsKeys.h"
 #include "common/frmInformation.h"
 #include "data/DatabaseRegister.h"
 #include "data/DateFormats.h"
 #include "data/Globals.h"
-#include "startup/SetupWidgets.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -83,7 +86,8 @@ protected:
     int programEnds = 0;
 };
 
-TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
+// A key the file lacks is shown as the program runs with it, so opening and closing the dialog changes nothing.
+TEST_F(SetupDialog, AnEmptySettingsFileShowsTheRunningDefaultsAndASaveWritesThem)
 {
     auto dialog = open();
     EXPECT_EQ(dialog->windowTitle(), "Setup");
@@ -93,7 +97,7 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
     EXPECT_TRUE(dialog->chkOutlookPrompt->isHidden());
     EXPECT_EQ(dialog->cboDisplayPeriod->currentText(), "This Week");
     EXPECT_EQ(dialog->cboCategory->currentText(), "All");
-    EXPECT_EQ(dialog->cboWeekDay->currentText(), "Monday");
+    EXPECT_EQ(dialog->cboWeekDay->currentText(), "Sunday");
     EXPECT_EQ(dialog->cboScreenFontColor->currentText(), "Black");
     EXPECT_EQ(dialog->lblFontname->text(), "Arial Size 9");
     EXPECT_EQ(dialog->lblRecipeFontName->text(), "Arial Size 9");
@@ -103,10 +107,10 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
     EXPECT_EQ(dialog->cboDeleteAfterDays->currentText(), "14") << "a Setup value of 0";
     EXPECT_EQ(dialog->cboBackDays->currentText(), "30");
     EXPECT_EQ(dialog->txtMailServer->text(), "mail.example");
-    for (QCheckBox* ticked : {dialog->chkFontBold, dialog->chkCalendarStart, dialog->chkAppointWarning,
-                              dialog->chkDisplayAds, dialog->chkSound, dialog->chkTips, dialog->chkSplash})
+    for (QCheckBox* ticked : {dialog->chkFontBold, dialog->chkNetwork, dialog->chkAppointWarning, dialog->chkDisplayAds,
+                              dialog->chkSound, dialog->chkTips, dialog->chkSplash})
         EXPECT_TRUE(ticked->isChecked()) << ticked->objectName().toStdString();
-    for (QCheckBox* clear : {dialog->chkNetwork, dialog->chkWallpaper, dialog->chkScreen, dialog->chkDesktop})
+    for (QCheckBox* clear : {dialog->chkCalendarStart, dialog->chkWallpaper, dialog->chkScreen, dialog->chkDesktop})
         EXPECT_FALSE(clear->isChecked()) << clear->objectName().toStdString();
     EXPECT_FALSE(dialog->cboBefore->isHidden()) << "shown with the warning box ticked";
     EXPECT_EQ(dialog->txtDataPath->text(), homeFile("ZELTO.MDB"));
@@ -123,9 +127,16 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
     EXPECT_EQ(iniKeys("Settings").size(), 67);
     EXPECT_EQ(iniKeys("Features").size(), 25);
     EXPECT_EQ(ini("Screen"), "0");
-    EXPECT_EQ(ini("WeekStartDay"), "1");
+    EXPECT_EQ(ini("WeekStartDay"), "0");
     EXPECT_EQ(ini("ShowSplashScreen"), "1");
-    EXPECT_EQ(ini("CalendarStart"), "TRUE");
+    EXPECT_EQ(ini("CalendarStart"), "FALSE");
+    EXPECT_EQ(ini("Network"), "TRUE");
+    EXPECT_EQ(common::wholeNumber(ini("AWarningBefore")), 3);
+    EXPECT_EQ(common::wholeNumber(ini("AWarningAfter")), 1);
+    const data::AppGlobals& g = data::appGlobals();
+    EXPECT_EQ(g.WeekStartDay, 1) << "Sunday";
+    EXPECT_EQ(g.AWarningBefore, 3);
+    EXPECT_EQ(g.AWarningAfter, 1);
     EXPECT_EQ(ini("Category"), "All");
     EXPECT_EQ(ini("GridFontSize"), "9");
     EXPECT_EQ(ini("BackUpGridColour"), "-2147483633");
@@ -136,6 +147,25 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheDefaultsAndASaveWritesEveryKey)
     EXPECT_EQ(business.value("FISCALMONTH"), "July") << "an untouched row is saved as it was";
     EXPECT_EQ(business.value("OTHERSTARTPERCENT"), 55);
     EXPECT_EQ(programEnds, 0);
+}
+
+// Over a main window that fills a small screen the dialog lies within both.
+TEST_F(SetupDialog, TheDialogFitsOverTheMainWindowOnTheScreen)
+{
+    QWidget mainWindow;
+    const QRect area = mainWindow.screen()->availableGeometry();
+    mainWindow.setGeometry(area);
+    frmSetup dialog(startup::SetupHost{
+        .mainWindow = &mainWindow,
+        .shortcutFolders = {.desktop = homeFile("Desk top"),
+                            .applications = homeFile("apps"),
+                            .autostart = homeFile("config/autostart")},
+        .programFolder = home(),
+        .programsFolder = "/opt/zelto plan",
+    });
+    EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+    EXPECT_LT(dialog.width(), mainWindow.width());
+    EXPECT_LT(dialog.height(), mainWindow.height());
 }
 
 TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)

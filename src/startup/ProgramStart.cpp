@@ -1,0 +1,75 @@
+#include "startup/ProgramStart.h"
+
+#include "mainwindow/MainWindowFactory.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+#include "startup/MainWindowSetup.h"
+
+#include <QDir>
+
+namespace startup {
+
+namespace {
+
+constexpr char kLockFile[] = "zeltoplan.lock";
+
+int refuseStart(const QString& text, int exitCode)
+{
+    dialogs::message(text, dialogs::Icon::Critical);
+    return exitCode;
+}
+
+} // namespace
+
+ProgramHome claimProgramHome(const QString& home)
+{
+    ProgramHome claimed;
+    // Only a first copy can find the folder missing, so creating it cannot disturb a running one.
+    if (!platform::createAppHome(home)) {
+        claimed.exitCode =
+            refuseStart(QStringLiteral("Zeltoplan cannot start: its data folder %1 cannot be created.").arg(home), 1);
+        return claimed;
+    }
+    claimed.lock = std::make_unique<platform::InstanceLock>(home, QString::fromLatin1(kLockFile));
+    const platform::InstanceLockResult locked = claimed.lock->acquire();
+    if (!locked.acquired()) {
+        const bool running = locked.outcome == platform::InstanceLockResult::Outcome::HeldByOther;
+        dialogs::message(platform::instanceLockMessage(locked, QStringLiteral("Zeltoplan")),
+                         running ? dialogs::Icon::Information : dialogs::Icon::Critical);
+        // A copy that runs already keeps the user's data; this one ends quietly. A lock that cannot be taken
+        // is a failure.
+        claimed.exitCode = running ? 0 : 1;
+        return claimed;
+    }
+    if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
+        claimed.exitCode = refuseStart(
+            QStringLiteral("Zeltoplan cannot start: the program's files cannot be copied into %1.").arg(home), 1);
+    return claimed;
+}
+
+ProgramStart::ProgramStart(const QString& programFolder) : m_splash(hooks(programFolder)) {}
+
+StartupHooks ProgramStart::hooks(const QString& programFolder)
+{
+    return {
+        .loadMainWindow =
+            [this] {
+                m_mainWindow = &static_cast<frmQuillo&>(mainwindow::LoadMainWindow());
+                m_mainWindow->setSetupDialog([](frmQuillo& window) { showSetupOver(window); });
+                // The main window's first activation ends the splash.
+                QObject::connect(m_mainWindow, &frmQuillo::activated, &m_splash, &QWidget::close);
+                return m_mainWindow.data();
+            },
+        .disableButtons =
+            [this](int count, bool enabled) {
+                if (m_mainWindow)
+                    m_mainWindow->DisableButtons(count, enabled);
+            },
+        // No calendar window yet: CalendarStart then shows nothing and leaves the toolbar as it is.
+        .showCalendar = {},
+        .programFolder = programFolder,
+    };
+}
+
+} // namespace startup
