@@ -219,13 +219,13 @@ void frmQuillo::buildGridPanels()
     m_panEdit = {panel("panEditA", "New/Edit", " Add or edit the selected appointment "),
                  panel("panEditB", "New/Edit", " Add or edit the selected bill "),
                  panel("panEditE", "New/Edit", " Add or edit the selected event ")};
+    // The diary editor on the grid's current row, or on a new row when the grid has none.
+    const std::array<void (frmQuillo::*)(), 3> editors = {&frmQuillo::EditAppointment, &frmQuillo::EditBill,
+                                                          &frmQuillo::EditEvent};
     for (std::size_t i = 0; i < m_panEdit.size(); ++i) {
-        const auto which = static_cast<DueGrid>(i);
-        // The diary editor opens on the grid's current row (ID 0: a new row) once it is part of the program.
-        connect(m_panEdit[i], &common::ClickablePanel::clicked, this, [this, which] {
+        connect(m_panEdit[i], &common::ClickablePanel::clicked, this, [this, editor = editors[i]] {
             m_grids->commitPendingEdits();
-            const common::DataGrid& grid = m_grids->grid(which);
-            Q_EMIT editRequested(which, grid.model().id(grid.currentRow()));
+            (this->*editor)();
         });
     }
     // The record books' forms open from these once the books are part of the program.

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using mainwindow::DueGrid;
@@ -117,6 +118,21 @@ TEST_F(DiaryEditorOpenersTest, EventsOpenUnlessACardBoxIsCurrentAndTheEditedEven
     EXPECT_EQ(events.model().id(events.currentRow()), second);
     EXPECT_EQ(events.model().value(events.currentRow(), mainwindow::EventsColumn::Details).toString(),
               "Review of the year");
+}
+
+// The New/Edit panels over the due grids open the editor as a double click does.
+TEST_F(DiaryEditorOpenersTest, TheNewEditPanelsOpenTheEditor)
+{
+    const qint64 id =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}});
+    auto w = load();
+    w->show();
+    w->dueGrids().APPOINTMENTSGRID()->setCurrentCell(0, 4);
+    QTest::mouseClick(w->frameControl("panEditA"), Qt::LeftButton);
+    QTest::mouseClick(w->frameControl("panEditB"), Qt::LeftButton);
+    ASSERT_EQ(shownModes.size(), 2);
+    EXPECT_EQ(shownModes[0], "A " + QString::number(id));
+    EXPECT_TRUE(shownModes[1].startsWith("B ")) << shownModes[1].toStdString();
 }
 
 } // namespace

@@ -117,13 +117,6 @@ TEST_F(MainFrameTest, EachViewShowsItsEditPanelsAndTheSearchBox)
     const QWidget* editA = w->frameControl("panEditA");
     const QRect gridArea = w->dueGrids().APPOINTMENTSGRID()->geometry();
     EXPECT_TRUE(gridArea.contains(editA->geometry()));
-
-    std::vector<std::pair<mainwindow::DueGrid, qint64>> requests;
-    QObject::connect(w.get(), &frmQuillo::editRequested,
-                     [&requests](mainwindow::DueGrid grid, qint64 id) { requests.emplace_back(grid, id); });
-    QTest::mouseClick(w->frameControl("panEditA"), Qt::LeftButton);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].first, mainwindow::DueGrid::Appointments);
 }
 
 // A first start opens the window centred on the screen, never larger than it; later starts where it was left.
