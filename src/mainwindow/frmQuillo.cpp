@@ -9,6 +9,7 @@
 #include "common/SettingsFile.h"
 #include "common/WallpaperRotation.h"
 #include "common/frmCalendarDrop.h"
+#include "common/frmInformation.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
@@ -22,7 +23,6 @@
 #include "platform/VbRuntime.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -291,9 +291,7 @@ void frmQuillo::panAppoint_Click()
         grid.setCurrentCell(row, std::max(grid.currentColumn(), 0));
         grid.view().scrollTo(grid.model().index(row, 0));
     }
-    QApplication::beep();
-    // The shared information window is not part of the program yet; a plain box shows the full text meanwhile.
-    dialogs::message(m_status->reminderTag(), dialogs::Icon::Information, QStringLiteral("Appointment Warning"));
+    common::ShowAppointmentWarning(m_status->reminderTag());
 }
 
 void frmQuillo::appointmentEditing(bool editing)

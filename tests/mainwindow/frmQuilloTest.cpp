@@ -4,6 +4,7 @@
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
+#include "common/frmInformation.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainWindowFactory.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,13 +168,20 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
 
     // A click on the reminder shows the whole reminder; a press on the information line the default details.
     {
-        testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK);
+        QString shownTitle;
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            frmInformation& info = frmInformation::instance();
+            shownTitle = info.windowTitle();
+            shownText = info.txtInfo()->toPlainText();
+            info.reject();
+        });
         QTest::mouseClick(&panel, Qt::LeftButton);
-        ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].title, "Appointment Warning");
-        EXPECT_EQ(script.lastMessage(), w->statusPanels().reminderTag());
-        EXPECT_TRUE(script.lastMessage().contains("Dentist")) << script.lastMessage().toStdString();
+        EXPECT_EQ(shownTitle, "Appointment Warning");
+        // The tag's CR LF line breaks are paragraphs in the window.
+        EXPECT_EQ(shownText, QString(w->statusPanels().reminderTag()).replace(QStringLiteral("\r\n"), "\n"));
+        EXPECT_TRUE(shownText.contains("Dentist")) << shownText.toStdString();
+        EXPECT_FALSE(common::isFormLoaded<frmInformation>());
     }
     w->picDetails().ShowCalendarInfo();
     QTest::mousePress(w->statusPanels().panInfo, Qt::LeftButton);
