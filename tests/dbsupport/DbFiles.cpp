@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testdb {
@@ -78,6 +79,16 @@ QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantL
         out << row;
     }
     return out;
+}
+
+QString emptyMainDatabase()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("ZELTO.MDB"));
+        return makeDatabase(file, data::DatabaseFile::Main) ? file : QString();
+    }();
+    return path;
 }
 
 } // namespace testdb

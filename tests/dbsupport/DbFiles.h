@@ -19,6 +19,9 @@ using Row = QList<std::pair<QString, QVariant>>;
 // Returns false when the file could not be made.
 bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& connect = {});
 
+// A file of the ZELTO.MDB schema made once per test program, for tests to copy; empty when it cannot be made.
+QString emptyMainDatabase();
+
 // "INSERT INTO [table] ([a],[b]) VALUES (?,?)" for the row; its values are appended to `values`.
 QString insertSql(const QString& table, const Row& row, QVariantList& values);
 

@@ -4,24 +4,9 @@
 #include "diary/frmRecord.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace diarytest {
-
-namespace {
-
-QString emptyMainDatabase()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("ZELTO.MDB"));
-        return testdb::makeDatabase(file, data::DatabaseFile::Main) ? file : QString();
-    }();
-    return path;
-}
-
-} // namespace
 
 void DiaryFixture::SetUp()
 {
@@ -32,7 +17,7 @@ void DiaryFixture::SetUp()
     g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     g.DateDisplay = QStringLiteral("dd/mm/yyyy");
     dataPath = homeFile(QStringLiteral("ZELTO.MDB"));
-    ASSERT_TRUE(QFile::copy(emptyMainDatabase(), dataPath));
+    ASSERT_TRUE(QFile::copy(testdb::emptyMainDatabase(), dataPath));
     QFile(dataPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     g.DataPath = dataPath;
     m_registry = std::make_unique<common::FormRegistry>();

@@ -4,25 +4,9 @@
 #include "dbsupport/DbFiles.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace mainwindowtest {
-
-namespace {
-
-// Every table of ZELTO.MDB, made once per test program and copied for each test.
-QString emptyMainDatabase()
-{
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString file = folder.filePath(QStringLiteral("ZELTO.MDB"));
-        return testdb::makeDatabase(file, data::DatabaseFile::Main) ? file : QString();
-    }();
-    return path;
-}
-
-} // namespace
 
 void MainDbFixture::SetUp()
 {
@@ -33,7 +17,7 @@ void MainDbFixture::SetUp()
     data::appGlobals().DateDisplay = QStringLiteral("mm/dd/yyyy");
 
     m_dataPath = homeFile(QStringLiteral("ZELTO.MDB"));
-    const QString empty = emptyMainDatabase();
+    const QString empty = testdb::emptyMainDatabase();
     ASSERT_FALSE(empty.isEmpty()) << "cannot make the database";
     ASSERT_TRUE(QFile::copy(empty, m_dataPath));
     QFile(m_dataPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
