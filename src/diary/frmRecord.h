@@ -185,6 +185,9 @@ public:
 
     // ---- Geometry in twips, as the layout rules read and write it ----
     [[nodiscard]] QRect twips(const QWidget* control) const;
+    // Moves or sizes the control's design rectangle; an empty value keeps that edge.
+    void setTwips(const QWidget* control, std::optional<int> left, std::optional<int> top,
+                  std::optional<int> width = {}, std::optional<int> height = {});
     void setTwips(QWidget* control, const QRect& rect);
     [[nodiscard]] int MaxPictureWidth() const { return m_maxPictureWidth; }
     [[nodiscard]] int MaxPictureHeight() const { return m_maxPictureHeight; }

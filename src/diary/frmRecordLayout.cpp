@@ -64,22 +64,26 @@ void frmRecord::applyGeometry(QWidget* control)
     control->setGeometry(px);
 }
 
+void frmRecord::setTwips(const QWidget* control, std::optional<int> left, std::optional<int> top,
+                         std::optional<int> width, std::optional<int> height)
+{
+    QRect r = m_twips.value(control);
+    if (left)
+        r.moveLeft(*left);
+    if (top)
+        r.moveTop(*top);
+    if (width)
+        r.setWidth(*width);
+    if (height)
+        r.setHeight(*height);
+    m_twips.insert(control, r);
+}
+
 void frmRecord::placeOnLoad()
 {
     const QSize client = clientTwips();
     const auto set = [this](QWidget* w, std::optional<int> left, std::optional<int> top, std::optional<int> width = {},
-                            std::optional<int> height = {}) {
-        QRect r = m_twips.value(w);
-        if (left)
-            r.moveLeft(*left);
-        if (top)
-            r.moveTop(*top);
-        if (width)
-            r.setWidth(*width);
-        if (height)
-            r.setHeight(*height);
-        m_twips.insert(w, r);
-    };
+                            std::optional<int> height = {}) { setTwips(w, left, top, width, height); };
     set(txtDate, kInputLeft, 50);
     set(cmdCalc, std::nullopt, twips(txtDate).top());
     set(fraBill, 4500, client.height() - 500 - twips(fraBill).height());
@@ -120,18 +124,7 @@ void frmRecord::placeOnLoad()
 void frmRecord::placeModeOnLoad()
 {
     const auto set = [this](QWidget* w, std::optional<int> left, std::optional<int> top, std::optional<int> width = {},
-                            std::optional<int> height = {}) {
-        QRect r = m_twips.value(w);
-        if (left)
-            r.moveLeft(*left);
-        if (top)
-            r.moveTop(*top);
-        if (width)
-            r.setWidth(*width);
-        if (height)
-            r.setHeight(*height);
-        m_twips.insert(w, r);
-    };
+                            std::optional<int> height = {}) { setTwips(w, left, top, width, height); };
     const auto bottom = [this](QWidget* w) { return twips(w).top() + twips(w).height(); };
 
     if (m_mode == u"A") {
