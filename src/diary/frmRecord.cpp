@@ -94,6 +94,7 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
     });
     connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
     connectSchedulePanel();
+    connectEventExtras();
     connect(chkDelete, &QCheckBox::clicked, this, [this] {
         if (m_deleteReleased)
             chkDelete_MouseUp();
@@ -266,6 +267,8 @@ void frmRecord::dtaData_Reposition()
         } else {
             for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, chkEmail, lblCard, chkCard})
                 w->show();
+            ShowEmailOptions();
+            ShowCardOptions();
         }
     }
     if (m_mode == u"B") {
@@ -459,6 +462,10 @@ bool frmRecord::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == cboTime->lineEdit()) {
             cboTime_DblClick();
+            return true;
+        }
+        if (watched == txtEmail) {
+            GetContactEmail();
             return true;
         }
     }

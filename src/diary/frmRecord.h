@@ -76,6 +76,12 @@ public:
 
     // ---- Handlers ----
     void cmdNew_Click();
+    // Event extras: the card boxes follow chkCard, the address box follows chkEmail, the Birthday subject closes
+    // Date To, and a double click on the address takes the contact's first e-mail address.
+    void ShowCardOptions();
+    void ShowEmailOptions();
+    void cboSubject_Click();
+    void GetContactEmail();
     void cmdUpdate_Click();
     void cmdDelete_Click();
     void cmdReplicate_Click();
@@ -225,6 +231,7 @@ private:
     void moveTo(const std::function<bool()>& move);
     // The series of a repeating appointment or bill.
     void connectSchedulePanel();
+    void connectEventExtras();
     [[nodiscard]] bool hasSeries() const;
     [[nodiscard]] series::Kind seriesKind() const;
     [[nodiscard]] QString seriesText() const;
