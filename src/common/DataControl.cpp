@@ -11,21 +11,6 @@ bool isTextType(dao::DataType type)
     return type == dao::DataType::Text || type == dao::DataType::Memo;
 }
 
-bool isNumberType(dao::DataType type)
-{
-    switch (type) {
-    case dao::DataType::Byte:
-    case dao::DataType::Integer:
-    case dao::DataType::Long:
-    case dao::DataType::Currency:
-    case dao::DataType::Single:
-    case dao::DataType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The value as the bound control would leave it in the field.
 QVariant fieldValue(const QVariant& value, dao::DataType type)
 {
@@ -40,7 +25,7 @@ bool sameValue(const QVariant& stored, const QVariant& edited, dao::DataType typ
         return stored.isNull() == edited.isNull() || (isTextType(type) && stored.toString() == edited.toString());
     if (type == dao::DataType::Boolean)
         return stored.toBool() == edited.toBool();
-    if (isNumberType(type)) {
+    if (dao::isNumberType(type)) {
         bool a = false;
         bool b = false;
         const double x = stored.toDouble(&a);

@@ -18,20 +18,10 @@ bool isNull(const QVariant& value)
     return !value.isValid() || value.isNull();
 }
 
-bool isNumberType(dao::DataType type)
+// Yes/No carries over into numbers as -1/0, so it counts as a number here.
+bool takesNumber(dao::DataType type)
 {
-    switch (type) {
-    case dao::DataType::Boolean:
-    case dao::DataType::Byte:
-    case dao::DataType::Integer:
-    case dao::DataType::Long:
-    case dao::DataType::Currency:
-    case dao::DataType::Single:
-    case dao::DataType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return type == dao::DataType::Boolean || dao::isNumberType(type);
 }
 
 bool isTextType(dao::DataType type)
@@ -273,7 +263,7 @@ QVariant ConvertFieldValue(const QVariant& value, const FieldCopyInfo& info)
     } else if (info.NewType == dao::DataType::Boolean && value.metaType().id() == QMetaType::QString &&
                booleanWord(value.toString())) {
         result = *booleanWord(value.toString());
-    } else if (isNumberType(info.NewType)) {
+    } else if (takesNumber(info.NewType)) {
         result = ConvertToFieldType(numberOf(value), info.NewType);
     } else if (info.NewType == dao::DataType::Date) {
         result = ConvertToFieldType(value, dao::DataType::Date);

@@ -21,6 +21,22 @@ enum class DataType : std::int16_t {
     Memo = 12,
 };
 
+// Byte to Double: the kinds that hold a number (Boolean, though stored as -1/0, is not one of them).
+[[nodiscard]] constexpr bool isNumberType(DataType type)
+{
+    switch (type) {
+    case DataType::Byte:
+    case DataType::Integer:
+    case DataType::Long:
+    case DataType::Currency:
+    case DataType::Single:
+    case DataType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Field attribute bits.
 namespace FieldAttr {
 inline constexpr std::int32_t FixedField = 0x1;
