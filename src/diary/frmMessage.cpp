@@ -93,6 +93,18 @@ void frmMessage::buildControls()
     lblDaysUnit = label("Label1_9", QStringLiteral("days"), {330, 195});
     lblRead = label("Label1_0", QStringLiteral("Read"), {390, 195});
 
+    // A caption wider in the desktop's font than its design width grows; one left of its box grows to the left.
+    for (QLabel* l : {lblTo, lblFrom, lblDateCaption, lblDeleteAfter, lblDays, lblDaysUnit, lblRead}) {
+        QRect r = m_twips.value(l);
+        const int needed = platform::pixelsToTwips(l->sizeHint().width());
+        if (needed <= r.width())
+            continue;
+        if (l == lblDateCaption || l == lblDeleteAfter || l == lblRead)
+            m_shift.insert(l, needed - r.width());
+        r.setWidth(needed);
+        m_twips.insert(l, r);
+    }
+
     const auto combo = [this](const char* name) {
         auto* c = named(new QComboBox(this), name);
         c->setEditable(true);
@@ -292,7 +304,7 @@ void frmMessage::Form_Resize()
     const int h = client.height();
     const auto at = [this](QWidget* c, int left, int top) {
         QRect r = m_twips.value(c);
-        r.moveTo(left, top);
+        r.moveTo(left - m_shift.value(c), top);
         setTwips(c, r);
     };
     const auto sizeOf = [this](QWidget* c) { return m_twips.value(c).size(); };

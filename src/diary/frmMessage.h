@@ -84,6 +84,7 @@ private:
 
     common::FieldBinder m_binder;
     QHash<const QWidget*, QRect> m_twips;
+    QHash<const QWidget*, int> m_shift; // twips a caption grew to the left
     QPixmap m_picture;
 };
 
