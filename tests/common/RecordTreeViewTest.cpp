@@ -1,6 +1,6 @@
 #include "common/RecordTreeView.h"
 
-#include "DbFixture.h"
+#include "BooksTreeFixture.h"
 #include "data/Globals.h"
 
 #include <QTreeWidget>
@@ -10,24 +10,8 @@ namespace {
 
 using common::TreeGrouping;
 
-class RecordTreeViewTest : public commontest::DbFixture
+class RecordTreeViewTest : public commontest::BooksTreeFixture
 {
-protected:
-    void SetUp() override
-    {
-        DbFixture::SetUp();
-        m_books = makeDatabase(data::DatabaseFile::Books);
-    }
-    qint64 book(const QVariant& title, const QVariant& author, const QVariant& category)
-    {
-        return insert(m_books, "BOOKS", {{"TITLE", title}, {"AUTHOR", author}, {"CATEGORY", category}});
-    }
-    common::RecordTreeRequest request(TreeGrouping grouping, const QString& field, bool upper = false) const
-    {
-        return {m_books, "BOOKS", field, grouping, "K", upper};
-    }
-
-    QString m_books;
 };
 
 TEST_F(RecordTreeViewTest, TreeWidgetFillAndSelect)
