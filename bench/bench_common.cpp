@@ -1,6 +1,7 @@
 // Start-up and record-book passes of the shared procedures on realistic sizes:
 // - a book's tree grouped by initial over 10,000 records (36 queries), built and put into the tree control;
 // - the start-up roll-forward over 5,000 recurring appointments that all lie a period behind.
+#include "SchemaFile.h"
 #include "common/RecordTree.h"
 #include "common/RecordTreeView.h"
 #include "common/StartupPasses.h"
@@ -26,15 +27,7 @@ QString makeDatabase(const QString& folder, data::DatabaseFile file)
     const data::FileSchema& schema = data::fileSchema(file);
     const QString path = QDir(folder).filePath(
         QString::fromLatin1(schema.defaultFileName.data(), qsizetype(schema.defaultFileName.size())));
-    auto db = dao::Engine::instance().createDatabase(path);
-    if (!db)
-        qFatal("cannot create %s", qUtf8Printable(path));
-    auto defs = db->tableDefs();
-    for (const data::TableSpec& spec : schema.tables) {
-        auto def = data::createTableDef(spec, [] { return false; });
-        if (!def || !defs->append(*def))
-            qFatal("cannot create table %s", spec.name.data());
-    }
+    (void)benchdata::createSchemaFile(path, file);
     return path;
 }
 

@@ -2,6 +2,7 @@
 // - opening the editor on one appointment: loading the window for its mode, reading the keys of its list and
 //   the one row; aim under 50 ms, for the list of a week and for the list of all records;
 // - moving to the next appointment (writing nothing, as nothing changed); aim under 5 ms.
+#include "SchemaFile.h"
 #include "common/FormRegistry.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
@@ -25,10 +26,7 @@ public:
     Diary()
     {
         path = folder.filePath(QStringLiteral("ZELTO.MDB"));
-        auto created = dao::Engine::instance().createDatabase(path);
-        auto defs = created->tableDefs();
-        for (const data::TableSpec& spec : data::fileSchema(data::DatabaseFile::Main).tables)
-            (void)defs->append(*data::createTableDef(spec, [] { return false; }));
+        auto created = benchdata::createSchemaFile(path, data::DatabaseFile::Main);
         for (const char* subject : {"ANNIVERSARY", "BIRTHDAY", "HOLIDAY", "SPORT", "WORK"})
             (void)created->execute(QStringLiteral("insert into [SUBJECTS] ([SUBJECT]) values (?)"),
                                    {QString::fromLatin1(subject)});

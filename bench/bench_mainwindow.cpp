@@ -3,6 +3,7 @@
 //   ten-year diary (50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB); aim 5 ms for a month and
 //   50 ms for a year;
 // - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
+#include "SchemaFile.h"
 #include "TenYearDiary.h"
 #include "common/DataGridModel.h"
 #include "data/EngineIndexes.h"
@@ -34,10 +35,7 @@ public:
     Diary()
     {
         path = folder.filePath(QStringLiteral("ZELTO.MDB"));
-        auto created = dao::Engine::instance().createDatabase(path);
-        auto defs = created->tableDefs();
-        for (const data::TableSpec& spec : data::fileSchema(data::DatabaseFile::Main).tables)
-            (void)defs->append(*data::createTableDef(spec, [] { return false; }));
+        auto created = benchdata::createSchemaFile(path, data::DatabaseFile::Main);
         (void)data::CreateEngineIndexes(*created, data::DatabaseFile::Main);
         ready = benchdata::fillTenYearDiary(
             *created, {.today = kToday, .busyWeek = mainwindow::firstDayOfWeek(kBusyDay, 1), .busyRows = 5000});

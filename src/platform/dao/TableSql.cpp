@@ -31,21 +31,6 @@ bool isTextual(DataType type)
     return type == DataType::Text || type == DataType::Memo;
 }
 
-bool isNumeric(DataType type)
-{
-    switch (type) {
-    case DataType::Byte:
-    case DataType::Integer:
-    case DataType::Long:
-    case DataType::Currency:
-    case DataType::Single:
-    case DataType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString quoteName(const QString& name)
@@ -89,7 +74,7 @@ std::optional<QString> defaultSql(const Field& field)
     if (ok) {
         if (isTextual(field.type()))
             return quoteText(text);
-        if (isNumeric(field.type()) || field.type() == DataType::Boolean)
+        if (isNumberType(field.type()) || field.type() == DataType::Boolean)
             return QLocale::c().toString(number, 'g', 17);
     }
     return std::nullopt;
