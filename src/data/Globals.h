@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace data {
@@ -143,10 +144,19 @@ struct AppGlobals
     double ReminderAppointmentID = 0;
     // Which field the date picker fills: "A", "B", "E" the date cells of the three due grids.
     QString DateRequestCode;
-    // The diary editor's mode, "A" appointments, "B" bills, "E" events; set by its openers before it loads.
+    // The mode letter of the editing window about to open: "A", "B", "E" the diary editor, else the first letter
+    // of the record book's code ("N" notes, "J" journal, "M" vehicles, ...). Set by the openers before it loads.
     QString EditMode;
-    // The ID of the row the diary editor shows; 0 for none.
+    // The ID of the row the last editing window showed; 0 for none. The record-book grid stands on it afterwards.
     qint64 CurrentRecordID = 0;
+
+    // ---- The record-book browser ----
+    // The category shown before a tool window (Calculator, Income, ...) took over; shown again when it closes.
+    QString LastCategory;
+    // The admin password was given in this run: the Passwords and Journal books may be shown.
+    bool AdminAccessGranted = false;
+    // The query the record-book grid is bound to, by book code ("P", "K", "MV", ...).
+    std::map<QString, SqlQuery> BookQuery;
     // The file a record form and the file and picture picker hand each other: the record's file before the
     // picker opens, the chosen one after it closed.
     QString FilePickerPath;

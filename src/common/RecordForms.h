@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <map>
+
+class QDialog;
+class QWidget;
+
+// The record forms the record-book browser opens: which mode letter each book's form gets and who opens it.
+// The books register their openers when the program starts; a book without one opens nothing.
+namespace common {
+
+// What a record form may ask of the window that opened it. Every member may be empty.
+struct RecordFormContext
+{
+    QWidget* parent = nullptr; // the window the form is laid over
+    // The opener's message and clock checks off while a further modal window of the form is open, and back to
+    // the states they had.
+    std::function<void()> pauseTimers{};
+    std::function<void()> resumeTimers{};
+    // A backup date was changed: the opener checks its backup indicator again.
+    std::function<void()> backupChanged{};
+    // Shows the form modally and returns when it has closed; default exec().
+    std::function<void(QDialog& form)> showModal{};
+
+    // showModal, else exec().
+    void runModal(QDialog& form) const;
+};
+
+// Loads the form, adds a blank record (AddNewRecord) when `id` is 0 or else moves to the record with that ID
+// (staying where it is when there is none), shows it modally and returns the ID of the record it showed last
+// (CurrentRecordID), 0 for none.
+using RecordFormOpener = std::function<qint64(const RecordFormContext& context, qint64 id)>;
+
+// One book of the table: its code, the mode letter the form reads from EditMode, and the code under which the
+// form's opener is registered (the contact views share the contacts form, the journal the notes form).
+struct RecordFormRow
+{
+    QString code;
+    QString editMode;
+    QString formCode;
+};
+
+class RecordForms
+{
+public:
+    // The program's one registry.
+    [[nodiscard]] static RecordForms& instance();
+
+    // The book's row of the table; null for codes without a record form (G, H, the diary codes, ...).
+    [[nodiscard]] static const RecordFormRow* row(const QString& sectionCode);
+
+    // Registers (or replaces) the opener of the form filed under `formCode` ("K", "P", "N", ...).
+    void registerForm(const QString& formCode, RecordFormOpener opener);
+    void unregisterForm(const QString& formCode);
+
+    // The opener registered under `formCode`; null when none is.
+    [[nodiscard]] const RecordFormOpener* registered(const QString& formCode) const;
+    // The opener that serves `sectionCode`; null when the code has no row or its form is not registered.
+    [[nodiscard]] const RecordFormOpener* opener(const QString& sectionCode) const;
+
+private:
+    std::map<QString, RecordFormOpener> m_openers;
+};
+
+// Registers an opener for its lifetime and restores what was registered before (tests, short-lived hosts).
+class ScopedRecordForm
+{
+public:
+    ScopedRecordForm(QString formCode, RecordFormOpener opener);
+    ~ScopedRecordForm();
+    ScopedRecordForm(const ScopedRecordForm&) = delete;
+    ScopedRecordForm& operator=(const ScopedRecordForm&) = delete;
+
+private:
+    QString m_code;
+    RecordFormOpener m_previous;
+};
+
+} // namespace common
