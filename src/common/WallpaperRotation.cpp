@@ -99,8 +99,6 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     const std::optional<bool> on = truthValue(setting(run.iniPath, "Wallpaper"));
     if (!on.value_or(false))
         return WallpaperOutcome::Off;
-    if (setting(run.iniPath, "WallpaperFolder").isEmpty())
-        return WallpaperOutcome::Off;
     const std::optional<int> days = WallpaperPeriodDays(setting(run.iniPath, "WallpaperPeriod"));
     if (!days)
         return WallpaperOutcome::Off;

@@ -18,7 +18,7 @@ namespace common {
 [[nodiscard]] QStringList ReadWallpaperList(const QString& listFile);
 
 enum class WallpaperOutcome {
-    Off,        // switch off, gate key empty or period name unknown
+    Off,        // switch off or period name unknown
     NotDue,     // the period has not passed, or the last day is no date
     NoPicture,  // no entry of the list names an existing file
     Unreadable, // the drawn picture could not be read or the bitmap not written

@@ -27,11 +27,10 @@ protected:
     }
     QString setting(const QString& key) { return common::ReadIniSetting(m_ini, "Settings", key, "<missing>"); }
 
-    // Rotation on, gated, with the period and the day of the last change (none: the key stays missing).
+    // Rotation on, with the period and the day of the last change (none: the key stays missing).
     void switchOn(const QString& period, const QString& lastChange = {})
     {
         setting("Wallpaper", "TRUE");
-        setting("WallpaperFolder", "x");
         setting("WallpaperPeriod", period);
         if (!lastChange.isEmpty())
             setting("WallpaperDate", lastChange);
@@ -109,15 +108,12 @@ TEST_F(WallpaperRotationTest, WhenTheRotationIsDue)
     }
 }
 
-TEST_F(WallpaperRotationTest, SwitchedOffOrUngatedNothingHappens)
+TEST_F(WallpaperRotationTest, SwitchedOffNothingHappens)
 {
     list({picture("beach.png")});
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off); // a first start: no keys at all
     switchOn("Daily");
     setting("Wallpaper", "FALSE");
-    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off);
-    setting("Wallpaper", "TRUE");
-    setting("WallpaperFolder", "");
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off);
     EXPECT_TRUE(desktop.pictures().isEmpty());
     EXPECT_EQ(setting("WallpaperDate"), "<missing>");

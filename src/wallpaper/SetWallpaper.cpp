@@ -1,0 +1,52 @@
+#include "wallpaper/SetWallpaper.h"
+
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "platform/AppHome.h"
+#include "platform/WallpaperSetter.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace wallpaper {
+
+namespace {
+
+const QString kSettings = QString::fromLatin1(common::kSettingsSection);
+
+} // namespace
+
+SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, const QString& iniPath)
+{
+    QImageReader reader(picture);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return SetOutcome::Unreadable;
+    const QString bitmap = QDir(programFolder).filePath(QStringLiteral("WallChang.bmp"));
+    QSaveFile file(bitmap);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP")) {
+        file.cancelWriting();
+        return SetOutcome::NotWritten;
+    }
+    if (!file.commit())
+        return SetOutcome::NotWritten;
+    const QString command = common::ReadIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCommand"), {});
+    if (!platform::wallpaperSetter().setWallpaper(bitmap, command))
+        return SetOutcome::Refused;
+    (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"), picture);
+    return SetOutcome::Set;
+}
+
+QString settingsPath()
+{
+    return platform::appHomeFile(QStringLiteral("zeltoreminder.ini"));
+}
+
+QString listPath()
+{
+    return platform::appHomeFile(QStringLiteral("Wallpaper.txt"));
+}
+
+} // namespace wallpaper

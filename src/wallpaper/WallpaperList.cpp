@@ -1,0 +1,103 @@
+#include "wallpaper/WallpaperList.h"
+
+#include "platform/VbRuntime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace wallpaper {
+
+QStringList loadWallpaperFile(const QString& listFile)
+{
+    QFile file(listFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries;
+    for (const QString& item : vb::InputItems(QString::fromUtf8(file.readAll()))) {
+        if (!vb::Trim(item).isEmpty() && QFileInfo(item).isFile())
+            entries.append(item);
+    }
+    return entries;
+}
+
+bool saveWallpaperFile(const QString& listFile, const QStringList& entries)
+{
+    QByteArray bytes;
+    for (const QString& entry : entries) {
+        if (vb::Trim(entry).isEmpty() || !fitsWallpaperFile(entry))
+            continue;
+        bytes += '"' + entry.toUtf8() + "\"\r\n";
+    }
+    QSaveFile file(listFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool fitsWallpaperFile(const QString& path)
+{
+    return !path.contains(u'"') && !path.contains(u'\r') && !path.contains(u'\n');
+}
+
+WallpaperList::WallpaperList(QStringList entries) : m_entries(std::move(entries))
+{
+    if (!m_entries.isEmpty())
+        m_selected = 0;
+}
+
+QString WallpaperList::selectedEntry() const
+{
+    return m_selected >= 0 && m_selected < m_entries.size() ? m_entries.at(m_selected) : QString();
+}
+
+void WallpaperList::select(qsizetype index)
+{
+    m_selected = index >= 0 && index < m_entries.size() ? index : -1;
+}
+
+bool WallpaperList::add(const QString& path)
+{
+    if (path.isEmpty() || m_entries.contains(path))
+        return false;
+    m_entries.append(path);
+    return true;
+}
+
+bool WallpaperList::removeSelected()
+{
+    if (m_selected < 0 || m_selected >= m_entries.size())
+        return false;
+    m_entries.removeAt(m_selected);
+    if (m_selected >= m_entries.size())
+        m_selected = m_entries.size() - 1;
+    return true;
+}
+
+void WallpaperList::clear()
+{
+    m_entries.clear();
+    m_selected = -1;
+}
+
+bool WallpaperList::selectRandom(const std::function<qsizetype(qsizetype)>& draw)
+{
+    if (m_entries.isEmpty())
+        return false;
+    select(std::clamp<qsizetype>(draw(m_entries.size()), 0, m_entries.size() - 1));
+    return true;
+}
+
+void WallpaperList::selectOrAppend(const QString& path)
+{
+    qsizetype index = m_entries.indexOf(path);
+    if (index < 0) {
+        m_entries.append(path);
+        index = m_entries.size() - 1;
+    }
+    m_selected = index;
+}
+
+} // namespace wallpaper

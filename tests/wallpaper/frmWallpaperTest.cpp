@@ -1,0 +1,95 @@
+#include "wallpaper/frmWallpaper.h"
+
+#include "common/PictureDisplay.h"
+#include "common/SettingsFile.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+#include "support/WallpaperRecorder.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class frmWallpaperTest : public testsupport::TempHomeTest
+{
+protected:
+    QString picture(const QString& name)
+    {
+        QImage image(QSize(30, 20), QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        const QString path = homeFile(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+    QString ini() const { return homeFile("zeltoreminder.ini"); }
+    std::unique_ptr<wallpaper::frmWallpaper> open()
+    {
+        return std::make_unique<wallpaper::frmWallpaper>(homeFile("Wallpaper.txt"), ini(), home());
+    }
+    static void chooseFile(wallpaper::frmWallpaper& window, const QString& name)
+    {
+        const QList<QListWidgetItem*> found = window.File1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << qPrintable(name);
+        window.File1->setCurrentItem(found.first());
+    }
+};
+
+TEST_F(frmWallpaperTest, AddPreviewSetAndRemoveAllThenClose)
+{
+    const QString first = picture("a.png");
+    const QString second = picture("b.jpg.png");
+    auto window = open();
+    window->showFolder(home());
+    chooseFile(*window, "a.png");
+    EXPECT_EQ(window->selectedFile(), first);
+    EXPECT_TRUE(window->picImage->hasPicture());
+    window->cmdAdd_Click();
+    window->cmdAdd_Click();
+    chooseFile(*window, "b.jpg.png");
+    window->cmdAdd_Click();
+    EXPECT_EQ(window->list().entries(), QStringList({first, second}));
+    EXPECT_EQ(window->lblFiles->text(), "2");
+
+    testsupport::WallpaperRecorder desktop;
+    window->lstAuto_Click(0);
+    window->cmdSetWallpaper_Click();
+    EXPECT_EQ(window->cmdCurrent->text(), first);
+    EXPECT_EQ(common::ReadIniSetting(ini(), "Settings", "WallpaperCurrent", ""), first);
+
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        window->cmdRemoveAll_Click();
+    }
+    EXPECT_EQ(window->lblFiles->text(), "0");
+    window->close();
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"), QByteArray());
+
+    // The current wallpaper is not in the (now empty) list: its button appends it.
+    auto again = open();
+    EXPECT_EQ(again->cmdCurrent->text(), first);
+    again->cmdCurrent_Click();
+    EXPECT_EQ(again->list().entries(), QStringList({first}));
+    EXPECT_EQ(again->lblFiles->text(), "1");
+}
+
+TEST_F(frmWallpaperTest, ARefusedWallpaperSaysSoAndKeepsTheCurrentOne)
+{
+    const QString chosen = picture("c.png");
+    writeHomeFile("Wallpaper.txt", ("\"" + chosen + "\"\r\n").toUtf8());
+    auto window = open();
+    EXPECT_EQ(window->selectedFile(), chosen); // the first entry is selected and previewed at start
+    testsupport::WallpaperRecorder desktop;
+    desktop.setSucceeds(false);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    window->cmdSetWallpaper_Click();
+    EXPECT_EQ(script.lastMessage(), "Error changing wallpaper");
+    EXPECT_EQ(window->cmdCurrent->text(), "");
+}
+
+} // namespace
