@@ -1,0 +1,153 @@
+#include "books/RecordPage.h"
+
+#include "common/DbValues.h"
+#include "platform/rtf/Windows1252.h"
+
+#include <QSaveFile>
+#include <QUrl>
+#include <cmath>
+
+namespace books {
+
+namespace {
+
+// Characters the code page lacks become numeric references, so nothing is lost.
+void appendEncoded(QByteArray& out, const QString& text)
+{
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            out += "&#" + QByteArray::number(QChar::surrogateToUcs4(*it, *(it + 1))) + ';';
+            ++it;
+        } else if (const auto byte = rtf::detail::windows1252Byte(*it)) {
+            out += static_cast<char>(*byte);
+        } else {
+            out += "&#" + QByteArray::number(it->unicode()) + ';';
+        }
+    }
+}
+
+class PageWriter
+{
+public:
+    void line(const QString& text)
+    {
+        appendEncoded(m_bytes, text);
+        m_bytes += "\r\n";
+    }
+    void lines(const QStringList& texts)
+    {
+        for (const QString& t : texts)
+            line(t);
+    }
+    [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+QString escaped(const QString& value)
+{
+    return value.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
+}
+
+const QString kSpan = QStringLiteral("<span style='font-style: normal'>");
+const QString kListEnd = QStringLiteral("</address> <address>");
+
+} // namespace
+
+QStringList pageLines(const QString& value)
+{
+    QStringList out;
+    QString rest = value;
+    while (!rest.isEmpty()) {
+        const qsizetype at = rest.indexOf(QStringLiteral("\r\n"));
+        if (at < 0) {
+            out << rest;
+            break;
+        }
+        out << rest.left(at);
+        rest = rest.mid(at + 2);
+    }
+    return out;
+}
+
+QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status* detailError)
+{
+    PageWriter page;
+    const auto text = [&](const QString& control) { return in.text ? in.text(control) : QString(); };
+    for (const PageBlock& block : def.page) {
+        switch (block.kind) {
+        case PageBlockKind::Picture:
+            if (!in.picturePath.isEmpty()) {
+                // A quoted, encoded file link: blanks and quotes in the path cannot end the attribute.
+                const QString src = QString::fromLatin1(QUrl::fromLocalFile(in.picturePath).toEncoded())
+                                        .replace(u'\'', QStringLiteral("%27"));
+                page.line(QStringLiteral("<p><img border='0' src='") + src + QStringLiteral("' width=") +
+                          QString::number(std::nearbyint(in.pictureWidth * 0.1), 'f', 0) + QStringLiteral(" height=") +
+                          QString::number(std::nearbyint(in.pictureHeight * 0.1), 'f', 0) +
+                          QStringLiteral(" align='right'></i></p>"));
+            }
+            break;
+        case PageBlockKind::Lines:
+            page.lines(block.lines);
+            break;
+        case PageBlockKind::Value:
+            page.lines(block.lines);
+            page.line(escaped(text(block.control)));
+            break;
+        case PageBlockKind::Field: {
+            const QString value = text(block.control);
+            if (value.trimmed().isEmpty())
+                break;
+            page.lines(block.lines);
+            page.line(kSpan + escaped(value) + QStringLiteral("  </span> </address>"));
+            page.lines(block.after);
+            break;
+        }
+        case PageBlockKind::List:
+            page.lines(block.lines);
+            for (const QString& l : pageLines(text(block.control)))
+                page.line(kSpan + QStringLiteral(" - ") + escaped(l) + kListEnd);
+            break;
+        case PageBlockKind::Text:
+            page.lines(block.lines);
+            for (const QString& l : pageLines(text(block.control)))
+                page.line(kSpan + escaped(l) + kListEnd);
+            break;
+        case PageBlockKind::Detail: {
+            page.lines(block.lines);
+            dao::Status status;
+            auto database = common::db::open(in.databasePath);
+            if (!database) {
+                status = database.error();
+            } else if (auto rs = database->openRecordset(block.detailSql, dao::RecordsetType::Snapshot, {in.recordId});
+                       !rs) {
+                status = rs.error();
+            } else {
+                for (; !rs->eof(); status = rs->moveNext()) {
+                    if (!status.ok())
+                        break;
+                    page.line(kSpan + QStringLiteral(" - ") + escaped(common::db::text(rs->get(rs->fieldName(0)))) +
+                              kListEnd);
+                }
+            }
+            if (detailError && !status.ok() && detailError->ok())
+                *detailError = status;
+            break;
+        }
+        }
+    }
+    return page.bytes();
+}
+
+dao::Status writeRecordPage(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return common::db::error(
+            dao::Err::PermissionDenied, QStringLiteral("RecordPage"),
+            QStringLiteral("The record page %1 could not be written: %2").arg(path, file.errorString()));
+    return {};
+}
+
+} // namespace books
