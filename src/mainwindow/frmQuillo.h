@@ -127,6 +127,8 @@ public:
     void DisableButtons(int count, bool enabled);
     // Shows a category: a due-list view, or a tool ("Calculator"); record books are not shown here yet.
     void DisplayCategory(const QString& category);
+    // The calendar window, modally over this one; the toolbar is left as it is.
+    void ShowCalendarWindow();
     void Zeltoquiet();
     void EditDateTime();
 
@@ -215,6 +217,8 @@ private:
     void reportFeedFailure(const dao::Error& error) const;
     // Opens the editor modally on row `id` of the grid's period (0: a new row), then reads the grid again.
     void openDiaryEditor(mainwindow::DueGrid grid, qint64 id);
+    // The diary windows' host: this window, its clock and its program folder.
+    void prepareDiaryHost();
 
     MainWindowServices m_services;
     data::AppGlobals& m_globals;

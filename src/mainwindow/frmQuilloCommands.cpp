@@ -217,6 +217,8 @@ void frmQuillo::DisplayCategory(const QString& category)
     }
     if (category == QLatin1String("Calculator"))
         frmCalculator::showCalculator(this);
+    if (category == QLatin1String("Calendar"))
+        ShowCalendarWindow();
     // The record books and the calendar open in windows of their own, which are not part of this window.
 }
 

@@ -1,5 +1,6 @@
 // The openers of the diary editor: from a due grid's row, or a new row when the grid has none.
 #include "diary/DiaryOpeners.h"
+#include "diary/frmCalendar.h"
 #include "diary/frmRecord.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/frmQuillo.h"
@@ -20,12 +21,24 @@ QPixmap buttonPicture(const QPushButton* button)
 
 } // namespace
 
-void frmQuillo::openDiaryEditor(DueGrid grid, qint64 id)
+void frmQuillo::prepareDiaryHost()
 {
     diary::DiaryHost& host = diary::diaryHost();
     host.mainWindow = this;
     host.now = [this] { return now(); };
     host.programFolder = m_services.programFolder;
+}
+
+void frmQuillo::ShowCalendarWindow()
+{
+    prepareDiaryHost();
+    diary::showCalendar(this);
+}
+
+void frmQuillo::openDiaryEditor(DueGrid grid, qint64 id)
+{
+    prepareDiaryHost();
+    diary::DiaryHost& host = diary::diaryHost();
     host.createAppointsFile = [this] { CreateAppointsFile(); };
     for (int i = 0; i < 3; ++i)
         host.sectionPictures.at(static_cast<std::size_t>(i)) = buttonPicture(cmdCat(i));

@@ -66,8 +66,11 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 if (m_mainWindow)
                     m_mainWindow->DisableButtons(count, enabled);
             },
-        // No calendar window yet: CalendarStart then shows nothing and leaves the toolbar as it is.
-        .showCalendar = {},
+        .showCalendar =
+            [this] {
+                if (m_mainWindow)
+                    m_mainWindow->ShowCalendarWindow();
+            },
         .programFolder = programFolder,
     };
 }

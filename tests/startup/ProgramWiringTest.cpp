@@ -1,5 +1,8 @@
 #include "StartupFixture.h"
+#include "common/FormRegistry.h"
 #include "data/Globals.h"
+#include "diary/frmCalendar.h"
+#include "diary/frmRecord.h"
 #include "mainwindow/frmQuillo.h"
 #include "startup/ProgramStart.h"
 
@@ -21,15 +24,33 @@ protected:
     }
 };
 
-// There is no calendar window to close yet, so nothing would ever enable the toolbar again.
-TEST_F(ProgramWiring, CalendarStartLeavesTheToolbarWorkingWhileThereIsNoCalendar)
+// The calendar opens over the shown main window; the toolbar stays held until a record book is shown.
+TEST_F(ProgramWiring, CalendarStartShowsTheCalendarOverTheMainWindow)
 {
     setIni("CalendarStart", "TRUE");
     startup::ProgramStart program(home());
+    QStringList shown;
+    bool mainWindowVisible = false;
+    diary::diaryHost().showModal = [&](QDialog& dialog) {
+        shown << dialog.objectName();
+        mainWindowVisible = program.mainWindow() && program.mainWindow()->isVisible();
+    };
     ASSERT_EQ(program.load(), startup::Startup::LoadResult::Continue);
     program.splash().LoadZelto();
+    diary::diaryHost() = diary::DiaryHost{};
+    EXPECT_EQ(shown, QStringList({"frmCalendar"}));
+    EXPECT_TRUE(mainWindowVisible);
+    EXPECT_FALSE(common::isFormLoaded<diary::frmCalendar>());
     ASSERT_NE(program.mainWindow(), nullptr);
-    EXPECT_TRUE(program.mainWindow()->isVisible());
+    EXPECT_FALSE(wholeToolbarEnabled(*program.mainWindow()));
+    program.mainWindow()->DisplayCategory(QStringLiteral("Bills"));
+    EXPECT_TRUE(wholeToolbarEnabled(*program.mainWindow()));
+
+    // The Calendar button opens it again, afresh, and leaves the toolbar working.
+    diary::diaryHost().showModal = [&](QDialog& dialog) { shown << dialog.objectName(); };
+    program.mainWindow()->runCommand(mainwindow::Command::Calendar);
+    diary::diaryHost() = diary::DiaryHost{};
+    EXPECT_EQ(shown, QStringList({"frmCalendar", "frmCalendar"}));
     EXPECT_TRUE(wholeToolbarEnabled(*program.mainWindow()));
 }
 
