@@ -47,6 +47,22 @@ int compareValues(const QVariant& a, const QVariant& b)
     return a.toString().compare(b.toString(), Qt::CaseInsensitive);
 }
 
+// "select * from [TABLE]", with a WHERE or ORDER BY or neither: the text before the star, the text after it and the
+// table's name (bracketed or bare). Joins and other forms do not match.
+const QRegularExpression& selectAllPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\s*select\\s+)\\*(\\s+from\\s+(?:\\[([^\\]]+)\\]|([A-Za-"
+                                                           "z_][A-Za-z0-9_]*))(?:\\s+(?:where|order)\\b.*)?)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+QString bracketed(const QString& name)
+{
+    return u'[' + name + u']';
+}
+
 QString plainText(const QVariant& value)
 {
     if (value.isNull())
@@ -91,6 +107,13 @@ void RecordsetModel::setColumns(QList<GridColumn> columns)
     rebuildColumnMap();
     m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
+    // Rows read for other columns lack the new columns' fields.
+    if (!m_wanted.isEmpty() && std::any_of(m_columns.cbegin(), m_columns.cend(), [this](const GridColumn& column) {
+            return !column.field.isEmpty() && !m_wanted.contains(column.field, Qt::CaseInsensitive);
+        })) {
+        const dao::Status read = refresh();
+        Q_UNUSED(read); // a failed read leaves the grid empty, as any refresh does
+    }
 }
 
 int RecordsetModel::columnOfField(const QString& field) const
@@ -151,6 +174,7 @@ dao::Status RecordsetModel::refresh()
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
+    m_wanted.clear();
     rebuildColumnMap();
     endResetModel();
     return database.status();
@@ -163,7 +187,7 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
-    auto rs = database.openRecordset(m_source.query.sql, dao::RecordsetType::Snapshot, m_source.query.params);
+    auto rs = database.openRecordset(readQuery(database), dao::RecordsetType::Snapshot, m_source.query.params);
     if (!rs) {
         status = rs.status();
     } else {
@@ -444,6 +468,70 @@ int RecordsetModel::fieldIndex(const QString& field) const
     return -1;
 }
 
+QStringList RecordsetModel::wantedFields() const
+{
+    QStringList wanted{kIdField};
+    const auto add = [&wanted](const QString& field) {
+        if (!field.isEmpty() && !wanted.contains(field, Qt::CaseInsensitive))
+            wanted << field;
+    };
+    for (const GridColumn& column : m_columns)
+        add(column.field);
+    for (const QString& field : m_source.alsoRead)
+        add(field);
+    return wanted;
+}
+
+QString RecordsetModel::readQuery(dao::Database& database)
+{
+    m_wanted.clear();
+    const QString& sql = m_source.query.sql;
+    // Without columns yet every field is read, so columns set later find their values.
+    if (m_columns.isEmpty() || m_source.table.isEmpty())
+        return sql;
+
+    QString before;
+    QString after;
+    if (isTableSource()) {
+        QString named = sql.trimmed();
+        if (named.startsWith(u'[') && named.endsWith(u']'))
+            named = named.mid(1, named.size() - 2);
+        if (named.compare(m_source.table, Qt::CaseInsensitive) != 0)
+            return sql;
+        // The order a table is read in.
+        before = QStringLiteral("select ");
+        after = QStringLiteral(" from ") + bracketed(m_source.table) + QStringLiteral(" order by rowid");
+    } else {
+        const QRegularExpressionMatch m = selectAllPattern().match(sql);
+        const QString named = m.hasMatch() ? (m.captured(3).isEmpty() ? m.captured(4) : m.captured(3)) : QString();
+        if (named.isEmpty() || named.compare(m_source.table, Qt::CaseInsensitive) != 0)
+            return sql;
+        before = m.captured(1);
+        after = m.captured(2);
+    }
+
+    const dao::Result<QStringList> names = database.fieldNames(m_source.table);
+    if (!names)
+        return sql; // the read reports what is wrong
+    const QStringList wanted = wantedFields();
+    QStringList list;
+    for (const QString& field : wanted) {
+        // A field the table lacks shows nothing, as with every field read.
+        const auto name = std::find_if(names->cbegin(), names->cend(), [&field](const QString& n) {
+            return n.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (name == names->cend())
+            continue;
+        if (name->contains(u']'))
+            return sql;
+        list << bracketed(*name);
+    }
+    if (list.isEmpty())
+        return sql;
+    m_wanted = wanted;
+    return before + list.join(u',') + after;
+}
+
 QString RecordsetModel::cellText(int row, int column) const
 {
     if (isAddRow(row))
@@ -460,8 +548,14 @@ dao::Result<QVariantList> RecordsetModel::readRow(qint64 rowId) const
     auto database = db::open(m_source.databasePath);
     if (!database)
         return database.error();
-    auto rs = database->openRecordset(QStringLiteral("select * from [%1] where [ID] = ?").arg(m_source.table),
-                                      dao::RecordsetType::Snapshot, {rowId});
+    // A narrowed read's fields are all fields of the table; any other query may name what the table lacks.
+    QStringList list;
+    for (const QString& field : m_fields)
+        list << bracketed(field);
+    const QString select = m_wanted.isEmpty() || list.isEmpty() ? QStringLiteral("*") : list.join(u',');
+    auto rs = database->openRecordset(
+        QStringLiteral("select %1 from %2 where [ID] = ?").arg(select, bracketed(m_source.table)),
+        dao::RecordsetType::Snapshot, {rowId});
     if (!rs)
         return rs.error();
     QVariantList values;

@@ -81,11 +81,16 @@ private:
 };
 
 // Where the rows come from and where edits go.
+//
+// A "select * from [table] ..." query, or the bare table name, reads only the fields the model's columns are
+// bound to (hidden columns included), the ID and `alsoRead`; any other query is read as it stands. A field the
+// row styler or a hook reads by name, and that no column is bound to, goes in `alsoRead`.
 struct GridSource
 {
     QString databasePath;
     QString table;        // edits and deletions are written here, by the field ID
     data::SqlQuery query; // a SELECT over `table`, or the bare table name
+    QStringList alsoRead{};
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".
@@ -134,6 +139,9 @@ public:
     // A bare table name as source: such rows cannot be re-ordered.
     [[nodiscard]] bool isTableSource() const;
 
+    // The fields the rows were read with, as the query named them.
+    [[nodiscard]] const QStringList& fields() const { return m_fields; }
+
     // Rows read, without the add row.
     [[nodiscard]] int recordCount() const { return static_cast<int>(m_rows.size()); }
     [[nodiscard]] bool isAddRow(int row) const { return m_allowAddNew && row == recordCount(); }
@@ -176,6 +184,10 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] int fieldIndex(const QString& field) const;
+    // The fields a narrowed read asks for: the ID, the columns' fields and the source's alsoRead, once each.
+    [[nodiscard]] QStringList wantedFields() const;
+    // The query that reads the rows: the source's own, or narrowed to the wanted fields the table has.
+    [[nodiscard]] QString readQuery(dao::Database& database);
     [[nodiscard]] QString cellText(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     void rebuildColumnMap();
@@ -190,6 +202,7 @@ private:
 
     GridSource m_source;
     QStringList m_fields;
+    QStringList m_wanted; // what the last narrowed read asked for; empty when the query was read as it stands
     std::vector<QVariantList> m_rows;
     mutable std::vector<std::optional<RowLook>> m_looks;
 };

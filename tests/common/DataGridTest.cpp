@@ -176,6 +176,70 @@ TEST_F(DataGridTest, SortsInMemoryUntilTheNextRead)
     EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
 }
 
+TEST_F(DataGridTest, ATableWideQueryReadsOnlyWhatTheGridUses)
+{
+    QList<GridColumn> shown = columns();
+    GridColumn missing = bound("GONE", "NOSUCH"); // a field the table lacks stays blank
+    missing.visible = false;
+    shown << missing;
+    const QStringList narrowed{"ID", "DATEDUE", "ToDo", "Priority", "Actioned"};
+    const QStringList whole{"ID", "DATEDUE", "ToDo", "Priority", "Actioned", "UsersName", "IDNUM"};
+    struct Case
+    {
+        const char* sql;
+        QStringList alsoRead;
+        QStringList fields;
+        QStringList todo;
+    };
+    const QStringList all{"paint fence", "Buy bread", "call Sam"};
+    const Case cases[] = {
+        {"select * from [TODO] ORDER BY [ID]", {}, narrowed, all},
+        {"SELECT  *  FROM todo where [Priority] is not null order by [ToDo]",
+         {"usersname", "ToDo"},
+         narrowed + QStringList{"UsersName"},
+         {"Buy bread", "paint fence"}},
+        {"TODO", {"IDNUM"}, narrowed + QStringList{"IDNUM"}, all},
+        {"[TODO]", {}, narrowed, all},
+        // What a query names itself, other tables and joins are read as they stand.
+        {"select [ToDo], [ID] from [TODO] order by [ID]", {}, {"ToDo", "ID"}, all},
+        {"select *, [ToDo] as [Copy] from [TODO] order by [ID]", {}, whole + QStringList{"Copy"}, all},
+        {"select * from [PROFILE]", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        RecordsetModel model;
+        model.setColumns(shown);
+        ASSERT_TRUE(model.setSource({path, "TODO", {c.sql, {}}, c.alsoRead}).ok()) << c.sql;
+        if (!c.fields.isEmpty())
+            EXPECT_EQ(model.fields(), c.fields) << c.sql;
+        else
+            EXPECT_TRUE(model.fields().contains("Surname")) << c.sql;
+        EXPECT_EQ(texts(model, 2), c.todo) << c.sql;
+        EXPECT_TRUE(texts(model, 6).join("").isEmpty()) << c.sql;
+    }
+}
+
+TEST_F(DataGridTest, NarrowedRowsFollowWritesAndNewColumns)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource({path, "TODO", {"select * from [TODO] order by [ID]", {}}, {"UsersName"}}).ok());
+    model.setBeforeWrite([](int, int, QVariantMap& values) { values.insert("UsersName", "Ann"); });
+    ASSERT_TRUE(model.setData(model.index(0, 3), "Urgent"));
+    ASSERT_TRUE(model.setData(model.index(3, 2), "water plants"));
+    EXPECT_EQ(model.value(0, "Priority").toString(), "Urgent");
+    EXPECT_EQ(model.value(0, "UsersName").toString(), "Ann");
+    EXPECT_EQ(model.value(3, "UsersName").toString(), "Ann");
+    EXPECT_EQ(model.id(3), 4);
+    EXPECT_FALSE(model.fields().contains("IDNUM"));
+
+    // A column bound to a field that was not read brings it in.
+    ASSERT_TRUE(dao::Engine::instance().openDatabase(path)->execute("update [TODO] set [IDNUM] = [ID] * 10").ok());
+    QList<GridColumn> more = columns();
+    more << bound("NUMBER", "IDNUM");
+    model.setColumns(more);
+    EXPECT_EQ(texts(model, 6), (QStringList{"10", "20", "30", "40"}));
+}
+
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
 {
     const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};

@@ -5,6 +5,7 @@
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/RecordsetData.h"
 #include "platform/dao/SqlText.h"
+#include "platform/dao/TableSql.h"
 
 #include <sqlite3.h>
 
@@ -176,6 +177,37 @@ Result<TableDef> Database::tableDef(const QString& name)
     if (!*def)
         return layerError(Err::ItemNotFound, Source::TableDefs, name);
     return **def;
+}
+
+Result<QStringList> Database::fieldNames(const QString& table)
+{
+    const char* source = Source::Database;
+    if (!isOpen())
+        return closedDatabase().error();
+    if (Status s = m_connection->refresh(source); !s)
+        return s.error();
+    Result<std::optional<QString>> physical = m_connection->catalogue().tableName(table, source);
+    if (!physical)
+        return physical.error();
+    if (!*physical)
+        return layerError(Err::TableNotFound, source, table);
+    Result<std::optional<QList<Field>>> fields = m_connection->catalogue().fields(**physical, source);
+    if (!fields)
+        return fields.error();
+    QStringList names;
+    if (*fields) {
+        for (const Field& field : **fields)
+            names << field.name();
+        return names;
+    }
+    // A table made by raw SQL: its columns as the engine lists them.
+    Stmt st;
+    const int rc = m_connection->prepare(QStringLiteral("SELECT * FROM ") + quoteName(**physical), st);
+    if (rc != SQLITE_OK)
+        return m_connection->fail(rc, source);
+    for (int col = 0; st && col < sqlite3_column_count(st.get()); ++col)
+        names << QString::fromUtf8(sqlite3_column_name(st.get(), col));
+    return names;
 }
 
 Status Database::beginTrans()

@@ -102,6 +102,8 @@ public:
 
     Result<TableDefs> tableDefs();
     Result<TableDef> tableDef(const QString& name); // 3265 when missing
+    // The names of a table's fields in their order, without reading its whole definition (3078 when missing).
+    Result<QStringList> fieldNames(const QString& table);
     // A new definition in memory, to be filled and appended.
     [[nodiscard]] TableDef createTableDef(const QString& name) const { return TableDef(name); }
     [[nodiscard]] QueryDefs queryDefs() const { return {}; }
