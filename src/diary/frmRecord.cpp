@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
@@ -87,11 +88,6 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
     connect(cmdWebsite, &QPushButton::clicked, this, &frmRecord::cmdWebsite_Click);
     connect(cmdEmail, &QPushButton::clicked, this, [this] { common::SendMailTo(txtEmail->text()); });
     connect(cmdInfo, &QPushButton::clicked, this, &frmRecord::cmdInfo_Click);
-    // The full text's panel opens and closes on its button.
-    connect(cmdFullDetails, &QPushButton::clicked, this, [this] {
-        panFullDetails->setVisible(!panFullDetails->isVisible());
-        panFullDetails->raise();
-    });
     connect(txtSearch, &QLineEdit::textChanged, this, &frmRecord::txtSearch_Change);
     connectSchedulePanel();
     connectEventExtras();
@@ -255,6 +251,8 @@ void frmRecord::dtaData_Reposition()
         optPeriod[2]->setChecked(true);
 
     if (m_mode == u"E") {
+        m_pictureDraw = QRandomGenerator::global()->generateDouble();
+        ShowPic();
         if (vb::Trim(rtbFullDetails->toPlainText()).isEmpty() && !txtEvent->toPlainText().isEmpty())
             rtbFullDetails->setPlainText(txtEvent->toPlainText());
         lblCategory->setText(cboSubject->currentText());

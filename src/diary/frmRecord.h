@@ -12,6 +12,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -23,7 +24,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextDocument;
 class QTextEdit;
+
+namespace common {
+class ClickableLabel;
+class PictureBox;
+} // namespace common
 
 namespace diary {
 
@@ -42,6 +49,10 @@ struct DiaryHost
     std::function<void(const QString& path)> showInfo{};
     // Shows the editor modally and returns when it has closed; default exec().
     std::function<void(QDialog& editor)> showModal{};
+    // Opens the contacts window at the contact `id`; returns when it has closed. Default: nothing opens.
+    std::function<void(qint64 id)> openContact{};
+    // Prints a document as one job; default the system's printer.
+    std::function<void(const QTextDocument& document)> printDocument{};
 };
 
 // The editor's host; the main window fills it.
@@ -82,6 +93,16 @@ public:
     void ShowEmailOptions();
     void cboSubject_Click();
     void GetContactEmail();
+    // The event's picture (lblFilename) fitted into the picture limits at the window's top right; a default
+    // picture when the file is missing.
+    void ShowPic();
+    // The picture picker on the event's picture, then ShowPic.
+    void GetFilePath();
+    void cmdContact_Click();
+    // The full text's panel opens and closes on the Full button and the panel's close box.
+    void cmdFullDetails_Click();
+    // Prints the selected part of the full text, or all of it, after the user agrees.
+    void cmdPrint_Click();
     void cmdUpdate_Click();
     void cmdDelete_Click();
     void cmdReplicate_Click();
@@ -174,10 +195,10 @@ public:
     QFrame* panFullDetails = nullptr;
     QLabel* lblCategory = nullptr;
     QLabel* lblCopy = nullptr;
-    QLabel* picExit = nullptr;
+    common::ClickableLabel* picExit = nullptr;
     QTextEdit* rtbFullDetails = nullptr;
     QLabel* picEvent = nullptr;
-    QLabel* picImage = nullptr;
+    common::PictureBox* picImage = nullptr;
     QGroupBox* fraBill = nullptr;
     std::array<QRadioButton*, 5> optPeriod{};
     QComboBox* cboDay = nullptr;
@@ -257,11 +278,15 @@ private:
     bool m_unloaded = false;
     bool m_searching = false;
     bool m_deleteReleased = false; // the last click on chkDelete came from the mouse
+    double m_pictureDraw = 0;      // chooses the default picture; drawn again when the row changes
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round
 // the clock to 07:55 am.
 [[nodiscard]] QStringList appointmentTimes();
+
+// What the Print button prints of a rich-text box: the selected part with its formatting, or the whole text.
+[[nodiscard]] std::unique_ptr<QTextDocument> documentToPrint(const QTextEdit& box);
 
 // "https://" before an address without a scheme; empty for anything that is not an http or https link.
 [[nodiscard]] QString websiteLink(const QString& text);

@@ -1,12 +1,25 @@
+// The extras of an event: card and e-mail options, the contact, the picture, the full text and its print-out.
+#include "common/ClickableLabel.h"
+#include "common/PictureDisplay.h"
+#include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
+#include "print/PrinterDevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 
 namespace diary {
 
@@ -16,6 +29,11 @@ void frmRecord::connectEventExtras()
     connect(chkEmail, &QCheckBox::clicked, this, &frmRecord::ShowEmailOptions);
     connect(cboSubject, qOverload<int>(&QComboBox::activated), this, &frmRecord::cboSubject_Click);
     txtEmail->installEventFilter(this);
+    connect(cmdContact, &QPushButton::clicked, this, &frmRecord::cmdContact_Click);
+    connect(picImage, &common::PictureBox::clicked, this, &frmRecord::GetFilePath);
+    connect(cmdFullDetails, &QPushButton::clicked, this, &frmRecord::cmdFullDetails_Click);
+    connect(picExit, &common::ClickableLabel::clicked, this, &frmRecord::cmdFullDetails_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmRecord::cmdPrint_Click);
 }
 
 void frmRecord::ShowCardOptions()
@@ -55,6 +73,79 @@ void frmRecord::GetContactEmail()
             address = rs->value(0).valueOr(QVariant()).toString();
     }
     txtEmail->setText(address);
+}
+
+void frmRecord::cmdContact_Click()
+{
+    const auto id = static_cast<qint64>(vb::Val(lblContactID->text()));
+    if (id == 0)
+        return;
+    if (const DiaryHost& host = diaryHost(); host.openContact)
+        host.openContact(id);
+}
+
+void frmRecord::ShowPic()
+{
+    picImage->hide();
+    const QRect at = twips(picImage);
+    // The picture is drawn at the size it fits into; the box then moves to the top right corner.
+    common::ShowFormPicture({.formName = QStringLiteral("frmRecord"), .picImage = picImage}, lblFilename->text(),
+                            QRect(at.left(), at.top(), MaxPictureWidth(), MaxPictureHeight() - 20),
+                            data::appGlobals().SectionCode, m_pictureDraw);
+    const QSize fitted = platform::pixelsToTwips(picImage->size(), screen());
+    setTwips(picImage, QRect(clientTwips().width() - 50 - fitted.width(), 50, fitted.width(), fitted.height()));
+    picImage->lower();
+    picImage->show();
+}
+
+void frmRecord::GetFilePath()
+{
+    const QString current = lblFilename->text();
+    data::appGlobals().FilePickerPath = current;
+    const bool has = !vb::Trim(current).isEmpty();
+    const common::FilePickerResult chosen = common::ShowFilePicker(
+        {.kind = QStringLiteral("Event Picture"), .path = has ? current : QString(), .autoSearch = has}, this);
+    lblFilename->setText(chosen.path);
+    ShowPic();
+}
+
+void frmRecord::cmdFullDetails_Click()
+{
+    panFullDetails->setVisible(!panFullDetails->isVisible());
+    panFullDetails->raise();
+}
+
+std::unique_ptr<QTextDocument> documentToPrint(const QTextEdit& box)
+{
+    auto document = std::make_unique<QTextDocument>();
+    const QTextCursor cursor = box.textCursor();
+    if (cursor.hasSelection()) {
+        document->setDefaultFont(box.document()->defaultFont());
+        QTextCursor(document.get()).insertFragment(cursor.selection());
+    } else {
+        document.reset(box.document()->clone());
+    }
+    return document;
+}
+
+void frmRecord::cmdPrint_Click()
+{
+    if (dialogs::message(QStringLiteral("Do you wish to Print this Entry direct to the Printer?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
+        return;
+    const std::unique_ptr<QTextDocument> document = documentToPrint(*rtbFullDetails);
+    if (const DiaryHost& host = diaryHost(); host.printDocument) {
+        host.printDocument(*document);
+        return;
+    }
+    const auto printer = printing::PrinterDevice::systemPrinter(QStringLiteral("Event"));
+    if (!printer) {
+        dialogs::message(QStringLiteral("No printer is available."), dialogs::Icon::Exclamation);
+        return;
+    }
+    document->print(&printer->printer());
+    if (printer->printer().printerState() == QPrinter::Error)
+        dialogs::message(QStringLiteral("The entry could not be printed."), dialogs::Icon::Exclamation);
 }
 
 } // namespace diary

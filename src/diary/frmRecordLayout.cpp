@@ -1,5 +1,7 @@
 // The editor's geometry: the coordinates its set-up assigns per mode, and the pass that runs on every resize.
 // Everything is in twips; controls take pixels from these at the screen's dpi.
+#include "common/ClickableLabel.h"
+#include "common/PictureDisplay.h"
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
 #include "platform/Twips.h"
@@ -283,6 +285,8 @@ void frmRecord::Form_Resize()
     m_maxPictureWidth = static_cast<int>(std::nearbyint(w * 0.43));
     m_maxPictureHeight = static_cast<int>(std::nearbyint(h * 0.38));
     layoutCommandColumn(w, h);
+    if (m_mode == u"E")
+        ShowPic();
 
     if (!isMinimized()) {
         QRect bar = twips(dtaDataBar);

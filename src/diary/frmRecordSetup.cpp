@@ -1,5 +1,7 @@
 // The editor's controls and its set-up for the mode: lists, bindings, visibility, captions and pictures.
+#include "common/ClickableLabel.h"
 #include "common/FormHelpers.h"
+#include "common/PictureDisplay.h"
 #include "common/RichTextMenu.h"
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
@@ -210,9 +212,10 @@ void frmRecord::buildControls()
     cmdPrint = button("cmdPrint", QStringLiteral("Print"), QStringLiteral(" Print current record "), 0, 0, 750, 750);
     cmdPrint->hide();
 
-    picImage = label("picImage", QString(), 2100, 1560, 3255, 2895);
+    picImage = named(new common::PictureBox(this), "picImage");
     picImage->setToolTip(QStringLiteral("Click to Locate a Picture "));
-    picImage->setAlignment(Qt::AlignCenter);
+    picImage->setCursor(Qt::PointingHandCursor);
+    place(picImage, 2100, 1560, 3255, 2895);
 
     buildNavigator();
     buildSchedulePanel();
@@ -319,7 +322,10 @@ void frmRecord::buildFullDetailsPanel()
     lblCopy = named(new QLabel(QStringLiteral("Copy and Paste or type your full article in here "), panFullDetails),
                     "lblCopy");
     m_twips.insert(lblCopy, QRect(0, 20, 3600, 240));
-    picExit = named(new QLabel(QStringLiteral("X"), panFullDetails), "picExit");
+    picExit = named(new common::ClickableLabel(panFullDetails), "picExit");
+    picExit->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16, 16));
+    picExit->setAlignment(Qt::AlignCenter);
+    picExit->setCursor(Qt::PointingHandCursor);
     picExit->setToolTip(QStringLiteral(" Close the FULL Event "));
     m_twips.insert(picExit, QRect(0, 10, 270, 270));
     rtbFullDetails = named(new QTextEdit(panFullDetails), "rtbFullDetails");

@@ -1,11 +1,26 @@
 #include "DiaryFixture.h"
+#include "common/ClickableLabel.h"
+#include "common/PictureDisplay.h"
+#include "common/ReminderTimer.h"
+#include "common/frmDataPath.h"
 #include "diary/frmRecord.h"
+#include "platform/Twips.h"
+#include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +35,37 @@ protected:
         Row row{{"DATE", diarytest::at(2003, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Tom"}};
         row.append(extra);
         return insert("EVENTS", row);
+    }
+    QString picture(const QString& name, QSize size, Qt::GlobalColor colour)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QDir(home()).mkpath(QFileInfo(homeFile(name)).path());
+        EXPECT_TRUE(image.save(homeFile(name)));
+        return homeFile(name);
+    }
+    // Runs `user` on the modal window once it is open.
+    template <typename Window> static void whenOpen(std::function<void(Window&)> user)
+    {
+        QTimer::singleShot(0, [user] {
+            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            user(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+    }
+    // The colour in the middle of the shown picture, read past the JPEG noise: 'r', 'g', 'b' or '?'.
+    static char centre(const common::PictureBox* box)
+    {
+        const QImage& image = box->image();
+        if (image.isNull())
+            return '?';
+        const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+        return c.red() > 200 && c.green() < 50 && c.blue() < 50   ? 'r'
+               : c.green() > 200 && c.red() < 50 && c.blue() < 50 ? 'g'
+               : c.blue() > 200 && c.red() < 50 && c.green() < 50 ? 'b'
+                                                                  : '?';
     }
 };
 
@@ -111,6 +157,142 @@ TEST_F(RecordEventExtrasTest, ChoosingBirthdayEmptiesAndClosesDateTo)
     form.cboSubject->setCurrentIndex(holidayIndex);
     Q_EMIT form.cboSubject->activated(holidayIndex);
     EXPECT_TRUE(form.txtDateTo->isEnabled());
+}
+
+TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
+{
+    QList<qint64> opened;
+    diary::diaryHost().openContact = [&opened](qint64 id) { opened << id; };
+    const qint64 without = birthday();
+    diary::frmRecord& plain = open("E", without);
+    plain.cmdContact->click();
+    close();
+    const qint64 with = birthday({{"CONTACTID", 42}});
+    diary::frmRecord& linked = open("E", with);
+    linked.cmdContact->click();
+    close();
+    EXPECT_EQ(opened, QList<qint64>{42});
+}
+
+TEST_F(RecordEventExtrasTest, ThePictureSitsTopRightWithinItsLimitsAndAMissingFileShowsADefault)
+{
+    const QString wide = picture("EventPictures/beach.jpg", {800, 200}, Qt::red);
+    for (const char letter : QByteArray("ABCDFGIJKLMNOPQRSTUVW"))
+        picture(QStringLiteral("DefaultPic%1.jpg").arg(QLatin1Char(letter)), {50, 50}, Qt::blue);
+
+    const qint64 id = birthday({{"FILENAME", wide}});
+    diary::frmRecord& form = open("E", id);
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(form.picImage->isVisible());
+    EXPECT_EQ(centre(form.picImage), 'r');
+    const QRect box = form.twips(form.picImage);
+    EXPECT_EQ(box.top(), 50);
+    EXPECT_EQ(box.left() + box.width(), form.clientTwips().width() - 50);
+    EXPECT_LE(box.width(), form.MaxPictureWidth());
+    EXPECT_LE(box.height(), form.MaxPictureHeight() - 20);
+    EXPECT_NEAR(double(box.width()) / box.height(), 4.0, 0.2) << "the picture keeps its proportions";
+
+    QFile::remove(wide);
+    ASSERT_TRUE(form.dtaData.refresh());
+    form.dtaData.moveToKey(id);
+    EXPECT_EQ(centre(form.picImage), 'b') << "a missing file shows a default picture";
+    EXPECT_EQ(form.lblFilename->text(), wide) << "the record keeps its file";
+}
+
+TEST_F(RecordEventExtrasTest, AClickOnThePictureChoosesAnotherThatIsStoredWithTheEvent)
+{
+    const QString old = picture("EventPictures/old.jpg", {100, 100}, Qt::red);
+    const QString chosen = picture("Downloads/party.jpg", {120, 100}, Qt::green);
+    const qint64 id = birthday({{"FILENAME", old}});
+    diary::frmRecord& form = open("E", id);
+    form.show();
+    testsupport::ScriptedAnswers script;
+    script.openFile(chosen);
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+        EXPECT_EQ(picker.windowTitle(), "Event Picture");
+        EXPECT_EQ(picker.lblCurrentPath->text(), old);
+        EXPECT_TRUE(picker.cmdAutoSearch->isEnabled());
+        picker.cmdSearch->click();
+        picker.cmdApply->click();
+    });
+    Q_EMIT form.picImage->clicked();
+    EXPECT_EQ(form.lblFilename->text(), chosen);
+    EXPECT_EQ(centre(form.picImage), 'g');
+    close();
+    EXPECT_EQ(rows("select [FILENAME] from [EVENTS]")[0]["FILENAME"].toString(), chosen);
+
+    // Remove in the picker takes the picture off the event.
+    diary::frmRecord& again = open("E", id);
+    again.show();
+    whenOpen<common::frmDataPath>([](common::frmDataPath& picker) { picker.cmdRemove->click(); });
+    again.GetFilePath();
+    EXPECT_EQ(again.lblFilename->text(), "");
+    close();
+    EXPECT_EQ(rows("select [FILENAME] from [EVENTS]")[0]["FILENAME"].toString(), "");
+}
+
+TEST_F(RecordEventExtrasTest, TheCloseBoxClosesTheFullTextPanel)
+{
+    diary::frmRecord& form = open("E", birthday());
+    form.show();
+    form.cmdFullDetails->click();
+    ASSERT_TRUE(form.panFullDetails->isVisible());
+    QTest::mouseClick(form.picExit, Qt::LeftButton);
+    EXPECT_FALSE(form.panFullDetails->isVisible());
+}
+
+TEST_F(RecordEventExtrasTest, PrintAsksFirstAndPrintsTheSelectionOrTheWholeText)
+{
+    QStringList printed;
+    diary::diaryHost().printDocument = [&printed](const QTextDocument& document) { printed << document.toPlainText(); };
+    data::appGlobals().PrinterPresent = true;
+    diary::frmRecord& form = open("E", birthday());
+    form.show();
+    ASSERT_TRUE(form.cmdPrint->isVisible());
+    form.rtbFullDetails->setHtml("<p>Party at <b>six</b></p><p>Bring a cake</p>");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No).answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+    form.cmdPrint->click();
+    EXPECT_TRUE(printed.isEmpty()) << "No prints nothing";
+    form.cmdPrint->click();
+    QTextCursor six(form.rtbFullDetails->document());
+    six.setPosition(9);
+    six.setPosition(12, QTextCursor::KeepAnchor);
+    form.rtbFullDetails->setTextCursor(six);
+    form.cmdPrint->click();
+    EXPECT_EQ(printed, QStringList({"Party at six\nBring a cake", "six"}));
+    ASSERT_EQ(script.calls().size(), 3u);
+    EXPECT_EQ(script.calls()[0].text, "Do you wish to Print this Entry direct to the Printer?");
+
+    const auto selection = diary::documentToPrint(*form.rtbFullDetails);
+    QTextCursor first(selection.get());
+    first.setPosition(1);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold) << "the selection keeps its formatting";
+}
+
+TEST_F(RecordEventExtrasTest, TheFullTextsMenuPausesTheReminderTimerWhileOpen)
+{
+    QTimer timer;
+    timer.setInterval(60000);
+    timer.start();
+    common::setReminderTimer(&timer);
+    diary::frmRecord& form = open("E", birthday());
+    form.show();
+    form.cmdFullDetails->click();
+    bool menuSeen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        menuSeen = true;
+        EXPECT_EQ(popup->objectName(), "mnuFormat");
+        EXPECT_FALSE(timer.isActive());
+        popup->close();
+    });
+    Q_EMIT form.rtbFullDetails->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menuSeen);
+    EXPECT_TRUE(timer.isActive());
+    common::setReminderTimer(nullptr);
 }
 
 } // namespace
