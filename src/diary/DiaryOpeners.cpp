@@ -1,6 +1,7 @@
 #include "diary/DiaryOpeners.h"
 
 #include "common/FormRegistry.h"
+#include "diary/frmMessage.h"
 #include "diary/frmRecord.h"
 
 namespace diary {
@@ -45,6 +46,31 @@ qint64 runEditor(const QString& mode, const data::SqlQuery& periodQuery, qint64 
     const qint64 shown = data::appGlobals().CurrentRecordID;
     common::unloadForm<frmRecord>();
     return shown;
+}
+
+qint64 openMessageWindow(const common::RecordFormContext& context, qint64 id)
+{
+    data::appGlobals().EditMode = QStringLiteral("M");
+    if (context.parent)
+        diaryHost().mainWindow = context.parent;
+    common::unloadForm<frmMessage>();
+    frmMessage& form = common::defaultInstance<frmMessage>();
+    if (const DiaryHost& host = diaryHost(); host.now)
+        form.now = host.now;
+    if (id == 0)
+        form.AddNewRecord();
+    else
+        form.dtaMessageData.moveToKey(id);
+    context.runModal(form);
+    const qint64 shown =
+        form.dtaMessageData.hasRow() ? form.dtaMessageData.value(QStringLiteral("ID")).toLongLong() : 0;
+    common::unloadForm<frmMessage>();
+    return shown;
+}
+
+void registerRecordForms()
+{
+    common::RecordForms::instance().registerForm(QStringLiteral("M"), openMessageWindow);
 }
 
 } // namespace diary

@@ -49,8 +49,6 @@ struct DiaryHost
     std::function<void(const QString& path)> showInfo{};
     // Shows the editor modally and returns when it has closed; default exec().
     std::function<void(QDialog& editor)> showModal{};
-    // Opens the contacts window at the contact `id`; returns when it has closed. Default: nothing opens.
-    std::function<void(qint64 id)> openContact{};
     // Prints a document as one job; default the system's printer.
     std::function<void(const QTextDocument& document)> printDocument{};
 };

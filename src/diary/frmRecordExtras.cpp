@@ -1,6 +1,7 @@
 // The extras of an event: card and e-mail options, the contact, the picture, the full text and its print-out.
 #include "common/ClickableLabel.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordForms.h"
 #include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "diary/frmRecord.h"
@@ -80,8 +81,20 @@ void frmRecord::cmdContact_Click()
     const auto id = static_cast<qint64>(vb::Val(lblContactID->text()));
     if (id == 0)
         return;
-    if (const DiaryHost& host = diaryHost(); host.openContact)
-        host.openContact(id);
+    // The contacts window opens through the browser's registry; while none is registered nothing opens.
+    const common::RecordFormOpener* open = common::RecordForms::instance().opener(QStringLiteral("P"));
+    if (!open)
+        return;
+    // The contacts window leaves its own mode and record in the program's values; the editor's come back.
+    data::AppGlobals& g = data::appGlobals();
+    const QString editMode = g.EditMode;
+    const qint64 currentRecord = g.CurrentRecordID;
+    g.EditMode = QStringLiteral("P");
+    common::RecordFormContext context;
+    context.parent = this;
+    (void)(*open)(context, id);
+    g.EditMode = editMode;
+    g.CurrentRecordID = currentRecord;
 }
 
 void frmRecord::ShowPic()

@@ -1,5 +1,6 @@
 #include "startup/ProgramStart.h"
 
+#include "diary/DiaryOpeners.h"
 #include "mainwindow/MainWindowFactory.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/AppHome.h"
@@ -48,7 +49,10 @@ ProgramHome claimProgramHome(const QString& home)
     return claimed;
 }
 
-ProgramStart::ProgramStart(const QString& programFolder) : m_splash(hooks(programFolder)) {}
+ProgramStart::ProgramStart(const QString& programFolder) : m_splash(hooks(programFolder))
+{
+    diary::registerRecordForms();
+}
 
 StartupHooks ProgramStart::hooks(const QString& programFolder)
 {

@@ -1,6 +1,7 @@
 #include "DiaryFixture.h"
 #include "common/ClickableLabel.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordForms.h"
 #include "common/ReminderTimer.h"
 #include "common/frmDataPath.h"
 #include "diary/frmRecord.h"
@@ -162,7 +163,12 @@ TEST_F(RecordEventExtrasTest, ChoosingBirthdayEmptiesAndClosesDateTo)
 TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
 {
     QList<qint64> opened;
-    diary::diaryHost().openContact = [&opened](qint64 id) { opened << id; };
+    const common::ScopedRecordForm contacts("P", [&opened](const common::RecordFormContext&, qint64 id) {
+        opened << id;
+        EXPECT_EQ(data::appGlobals().EditMode, "P");
+        data::appGlobals().CurrentRecordID = id; // as a record form does
+        return id;
+    });
     const qint64 without = birthday();
     diary::frmRecord& plain = open("E", without);
     plain.cmdContact->click();
@@ -170,6 +176,8 @@ TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
     const qint64 with = birthday({{"CONTACTID", 42}});
     diary::frmRecord& linked = open("E", with);
     linked.cmdContact->click();
+    EXPECT_EQ(data::appGlobals().EditMode, "E") << "the editor's mode comes back";
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, with) << "the main window finds the event, not the contact";
     close();
     EXPECT_EQ(opened, QList<qint64>{42});
 }

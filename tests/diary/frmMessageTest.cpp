@@ -1,6 +1,7 @@
 #include "diary/frmMessage.h"
 
 #include "DiaryFixture.h"
+#include "diary/DiaryOpeners.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -183,6 +184,47 @@ TEST_F(frmMessageTest, LayoutKeepsTheButtonColumnAndNeverANegativeSize)
         EXPECT_EQ(r.left(), add.left());
     EXPECT_EQ(form.twips(form.lblTo).right() + 1 + 50, form.twips(form.cboName).left());
     EXPECT_EQ(form.twips(form.lblFrom).right() + 1 + 50, form.twips(form.cboFrom).left());
+}
+
+TEST_F(frmMessageTest, TheBrowserOpensTheChosenOrANewMessageThroughTheRegistry)
+{
+    data::appGlobals().UserName = "Ann";
+    message(1, "Ann", "Bob", "first");
+    const qint64 second = message(2, "Bob", "Ann", "second");
+    message(3, "Ann", "Cy", "third");
+    diary::registerRecordForms();
+    const common::RecordFormOpener* open = common::RecordForms::instance().opener("M");
+    ASSERT_NE(open, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        qint64 id;
+        QString shownText;
+    };
+    const Case cases[] = {{"a message of the list", second, "second"}, {"a new message", 0, ""}};
+    for (const Case& c : cases) {
+        qint64 seenId = -1;
+        common::RecordFormContext context;
+        context.showModal = [&](QDialog& window) {
+            auto& form = dynamic_cast<diary::frmMessage&>(window);
+            EXPECT_EQ(data::appGlobals().EditMode, "M");
+            EXPECT_EQ(form.txtMessage->toPlainText(), c.shownText) << c.what;
+            EXPECT_TRUE(form.txtMessage->isEnabled()) << c.what;
+            seenId = form.dtaMessageData.value("ID").toLongLong();
+        };
+        const qint64 shown = (*open)(context, c.id);
+        EXPECT_EQ(shown, seenId) << c.what;
+        EXPECT_NE(shown, 0) << c.what;
+        EXPECT_FALSE(common::isFormLoaded<diary::frmMessage>()) << c.what << ": unloaded when closed";
+        if (c.id != 0) {
+            EXPECT_EQ(shown, c.id) << c.what;
+        }
+    }
+    const auto added = rows("select [FROM], [MESSAGE] from [MESSAGES] where [ID] > 3");
+    ASSERT_EQ(added.size(), 1) << "one new message from the one New opening";
+    EXPECT_EQ(added[0]["FROM"].toString(), "Ann");
+    common::RecordForms::instance().unregisterForm("M");
 }
 
 } // namespace
