@@ -1,22 +1,42 @@
 #include "platform/AppHome.h"
+#include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "stickynote/TerminateWatch.h"
+#include "stickynote/frmSticky.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    QElapsedTimer started;
+    started.start();
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltonote"));
+    // The note lives on with its tray icon while its other windows come and go.
+    QApplication::setQuitOnLastWindowClosed(false);
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
-    if (!platform::prepareAppHome(platform::appHome(), platform::shippedResourcesDir()))
+    const QString home = platform::appHome();
+    if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
+    // A second copy ends at once, without a word and without touching the note.
+    platform::InstanceLock lock(home, QStringLiteral("zeltonote.lock"));
+    if (!lock.tryAcquire())
+        return 0;
+    const stickynote::TerminateWatch terminate;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Zeltonote"));
-    window.resize(400, 300);
-    window.show();
+    stickynote::frmSticky note(stickynote::NoteContext::forFolder(home));
+    QObject::connect(&note, &stickynote::frmSticky::closed, &app, &QCoreApplication::quit);
+    note.show();
+    // Lets a benchmark time the start from launch to the note on screen.
+    if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, [&] {
+            std::fprintf(stderr, "shown after %lld ms\n", static_cast<long long>(started.elapsed()));
+            QCoreApplication::quit();
+        });
     return QApplication::exec();
 }

@@ -3,8 +3,12 @@
 
 #include <QColor>
 #include <QFile>
+#include <QImage>
+#include <QSize>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -20,7 +24,7 @@ constexpr int kMaxWordLength = 32;
 constexpr int kMaxParameterDigits = 10;
 constexpr int kDefaultHalfPoints = 24;
 
-enum class Destination { Text, Hidden, FontTable, ColourTable };
+enum class Destination { Text, Hidden, FontTable, ColourTable, Picture };
 
 struct State
 {
@@ -32,7 +36,8 @@ struct State
     int colour = 0; // index into the colour table; 0 is the default colour
     int font = -1;  // number in the font table; -1 the document's default font
     Destination destination = Destination::Text;
-    int unicodeSkip = 1; // characters that stand in for each \u character
+    int unicodeSkip = 1;       // characters that stand in for each \u character
+    bool pictureIsPng = false; // the picture group holds PNG data (\pngblip); others are not shown
     bool hidden() const { return destination != Destination::Text; }
     bool sameLook(const State& o) const
     {
@@ -121,6 +126,8 @@ private:
         m_groupStart = false;
         if (m_state.destination == Destination::FontTable && !m_fontName.isEmpty())
             endFontName();
+        const bool pictureEnds = m_state.destination == Destination::Picture;
+        const bool png = m_state.pictureIsPng;
         if (m_depth == 0) {
             m_damaged = true; // a closing brace without its opening one
             return;
@@ -130,8 +137,34 @@ private:
             m_state = m_stack.back();
             m_stack.pop_back();
         }
+        if (pictureEnds && m_state.destination != Destination::Picture)
+            endPicture(png);
         if (m_depth == 0)
             m_finished = true;
+    }
+
+    // A PNG picture group becomes an image of the document, shown at its stored size.
+    void endPicture(bool png)
+    {
+        const QByteArray data = QByteArray::fromHex(m_pictureHex);
+        m_pictureHex.clear();
+        if (!png || data.isEmpty() || m_state.hidden())
+            return;
+        QImage image;
+        if (!image.loadFromData(data, "PNG"))
+            return;
+        flush();
+        const QString name = QStringLiteral("rtfpicture%1").arg(++m_pictures);
+        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        if (m_pictureGoal.width() > 0 && m_pictureGoal.height() > 0) {
+            // Twips to the document's points-based pixels at 96 dpi.
+            format.setWidth(m_pictureGoal.width() / 15.0);
+            format.setHeight(m_pictureGoal.height() / 15.0);
+        }
+        m_cursor.insertImage(format);
+        m_pictureGoal = QSize();
     }
 
     void control()
@@ -258,6 +291,17 @@ private:
             if (*parameter > remaining)
                 m_damaged = true;
             m_pos += std::clamp<qsizetype>(*parameter, 0, remaining);
+        } else if (word == "pict" && destination && m_state.destination == Destination::Text) {
+            hide(Destination::Picture);
+            m_state.pictureIsPng = false;
+            m_pictureHex.clear();
+            m_pictureGoal = QSize();
+        } else if (m_state.destination == Destination::Picture && word == "pngblip") {
+            m_state.pictureIsPng = true;
+        } else if (m_state.destination == Destination::Picture && word == "picwgoal") {
+            m_pictureGoal.setWidth(std::clamp(p, 0, 1440 * 100));
+        } else if (m_state.destination == Destination::Picture && word == "pichgoal") {
+            m_pictureGoal.setHeight(std::clamp(p, 0, 1440 * 100));
         } else if (word == "fonttbl" && destination) {
             hide(Destination::FontTable);
         } else if (word == "colortbl" && destination) {
@@ -335,6 +379,10 @@ private:
                 endFontName();
             else if (b >= 0x20 && m_fontName.size() < 256)
                 m_fontName += m_table[b];
+            break;
+        case Destination::Picture:
+            if (hexValue(static_cast<char>(b)) >= 0 && m_pictureHex.size() < kMaxRtfBytes)
+                m_pictureHex += static_cast<char>(b);
             break;
         case Destination::Hidden:
             break;
@@ -429,6 +477,9 @@ private:
     int m_fontNumber = -1;
     QString m_fontName;
     int m_skipFallback = 0;
+    QByteArray m_pictureHex;
+    QSize m_pictureGoal;
+    int m_pictures = 0;
 };
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "platform/rtf/RtfText.h"
 #include "platform/rtf/Windows1252.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextFragment>
 #include <cmath>
 #include <vector>
@@ -87,6 +91,36 @@ void appendText(QByteArray& out, QStringView text)
     }
 }
 
+// An image of the document as a PNG picture group with its shown size in twips; an image the document cannot
+// give back is left out.
+void appendPicture(QByteArray& out, const QTextImageFormat& format, const QTextDocument& document)
+{
+    const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image = resource.value<QImage>();
+    if (image.isNull())
+        image = resource.value<QPixmap>().toImage();
+    if (image.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return;
+    const double width = format.width() > 0 ? format.width() : image.width();
+    const double height = format.height() > 0 ? format.height() : image.height();
+    out += "{\\pict\\pngblip";
+    appendNumber(out, "\\picw", image.width());
+    appendNumber(out, "\\pich", image.height());
+    appendNumber(out, "\\picwgoal", static_cast<int>(std::lround(width * 15)));
+    appendNumber(out, "\\pichgoal", static_cast<int>(std::lround(height * 15)));
+    out += "\r\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 128) {
+        out += hex.mid(at, 128);
+        out += "\r\n";
+    }
+    out += '}';
+}
+
 } // namespace
 
 QByteArray writeRtf(const QTextDocument& document)
@@ -105,6 +139,11 @@ QByteArray writeRtf(const QTextDocument& document)
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            if (fragment.charFormat().isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.length(); ++i)
+                    appendPicture(body, fragment.charFormat().toImageFormat(), document);
+                continue;
+            }
             const Look look = lookOf(fragment.charFormat(), document);
             body += '{';
             appendNumber(body, "\\f", look.family.isEmpty() ? 0 : indexIn(fonts, look.family));
