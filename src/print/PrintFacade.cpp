@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace printing {
 
@@ -285,6 +286,8 @@ bool PrintFacade::PrintEndDoc()
     // The device gives the sheet as it is turned now.
     job.paperTwips = m_printer.device().paperTwips();
     job.previewTitle = m_previewTitle;
+    job.mailAllowed = std::exchange(m_previewMail, true);
+    job.bookletAllowed = std::exchange(m_previewBooklet, true);
     bool ok = !m_failed;
     if (ok && m_inMemory) {
         job.script = std::move(m_memory);

@@ -83,6 +83,10 @@ public:
     // "PRINTER" while none was set.
     [[nodiscard]] QString GetPrintTarget() const;
     void SetPreviewTitle(const QString& title) { m_previewTitle = title; }
+    // The preview of the next finished job without its mail button (`cmdEmail`), or with its booklet button
+    // (`cmdBook`) shown or hidden; both return to the window's design after that job.
+    void HidePreviewMail() { m_previewMail = false; }
+    void SetPreviewBooklet(bool visible) { m_previewBooklet = visible; }
 
     // The script's path while a job on disk is open or being played; empty otherwise.
     [[nodiscard]] QString ScriptPath() const { return m_scriptPath; }
@@ -103,6 +107,8 @@ private:
     JobHandler m_handler;
     QString m_target;
     QString m_previewTitle;
+    bool m_previewMail = true;
+    bool m_previewBooklet = true;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
     QByteArray m_memory;

@@ -19,6 +19,9 @@ struct PrintJob
     QStringList fieldList{QString()};
     QSizeF paperTwips{11906, 16838}; // portrait
     QString previewTitle;
+    // The preview's mail and booklet buttons may be shown for this job (each also needs its own condition).
+    bool mailAllowed = true;
+    bool bookletAllowed = true;
 };
 
 // Plays a print script to a surface. Every play reads the script from its first line with the surface set

@@ -96,7 +96,8 @@ frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     layout->addWidget(PNL_Control);
     layout->addWidget(Frame, 1);
 
-    cmdEmail->setVisible(!data::appGlobals().MailServer.trimmed().isEmpty());
+    cmdEmail->setVisible(m_session.job().mailAllowed && !data::appGlobals().MailServer.trimmed().isEmpty());
+    cmdBook->setVisible(m_session.job().bookletAllowed);
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
         const BusyPointer busy;

@@ -126,12 +126,20 @@ TEST_F(PreviewWindowTest, PagesDialogPrintsOnlyAChangedRangeAndCancelKeepsTheRan
     EXPECT_EQ(printed.back(), QStringLiteral("2-3"));
 }
 
-TEST_F(PreviewWindowTest, MailButtonOnlyWithAMailServer)
+TEST_F(PreviewWindowTest, MailAndBookletButtonsFollowTheServerAndTheJob)
 {
     data::appGlobals().MailServer = QStringLiteral("  ");
     EXPECT_TRUE(open(1)->cmdEmail->isHidden());
     data::appGlobals().MailServer = QStringLiteral("mail.example.org");
     EXPECT_FALSE(open(1)->cmdEmail->isHidden());
+    // A job that may not be mailed hides the button whatever the server; the booklet button follows its job.
+    printing::PrintJob secret = testprint::recordedJob(1, 1);
+    secret.mailAllowed = false;
+    secret.bookletAllowed = false;
+    const printing::frmPreview window(secret);
+    EXPECT_TRUE(window.cmdEmail->isHidden());
+    EXPECT_TRUE(window.cmdBook->isHidden());
+    EXPECT_FALSE(open(1)->cmdBook->isHidden());
     data::appGlobals().MailServer.clear();
 }
 
