@@ -6,6 +6,7 @@
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/ProgramLaunch.h"
+#include "mainwindow/ReportPrinting.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/WindowBackground.h"
 #include "mainwindow/frmAbout.h"
@@ -196,7 +197,8 @@ void frmQuillo::printCommand(Command command)
 {
     if (const std::optional<QString> section = mainwindow::diaryPrintSection(command))
         m_globals.SectionCode = *section;
-    // The list reports are printed by the report module, which this window does not have yet.
+    if (const mainwindow::ReportPrinter& print = mainwindow::reportPrinter())
+        print({command, static_cast<double>(m_grids->grid(mainwindow::DueGrid::Appointments).rowHeightTwips())});
 }
 
 void frmQuillo::DisplayCategory(const QString& category)

@@ -3,6 +3,7 @@
 #include "platform/ui/Dialogs.h"
 #include "print/ui/frmPreview.h"
 #include "startup/ProgramStart.h"
+#include "startup/ReportMenu.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Zelto Reminder"));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
     printing::installPreviewWindow();
+    startup::installReportMenu();
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);

@@ -9,6 +9,7 @@
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainWindowFactory.h"
 #include "mainwindow/PopupFeed.h"
+#include "mainwindow/ReportPrinting.h"
 #include "mainwindow/StatusPanels.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
@@ -273,6 +274,24 @@ TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)
     EXPECT_EQ(w->dueGrids().APPOINTMENTSGRID()->model().recordCount(), 0);
     w->Timer2_Timer();
     EXPECT_TRUE(w->statusPanels().panAppoint->isVisibleTo(w.get()));
+}
+
+TEST_F(MainWindowTest, PrintEntriesReachTheInstalledReports)
+{
+    std::vector<mainwindow::ReportRequest> asked;
+    mainwindow::setReportPrinter([&](const mainwindow::ReportRequest& request) {
+        asked.push_back(request);
+        EXPECT_EQ(data::appGlobals().SectionCode, request.command == mainwindow::Command::PrintBills ? "B" : "A");
+    });
+    auto w = load();
+    data::appGlobals().SectionCode = QStringLiteral("A");
+    w->menuAction("mnuPrintPhone")->trigger();
+    w->menuAction("mnuPrintBills")->trigger();
+    mainwindow::setReportPrinter({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].command, mainwindow::Command::PrintPhoneNumbers);
+    EXPECT_EQ(asked[1].command, mainwindow::Command::PrintBills);
+    EXPECT_EQ(asked[1].appointmentRowTwips, w->dueGrids().APPOINTMENTSGRID()->rowHeightTwips());
 }
 
 TEST_F(MainWindowTest, LockedOrMovedDatabaseDuringATick)

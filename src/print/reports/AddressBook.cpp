@@ -175,7 +175,8 @@ void PrintAddressBook(bool booklet, bool withSettings, const ReportEnv& env)
         const Entry entry = makeEntry(r);
         if (vb::Trim(entry.name).isEmpty())
             continue;
-        if (line >= layout.budget - entry.need) {
+        // A block too big for any page still starts on the page it opens, which would otherwise stay empty.
+        if (line > 1 && line >= layout.budget - entry.need) {
             facade.PrintNewPage();
             facade.SetPrintCurrentY(layout.topMargin);
             line = 1;

@@ -258,6 +258,23 @@ TEST_F(ListReportsTest, AddressBookBookletWithSettingsPutsEvenPagesRight)
     EXPECT_FALSE(jobs.last().bookletAllowed);
 }
 
+TEST_F(ListReportsTest, AddressBookBlockTooBigForAPageLeavesNoEmptyPage)
+{
+    globals.ContactsDBPath = makeDb(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    writeHomeFile(QStringLiteral("zeltoreminder.ini"), "[Settings]\r\nAddressLinesPerPage=3\r\nAddressBookSize=x\r\n");
+    testdb::insert(globals.ContactsDBPath, QStringLiteral("Contacts"),
+                   Row{{QStringLiteral("PRINTADDRESSBOOK"), true},
+                       {QStringLiteral("PRIVATE"), true},
+                       {QStringLiteral("LASTNAME"), QStringLiteral("Doe")},
+                       {QStringLiteral("HOMEADDRESSSTREET"), QStringLiteral("12 Hill St")},
+                       {QStringLiteral("HOMEADDRESSCITY"), QStringLiteral("Springfield")},
+                       {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("doe@example.org")}});
+    PrintAddressBook(false, true, env);
+    EXPECT_EQ(lines().count("NEWPAGE"), 0);
+    // A size that is no number takes the default 10.
+    EXPECT_EQ(lines().at(1), "FONTSIZE = 10");
+}
+
 TEST_F(ListReportsTest, PasswordListNeedsAdminAndStaysInMemory)
 {
     globals.DataPDBPath = makeDb(data::DatabaseFile::Passwords, QStringLiteral("DATAP.MDB"),

@@ -1,0 +1,78 @@
+#include "startup/ReportMenu.h"
+
+#include "print/reports/Reports.h"
+
+#include <QDate>
+
+namespace startup {
+
+void printMenuReport(const mainwindow::ReportRequest& request)
+{
+    using C = mainwindow::Command;
+    printing::ReportEnv& env = printing::defaultReportEnv();
+    env.appointmentRowTwips = [row = request.appointmentRowTwips] { return row; };
+    switch (request.command) {
+    case C::PrintDeskCopy: {
+        const QDate today = QDate::currentDate();
+        printing::PrintMonthCalendar(today.month(), today.year(), {}, env);
+        break;
+    }
+    case C::PrintAppointments:
+    case C::PrintBills:
+    case C::PrintEvents:
+        printing::PrintDiaryList(env);
+        break;
+    case C::PrintBooks:
+        printing::PrintBookList(env);
+        break;
+    case C::PrintChristmasCardList:
+        printing::PrintChristmasCardList(env);
+        break;
+    case C::PrintEmergencyPhoneList:
+        printing::PrintEmergencyList(env);
+        break;
+    case C::PrintFiles:
+        printing::PrintBackupList(env);
+        break;
+    case C::PrintHowTo:
+        printing::PrintHowToList(env);
+        break;
+    case C::PrintInventory:
+        printing::PrintInventoryList(env);
+        break;
+    case C::PrintJournal:
+        printing::PrintJournal(env);
+        break;
+    case C::PrintMovies:
+        printing::PrintMovieList(env);
+        break;
+    case C::PrintMusic:
+        printing::PrintMusicList(env);
+        break;
+    case C::PrintNotes:
+        printing::PrintNotesList(env);
+        break;
+    case C::PrintPasswords:
+        printing::PrintPasswordList(env);
+        break;
+    case C::PrintPhoneNumbers:
+        printing::PrintPhoneList(env);
+        break;
+    case C::PrintShoppingList:
+        printing::PrintShoppingList(env);
+        break;
+    case C::PrintToDo:
+        printing::PrintToDoList(env);
+        break;
+    default:
+        // The address book and the label sheet are printed from their own windows of the contacts book.
+        break;
+    }
+}
+
+void installReportMenu()
+{
+    mainwindow::setReportPrinter(printMenuReport);
+}
+
+} // namespace startup

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "mainwindow/ReportPrinting.h"
+
+namespace startup {
+
+// Runs the list report of a Print menu entry of the main window.
+void printMenuReport(const mainwindow::ReportRequest& request);
+
+// Connects the main window's Print menu to the list reports.
+void installReportMenu();
+
+} // namespace startup
