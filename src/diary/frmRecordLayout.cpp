@@ -242,6 +242,9 @@ void frmRecord::layoutEvents(int w, int /*h*/)
     setTwips(rtbFullDetails,
              QRect(0, twips(rtbFullDetails).top(), atLeast(panel.width() - 10), atLeast(panel.height() - 300)));
     move(picExit, panel.width() - twips(picExit).width() - 10, 10);
+    // The hint is wider than designed in the desktop's fonts: it grows so that it is not cut.
+    setTwips(lblCopy, std::nullopt, std::nullopt,
+             std::max(3600, platform::pixelsToTwips(lblCopy->sizeHint().width(), screen())));
     move(lblCopy, std::max(0, twips(picExit).left() - twips(lblCopy).width() - 300), std::nullopt);
     move(cmdFullDetails, twips(txtEvent).left(), bottom(chkCard) + 500);
     cmdFullDetails->show();
