@@ -5,6 +5,7 @@
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/frmDataPath.h"
@@ -79,16 +80,22 @@ CalendarHost& calendarHost()
     return host;
 }
 
-void showCalendar(QWidget* parent)
+qint64 openCalendar(const common::RecordFormContext& context, qint64 id)
 {
-    Q_UNUSED(parent);
+    Q_UNUSED(id);
     common::unloadForm<frmCalendar>();
     frmCalendar& form = common::defaultInstance<frmCalendar>();
     if (const DiaryHost& host = diaryHost(); host.showModal)
         host.showModal(form);
     else
-        form.exec();
+        context.runModal(form);
     common::unloadForm<frmCalendar>();
+    return 0;
+}
+
+void registerCalendarForm()
+{
+    common::RecordForms::instance().registerForm(QString::fromLatin1(kCalendarFormCode), openCalendar);
 }
 
 frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)

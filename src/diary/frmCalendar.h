@@ -21,6 +21,7 @@ class QTextEdit;
 namespace common {
 class ClickableLabel;
 class PictureBox;
+struct RecordFormContext;
 } // namespace common
 
 namespace diary {
@@ -52,8 +53,14 @@ struct CalendarHost
 
 CalendarHost& calendarHost();
 
-// Shows the calendar window modally over `parent`, loaded afresh, and unloads it when it closes.
-void showCalendar(QWidget* parent);
+// The code under which the calendar is filed with the record forms, as a tool window.
+inline constexpr const char* kCalendarFormCode = "Calendar";
+
+// Shows the calendar window modally, loaded afresh, and unloads it when it closes. A record form's opener: the
+// record ID means nothing to it, and it returns 0.
+qint64 openCalendar(const common::RecordFormContext& context, qint64 id);
+// Files openCalendar with the record forms under kCalendarFormCode.
+void registerCalendarForm();
 
 // The calendar window: one month of the diary as a grid of day cells beside the month's picture, with
 // navigation by month and year, a year view with the entries of a month, the page colour, the month pictures

@@ -1,4 +1,5 @@
 // The openers of the diary editor: from a due grid's row, or a new row when the grid has none.
+#include "common/RecordForms.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmCalendar.h"
 #include "diary/frmRecord.h"
@@ -32,7 +33,9 @@ void frmQuillo::prepareDiaryHost()
 void frmQuillo::ShowCalendarWindow()
 {
     prepareDiaryHost();
-    diary::showCalendar(this);
+    if (const common::RecordFormOpener* open =
+            common::RecordForms::instance().registered(QString::fromLatin1(diary::kCalendarFormCode)))
+        (*open)({.parent = this}, 0);
 }
 
 void frmQuillo::openDiaryEditor(DueGrid grid, qint64 id)

@@ -1,6 +1,7 @@
 #include "startup/ProgramStart.h"
 
 #include "diary/DiaryOpeners.h"
+#include "diary/frmCalendar.h"
 #include "mainwindow/MainWindowFactory.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/AppHome.h"
@@ -52,6 +53,7 @@ ProgramHome claimProgramHome(const QString& home)
 ProgramStart::ProgramStart(const QString& programFolder) : m_splash(hooks(programFolder))
 {
     diary::registerRecordForms();
+    diary::registerCalendarForm();
 }
 
 StartupHooks ProgramStart::hooks(const QString& programFolder)

@@ -3,6 +3,7 @@
 #include "DiaryFixture.h"
 #include "common/ClickableLabel.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "diary/frmCalendarYearView.h"
 #include "platform/Twips.h"
@@ -87,6 +88,25 @@ TEST_F(CalendarTest, OpensOnTodayWithItsDayMarked)
     EXPECT_EQ(redCells(form), QList<int>({17}));
     EXPECT_TRUE(form.picCalendar->isHidden());
     EXPECT_EQ(form.cboCategory->currentText(), QStringLiteral("ALL"));
+}
+
+TEST_F(CalendarTest, TheRecordFormsOpenItAsAToolWindowLoadedAfreshAndUnloadedAfter)
+{
+    const common::ScopedRecordForm restore(QString::fromLatin1(diary::kCalendarFormCode), {});
+    diary::registerCalendarForm();
+    const common::RecordFormOpener* open =
+        common::RecordForms::instance().registered(QString::fromLatin1(diary::kCalendarFormCode));
+    ASSERT_NE(open, nullptr);
+    QStringList shown;
+    common::RecordFormContext context;
+    context.showModal = [&shown](QDialog& dialog) {
+        shown << dialog.objectName();
+        EXPECT_EQ(static_cast<diary::frmCalendar&>(dialog).chosenDay(), 17);
+    };
+    calendar().scrollMonth->setValue(3); // a window left from before is not reused
+    EXPECT_EQ((*open)(context, 42), 0);
+    EXPECT_EQ(shown, QStringList({"frmCalendar"}));
+    EXPECT_FALSE(common::isFormLoaded<diary::frmCalendar>());
 }
 
 TEST_F(CalendarTest, TheUsersScrollBarMovesChooseTheFirstAndDoNotWrap)
