@@ -1,0 +1,237 @@
+#include "common/SettingsFile.h"
+#include "dbsupport/DbFiles.h"
+#include "print/PrinterDevice.h"
+#include "stickynote/frmDetails.h"
+#include "stickynote/frmPrintNote.h"
+#include "stickynote/frmSticky.h"
+#include "stickynote/frmStickyCal.h"
+#include "stickynote/frmStickySetup.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stickynote;
+using testsupport::ScriptedAnswers;
+
+class NoteWindowsTest : public testsupport::TempHomeTest
+{
+protected:
+    NoteContext context() const { return NoteContext::forFolder(home()); }
+    QString setting(const QString& key) const
+    {
+        return common::ReadIniSetting(homeFile("zeltostickynotes.ini"), "Settings", key, "<missing>");
+    }
+    // CONTACTS.MDB named by the organiser's settings, with two contacts of one sort name.
+    void contacts()
+    {
+        const QString db = homeFile("CONTACTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(db, data::DatabaseFile::Contacts));
+        QImage picture(QSize(60, 30), QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        ASSERT_TRUE(picture.save(homeFile("ann.png")));
+        testdb::insert(db, "Contacts",
+                       {{"SORTNAME", "Lee, A"},
+                        {"FIRSTNAME", "Ann"},
+                        {"LASTNAME", "Lee"},
+                        {"PRIVATE", true},
+                        {"HOMETELEPHONENUMBER", "555 1000"},
+                        {"FILENAME", homeFile("ann.png")}});
+        testdb::insert(db, "Contacts", {{"SORTNAME", "Lee, A"}, {"FIRSTNAME", "Alan"}, {"LASTNAME", "Lee"}});
+        ASSERT_TRUE(common::WriteIniSetting(homeFile("zeltoreminder.ini"), "Settings", "ContactsDBPath", db).ok());
+    }
+};
+
+TEST_F(NoteWindowsTest, TextColourAndPlaceSurviveARestart)
+{
+    {
+        frmSticky note(context());
+        EXPECT_FALSE(note.hasTrayIcon()); // no tray offscreen
+        note.show();
+        note.rtbSticky->setPlainText("Buy milk");
+        ScriptedAnswers script;
+        script.colour(QColor(0x80, 0xff, 0xff));
+        note.cmdColour_Click();
+        EXPECT_EQ(setting("BackColour"), QString::number(0xffff80));
+        note.move(40, 60);
+        // Without a tray the minimised note stays where the user can get it back, and is saved.
+        note.showMinimized();
+        QApplication::processEvents();
+        EXPECT_TRUE(note.isVisible());
+        EXPECT_TRUE(QFile::exists(homeFile("Sticky.txt")));
+        note.showNormal();
+        note.close();
+    }
+    frmSticky again(context());
+    EXPECT_EQ(again.rtbSticky->toPlainText(), "Buy milk");
+    EXPECT_EQ(again.noteColour(), QColor(0x80, 0xff, 0xff));
+    EXPECT_EQ(again.pos(), QPoint(40, 60));
+}
+
+TEST_F(NoteWindowsTest, StampLeavesTheClipboardAndCutFillsIt)
+{
+    QImage stamp(QSize(8, 8), QImage::Format_RGB32);
+    stamp.fill(Qt::red);
+    ASSERT_TRUE(stamp.save(homeFile("PHONE.BMP"), "BMP"));
+    frmSticky note(context());
+    note.rtbSticky->setPlainText("call Bob");
+    QApplication::clipboard()->setText("keep me");
+    note.rtbSticky->moveCursor(QTextCursor::End);
+    note.LoadThePic("PHONE.BMP");
+    note.LoadThePic("MISSING.BMP");
+    EXPECT_EQ(QApplication::clipboard()->text(), "keep me");
+    EXPECT_EQ(note.rtbSticky->toPlainText(), QString("call Bob") + QChar::ObjectReplacementCharacter);
+
+    QTextCursor cursor = note.rtbSticky->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(8, QTextCursor::KeepAnchor);
+    note.rtbSticky->setTextCursor(cursor);
+    const std::unique_ptr<QMenu> menu = note.formatMenu(*note.rtbSticky);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "Cut")
+            action->trigger();
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "Bob");
+    EXPECT_EQ(note.rtbSticky->toPlainText(), QString("call ") + QChar::ObjectReplacementCharacter);
+}
+
+TEST_F(NoteWindowsTest, CardLookUpSaveLoadAndPrintToPdf)
+{
+    contacts();
+    frmSticky note(context());
+    note.show();
+    note.txtSearch->setText("  ");
+    note.searchEntered();
+    EXPECT_EQ(note.card(), nullptr); // a blank search opens nothing
+    note.txtSearch->setText("lee");
+    note.searchEntered();
+    frmDetails* card = note.card();
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->lstSearch->count(), 2);
+    // The same sort name twice: each row shows its own contact.
+    QStringList names;
+    for (int row = 0; row < 2; ++row) {
+        card->lstSearch->setCurrentRow(row);
+        names << card->rtbDetails->toPlainText().section('\n', 0, 0);
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Alan Lee", "Ann Lee"}));
+    for (int row = 0; row < 2; ++row) {
+        card->lstSearch->setCurrentRow(row);
+        if (card->rtbDetails->toPlainText().startsWith("Ann"))
+            break;
+    }
+    ASSERT_TRUE(card->rtbDetails->toPlainText().startsWith("Ann Lee"));
+    EXPECT_TRUE(card->showsPicture());
+    EXPECT_EQ(card->cardPicture(), homeFile("ann.png"));
+
+    {
+        ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        card->cmdSave_Click();
+    }
+    EXPECT_EQ(readHomeFile("StickyCardPic.txt"), ("\"" + homeFile("ann.png") + "\"\r\n").toUtf8());
+    card->rtbDetails->clear();
+    card->cmdLoad_Click();
+    EXPECT_TRUE(card->rtbDetails->toPlainText().startsWith("Ann Lee"));
+    EXPECT_EQ(card->lstSearch->count(), 0);
+    EXPECT_TRUE(card->showsPicture());
+
+    card->cmdPrint_Click();
+    frmPrintNote* print = card->printWindow();
+    ASSERT_NE(print, nullptr);
+    print->cboCopies->setCurrentText("12");
+    EXPECT_EQ(print->cboCopies->currentText(), "10");
+    print->cboTopMargin->setCurrentText("800");
+    if (printing::printerInstalled())
+        GTEST_SKIP() << "a printer is installed: the sheet would go to it";
+    {
+        ScriptedAnswers script;
+        script.saveFile(homeFile("cards.pdf"));
+        ASSERT_TRUE(print->cmdPrint_Click());
+    }
+    EXPECT_TRUE(readHomeFile("cards.pdf").startsWith("%PDF"));
+    EXPECT_EQ(setting("Top"), "800");
+    EXPECT_EQ(setting("Copies"), "10");
+
+    // Changing the note's search text closes the card and gives the search box back.
+    QTest::keyClick(note.txtSearch, Qt::Key_X);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(note.card(), nullptr);
+    EXPECT_NE(setting("DETAILSWIDTH"), "<missing>");
+}
+
+TEST_F(NoteWindowsTest, ATooLongCardLineRefusesToPrint)
+{
+    contacts();
+    frmSticky note(context());
+    note.txtSearch->setText("lee");
+    note.searchEntered();
+    frmDetails* card = note.card();
+    ASSERT_NE(card, nullptr);
+    card->rtbDetails->setPlainText(QString(38, u'N') + "\nline");
+    ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    card->cmdPrint_Click();
+    EXPECT_TRUE(script.lastMessage().endsWith("The above line has exceed 37 characters and may run into your picture"));
+    EXPECT_EQ(card->printWindow(), nullptr);
+}
+
+TEST_F(NoteWindowsTest, ShortcutBoxesActOnEveryToggle)
+{
+    startup::ShortcutFolders folders;
+    folders.desktop = homeFile("Desktop");
+    folders.autostart = homeFile("autostart");
+    folders.applications = homeFile("applications");
+    QDir().mkpath(folders.desktop);
+    QDir().mkpath(folders.autostart);
+    writeHomeFile("Desktop/Zeltonote.desktop", "[Desktop Entry]\n"); // another name: not ours
+    frmStickySetup setup(context(), nullptr, folders);
+    EXPECT_FALSE(setup.chkDesktopSticky->isChecked());
+    setup.show();
+    setup.chkStickyStartup->setFocus();
+    QTest::keyClick(setup.chkStickyStartup, Qt::Key_Space);
+    EXPECT_TRUE(QFile::exists(homeFile("autostart/Zeltonote 2005.desktop")));
+    QTest::keyClick(setup.chkStickyStartup, Qt::Key_Space);
+    EXPECT_FALSE(QFile::exists(homeFile("autostart/Zeltonote 2005.desktop")));
+    setup.chkDesktopSticky->setChecked(true);
+    EXPECT_TRUE(QFile::exists(homeFile("Desktop/Zeltonote 2005.desktop")));
+    frmStickySetup reopened(context(), nullptr, folders);
+    EXPECT_TRUE(reopened.chkDesktopSticky->isChecked());
+    EXPECT_TRUE(QFile::exists(homeFile("Desktop/Zeltonote.desktop")));
+}
+
+TEST_F(NoteWindowsTest, MonthPanelShowsTheMonthsEntries)
+{
+    const QString db = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(db, data::DatabaseFile::Main));
+    testdb::insert(db, "BILLS", {{"DATE", QDateTime(QDate(2004, 2, 10), QTime(0, 0))}, {"BILL", "Rates"}});
+    frmStickyCal calendar(context());
+    calendar.showMonth(2004, 2);
+    EXPECT_TRUE(calendar.windowTitle().contains("February"));
+    calendar.ShowMonthEntries();
+    ASSERT_NE(calendar.monthEntries(), nullptr);
+    const QString shown = calendar.monthEntries()->rtbInfo->toPlainText();
+    EXPECT_TRUE(shown.startsWith("February 2004"));
+    EXPECT_TRUE(shown.contains("BILLS"));
+    EXPECT_TRUE(shown.contains("Rates"));
+    calendar.closeMonthEntries();
+}
+
+} // namespace
