@@ -5,6 +5,7 @@
 #include "print/PrinterDevice.h"
 #include "stickynote/CardPrint.h"
 #include "stickynote/NoteSettings.h"
+#include "stickynote/WebLogo.h"
 #include "stickynote/frmDetails.h"
 
 #include <QComboBox>
@@ -53,7 +54,8 @@ frmPrintNote::frmPrintNote(NoteContext context, frmDetails& card, QWidget* paren
     cmdPrint = new QToolButton(this);
     cmdPrint->setText(QStringLiteral("Print"));
     cmdPrint->setToolTip(QStringLiteral(" Print Direct to Printer "));
-    grid->addWidget(cmdPrint, 4, 0, 1, 2);
+    grid->addWidget(cmdPrint, 4, 0);
+    grid->addWidget(webLogo(this), 4, 1, Qt::AlignRight);
 
     const platform::IniFile ini(m_context.stickyIni);
     cboTopMargin->setCurrentText(ini.readString(u"Settings", u"Top", u"700"));

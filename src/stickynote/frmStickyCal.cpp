@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "stickynote/MonthEntries.h"
 #include "stickynote/NoteSettings.h"
+#include "stickynote/WebLogo.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -22,6 +23,17 @@
 namespace stickynote {
 
 namespace {
+
+// The note's ShortDateFormat: day first where the system writes dates day first.
+bool dayFirst()
+{
+    return QLocale().dateFormat(QLocale::ShortFormat).startsWith(u'd', Qt::CaseInsensitive);
+}
+
+QString shortDateFormat()
+{
+    return dayFirst() ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("mm/dd/yyyy");
+}
 
 void insertSection(QTextCursor& cursor, const QString& heading, const QColor& colour, const QStringList& rows)
 {
@@ -62,7 +74,7 @@ frmStickyInfo::frmStickyInfo(QWidget* parent)
 
 frmStickyCal::frmStickyCal(NoteContext context, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_context(std::move(context)),
-      m_model(QStringLiteral("dd/mm/yyyy"), QDate::currentDate())
+      m_model(shortDateFormat(), QDate::currentDate())
 {
     setObjectName(QStringLiteral("frmStickyCal"));
     auto* layout = new QGridLayout(this);
@@ -97,6 +109,7 @@ frmStickyCal::frmStickyCal(NoteContext context, QWidget* parent)
     lblInfo->setToolTip(QStringLiteral(" Appointments, bills and events of the month "));
     lblInfo->installEventFilter(this);
     layout->addWidget(lblInfo, 2, 2);
+    layout->addWidget(webLogo(this), 3, 2, Qt::AlignRight);
 
     m_mainProgramFound = common::mainProgramFound(m_context.executablesDir);
     lblInfo->setVisible(m_mainProgramFound);
@@ -153,10 +166,8 @@ void frmStickyCal::UpdateTitle()
     const QString monthName = QLocale(QLocale::English).standaloneMonthName(m_model.month(), QLocale::LongFormat);
     const QString day = QString::number(m_model.day());
     const QString year = QString::number(m_model.year());
-    // Day first where the system writes dates day first.
-    const bool dayFirst = QLocale().dateFormat(QLocale::ShortFormat).startsWith(u'd', Qt::CaseInsensitive);
-    setWindowTitle(dayFirst ? QStringLiteral(" ") + day + u' ' + monthName + u' ' + year
-                            : QStringLiteral(" ") + monthName + u' ' + day + u' ' + year);
+    setWindowTitle(dayFirst() ? QStringLiteral(" ") + day + u' ' + monthName + u' ' + year
+                              : QStringLiteral(" ") + monthName + u' ' + day + u' ' + year);
 }
 
 void frmStickyCal::ShowMonthEntries()

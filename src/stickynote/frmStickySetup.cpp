@@ -2,10 +2,12 @@
 
 #include "common/ProgramVersion.h"
 #include "platform/Prompter.h"
+#include "stickynote/WebLogo.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace stickynote {
@@ -32,6 +34,7 @@ frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, star
     chkStickyStartup = new QCheckBox(QStringLiteral("Zeltonote Shortcut in Startup Folder"), this);
     layout->addWidget(chkDesktopSticky);
     layout->addWidget(chkStickyStartup);
+    layout->addWidget(webLogo(this), 0, Qt::AlignRight);
     const auto desktop = static_cast<std::int32_t>(startup::LinkDestination::Desktop);
     const auto startUp = static_cast<std::int32_t>(startup::LinkDestination::StartUp);
     chkDesktopSticky->setChecked(m_shortcuts.bIsLink(desktop, m_properties.name));
