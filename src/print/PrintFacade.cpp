@@ -17,6 +17,7 @@ namespace printing {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr qsizetype kWriteBlock = 64 * 1024;
 
 // A carriage return or line feed that is not part of a pair would split the script line: it prints as a blank.
 QString withoutLoneBreaks(QString piece)
@@ -129,9 +130,20 @@ void PrintFacade::writeLine(const QByteArray& line)
         m_memory += kLineEnd;
         return;
     }
-    const QByteArray bytes = line + kLineEnd;
-    if (m_file->write(bytes) != bytes.size())
+    // Lines reach the file in blocks: a write per line made long reports slow.
+    m_memory += line;
+    m_memory += kLineEnd;
+    if (m_memory.size() >= kWriteBlock)
+        flushPending();
+}
+
+void PrintFacade::flushPending()
+{
+    if (!m_open || m_inMemory || !m_file)
+        return;
+    if (!m_failed && !m_memory.isEmpty() && m_file->write(m_memory) != m_memory.size())
         m_failed = true;
+    m_memory.clear();
 }
 
 void PrintFacade::SetPrintFontName(const QString& name)
@@ -288,6 +300,7 @@ bool PrintFacade::PrintEndDoc()
     job.previewTitle = m_previewTitle;
     job.mailAllowed = std::exchange(m_previewMail, true);
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
+    flushPending();
     bool ok = !m_failed;
     if (ok && m_inMemory) {
         job.script = std::move(m_memory);

@@ -88,6 +88,8 @@ public:
     void HidePreviewMail() { m_previewMail = false; }
     void SetPreviewBooklet(bool visible) { m_previewBooklet = visible; }
 
+    // Writes the lines held back to the open job's script file; the file is complete after PrintEndDoc.
+    void flushPending();
     // The script's path while a job on disk is open or being played; empty otherwise.
     [[nodiscard]] QString ScriptPath() const { return m_scriptPath; }
     [[nodiscard]] bool jobOpen() const { return m_open; }
@@ -111,6 +113,7 @@ private:
     bool m_previewBooklet = true;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
+    // The whole script of a job in memory; the lines not yet written of a job on disk.
     QByteArray m_memory;
     bool m_open = false;
     bool m_inMemory = false;

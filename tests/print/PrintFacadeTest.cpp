@@ -31,8 +31,9 @@ protected:
     QString scriptPath() const { return folder.filePath(QStringLiteral("PRINT.TMP")); }
 
     // The command lines written so far, without the header.
-    QList<QByteArray> lines() const
+    QList<QByteArray> lines()
     {
+        facade.flushPending();
         QFile file(scriptPath());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QList<QByteArray> all = file.readAll().split('\n');
