@@ -1,6 +1,7 @@
 // The editor's controls and its set-up for the mode: lists, bindings, visibility, captions and pictures.
 #include "common/ClickableLabel.h"
 #include "common/FormHelpers.h"
+#include "common/NavigatorBar.h"
 #include "common/PictureDisplay.h"
 #include "common/RichTextMenu.h"
 #include "data/Globals.h"
@@ -232,32 +233,15 @@ void frmRecord::buildControls()
 
 void frmRecord::buildNavigator()
 {
-    dtaDataBar = named(new QFrame(this), "dtaData");
-    auto* bar = static_cast<QFrame*>(dtaDataBar);
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const auto arrow = [&](const char* name, QStyle::StandardPixmap icon, const QString& tip) {
-        auto* b = named(new QToolButton(bar), name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(tip);
-        b->setAutoRaise(true);
-        row->addWidget(b);
-        return b;
-    };
-    auto* first = arrow("dtaDataFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
-    auto* previous = arrow("dtaDataPrevious", QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
-    m_navigatorCaption = named(new QLabel(QStringLiteral(" <-- Previous   Next -->"), bar), "dtaDataCaption");
-    m_navigatorCaption->setAlignment(Qt::AlignCenter);
-    row->addWidget(m_navigatorCaption, 1);
-    auto* next = arrow("dtaDataNext", QStyle::SP_MediaSeekForward, QStringLiteral("Next"));
-    auto* last = arrow("dtaDataLast", QStyle::SP_MediaSkipForward, QStringLiteral("Last"));
+    auto* bar = new common::NavigatorBar(QStringLiteral("dtaData"), QStringLiteral(" <-- Previous   Next -->"), this);
+    dtaDataBar = bar;
+    m_navigatorCaption = bar->captionLabel();
     m_twips.insert(bar, QRect(210, 4770, 2805, 270));
-    connect(first, &QToolButton::clicked, this, [this] { moveTo([this] { return dtaData.moveFirst(); }); });
-    connect(previous, &QToolButton::clicked, this, [this] { moveTo([this] { return dtaData.movePrevious(); }); });
-    connect(next, &QToolButton::clicked, this, [this] { moveTo([this] { return dtaData.moveNext(); }); });
-    connect(last, &QToolButton::clicked, this, [this] { moveTo([this] { return dtaData.moveLast(); }); });
+    connect(bar, &common::NavigatorBar::firstClicked, this, [this] { moveTo([this] { return dtaData.moveFirst(); }); });
+    connect(bar, &common::NavigatorBar::previousClicked, this,
+            [this] { moveTo([this] { return dtaData.movePrevious(); }); });
+    connect(bar, &common::NavigatorBar::nextClicked, this, [this] { moveTo([this] { return dtaData.moveNext(); }); });
+    connect(bar, &common::NavigatorBar::lastClicked, this, [this] { moveTo([this] { return dtaData.moveLast(); }); });
 }
 
 void frmRecord::buildSchedulePanel()

@@ -1,0 +1,56 @@
+#include "common/NavigatorBar.h"
+
+#include "common/DataControl.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace common {
+
+NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget* parent) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const auto arrow = [&](const char* part, QStyle::StandardPixmap icon, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name + QLatin1String(part));
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        row->addWidget(b);
+        return b;
+    };
+    auto* first = arrow("First", QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
+    auto* previous = arrow("Previous", QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"));
+    m_caption = new QLabel(caption, this);
+    m_caption->setObjectName(name + QStringLiteral("Caption"));
+    m_caption->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_caption, 1);
+    auto* next = arrow("Next", QStyle::SP_MediaSeekForward, QStringLiteral("Next"));
+    auto* last = arrow("Last", QStyle::SP_MediaSkipForward, QStringLiteral("Last"));
+    connect(first, &QToolButton::clicked, this, &NavigatorBar::firstClicked);
+    connect(previous, &QToolButton::clicked, this, &NavigatorBar::previousClicked);
+    connect(next, &QToolButton::clicked, this, &NavigatorBar::nextClicked);
+    connect(last, &QToolButton::clicked, this, &NavigatorBar::lastClicked);
+}
+
+void NavigatorBar::drive(DataControl& navigator)
+{
+    connect(this, &NavigatorBar::firstClicked, &navigator, [&navigator] { navigator.moveFirst(); });
+    connect(this, &NavigatorBar::previousClicked, &navigator, [&navigator] { navigator.movePrevious(); });
+    connect(this, &NavigatorBar::nextClicked, &navigator, [&navigator] { navigator.moveNext(); });
+    connect(this, &NavigatorBar::lastClicked, &navigator, [&navigator] { navigator.moveLast(); });
+    connect(&navigator, &DataControl::repositioned, this, [this, &navigator] {
+        m_caption->setToolTip(
+            navigator.hasRow()
+                ? QStringLiteral("%1 of %2").arg(navigator.absolutePosition() + 1).arg(navigator.recordCount())
+                : QString());
+    });
+}
+
+} // namespace common
