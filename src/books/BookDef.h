@@ -23,7 +23,7 @@ enum class ControlKind : std::uint8_t {
     Line,      // one-line text box
     MultiLine, // wrapping text box
     Combo,     // drop-down list that also takes a typed value
-    Check,     // tristate check box: a Null field shows greyed
+    Check,     // check box of a Yes/No field (the engine keeps no Null there)
     RichText,  // rich-text box with the format menu on the right button
     Label,     // caption; bound labels show the field (the ID, the picture path)
     Date,      // date text box

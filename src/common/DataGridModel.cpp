@@ -236,12 +236,22 @@ QVariant RecordsetModel::value(int row, int column) const
 
 qint64 RecordsetModel::id(int row) const
 {
-    return value(row, kIdField).toLongLong();
+    return value(row, keyColumn()).toLongLong();
+}
+
+QString RecordsetModel::keyColumn() const
+{
+    return m_source.byRowNumber ? QStringLiteral("RowKey") : kIdField;
+}
+
+QString RecordsetModel::keyWhere() const
+{
+    return m_source.byRowNumber ? QStringLiteral("rowid = ?") : QStringLiteral("[ID] = ?");
 }
 
 int RecordsetModel::rowOfId(qint64 rowId) const
 {
-    const int f = fieldIndex(kIdField);
+    const int f = fieldIndex(keyColumn());
     if (f < 0)
         return -1;
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
@@ -270,7 +280,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     const bool adding = isAddRow(row);
     const QString table = m_source.table;
     auto rs = adding ? database->openRecordset(QStringLiteral("select * from [%1] where 0 = 1").arg(table))
-                     : database->openRecordset(QStringLiteral("select * from [%1] where [ID] = ?").arg(table),
+                     : database->openRecordset(QStringLiteral("select * from [%1] where %2").arg(table, keyWhere()),
                                                dao::RecordsetType::Dynaset, {id(row)});
     if (!rs)
         return fail(rs.error());
@@ -311,7 +321,7 @@ dao::Status RecordsetModel::deleteRow(int row)
     if (!database)
         return database.status();
     const dao::Status deleted =
-        database->execute(QStringLiteral("delete from [%1] where [ID] = ?").arg(m_source.table), {id(row)});
+        database->execute(QStringLiteral("delete from [%1] where %2").arg(m_source.table, keyWhere()), {id(row)});
     if (!deleted.ok())
         return deleted;
     beginRemoveRows({}, row, row);
@@ -552,9 +562,11 @@ dao::Result<QVariantList> RecordsetModel::readRow(qint64 rowId) const
     QStringList list;
     for (const QString& field : m_fields)
         list << bracketed(field);
-    const QString select = m_wanted.isEmpty() || list.isEmpty() ? QStringLiteral("*") : list.join(u',');
+    QString select = m_wanted.isEmpty() || list.isEmpty() ? QStringLiteral("*") : list.join(u',');
+    if (m_source.byRowNumber)
+        select = QStringLiteral("rowid AS [RowKey], *");
     auto rs = database->openRecordset(
-        QStringLiteral("select %1 from %2 where [ID] = ?").arg(select, bracketed(m_source.table)),
+        QStringLiteral("select %1 from %2 where %3").arg(select, bracketed(m_source.table), keyWhere()),
         dao::RecordsetType::Snapshot, {rowId});
     if (!rs)
         return rs.error();

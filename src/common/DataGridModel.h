@@ -91,6 +91,9 @@ struct GridSource
     QString table;        // edits and deletions are written here, by the field ID
     data::SqlQuery query; // a SELECT over `table`, or the bare table name
     QStringList alsoRead{};
+    // Rows told apart by the engine's row number instead of ID, for a detail table whose ID names the record it
+    // belongs to; the query then selects "rowid AS [RowKey], *".
+    bool byRowNumber = false;
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".
@@ -188,6 +191,8 @@ private:
     [[nodiscard]] QStringList wantedFields() const;
     // The query that reads the rows: the source's own, or narrowed to the wanted fields the table has.
     [[nodiscard]] QString readQuery(dao::Database& database);
+    [[nodiscard]] QString keyColumn() const;
+    [[nodiscard]] QString keyWhere() const;
     [[nodiscard]] QString cellText(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     void rebuildColumnMap();

@@ -36,6 +36,7 @@ const std::vector<BookDetails>& bookDetails()
          {{"VehicleLogData", "ID"}, {"VehiclePictures", "ID"}, {"VehicleServiceData", "ID"}}},
         {"Z", DatabaseFile::Garden, {{"GardenData", "ID"}}},
         {"P", DatabaseFile::Contacts, {{"ContactData", "ID"}}},
+        {"U", DatabaseFile::Music, {{"Tracks", "ID"}}},
     };
     return books;
 }

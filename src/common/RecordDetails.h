@@ -17,6 +17,7 @@ namespace common {
 //   "MV" vehicle HOWTO.MDB     VehicleLogData, VehiclePictures, VehicleServiceData (ID)
 //   "Z" garden   GARDEN.MDB    GardenData (ID)
 //   "P" contacts CONTACTS.MDB  ContactData (ID)
+//   "U" music    MUSIC.MDB     Tracks (ID)
 // Any other book has no detail rows, and an ID of 0 or less names no record: nothing is opened then.
 [[nodiscard]] dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordId);
 

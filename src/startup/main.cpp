@@ -1,3 +1,7 @@
+#include "books/BookForms.h"
+#include "books/RecordBookForm.h"
+#include "common/ProgramVersion.h"
+#include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
@@ -18,6 +22,10 @@ int main(int argc, char* argv[])
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
     printing::installPreviewWindow();
     startup::installReportMenu();
+    // The record books open through the browser's registry; their web button and picture line name the program.
+    books::setBookHost({frmAbout::webSite(),
+                        frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
+    books::registerBookForms();
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);

@@ -1,0 +1,32 @@
+#include "books/BookForms.h"
+
+#include "books/frmBooks.h"
+#include "common/RecordForms.h"
+#include "data/Globals.h"
+
+namespace books {
+
+namespace {
+
+template <typename Form> qint64 openBook(const common::RecordFormContext& context, qint64 id)
+{
+    Form form(context.parent);
+    if (id == 0)
+        form.AddNewRecord();
+    else
+        form.findRecord(id);
+    context.runModal(form);
+    return data::appGlobals().CurrentRecordID;
+}
+
+} // namespace
+
+void registerBookForms()
+{
+    common::RecordForms& forms = common::RecordForms::instance();
+    forms.registerForm(QStringLiteral("K"), openBook<frmBooks>);
+    forms.registerForm(QStringLiteral("V"), openBook<frmMovies>);
+    forms.registerForm(QStringLiteral("U"), openBook<frmMusic>);
+}
+
+} // namespace books

@@ -1,0 +1,738 @@
+#include "books/RecordBookForm.h"
+
+#include "books/BookLists.h"
+#include "books/RecordPage.h"
+#include "common/DataGrid.h"
+#include "common/FocusColouring.h"
+#include "common/FormHelpers.h"
+#include "common/NavigatorBar.h"
+#include "common/RecordDetails.h"
+#include "common/RecordTreeView.h"
+#include "common/RichTextMenu.h"
+#include "common/SectionHelp.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "common/frmDataPath.h"
+#include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace books {
+
+namespace {
+
+BookHost& host()
+{
+    static BookHost h{QStringLiteral("https://www.zeltoplan.example"), QStringLiteral("ZELTO REMINDER 2005")};
+    return h;
+}
+
+const QString kTitle = QStringLiteral("txtTitle");
+const QString kIdNum = QStringLiteral("lblIDNum");
+const QString kPictureFile = QStringLiteral("lblPictureFile");
+const QColor kChosenButton(0x00, 0xFF, 0xFF); // cyan marks the tree's grouping
+
+} // namespace
+
+void setBookHost(BookHost h)
+{
+    host() = std::move(h);
+}
+
+const BookHost& bookHost()
+{
+    return host();
+}
+
+QString ownCopyStorage(Qt::CheckState ownCopy, const QString& storage)
+{
+    switch (ownCopy) {
+    case Qt::Unchecked:
+        return {};
+    case Qt::Checked:
+        return storage.trimmed().isEmpty() ? QStringLiteral("N/A") : storage;
+    default:
+        return storage;
+    }
+}
+
+void applyOwnCopyRule(RecordBookForm& form)
+{
+    auto* own = form.control<QCheckBox>(QStringLiteral("chkOwnCopy"));
+    auto* storage = form.control<QLineEdit>(QStringLiteral("txtStorageID"));
+    if (!own || !storage)
+        return;
+    const QString value = ownCopyStorage(own->checkState(), storage->text());
+    if (value != storage->text())
+        storage->setText(value);
+}
+
+RecordBookForm::RecordBookForm(const BookDef& def, QWidget* parent) : QDialog(parent), m_def(def)
+{
+    setObjectName(def.formName);
+    setWindowTitle(def.caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    m_focus = new common::FocusColouring(this);
+    build();
+    bindFields();
+    buildDetailGrids();
+    applyColours();
+    showHeaderPicture();
+    open();
+    m_loaded = true;
+}
+
+RecordBookForm::~RecordBookForm() = default;
+
+// ---- Building ----
+
+void RecordBookForm::build()
+{
+    m_rects = designRects(m_def);
+    // The window's own controls first, so every panel exists before what it holds.
+    for (const bool onPanel : {false, true}) {
+        for (const ControlDef& c : m_def.controls) {
+            if (c.panel.isEmpty() == onPanel)
+                continue;
+            QWidget* parent = onPanel ? control(c.panel) : this;
+            m_controls.insert(c.name, create(c, parent ? parent : this));
+        }
+    }
+    if (auto* bar = tabStrip()) {
+        for (const TabDef& t : m_def.tabs)
+            bar->addTab(t.caption);
+        connect(bar, &QTabBar::currentChanged, this, [this](int index) { ShowInfo(index + 1); });
+    }
+    for (const GroupingDef& g : m_def.groupings) {
+        if (auto* b = control<QPushButton>(g.button))
+            connect(b, &QPushButton::clicked, this, [this, name = g.button] { groupBy(name); });
+    }
+    const auto onClick = [this](const char* name, auto slot) {
+        if (auto* b = control<QPushButton>(QLatin1String(name)))
+            connect(b, &QPushButton::clicked, this, slot);
+    };
+    onClick("cmdNew", [this] { AddNewRecord(); });
+    onClick("cmdUpdate", [this] { Save(); });
+    onClick("cmdDelete", [this] { Delete(); });
+    onClick("cmdView", [this] { ViewPage(); });
+    onClick("cmdColor", [this] { chooseColour(); });
+    onClick("cmdInfo", [this] { common::ShowSectionInfo(this, m_def.code); });
+    onClick("cmdWeb", [] { (void)platform::launcher().open(bookHost().webSite); });
+    if (auto* picture = control<common::PictureBox>(QStringLiteral("picImage")))
+        connect(picture, &common::PictureBox::clicked, this, [this] { GetFilePath(); });
+    if (auto* t = tree()) {
+        connect(t, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeNodeClicked(node); });
+        t->setFocusPolicy(Qt::StrongFocus);
+    }
+    if (auto* info = control<QLabel>(QStringLiteral("lblPicInfo1")))
+        info->setText(bookHost().productLine);
+    for (const VisibilityRule& rule : m_def.visibility) {
+        if (auto* box = control<QCheckBox>(rule.checkBox); box && !rule.atLoadOnly)
+            connect(box, &QCheckBox::stateChanged, this, [this] { applyVisibility(false); });
+    }
+    const QSize min = platform::twipsToPixels(minimumClientSize(m_def), screen());
+    setMinimumSize(min);
+    resize(platform::twipsToPixels(m_def.designClient, screen()));
+}
+
+QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    const int maxLength = m_def.maxLengthOf(c);
+    switch (c.kind) {
+    case ControlKind::Line:
+    case ControlKind::Date: {
+        auto* e = new QLineEdit(parent);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        w = e;
+        break;
+    }
+    case ControlKind::MultiLine: {
+        auto* e = new QPlainTextEdit(parent);
+        e->setTabChangesFocus(true);
+        w = e;
+        break;
+    }
+    case ControlKind::Combo: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        if (maxLength > 0)
+            box->lineEdit()->setMaxLength(maxLength);
+        w = box;
+        break;
+    }
+    case ControlKind::Check: {
+        w = new QCheckBox(parent);
+        break;
+    }
+    case ControlKind::RichText: {
+        auto* e = new QTextEdit(parent);
+        e->setAcceptRichText(true);
+        e->setTabChangesFocus(true);
+        common::attachRichTextMenu(*e);
+        w = e;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* l = new QLabel(c.caption, parent);
+        l->setWordWrap(false);
+        w = l;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* b = new QPushButton(c.caption, parent);
+        b->setAutoDefault(false);
+        w = b;
+        break;
+    }
+    case ControlKind::Panel: {
+        auto* f = new QFrame(parent);
+        f->setAutoFillBackground(true);
+        w = f;
+        break;
+    }
+    case ControlKind::Tree: {
+        auto* t = new QTreeWidget(parent);
+        t->setHeaderHidden(true);
+        t->setRootIsDecorated(false);
+        w = t;
+        break;
+    }
+    case ControlKind::TabStrip: {
+        auto* bar = new QTabBar(parent);
+        bar->setExpanding(false);
+        w = bar;
+        break;
+    }
+    case ControlKind::Navigator: {
+        auto* bar = new common::NavigatorBar(c.name, c.caption, parent);
+        bar->drive(m_data);
+        w = bar;
+        break;
+    }
+    case ControlKind::Picture:
+        w = new common::PictureBox(parent);
+        w->setCursor(Qt::PointingHandCursor);
+        break;
+    case ControlKind::Grid:
+        w = new common::DataGrid(parent);
+        break;
+    }
+    w->setObjectName(c.name);
+    if (!c.toolTip.isEmpty())
+        w->setToolTip(c.toolTip);
+    if (c.highlight)
+        m_focus->watch(*w);
+    if (c.keys != NoKeyFilter)
+        w->installEventFilter(this);
+    if (c.hidden)
+        w->hide();
+    w->setGeometry(platform::twipsToPixels(c.design, screen()));
+    return w;
+}
+
+void RecordBookForm::bindFields()
+{
+    QStringList bound;
+    for (const ControlDef& c : m_def.controls) {
+        if (c.field.isEmpty() || c.kind == ControlKind::Grid)
+            continue;
+        QWidget* w = control(c.name);
+        if (!w)
+            continue;
+        // A second control of a field (the title's header label) only shows it: writing it back would undo the
+        // edit of the first.
+        if (bound.contains(c.field, Qt::CaseInsensitive)) {
+            if (auto* label = qobject_cast<QLabel*>(w))
+                connect(&m_data, &common::DataControl::repositioned, label,
+                        [this, label, field = c.field] { label->setText(m_data.value(field).toString()); });
+            continue;
+        }
+        bound << c.field;
+        m_binder.bind(w, c.field);
+    }
+    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
+    connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });
+    connect(&m_data, &common::DataControl::repositioned, this, [this] {
+        m_binder.show();
+        reposition();
+    });
+    connect(&m_data, &common::DataControl::writeRefused, this, &RecordBookForm::reportRefused);
+}
+
+void RecordBookForm::buildDetailGrids()
+{
+    for (const DetailGridDef& g : m_def.detailGrids) {
+        auto* grid = control<common::DataGrid>(g.control);
+        if (!grid)
+            continue;
+        m_grids.insert(g.control, grid);
+        common::GridColumn link;
+        link.heading = g.linkField;
+        link.field = g.linkField;
+        link.visible = false;
+        common::GridColumn text;
+        text.heading = g.heading;
+        text.field = g.textField;
+        const QByteArray t = g.table.toLatin1();
+        if (const auto* table = data::findTable(data::fileSchema(m_def.file), {t.constData(), std::size_t(t.size())})) {
+            const QByteArray f = g.textField.toLatin1();
+            if (const auto* field = data::findField(*table, {f.constData(), std::size_t(f.size())}))
+                text.maxLength = field->size;
+        }
+        grid->setColumns({link, text});
+        grid->setFillColumn(1);
+        grid->setRowHeightTwips(285);
+        grid->setAllowDelete(true);
+        // Every row typed or changed while a record is shown belongs to that record.
+        grid->model().setBeforeWrite(
+            [this, field = g.linkField](int, int, QVariantMap& values) { values.insert(field, currentId()); });
+        grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
+    }
+}
+
+void RecordBookForm::open()
+{
+    m_data.setDatabaseName(data::appGlobals().databasePath(m_def.file));
+    m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
+    if (const dao::Status opened = m_data.refresh(); !opened.ok())
+        qWarning("%s: %s", qPrintable(m_def.formName), qPrintable(opened.error().description));
+    FillLists();
+    AllowInput();
+    const GroupingDef* load = nullptr;
+    for (const GroupingDef& g : m_def.groupings) {
+        if (g.grouping == m_def.loadGrouping && !load)
+            load = &g;
+    }
+    if (load)
+        fillTree(load->grouping, load->field);
+    selectCurrentNode();
+    applyVisibility(true);
+    ShowInfo(1);
+}
+
+// ---- Row changes ----
+
+qint64 RecordBookForm::currentId() const
+{
+    return m_data.hasRow() ? m_data.currentKey() : 0;
+}
+
+void RecordBookForm::reposition()
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.CurrentRecordID = currentId();
+    refreshDetails();
+    if (auto* path = control<QLabel>(kPictureFile))
+        g.FilePickerPath = path->text();
+    ShowPic();
+    selectCurrentNode();
+    applyVisibility(false);
+}
+
+void RecordBookForm::refreshDetails()
+{
+    for (const DetailGridDef& g : m_def.detailGrids) {
+        common::DataGrid* grid = m_grids.value(g.control);
+        if (!grid)
+            continue;
+        // Without a record no row can be typed: it would belong to none.
+        grid->model().setAllowAddNew(m_data.hasRow());
+        grid->setEnabled(m_data.hasRow());
+        const QString sql =
+            QStringLiteral("select rowid AS [RowKey], * from [%1] where [%2] = ?").arg(g.table, g.linkField);
+        common::GridSource source{m_data.databaseName(), g.table, {sql, {currentId()}}};
+        source.byRowNumber = true;
+        (void)grid->model().setSource(source);
+    }
+}
+
+void RecordBookForm::applyVisibility(bool atLoad)
+{
+    for (const VisibilityRule& rule : m_def.visibility) {
+        if (rule.atLoadOnly && !atLoad)
+            continue;
+        const auto* box = control<QCheckBox>(rule.checkBox);
+        const bool shown = box && box->checkState() == Qt::Checked;
+        for (const QString& name : rule.controls) {
+            if (QWidget* w = control(name))
+                w->setVisible(shown);
+        }
+    }
+}
+
+// ---- Commands ----
+
+void RecordBookForm::AllowInput()
+{
+    const bool rows = m_data.recordCount() > 0;
+    for (const char* name : {"cmdUpdate", "cmdDelete"}) {
+        if (QWidget* b = control(QLatin1String(name)))
+            b->setEnabled(rows);
+    }
+}
+
+bool RecordBookForm::findRecord(qint64 id)
+{
+    return m_data.moveToKey(id);
+}
+
+void RecordBookForm::AddNewRecord()
+{
+    QList<std::pair<QString, QVariant>> values{{QStringLiteral("COMMENTS"), m_def.hintText},
+                                               {QStringLiteral("TITLE"), QStringLiteral("")}};
+    if (m_def.stampUserName)
+        values.append({QStringLiteral("UsersName"), data::appGlobals().UserName});
+    if (const dao::Status added = m_data.addNew(values); !added.ok()) {
+        reportRefused(added.error());
+        AllowInput();
+        return;
+    }
+    if (QWidget* title = control(kTitle))
+        title->setFocus();
+    m_newRecordAdded = true;
+    AllowInput();
+}
+
+bool RecordBookForm::Save()
+{
+    const qint64 id = currentId();
+    beforeSave();
+    if (m_data.hasRow()) {
+        // A refused write was reported by the navigator; the edits stay for the user to mend.
+        if (!m_data.updateRecord().ok())
+            return false;
+    }
+    if (m_newRecordAdded) {
+        fillTree(1, QStringLiteral("TITLE"));
+        selectCurrentNode();
+    }
+    m_newRecordAdded = false;
+    FillLists();
+    if (id > 0)
+        m_data.moveToKey(id);
+    return true;
+}
+
+void RecordBookForm::Delete()
+{
+    const dialogs::Answer answer = dialogs::message(
+        QStringLiteral("Do you want to Delete this Record ?"),
+        dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Third, QStringLiteral("Question?"));
+    if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
+        const qint64 id = currentId();
+        // Detail rows go first, all or none, so no row is left pointing at a deleted record.
+        if (const dao::Status details = common::DeleteRecordDetails(m_def.code, std::int32_t(id)); !details.ok())
+            reportRefused(details.error());
+        else if (const dao::Status deleted = m_data.deleteCurrent(); !deleted.ok())
+            reportRefused(deleted.error());
+    }
+    AllowInput();
+    fillTree(1, QStringLiteral("TITLE"));
+    selectCurrentNode();
+}
+
+void RecordBookForm::ShowInfo(int tab)
+{
+    for (qsizetype i = 0; i < m_def.tabs.size(); ++i) {
+        if (QWidget* panel = control(m_def.tabs[i].panel))
+            panel->setVisible(i + 1 == tab);
+    }
+    if (auto* bar = tabStrip(); bar && tab >= 1 && tab <= bar->count() && bar->currentIndex() != tab - 1) {
+        const QSignalBlocker quiet(bar);
+        bar->setCurrentIndex(tab - 1);
+    }
+}
+
+void RecordBookForm::groupBy(const QString& button)
+{
+    for (const GroupingDef& g : m_def.groupings) {
+        if (QWidget* b = control(g.button))
+            common::paintControl(*b, g.button == button ? kChosenButton : palette().color(QPalette::Button));
+        if (g.button == button)
+            fillTree(g.grouping, g.field);
+    }
+    selectCurrentNode();
+    if (QTreeWidget* t = tree())
+        t->setFocus();
+}
+
+void RecordBookForm::fillTree(int grouping, const QString& field)
+{
+    if (QTreeWidget* t = tree()) {
+        const common::RecordTreeRequest request{m_data.databaseName(),
+                                                m_def.table,
+                                                field,
+                                                common::treeGroupingFromNumber(grouping),
+                                                m_def.code,
+                                                data::appGlobals().ContactsUpperCase};
+        if (const auto failed = common::FillRecordTree(*t, request))
+            qWarning("%s tree: %s", qPrintable(m_def.formName), qPrintable(failed->description));
+    }
+}
+
+void RecordBookForm::selectCurrentNode()
+{
+    if (QTreeWidget* t = tree())
+        common::SelectTreeNode(*t, m_data.hasRow() ? QString::number(currentId()) : QString());
+}
+
+void RecordBookForm::treeNodeClicked(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    // The jump must not lose what was typed: write first; a refused write keeps the row and says why.
+    if (m_data.hasRow() && !m_data.updateRecord().ok())
+        return;
+    const qint64 id = node->data(0, common::kRecordTagRole).toString().toLongLong();
+    if (id > 0)
+        m_data.moveToKey(id);
+}
+
+void RecordBookForm::FillLists()
+{
+    for (const ListDef& list : m_def.lists) {
+        auto* box = control<QComboBox>(list.control);
+        if (!box)
+            continue;
+        const auto items = listItems(m_data.databaseName(), m_def, list);
+        if (!items.ok())
+            return; // the lists stay as far as they were filled
+        const QString typed = box->currentText();
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(*items);
+        box->setEditText(typed);
+    }
+}
+
+void RecordBookForm::chooseColour()
+{
+    const QColor chosen = dialogs::chooseColour({m_background});
+    if (!chosen.isValid())
+        return;
+    m_background = chosen;
+    applyColours();
+    (void)common::WriteIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"), m_def.colourKey,
+                                  QString::number(common::ColourNumber(chosen)));
+    if (QTreeWidget* t = tree())
+        t->setFocus();
+    if (m_data.hasRow())
+        m_data.moveToKey(currentId());
+}
+
+void RecordBookForm::applyColours()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    if (!m_background.isValid()) {
+        const auto stored = common::ReadColourSetting(g.IniPath, m_def.colourKey, g.DefaultBackColour);
+        m_background = stored ? *stored : common::ColourFromNumber(m_def.designColour);
+    }
+    common::paintControl(*this, m_background);
+    for (const ControlDef& c : m_def.controls) {
+        QWidget* w = control(c.name);
+        if (!w)
+            continue;
+        if (c.kind == ControlKind::Panel && m_headerPicture.isNull())
+            common::paintControl(*w, m_background);
+        else if (c.highlight)
+            common::setControlColour(*w, g.DefaultFieldColour);
+    }
+}
+
+void RecordBookForm::showHeaderPicture()
+{
+    if (m_def.headerPictureKey.isEmpty())
+        return;
+    const QString shown = common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
+                                                 m_def.headerPictureKey, QStringLiteral("1"));
+    if (common::truthValue(shown) != true)
+        return;
+    m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
+    if (m_headerPicture.isNull())
+        return;
+    // The header picture is the background of every tab panel.
+    for (const TabDef& t : m_def.tabs) {
+        if (QWidget* panel = control(t.panel)) {
+            QPalette p = panel->palette();
+            p.setBrush(QPalette::Window, QBrush(m_headerPicture));
+            panel->setPalette(p);
+        }
+    }
+}
+
+void RecordBookForm::GetFilePath()
+{
+    auto* path = control<QLabel>(kPictureFile);
+    if (!path)
+        return;
+    data::AppGlobals& g = data::appGlobals();
+    g.FilePickerPath = path->text();
+    common::FilePickerRequest request;
+    request.kind = m_def.pictureKind;
+    request.path = path->text().trimmed();
+    request.autoSearch = !request.path.isEmpty();
+    if (const auto* title = control<QLineEdit>(kTitle))
+        request.info = title->text();
+    const common::FilePickerResult result = common::ShowFilePicker(request, this);
+    path->setText(result.path);
+    g.FilePickerPath = result.path;
+    ShowPic();
+}
+
+void RecordBookForm::ShowPic()
+{
+    auto* box = control<common::PictureBox>(QStringLiteral("picImage"));
+    const auto* path = control<QLabel>(kPictureFile);
+    if (!box || !path)
+        return;
+    const QRect area = pictureArea(m_def, m_rects);
+    m_shownPicture =
+        common::ShowFormPicture({m_def.formName, box, control<QLabel>(QStringLiteral("lblPicInfo1")),
+                                 control<QLabel>(QStringLiteral("lblPicInfo2"))},
+                                path->text(), area, m_def.code, QRandomGenerator::global()->generateDouble());
+    // Centred over the tree's width, in the band above the grouping buttons.
+    const QRect px = box->geometry();
+    const TwipRect treeRect = m_rects.get(QStringLiteral("TreeView"));
+    const int areaWidth = platform::twipsToPixels(roundTwips(treeRect.width), screen());
+    const int areaHeight = platform::twipsToPixels(area.height(), screen());
+    box->move(areaWidth / 2 - px.width() / 2, areaHeight / 2 - px.height() / 2);
+}
+
+QString RecordBookForm::pageText(const QString& name) const
+{
+    QString text;
+    QWidget* w = control(name);
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        text = rich->toPlainText();
+    else if (w)
+        text = common::FieldBinder::controlValue(w).toString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+bool RecordBookForm::ViewPage()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    PageInputs in;
+    in.text = [this](const QString& name) { return pageText(name); };
+    if (!m_shownPicture.isDefault && QFileInfo(g.FilePickerPath).isFile()) {
+        in.picturePath = g.FilePickerPath;
+        in.pictureWidth = g.FittedPictureWidth;
+        in.pictureHeight = g.FittedPictureHeight;
+    }
+    in.recordId = currentId();
+    in.databasePath = m_data.databaseName();
+    const QString page = platform::appHomeFile(m_def.pageFile);
+    const dao::Status written = writeRecordPage(page, recordPageBytes(m_def, in));
+    if (!written.ok()) {
+        dialogs::message(written.error().description, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return false;
+    }
+    (void)platform::launcher().open(page);
+    return true;
+}
+
+void RecordBookForm::reportRefused(const dao::Error& error)
+{
+    dialogs::message(QStringLiteral("The record could not be saved:\n") + error.description,
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+// ---- Window ----
+
+QTreeWidget* RecordBookForm::tree() const
+{
+    return control<QTreeWidget>(QStringLiteral("TreeView"));
+}
+
+QTabBar* RecordBookForm::tabStrip() const
+{
+    return control<QTabBar>(QStringLiteral("TabStrip1"));
+}
+
+void RecordBookForm::place(const QString& name)
+{
+    if (QWidget* w = control(name))
+        w->setGeometry(platform::twipsToPixels(m_rects.get(name).rounded(), screen()));
+}
+
+void RecordBookForm::layOut()
+{
+    const QSize client = platform::pixelsToTwips(size(), screen());
+    layOutBook(m_def, client.width(), client.height(), m_rects);
+    for (const ControlDef& c : m_def.controls) {
+        if (c.kind != ControlKind::Picture && c.name != QLatin1String("lblPicInfo1") &&
+            c.name != QLatin1String("lblPicInfo2"))
+            place(c.name);
+    }
+    ShowPic();
+}
+
+void RecordBookForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layOut();
+}
+
+bool RecordBookForm::writeOnLeave()
+{
+    // Leaving writes what was typed; a refused write keeps the window open with the edits.
+    return !m_data.hasRow() || m_data.updateRecord().ok();
+}
+
+void RecordBookForm::closeEvent(QCloseEvent* event)
+{
+    if (!writeOnLeave()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void RecordBookForm::done(int result)
+{
+    if (writeOnLeave())
+        QDialog::done(result);
+}
+
+bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const ControlDef* c = m_def.control(watched->objectName());
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!c)
+        return false;
+    if ((c->keys & DropEnter) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+        return true;
+    if ((c->keys & ApostropheToGrave) && key->text() == QStringLiteral("'")) {
+        if (auto* line = qobject_cast<QLineEdit*>(watched))
+            line->insert(QStringLiteral("`"));
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
+            plain->insertPlainText(QStringLiteral("`"));
+        return true;
+    }
+    return false;
+}
+
+} // namespace books

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "books/BookDef.h"
+#include "books/BookLayout.h"
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
+#include "common/PictureDisplay.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace common {
+class DataGrid;
+class FocusColouring;
+} // namespace common
+
+// The window of a record book, built from its BookDef: the navigator over the book's table with its bar, the bound
+// boxes, the tree with its grouping buttons, the tabs over their panels, the record's picture, New, Save, Delete,
+// View, the colour, help and web buttons, and the detail grids. A book's own class adds only its rules.
+//
+//   frmBooks form;               // loads: reads the rows, fills the lists and the tree
+//   form.findRecord(id);         // or form.AddNewRecord()
+//   form.exec();                 // CurrentRecordID then names the row last shown
+namespace books {
+
+// What a book shows of the program: the web site of its web button and the product line over a default picture.
+struct BookHost
+{
+    QString webSite;
+    QString productLine; // "ZELTO REMINDER 2005"
+};
+void setBookHost(BookHost host);
+[[nodiscard]] const BookHost& bookHost();
+
+class RecordBookForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RecordBookForm(const BookDef& def, QWidget* parent = nullptr);
+    ~RecordBookForm() override;
+
+    [[nodiscard]] const BookDef& def() const { return m_def; }
+    [[nodiscard]] common::DataControl& navigator() { return m_data; }
+    // A control by its name in the book's table; nullptr for none.
+    [[nodiscard]] QWidget* control(const QString& name) const { return m_controls.value(name); }
+    template <typename T> [[nodiscard]] T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+
+    // ---- What the opener calls ----
+    // Adds a row with the book's defaults, stores it at once and shows it with the focus in the title.
+    void AddNewRecord();
+    // Save and Delete only while the book has rows.
+    void AllowInput();
+    // Shows the row with this ID; false when the book has none.
+    bool findRecord(qint64 id);
+
+    // ---- The commands ----
+    // Writes the shown row; a refused write is reported and the edits stay. False when it was refused.
+    bool Save();
+    // Asks, then deletes the shown row and its detail rows.
+    void Delete();
+    // Shows the panel of tab `tab` (1 for the first); any other number hides them all.
+    void ShowInfo(int tab);
+    // The grouping of a grouping button: its colour marks it, the tree is rebuilt.
+    void groupBy(const QString& button);
+    void FillLists();
+    // Writes the record page and opens it in the browser; false when it could not be written.
+    bool ViewPage();
+    void chooseColour();
+    void GetFilePath();
+    void ShowPic();
+    void treeNodeClicked(QTreeWidgetItem* node);
+
+    [[nodiscard]] bool newRecordAdded() const { return m_newRecordAdded; }
+    [[nodiscard]] const LayoutRects& rects() const { return m_rects; }
+    // The record page's text of a control: line breaks as CR LF, a rich-text box's plain text.
+    [[nodiscard]] QString pageText(const QString& name) const;
+    [[nodiscard]] QTreeWidget* tree() const;
+    [[nodiscard]] QTabBar* tabStrip() const;
+    [[nodiscard]] const common::ShownPicture& shownPicture() const { return m_shownPicture; }
+
+protected:
+    // A book's rules before its row is written by Save.
+    virtual void beforeSave() {}
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* create(const ControlDef& c, QWidget* parent);
+    void bindFields();
+    void buildDetailGrids();
+    void open();
+    void layOut();
+    void place(const QString& name);
+    void reposition();
+    void applyVisibility(bool atLoad);
+    void applyColours();
+    void showHeaderPicture();
+    void fillTree(int grouping, const QString& field);
+    void selectCurrentNode();
+    void refreshDetails();
+    void reportRefused(const dao::Error& error);
+    [[nodiscard]] bool writeOnLeave();
+    [[nodiscard]] qint64 currentId() const;
+
+    const BookDef& m_def;
+    common::DataControl m_data;
+    common::FieldBinder m_binder{m_data};
+    common::FocusColouring* m_focus = nullptr;
+    QHash<QString, QPointer<QWidget>> m_controls;
+    QHash<QString, common::DataGrid*> m_grids;
+    LayoutRects m_rects;
+    QColor m_background;
+    QPixmap m_headerPicture;
+    common::ShownPicture m_shownPicture;
+    bool m_newRecordAdded = false;
+    bool m_loaded = false;
+};
+
+// The own-copy rule of the collection books, on the storage number about to be saved: unticked empties it, ticked
+// with a blank number gives "N/A", greyed leaves it.
+[[nodiscard]] QString ownCopyStorage(Qt::CheckState ownCopy, const QString& storage);
+// The rule on a window's chkOwnCopy and txtStorageID.
+void applyOwnCopyRule(RecordBookForm& form);
+
+} // namespace books

@@ -1,0 +1,408 @@
+#include "books/RecordBookForm.h"
+
+#include "books/BookForms.h"
+#include "books/frmBooks.h"
+#include "common/DataGrid.h"
+#include "common/RecordForms.h"
+#include "common/RecordTreeView.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using books::RecordBookForm;
+
+class BookFormTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.CurrentRecordID = 0;
+        g.UserName = "Ann";
+        for (const auto file : {data::DatabaseFile::Books, data::DatabaseFile::Movies, data::DatabaseFile::Music}) {
+            const QString path = homeFile(QString::number(int(file)) + ".MDB");
+            ASSERT_TRUE(testdb::makeDatabase(path, file));
+            g.databasePath(file) = path;
+        }
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+
+    QString path(data::DatabaseFile file) const { return data::appGlobals().databasePath(file); }
+    qint64 book(const QString& title, const QString& author = {}, const QString& category = {}, QVariant own = {})
+    {
+        return testdb::insert(path(data::DatabaseFile::Books), "BOOKS",
+                              {{"TITLE", title}, {"AUTHOR", author}, {"CATEGORY", category}, {"HAVECOPY", own}});
+    }
+    QVariant stored(data::DatabaseFile file, const QString& sql, qint64 id)
+    {
+        const auto rows = testdb::rows(path(file), sql, {id});
+        return rows.isEmpty() ? QVariant() : rows.first().first();
+    }
+    static QStringList treeTexts(const RecordBookForm& form)
+    {
+        QStringList out;
+        const QTreeWidget* t = form.tree();
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            out << t->topLevelItem(i)->text(0);
+        return out;
+    }
+
+    data::AppGlobals m_saved;
+};
+
+TEST(OwnCopyRule, StorageNumberFollowsTheTick)
+{
+    EXPECT_EQ(books::ownCopyStorage(Qt::Unchecked, "A12"), "");
+    EXPECT_EQ(books::ownCopyStorage(Qt::Checked, "  "), "N/A");
+    EXPECT_EQ(books::ownCopyStorage(Qt::Checked, "A12"), "A12");
+    EXPECT_EQ(books::ownCopyStorage(Qt::PartiallyChecked, ""), "");
+    EXPECT_EQ(books::ownCopyStorage(Qt::PartiallyChecked, "B7"), "B7");
+}
+
+TEST_F(BookFormTest, EveryBookBuildsEveryControlOfItsTable)
+{
+    for (const books::BookDef* def : books::bookDefs()) {
+        RecordBookForm form(*def);
+        for (const books::ControlDef& c : def->controls)
+            EXPECT_TRUE(form.findChild<QWidget*>(c.name)) << def->formName.toStdString() << ' ' << c.name.toStdString();
+        EXPECT_EQ(form.tabStrip()->count(), def->tabs.size());
+        EXPECT_FALSE(form.control("cmdUpdate")->isEnabled()) << "an empty book cannot save";
+        EXPECT_EQ(form.tree()->topLevelItemCount(), 0);
+    }
+}
+
+TEST_F(BookFormTest, SaveAppliesTheOwnCopyRuleAndKeepsTheRow)
+{
+    const qint64 ticked = book("Alpha", {}, {}, true);
+    const qint64 unticked = book("Beta", {}, {}, false);
+    testdb::insert(path(data::DatabaseFile::Books), "BOOKS", {{"TITLE", "Gamma"}}); // HAVECOPY Null: greyed
+    books::frmBooks form;
+    const QString sql = "SELECT [STORAGEID] FROM [BOOKS] WHERE [ID]=?";
+
+    ASSERT_TRUE(form.findRecord(ticked));
+    form.control<QLineEdit>("txtStorageID")->setText("  ");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, sql, ticked).toString(), "N/A");
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, ticked);
+
+    ASSERT_TRUE(form.findRecord(unticked));
+    form.control<QLineEdit>("txtStorageID")->setText("A12");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, sql, unticked).toString(), "");
+
+    ASSERT_TRUE(form.findRecord(ticked));
+    form.control<QLineEdit>("txtStorageID")->setText("A12");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, sql, ticked).toString(), "A12");
+    EXPECT_EQ(form.control<QLineEdit>("txtStorageID")->text(), "A12");
+}
+
+TEST_F(BookFormTest, TreeGroupsAtLoadByButtonAndAfterSavingANewRecord)
+{
+    book("zebra", "Smith", "Kids' books");
+    book("'Quoted", "", "Kids' books");
+    book(" blank", "Jones", "");
+    book("9 Lives", "Smith", "Crime");
+    books::frmBooks form;
+    EXPECT_EQ(treeTexts(form), QStringList({"Crime", "9 LIVES", "Kids' books", "'QUOTED", "ZEBRA"}))
+        << "categories at load; one with an apostrophe groups";
+
+    QTest::mouseClick(form.control<QPushButton>("cmdAll"), Qt::LeftButton);
+    EXPECT_EQ(treeTexts(form), QStringList({"9", "9 LIVES", "Z", "ZEBRA"}))
+        << "blank and quote initials are in no group; lower case under its capital";
+
+    QTest::mouseClick(form.control<QPushButton>("cmdAuthor"), Qt::LeftButton);
+    EXPECT_EQ(treeTexts(form), QStringList({"Jones", " BLANK", "Smith", "ZEBRA", "9 LIVES"}))
+        << "authors' records in table order, showing their titles";
+
+    form.AddNewRecord();
+    EXPECT_TRUE(form.newRecordAdded());
+    form.control<QLineEdit>("txtTitle")->setText("Apple");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [TITLE] FROM [BOOKS] WHERE [ID]=?",
+                     data::appGlobals().CurrentRecordID)
+                  .toString(),
+              "Apple");
+    EXPECT_EQ(treeTexts(form).first(), "9") << "a saved new record rebuilds the tree by initial";
+    EXPECT_TRUE(treeTexts(form).contains("APPLE"));
+    EXPECT_EQ(form.tree()->currentItem()->text(0), "APPLE");
+}
+
+TEST_F(BookFormTest, TreeClickWritesTheEditsAndMovesOnlyForARecord)
+{
+    const qint64 a = book("Alpha", "", "Crime");
+    const qint64 b = book("Beta", "", "Crime");
+    books::frmBooks form;
+    ASSERT_TRUE(form.findRecord(a));
+    form.control<QLineEdit>("txtOnLoan")->setText("Sue");
+    QTreeWidgetItem* head = form.tree()->topLevelItem(0);
+    ASSERT_TRUE(head->data(0, common::kRecordTagRole).toString().isEmpty());
+    form.treeNodeClicked(head);
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, a) << "a group head does not move";
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [ONLOAN] FROM [BOOKS] WHERE [ID]=?", a).toString(), "Sue");
+    form.treeNodeClicked(form.tree()->topLevelItem(2));
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, b);
+}
+
+TEST_F(BookFormTest, NewRecordIsStoredAtOnceWithTheBooksDefaults)
+{
+    books::frmBooks books;
+    books.AddNewRecord();
+    EXPECT_TRUE(books.control("cmdDelete")->isEnabled());
+    const qint64 id = data::appGlobals().CurrentRecordID;
+    const auto row = testdb::rows(path(data::DatabaseFile::Books), "SELECT * FROM [BOOKS] WHERE [ID]=?", {id});
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row[0]["TITLE"].toString(), "");
+    EXPECT_TRUE(row[0]["COMMENTS"].toString().startsWith("If you have the Internet connected"));
+    EXPECT_TRUE(row[0]["USERNAME"].isNull()) << "a book stores no user name";
+
+    books::frmMusic music;
+    music.AddNewRecord();
+    EXPECT_EQ(stored(data::DatabaseFile::Music, "SELECT [UsersName] FROM [MUSIC] WHERE [ID]=?",
+                     data::appGlobals().CurrentRecordID)
+                  .toString(),
+              "Ann");
+}
+
+TEST_F(BookFormTest, TooLongTextIsReportedAndTheEditsStay)
+{
+    const qint64 id = book("Alpha", "Old");
+    books::frmBooks form;
+    ASSERT_TRUE(form.findRecord(id));
+    const QString tooLong(150, u'x'); // AUTHOR holds 100
+    form.control<QPlainTextEdit>("txtAuthor")->setPlainText(tooLong);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    EXPECT_FALSE(form.Save());
+    EXPECT_TRUE(script.lastMessage().contains("could not be saved"));
+    EXPECT_EQ(form.control<QPlainTextEdit>("txtAuthor")->toPlainText(), tooLong);
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [AUTHOR] FROM [BOOKS] WHERE [ID]=?", id).toString(), "Old");
+    form.control<QPlainTextEdit>("txtAuthor")->setPlainText("New");
+    EXPECT_TRUE(form.Save());
+}
+
+TEST_F(BookFormTest, DeletingTheLastRowEmptiesTheBook)
+{
+    book("Alpha", "", "Crime");
+    books::frmBooks form;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(script.calls().at(0).text, "Do you want to Delete this Record ?");
+    EXPECT_EQ(script.calls().at(0).title, "Question?");
+    EXPECT_FALSE(form.control("cmdUpdate")->isEnabled());
+    EXPECT_FALSE(form.control("cmdDelete")->isEnabled());
+    EXPECT_EQ(form.tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(testdb::rows(path(data::DatabaseFile::Books), "SELECT [ID] FROM [BOOKS]").isEmpty());
+}
+
+TEST_F(BookFormTest, SeenAndOwnCopyFollowTheShownRowAndTheTick)
+{
+    const QString movies = path(data::DatabaseFile::Movies);
+    const qint64 seen = testdb::insert(movies, "MOVIES", {{"TITLE", "A"}, {"SEEN", true}, {"HAVECOPY", true}});
+    const qint64 unseen = testdb::insert(movies, "MOVIES", {{"TITLE", "B"}, {"SEEN", false}, {"HAVECOPY", false}});
+    books::frmMovies form;
+    form.show();
+    form.ShowInfo(4);
+    const auto visible = [&](const char* name) { return form.control(name)->isVisible(); };
+    ASSERT_TRUE(form.findRecord(seen));
+    EXPECT_TRUE(visible("cboRating"));
+    EXPECT_TRUE(visible("txtStorageID"));
+    ASSERT_TRUE(form.findRecord(unseen));
+    EXPECT_FALSE(visible("cboRating"));
+    EXPECT_FALSE(visible("Label1(5)"));
+    EXPECT_FALSE(visible("lblLibrary"));
+    form.control<QCheckBox>("chkSeen")->setCheckState(Qt::Checked);
+    EXPECT_TRUE(visible("cboRating")) << "ticking shows at once";
+
+    books::frmBooks books; // the books' storage number follows the row as well
+    EXPECT_EQ(books.control("txtStorageID")->isHidden(), true);
+}
+
+TEST_F(BookFormTest, ListsOfferNewValuesAfterSave)
+{
+    const qint64 id = book("Alpha", "", "Crime");
+    books::frmBooks form;
+    auto* category = form.control<QComboBox>("cboCategory");
+    EXPECT_EQ(category->count(), 1);
+    ASSERT_TRUE(form.findRecord(id));
+    category->setEditText("Travel");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(category->count(), 1) << "the old category is gone from the table";
+    EXPECT_EQ(category->itemText(0), "Travel");
+    EXPECT_EQ(category->currentText(), "Travel");
+}
+
+TEST_F(BookFormTest, TracksFollowTheShownRecordAndGoWithIt)
+{
+    const QString music = path(data::DatabaseFile::Music);
+    const qint64 a = testdb::insert(music, "MUSIC", {{"TITLE", "A"}});
+    const qint64 b = testdb::insert(music, "MUSIC", {{"TITLE", "B"}});
+    testdb::insert(music, "Tracks", {{"ID", a}, {"TRACK", "a1"}});
+    testdb::insert(music, "Tracks", {{"ID", a}, {"TRACK", "a2"}});
+    testdb::insert(music, "Tracks", {{"ID", b}, {"TRACK", "b1"}});
+    books::frmMusic form;
+    auto* grid = form.control<common::DataGrid>("grdTracks");
+    common::RecordsetModel& tracks = grid->model();
+    const auto texts = [&] {
+        QStringList out;
+        for (int r = 0; r < tracks.recordCount(); ++r)
+            out << tracks.value(r, "TRACK").toString();
+        return out;
+    };
+    ASSERT_TRUE(form.findRecord(a));
+    EXPECT_EQ(texts(), QStringList({"a1", "a2"}));
+    ASSERT_TRUE(tracks.writeCell(1, 1, "a2 (live)").ok());
+    ASSERT_TRUE(tracks.writeCell(tracks.recordCount(), 1, "a3").ok()) << "the add row";
+    EXPECT_EQ(testdb::rows(music, "SELECT [TRACK] FROM [Tracks] WHERE [ID]=? ORDER BY [TRACK]", {a}).size(), 3);
+    EXPECT_EQ(
+        stored(data::DatabaseFile::Music, "SELECT [TRACK] FROM [Tracks] WHERE [ID]=? AND [TRACK]='a1'", a).toString(),
+        "a1")
+        << "changing one track leaves its record's others";
+
+    ASSERT_TRUE(form.findRecord(b));
+    EXPECT_EQ(texts(), QStringList({"b1"}));
+
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    ASSERT_TRUE(form.findRecord(a));
+    form.Delete();
+    EXPECT_TRUE(testdb::rows(music, "SELECT [TRACK] FROM [Tracks] WHERE [ID]=?", {a}).isEmpty());
+    EXPECT_EQ(testdb::rows(music, "SELECT [TRACK] FROM [Tracks] WHERE [ID]=?", {b}).size(), 1);
+}
+
+TEST_F(BookFormTest, NoTrackCanBeTypedWithoutARecord)
+{
+    books::frmMusic form;
+    const auto* grid = form.control<common::DataGrid>("grdTracks");
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_FALSE(grid->model().allowAddNew());
+}
+
+TEST_F(BookFormTest, KeyFiltersTurnApostrophesAndDropEnter)
+{
+    books::frmMusic form;
+    form.AddNewRecord();
+    form.show();
+    form.ShowInfo(1);
+    QTest::keyClicks(form.control("txtArtist"), "O'Brien");
+    EXPECT_EQ(form.control<QLineEdit>("txtArtist")->text(), "O`Brien");
+    auto* distributor = form.control<QPlainTextEdit>("txtDistributor");
+    QTest::keyClicks(distributor, "It's");
+    QTest::keyClick(distributor, Qt::Key_Return);
+    EXPECT_EQ(distributor->toPlainText(), "It's");
+}
+
+TEST_F(BookFormTest, ViewWritesThePageOfTheShownBoxesAndOpensIt)
+{
+    const qint64 id = book("Alpha", "Ann\r\nBob", "Crime");
+    books::frmBooks form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.control<QLineEdit>("txtTitle")->setText("Alpha & Omega"); // not saved yet
+    testsupport::LaunchRecorder browser;
+    ASSERT_TRUE(form.ViewPage());
+    ASSERT_EQ(browser.opened(), QStringList({homeFile("Book.HTML")}));
+    const QByteArray page = readHomeFile("Book.HTML");
+    EXPECT_TRUE(page.contains("\r\nAlpha &amp; Omega\r\n"));
+    EXPECT_TRUE(page.contains(" - Ann</address> <address>\r\n"));
+    EXPECT_TRUE(page.contains(" - Bob</address> <address>\r\n"));
+    EXPECT_FALSE(page.contains("<img")) << "a default picture is left off";
+}
+
+TEST_F(BookFormTest, APageThatCannotBeWrittenIsReported)
+{
+    book("Alpha");
+    books::frmBooks form;
+    ASSERT_TRUE(QDir(home()).mkdir("Book.HTML")); // a folder stands where the page goes
+    testsupport::LaunchRecorder browser;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    EXPECT_FALSE(form.ViewPage());
+    EXPECT_TRUE(script.lastMessage().contains("Book.HTML"));
+    EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(BookFormTest, ChosenColourIsStoredAsItsNumberAndReadAtTheNextLoad)
+{
+    {
+        books::frmMovies form;
+        testsupport::ScriptedAnswers script;
+        script.colour(QColor(0x10, 0x20, 0x30));
+        form.chooseColour();
+    }
+    const QString ini = QString::fromUtf8(readHomeFile("zeltoreminder.ini"));
+    EXPECT_TRUE(ini.contains(QStringLiteral("MovieBackColour=%1").arg(0x302010))) << ini.toStdString();
+    books::frmMovies again;
+    EXPECT_EQ(again.palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+}
+
+TEST_F(BookFormTest, ClosingWritesTheEditsAndLeavesTheShownRecord)
+{
+    const qint64 a = book("Alpha");
+    const qint64 b = book("Beta");
+    auto form = std::make_unique<books::frmBooks>();
+    ASSERT_TRUE(form->findRecord(b));
+    form->control<QLineEdit>("txtOnLoan")->setText("Tim");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, b);
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [ONLOAN] FROM [BOOKS] WHERE [ID]=?", b).toString(), "Tim");
+    EXPECT_NE(a, b);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BookFormTest, RegisteredOpenersStandOnTheRecordOrAddOneAndHandBackTheLastShown)
+{
+    const qint64 a = book("Alpha");
+    books::registerBookForms();
+    const common::RecordFormOpener* open = common::RecordForms::instance().registered("K");
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(common::RecordForms::instance().registered("V"), nullptr);
+    EXPECT_NE(common::RecordForms::instance().registered("U"), nullptr);
+
+    QString shownTitle;
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& form) {
+        shownTitle = form.findChild<QLineEdit*>("txtTitle")->text();
+        form.findChild<QLineEdit*>("txtOnLoan")->setText("Max");
+        form.close();
+    };
+    EXPECT_EQ((*open)(context, a), a);
+    EXPECT_EQ(shownTitle, "Alpha");
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [ONLOAN] FROM [BOOKS] WHERE [ID]=?", a).toString(), "Max");
+
+    const qint64 added = (*open)(context, 0);
+    EXPECT_GT(added, a) << "a blank record was added and shown";
+    EXPECT_EQ(shownTitle, "");
+    for (const char* code : {"K", "V", "U"})
+        common::RecordForms::instance().unregisterForm(code);
+}
+
+} // namespace
