@@ -27,7 +27,7 @@ QList<ControlDef> frameControls(const FrameSizes& s, const QList<GroupingDef>& g
                  QStringLiteral("Click to Locate a Picture "));
     out << label(QStringLiteral("lblPicInfo1"), QStringLiteral("picImage"), {60, 60, 2400, 255}, {});
     out << label(QStringLiteral("lblPicInfo2"), QStringLiteral("picImage"), {60, 600, 2400, 255},
-                 QStringLiteral("Click here to choose a picture for this record"));
+                 QStringLiteral("Click to choose a picture"));
     out << box(ControlKind::Line, QStringLiteral("txtTitle"), QStringLiteral("TITLE"), {}, {0, 0, 4000, s.titleHeight},
                titleTip, ApostropheToGrave | DropEnter);
     out << frame(QStringLiteral("TabStrip1"), ControlKind::TabStrip, {3900, s.tabStripTop, 4900, 345});

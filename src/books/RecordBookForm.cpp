@@ -32,6 +32,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace books {
 
@@ -245,7 +246,8 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
         w->installEventFilter(this);
     if (c.hidden)
         w->hide();
-    w->setGeometry(platform::twipsToPixels(c.design, screen()));
+    m_controls.insert(c.name, w);
+    place(c.name);
     return w;
 }
 
@@ -672,8 +674,14 @@ QTabBar* RecordBookForm::tabStrip() const
 
 void RecordBookForm::place(const QString& name)
 {
-    if (QWidget* w = control(name))
-        w->setGeometry(platform::twipsToPixels(m_rects.get(name).rounded(), screen()));
+    QWidget* w = control(name);
+    if (!w)
+        return;
+    QRect px = platform::twipsToPixels(m_rects.get(name).rounded(), screen());
+    // A caption wider than its design width in the desktop's font grows instead of being cut.
+    if (const auto* label = qobject_cast<const QLabel*>(w); label && !m_binder.fieldOf(w).size())
+        px.setWidth(std::max(px.width(), label->sizeHint().width()));
+    w->setGeometry(px);
 }
 
 void RecordBookForm::layOut()
