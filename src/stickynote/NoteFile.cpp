@@ -24,6 +24,16 @@ void loadRichFile(const QString& path, QTextDocument& document)
     const QByteArray bytes = file.read(rtf::kMaxRtfBytes + 1);
     if (bytes.isEmpty() || rtf::wasRead(rtf::readRtf(bytes, document)))
         return;
+    if (rtf::isRtf(bytes)) {
+        // Rich text too large to read: the next save would replace it with what is shown, so the file is kept
+        // beside it first.
+        QString aside = path + QStringLiteral(".unread");
+        for (int n = 2; QFile::exists(aside); ++n)
+            aside = path + QStringLiteral(".unread%1").arg(n);
+        file.close();
+        if (!QFile::copy(path, aside))
+            qWarning("zeltonote: %s could not be kept aside", qPrintable(path));
+    }
     document.setPlainText(QString::fromUtf8(bytes));
 }
 

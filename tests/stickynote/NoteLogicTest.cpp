@@ -142,6 +142,13 @@ TEST_F(NoteLogicTest, RichTextRoundTripKeepsFormatsAndStamps)
     EXPECT_TRUE(QFile::exists(homeFile("none.txt")));
     EXPECT_TRUE(fresh.isEmpty());
     EXPECT_FALSE(saveRichFile(homeFile("no-such-folder/Sticky.txt"), note));
+
+    // Rich text too large to read is kept aside before anything can replace it.
+    const QByteArray huge = "{\\rtf1 " + QByteArray(9 * 1024 * 1024, 'x') + "}";
+    writeHomeFile("Big.txt", huge);
+    QTextDocument big;
+    loadRichFile(homeFile("Big.txt"), big);
+    EXPECT_EQ(readHomeFile("Big.txt.unread"), huge);
 }
 
 TEST(CardLinesTest, LinesFollowTheContactKind)
