@@ -4,6 +4,7 @@
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/JetFunctions.h"
+#include "platform/dao/RecordsetData.h"
 #include "platform/dao/WipingAllocator.h"
 
 #include <QFile>
@@ -378,6 +379,7 @@ Status Connection::beginTrans()
         if (Status s = run(QStringLiteral("SAVEPOINT dao_t%1").arg(m_depth), source); !s)
             return s;
         ++m_depth;
+        m_levelTicks.push_back(m_tick);
         return {};
     }
     if (isProtected() && !m_readOnly) {
@@ -394,6 +396,7 @@ Status Connection::beginTrans()
         return s;
     }
     m_depth = 1;
+    m_levelTicks.assign(1, m_tick);
     return {};
 }
 
@@ -408,6 +411,7 @@ Status Connection::commitTrans()
         if (Status s = run(QStringLiteral("RELEASE dao_t%1").arg(m_depth - 1), source); !s)
             return s;
         --m_depth;
+        m_levelTicks.pop_back();
         return {};
     }
     // A failed COMMIT (another reader holding on past the busy timeout) leaves the transaction open.
@@ -438,10 +442,13 @@ Status Connection::rollback()
             return s;
         rawExec(QStringLiteral("RELEASE %1").arg(name).toUtf8().constData());
         --m_depth;
+        undoAddedRows(m_levelTicks.back());
+        m_levelTicks.pop_back();
         return {};
     }
     const Status s = run(QStringLiteral("ROLLBACK"), source);
     m_depth = 0;
+    undoAddedRows(m_levelTicks.empty() ? m_tick : m_levelTicks.front());
     finishTransaction();
     return s;
 }
@@ -449,6 +456,24 @@ Status Connection::rollback()
 void Connection::finishTransaction()
 {
     m_transactionLock.reset();
+    m_levelTicks.clear();
+}
+
+void Connection::undoAddedRows(quint64 levelTick)
+{
+    for (RecordsetData* data : m_watchers)
+        dropRowsAddedAfter(*data, levelTick);
+}
+
+void Connection::watchAddedRows(RecordsetData* data)
+{
+    if (std::find(m_watchers.cbegin(), m_watchers.cend(), data) == m_watchers.cend())
+        m_watchers.push_back(data);
+}
+
+void Connection::unwatchAddedRows(RecordsetData* data)
+{
+    m_watchers.erase(std::remove(m_watchers.begin(), m_watchers.end(), data), m_watchers.end());
 }
 
 Status Connection::refresh(const char* source)
@@ -565,8 +590,12 @@ Status Connection::close()
     if (m_depth > 0) {
         rawExec("ROLLBACK");
         m_depth = 0;
+        undoAddedRows(m_levelTicks.empty() ? m_tick : m_levelTicks.front());
         finishTransaction();
     }
+    // Recordsets stay readable after their database closed.
+    for (RecordsetData* data : std::vector<RecordsetData*>(m_watchers))
+        readAbsentRows(*data);
     m_cache.reset();
     const int rc = sqlite3_close_v2(m_db);
     m_db = nullptr;

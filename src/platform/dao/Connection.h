@@ -11,12 +11,14 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 struct sqlite3;
 
 namespace dao::detail {
 
 class Catalogue;
+struct RecordsetData;
 
 // Marks a file as one of ours (PRAGMA application_id).
 inline constexpr quint32 kApplicationId = 0x5A454C54; // "ZELT"
@@ -80,6 +82,13 @@ public:
     Status rollback();
     [[nodiscard]] int depth() const { return m_depth; }
 
+    // Rows a recordset added and keeps by row id only (RecordsetData::addsByRowId). A tick taken at each add
+    // orders the adds against the transactions, so a rollback tells the recordset which of its rows it undid;
+    // before the connection closes, the recordset reads the rest while it still can.
+    [[nodiscard]] quint64 nextTick() { return ++m_tick; }
+    void watchAddedRows(RecordsetData* data);
+    void unwatchAddedRows(RecordsetData* data);
+
     // A password file replaced on disk by another process is read again (outside transactions).
     Status refresh(const char* source);
 
@@ -107,6 +116,7 @@ private:
     Status reloadIfChanged(const char* source, bool force);
     void rawExec(const char* sql) const;
     void finishTransaction(); // after the outermost commit or rollback
+    void undoAddedRows(quint64 levelTick);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -123,6 +133,9 @@ private:
     std::unique_ptr<securefile::WriteLock> m_transactionLock;
     std::unique_ptr<StatementCache> m_cache;
     std::unique_ptr<Catalogue> m_catalogue;
+    quint64 m_tick = 0;
+    std::vector<quint64> m_levelTicks; // the tick at which each open transaction level began
+    std::vector<RecordsetData*> m_watchers;
 };
 
 // The write lock of a password file, after waiting up to the busy timeout for it (3356 when it stays taken,

@@ -228,6 +228,10 @@ Result<QVariant> Recordset::value(int index) const
         return layerError(Err::NoCurrentRecord, kSource);
     if (d->deleted[static_cast<std::size_t>(d->pos)])
         return layerError(Err::RecordDeleted, kSource);
+    if (isAbsent(*d, d->pos)) {
+        if (Status s = readAbsentRow(*d, d->pos); !s)
+            return s.error();
+    }
     return typed(d->store.value(d->pos, index));
 }
 

@@ -32,6 +32,11 @@ struct ColumnInfo
 // edit buffer of a pending AddNew or Edit.
 struct RecordsetData
 {
+    RecordsetData() = default;
+    RecordsetData(const RecordsetData&) = delete;
+    RecordsetData& operator=(const RecordsetData&) = delete;
+    ~RecordsetData();
+
     std::shared_ptr<Connection> connection;
     QString source;
     QVariantList params;
@@ -58,6 +63,18 @@ struct RecordsetData
     // recordset may name another user's new row, so writes also match the row's values as they were read.
     bool stableRowIds = false;
 
+    // A recordset opened on a table with a counter keeps the rows it adds by row id only, and reads one from the
+    // table when it is first used: a loop of adds (an import, a copy of a table) holds no copy of what it wrote.
+    bool addsByRowId = false;
+    std::vector<char> absent; // per row while some row was added by row id: not read yet
+    struct AddedRow
+    {
+        int row;
+        quint64 tick; // Connection::nextTick at the add
+    };
+    std::vector<AddedRow> added; // in the order of the adds
+    QString readBackSql;         // reads one row by row id
+
     RowStore store;
     std::vector<qint64> rowIds;
     std::vector<char> deleted;
@@ -82,6 +99,18 @@ struct RecordsetData
 [[nodiscard]] Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Connection>& connection,
                                                                    const QString& source, RecordsetType type,
                                                                    const QVariantList& params);
+
+// Marks as deleted the rows the recordset added by row id after `tick`: a rollback undid them.
+void dropRowsAddedAfter(RecordsetData& d, quint64 tick);
+// Reads one row added by row id and not read yet, so it can be read from the store; 3167 when it is gone.
+[[nodiscard]] Status readAbsentRow(RecordsetData& d, int row);
+// Reads every such row (before the connection closes).
+void readAbsentRows(RecordsetData& d);
+// True when the row was added by row id and not read yet.
+[[nodiscard]] inline bool isAbsent(const RecordsetData& d, int row)
+{
+    return !d.absent.empty() && d.absent[static_cast<std::size_t>(row)] != 0;
+}
 
 // Binds `params` to `?` parameters in order: 3061 when too few are given, 3001 when some are left over.
 // `used` counts the parameters consumed so far, for texts of several statements.

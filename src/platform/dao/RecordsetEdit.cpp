@@ -148,7 +148,7 @@ const RecordsetData::Insert& insertFor(RecordsetData& d)
         const QString column = quoteName(d.columns.at(i).baseColumn);
         if (d.dirty[static_cast<std::size_t>(i)]) {
             names << column;
-        } else if (i != d.counterColumn) {
+        } else if (i != d.counterColumn && !d.addsByRowId) {
             returned << column;
             insert.returned.push_back(i);
         }
@@ -217,6 +217,8 @@ Status Recordset::update()
                 if (rc != SQLITE_ROW)
                     return c.fail(rc, kSource);
                 d->store.replaceRow(d->editRow, st.get(), 1);
+                if (!d->absent.empty())
+                    d->absent[static_cast<std::size_t>(d->editRow)] = 0;
                 rc = sqlite3_step(st.get());
                 return rc == SQLITE_DONE ? Status() : Status(c.fail(rc, kSource));
             },
@@ -293,11 +295,21 @@ Status Recordset::update()
         kSource, true);
     if (!s)
         return s;
-    // What was written is what the row holds: the values as converted, the counter, the defaults read back.
-    if (d->counterColumn >= 0)
-        row[static_cast<std::size_t>(d->counterColumn)] = QVariant(rowId);
     const int written = d->store.rows();
-    d->store.appendValues(row, isText, texts);
+    if (d->addsByRowId) {
+        if (d->absent.empty()) {
+            d->absent.assign(static_cast<std::size_t>(written), 0);
+            c.watchAddedRows(d.get());
+        }
+        d->store.appendAbsent();
+        d->absent.push_back(1);
+        d->added.push_back({written, c.nextTick()});
+    } else {
+        // What was written is what the row holds: the values as converted, the counter, the defaults read back.
+        if (d->counterColumn >= 0)
+            row[static_cast<std::size_t>(d->counterColumn)] = QVariant(rowId);
+        d->store.appendValues(row, isText, texts);
+    }
     d->rowIds.push_back(rowId);
     d->deleted.push_back(0);
     ++d->live;
@@ -308,6 +320,66 @@ Status Recordset::update()
     d->mode = EditMode::None;
     return {};
 }
+
+namespace detail {
+
+RecordsetData::~RecordsetData()
+{
+    if (connection && !absent.empty())
+        connection->unwatchAddedRows(this);
+}
+
+void dropRowsAddedAfter(RecordsetData& d, quint64 tick)
+{
+    while (!d.added.empty() && d.added.back().tick > tick) {
+        const auto row = static_cast<std::size_t>(d.added.back().row);
+        d.added.pop_back();
+        if (d.deleted[row])
+            continue;
+        d.deleted[row] = 1;
+        ++d.deletedCount;
+        --d.live;
+    }
+}
+
+Status readAbsentRow(RecordsetData& d, int row)
+{
+    Connection& c = *d.connection;
+    if (Status s = c.checkOpen(kSource); !s)
+        return s;
+    const auto k = static_cast<std::size_t>(row);
+    Stmt st;
+    int rc = c.prepare(d.readBackSql, st);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(st.get(), 1, d.rowIds[k]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        d.store.replaceRow(row, st.get(), 1);
+        d.absent[k] = 0;
+        sqlite3_reset(st.get());
+        return {};
+    }
+    if (rc != SQLITE_DONE)
+        return c.fail(rc, kSource);
+    // Deleted meanwhile, by this program or another.
+    d.absent[k] = 0;
+    d.deleted[k] = 1;
+    ++d.deletedCount;
+    --d.live;
+    return layerError(Err::RecordDeleted, kSource);
+}
+
+void readAbsentRows(RecordsetData& d)
+{
+    for (const RecordsetData::AddedRow& added : d.added) {
+        if (isAbsent(d, added.row) && !d.deleted[static_cast<std::size_t>(added.row)])
+            (void)readAbsentRow(d, added.row);
+    }
+    d.added.clear();
+}
+
+} // namespace detail
 
 void Recordset::cancelUpdate()
 {

@@ -223,6 +223,11 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
         if (const std::optional<QList<Field>>& fields = defs.value(baseTable.toLower()))
             d->stableRowIds =
                 std::any_of(fields->cbegin(), fields->cend(), [](const Field& field) { return field.isCounter(); });
+        // The counter is the row id, never handed out again but after a rollback, which drops the rows it undid:
+        // a row id kept names the row added.
+        d->addsByRowId = physical.has_value() && d->stableRowIds && d->counterColumn >= 0;
+        if (d->addsByRowId)
+            d->readBackSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(d->returning, quoteName(d->table));
     }
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -13,24 +14,37 @@ RowStore::Cell* RowStore::rowCells(int row) const
            static_cast<std::ptrdiff_t>(row % kRowsPerBlock) * m_columns;
 }
 
+RowStore::Cell* RowStore::allocatedRowCells(int row)
+{
+    std::unique_ptr<Cell[]>& block = m_blocks[static_cast<std::size_t>(row / kRowsPerBlock)];
+    if (!block)
+        block = std::make_unique<Cell[]>(static_cast<std::size_t>(kRowsPerBlock) * m_columns);
+    return rowCells(row);
+}
+
 void RowStore::newRow()
 {
     if (m_rows % kRowsPerBlock == 0)
-        m_blocks.push_back(std::make_unique<Cell[]>(static_cast<std::size_t>(kRowsPerBlock) * m_columns));
+        m_blocks.emplace_back();
     ++m_rows;
+}
+
+void RowStore::appendAbsent()
+{
+    newRow();
 }
 
 void RowStore::appendRow(sqlite3_stmt* stmt, int first)
 {
     newRow();
-    readRow(rowCells(m_rows - 1), stmt, first);
+    readRow(allocatedRowCells(m_rows - 1), stmt, first);
 }
 
 void RowStore::appendValues(const std::vector<QVariant>& values, const std::vector<char>& isText,
                             const std::vector<QByteArray>& texts)
 {
     newRow();
-    Cell* cells = rowCells(m_rows - 1);
+    Cell* cells = allocatedRowCells(m_rows - 1);
     for (int c = 0; c < m_columns; ++c) {
         Cell& cell = cells[c];
         const auto k = static_cast<std::size_t>(c);
@@ -76,7 +90,7 @@ void RowStore::appendValues(const std::vector<QVariant>& values, const std::vect
 
 void RowStore::replaceRow(int row, sqlite3_stmt* stmt, int first)
 {
-    readRow(rowCells(row), stmt, first);
+    readRow(allocatedRowCells(row), stmt, first);
 }
 
 void RowStore::readRow(Cell* cells, sqlite3_stmt* stmt, int first)
@@ -150,6 +164,8 @@ const char* RowStore::bytesAt(std::uint64_t ref) const
 
 QVariant RowStore::value(int row, int column) const
 {
+    if (!m_blocks[static_cast<std::size_t>(row / kRowsPerBlock)])
+        return QVariant(); // an absent row of a block with no values yet
     const Cell& cell = rowCells(row)[column];
     switch (cell.kind) {
     case Integer:
@@ -168,7 +184,9 @@ QVariant RowStore::value(int row, int column) const
 
 std::size_t RowStore::bytesUsed() const
 {
-    std::size_t total = m_blocks.size() * kRowsPerBlock * static_cast<std::size_t>(m_columns) * sizeof(Cell);
+    const auto blocks = static_cast<std::size_t>(
+        std::count_if(m_blocks.cbegin(), m_blocks.cend(), [](const auto& block) { return block != nullptr; }));
+    std::size_t total = blocks * kRowsPerBlock * static_cast<std::size_t>(m_columns) * sizeof(Cell);
     for (const std::size_t size : m_chunkSizes)
         total += size;
     return total;

@@ -24,6 +24,9 @@ public:
     void appendRow(sqlite3_stmt* stmt, int first);
     // Replaces a row's values with the current result row of `stmt`.
     void replaceRow(int row, sqlite3_stmt* stmt, int first);
+    // Appends a row without values, to be given them by replaceRow before it is read. A block of such rows takes
+    // no memory until one of them is given values.
+    void appendAbsent();
     // Appends a row of values in storage form, one per column. Where `isText` is set for a column, its value is
     // the text already in UTF-8 in `texts`.
     void appendValues(const std::vector<QVariant>& values, const std::vector<char>& isText,
@@ -51,6 +54,7 @@ private:
     static constexpr std::size_t kChunkBytes = 64 * 1024;
 
     Cell* rowCells(int row) const;
+    Cell* allocatedRowCells(int row);
     void readRow(Cell* cells, sqlite3_stmt* stmt, int first);
     void newRow();
     std::uint64_t storeBytes(const char* data, std::size_t size);

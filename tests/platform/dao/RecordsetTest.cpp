@@ -238,6 +238,84 @@ TEST_F(RecordsetTest, RowsAddedInALoopKeepTheirOwnTexts)
     EXPECT_EQ(names(), expected);
 }
 
+// A table recordset keeps the rows it adds by row id and reads each from the table when it is used.
+TEST_F(RecordsetTest, RowsAddedThroughATableAreReadWhenUsed)
+{
+    dao::Recordset rs = open("Items");
+    for (int i = 0; i < 300; ++i) {
+        DAO_ASSERT_OK(rs.addNew());
+        DAO_ASSERT_OK(rs.setValue("NAME", QStringLiteral("row %1").arg(i)));
+        DAO_ASSERT_OK(rs.update());
+    }
+    EXPECT_EQ(rs.recordCount(), 303);
+    DAO_ASSERT_OK(rs.setBookmark(rs.lastModified()));
+    EXPECT_EQ(rs.get("ID").toInt(), 303);
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("row 299"));
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 0.0); // the field's default, as the table holds it
+
+    // What another connection wrote before the row was first read shows; a row it deleted is gone.
+    dao::Database other = DaoTest::open("A.MDB");
+    DAO_ASSERT_OK(other.execute("UPDATE Items SET AMOUNT = 7 WHERE ID = 10"));
+    DAO_ASSERT_OK(other.execute("DELETE FROM Items WHERE ID = 11"));
+    DAO_ASSERT_OK(rs.moveFirst());
+    DAO_ASSERT_OK(rs.move(9));
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 7.0);
+    DAO_ASSERT_OK(rs.moveNext());
+    DAO_EXPECT_ERROR(rs.value("NAME"), dao::Err::RecordDeleted);
+    EXPECT_EQ(rs.recordCount(), 302);
+    DAO_ASSERT_OK(rs.moveNext());
+    EXPECT_EQ(rs.get("ID").toInt(), 12);
+
+    // An added row not read yet can be edited, and the edit is what it then shows.
+    DAO_ASSERT_OK(rs.move(100));
+    DAO_ASSERT_OK(rs.edit());
+    DAO_ASSERT_OK(rs.setValue("AMOUNT", 2.5));
+    DAO_ASSERT_OK(rs.update());
+    EXPECT_EQ(rs.get("ID").toInt(), 112);
+    EXPECT_DOUBLE_EQ(rs.get("AMOUNT").toDouble(), 2.5);
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("row 108"));
+
+    // Rows still unread stay readable after the database closes.
+    DAO_ASSERT_OK(db.close());
+    DAO_ASSERT_OK(rs.moveLast());
+    DAO_ASSERT_OK(rs.movePrevious());
+    EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("row 298"));
+}
+
+TEST_F(RecordsetTest, RowsAddedInARolledBackTransactionLeaveTheRecordset)
+{
+    dao::Recordset rs = open("Items");
+    const auto add = [&rs](const char* name) {
+        DAO_ASSERT_OK(rs.addNew());
+        DAO_ASSERT_OK(rs.setValue("NAME", name));
+        DAO_ASSERT_OK(rs.update());
+    };
+    const auto shown = [&rs] {
+        QStringList out;
+        for (dao::Status s = rs.moveFirst(); s.ok() && !rs.eof(); s = rs.moveNext())
+            out << rs.get("NAME").toString();
+        return out;
+    };
+    add("before");
+    DAO_ASSERT_OK(db.beginTrans());
+    add("outer");
+    DAO_ASSERT_OK(db.beginTrans());
+    add("inner");
+    DAO_ASSERT_OK(db.rollback());
+    EXPECT_EQ(rs.recordCount(), 5);
+    DAO_ASSERT_OK(db.beginTrans());
+    add("kept inner");
+    DAO_ASSERT_OK(db.commitTrans());
+    DAO_ASSERT_OK(db.rollback()); // the outer level: its rows and the inner level it took in
+    EXPECT_EQ(shown(), (QStringList{"one", "two", "three", "before"}));
+    EXPECT_EQ(rs.recordCount(), 4);
+
+    // The row ids handed out again name new rows, which the recordset reads as added.
+    add("after");
+    EXPECT_EQ(shown(), (QStringList{"one", "two", "three", "before", "after"}));
+    EXPECT_EQ(names(), (QStringList{"one", "two", "three", "before", "after"}));
+}
+
 TEST_F(RecordsetTest, FailedUpdateKeepsTheEditAndAddsNothing)
 {
     dao::TableDef def = simpleTable("Unique");
