@@ -40,6 +40,44 @@ bool anyNull(int argc, sqlite3_value** argv)
     return false;
 }
 
+// Year, month and day of a stored date text read straight from its bytes, as vb::fromStoredText would read them:
+// the due lists call the date functions on thousands of rows per fill, and this spares a QString and a QDateTime
+// per call. No value for anything else, which the general path then reads.
+struct StoredDay
+{
+    int year;
+    int month;
+    int day;
+};
+
+std::optional<StoredDay> storedDayOf(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
+    static constexpr char shape[] = "0000-00-00 00:00:00";
+    if (!text || (size != 19 && size != 10))
+        return std::nullopt;
+    for (int i = 0; i < size; ++i) {
+        const bool isDigit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !isDigit : text[i] != shape[i])
+            return std::nullopt;
+    }
+    const auto number = [text](int from, int digits) {
+        int n = 0;
+        for (int i = from; i < from + digits; ++i)
+            n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    const StoredDay day{number(0, 4), number(5, 2), number(8, 2)};
+    if (day.year < vb::kMinYear || !QDate::isValid(day.year, day.month, day.day))
+        return std::nullopt;
+    if (size == 19 && !QTime::isValid(number(11, 2), number(14, 2), number(17, 2)))
+        return std::nullopt;
+    return day;
+}
+
 // A stored date text (19 or 10 characters) or a serial number. Anything else reads as no date, which the
 // functions answer with NULL, so that one unreadable row does not fail a whole list.
 std::optional<QDateTime> dateOf(sqlite3_value* value)
@@ -68,6 +106,12 @@ std::optional<double> numberOf(sqlite3_value* value)
 // Whole-number arguments are rounded half to even, as the runtime passes a number to an integer parameter.
 std::optional<int> wholeOf(sqlite3_value* value)
 {
+    if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+        const sqlite3_int64 whole = sqlite3_value_int64(value);
+        if (whole < -2147483648LL || whole > 2147483647LL)
+            return std::nullopt;
+        return static_cast<int>(whole);
+    }
     const auto number = numberOf(value);
     if (!number) {
         return std::nullopt;
@@ -117,12 +161,18 @@ int secondOf(const QDateTime& value)
 
 void datePartFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
+    const auto part = reinterpret_cast<DatePart>(sqlite3_user_data(context));
+    if (part == yearOf || part == monthOf || part == dayOf) {
+        if (const std::optional<StoredDay> day = argc > 0 ? storedDayOf(argv[0]) : std::nullopt) {
+            sqlite3_result_int(context, part == yearOf ? day->year : part == monthOf ? day->month : day->day);
+            return;
+        }
+    }
     const auto date = anyNull(argc, argv) ? std::nullopt : dateOf(argv[0]);
     if (!date) {
         sqlite3_result_null(context);
         return;
     }
-    const auto part = reinterpret_cast<DatePart>(sqlite3_user_data(context));
     sqlite3_result_int(context, part(*date));
 }
 
@@ -168,6 +218,21 @@ void dateSerialFunction(sqlite3_context* context, int argc, sqlite3_value** argv
     const auto day = wholeOf(argv[2]);
     if (!year || !month || !day) {
         sqlite3_result_error(context, kTypeMismatch, -1);
+        return;
+    }
+    // A day that exists in its month and a four-digit year: written at once, as toStoredText writes midnight.
+    if (*year >= vb::kMinYear && *year <= vb::kMaxYear && QDate::isValid(*year, *month, *day)) {
+        char text[] = "0000-00-00 00:00:00";
+        const auto put = [&text](int at, int number, int digits) {
+            for (int i = digits - 1; i >= 0; --i) {
+                text[at + i] = static_cast<char>('0' + number % 10);
+                number /= 10;
+            }
+        };
+        put(0, *year, 4);
+        put(5, *month, 2);
+        put(8, *day, 2);
+        sqlite3_result_text(context, text, 19, SQLITE_TRANSIENT);
         return;
     }
     const auto date = vb::DateSerial(*year, *month, *day);
