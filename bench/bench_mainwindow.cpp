@@ -1,11 +1,13 @@
 // The main window's due lists and reminder on a large diary:
 // - filling the three due grids (read and the marks of a screenful of rows) for a month and for a year, on the
-//   ten-year diary (50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB); aim 5 ms for a month and
-//   50 ms for a year;
+//   ten-year diary (50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB), through the connection the
+//   window keeps for its reads; aim 5 ms for a month and 50 ms for a year. The month once more through a
+//   connection opened for the fill, as the first fill after a start reads;
 // - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
 #include "common/DataGridModel.h"
+#include "common/KeptConnection.h"
 #include "data/EngineIndexes.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -53,8 +56,14 @@ Diary& diary()
     return d;
 }
 
+// How a fill reaches the file.
+enum class Reach {
+    Kept,  // the connection the window keeps for its reads (each fill after the first)
+    Fresh, // a connection of its own (the first fill after a start)
+};
+
 // Reads the three grids as the window does and marks the rows a screen shows.
-void fillGrids(benchmark::State& state, mainwindow::PeriodChoice period)
+void fillGrids(benchmark::State& state, mainwindow::PeriodChoice period, Reach reach = Reach::Kept)
 {
     data::AppGlobals g;
     g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -77,8 +86,14 @@ void fillGrids(benchmark::State& state, mainwindow::PeriodChoice period)
     int rows = 0;
     for (auto _ : state) {
         rows = 0;
-        // One opening of the file for the three lists, as the window's GetData reads them.
-        auto database = dao::Engine::instance().openDatabase(diary().path);
+        std::optional<dao::Database> own;
+        dao::Database* database = nullptr;
+        if (reach == Reach::Fresh) {
+            if (auto opened = dao::Engine::instance().openDatabase(diary().path))
+                database = &own.emplace(std::move(*opened));
+        } else if (auto kept = common::db::KeptConnection::instance().open(diary().path)) {
+            database = *kept;
+        }
         for (std::size_t i = 0; i < models.size(); ++i) {
             const auto grid = static_cast<DueGrid>(i);
             if (!database ||
@@ -97,6 +112,13 @@ void BM_FillDueGridsMonth(benchmark::State& state)
     fillGrids(state, mainwindow::PeriodChoice::ThisMonth);
 }
 BENCHMARK(BM_FillDueGridsMonth)->Unit(benchmark::kMillisecond);
+
+// The same through a connection opened for the fill: pages, catalogue and statements read anew.
+void BM_FillDueGridsMonthFreshConnection(benchmark::State& state)
+{
+    fillGrids(state, mainwindow::PeriodChoice::ThisMonth, Reach::Fresh);
+}
+BENCHMARK(BM_FillDueGridsMonthFreshConnection)->Unit(benchmark::kMillisecond);
 
 void BM_FillDueGridsYear(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 #include "mainwindow/DueGrids.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "common/SubjectsShopping.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -121,22 +122,25 @@ void DueGrids::setRecordSelectors(bool shown)
 
 dao::Status DueGrids::load(DueGrid which, const data::SqlQuery& query)
 {
-    return grid(which).model().setSource({m_globals.DataPath, mainwindow::dueGridTable(which), query});
+    common::GridSource source{m_globals.DataPath, mainwindow::dueGridTable(which), query};
+    common::RecordsetModel& model = grid(which).model();
+    // The lists are read again at each change of period or book: through the connection kept for such reads.
+    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
+    if (const auto database = kept.open(m_globals.DataPath)) {
+        const dao::Status read = model.setSource(source, **database);
+        if (read.ok())
+            return read;
+        // The file may have been replaced or locked meanwhile: it is read afresh.
+        kept.forget();
+    }
+    return model.setSource(std::move(source));
 }
 
 std::array<dao::Status, 3> DueGrids::loadAll(const std::array<data::SqlQuery, 3>& queries)
 {
     std::array<dao::Status, 3> statuses;
-    auto database = common::db::open(m_globals.DataPath);
-    for (std::size_t i = 0; i < m_grids.size(); ++i) {
-        const auto which = static_cast<DueGrid>(i);
-        common::GridSource source{m_globals.DataPath, mainwindow::dueGridTable(which), queries[i]};
-        if (database) {
-            statuses[i] = m_grids[i]->model().setSource(std::move(source), *database);
-        } else {
-            statuses[i] = m_grids[i]->model().setSource(std::move(source));
-        }
-    }
+    for (std::size_t i = 0; i < m_grids.size(); ++i)
+        statuses[i] = load(static_cast<DueGrid>(i), queries[i]);
     return statuses;
 }
 

@@ -1,12 +1,11 @@
 #include "mainwindow/ReminderCheck.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Engine.h"
 
-#include <QFile>
 #include <optional>
-#include <sys/stat.h>
 
 namespace mainwindow {
 
@@ -136,71 +135,10 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
     return panel;
 }
 
-namespace {
-
-// The clock reads the same file every six seconds, so its connection stays open from one tick to the next. A
-// change of file opens it anew, and so does a failed read, which may mean the file was replaced.
-class TickConnection
-{
-public:
-    static TickConnection& instance()
-    {
-        (void)dao::Engine::instance(); // made first, so it outlives the connection kept here
-        static TickConnection connection;
-        return connection;
-    }
-
-    dao::Result<dao::Database*> open(const QString& path)
-    {
-        const std::optional<FileId> id = fileId(path);
-        if (m_db && m_path == path && m_db->isOpen() && id && id == m_id)
-            return &*m_db;
-        forget();
-        auto db = common::db::open(path);
-        if (!db)
-            return db.error();
-        m_db = std::move(*db);
-        m_path = path;
-        m_id = id;
-        return &*m_db;
-    }
-
-    void forget()
-    {
-        if (m_db)
-            (void)m_db->close();
-        m_db.reset();
-        m_path.clear();
-    }
-
-private:
-    // A file put in place of the one that is open (a restored backup) has another identity.
-    struct FileId
-    {
-        dev_t device;
-        ino_t inode;
-        bool operator==(const FileId&) const = default;
-    };
-    static std::optional<FileId> fileId(const QString& path)
-    {
-        struct stat info
-        {
-        };
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-            return std::nullopt;
-        return FileId{info.st_dev, info.st_ino};
-    }
-
-    std::optional<dao::Database> m_db;
-    QString m_path;
-    std::optional<FileId> m_id;
-};
-
-} // namespace
-
 dao::Result<QList<TodayAppointment>> readTodayAppointments(const QString& dataPath, QDate today)
 {
-    TickConnection& connection = TickConnection::instance();
+    // The clock reads the same file every six seconds: its connection stays open from one tick to the next.
+    common::db::KeptConnection& connection = common::db::KeptConnection::instance();
     auto db = connection.open(dataPath);
     if (!db)
         return db.error();

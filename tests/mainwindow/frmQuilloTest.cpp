@@ -325,6 +325,27 @@ TEST_F(MainWindowTest, LockedOrMovedDatabaseDuringATick)
     EXPECT_TRUE(panel.isVisibleTo(w.get()));
 }
 
+// The lists are read through a connection kept open between fills: they still show what the file holds now.
+TEST_F(MainWindowTest, DueListsShowTheFileAsItIsNow)
+{
+    appointment(17, "08:00 AM", "Before");
+    auto w = load();
+    common::DataGrid& grid = *w->dueGrids().APPOINTMENTSGRID();
+    ASSERT_EQ(shown(grid, AC::Appointment), (QStringList{"Before"}));
+
+    const QString restored = homeFile("restored.mdb");
+    ASSERT_TRUE(QFile::copy(dataPath(), restored));
+    appointment(17, "09:00 AM", "Added elsewhere");
+    w->GetData();
+    EXPECT_EQ(shown(grid, AC::Appointment), (QStringList{"Before", "Added elsewhere"}));
+
+    // A file put in place of the open one, as a restored backup is.
+    ASSERT_TRUE(QFile::remove(dataPath()));
+    ASSERT_TRUE(QFile::rename(restored, dataPath()));
+    w->GetData();
+    EXPECT_EQ(shown(grid, AC::Appointment), (QStringList{"Before"}));
+}
+
 TEST_F(MainWindowTest, StartsOnTheSavedPeriodWithTodayAsPeriodDates)
 {
     appointment(1, "08:00 AM", "First");

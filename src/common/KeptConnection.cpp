@@ -1,0 +1,59 @@
+#include "common/KeptConnection.h"
+
+#include "common/DbValues.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+namespace common::db {
+
+KeptConnection& KeptConnection::instance()
+{
+    (void)dao::Engine::instance(); // made first, so it outlives the connection kept here
+    static KeptConnection connection;
+    return connection;
+}
+
+KeptConnection::~KeptConnection()
+{
+    forget();
+}
+
+dao::Result<dao::Database*> KeptConnection::open(const QString& path)
+{
+    const std::optional<FileId> id = fileId(path);
+    if (m_db && m_path == path && m_db->isOpen() && id && id == m_id)
+        return &*m_db;
+    forget();
+    auto db = common::db::open(path);
+    if (!db)
+        return db.error();
+    m_db = std::move(*db);
+    // Pages are read from the file's mapping: a list whose rows lie on hundreds of pages reads them without a
+    // call to the system per page. This connection only reads; writers use connections of their own.
+    (void)m_db->execute(QStringLiteral("PRAGMA mmap_size=268435456"));
+    m_path = path;
+    m_id = id;
+    return &*m_db;
+}
+
+void KeptConnection::forget()
+{
+    if (m_db)
+        (void)m_db->close();
+    m_db.reset();
+    m_path.clear();
+    m_id.reset();
+}
+
+std::optional<KeptConnection::FileId> KeptConnection::fileId(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileId{static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)};
+}
+
+} // namespace common::db

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/dao/Dao.h"
+
+#include <QString>
+#include <optional>
+
+// One connection to the data file kept open between the reads that come often: the reminder clock every few
+// seconds and the due lists at each change of period or book. Its pages and prepared statements stay cached, so
+// a read does not open the file, read its catalogue and fetch its pages again. Writes go through connections of
+// their own; the engine sees their changes at the next read.
+//
+// Another path, or a file put in place of the open one (a restored backup has another identity), opens it anew.
+// A caller whose read failed calls forget(): the failure may mean the file was replaced or locked.
+namespace common::db {
+
+class KeptConnection
+{
+public:
+    static KeptConnection& instance();
+
+    // The open connection to `path`, opened when needed.
+    [[nodiscard]] dao::Result<dao::Database*> open(const QString& path);
+    void forget();
+
+    KeptConnection(const KeptConnection&) = delete;
+    KeptConnection& operator=(const KeptConnection&) = delete;
+
+private:
+    KeptConnection() = default;
+    ~KeptConnection();
+
+    struct FileId
+    {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    [[nodiscard]] static std::optional<FileId> fileId(const QString& path);
+
+    std::optional<dao::Database> m_db;
+    QString m_path;
+    std::optional<FileId> m_id;
+};
+
+} // namespace common::db
