@@ -34,6 +34,9 @@ class MainDatabase
 public:
     MainDatabase() : m_master(QDir(m_dir.path()).filePath(QStringLiteral("MASTER.MDB")))
     {
+        // The rebuild makes its temporary copy in the program folder, which must exist.
+        if (qEnvironmentVariableIsEmpty("ZELTO_HOME"))
+            qputenv("ZELTO_HOME", QFile::encodeName(m_dir.path()));
         m_ok = m_dir.isValid() && build();
     }
     bool isValid() const { return m_ok; }

@@ -219,8 +219,8 @@ Rebuild::Flow Rebuild::openExisting()
 
     // A file that failed its check is only what could be salvaged; the backup keeps the last good copy.
     if (intact) {
-        flow =
-            step(RebuildStep::WriteBackup, [&] { return dao::Engine::instance().copyDatabase(m_path, m_backupPath); });
+        flow = step(RebuildStep::WriteBackup,
+                    [&] { return dao::Engine::instance().copyDatabaseOverUnused(m_path, m_backupPath); });
         if (flow != Flow::Go)
             return flow;
     }

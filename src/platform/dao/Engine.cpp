@@ -198,6 +198,16 @@ Status Engine::compactDatabase(const QString& source, const QString& destination
 
 Status Engine::copyDatabase(const QString& source, const QString& destination)
 {
+    return copy(source, destination, false);
+}
+
+Status Engine::copyDatabaseOverUnused(const QString& source, const QString& destination)
+{
+    return copy(source, destination, true);
+}
+
+Status Engine::copy(const QString& source, const QString& destination, bool destinationUnused)
+{
     const FileKind kind = fileKind(source);
     if (kind == FileKind::Missing)
         return layerError(Err::FileNotFound, kSource, source);
@@ -218,7 +228,7 @@ Status Engine::copyDatabase(const QString& source, const QString& destination)
         return storageError(from.db, rc, kSource);
     sqlite3_busy_timeout(from.db, busyTimeout());
 
-    if (target == FileKind::Plain) {
+    if (target == FileKind::Plain && !destinationUnused) {
         // Into the live file through the engine's locking: other connections see a consistent file.
         RawDb to;
         const QByteArray name = QFile::encodeName(destination);

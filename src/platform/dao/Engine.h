@@ -74,6 +74,9 @@ public:
     // destination is replaced; a destination that exists and is not one of our files is refused (3343).
     // A password file is copied as it is, so the copy keeps its protection.
     Status copyDatabase(const QString& source, const QString& destination);
+    // The same for a destination no connection has open (a backup): a complete copy is renamed over it, so it
+    // needs no journal of what it replaces.
+    Status copyDatabaseOverUnused(const QString& source, const QString& destination);
 
     // What lies at a path.
     [[nodiscard]] static FileKind fileKind(const QString& path);
@@ -96,6 +99,7 @@ public:
 
 private:
     Engine() = default;
+    Status copy(const QString& source, const QString& destination, bool destinationUnused);
 
     mutable std::mutex m_mutex;
     QList<Error> m_errors;

@@ -168,8 +168,19 @@ TEST_F(EngineTest, CopyIntoALiveFileAndIntoANewOne)
 
     DAO_ASSERT_OK(engine().copyDatabase(path("SOURCE.MDB"), path("SOURCE.BAK")));
     EXPECT_FALSE(QFileInfo::exists(path("SOURCE.BAK.part")));
+    {
+        dao::Database backup = open("SOURCE.BAK");
+        EXPECT_EQ(counters(backup, "T"), (QList<int>{1}));
+    }
+    // A backup nobody has open is replaced whole by a complete copy.
+    {
+        dao::Database source = open("SOURCE.MDB");
+        addRow(source, "T", {{"NAME", "later"}});
+    }
+    DAO_ASSERT_OK(engine().copyDatabaseOverUnused(path("SOURCE.MDB"), path("SOURCE.BAK")));
+    EXPECT_FALSE(QFileInfo::exists(path("SOURCE.BAK.part")));
     dao::Database backup = open("SOURCE.BAK");
-    EXPECT_EQ(counters(backup, "T"), (QList<int>{1}));
+    EXPECT_EQ(counters(backup, "T"), (QList<int>{1, 2}));
 
     // The copy waits for a writer and then gives up; the file stays as it was.
     engine().setBusyTimeout(0);
@@ -211,6 +222,7 @@ TEST_F(EngineTest, CopyNeverOverwritesAForeignFile)
     const QByteArray foreign("my own notes, not a database");
     writeHomeFile("NOTES.TXT", foreign);
     DAO_EXPECT_ERROR(engine().copyDatabase(path("SOURCE.MDB"), path("NOTES.TXT")), dao::Err::NotADatabase);
+    DAO_EXPECT_ERROR(engine().copyDatabaseOverUnused(path("SOURCE.MDB"), path("NOTES.TXT")), dao::Err::NotADatabase);
     EXPECT_EQ(fileBytes(path("NOTES.TXT")), foreign);
     DAO_EXPECT_ERROR(engine().copyDatabase(path("NOTES.TXT"), path("X.MDB")), dao::Err::NotADatabase);
     DAO_EXPECT_ERROR(engine().copyDatabase(path("NONE.MDB"), path("X.MDB")), dao::Err::FileNotFound);
