@@ -167,6 +167,9 @@ struct BookDef
     QList<TabDef> tabs;
     QList<GroupingDef> groupings;
     int loadGrouping = 2; // the tree's grouping after load
+    // The grouping button coloured at load and its colour number; empty: none is marked until one is clicked.
+    QString loadMarkedButton;
+    std::int32_t loadMarkColour = 0xFFFF00;
     QList<ListDef> lists;
     QList<VisibilityRule> visibility;
     QList<DetailGridDef> detailGrids;

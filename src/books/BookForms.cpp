@@ -1,6 +1,7 @@
 #include "books/BookForms.h"
 
 #include "books/frmBooks.h"
+#include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "data/Globals.h"
 
@@ -11,6 +12,8 @@ namespace {
 template <typename Form> qint64 openBook(const common::RecordFormContext& context, qint64 id)
 {
     Form form(context.parent);
+    if (context.parent)
+        common::PlaceChildForm(form, *context.parent);
     if (id == 0)
         form.AddNewRecord();
     else

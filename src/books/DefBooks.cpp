@@ -42,6 +42,7 @@ BookDef makeBooks()
                  QStringLiteral(" Display Records by Category "), 2, QStringLiteral("TITLE")),
     };
     d.loadGrouping = 2;
+    d.loadMarkedButton = QStringLiteral("cmdAll"); // marked although the tree starts by category
 
     FrameSizes sizes;
     sizes.navigator = QStringLiteral("dtaBookData");

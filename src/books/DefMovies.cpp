@@ -62,6 +62,8 @@ BookDef makeMovies()
                  QStringLiteral(" Display Records by Category "), 2, QStringLiteral("TITLE")),
     };
     d.loadGrouping = 1;
+    d.loadMarkedButton = QStringLiteral("cmdAll");
+    d.loadMarkColour = 0xFFFFC0;
 
     FrameSizes sizes;
     sizes.navigator = QStringLiteral("dtaMoviesData");

@@ -149,7 +149,9 @@ void RecordBookForm::build()
     }
     const QSize min = platform::twipsToPixels(minimumClientSize(m_def), screen());
     setMinimumSize(min);
-    resize(platform::twipsToPixels(m_def.designClient, screen()));
+    // The desktop's fonts are wider than the design's: a quarter more room keeps every tab and caption whole
+    // until the opener lays the window over the main window.
+    resize(platform::twipsToPixels(m_def.designClient * 1.25, screen()));
 }
 
 QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
@@ -214,6 +216,7 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
         auto* t = new QTreeWidget(parent);
         t->setHeaderHidden(true);
         t->setRootIsDecorated(false);
+        t->setUniformRowHeights(true); // a book of thousands of rows scrolls to its record without measuring each
         w = t;
         break;
     }
@@ -326,6 +329,8 @@ void RecordBookForm::open()
     }
     if (load)
         fillTree(load->grouping, load->field);
+    if (QWidget* marked = control(m_def.loadMarkedButton))
+        common::paintControl(*marked, common::ColourFromNumber(m_def.loadMarkColour));
     selectCurrentNode();
     applyVisibility(true);
     ShowInfo(1);

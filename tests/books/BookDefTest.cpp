@@ -80,6 +80,7 @@ TEST_P(EveryBook, RulesNameControlsAndFieldsThatExist)
         }
     }
     EXPECT_EQ(def.layout.groupButtons.size(), def.groupings.size());
+    EXPECT_TRUE(def.loadMarkedButton.isEmpty() || def.control(def.loadMarkedButton));
     for (const books::TabDef& t : def.tabs)
         EXPECT_EQ(def.control(t.panel)->kind, ControlKind::Panel) << t.panel.toStdString();
     for (const QString& name : def.layout.pages + QStringList{def.layout.navigator, def.layout.titleLabel})
