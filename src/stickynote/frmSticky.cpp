@@ -151,10 +151,7 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
     }
     // The session ends (logout) or the program is asked to quit: the note is saved on the way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveStickyFile(); });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!m_saved)
-            SaveStickyFile();
-    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveStickyFile(); });
 }
 
 frmSticky::~frmSticky()
@@ -295,7 +292,6 @@ void frmSticky::SaveStickyFile()
         qWarning("zeltonote: the note could not be saved to Sticky.txt");
     if (!isMinimized())
         writeNotePlace(m_context.stickyIni, placeTwips());
-    m_saved = true;
 }
 
 void frmSticky::toggleFromTray()

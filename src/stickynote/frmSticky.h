@@ -98,7 +98,6 @@ private:
     QPointer<frmStickyCal> m_calendar;
     QPointer<QTextEdit> m_lastBox;
     bool m_keepPending = false;
-    bool m_saved = false;
 };
 
 } // namespace stickynote

@@ -23,11 +23,12 @@ int main(int argc, char* argv[])
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
+    // Before the lock file appears, so a logout that comes as soon as the note runs already saves it.
+    const stickynote::TerminateWatch terminate;
     // A second copy ends at once, without a word and without touching the note.
     platform::InstanceLock lock(home, QStringLiteral("zeltonote.lock"));
     if (!lock.tryAcquire())
         return 0;
-    const stickynote::TerminateWatch terminate;
 
     stickynote::frmSticky note(stickynote::NoteContext::forFolder(home));
     QObject::connect(&note, &stickynote::frmSticky::closed, &app, &QCoreApplication::quit);
