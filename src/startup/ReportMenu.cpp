@@ -1,5 +1,6 @@
 #include "startup/ReportMenu.h"
 
+#include "diary/frmCalendar.h"
 #include "print/reports/Reports.h"
 
 #include <QDate>
@@ -73,6 +74,14 @@ void printMenuReport(const mainwindow::ReportRequest& request)
 void installReportMenu()
 {
     mainwindow::setReportPrinter(printMenuReport);
+    diary::calendarHost().printMonthCalendar = [](const diary::MonthCalendarRequest& request) {
+        printing::PrintMonthCalendar(request.month, request.year,
+                                     {.yearStrip = request.wholeYear,
+                                      .appointments = request.appointments,
+                                      .bills = request.bills,
+                                      .events = request.events,
+                                      .toDo = request.toDo});
+    };
 }
 
 } // namespace startup

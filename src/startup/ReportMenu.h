@@ -7,7 +7,7 @@ namespace startup {
 // Runs the list report of a Print menu entry of the main window.
 void printMenuReport(const mainwindow::ReportRequest& request);
 
-// Connects the main window's Print menu to the list reports.
+// Connects the main window's Print menu and the calendar's List button to the list reports.
 void installReportMenu();
 
 } // namespace startup

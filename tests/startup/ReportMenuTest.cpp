@@ -1,6 +1,7 @@
 #include "startup/ReportMenu.h"
 
 #include "data/Globals.h"
+#include "diary/frmCalendar.h"
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
 #include "support/ScriptedDialogs.h"
@@ -79,6 +80,19 @@ TEST_F(ReportMenuTest, ShoppingListAsksHowToSortFirst)
     startup::printMenuReport({C::PrintShoppingList, 255});
     ASSERT_EQ(script.calls().size(), 2u);
     EXPECT_TRUE(script.calls()[1].text.contains(QStringLiteral("ZELTO.MDB")));
+}
+
+TEST_F(ReportMenuTest, CalendarListPrintsTheMonthPage)
+{
+    const auto previous = diary::calendarHost().printMonthCalendar;
+    startup::installReportMenu();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    diary::calendarHost().printMonthCalendar({.month = 3, .year = 2005});
+    mainwindow::setReportPrinter({});
+    diary::calendarHost().printMonthCalendar = previous;
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.calls()[0].text.contains(QStringLiteral("ZELTO.MDB")));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace printing {
 
 bool adminAccess(const ReportEnv& env)
 {
-    if (env.adminGranted && env.adminGranted())
+    if (env.adminGranted ? env.adminGranted() : globalsOf(env).AdminAccessGranted)
         return true;
     dialogs::message(QStringLiteral("This report needs the administrator's password."),
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);

@@ -17,8 +17,8 @@ namespace printing {
 namespace {
 
 // The calendar window's picture box, in twips: the month picture is fitted into it and printed at 60 %.
-constexpr double kPictureBoxWidth = 8000;
-constexpr double kPictureBoxHeight = 6000;
+constexpr double kPictureBoxWidth = 5800;
+constexpr double kPictureBoxHeight = 5000;
 
 using DayLabels = std::array<QString, 43>;
 using Columns = std::array<int, 9>;

@@ -29,7 +29,11 @@ data::AppGlobals& globalsOf(const ReportEnv& env)
 
 bool printerReady(const ReportEnv& env)
 {
-    return env.probe ? PrinterIsReady(*env.probe) : PrinterIsReady();
+    if (env.probe)
+        return PrinterIsReady(*env.probe);
+    // Without an installed printer the facade prints to a PDF file, so the reports still preview and save.
+    return PrinterIsReady(
+        {.installed = [] { return true; }, .pageWidth = [&env] { return facadeOf(env).GetPrintScaleWidth(); }});
 }
 
 WaitPointer::~WaitPointer()

@@ -23,12 +23,13 @@ class PrintFacade;
 struct ReportEnv
 {
     PrintFacade* facade = nullptr;       // default: the program's facade
-    std::optional<PrinterProbe> probe{}; // default: the system's printers
+    std::optional<PrinterProbe> probe{}; // default: the facade's printer (a PDF file where none is installed)
     ReportPageOptions page{};
     data::AppGlobals* globals = nullptr; // default: the program's values
     // Captions of the main window's subject grid, column 0 first; empty when the grid cannot be asked.
     std::function<QStringList()> subjectCaptions{};
-    // Whether the administrator password has been given in this run (the password and journal reports).
+    // Whether the administrator password has been given in this run (the password and journal reports);
+    // default the program's AdminAccessGranted.
     std::function<bool()> adminGranted{};
     // Row height of the main window's appointment grid, in twips.
     std::function<double()> appointmentRowTwips{};

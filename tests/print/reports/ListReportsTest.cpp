@@ -375,8 +375,8 @@ TEST_F(MonthPageTest, August2015StartsOnSaturdayWithRangesAndAnniversaries)
     EXPECT_FALSE(s.contains("Not recurring"));
     EXPECT_TRUE(s.contains("\"123.45\""));
     EXPECT_EQ(lines().count("NEWPAGE"), 0);
-    // Fitted into 8000 x 6000 and printed at 60 %, centred on three quarters of the page width.
-    EXPECT_TRUE(lines().contains("PAINTPICTURE [" + picturePath.toUtf8() + "](5850)<100,4800,3600"));
+    // Fitted into 5800 x 5000 and printed at 60 %, centred on three quarters of the page width.
+    EXPECT_TRUE(lines().contains("PAINTPICTURE [" + picturePath.toUtf8() + "](6510)<100,3480,2610"));
 }
 
 } // namespace
