@@ -1,0 +1,77 @@
+#include "contacts/ContactNameKeys.h"
+
+#include "common/TextHelpers.h"
+
+namespace contacts {
+
+namespace {
+
+QString proper(const QString& text)
+{
+    return common::ProperCaseName(text, QStringLiteral("C"));
+}
+
+} // namespace
+
+NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
+{
+    const auto caseOf = [upperCase](const QString& text) { return upperCase ? text.toUpper() : proper(text); };
+
+    b.companyName = caseOf(b.companyName).trimmed();
+    b.surname = b.isPrivate ? caseOf(b.surname).trimmed() : b.companyName;
+
+    // The first name goes into the keys exactly as typed.
+    const auto firstPart = [&b]() {
+        return b.firstName.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + b.firstName;
+    };
+    const QString s = b.surname.trimmed();
+    if (upperCase) {
+        if (b.isPrivate) {
+            b.sortName = s.toUpper() + firstPart();
+            b.surname = s.toUpper();
+        } else if (!s.isEmpty()) {
+            b.sortName = s.toUpper() + firstPart();
+        } else {
+            b.sortName = b.companyName.trimmed().toUpper();
+            b.surname = caseOf(b.companyName).trimmed();
+            b.firstName.clear();
+            b.middleName.clear();
+        }
+        b.fullName = b.sortName.trimmed();
+    } else {
+        if (b.isPrivate) {
+            b.sortName = proper(s + firstPart());
+            b.surname = proper(s);
+        } else {
+            b.firstName.clear();
+            b.middleName.clear();
+            if (!s.isEmpty()) {
+                b.sortName = proper(s);
+            } else {
+                b.sortName = proper(b.companyName.trimmed());
+                b.surname = b.companyName.trimmed();
+            }
+        }
+        b.fullName = proper(b.sortName);
+    }
+
+    if (!b.middleName.trimmed().isEmpty())
+        b.fullName = b.fullName.trimmed() + u' ' + b.middleName.trimmed();
+
+    if (b.sortName.trimmed().isEmpty()) {
+        b.sortName = QStringLiteral(" ");
+        if (b.fullName.isEmpty())
+            b.fullName = QStringLiteral(" ");
+        b.surname = QStringLiteral(" ");
+    }
+    b.sortName = common::ReplaceChars(b.sortName, QStringLiteral("'"), QStringLiteral("`"));
+    b.fileAs = b.sortName;
+    return b;
+}
+
+QString cutKey(const QString& key)
+{
+    return key.left(kMaxKeyLength);
+}
+
+} // namespace contacts

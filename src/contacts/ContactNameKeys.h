@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The contact's derived name keys, as a pure function of its name boxes, so that the contacts window, the
+// contact repair and the transfer of contacts build them the same way.
+namespace contacts {
+
+// The name boxes of one contact, before and after the keys are built.
+struct NameBoxes
+{
+    QString companyName;
+    QString surname;
+    QString firstName;
+    QString middleName;
+    bool isPrivate = false;
+    // Outputs; their input values are ignored.
+    QString sortName;
+    QString fileAs;
+    QString fullName;
+
+    bool operator==(const NameBoxes&) const = default;
+};
+
+// The longest a key may be when it is written to its field.
+inline constexpr int kMaxKeyLength = 200;
+
+// Builds SORTNAME, FileAs and Fullname from the boxes and brings company name and surname into the book's
+// letter case (capitals when `upperCase`, else ProperCaseName). A business contact takes its surname from the
+// company name and loses first and middle name; a contact without any name gets a blank full name and surname
+// and an empty sort name. Apostrophes in the sort name become backquotes; the full name keeps them. Running it
+// twice gives the same result as once. The keys are not cut: `cutKey` does that when the row is written.
+[[nodiscard]] NameBoxes UpdateRecord(NameBoxes boxes, bool upperCase);
+
+// A key cut to the width of its field.
+[[nodiscard]] QString cutKey(const QString& key);
+
+} // namespace contacts

@@ -1,0 +1,95 @@
+#include "contacts/ContactNameKeys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using contacts::NameBoxes;
+using contacts::UpdateRecord;
+
+struct KeyCase
+{
+    const char* what;
+    bool upper;
+    bool isPrivate;
+    const char* company;
+    const char* surname;
+    const char* first;
+    const char* middle;
+    // Expected afterwards.
+    const char* sortName;
+    const char* fullName;
+    const char* surnameAfter;
+    const char* firstAfter;
+    const char* middleAfter;
+};
+
+const KeyCase kCases[] = {
+    {"private, blanks around surname", true, true, "", " hollis ", "Ada", "Wren", "HOLLIS, Ada", "HOLLIS, Ada Wren",
+     "HOLLIS", "Ada", "Wren"},
+    {"private, surname only", true, true, "", "hollis", "", "", "HOLLIS", "HOLLIS", "HOLLIS", "", ""},
+    {"first name kept as typed", true, true, "", "fenwick-ray", "  Ada", "", "FENWICK-RAY,   Ada", "FENWICK-RAY,   Ada",
+     "FENWICK-RAY", "  Ada", ""},
+    {"proper case with Mc", false, true, "", "mcandrew", "ada", "", "McAndrew, Ada", "McAndrew, Ada", "McAndrew", "ada",
+     ""},
+    {"apostrophe only leaves the sort name", false, true, "", "o'hara", "tess", "jane", "O`Hara, Tess",
+     "O'Hara, Tess jane", "O'Hara", "tess", "jane"},
+    {"business, proper case", false, false, "harbour light tools", "whoever", "Ada", "Wren", "Harbour Light Tools",
+     "Harbour Light Tools", "Harbour Light Tools", "", ""},
+    {"business, capitals", true, false, "harbour light tools", "whoever", "", "", "HARBOUR LIGHT TOOLS",
+     "HARBOUR LIGHT TOOLS", "HARBOUR LIGHT TOOLS", "", ""},
+    {"business without any name, capitals", true, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
+    {"business without any name, proper", false, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
+    {"private without surname", true, true, "", "", "Ada", "", ", Ada", ", Ada", "", "Ada", ""},
+};
+
+NameBoxes boxesOf(const KeyCase& c)
+{
+    NameBoxes b;
+    b.companyName = QString::fromUtf8(c.company);
+    b.surname = QString::fromUtf8(c.surname);
+    b.firstName = QString::fromUtf8(c.first);
+    b.middleName = QString::fromUtf8(c.middle);
+    b.isPrivate = c.isPrivate;
+    return b;
+}
+
+TEST(ContactNameKeysTest, BuildsKeysAndBoxesAndIsStableOnASecondRun)
+{
+    for (const KeyCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const NameBoxes once = UpdateRecord(boxesOf(c), c.upper);
+        EXPECT_EQ(once.sortName, QString::fromUtf8(c.sortName));
+        EXPECT_EQ(once.fileAs, once.sortName);
+        EXPECT_EQ(once.fullName, QString::fromUtf8(c.fullName));
+        EXPECT_EQ(once.surname, QString::fromUtf8(c.surnameAfter));
+        EXPECT_EQ(once.firstName, QString::fromUtf8(c.firstAfter));
+        EXPECT_EQ(once.middleName, QString::fromUtf8(c.middleAfter));
+        EXPECT_EQ(UpdateRecord(once, c.upper), once);
+    }
+}
+
+TEST(ContactNameKeysTest, CompanyOfAPrivateContactTakesTheCaseButNotTheSurname)
+{
+    NameBoxes b;
+    b.companyName = QStringLiteral(" harbour light ");
+    b.surname = QStringLiteral("hollis");
+    b.isPrivate = true;
+    const NameBoxes out = UpdateRecord(b, false);
+    EXPECT_EQ(out.companyName, QStringLiteral("Harbour Light"));
+    EXPECT_EQ(out.sortName, QStringLiteral("Hollis"));
+}
+
+TEST(ContactNameKeysTest, KeysAreCutOnlyWhenWritten)
+{
+    NameBoxes b;
+    b.surname = QString(100, u'k');
+    b.firstName = QString(150, u'a');
+    b.isPrivate = true;
+    const NameBoxes out = UpdateRecord(b, true);
+    EXPECT_EQ(out.sortName.size(), 252);
+    EXPECT_EQ(contacts::cutKey(out.sortName).size(), contacts::kMaxKeyLength);
+    EXPECT_EQ(contacts::cutKey(QStringLiteral("short")), QStringLiteral("short"));
+}
+
+} // namespace

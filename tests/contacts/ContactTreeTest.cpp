@@ -1,0 +1,174 @@
+#include "contacts/ContactTree.h"
+
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::RecordTreeNode;
+using contacts::ContactView;
+
+// A contact book in the app home, with contacts added by their tree fields.
+class ContactTreeTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_path = homeFile("CONTACTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(m_path, data::DatabaseFile::Contacts));
+    }
+
+    struct C
+    {
+        QVariant sortName;
+        bool isPrivate = true;
+        QVariant company = QVariant();
+        QVariant contact = QVariant();
+        QVariant category = QVariant();
+        QString first = {};
+        QString last = {};
+        int newImport = 0;
+        bool invisible = false;
+    };
+
+    int add(const C& c)
+    {
+        ++m_nextId;
+        testdb::insert(m_path, "Contacts",
+                       {{"ID", m_nextId},
+                        {"SORTNAME", c.sortName},
+                        {"Private", c.isPrivate},
+                        {"CompanyName", c.company},
+                        {"Contact", c.contact},
+                        {"Category", c.category},
+                        {"FirstName", c.first},
+                        {"LastName", c.last},
+                        {"NewImport", c.newImport},
+                        {"Invisible", c.invisible}});
+        return m_nextId;
+    }
+
+    // Headings as "#text", contacts as "text=tag"; headings of letters without contacts left out unless `all`.
+    QStringList tree(ContactView view, bool all = false) const
+    {
+        const contacts::ContactRowsRead read = contacts::ReadVisibleContacts(m_path);
+        EXPECT_FALSE(read.error.has_value());
+        const QList<RecordTreeNode> nodes = contacts::BuildContactTree(read.rows, view);
+        QStringList out;
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            const RecordTreeNode& n = nodes[i];
+            const bool emptyLetter =
+                view != ContactView::Category && n.header && (i + 1 == nodes.size() || nodes[i + 1].header);
+            if (n.header && (all || !emptyLetter))
+                out << u'#' + n.text;
+            else if (!n.header)
+                out << n.text + u'=' + n.tag;
+        }
+        return out;
+    }
+
+    QString m_path;
+    int m_nextId = 0;
+};
+
+TEST_F(ContactTreeTest, EmptyBookShowsEveryLetterInTheLetterViewsAndNothingByCategory)
+{
+    QStringList letters;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        letters << QStringLiteral("#") + QChar::fromLatin1(c);
+    for (ContactView v : {ContactView::All, ContactView::Business, ContactView::Private})
+        EXPECT_EQ(tree(v, true), letters);
+    EXPECT_TRUE(tree(ContactView::Category).isEmpty());
+
+    const QList<RecordTreeNode> nodes = contacts::BuildContactTree({}, ContactView::All);
+    ASSERT_EQ(nodes.size(), 26);
+    EXPECT_TRUE(nodes[0].header);
+    EXPECT_EQ(nodes[0].colour, QColor(255, 0, 0));
+    EXPECT_TRUE(nodes[0].tag.isEmpty());
+}
+
+TEST_F(ContactTreeTest, LetterViewsPlaceNamesByTheirInitial)
+{
+    const int lower = add({"hollis, Ada"});
+    add({"HOLLIS, ada"}); // differs in case only: no entry of its own
+    const int blank = add({" quill, Mara"});
+    add({"4 Seasons", true, QVariant(), QVariant(), "Trade"});
+    add({"", true});
+    add({"Hidden Person", true, QVariant(), QVariant(), QVariant(), {}, {}, 0, true});
+    const int imported = add({"Brook, Tia", true, QVariant(), QVariant(), QVariant(), {}, {}, 2});
+
+    const QStringList expected = {"#B", QStringLiteral("Brook, Tia=%1").arg(imported),
+                                  "#H", QStringLiteral("hollis, Ada=%1").arg(lower),
+                                  "#Q", QStringLiteral("quill, Mara=%1").arg(blank)};
+    EXPECT_EQ(tree(ContactView::All), expected);
+    QStringList privateView = expected;
+    privateView.erase(privateView.end() - 2, privateView.end()); // a leading blank is no initial here
+    EXPECT_EQ(tree(ContactView::Private), privateView);
+    EXPECT_EQ(tree(ContactView::Business), QStringList());
+
+    const QList<RecordTreeNode> nodes =
+        contacts::BuildContactTree(contacts::ReadVisibleContacts(m_path).rows, ContactView::All);
+    const auto brook = std::find_if(nodes.begin(), nodes.end(),
+                                    [](const RecordTreeNode& n) { return n.text.startsWith(QLatin1String("Brook")); });
+    ASSERT_NE(brook, nodes.end());
+    EXPECT_EQ(brook->colour, QColor(255, 0, 255)) << "an import not yet saved is magenta";
+    EXPECT_FALSE(brook->header);
+    EXPECT_EQ(std::next(brook)->colour, QColor(255, 0, 0));
+}
+
+TEST_F(ContactTreeTest, FirmPersonsFollowTheFirmAndTakeItsTag)
+{
+    const int firm =
+        add({"HARBOUR 50% O'BRIEN_CO", false, "Harbour 50% O'Brien_Co", "Ada Hollis", {}, "Ada", "Hollis"});
+    const int tom = add({"HARBOUR 50% O'BRIEN_CO, Tom", false, "Harbour 50% O'Brien_Co", "Tom Reed"});
+    const int bea = add({"Ash, Bea", true, "harbour 50% o'brien_co", "Bea Ash"});
+    add({"Harbour 50%", false, "Harbour 50%"}); // a company whose name is a pattern of the other: no persons
+    add({"Gone", false, "Harbour 50% O'Brien_Co", "Gone Person", {}, {}, {}, 0, true});
+
+    const QString persons =
+        QStringLiteral("-   Ada Hollis=%1|-   Bea Ash=%2|-   Tom Reed=%3").arg(firm).arg(bea).arg(tom);
+    EXPECT_EQ(tree(ContactView::All).join(u'|'),
+              QStringLiteral("#A|Ash, Bea=%1|#H|Harbour 50%=%2|HARBOUR 50% O'BRIEN_CO=|%3|"
+                             "HARBOUR 50% O'BRIEN_CO, Tom=|%3")
+                  .arg(bea)
+                  .arg(firm + 3)
+                  .arg(persons));
+    // One entry per firm; the firm's own person is not listed again under it.
+    EXPECT_EQ(tree(ContactView::Business).join(u'|'),
+              QStringLiteral("#H|Harbour 50%=%1|Harbour 50% O'Brien_Co=|-   Bea Ash=%2|-   Tom Reed=%3")
+                  .arg(firm + 3)
+                  .arg(bea)
+                  .arg(tom));
+    EXPECT_EQ(tree(ContactView::Private).join(u'|'), QStringLiteral("#A|Ash, Bea=%1").arg(bea));
+}
+
+TEST_F(ContactTreeTest, CategoryViewListsEachCategoryOnceWithItsContacts)
+{
+    add({"Nobody"}); // no category: a heading of its own, listing the contacts of the empty one
+    const int empty = add({"Empty Cat", true, QVariant(), QVariant(), ""});
+    const int fam1 = add({"Zed", true, QVariant(), QVariant(), "Family"});
+    const int fam2 = add({"Amy", true, QVariant(), QVariant(), "FAMILY"});
+    add({"Edged", true, QVariant(), QVariant(), " Golf "});
+    const int odd = add({"Odd", true, QVariant(), QVariant(), "50%_off`s"});
+    add({"Ghost", true, QVariant(), QVariant(), "Secret", {}, {}, 0, true});
+    const int digit = add({"4 Seasons", true, QVariant(), QVariant(), "Trade"});
+
+    EXPECT_EQ(tree(ContactView::Category),
+              QStringList({"#", QStringLiteral("Empty Cat=%1").arg(empty), "#",
+                           QStringLiteral("Empty Cat=%1").arg(empty), "# Golf ", "#50%_off`s",
+                           QStringLiteral("Odd=%1").arg(odd), "#FAMILY", QStringLiteral("Amy=%1").arg(fam2),
+                           QStringLiteral("Zed=%1").arg(fam1), "#Trade", QStringLiteral("4 Seasons=%1").arg(digit)}));
+}
+
+TEST(ContactTreeReadTest, AMissingBookGivesNoRowsAndAnError)
+{
+    const contacts::ContactRowsRead read = contacts::ReadVisibleContacts(QStringLiteral("/nonexistent/CONTACTS.MDB"));
+    EXPECT_TRUE(read.rows.isEmpty());
+    EXPECT_TRUE(read.error.has_value());
+}
+
+} // namespace
