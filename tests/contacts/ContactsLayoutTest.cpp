@@ -75,12 +75,14 @@ TEST(ContactsLayoutTest, SecondCallChangesNothingAndTheMinimumSizeHasNoNegatives
     const QSize min = contacts::contactsMinimumSize();
     EXPECT_GT(min.width(), 0);
     EXPECT_GT(min.height(), 1500);
-    for (const auto& [name, rect] : laidOut(min.width(), min.height()).all().asKeyValueRange()) {
+    const LayoutRects fitting = laidOut(min.width(), min.height());
+    for (const auto& [name, rect] : fitting.all().asKeyValueRange()) {
         EXPECT_GE(rect.width, 0) << name.toStdString();
         EXPECT_GE(rect.height, 0) << name.toStdString();
     }
     bool negative = false;
-    for (const TwipRect& rect : laidOut(min.width(), min.height() - 15).all())
+    const LayoutRects tooLow = laidOut(min.width(), min.height() - 15);
+    for (const TwipRect& rect : tooLow.all())
         negative = negative || rect.height < 0;
     EXPECT_TRUE(negative) << "the minimum height is the smallest that fits";
 }

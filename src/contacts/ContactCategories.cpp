@@ -1,0 +1,133 @@
+#include "contacts/ContactCategories.h"
+
+#include "common/DbValues.h"
+#include "common/TextHelpers.h"
+
+#include <QSet>
+
+namespace contacts {
+
+namespace {
+
+QString tidy(const QString& category)
+{
+    return common::ReplaceChars(category, QStringLiteral("'"), QStringLiteral("`"));
+}
+
+dao::Status tidyContacts(dao::Database& db)
+{
+    auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
+                                 dao::RecordsetType::Snapshot);
+    if (!rows)
+        return rows.error();
+    if (rows->recordCount() == 0 || !rows->moveFirst())
+        return {};
+    while (!rows->eof()) {
+        const QString stored = common::db::text(rows->get(QStringLiteral("Category")));
+        const QString tidied = tidy(stored);
+        const QVariant copy = rows->get(QStringLiteral("Categories"));
+        if (tidied != stored || rows->get(QStringLiteral("Category")).isNull() || copy.toString() != tidied) {
+            if (dao::Status s =
+                    db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]=?,[Categories]=? WHERE [ID]=?"),
+                               {tidied, tidied, rows->get(QStringLiteral("ID"))});
+                !s.ok())
+                return s;
+        }
+        if (!rows->moveNext())
+            break;
+    }
+    return {};
+}
+
+dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
+{
+    auto categories = db.openRecordset(QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [Contacts] WHERE [CATEGORY]<>'' "
+                                                      "ORDER BY [CATEGORY] COLLATE NOCASE, [CATEGORY]"),
+                                       dao::RecordsetType::Snapshot);
+    if (!categories)
+        return categories.error();
+    QList<CategoryChoice> choices;
+    QSet<QString> seen;
+    if (categories->recordCount() == 0 || !categories->moveFirst())
+        return choices;
+    while (!categories->eof()) {
+        const QString category = common::db::text(categories->get(QStringLiteral("CATEGORY")));
+        if (!seen.contains(category.toUpper())) {
+            seen.insert(category.toUpper());
+            auto row =
+                db.openRecordset(QStringLiteral("SELECT [Invisible] FROM [Category] WHERE [Category]=? COLLATE NOCASE"),
+                                 dao::RecordsetType::Snapshot, {category});
+            if (!row)
+                return row.error();
+            bool visible = true;
+            if (row->recordCount() > 0 && row->moveFirst()) {
+                visible = !row->get(QStringLiteral("Invisible")).toBool();
+            } else if (dao::Status added =
+                           db.execute(QStringLiteral("INSERT INTO [Category] ([Category],[Invisible]) VALUES (?,?)"),
+                                      {category, false});
+                       !added.ok()) {
+                return added.error();
+            }
+            choices.append({category, visible});
+        }
+        if (!categories->moveNext())
+            break;
+    }
+    return choices;
+}
+
+} // namespace
+
+dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath)
+{
+    auto opened = common::db::open(databasePath);
+    if (!opened)
+        return opened.error();
+    dao::Database& db = *opened;
+    if (dao::Status began = db.beginTrans(); !began.ok())
+        return began.error();
+    dao::Result<QList<CategoryChoice>> choices = QList<CategoryChoice>();
+    if (dao::Status tidied = tidyContacts(db); !tidied.ok())
+        choices = tidied.error();
+    else
+        choices = listChoices(db);
+    if (!choices) {
+        (void)db.rollback();
+        return choices;
+    }
+    if (dao::Status committed = db.commitTrans(); !committed.ok())
+        return committed.error();
+    return choices;
+}
+
+dao::Status SaveCategoryVisibility(const QString& databasePath, const QList<CategoryChoice>& choices)
+{
+    auto opened = common::db::open(databasePath);
+    if (!opened)
+        return opened.error();
+    dao::Database& db = *opened;
+    if (dao::Status began = db.beginTrans(); !began.ok())
+        return began;
+    dao::Status first;
+    const auto keep = [&first](dao::Status s) {
+        if (first.ok() && !s.ok())
+            first = s;
+    };
+    for (const CategoryChoice& c : choices) {
+        // Only the first row of a text holds the choice.
+        if (auto row = db.openRecordset(QStringLiteral("SELECT * FROM [Category] WHERE [Category]=? COLLATE NOCASE"),
+                                        dao::RecordsetType::Dynaset, {c.category});
+            !row) {
+            keep(row.error());
+        } else if (row->recordCount() > 0 && row->moveFirst().ok()) {
+            keep(row->edit());
+            keep(row->setValue("Invisible", !c.visible));
+            keep(row->update());
+        }
+        keep(db.execute(QStringLiteral("UPDATE [Contacts] SET [Invisible]=? WHERE [CATEGORY]=? COLLATE NOCASE"),
+                        {!c.visible, c.category}));
+    }
+    return common::db::commitKeeping(db, first);
+}
+
+} // namespace contacts
