@@ -1,0 +1,94 @@
+#include "accounts/NewContactRecord.h"
+
+#include "common/TextHelpers.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+
+namespace accounts {
+
+namespace {
+
+QString cased(const QString& text, bool upperCase)
+{
+    return upperCase ? text.toUpper() : common::ProperCaseName(text);
+}
+
+} // namespace
+
+void updateNames(NewContactEntry& e, bool upperCase)
+{
+    e.companyName = cased(e.companyName, upperCase).trimmed();
+    e.surname = e.isPrivate ? cased(e.surname, upperCase).trimmed() : e.companyName;
+    if (!e.isPrivate) {
+        e.firstName.clear();
+        e.middleName.clear();
+    }
+    const QString last = e.surname.trimmed();
+    const QString tail = e.firstName.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + e.firstName;
+    QString sort;
+    QString full;
+    if (upperCase) {
+        sort = last.toUpper() + tail;
+        full = sort.trimmed();
+        if (e.isPrivate)
+            e.surname = last.toUpper();
+    } else if (e.isPrivate) {
+        sort = common::ProperCaseName(last + tail);
+        e.surname = common::ProperCaseName(last);
+        full = common::ProperCaseName(sort);
+    } else {
+        sort = common::ProperCaseName(last);
+        full = common::ProperCaseName(sort);
+    }
+    if (!e.middleName.trimmed().isEmpty())
+        full = full.trimmed() + u' ' + e.middleName.trimmed();
+    sort = common::ReplaceChars(sort, QStringLiteral("'"), QStringLiteral("`"));
+    e.sortName = sort;
+    e.fileAs = sort;
+    e.fullName = full;
+}
+
+dao::Result<NewContactSave> SaveNewContact(NewContactEntry& e, bool upperCase)
+{
+    updateNames(e, upperCase);
+    if (e.surname.trimmed().isEmpty())
+        return NewContactSave::NoName;
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return db.error();
+    NewContactSave outcome = NewContactSave::Added;
+    const dao::Status s = data::inWriteTransaction(*db, [&]() -> dao::Status {
+        const dao::Result<bool> none =
+            data::isEmpty(*db, QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [SORTNAME]=?;"), {e.sortName});
+        if (!none)
+            return none.error();
+        if (!*none) {
+            outcome = NewContactSave::AlreadyListed;
+            return {};
+        }
+        dao::Result<dao::Recordset> rs =
+            db->openRecordset(QStringLiteral("SELECT * FROM [Contacts] WHERE 0;"), dao::RecordsetType::Dynaset);
+        if (!rs)
+            return rs.error();
+        const bool gendered = e.isPrivate && e.gender.compare(QLatin1String("Gender"), Qt::CaseInsensitive) != 0;
+        return data::addRow(*rs, {{"FIRSTNAME", e.firstName},
+                                  {"LASTNAME", e.surname},
+                                  {"COMPANYNAME", e.companyName},
+                                  {"PRIVATE", e.isPrivate},
+                                  {"FILEAS", e.fileAs},
+                                  {"SORTNAME", e.sortName},
+                                  {"GENDER", gendered ? e.gender : QString()},
+                                  {"TITLE", e.isPrivate ? e.title : QString()},
+                                  {"FULLNAME", e.fullName},
+                                  {"ASSISTANTNAME", e.assistantName},
+                                  {"GOVERNMENTIDNUMBER", e.governmentId},
+                                  {"CONTACT", e.contact},
+                                  {"MIDDLENAME", e.middleName},
+                                  {"MANAGERNAME", e.managerName}});
+    });
+    if (!s)
+        return s.error();
+    return outcome;
+}
+
+} // namespace accounts

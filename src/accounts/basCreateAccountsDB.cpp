@@ -1,0 +1,405 @@
+#include "accounts/basCreateAccountsDB.h"
+
+#include "common/DisplayDate.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+#include "platform/VbRuntime.h"
+
+#include <QLocale>
+
+namespace accounts {
+
+namespace {
+
+// The number of our own errors: an argument the database would have refused or misread.
+constexpr int kInvalidArgument = 5;
+
+dao::Error invalid(const QString& description)
+{
+    return dao::Error{kInvalidArgument, QStringLiteral("Accounts"), description};
+}
+
+QString textOf(const QVariant& value, dao::DataType type = dao::DataType::Text)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (type == dao::DataType::Boolean || value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return vb::numberText(value.toDouble(), QLocale::c());
+    case QMetaType::QDateTime:
+        return vb::Format(value.toDateTime(), data::appGlobals().DateDisplay);
+    default:
+        return value.toString();
+    }
+}
+
+dao::Result<QVariant> scalar(dao::Database& db, const QString& sql, const QVariantList& params)
+{
+    dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.error();
+    if (rs->recordCount() == 0)
+        return QVariant();
+    return rs->value(0);
+}
+
+// The first row's only field, or Null; the first column of the table's fields named `field` (case ignored).
+dao::Result<QString> fieldOfTable(const QString& path, const QString& table, const QString& field, const QString& where,
+                                  const QVariantList& params)
+{
+    dao::Result<dao::Database> db = data::openShared(path);
+    if (!db)
+        return db.error();
+    dao::Result<dao::Recordset> rs = db->openRecordset(QStringLiteral("SELECT * FROM [%1]%2").arg(table, where),
+                                                       dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.error();
+    const int index = rs->fieldIndex(field);
+    if (index < 0 || rs->recordCount() == 0)
+        return QString();
+    const dao::Result<QVariant> v = rs->value(index);
+    if (!v)
+        return v.error();
+    return textOf(*v, rs->fieldInfo(index).type());
+}
+
+std::optional<QDateTime> dayOf(const QString& dateText)
+{
+    const std::optional<QDate> d = common::readDisplayDate(dateText.trimmed(), data::appGlobals().DateDisplay);
+    if (!d)
+        return std::nullopt;
+    return vb::makeDate(*d);
+}
+
+} // namespace
+
+QString sortNameKey(const QString& typedName)
+{
+    QString key = typedName;
+    key.replace(u'\'', u'`');
+    return key.trimmed();
+}
+
+dao::Result<Currency> GetInvoiceOwing(const QString& invoiceNumber)
+{
+    const std::optional<qint64> number = leadingWholeNumber(invoiceNumber);
+    if (!number || *number == 0)
+        return Currency();
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    const dao::Result<QVariant> paid =
+        scalar(*db, QStringLiteral("SELECT SUM([Amount]) FROM [Income] WHERE [InvoiceNumber]=?;"), {double(*number)});
+    if (!paid)
+        return paid.error();
+    const dao::Result<QVariant> total =
+        scalar(*db, QStringLiteral("SELECT [Total] FROM [tblInvoiceDetails] WHERE [InvoiceNumber]=?;"), {*number});
+    if (!total)
+        return total.error();
+    return Currency::fromVariant(*total) - Currency::fromVariant(*paid);
+}
+
+dao::Result<QString> GetContactID(const QString& sortName)
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return db.error();
+    const dao::Result<QVariant> id =
+        scalar(*db, QStringLiteral("SELECT [ID] FROM [CONTACTS] WHERE [SortName]=?;"), {sortNameKey(sortName)});
+    if (!id)
+        return id.error();
+    return textOf(*id);
+}
+
+dao::Result<bool> ContactExists(const QString& sortName)
+{
+    if (sortName.isEmpty())
+        return true;
+    const dao::Result<QString> id = GetContactID(sortName);
+    if (!id)
+        return id.error();
+    return !id->isEmpty();
+}
+
+dao::Result<QString> GetAccountType(const QString& accountName)
+{
+    return fieldOfTable(data::appGlobals().AccountsDBPath, QStringLiteral("Accounts"), QStringLiteral("Type"),
+                        QStringLiteral(" WHERE [Name]=? LIMIT 1;"), {accountName});
+}
+
+QString GetAccountsSetup(const QString& field)
+{
+    const dao::Result<QString> value =
+        fieldOfTable(data::appGlobals().AccountsDBPath, QStringLiteral("Setup"), field, QStringLiteral(" LIMIT 1"), {});
+    return value.ok() ? *value : QString();
+}
+
+TaxRates LoadTaxRates()
+{
+    TaxRates rates;
+    if (const QString name = GetAccountsSetup(QStringLiteral("TAXNAME1")); !name.trimmed().isEmpty())
+        rates.name1 = name;
+    if (const QString name = GetAccountsSetup(QStringLiteral("TAXNAME2")); !name.trimmed().isEmpty())
+        rates.name2 = name;
+    rates.rate1 = TaxRate::fromText(GetAccountsSetup(QStringLiteral("GSTDEFAULT")));
+    rates.rate2 = TaxRate::fromText(GetAccountsSetup(QStringLiteral("PROVDEFAULT")));
+    return rates;
+}
+
+dao::Status DeleteInvoiceRows(const QString& invoiceNumber)
+{
+    const std::optional<qint64> number = leadingWholeNumber(invoiceNumber);
+    if (!number)
+        return {};
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    return data::inWriteTransaction(*db, [&]() -> dao::Status {
+        if (dao::Status s = db->execute(QStringLiteral("DELETE FROM [tblInvoiceTransactions] WHERE [InvoiceNumber]=?"),
+                                        {double(*number)});
+            !s)
+            return s;
+        return db->execute(QStringLiteral("DELETE FROM [Income] WHERE [InvoiceNumber]=?"), {double(*number)});
+    });
+}
+
+dao::Result<QString> GetContactField(qint32 contactId, const QString& field)
+{
+    if (contactId == 0)
+        return QString();
+    return fieldOfTable(data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), field,
+                        QStringLiteral(" WHERE [ID]=?"), {contactId});
+}
+
+dao::Status SaveVehicleBill(const VehicleBill& bill)
+{
+    if (bill.key <= 0)
+        return invalid(QStringLiteral("The vehicle expense has no key (%1); no bill was written.").arg(bill.key));
+    const std::optional<QDateTime> date = dayOf(bill.date);
+    if (!date)
+        return invalid(QStringLiteral("\"%1\" is not a date; no bill was written.").arg(bill.date));
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    return data::inWriteTransaction(*db, [&]() -> dao::Status {
+        dao::Result<dao::Recordset> rs = db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [VEHICLEID]=?;"),
+                                                           dao::RecordsetType::Dynaset, {bill.key});
+        if (!rs)
+            return rs.error();
+        if (dao::Status s = rs->recordCount() == 0 ? rs->addNew() : rs->edit(); !s)
+            return s;
+        const QList<std::pair<const char*, QVariant>> values = {
+            {"VEHICLEID", bill.key},
+            {"Date", *date},
+            {"Vendor", bill.vendor},
+            {"AccountType", bill.accountType},
+            {"AP-Account", bill.account},
+            {"Amount", bill.amount.roundedToCents().toDouble()},
+            {"GST", bill.gst.roundedToCents().toDouble()},
+            {"OtherTax", bill.otherTax.roundedToCents().toDouble()},
+            {"TotalAmount", bill.total.roundedToCents().toDouble()},
+            {"Memo", bill.memo},
+        };
+        for (const auto& [name, value] : values) {
+            if (dao::Status s = rs->setValue(name, value); !s)
+                return s;
+        }
+        return rs->update();
+    });
+}
+
+dao::Result<Currency> GetBillOwing(qint32 billId)
+{
+    if (billId == 0)
+        return Currency();
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    const dao::Result<QVariant> paid =
+        scalar(*db, QStringLiteral("SELECT SUM([Amount]) FROM [Payments] WHERE [ID]=?;"), {billId});
+    if (!paid)
+        return paid.error();
+    const dao::Result<QVariant> total =
+        scalar(*db, QStringLiteral("SELECT [TotalAmount] FROM [Bill] WHERE [ID]=?;"), {billId});
+    if (!total)
+        return total.error();
+    return Currency::fromVariant(*total) - Currency::fromVariant(*paid);
+}
+
+bool isChequeMethod(const QString& method)
+{
+    const QString upper = method.toUpper();
+    return upper == QLatin1String("CHEQUE") || upper == QLatin1String("CHEQUE ACCOUNT");
+}
+
+dao::Status RecordBillPayment(const BillPayment& payment)
+{
+    const std::optional<qint64> id = leadingWholeNumber(payment.billId);
+    if (!id || *id <= 0)
+        return invalid(QStringLiteral("No bill is chosen; nothing was paid."));
+    const std::optional<QDateTime> date = dayOf(payment.date);
+    if (!date)
+        return invalid(QStringLiteral("\"%1\" is not a date; nothing was paid.").arg(payment.date));
+    const double chequeNumber = vb::Val(payment.chequeNumber);
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    return data::inWriteTransaction(*db, [&]() -> dao::Status {
+        dao::Result<dao::Recordset> bill =
+            db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [ID]=?;"), dao::RecordsetType::Dynaset, {*id});
+        if (!bill)
+            return bill.error();
+        if (bill->recordCount() == 0)
+            return invalid(QStringLiteral("Bill %1 does not exist; nothing was paid.").arg(*id));
+        const QString accountNumber =
+            payment.accountNumber.isEmpty() ? textOf(bill->get("AccountNumber")) : payment.accountNumber;
+
+        dao::Result<dao::Recordset> payments =
+            db->openRecordset(QStringLiteral("SELECT * FROM [Payments] WHERE 0;"), dao::RecordsetType::Dynaset);
+        if (!payments)
+            return payments.error();
+        if (dao::Status s = data::addRow(*payments, {{"Date", *date},
+                                                     {"AccountNumber", accountNumber},
+                                                     {"Vendor", payment.vendor},
+                                                     {"Reference", payment.reference},
+                                                     {"Amount", payment.amount.toDouble()},
+                                                     {"PaymentMethod", payment.paymentMethod},
+                                                     {"ChequeNumber", chequeNumber},
+                                                     {"ID", *id}});
+            !s)
+            return s;
+
+        // What is owed after this payment, counted from the rows now stored, so parts add up.
+        const dao::Result<QVariant> paid =
+            scalar(*db, QStringLiteral("SELECT SUM([Amount]) FROM [Payments] WHERE [ID]=?;"), {*id});
+        if (!paid)
+            return paid.error();
+        const Currency owing = Currency::fromVariant(bill->get("TotalAmount")) - Currency::fromVariant(*paid);
+
+        if (dao::Status s = bill->edit(); !s)
+            return s;
+        if (isChequeMethod(payment.paymentMethod)) {
+            if (dao::Status s = bill->setValue("ChequeNumber", chequeNumber); !s)
+                return s;
+        }
+        if (dao::Status s = bill->setValue("PaymentMethod", payment.paymentMethod); !s)
+            return s;
+        if (owing <= Currency()) {
+            if (dao::Status s = bill->setValue("Paid", true); !s)
+                return s;
+            if (dao::Status s = bill->setValue("DatePaid", *date); !s)
+                return s;
+        }
+        return bill->update();
+    });
+}
+
+dao::Status PayBillsInFull(const QList<qint32>& billIds, const QString& paymentMethod, const QString& chequeNumber,
+                           const QString& date)
+{
+    for (const qint32 id : billIds) {
+        const dao::Result<std::optional<BillDetails>> bill = ReadBill(id);
+        if (!bill)
+            return bill.error();
+        if (!bill->has_value())
+            continue;
+        const dao::Result<Currency> owing = GetBillOwing(id);
+        if (!owing)
+            return owing.error();
+        if (*owing <= Currency())
+            continue;
+        const BillPayment payment{.billId = QString::number(id),
+                                  .accountNumber = (*bill)->accountNumber,
+                                  .reference = (*bill)->reference,
+                                  .vendor = (*bill)->vendor,
+                                  .amount = *owing,
+                                  .paymentMethod = paymentMethod,
+                                  .chequeNumber = chequeNumber,
+                                  .date = date};
+        if (dao::Status s = RecordBillPayment(payment); !s)
+            return s;
+    }
+    return {};
+}
+
+dao::Result<UnpaidBills> ListUnpaidBills()
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    // One pass: the payments summed per bill, the account's type of the first account of the bill's name.
+    dao::Result<dao::Recordset> rs = db->openRecordset(
+        QStringLiteral("SELECT b.[ID], b.[Reference], b.[DueDate], b.[Vendor], b.[AccountNumber], b.[TotalAmount], "
+                       "p.[Paid], (SELECT a.[Type] FROM [Accounts] a WHERE a.[Name]=b.[AP-Account] LIMIT 1) "
+                       "FROM [Bill] b LEFT JOIN (SELECT [ID], SUM([Amount]) AS [Paid] FROM [Payments] GROUP BY [ID]) p "
+                       "ON p.[ID]=b.[ID] "
+                       "WHERE b.[Vendor]<>'' AND b.[Type]=0 AND b.[TotalAmount]<>0 AND b.[Paid]=0 ORDER BY b.[ID];"),
+        dao::RecordsetType::Snapshot);
+    if (!rs)
+        return rs.error();
+    UnpaidBills result;
+    result.anyUnpaid = rs->recordCount() > 0;
+    result.bills.reserve(rs->recordCount());
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        if (rs->value(7).valueOr(QVariant()).toString().toUpper() == QLatin1String("COST OF GOODS SOLD"))
+            continue;
+        UnpaidBill bill;
+        bill.id = rs->value(0).valueOr(QVariant()).toInt();
+        bill.reference = textOf(rs->value(1).valueOr(QVariant()));
+        bill.dueDate = textOf(rs->value(2).valueOr(QVariant()));
+        bill.vendor = textOf(rs->value(3).valueOr(QVariant()));
+        bill.accountNumber = textOf(rs->value(4).valueOr(QVariant()));
+        bill.total = Currency::fromVariant(rs->value(5).valueOr(QVariant()));
+        bill.owing = bill.total - Currency::fromVariant(rs->value(6).valueOr(QVariant()));
+        result.bills.append(bill);
+    }
+    return result;
+}
+
+dao::Result<QStringList> ListPaymentMethods()
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT DISTINCT UPPER(COALESCE([PaymentMethod],'')) FROM [Payments] "
+                                         "ORDER BY 1;"),
+                          dao::RecordsetType::Snapshot);
+    if (!rs)
+        return rs.error();
+    QStringList methods;
+    for (; !rs->eof(); (void)rs->moveNext())
+        methods.append(rs->value(0).valueOr(QVariant()).toString());
+    return methods;
+}
+
+dao::Result<std::optional<BillDetails>> ReadBill(qint32 billId)
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [ID]=?;"), dao::RecordsetType::Snapshot, {billId});
+    if (!rs)
+        return rs.error();
+    if (rs->recordCount() == 0)
+        return std::optional<BillDetails>();
+    BillDetails b;
+    b.id = rs->get("ID").toInt();
+    b.account = textOf(rs->get("AP-Account"));
+    b.accountNumber = textOf(rs->get("AccountNumber"));
+    b.job = textOf(rs->get("Job"));
+    b.reference = textOf(rs->get("Reference"));
+    b.vendor = textOf(rs->get("Vendor"));
+    b.dueDate = textOf(rs->get("DueDate"));
+    b.memo = textOf(rs->get("Memo"));
+    b.paid = rs->get("Paid").toBool();
+    b.datePaid = rs->get("DatePaid").toDateTime();
+    b.total = Currency::fromVariant(rs->get("TotalAmount"));
+    return std::optional<BillDetails>(b);
+}
+
+} // namespace accounts

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "accounts/Money.h"
+#include "platform/dao/Dao.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The small lookups and postings of the household accounts, shared by the bill, payment and income windows,
+// the invoice window and reports, and the vehicle register. Each call opens the file it needs at its
+// process-wide path (AccountsDBPath, ContactsDBPath), runs its statements with bound values, and closes it
+// again; nothing outlives a call.
+//
+// Names: a typed name (a vendor, payer or customer) meets the stored sort names with every "'" read as "`"
+// (the form sort names are stored in) and letter case ignored, so "o'hara, tessa" finds "O`Hara, Tessa".
+//
+// Failures of the database reach the caller as the layer's error; every posting runs in one transaction and
+// changes nothing when it fails. GetAccountsSetup alone never fails: it gives an empty text instead.
+namespace accounts {
+
+// A typed name in the stored form of a sort name: "'" becomes "`", trimmed.
+[[nodiscard]] QString sortNameKey(const QString& typedName);
+
+// What is still owing on an invoice: its Total less the sum of the Amount of the Income rows paid against it.
+// The number is read as a whole number first ("0012" is 12); 0, an empty text or one without a leading number
+// owe 0 without opening the file. May be negative (an overpaid invoice).
+[[nodiscard]] dao::Result<Currency> GetInvoiceOwing(const QString& invoiceNumber);
+
+// The ID of the contact with that sort name, as text; empty when there is none.
+[[nodiscard]] dao::Result<QString> GetContactID(const QString& sortName);
+// Whether a contact has that sort name (an empty name is never looked up and gives true).
+[[nodiscard]] dao::Result<bool> ContactExists(const QString& sortName);
+
+// The Type of the first account of that name; empty when there is none.
+[[nodiscard]] dao::Result<QString> GetAccountType(const QString& accountName);
+
+// One field of the accounts Setup row as text: Yes/No fields "True" or "False", numbers their plain decimal
+// text with "." ("12.5"). Empty when the row, the table, the file or a field of that name (case ignored) is
+// missing; only fields of Setup are read.
+[[nodiscard]] QString GetAccountsSetup(const QString& field);
+
+// The tax names and rates of the accounts Setup row (TAXNAME1, TAXNAME2, GSTDEFAULT, PROVDEFAULT); a blank or
+// missing name keeps "GST" or "PST", a blank or missing rate is 0.
+[[nodiscard]] TaxRates LoadTaxRates();
+
+// Deletes the line items (tblInvoiceTransactions) and the payments (Income) of an invoice in one transaction;
+// its tblInvoiceDetails row stays for the caller. An empty text, or one without a leading number, deletes
+// nothing.
+[[nodiscard]] dao::Status DeleteInvoiceRows(const QString& invoiceNumber);
+
+// One field of a contact as text (Yes/No "True"/"False"); empty for the ID 0, a contact that does not exist or a
+// name that is no field of Contacts.
+[[nodiscard]] dao::Result<QString> GetContactField(qint32 contactId, const QString& field);
+
+// One expense of the vehicle register, posted as a Bill row.
+struct VehicleBill
+{
+    qint32 key = 0; // the register's key of the expense row; stored in VEHICLEID
+    QString date;   // a date text in the user's format; the bill is dated that day
+    QString vendor; // a sort name
+    QString accountType = QStringLiteral("Expense");
+    QString account = QStringLiteral("Motor Vehicle");
+    Currency amount;
+    Currency gst;
+    Currency otherTax;
+    Currency total;
+    QString memo;
+};
+
+// Adds the Bill row of the expense, or updates the row that already carries its key: one row per key. The amounts
+// are stored to whole cents. Only VEHICLEID, Date, Vendor, AccountType, AP-Account, the four amounts and Memo
+// are written. A key of 0 or less, or a date text that is no date, writes nothing and is reported.
+[[nodiscard]] dao::Status SaveVehicleBill(const VehicleBill& bill);
+
+// ---- Bills and their payments ----
+
+// What is still owing on a bill: its TotalAmount less the sum of its Payments; 0 for the ID 0. Negative when the
+// payments exceed the total, or when payments exist without a Bill row.
+[[nodiscard]] dao::Result<Currency> GetBillOwing(qint32 billId);
+
+// One payment of a bill, with the texts as the payment window holds them.
+struct BillPayment
+{
+    QString billId;
+    QString accountNumber; // empty: the bill's own AccountNumber
+    QString reference;
+    QString vendor;
+    Currency amount;
+    QString paymentMethod;
+    QString chequeNumber;
+    QString date; // a date text in the user's format
+};
+
+// Posts a payment in one transaction: appends the Payments row and updates the bill; the bill takes the method
+// (and, for "CHEQUE" or "CHEQUE ACCOUNT", the cheque number), and is marked Paid with the payment's date once
+// what it owes is 0 or less. A bill ID without a Bill row, or a date text that is no date, posts nothing and is
+// reported.
+[[nodiscard]] dao::Status RecordBillPayment(const BillPayment& payment);
+
+// Pays each bill what it still owes, in the order given, by one method, cheque number and date; a bill owing
+// nothing is skipped. Stops at the first failure (the bills before it stay paid).
+[[nodiscard]] dao::Status PayBillsInFull(const QList<qint32>& billIds, const QString& paymentMethod,
+                                         const QString& chequeNumber, const QString& date);
+
+// A bill waiting to be paid, as the payment window lists it.
+struct UnpaidBill
+{
+    qint32 id = 0;
+    QString reference;
+    QString dueDate;
+    QString vendor;
+    QString accountNumber;
+    Currency total;
+    Currency owing;
+};
+
+// The bills not yet paid: a vendor, Type 0, a TotalAmount other than 0, not Paid, and an account whose type is
+// not "COST OF GOODS SOLD"; one query, in the order the bills were entered. `anyUnpaid` tells whether any bill
+// was unpaid before the account-type rule left some out.
+struct UnpaidBills
+{
+    QList<UnpaidBill> bills;
+    bool anyUnpaid = false;
+};
+[[nodiscard]] dao::Result<UnpaidBills> ListUnpaidBills();
+
+// The payment methods used so far, distinct, in upper case, sorted.
+[[nodiscard]] dao::Result<QStringList> ListPaymentMethods();
+
+// The details of one bill, as the payment window shows them.
+struct BillDetails
+{
+    qint32 id = 0;
+    QString account;
+    QString accountNumber;
+    QString job;
+    QString reference;
+    QString vendor;
+    QString dueDate;
+    QString memo;
+    bool paid = false;
+    QDateTime datePaid;
+    Currency total;
+};
+// No value when no bill has the ID.
+[[nodiscard]] dao::Result<std::optional<BillDetails>> ReadBill(qint32 billId);
+
+// True for the payment methods that carry a cheque number.
+[[nodiscard]] bool isChequeMethod(const QString& method);
+
+} // namespace accounts
