@@ -1,0 +1,89 @@
+// The household accounts on a large ACCOUNTS.MDB:
+// - the payment window's list of unpaid bills with 5,000 unpaid bills among 10,000, their payments and the
+//   chart of accounts (one query and the list rows); aim under 50 ms;
+// - moving to the next bill in the bill entry window among 20,000 bills (writing nothing); aim under 20 ms.
+#include "SchemaFile.h"
+#include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmEnterBill.h"
+#include "accounts/frmPayBill.h"
+#include "data/DefaultAccounts.h"
+#include "data/Globals.h"
+
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Books
+{
+public:
+    explicit Books(int bills, int unpaidEvery)
+    {
+        path = folder.filePath(QStringLiteral("ACCOUNTS.MDB"));
+        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Accounts);
+        (void)db->execute(QStringLiteral("insert into [Setup] ([TAXNAME1],[GSTDefault]) values ('GST', 10)"));
+        (void)db->beginTrans();
+        for (int i = 0; i < bills; ++i) {
+            const bool paid = i % unpaidEvery != 0;
+            (void)db->execute(
+                QStringLiteral("insert into [Bill] ([Vendor],[AccountNumber],[AccountType],[AP-Account],[Date],"
+                               "[DueDate],[Reference],[Amount],[GST],[TotalAmount],[Paid]) "
+                               "values (?,?,'Expense',?,?,?,?,?,?,?,?)"),
+                {QStringLiteral("Vendor %1").arg(i % 300), QString::number(i % 300),
+                 i % 2 ? QStringLiteral("Electricity") : QStringLiteral("Telephone"),
+                 QDateTime(QDate(2020, 1, 1).addDays(i % 2000), QTime(0, 0), Qt::UTC), QStringLiteral("01/02/2026"),
+                 QStringLiteral("R%1").arg(i), 100.0 + i % 50, 10.0, 110.0 + i % 50, paid});
+            if (i % 3 == 0)
+                (void)db->execute(QStringLiteral("insert into [Payments] ([ID],[Amount],[Date]) values (?,?,?)"),
+                                  {i + 1, 20.0, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC)});
+        }
+        (void)db->commitTrans();
+        (void)db->close();
+        data::appGlobals().AccountsDBPath = path;
+        data::appGlobals().ContactsDBPath = folder.filePath(QStringLiteral("CONTACTS.MDB"));
+        (void)benchdata::createSchemaFile(data::appGlobals().ContactsDBPath, data::DatabaseFile::Contacts);
+        data::appGlobals().DateDisplay = QStringLiteral("dd/mm/yyyy");
+        (void)data::FillDefaultAccounts(path);
+    }
+
+    QTemporaryDir folder;
+    QString path;
+};
+
+void BM_FillBillList(benchmark::State& state)
+{
+    const Books books(10000, 2);
+    accounts::frmPayBill window;
+    for (auto _ : state) {
+        window.FillBillList();
+        benchmark::DoNotOptimize(window.lvBills->topLevelItemCount());
+    }
+    if (window.lvBills->topLevelItemCount() != 5000)
+        state.SkipWithError("not 5,000 unpaid bills listed");
+    state.SetLabel("5,000 unpaid of 10,000");
+}
+BENCHMARK(BM_FillBillList)->Unit(benchmark::kMillisecond);
+
+void BM_ListUnpaidBills(benchmark::State& state)
+{
+    const Books books(10000, 2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(accounts::ListUnpaidBills());
+    state.SetLabel("the query alone");
+}
+BENCHMARK(BM_ListUnpaidBills)->Unit(benchmark::kMillisecond);
+
+void BM_NextBill(benchmark::State& state)
+{
+    const Books books(20000, 10);
+    accounts::frmEnterBill window;
+    for (auto _ : state) {
+        if (!window.BILLDATA.moveNext())
+            window.BILLDATA.moveFirst();
+    }
+    state.SetLabel("20,000 bills");
+}
+BENCHMARK(BM_NextBill)->Unit(benchmark::kMillisecond);
+
+} // namespace

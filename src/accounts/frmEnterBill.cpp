@@ -1,0 +1,828 @@
+#include "accounts/frmEnterBill.h"
+
+#include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmNewContact.h"
+#include "accounts/frmPayBill.h"
+#include "common/DisplayDate.h"
+#include "common/SectionHelp.h"
+#include "common/frmCalendarDrop.h"
+#include "data/DefaultAccounts.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+#include "platform/Prompter.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace accounts {
+
+namespace {
+
+template <typename W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QString todayText()
+{
+    return common::displayDate(QDate::currentDate(), data::appGlobals().DateDisplay);
+}
+
+// Every item of the first column of a query, Null as an empty item; a failure gives no items.
+QStringList listOf(const QString& path, const QString& sql, const QVariantList& params = {})
+{
+    QStringList items;
+    dao::Result<dao::Database> db = data::openShared(path);
+    if (!db)
+        return items;
+    dao::Result<dao::Recordset> rs = db->openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return items;
+    for (; !rs->eof(); (void)rs->moveNext())
+        items << rs->value(0).valueOr(QVariant()).toString();
+    return items;
+}
+
+void refill(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+}
+
+const char* const kAmountFields[] = {"Amount", "GST", "OtherTax", "TotalAmount", "Owing"};
+
+} // namespace
+
+std::function<void(QWidget*, qint64)>& frmEnterBill::contactCardOpener()
+{
+    static std::function<void(QWidget*, qint64)> opener;
+    return opener;
+}
+
+frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA)
+{
+    setModal(true);
+    buildControls();
+    connect(&BILLDATA, &common::DataControl::repositioned, this, &frmEnterBill::repositioned);
+    connect(&BILLDATA, &common::DataControl::aboutToWrite, this, [this] {
+        m_binder.collect();
+        collectAmounts();
+    });
+    connect(&BILLDATA, &common::DataControl::written, this, [this] {
+        m_binder.markShown();
+        rememberShown();
+    });
+    connect(&BILLDATA, &common::DataControl::writeRefused, this,
+            [this](const dao::Error& e) { reportFailure(QStringLiteral("The bill was not saved."), e); });
+    Form_Load();
+}
+
+frmEnterBill::~frmEnterBill()
+{
+    (void)BILLDATA.close();
+}
+
+void frmEnterBill::buildControls()
+{
+    setStyleSheet(QStringLiteral("frmEnterBill, QDialog#frmEnterBill { background-color: #FFC0C0; }"));
+    setObjectName(QStringLiteral("frmEnterBill"));
+    const auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("Label2"));
+        l->installEventFilter(this);
+        Label2.append(l);
+        return l;
+    };
+    const auto combo = [this](const char* name) {
+        auto* c = named(new QComboBox(this), name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(200);
+        return c;
+    };
+    const auto box = [this](const char* name) {
+        auto* b = named(new QLineEdit(this), name);
+        return b;
+    };
+    const auto amountBox = [this](const char* name) {
+        auto* b = named(new QLineEdit(this), name);
+        b->setAlignment(Qt::AlignRight);
+        b->setMaximumWidth(130);
+        return b;
+    };
+    const auto arrow = [this](const char* name, const QString& tip) {
+        auto* b = named(new QToolButton(this), name);
+        b->setArrowType(Qt::DownArrow);
+        b->setToolTip(tip);
+        return b;
+    };
+    const auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = named(new QPushButton(text, this), name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    cboVendor = combo("cboVendor");
+    cboVendor->lineEdit()->setMaxLength(50);
+    cmdContact = arrow("cmdContact", QStringLiteral(" Display Contact "));
+    cmdContact->setArrowType(Qt::RightArrow);
+    lblAccountNumber = named(new QLabel(this), "lblAccountNumber");
+    cboAccountType = combo("cboAccountType");
+    cboAccountType->lineEdit()->setMaxLength(50);
+    cboAccount = combo("cboAccount");
+    cboAccount->lineEdit()->setMaxLength(50);
+    txtDate = box("txtDate");
+    cmdCalendar = arrow("cmdCalendar", QStringLiteral("Display Calendar"));
+    txtDueDate = box("txtDueDate");
+    txtDueDate->setMaxLength(11);
+    cmdBillDue = arrow("cmdBillDue", QStringLiteral("Display Calendar"));
+    TXT_Reference = box("TXT_Reference");
+    TXT_Reference->setMaxLength(50);
+    txtAmount = amountBox("txtAmount");
+    chkGST = named(new QCheckBox(this), "chkGST");
+    lblGST = named(new QLabel(QStringLiteral("GST"), this), "lblGST");
+    txtGST = amountBox("txtGST");
+    chkPST = named(new QCheckBox(this), "chkPST");
+    lblOtherTax = named(new QLabel(QStringLiteral("OTHER TAX"), this), "lblOtherTax");
+    txtOtherTax = amountBox("txtOtherTax");
+    txtAmountDue = amountBox("txtAmountDue");
+    txtOwing = amountBox("txtOwing");
+    txtOwing->setReadOnly(true); // what the payments left; never typed
+    chkCredit = named(new QCheckBox(QStringLiteral("CREDIT"), this), "chkCredit");
+    TXT_Memo = named(new QPlainTextEdit(this), "TXT_Memo");
+    TXT_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TXT_Memo->setTabChangesFocus(true);
+    CHK_Lock = named(new QCheckBox(QStringLiteral("LOCKED"), this), "CHK_Lock");
+    CHK_Lock->setToolTip(QStringLiteral("Locks the Bill for Input"));
+    lblID = named(new QLabel(this), "lblID");
+    lblID->setToolTip(QStringLiteral("Bill Identification Number"));
+    shaPaid = named(new QFrame(this), "shaPaid");
+    shaPaid->setFrameShape(QFrame::Box);
+    shaPaid->setStyleSheet(QStringLiteral("QFrame#shaPaid { border: 2px solid red; }"));
+    lblPaid = named(new QLabel(QStringLiteral(" PAID "), shaPaid), "lblPaid");
+    QFont paidFont = lblPaid->font();
+    paidFont.setBold(true);
+    paidFont.setPointSize(paidFont.pointSize() + 4);
+    lblPaid->setFont(paidFont);
+    lblPaid->setStyleSheet(QStringLiteral("color: red;"));
+    (new QHBoxLayout(shaPaid))->addWidget(lblPaid);
+    const char* const paidCaptions[] = {" DATE PAID ", "", "", " METHOD", "CHEQUE #", ""};
+    for (int i = 0; i < 6; ++i) {
+        lblDatePaid[i] = new QLabel(QString::fromLatin1(paidCaptions[i]), this);
+        lblDatePaid[i]->setObjectName(QStringLiteral("lblDatePaid_%1").arg(i));
+    }
+    auto* panSearch = named(new QFrame(this), "panSearch");
+    panSearch->setFrameShape(QFrame::StyledPanel);
+    auto* searchRow = new QHBoxLayout(panSearch);
+    searchRow->setContentsMargins(4, 2, 4, 2);
+    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
+    txtSearch = named(new QLineEdit(panSearch), "txtSearch");
+    txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
+    searchRow->addWidget(txtSearch);
+
+    cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" Add a New Record "));
+    cmdUpdate = button("cmdUpdate", QStringLiteral("&Update"), QStringLiteral(" Update This Record "));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), QStringLiteral(" Delete This Record "));
+    cmdReplicate = button("cmdReplicate", QStringLiteral("&Replicate"), QStringLiteral(" Replicate this Bill "));
+    cmdPayBill = button("cmdPayBill", QStringLiteral("&Pay Bill"), QStringLiteral(" Pay this or other Bills "));
+    cmdReport = button("cmdReport", QStringLiteral("&Report"), QStringLiteral(" Go to the Reports Page "));
+    cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
+    // The report selection, income and invoice windows are not part of this program yet.
+    cmdReport->setVisible(false);
+
+    auto* bar = named(new QFrame(this), "BILLDATA");
+    bar->setFrameShape(QFrame::StyledPanel);
+    BILLDATABar = bar;
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setSpacing(0);
+    const auto step = [&](const char* name, QStyle::StandardPixmap icon, const QString& tip,
+                          bool (common::DataControl::*go)()) {
+        auto* b = named(new QToolButton(bar), name);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this, go] { (void)(BILLDATA.*go)(); });
+        return b;
+    };
+    barRow->addWidget(
+        step("BILLDATAFirst", QStyle::SP_MediaSkipBackward, QStringLiteral("First"), &common::DataControl::moveFirst));
+    barRow->addWidget(step("BILLDATAPrevious", QStyle::SP_MediaSeekBackward, QStringLiteral("Previous"),
+                           &common::DataControl::movePrevious));
+    BILLDATACaption = named(new QLabel(QStringLiteral("BILLS"), bar), "BILLDATACaption");
+    BILLDATACaption->setAlignment(Qt::AlignCenter);
+    barRow->addWidget(BILLDATACaption, 1);
+    barRow->addWidget(
+        step("BILLDATANext", QStyle::SP_MediaSeekForward, QStringLiteral("Next"), &common::DataControl::moveNext));
+    barRow->addWidget(
+        step("BILLDATALast", QStyle::SP_MediaSkipForward, QStringLiteral("Last"), &common::DataControl::moveLast));
+
+    // Layout: the fields in a grid at the left, the buttons in one column at the right edge, the navigator under
+    // the memo.
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto withButton = [this](QWidget* field, QWidget* b) {
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(field, 1);
+        h->addWidget(b);
+        return h;
+    };
+    grid->addWidget(caption(QStringLiteral("CONTACT")), row, 0);
+    grid->addLayout(withButton(cboVendor, cmdContact), row, 1, 1, 3);
+    grid->addWidget(lblAccountNumber, row++, 4);
+    grid->addWidget(caption(QStringLiteral("ACCOUNT TYPE")), row, 0);
+    grid->addWidget(cboAccountType, row++, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("ACCOUNT NAME")), row, 0);
+    grid->addWidget(cboAccount, row++, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("DATE")), row, 0);
+    grid->addLayout(withButton(txtDate, cmdCalendar), row, 1);
+    grid->addWidget(caption(QStringLiteral("BILL DUE")), row, 2, Qt::AlignRight);
+    grid->addLayout(withButton(txtDueDate, cmdBillDue), row++, 3);
+    grid->addWidget(caption(QStringLiteral("REFERENCE #")), row, 0);
+    grid->addWidget(TXT_Reference, row++, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("AMOUNT (EX TAX)")), row, 0);
+    grid->addWidget(txtAmount, row, 1);
+    grid->addWidget(shaPaid, row, 2, 2, 2, Qt::AlignCenter);
+    ++row;
+    auto* gstRow = new QHBoxLayout;
+    gstRow->addWidget(chkGST);
+    gstRow->addWidget(lblGST, 1);
+    grid->addLayout(gstRow, row, 0);
+    grid->addWidget(txtGST, row++, 1);
+    auto* pstRow = new QHBoxLayout;
+    pstRow->addWidget(chkPST);
+    pstRow->addWidget(lblOtherTax, 1);
+    grid->addLayout(pstRow, row, 0);
+    grid->addWidget(txtOtherTax, row, 1);
+    grid->addWidget(lblDatePaid[0], row, 2, Qt::AlignRight);
+    grid->addWidget(lblDatePaid[1], row++, 3);
+    grid->addWidget(caption(QStringLiteral("TOTAL AMOUNT")), row, 0);
+    grid->addWidget(txtAmountDue, row, 1);
+    grid->addWidget(lblDatePaid[3], row, 2, Qt::AlignRight);
+    grid->addWidget(lblDatePaid[2], row++, 3);
+    grid->addWidget(caption(QStringLiteral("OWING")), row, 0);
+    grid->addWidget(txtOwing, row, 1);
+    grid->addWidget(lblDatePaid[4], row, 2, Qt::AlignRight);
+    grid->addWidget(lblDatePaid[5], row++, 3);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(chkCredit);
+    marks->addWidget(CHK_Lock);
+    marks->addStretch();
+    marks->addWidget(lblID);
+    grid->addLayout(marks, row++, 1, 1, 4);
+    grid->addWidget(caption(QStringLiteral("MEMO")), row, 0, Qt::AlignTop);
+    grid->addWidget(TXT_Memo, row++, 1, 1, 4);
+    grid->setRowStretch(row - 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(panSearch);
+    fields->addLayout(grid, 1);
+    fields->addWidget(BILLDATABar);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdPayBill, cmdReport, cmdInfo})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    menuBar = new QMenuBar(this);
+    // The income and invoice windows are not there yet; their menus stay out until they are.
+    auto* outer = new QHBoxLayout(this);
+    outer->setMenuBar(menuBar);
+    outer->addLayout(fields, 1);
+    outer->addLayout(buttons);
+    menuBar->setVisible(false);
+
+    m_binder.bind(cboVendor, QStringLiteral("Vendor"));
+    m_binder.bind(lblAccountNumber, QStringLiteral("AccountNumber"));
+    m_binder.bind(cboAccountType, QStringLiteral("AccountType"));
+    m_binder.bind(cboAccount, QStringLiteral("AP-Account"));
+    m_binder.bind(txtDate, QStringLiteral("Date"));
+    m_binder.bind(txtDueDate, QStringLiteral("DueDate"));
+    m_binder.bind(TXT_Reference, QStringLiteral("Reference"));
+    m_binder.bind(TXT_Memo, QStringLiteral("Memo"));
+    m_binder.bind(lblID, QStringLiteral("ID"));
+    m_binder.setDateFormat(data::appGlobals().DateDisplay);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmEnterBill::cmdNew_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmEnterBill::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmEnterBill::cmdDelete_Click);
+    connect(cmdReplicate, &QPushButton::clicked, this, &frmEnterBill::cmdReplicate_Click);
+    connect(cmdPayBill, &QPushButton::clicked, this, &frmEnterBill::cmdPayBill_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmEnterBill::cmdInfo_Click);
+    connect(cmdContact, &QToolButton::clicked, this, &frmEnterBill::cmdContact_Click);
+    connect(cmdCalendar, &QToolButton::clicked, this, &frmEnterBill::cmdCalendar_Click);
+    connect(cmdBillDue, &QToolButton::clicked, this, &frmEnterBill::cmdBillDue_Click);
+    connect(CHK_Lock, &QCheckBox::toggled, this, [this] { CheckLock(); });
+    connect(chkGST, &QCheckBox::clicked, this, &frmEnterBill::chkGST_Click);
+    connect(chkPST, &QCheckBox::clicked, this, &frmEnterBill::chkPST_Click);
+    connect(txtAmount, &QLineEdit::textEdited, this, &frmEnterBill::amountTyped);
+    connect(txtAmountDue, &QLineEdit::textEdited, this, &frmEnterBill::RecalcFromTotal);
+    connect(txtGST, &QLineEdit::textEdited, this, &frmEnterBill::taxTyped);
+    connect(txtOtherTax, &QLineEdit::textEdited, this, &frmEnterBill::taxTyped);
+    for (QLineEdit* b : {txtAmount, txtAmountDue, txtGST, txtOtherTax})
+        connect(b, &QLineEdit::editingFinished, this, &frmEnterBill::FormatCurrencyValues);
+    connect(cboAccountType, qOverload<int>(&QComboBox::activated), this, [this] { RefreshAccountData(); });
+    connect(cboVendor, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (const dao::Result<QString> id = GetContactID(cboVendor->currentText()); id)
+            lblAccountNumber->setText(*id);
+    });
+    connect(cboVendor->lineEdit(), &QLineEdit::editingFinished, this, &frmEnterBill::vendorLeft);
+    connect(TXT_Reference, &QLineEdit::editingFinished, this,
+            [this] { TXT_Reference->setText(TXT_Reference->text().toUpper()); });
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmEnterBill::searchChanged);
+
+    // The window sees every key first.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QCheckBox*>(w))
+            w->installEventFilter(this);
+    }
+    TXT_Memo->viewport()->installEventFilter(this);
+}
+
+void frmEnterBill::Form_Load()
+{
+    const platform::WaitCursor busy;
+    setWindowTitle(QStringLiteral("Enter Bill or Expense "));
+    m_rates = LoadTaxRates();
+    BILLDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
+    resize(700, 520);
+    cboAccountType->clear();
+    cboAccountType->addItem(QStringLiteral("Expense"));
+    RefreshBillData();
+    RefreshContactData();
+    RefreshAccountData();
+    RefreshAccountTypes();
+    if (const dao::Status s = data::FillDefaultAccounts(); !s)
+        reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
+    EnableEntryFields();
+    lblGST->setText(m_rates.name1);
+    lblOtherTax->setText(m_rates.name2);
+    CheckLock();
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdUpdate),
+          static_cast<QWidget*>(cmdReport), static_cast<QWidget*>(cmdReplicate), static_cast<QWidget*>(cmdPayBill),
+          static_cast<QWidget*>(CHK_Lock), BILLDATABar})
+        w->setEnabled(true);
+}
+
+void frmEnterBill::RefreshBillData()
+{
+    BILLDATA.setRecordSource({QStringLiteral("SELECT * FROM [Bill] ORDER BY [Date], [ID];"), {}},
+                             QStringLiteral("Bill"), QStringLiteral("ID"));
+    if (const dao::Status s = BILLDATA.refresh(); !s)
+        reportFailure(QStringLiteral("The bills could not be read."), s.error());
+}
+
+void frmEnterBill::RefreshContactData()
+{
+    refill(cboVendor, listOf(data::appGlobals().ContactsDBPath,
+                             QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] ORDER BY [SORTNAME];")));
+}
+
+void frmEnterBill::RefreshAccountTypes()
+{
+    refill(cboAccountType, listOf(data::appGlobals().AccountsDBPath,
+                                  QStringLiteral("SELECT DISTINCT [TYPE] FROM [ACCOUNTS] ORDER BY [TYPE];")));
+}
+
+void frmEnterBill::RefreshAccountData()
+{
+    const QString type = cboAccountType->currentText();
+    const QStringList names =
+        type.toUpper() != QLatin1String("EXPENSE")
+            ? listOf(data::appGlobals().AccountsDBPath, QStringLiteral("SELECT [Name] FROM [Accounts] WHERE [Type]=?;"),
+                     {type})
+            : listOf(
+                  data::appGlobals().AccountsDBPath,
+                  QStringLiteral("SELECT [Name] FROM [Accounts] WHERE [Type] IN ('Asset','Expense','Cost Of Goods');"));
+    refill(cboAccount, names);
+}
+
+QList<QLineEdit*> frmEnterBill::amountBoxes() const
+{
+    return {txtAmount, txtGST, txtOtherTax, txtAmountDue, txtOwing};
+}
+
+void frmEnterBill::FormatCurrencyValues()
+{
+    for (QLineEdit* b : amountBoxes())
+        b->setText(Val(b->text()).format(kAmountPicture));
+}
+
+void frmEnterBill::TotalBill()
+{
+    txtAmountDue->setText(
+        (Val(txtGST->text()) + Val(txtOtherTax->text()) + Val(txtAmount->text())).format(kAmountPicture));
+}
+
+BillAmounts frmEnterBill::boxAmounts() const
+{
+    return {Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()), Val(txtAmountDue->text())};
+}
+
+void frmEnterBill::amountTyped()
+{
+    const BillAmounts a = fromAmount(Val(txtAmount->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
+    txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
+    txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QStringLiteral("0"));
+    txtAmountDue->setText(a.total.plainText());
+}
+
+void frmEnterBill::RecalcFromTotal()
+{
+    const BillAmounts a =
+        fromTotal(ParseAmount(txtAmountDue->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
+    txtGST->setText(a.gst.format(kAmountPicture));
+    txtOtherTax->setText(a.otherTax.format(kAmountPicture));
+    txtAmount->setText(a.amount.format(kAmountPicture));
+}
+
+void frmEnterBill::taxTyped()
+{
+    const BillAmounts a =
+        withTypedTax(Val(txtAmount->text()), ParseAmount(txtGST->text()), ParseAmount(txtOtherTax->text()));
+    txtAmountDue->setText(a.total.format(kAmountPicture));
+}
+
+void frmEnterBill::chkGST_Click()
+{
+    const BillAmounts a = withFirstTax(boxAmounts(), chkGST->isChecked(), m_rates);
+    txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QString());
+    TotalBill();
+}
+
+void frmEnterBill::chkPST_Click()
+{
+    const BillAmounts a = withSecondTax(boxAmounts(), chkPST->isChecked(), m_rates);
+    txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QString());
+    TotalBill();
+}
+
+bool frmEnterBill::locked() const
+{
+    return CHK_Lock->isChecked();
+}
+
+void frmEnterBill::CheckLock()
+{
+    const bool on = locked();
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdBillDue), static_cast<QWidget*>(cmdCalendar), static_cast<QWidget*>(chkCredit),
+          static_cast<QWidget*>(txtDueDate), static_cast<QWidget*>(txtAmount), static_cast<QWidget*>(txtGST),
+          static_cast<QWidget*>(txtOtherTax), static_cast<QWidget*>(txtAmountDue), static_cast<QWidget*>(chkPST),
+          static_cast<QWidget*>(chkGST)})
+        w->setEnabled(!on && BILLDATA.hasRow());
+    for (QLineEdit* b :
+         {txtDate, TXT_Reference, cboVendor->lineEdit(), cboAccount->lineEdit(), cboAccountType->lineEdit()})
+        b->setReadOnly(on);
+    TXT_Memo->setReadOnly(on);
+}
+
+void frmEnterBill::EnableEntryFields()
+{
+    const bool hasRows = BILLDATA.recordCount() != 0;
+    for (QWidget* w :
+         {static_cast<QWidget*>(chkPST), static_cast<QWidget*>(chkGST), static_cast<QWidget*>(txtDate),
+          static_cast<QWidget*>(txtDueDate), static_cast<QWidget*>(txtAmount), static_cast<QWidget*>(txtAmountDue),
+          static_cast<QWidget*>(txtOtherTax), static_cast<QWidget*>(txtGST), static_cast<QWidget*>(TXT_Memo),
+          static_cast<QWidget*>(TXT_Reference), static_cast<QWidget*>(txtOwing), static_cast<QWidget*>(chkCredit),
+          static_cast<QWidget*>(cboVendor), static_cast<QWidget*>(cboAccount), static_cast<QWidget*>(cboAccountType),
+          static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdPayBill), static_cast<QWidget*>(cmdReplicate),
+          static_cast<QWidget*>(cmdUpdate)})
+        w->setEnabled(hasRows);
+    const bool unpaid = lblDatePaid[1]->isHidden();
+    chkGST->setEnabled(hasRows && unpaid);
+    chkPST->setEnabled(chkGST->isEnabled());
+    chkCredit->setEnabled(chkGST->isEnabled());
+    CHK_Lock->setEnabled(chkGST->isEnabled());
+}
+
+void frmEnterBill::repositioned()
+{
+    m_binder.show();
+    // The amounts in the window's picture, read exactly from the stored values.
+    for (int i = 0; i < 5; ++i)
+        amountBoxes()[i]->setText(
+            BILLDATA.hasRow()
+                ? Currency::fromVariant(BILLDATA.value(QString::fromLatin1(kAmountFields[i]))).format(kAmountPicture)
+                : QString());
+    chkCredit->setChecked(BILLDATA.value(QStringLiteral("Type")).toInt() != 0);
+
+    CHK_Lock->setChecked(true);
+    CheckLock();
+    lblDatePaid[4]->hide();
+    lblDatePaid[5]->hide();
+    txtAmountDue->setStyleSheet(QString());
+    if (BILLDATA.hasRow()) {
+        const bool paid = BILLDATA.value(QStringLiteral("Paid")).toBool();
+        shaPaid->setVisible(paid);
+        lblPaid->setVisible(paid);
+        for (int i = 0; i < 4; ++i)
+            lblDatePaid[i]->setVisible(paid);
+        if (paid) {
+            const QDateTime datePaid = BILLDATA.value(QStringLiteral("DatePaid")).toDateTime();
+            lblDatePaid[1]->setText(
+                datePaid.isValid() ? common::displayDate(datePaid.date(), data::appGlobals().DateDisplay) : QString());
+            const QString method = BILLDATA.value(QStringLiteral("PaymentMethod")).toString();
+            lblDatePaid[2]->setText(method);
+            lblDatePaid[5]->setText(QString::number(BILLDATA.value(QStringLiteral("ChequeNumber")).toDouble(), 'f', 0));
+            const bool cheque = isChequeMethod(method);
+            lblDatePaid[4]->setVisible(cheque);
+            lblDatePaid[5]->setVisible(cheque);
+        }
+        TotalBill();
+    } else {
+        shaPaid->hide();
+        for (QLabel* l : lblDatePaid)
+            l->hide();
+    }
+    if (cboAccountType->currentText().trimmed().isEmpty())
+        cboAccountType->setEditText(QStringLiteral("Expense"));
+    if (cboAccount->currentText() == QLatin1String("Purchases"))
+        cboAccountType->setEditText(QStringLiteral("Cost Of Goods"));
+    EnableEntryFields();
+    CheckLock();
+    const dao::Result<Currency> owing = GetBillOwing(qint32(shownBillId()));
+    txtOwing->setText(owing ? owing->format(kAmountPicture) : QString());
+    FormatCurrencyValues();
+    // What arrival worked out is shown, not written: only the user's edits are.
+    m_binder.markShown();
+    rememberShown();
+}
+
+void frmEnterBill::rememberShown()
+{
+    m_shown.clear();
+    for (QLineEdit* b : amountBoxes())
+        m_shown.insert(b, b->text());
+    m_shown.insert(chkCredit, chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void frmEnterBill::collectAmounts()
+{
+    if (!BILLDATA.hasRow())
+        return;
+    const QList<QLineEdit*> boxes = amountBoxes();
+    for (int i = 0; i < 5; ++i) {
+        if (boxes[i]->text() != m_shown.value(boxes[i]))
+            BILLDATA.setValue(QString::fromLatin1(kAmountFields[i]), Val(boxes[i]->text()).toDouble());
+    }
+    const QString credit = chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (credit != m_shown.value(chkCredit))
+        BILLDATA.setValue(QStringLiteral("Type"), chkCredit->isChecked() ? 1 : 0);
+}
+
+qint64 frmEnterBill::shownBillId() const
+{
+    return leadingWholeNumber(lblID->text()).value_or(0);
+}
+
+void frmEnterBill::cmdNew_Click()
+{
+    if (BILLDATA.recordCount() != 0 && !BILLDATA.updateRecord())
+        return;
+    const QDateTime today(QDate::currentDate(), QTime(0, 0), Qt::UTC);
+    if (const dao::Status s = BILLDATA.addNew({{QStringLiteral("Date"), today},
+                                               {QStringLiteral("AP-Account"), QString()},
+                                               {QStringLiteral("Reference"), QString()},
+                                               {QStringLiteral("AccountType"), QStringLiteral("Expense")},
+                                               {QStringLiteral("TaxSystem"), QStringLiteral("G")}});
+        !s) {
+        reportFailure(QStringLiteral("No bill was added."), s.error());
+        return;
+    }
+    BILLDATA.setValue(QStringLiteral("BillID"), BILLDATA.currentKey());
+    (void)BILLDATA.updateRecord();
+    EnableEntryFields();
+    CHK_Lock->setEnabled(true);
+    CHK_Lock->setChecked(false);
+    CheckLock();
+    chkCredit->setEnabled(true);
+    chkCredit->setChecked(false);
+    cboAccount->setEditText(QString());
+    txtDate->setText(todayText());
+    chkGST->setChecked(true);
+    chkPST->setChecked(true);
+}
+
+void frmEnterBill::cmdUpdate_Click()
+{
+    if (locked()) {
+        TotalBill();
+        rememberShown(); // a locked bill is never written by its recomputed total
+        return;
+    }
+    TotalBill();
+    const BillTexts texts{cboVendor->currentText(), cboAccountType->currentText(), cboAccount->currentText(),
+                          TXT_Reference->text(), txtDueDate->text()};
+    if (const std::optional<QString> tooLong = checkBillLengths(texts)) {
+        dialogs::message(*tooLong, dialogs::Buttons::OK);
+        return;
+    }
+    const struct
+    {
+        QWidget* control;
+        QString text;
+        const char* message;
+    } required[] = {
+        {cboVendor, cboVendor->currentText(), "Vendor Not Selected"},
+        {cboAccountType, cboAccountType->currentText(), "Account Type Not Selected"},
+        {cboAccount, cboAccount->currentText(), "Account Not Selected"},
+    };
+    for (const auto& r : required) {
+        if (r.text.trimmed().isEmpty()) {
+            dialogs::message(QString::fromLatin1(r.message), dialogs::Buttons::OK);
+            r.control->setFocus();
+            return;
+        }
+    }
+    if (!BILLDATA.updateRecord())
+        return; // reported; the bill stays open for a correction
+    repositioned();
+    if (Val(txtAmountDue->text()).isZero()) {
+        dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
+        CHK_Lock->setChecked(false);
+        CheckLock();
+        txtAmountDue->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
+        txtAmountDue->setFocus();
+    }
+}
+
+void frmEnterBill::cmdDelete_Click()
+{
+    if (dialogs::message(QStringLiteral("Do you want to Delete this Bill?"), dialogs::Buttons::YesNo,
+                         QStringLiteral("Delete Bill")) != dialogs::Answer::Yes)
+        return;
+    if (BILLDATA.recordCount() == 0)
+        return;
+    BILLDATA.cancelUpdate();
+    if (const dao::Status s = BILLDATA.deleteCurrent(); !s) {
+        reportFailure(QStringLiteral("The bill was not deleted."), s.error());
+        return;
+    }
+    RefreshBillData();
+}
+
+void frmEnterBill::cmdReplicate_Click()
+{
+    if (dialogs::message(QStringLiteral("Do you want to Replicate this Bill?"), dialogs::Buttons::YesNo,
+                         QStringLiteral("Replicate Bill")) != dialogs::Answer::Yes)
+        return;
+    const QString vendor = cboVendor->currentText();
+    const QString accountNumber = lblAccountNumber->text();
+    const QString type = cboAccountType->currentText();
+    const QString account = cboAccount->currentText();
+    const BillAmounts copied = withTypedTax(Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()));
+    const QString memo = TXT_Memo->toPlainText();
+    cmdNew_Click();
+    QCoreApplication::processEvents();
+    cboVendor->setEditText(vendor);
+    lblAccountNumber->setText(accountNumber);
+    cboAccountType->setEditText(type);
+    cboAccount->setEditText(account);
+    txtAmount->setText(copied.amount.plainText());
+    txtGST->setText(copied.gst.plainText());
+    txtOtherTax->setText(copied.otherTax.plainText());
+    txtAmountDue->setText(copied.total.plainText());
+    txtOwing->setText(copied.total.plainText());
+    TXT_Memo->setPlainText(memo);
+    FormatCurrencyValues();
+}
+
+void frmEnterBill::cmdPayBill_Click()
+{
+    const qint64 id = shownBillId();
+    if (BILLDATA.isDirty() || BILLDATA.hasRow())
+        (void)BILLDATA.updateRecord();
+    {
+        frmPayBill pay(this);
+        pay.setWindowTitle(QStringLiteral("General Ledger - Payments Cashbook"));
+        pay.selectBill(id);
+        pay.exec();
+    }
+    RefreshBillData();
+    (void)BILLDATA.moveToKey(id);
+}
+
+void frmEnterBill::cmdContact_Click()
+{
+    const qint64 id = leadingWholeNumber(lblAccountNumber->text()).value_or(0);
+    if (id != 0 && contactCardOpener())
+        contactCardOpener()(this, id);
+}
+
+void frmEnterBill::cmdCalendar_Click()
+{
+    data::appGlobals().DateRequestCode = QStringLiteral("AB1");
+    common::ShowDatePicker({.code = QStringLiteral("AB1"),
+                            .text = txtDate->text(),
+                            .write = [this](const QString& date) { txtDate->setText(date); },
+                            .anchorTopTwips = std::nullopt},
+                           this);
+}
+
+void frmEnterBill::cmdBillDue_Click()
+{
+    data::appGlobals().DateRequestCode = QStringLiteral("AB3");
+    common::ShowDatePicker({.code = QStringLiteral("AB3"),
+                            .text = txtDate->text(),
+                            .write = [this](const QString& date) { txtDueDate->setText(date.left(11)); },
+                            .anchorTopTwips = std::nullopt},
+                           this);
+}
+
+void frmEnterBill::cmdInfo_Click()
+{
+    data::appGlobals().EditMode = QStringLiteral("E");
+    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("E"));
+}
+
+void frmEnterBill::vendorLeft()
+{
+    if (locked())
+        return;
+    const QString vendor = cboVendor->currentText();
+    CheckForContact(vendor, this);
+    RefreshContactData();
+    cboVendor->setEditText(vendor);
+    if (const dao::Result<QString> id = GetContactID(vendor); id && !id->isEmpty())
+        lblAccountNumber->setText(*id);
+}
+
+void frmEnterBill::searchChanged(const QString& text)
+{
+    const QString wanted = Val(text).plainText();
+    (void)BILLDATA.findFirst(QStringLiteral("Reference"), [&wanted](const QVariant& v) {
+        return v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+}
+
+void frmEnterBill::reportFailure(const QString& what, const dao::Error& error)
+{
+    dialogs::message(what + QStringLiteral("\n") + error.description,
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+bool frmEnterBill::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto* label = qobject_cast<QLabel*>(watched); label && Label2.contains(label)) {
+            CHK_Lock->setEnabled(true);
+            return true;
+        }
+        if (watched == txtDate) {
+            if (dialogs::message(QStringLiteral("Do you want to apply todays date?"),
+                                 dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes &&
+                !txtDate->isReadOnly())
+                txtDate->setText(todayText());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && watched == txtGST && ParseAmount(txtGST->text()).isZero())
+        txtGST->clear();
+    if (event->type() != QEvent::KeyPress || m_sendingKey)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    const bool vendorBox = watched == cboVendor || watched == cboVendor->lineEdit();
+    if (vendorBox && key->text() == QLatin1String("'"))
+        return true;
+    const QString upper = key->text().toUpper();
+    if (upper == key->text())
+        return QDialog::eventFilter(watched, event);
+    QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(), key->count());
+    m_sendingKey = true;
+    QCoreApplication::sendEvent(watched, &replaced);
+    m_sendingKey = false;
+    return true;
+}
+
+} // namespace accounts

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "accounts/BillEntryRules.h"
+#include "accounts/Money.h"
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace accounts {
+
+// The bill entry window: one bill, expense or credit of the Bill table at a time, through a record navigator over
+// all bills in date order. The taxes and the total follow what the user types; each bill shows what it still owes
+// and whether it was paid; Pay Bill hands it to the payment window.
+class frmEnterBill : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmEnterBill(QWidget* parent = nullptr);
+    ~frmEnterBill() override;
+
+    // The amount boxes in the picture "######0.00".
+    void FormatCurrencyValues();
+    // Applies the lock box to the entry controls.
+    void CheckLock();
+    void RefreshContactData();
+    void RefreshAccountTypes();
+    void RefreshAccountData();
+    void RefreshBillData();
+    // The total box: amount, first and second tax added.
+    void TotalBill();
+
+    void cmdNew_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+    void cmdReplicate_Click();
+    void cmdPayBill_Click();
+    void cmdContact_Click();
+    void cmdCalendar_Click();
+    void cmdBillDue_Click();
+    void cmdInfo_Click();
+    void chkGST_Click();
+    void chkPST_Click();
+
+    // Opens the contact card of a contact ID; set by the program when the contacts window is there. Without one,
+    // the vendor's card does not open.
+    static std::function<void(QWidget* parent, qint64 contactId)>& contactCardOpener();
+
+    [[nodiscard]] const TaxRates& taxRates() const { return m_rates; }
+    [[nodiscard]] bool locked() const;
+
+    common::DataControl BILLDATA;
+
+    QComboBox* cboVendor = nullptr;
+    QToolButton* cmdContact = nullptr;
+    QLabel* lblAccountNumber = nullptr;
+    QComboBox* cboAccountType = nullptr;
+    QComboBox* cboAccount = nullptr;
+    QLineEdit* txtDate = nullptr;
+    QToolButton* cmdCalendar = nullptr;
+    QLineEdit* txtDueDate = nullptr;
+    QToolButton* cmdBillDue = nullptr;
+    QLineEdit* TXT_Reference = nullptr;
+    QLineEdit* txtAmount = nullptr;
+    QCheckBox* chkGST = nullptr;
+    QLabel* lblGST = nullptr;
+    QLineEdit* txtGST = nullptr;
+    QCheckBox* chkPST = nullptr;
+    QLabel* lblOtherTax = nullptr;
+    QLineEdit* txtOtherTax = nullptr;
+    QLineEdit* txtAmountDue = nullptr;
+    QLineEdit* txtOwing = nullptr;
+    QCheckBox* chkCredit = nullptr;
+    QPlainTextEdit* TXT_Memo = nullptr;
+    QCheckBox* CHK_Lock = nullptr;
+    QLabel* lblID = nullptr;
+    QLabel* lblPaid = nullptr;
+    QFrame* shaPaid = nullptr;
+    std::array<QLabel*, 6> lblDatePaid{};
+    QLineEdit* txtSearch = nullptr;
+    QList<QLabel*> Label2; // the field captions
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdReplicate = nullptr;
+    QPushButton* cmdPayBill = nullptr;
+    QPushButton* cmdReport = nullptr;
+    QPushButton* cmdInfo = nullptr;
+    QWidget* BILLDATABar = nullptr;
+    QLabel* BILLDATACaption = nullptr;
+    QMenuBar* menuBar = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void EnableEntryFields();
+    void RecalcFromTotal();
+    void amountTyped();
+    void taxTyped();
+    void repositioned();
+    void collectAmounts();
+    void rememberShown();
+    void showBillAmounts(const BillAmounts& a, bool plainTotal);
+    [[nodiscard]] BillAmounts boxAmounts() const;
+    void vendorLeft();
+    void searchChanged(const QString& text);
+    void reportFailure(const QString& what, const dao::Error& error);
+    [[nodiscard]] qint64 shownBillId() const;
+    [[nodiscard]] QList<QLineEdit*> amountBoxes() const;
+
+    common::FieldBinder m_binder;
+    TaxRates m_rates;
+    QHash<const QWidget*, QString> m_shown; // the amount boxes and CREDIT as the last arrival showed them
+    bool m_sendingKey = false;
+};
+
+} // namespace accounts

@@ -1,0 +1,226 @@
+#include "accounts/frmEnterBill.h"
+
+#include "AccountsFixture.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class frmEnterBillTest : public accountstest::AccountsFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountsFixture::SetUp();
+        insert(m_accounts, QStringLiteral("Setup"),
+               {{"TAXNAME1", QStringLiteral("GST")},
+                {"GSTDefault", 10.0},
+                {"TAXNAME2", QStringLiteral("PST")},
+                {"ProvDefault", 5.0}});
+    }
+    QList<QVariantMap> allBills() { return rows(m_accounts, QStringLiteral("SELECT * FROM [Bill] ORDER BY [ID]")); }
+};
+
+TEST_F(frmEnterBillTest, AnEmptyTableOpensWithNothingToEdit)
+{
+    accounts::frmEnterBill w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Enter Bill or Expense "));
+    EXPECT_FALSE(w.txtAmount->isEnabled());
+    EXPECT_FALSE(w.cboVendor->isEnabled());
+    EXPECT_TRUE(w.cmdNew->isEnabled());
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.txtOwing->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.cboAccountType->currentText(), QStringLiteral("Expense"));
+    EXPECT_EQ(w.lblGST->text(), QStringLiteral("GST"));
+    // The default chart of accounts is there for the lists.
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Accounts")), 44);
+}
+
+TEST_F(frmEnterBillTest, ANewBillIsTaxedFromItsAmountAndLockedOnUpdate)
+{
+    const qint64 vendorId = addContact(QStringLiteral("Ferro Tiling"));
+    accounts::frmEnterBill w;
+    w.cmdNew->click();
+    QList<QVariantMap> saved = allBills();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].value("TAXSYSTEM").toString(), QStringLiteral("G"));
+    EXPECT_EQ(saved[0].value("BILLID").toLongLong(), saved[0].value("ID").toLongLong());
+    EXPECT_EQ(saved[0].value("DATE").toDateTime().date(), QDate::currentDate());
+    EXPECT_FALSE(w.locked());
+    EXPECT_TRUE(w.chkGST->isChecked());
+    EXPECT_TRUE(w.chkPST->isChecked());
+    EXPECT_TRUE(w.txtAmount->isEnabled());
+
+    w.cboVendor->setCurrentIndex(w.cboVendor->findText(QStringLiteral("Ferro Tiling")));
+    Q_EMIT w.cboVendor->activated(w.cboVendor->currentIndex());
+    EXPECT_EQ(w.lblAccountNumber->text(), QString::number(vendorId));
+    w.cboAccount->setEditText(QStringLiteral("Electricity"));
+    w.chkPST->setChecked(false);
+    w.txtAmount->clear();
+    QTest::keyClicks(w.txtAmount, QStringLiteral("100"));
+    EXPECT_EQ(w.txtGST->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w.txtOtherTax->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("110"));
+    w.cmdUpdate->click();
+    EXPECT_TRUE(w.locked());
+    EXPECT_FALSE(w.txtAmount->isEnabled());
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("110.00"));
+    EXPECT_EQ(w.txtOwing->text(), QStringLiteral("110.00"));
+
+    saved = allBills();
+    EXPECT_EQ(saved[0].value("VENDOR").toString(), QStringLiteral("Ferro Tiling"));
+    EXPECT_EQ(saved[0].value("ACCOUNTNUMBER").toString(), QString::number(vendorId));
+    EXPECT_EQ(saved[0].value("ACCOUNTTYPE").toString(), QStringLiteral("Expense"));
+    EXPECT_EQ(saved[0].value("AP-ACCOUNT").toString(), QStringLiteral("Electricity"));
+    EXPECT_DOUBLE_EQ(saved[0].value("AMOUNT").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(saved[0].value("GST").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(saved[0].value("TOTALAMOUNT").toDouble(), 110);
+}
+
+TEST_F(frmEnterBillTest, UpdateRefusesMissingOrTooLongTextsAndSavesNothing)
+{
+    accounts::frmEnterBill w;
+    w.cmdNew->click();
+    const QList<QVariantMap> before = allBills();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+    w.txtAmount->clear();
+    QTest::keyClicks(w.txtAmount, QStringLiteral("5"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(script.lastMessage(), QStringLiteral("Vendor Not Selected"));
+    w.cboVendor->setEditText(QStringLiteral("Ferro Tiling"));
+    w.cmdUpdate->click();
+    EXPECT_EQ(script.lastMessage(), QStringLiteral("Account Not Selected"));
+    w.cboAccount->setEditText(QStringLiteral("Electricity"));
+    w.txtDueDate->setMaxLength(100);
+    w.txtDueDate->setText(QStringLiteral("next month, say"));
+    w.cmdUpdate->click();
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("Bill Due")));
+    EXPECT_FALSE(w.locked());
+    EXPECT_EQ(allBills(), before);
+    w.txtDueDate->clear();
+}
+
+TEST_F(frmEnterBillTest, AZeroTotalIsSavedThenUnlockedAndMarked)
+{
+    accounts::frmEnterBill w;
+    w.cmdNew->click();
+    w.cboVendor->setEditText(QStringLiteral("Ferro Tiling"));
+    w.cboAccount->setEditText(QStringLiteral("Electricity"));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w.cmdUpdate->click();
+    EXPECT_EQ(script.lastMessage(), QStringLiteral("Zero Amount Entered"));
+    EXPECT_EQ(allBills()[0].value("VENDOR").toString(), QStringLiteral("Ferro Tiling"));
+    EXPECT_FALSE(w.locked());
+    EXPECT_TRUE(w.txtAmountDue->styleSheet().contains(QStringLiteral("#00FF00")));
+}
+
+TEST_F(frmEnterBillTest, PagingThroughBillsWritesNothing)
+{
+    for (int i = 0; i < 100; ++i) {
+        insert(m_accounts, QStringLiteral("Bill"),
+               {{"Vendor", QStringLiteral("Vendor %1").arg(i)},
+                {"AccountType", i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("Expense"))},
+                {"AP-Account", i % 5 == 0 ? QStringLiteral("Purchases") : QStringLiteral("Electricity")},
+                {"Amount", 10.125 + i},
+                {"GST", 1.0},
+                {"TotalAmount", 3.0 + i}, // not the sum of its parts
+                {"Owing", 99.0},
+                {"Type", i % 7 == 0 ? 1 : 0},
+                {"Paid", i % 4 == 0},
+                {"Date", QDateTime(QDate(2026, 1, 1).addDays(i), QTime(0, 0), Qt::UTC)}});
+    }
+    const QList<QVariantMap> before = allBills();
+    {
+        accounts::frmEnterBill w;
+        int moves = 0;
+        while (w.BILLDATA.moveNext())
+            ++moves;
+        EXPECT_EQ(moves, 99);
+        EXPECT_EQ(w.cboVendor->currentText(), QStringLiteral("Vendor 99"));
+        w.BILLDATA.moveFirst();
+        w.cmdUpdate->click(); // locked: nothing saved
+    }
+    EXPECT_EQ(allBills(), before);
+}
+
+TEST_F(frmEnterBillTest, APaidBillShowsHowItWasPaid)
+{
+    insert(m_accounts, QStringLiteral("Bill"),
+           {{"Vendor", QStringLiteral("Ferro Tiling")},
+            {"TotalAmount", 50.0},
+            {"Paid", true},
+            {"PaymentMethod", QStringLiteral("Cheque Account")},
+            {"ChequeNumber", 1207.0},
+            {"DatePaid", QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::UTC)},
+            {"Date", QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)}});
+    insert(m_accounts, QStringLiteral("Bill"),
+           {{"Vendor", QStringLiteral("Quill Books")},
+            {"TotalAmount", 20.0},
+            {"Paid", true},
+            {"PaymentMethod", QStringLiteral("Cash")},
+            {"Date", QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC)}});
+    accounts::frmEnterBill w;
+    EXPECT_FALSE(w.lblPaid->isHidden());
+    EXPECT_EQ(w.lblDatePaid[1]->text(), QStringLiteral("10/03/2026"));
+    EXPECT_EQ(w.lblDatePaid[2]->text(), QStringLiteral("Cheque Account"));
+    EXPECT_FALSE(w.lblDatePaid[4]->isHidden());
+    EXPECT_EQ(w.lblDatePaid[5]->text(), QStringLiteral("1207"));
+    EXPECT_FALSE(w.chkGST->isEnabled());
+    w.BILLDATA.moveNext();
+    EXPECT_FALSE(w.lblPaid->isHidden());
+    EXPECT_TRUE(w.lblDatePaid[4]->isHidden());
+    EXPECT_TRUE(w.lblDatePaid[5]->isHidden());
+}
+
+TEST_F(frmEnterBillTest, KeysComeOutInCapitalsAndTheVendorTakesNoApostrophe)
+{
+    accounts::frmEnterBill w;
+    w.cmdNew->click();
+    QTest::keyClicks(w.TXT_Reference, QStringLiteral("inv-7a"));
+    EXPECT_EQ(w.TXT_Reference->text(), QStringLiteral("INV-7A"));
+    QTest::keyClicks(w.cboVendor->lineEdit(), QStringLiteral("o'dell"));
+    EXPECT_EQ(w.cboVendor->currentText(), QStringLiteral("ODELL"));
+    QTest::keyClicks(w.TXT_Memo, QStringLiteral("tyres"));
+    EXPECT_EQ(w.TXT_Memo->toPlainText(), QStringLiteral("TYRES"));
+}
+
+TEST_F(frmEnterBillTest, ReplicateCopiesTheBillWithBothTaxesIntoANewOne)
+{
+    insert(m_accounts, QStringLiteral("Bill"),
+           {{"Vendor", QStringLiteral("Ferro Tiling")},
+            {"AccountNumber", QStringLiteral("4")},
+            {"AccountType", QStringLiteral("Expense")},
+            {"AP-Account", QStringLiteral("Electricity")},
+            {"Amount", 100.0},
+            {"GST", 10.0},
+            {"OtherTax", 5.0},
+            {"TotalAmount", 115.0},
+            {"Reference", QStringLiteral("R1")},
+            {"Memo", QStringLiteral("quarterly")},
+            {"Date", QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC)}});
+    accounts::frmEnterBill w;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    w.cmdReplicate->click();
+    w.cmdUpdate->click();
+    const QList<QVariantMap> saved = allBills();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1].value("VENDOR").toString(), QStringLiteral("Ferro Tiling"));
+    EXPECT_EQ(saved[1].value("ACCOUNTNUMBER").toString(), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(saved[1].value("OTHERTAX").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(saved[1].value("TOTALAMOUNT").toDouble(), 115);
+    EXPECT_EQ(saved[1].value("MEMO").toString(), QStringLiteral("quarterly"));
+    EXPECT_TRUE(saved[1].value("REFERENCE").toString().isEmpty());
+}
+
+} // namespace
