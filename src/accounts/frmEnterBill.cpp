@@ -4,6 +4,7 @@
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
 #include "common/DisplayDate.h"
+#include "common/RecordForms.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/DefaultAccounts.h"
@@ -73,10 +74,16 @@ const char* const kAmountFields[] = {"Amount", "GST", "OtherTax", "TotalAmount",
 
 } // namespace
 
-std::function<void(QWidget*, qint64)>& frmEnterBill::contactCardOpener()
+void registerRecordForms()
 {
-    static std::function<void(QWidget*, qint64)> opener;
-    return opener;
+    common::RecordForms::instance().registerForm(QStringLiteral("EX"),
+                                                 [](const common::RecordFormContext& context, qint64 id) -> qint64 {
+                                                     frmEnterBill form(context.parent);
+                                                     if (id != 0)
+                                                         (void)form.BILLDATA.moveToKey(id);
+                                                     context.runModal(form);
+                                                     return form.BILLDATA.currentKey();
+                                                 });
 }
 
 frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA)
@@ -373,12 +380,13 @@ void frmEnterBill::Form_Load()
     resize(700, 520);
     cboAccountType->clear();
     cboAccountType->addItem(QStringLiteral("Expense"));
+    // The default chart first, so a first start lists its accounts.
+    if (const dao::Status s = data::FillDefaultAccounts(); !s)
+        reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
     RefreshBillData();
     RefreshContactData();
     RefreshAccountData();
     RefreshAccountTypes();
-    if (const dao::Status s = data::FillDefaultAccounts(); !s)
-        reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
     EnableEntryFields();
     lblGST->setText(m_rates.name1);
     lblOtherTax->setText(m_rates.name2);
@@ -732,8 +740,11 @@ void frmEnterBill::cmdPayBill_Click()
 void frmEnterBill::cmdContact_Click()
 {
     const qint64 id = leadingWholeNumber(lblAccountNumber->text()).value_or(0);
-    if (id != 0 && contactCardOpener())
-        contactCardOpener()(this, id);
+    if (id == 0)
+        return;
+    // The contacts form, when the program has registered one; without it the card does not open.
+    if (const common::RecordFormOpener* open = common::RecordForms::instance().registered(QStringLiteral("P")))
+        (void)(*open)(common::RecordFormContext{.parent = this}, id);
 }
 
 void frmEnterBill::cmdCalendar_Click()

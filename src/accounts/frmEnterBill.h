@@ -57,10 +57,6 @@ public:
     void chkGST_Click();
     void chkPST_Click();
 
-    // Opens the contact card of a contact ID; set by the program when the contacts window is there. Without one,
-    // the vendor's card does not open.
-    static std::function<void(QWidget* parent, qint64 contactId)>& contactCardOpener();
-
     [[nodiscard]] const TaxRates& taxRates() const { return m_rates; }
     [[nodiscard]] bool locked() const;
 
@@ -131,5 +127,9 @@ private:
     QHash<const QWidget*, QString> m_shown; // the amount boxes and CREDIT as the last arrival showed them
     bool m_sendingKey = false;
 };
+
+// Files the bill entry window in the record forms registry under "EX" (Expenses): it opens on the bill of the
+// given ID, or on the first bill for 0, and returns the ID of the bill it showed last.
+void registerRecordForms();
 
 } // namespace accounts

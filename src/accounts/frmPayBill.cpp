@@ -55,7 +55,7 @@ frmPayBill::frmPayBill(QWidget* parent) : QDialog(parent)
     buildControls();
     InitializeForm();
     FillBillList();
-    resize(580, 413); // 8700 x 6200 twips
+    resize(940, 470); // wider than its design, so all five columns of the lists show
 }
 
 frmPayBill::~frmPayBill() = default;

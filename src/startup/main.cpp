@@ -1,3 +1,4 @@
+#include "accounts/frmEnterBill.h"
 #include "books/BookForms.h"
 #include "books/RecordBookForm.h"
 #include "common/ProgramVersion.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     books::setBookHost({frmAbout::webSite(),
                         frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
     books::registerBookForms();
+    accounts::registerRecordForms();
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);

@@ -1,6 +1,7 @@
 #include "accounts/frmEnterBill.h"
 
 #include "AccountsFixture.h"
+#include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,6 +223,33 @@ TEST_F(frmEnterBillTest, ReplicateCopiesTheBillWithBothTaxesIntoANewOne)
     EXPECT_DOUBLE_EQ(saved[1].value("TOTALAMOUNT").toDouble(), 115);
     EXPECT_EQ(saved[1].value("MEMO").toString(), QStringLiteral("quarterly"));
     EXPECT_TRUE(saved[1].value("REFERENCE").toString().isEmpty());
+}
+
+TEST_F(frmEnterBillTest, TheVendorCardAndTheExpensesFormGoThroughTheRecordForms)
+{
+    const qint64 vendorId = addContact(QStringLiteral("Ferro Tiling"));
+    const qint64 billId = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("10"));
+    qint64 shown = -1;
+    const common::ScopedRecordForm contacts(QStringLiteral("P"), [&](const common::RecordFormContext&, qint64 id) {
+        shown = id;
+        return id;
+    });
+    accounts::frmEnterBill w;
+    w.cmdContact->click(); // no account number: nothing opens
+    EXPECT_EQ(shown, -1);
+    w.lblAccountNumber->setText(QString::number(vendorId));
+    w.cmdContact->click();
+    EXPECT_EQ(shown, vendorId);
+
+    const common::ScopedRecordForm keep(QStringLiteral("EX"), {});
+    accounts::registerRecordForms();
+    const common::RecordFormOpener* expenses = common::RecordForms::instance().registered(QStringLiteral("EX"));
+    ASSERT_NE(expenses, nullptr);
+    QString title;
+    EXPECT_EQ(
+        (*expenses)(common::RecordFormContext{.showModal = [&](QDialog& form) { title = form.windowTitle(); }}, billId),
+        billId);
+    EXPECT_EQ(title, QStringLiteral("Enter Bill or Expense "));
 }
 
 } // namespace
