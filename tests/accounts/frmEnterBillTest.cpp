@@ -225,6 +225,60 @@ TEST_F(frmEnterBillTest, ReplicateCopiesTheBillWithBothTaxesIntoANewOne)
     EXPECT_TRUE(saved[1].value("REFERENCE").toString().isEmpty());
 }
 
+TEST_F(frmEnterBillTest, TheBoxesFollowTheTotalATickAndATypedTax)
+{
+    accounts::frmEnterBill w;
+    w.cmdNew->click();
+    w.chkPST->setChecked(false);
+    w.txtAmountDue->clear();
+    QTest::keyClicks(w.txtAmountDue, QStringLiteral("110"));
+    EXPECT_EQ(w.txtGST->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(w.txtOtherTax->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("100.00"));
+
+    w.chkGST->click(); // cleared: no first tax, the total is the amount
+    EXPECT_TRUE(w.txtGST->text().isEmpty());
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("100.00"));
+    w.chkPST->click(); // the second tax on the amount before tax
+    EXPECT_EQ(w.txtOtherTax->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("105.00"));
+
+    w.txtGST->clear();
+    QTest::keyClicks(w.txtGST, QStringLiteral("7.5"));
+    EXPECT_EQ(w.txtGST->text(), QStringLiteral("7.5")); // a typed tax stays
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("112.50"));
+}
+
+TEST_F(frmEnterBillTest, SearchFindsTheFirstBillOfAReferenceAndDeleteKeepsItsPayments)
+{
+    const auto bill = [this](const char* reference, int day) {
+        return insert(m_accounts, QStringLiteral("Bill"),
+                      {{"Vendor", QStringLiteral("Ferro Tiling")},
+                       {"Reference", QString::fromLatin1(reference)},
+                       {"TotalAmount", 10.0},
+                       {"Date", QDateTime(QDate(2026, 3, day), QTime(0, 0), Qt::UTC)}});
+    };
+    bill("7", 1);
+    bill("12", 9);
+    const qint64 first = bill("12", 5);
+    bill("0", 2);
+    insert(m_accounts, QStringLiteral("Payments"), {{"ID", first}, {"Amount", 4.0}});
+    accounts::frmEnterBill w;
+    w.txtSearch->setText(QStringLiteral("012"));
+    EXPECT_EQ(w.BILLDATA.currentKey(), first);
+    EXPECT_EQ(w.txtOwing->text(), QStringLiteral("6.00"));
+    w.txtSearch->setText(QStringLiteral("x"));
+    EXPECT_EQ(w.TXT_Reference->text(), QStringLiteral("0"));
+    w.txtSearch->setText(QStringLiteral("12"));
+
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    w.cmdDelete->click();
+    EXPECT_TRUE(rows(m_accounts, QStringLiteral("SELECT * FROM [Bill] WHERE [ID]=?"), {first}).isEmpty());
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Payments")), 1);
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Bill")), 3);
+}
+
 TEST_F(frmEnterBillTest, TheVendorCardAndTheExpensesFormGoThroughTheRecordForms)
 {
     const qint64 vendorId = addContact(QStringLiteral("Ferro Tiling"));
