@@ -99,8 +99,6 @@ void BM_NoteIdleMinute(benchmark::State& state)
         process.terminate();
         process.waitForFinished(10000);
         state.counters["idle_cpu_ms_per_minute"] = (after - before) * 1000.0;
-        // The note saves on the way out of a terminate.
-        state.counters["saved_on_terminate"] = QFile::exists(QDir(home.path()).filePath(QStringLiteral("Sticky.txt")));
     }
 }
 BENCHMARK(BM_NoteIdleMinute)->Unit(benchmark::kSecond)->Iterations(1);
