@@ -20,7 +20,7 @@ class ListReportsTest : public ReportTest
 {
 };
 
-TEST_F(ListReportsTest, DiaryListBreaksAfterTwentyAppointmentsAndBlanksLineBreaks)
+TEST_F(ListReportsTest, DiaryAppointmentsBreakByPageHeightAndBlankLineBreaks)
 {
     globals.DataPath = makeDb(data::DatabaseFile::Main, QStringLiteral("ZELTO.MDB"));
     for (int i = 1; i <= 21; ++i) {
@@ -41,6 +41,31 @@ TEST_F(ListReportsTest, DiaryListBreaksAfterTwentyAppointmentsAndBlanksLineBreak
     expectGolden("diary_appointments.tmp");
     EXPECT_FALSE(jobs.last().mailAllowed);
     EXPECT_EQ(lines().count("NEWPAGE"), 1);
+}
+
+TEST_F(ListReportsTest, BillsBreakAtTheirRowLimit)
+{
+    globals.DataPath = makeDb(data::DatabaseFile::Main, QStringLiteral("ZELTO.MDB"));
+    for (int i = 1; i <= 56; ++i)
+        testdb::insert(globals.DataPath, QStringLiteral("BILLS"),
+                       Row{{QStringLiteral("DATE"), day(2015, 3, 1 + i % 28)},
+                           {QStringLiteral("BILL"), QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0'))},
+                           {QStringLiteral("AMOUNT"), i == 3 ? QVariant() : QVariant(i * 1.5)},
+                           {QStringLiteral("PAID"), i % 2 == 0}});
+    globals.SectionCode = QStringLiteral("B");
+    globals.BillsQuery = {QStringLiteral("SELECT * FROM BILLS ORDER BY [BILL]"), {}};
+    PrintDiaryList(env);
+    const QByteArray s = script();
+    const qsizetype page = s.indexOf("NEWPAGE");
+    ASSERT_GT(page, 0);
+    EXPECT_EQ(s.count("NEWPAGE"), 1);
+    EXPECT_LT(s.indexOf("\"Bill 55\""), page);
+    EXPECT_GT(s.indexOf("\"Bill 56\""), page);
+    EXPECT_TRUE(s.contains("\"NUMBER OF RECORDS LISTED: 56\""));
+    // A bill without an amount prints no amount cell.
+    EXPECT_TRUE(s.contains("\"$1.50\""));
+    EXPECT_FALSE(s.contains("\"$4.50\""));
+    EXPECT_FALSE(s.contains("\"$0.00\""));
 }
 
 TEST_F(ListReportsTest, EmptyOrUnreadableReportsStartNoJob)
