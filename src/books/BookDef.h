@@ -170,6 +170,8 @@ struct BookDef
     // The grouping button coloured at load and its colour number; empty: none is marked until one is clicked.
     QString loadMarkedButton;
     std::int32_t loadMarkColour = 0xFFFF00;
+    // Releasing the mouse over the navigator bar gives the tree the keyboard focus.
+    bool navigatorFocusesTree = false;
     QList<ListDef> lists;
     QList<VisibilityRule> visibility;
     QList<DetailGridDef> detailGrids;

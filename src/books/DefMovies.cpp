@@ -64,6 +64,7 @@ BookDef makeMovies()
     d.loadGrouping = 1;
     d.loadMarkedButton = QStringLiteral("cmdAll");
     d.loadMarkColour = 0xFFFFC0;
+    d.navigatorFocusesTree = true;
 
     FrameSizes sizes;
     sizes.navigator = QStringLiteral("dtaMoviesData");

@@ -229,6 +229,11 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
     case ControlKind::Navigator: {
         auto* bar = new common::NavigatorBar(c.name, c.caption, parent);
         bar->drive(m_data);
+        if (m_def.navigatorFocusesTree) {
+            for (QWidget* part : bar->findChildren<QWidget*>())
+                part->installEventFilter(this);
+            bar->installEventFilter(this);
+        }
         w = bar;
         break;
     }
@@ -730,6 +735,15 @@ void RecordBookForm::done(int result)
 
 bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && m_def.navigatorFocusesTree) {
+        const auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* bar = control(m_def.layout.navigator);
+        if (w && bar && (w == bar || bar->isAncestorOf(w)) && tree()) {
+            // After the arrow has moved the navigator.
+            QMetaObject::invokeMethod(tree(), qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+            return false;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const ControlDef* c = m_def.control(watched->objectName());

@@ -318,6 +318,21 @@ TEST_F(BookFormTest, KeyFiltersTurnApostrophesAndDropEnter)
     EXPECT_EQ(distributor->toPlainText(), "It's");
 }
 
+TEST_F(BookFormTest, MoviesNavigatorHandsTheFocusToTheTree)
+{
+    testdb::insert(path(data::DatabaseFile::Movies), "MOVIES", {{"TITLE", "A"}});
+    const qint64 b = testdb::insert(path(data::DatabaseFile::Movies), "MOVIES", {{"TITLE", "B"}});
+    books::frmMovies form;
+    form.show();
+    form.control("txtTitle")->setFocus();
+    auto* next = form.findChild<QWidget*>("dtaMoviesDataNext");
+    ASSERT_NE(next, nullptr);
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, b);
+    EXPECT_EQ(form.focusWidget(), form.tree());
+}
+
 TEST_F(BookFormTest, ViewWritesThePageOfTheShownBoxesAndOpensIt)
 {
     const qint64 id = book("Alpha", "Ann\r\nBob", "Crime");
