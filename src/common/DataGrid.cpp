@@ -68,6 +68,8 @@ public:
         line->setFrame(false);
         if (spec.maxLength > 0)
             line->setMaxLength(spec.maxLength);
+        if (spec.password)
+            line->setEchoMode(QLineEdit::Password);
         if (!spec.inputMask.isEmpty())
             line->setInputMask(spec.inputMask);
         editor->setProperty(kColumnProperty, index.column());
@@ -108,7 +110,7 @@ public:
         if (!line->inputMask().isEmpty() &&
             !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
             text.clear();
-        if (m_grid.m_replaceApostrophes)
+        if (m_grid.m_replaceApostrophes && !m_grid.model().columns().at(index.column()).keepApostrophes)
             text.replace(u'\'', u'`');
         model->setData(index, text, Qt::EditRole);
     }
@@ -457,7 +459,8 @@ bool DataGrid::editorKey(int column, QKeyEvent& event, QLineEdit& editor)
         return true;
     if (m_swallowEnter && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter))
         return true;
-    if (m_replaceApostrophes && event.text() == u"'") {
+    if (m_replaceApostrophes && event.text() == u"'" && column >= 0 && column < m_model->columns().size() &&
+        !m_model->columns().at(column).keepApostrophes) {
         editor.insert(QStringLiteral("`"));
         return true;
     }

@@ -14,6 +14,14 @@ namespace {
 
 const QString kIdField = QStringLiteral("ID");
 
+// A password file is opened with its connect text, never exclusively, so other users of the folder go on.
+dao::Result<dao::Database> openSource(const GridSource& source)
+{
+    if (source.connect.isEmpty())
+        return db::open(source.databasePath);
+    return dao::Engine::instance().openDatabase(source.databasePath, false, false, source.connect);
+}
+
 // Null first, then by kind: yes/no as the engine stores it (-1 before 0), numbers, dates, text ignoring case.
 int compareValues(const QVariant& a, const QVariant& b)
 {
@@ -167,7 +175,7 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
 
 dao::Status RecordsetModel::refresh()
 {
-    auto database = db::open(m_source.databasePath);
+    auto database = openSource(m_source);
     if (database)
         return refresh(*database);
     beginResetModel();
@@ -273,8 +281,10 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     QVariantMap values{{m_columns[column].field, newValue}};
     if (m_beforeWrite)
         m_beforeWrite(row, column, values);
+    if (m_writeGuard && !m_writeGuard(row, column, values))
+        return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("Refused"));
 
-    auto database = db::open(m_source.databasePath);
+    auto database = openSource(m_source);
     if (!database)
         return fail(database.error());
     const bool adding = isAddRow(row);
@@ -317,7 +327,7 @@ dao::Status RecordsetModel::deleteRow(int row)
 {
     if (row < 0 || row >= recordCount())
         return db::error(dao::Err::NoCurrentRecord, QStringLiteral("DataGrid"), QStringLiteral("No current row"));
-    auto database = db::open(m_source.databasePath);
+    auto database = openSource(m_source);
     if (!database)
         return database.status();
     const dao::Status deleted =
@@ -386,6 +396,11 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     const GridColumn& spec = m_columns[column];
     switch (role) {
     case Qt::DisplayRole:
+        if (spec.password && spec.kind == GridColumnKind::Text) {
+            // Never the secret's length either.
+            return cellText(row, column).isEmpty() ? QString() : QString(8, QChar(0x2022));
+        }
+        return spec.kind == GridColumnKind::Text ? cellText(row, column) : QVariant();
     case Qt::EditRole:
         return spec.kind == GridColumnKind::Text ? cellText(row, column) : QVariant();
     case Qt::CheckStateRole:
@@ -555,7 +570,7 @@ QString RecordsetModel::cellText(int row, int column) const
 
 dao::Result<QVariantList> RecordsetModel::readRow(qint64 rowId) const
 {
-    auto database = db::open(m_source.databasePath);
+    auto database = openSource(m_source);
     if (!database)
         return database.error();
     // A narrowed read's fields are all fields of the table; any other query may name what the table lacks.

@@ -47,6 +47,8 @@ struct GridColumn
     bool cellButton = false; // a small button at the cell's right end (the date picker)
     bool dropDown = false;   // edited through a list of choices
     bool readOnly = false;
+    bool password = false;        // shown as bullets and typed with password echo
+    bool keepApostrophes = false; // a typed apostrophe stays, where the grid otherwise replaces it
     // The cell's text for the field's value; unset: the value's plain text.
     std::function<QString(const QVariant&)> format{};
     // The value to store for a typed text; unset: the text itself.
@@ -94,6 +96,7 @@ struct GridSource
     // Rows told apart by the engine's row number instead of ID, for a detail table whose ID names the record it
     // belongs to; the query then selects "rowid AS [RowKey], *".
     bool byRowNumber = false;
+    QString connect{}; // the connect text of a password file (";pwd=..."); empty for the others
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".
@@ -128,6 +131,10 @@ public:
     [[nodiscard]] std::optional<StyleSet> styleSet(const QString& name) const;
     void setRowStyler(RowStyler styler);
     void setBeforeWrite(BeforeWrite hook) { m_beforeWrite = std::move(hook); }
+    // Asked after the before-write hook: false refuses the write, and the cell keeps its old value. The guard
+    // tells the user why itself.
+    using WriteGuard = std::function<bool(int row, int column, const QVariantMap& values)>;
+    void setWriteGuard(WriteGuard guard) { m_writeGuard = std::move(guard); }
     void setAllowAddNew(bool allow);
     [[nodiscard]] bool allowAddNew() const { return m_allowAddNew; }
 
@@ -203,6 +210,7 @@ private:
     QHash<QString, StyleSet> m_styles;
     RowStyler m_styler;
     BeforeWrite m_beforeWrite;
+    WriteGuard m_writeGuard;
     bool m_allowAddNew = true;
 
     GridSource m_source;

@@ -93,11 +93,16 @@ dao::Status RebuildSubjectList()
 
 dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item)
 {
+    return ShoppingItemExists(dataPath, item, 0);
+}
+
+dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item, qint64 exceptId)
+{
     auto opened = db::open(dataPath);
     if (!opened)
         return opened.error();
-    auto rows = opened->openRecordset(QStringLiteral("SELECT [ITEM] FROM [SHOPPING] WHERE [ITEM]=?"),
-                                      dao::RecordsetType::Snapshot, {db::textParam(item)});
+    auto rows = opened->openRecordset(QStringLiteral("SELECT [ITEM] FROM [SHOPPING] WHERE [ITEM]=? AND [ID]<>?"),
+                                      dao::RecordsetType::Snapshot, {db::textParam(item), exceptId});
     if (!rows)
         return rows.error();
     if (rows->recordCount() == 0)

@@ -20,6 +20,8 @@ namespace common {
 // Whether the item is on the shopping list; when it is, the user is told "This item has been entered already !".
 [[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item);
 [[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& item);
+// The same, leaving out the row `exceptId` itself, so a row stored again under its own name passes.
+[[nodiscard]] dao::Result<bool> ShoppingItemExists(const QString& dataPath, const QString& item, qint64 exceptId);
 
 // Asks whether to put the item on the shopping list; on Yes it is picked (an item already on the list) or
 // added with the number 1. An empty item asks nothing.

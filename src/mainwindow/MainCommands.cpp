@@ -260,7 +260,7 @@ std::optional<QString> categoryOf(Command command)
     case Command::ViewPrivate:
         return QStringLiteral("Private");
     case Command::ViewHowTo:
-        return QStringLiteral("HOWTO");
+        return QStringLiteral("HOW TO");
     case Command::ViewNotes:
         return QStringLiteral("Notes");
     case Command::ViewRecipes:

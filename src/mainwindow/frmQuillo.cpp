@@ -5,6 +5,7 @@
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/Hints.h"
+#include "common/OutlookHelpers.h"
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
 #include "common/WallpaperRotation.h"
@@ -16,11 +17,13 @@
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/ProgramLaunch.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmCalculator.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -106,6 +109,7 @@ void frmQuillo::buildControls()
     m_gridPanel->setFrameShadow(QFrame::Raised);
     m_gridPanel->setAutoFillBackground(true);
     m_grids = new DueGrids(m_gridPanel, m_globals, [this] { return now().date(); });
+    m_subjects = new SubjectGrid(m_gridPanel, m_globals, m_sort, [this] { return now().date(); });
 
     DetailsPanel::Context context;
     context.programFolder = m_services.programFolder;
@@ -168,6 +172,49 @@ void frmQuillo::connectGrids()
         m_timer2->start();
     });
     connect(m_grids, &DueGrids::eventsFocusLeft, this, &frmQuillo::ShowDefaultDetails);
+    connectSubjectGrid();
+}
+
+void frmQuillo::connectSubjectGrid()
+{
+    // Queued: the grid finishes its double click or key before the modal form opens and the grid is read again.
+    connect(m_subjects, &SubjectGrid::editRequested, this, &frmQuillo::ShowEdit, Qt::QueuedConnection);
+    connect(m_subjects, &SubjectGrid::messagesChanged, this, &frmQuillo::CheckForMessages);
+    connect(m_subjects, &SubjectGrid::deleteFailed, this,
+            [](const QString& message) { dialogs::message(message, dialogs::Icon::Exclamation); });
+    connect(m_subjects, &SubjectGrid::datePickerRequested, this, [this](const QString& cellText) {
+        common::DatePickerFormats formats = common::DatePickerFormats::current();
+        const QDateTime clock = now();
+        formats.today = clock.date();
+        formats.now = clock.time();
+        m_globals.DateRequestCode = m_globals.SectionCode;
+        common::DataGrid& grid = m_subjects->grid();
+        const int row = grid.currentRow();
+        const auto write = [this, row](const QString& text) {
+            const std::optional<QDateTime> picked = vb::CDate(text);
+            if (!picked)
+                return;
+            common::RecordsetModel& model = m_subjects->grid().model();
+            // The journal's entries keep their time of day: only the date is replaced.
+            const QDateTime before = model.value(row, 1).toDateTime();
+            const QTime time = m_globals.SectionCode == u"J" && before.isValid() ? before.time() : QTime(0, 0);
+            (void)model.writeCell(row, 1, vb::makeDate(picked->date(), time));
+        };
+        common::frmCalendarDrop picker({m_globals.SectionCode, cellText, write}, formats, this);
+        picker.exec();
+    });
+    connect(m_subjects, &SubjectGrid::taskRequested, this,
+            [this](const QString& subject, const QString& priority, bool) {
+                QString error;
+                if (!common::ShowOutlookTask(m_globals.IniPath, subject, priority, &error) && !error.isEmpty())
+                    dialogs::message(error, dialogs::Icon::Exclamation);
+            });
+    connect(m_panEditS, &common::ClickablePanel::clicked, this, &frmQuillo::panEditS_Click);
+    connect(m_panNew, &common::ClickablePanel::clicked, this, &frmQuillo::panNew_Click);
+    connect(m_status->panBackup, &common::ClickablePanel::clicked, this,
+            [this] { DisplayCategory(QStringLiteral("File Backup")); });
+    connect(m_status->panMessages, &common::ClickablePanel::clicked, this,
+            [this] { DisplayCategory(QStringLiteral("Messages")); });
 }
 
 // Every step runs in turn; one that fails leaves what it could not do and the next one runs.
@@ -193,9 +240,9 @@ void frmQuillo::Form_Load()
     m_globals.PeriodYear = static_cast<std::int16_t>(today.year());
     mainwindow::SetToday(m_globals, today);
 
-    // The saved category; a record book, which this window does not show yet, leaves the combined view.
+    // The saved category; the settings dialog offers diary views only, so nothing else opens at start.
     m_globals.SectionCode = QStringLiteral("All");
-    DisplayCategory(choices.category);
+    DisplayCategory(startCategory(choices.category));
     restoreWindowPlace();
     if (choices.maximised)
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RecordForms.h"
 #include "data/Globals.h"
 #include "mainwindow/ContextIDs.h"
 #include "mainwindow/DueGridColumns.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/PeriodTexts.h"
 #include "mainwindow/ReminderCheck.h"
+#include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
 
 #include <QDateTime>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace common {
 class BusyProgress;
@@ -34,6 +37,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class StatusPanels;
+class SubjectGrid;
+class QDialog;
 
 // What the main window uses of its surroundings; every part has a default for the running program, and tests
 // replace the clock, the sound and the end of the program.
@@ -50,6 +55,11 @@ struct MainWindowServices
     // Shows the settings dialog modally over the window; default none (the Setup command then only reloads
     // the settings). The program passes it in, since the dialog belongs to the start-up.
     std::function<void(frmQuillo& window)> showSettings{};
+    // Asks the admin password before the private books (Passwords, Journal) are shown; true when it was given.
+    // Default none: the private books stay closed.
+    std::function<bool(frmQuillo& window)> askAdminPassword{};
+    // Shows a record form modally and returns when it has closed; default exec().
+    std::function<void(QDialog& form)> showRecordForm{};
 };
 
 // The main window: the due lists of the chosen period, the clock and the appointment reminder, the checks for
@@ -125,15 +135,35 @@ public:
     void runCommand(mainwindow::Command command);
     // Toolbar buttons 1 to `count` take `enabled`.
     void DisableButtons(int count, bool enabled);
-    // Shows a category: a due-list view, or a tool ("Calculator"); record books are not shown here yet.
+    // Shows a category by its exact name: a due-list view, a record book ("Books", "HOW TO") or a tool
+    // ("Calculator"), and lays the grids out. Passwords and Journal need the admin password's grant.
     void DisplayCategory(const QString& category);
     // The calendar window, modally over this one; the toolbar is left as it is.
     void ShowCalendarWindow();
+    // Shows the category of SectionCode again (after a tool window closed).
+    void RedisplayCategory();
+    // The record form of the book shown, on the grid's current row (a new record when there is none).
+    void ShowEdit();
+    void ClearShoppingChecks();
+    // The Messages menu: the messages sent, received, or both, of the user.
+    void mnuMessages_Click(mainwindow::MessageList list);
+    void panEditS_Click();
+    void panNew_Click();
+    // The category names of the 25 category buttons, by index.
+    [[nodiscard]] static const QStringList& categoryTags();
+    // The category the window shows at start for the saved setting: a diary view, else "All".
+    [[nodiscard]] static QString startCategory(const QString& saved);
+    // The category button shown as chosen; -1 none.
+    [[nodiscard]] int markedCategoryButton() const;
     void Zeltoquiet();
     void EditDateTime();
 
     // ---- Parts for the window's other code ----
     [[nodiscard]] DueGrids& dueGrids() const { return *m_grids; }
+    [[nodiscard]] SubjectGrid& subjectGrid() const { return *m_subjects; }
+    [[nodiscard]] QLineEdit& txtSearch() const { return *m_txtSearch; }
+    [[nodiscard]] common::ClickablePanel& panEditS() const { return *m_panEditS; }
+    [[nodiscard]] common::ClickablePanel& panNew() const { return *m_panNew; }
     [[nodiscard]] StatusPanels& statusPanels() const { return *m_status; }
     [[nodiscard]] DetailsPanel& picDetails() const { return *m_details; }
     [[nodiscard]] QFrame& SSPanel1() const { return *m_gridPanel; }
@@ -219,11 +249,38 @@ private:
     void openDiaryEditor(mainwindow::DueGrid grid, qint64 id);
     // The diary windows' host: this window, its clock and its program folder.
     void prepareDiaryHost();
+    // The steps of DisplayCategory inside its guard.
+    void displayCategory(const QString& category);
+    bool displayDiary(const QString& category);
+    void displayBook(const mainwindow::SubjectView& view);
+    void openTool(const QString& code);
+    void setMenuEnabled(const char* name, bool enabled) const;
+    void setToolbarButton(int position, bool enabled) const;
+    void markCategoryButton(int index);
+    void unmarkCategoryButtons();
+    void clearCategoryMark();
+    void showMissingContactsNote();
+    [[nodiscard]] common::RecordFormContext recordFormContext();
+    void AddBlankRecord();
+    void openRecordForm(bool blank);
+    [[nodiscard]] bool recordStillThere(const mainwindow::SubjectView& view, qint64 id) const;
+    // Reads the record-book grid again from its BookQuery and stands on CurrentRecordID.
+    void reloadSubjects();
+    void connectSubjectGrid();
 
     MainWindowServices m_services;
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;
+    SubjectGrid* m_subjects = nullptr;
+    bool m_displaying = false;   // a category switch or a record form is under way
+    bool m_redisplaying = false; // the category is shown again after a tool window
+    struct PausedTimers
+    {
+        bool messages = false;
+        bool clock = false;
+    };
+    std::vector<PausedTimers> m_pausedTimers;
     StatusPanels* m_status = nullptr;
     DetailsPanel* m_details = nullptr;
     QFrame* m_gridPanel = nullptr;

@@ -8,6 +8,7 @@
 #include "mainwindow/ProgramLaunch.h"
 #include "mainwindow/ReportPrinting.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/WindowBackground.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmCalculator.h"
@@ -78,11 +79,6 @@ const char* toolbarText(const QString& tag)
 }
 
 // The category a category button shows, by index; the due lists and "All" are the window's own views.
-const char* const kCategoryNames[mainwindow::kCategoryButtonCount] = {
-    "Appointments", "Bills",   "Events", "All",       "Passwords", "Backup",   "Notes",    "HowTo",  "Contacts",
-    "Books",        "Movies",  "Music",  "Inventory", "Messages",  "Shopping", "Recipes",  "Garden", "Journal",
-    "ToDo",         "Profile", "Health", "Golf",      "Vehicle",   "Income",   "Expenses",
-};
 
 } // namespace
 
@@ -125,6 +121,7 @@ void frmQuillo::runCommand(Command command)
 {
     // A command may reload or rearrange the grids: what the user is typing is stored first.
     m_grids->commitPendingEdits();
+    m_subjects->grid().commitPendingEdit();
     if (const std::optional<PeriodChoice> choice = periodOf(command)) {
         mnuPeriod_Click(*choice);
         return;
@@ -181,8 +178,14 @@ void frmQuillo::runCommand(Command command)
     case Command::Administration:
     case Command::ExportImport:
     case Command::MessagesSent:
+        mnuMessages_Click(mainwindow::MessageList::Sent);
+        break;
     case Command::MessagesReceived:
+        mnuMessages_Click(mainwindow::MessageList::Received);
+        break;
     case Command::MessagesBoth:
+        mnuMessages_Click(mainwindow::MessageList::Both);
+        break;
     case Command::OutlookToDo:
     case Command::AddressCard:
     case Command::Invoice:
@@ -199,35 +202,6 @@ void frmQuillo::printCommand(Command command)
         m_globals.SectionCode = *section;
     if (const mainwindow::ReportPrinter& print = mainwindow::reportPrinter())
         print({command, static_cast<double>(m_grids->grid(mainwindow::DueGrid::Appointments).rowHeightTwips())});
-}
-
-void frmQuillo::DisplayCategory(const QString& category)
-{
-    // Showing a category ends the calendar's hold on the toolbar.
-    DisableButtons(20, true);
-    static const std::pair<const char*, const char*> dueViews[] = {
-        {"Appointments", "A"}, {"Bills", "B"}, {"Events", "E"}, {"All", "All"},
-        {"AB", "AB"},          {"AE", "AE"},   {"BE", "BE"},
-    };
-    for (const auto& [name, code] : dueViews) {
-        if (category == QLatin1String(name)) {
-            UpdateRowHeight();
-            m_globals.SectionCode = QString::fromLatin1(code);
-            SizeGrids();
-            return;
-        }
-    }
-    if (category == QLatin1String("Calculator"))
-        frmCalculator::showCalculator(this);
-    if (category == QLatin1String("Calendar"))
-        ShowCalendarWindow();
-    // The record books and the calendar open in windows of their own, which are not part of this window.
-}
-
-void frmQuillo::categoryClicked(int index)
-{
-    m_grids->commitPendingEdits();
-    DisplayCategory(QString::fromLatin1(kCategoryNames[index]));
 }
 
 void frmQuillo::Zeltoquiet()

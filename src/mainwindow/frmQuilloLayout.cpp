@@ -11,6 +11,7 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/Twips.h"
 
@@ -46,10 +47,33 @@ constexpr int kSearchHeight = 300;
 constexpr int kSearchDrop = 15; // below the grid panel's top
 
 // What each category button stands for, by index.
-constexpr const char* kCategoryCaptions[mainwindow::kCategoryButtonCount] = {
-    "Appointments", "Bills",   "Events", "All",       "Passwords", "File Backup", "Notes",    "How To",    "Contacts",
-    "Books",        "Movies",  "Music",  "Inventory", "Messages",  "Shopping",    "Recipes",  "Gardening", "Journal",
-    "To Do",        "Profile", "Health", "Golf",      "Vehicle",   "Income",      "Expenses",
+// The category buttons' captions and tool tips, by index; their blanks belong to the texts.
+constexpr std::pair<const char*, const char*> kCategoryButtons[mainwindow::kCategoryButtonCount] = {
+    {" Appoint/s", "Appointments "},
+    {" Bills ", "Bills"},
+    {" Events ", " Events "},
+    {" All ", " Display Appointments, Bills and Events "},
+    {"Passwords ", " Passwords  "},
+    {"File Backup ", " File Backup Reminders "},
+    {" Notes  ", " Notes or Diary "},
+    {" How To ", " How To "},
+    {"Contacts", " Contacts including Telephone Numbers and Email Addresses "},
+    {" Books ", " Book Library "},
+    {" Movies ", " Movie Library "},
+    {" Music ", " Music Library "},
+    {"Inventory ", " Asset Inventory "},
+    {"Messages ", " Messages "},
+    {" Shopping  ", " Shopping List "},
+    {" Recipes ", " Recipes "},
+    {" Gardening ", " Gardening "},
+    {" Journal  ", " Journal "},
+    {" To Do  ", " To Do  "},
+    {" Profile   ", " Profile "},
+    {"Health", " Health - doctors visits, weight food and diet records "},
+    {" Golf ", " Golf Scores "},
+    {" Vehicle ", " Motor Vehicle "},
+    {" Income  ", " Record all of your Income "},
+    {" Expenses ", " Record all of your expenses "},
 };
 
 struct ToolButtonSpec
@@ -162,14 +186,16 @@ void frmQuillo::buildFrame(QWidget* frame)
         return f;
     }();
     for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
-        const QString caption = QString::fromLatin1(kCategoryCaptions[i]);
-        auto* button = bigButton(QStringLiteral("cmdCat_%1").arg(i), buttonText(caption), caption, frame);
+        const auto& [caption, toolTip] = kCategoryButtons[i];
+        auto* button = bigButton(QStringLiteral("cmdCat_%1").arg(i), buttonText(QString::fromLatin1(caption)),
+                                 QString::fromLatin1(toolTip), frame);
         button->setFont(buttonFont);
         connect(button, &QPushButton::clicked, this, [this, i] { categoryClicked(i); });
+        const QString tag = categoryTags().at(i);
         button->installEventFilter(new HoverWatcher(
-            [this, i, caption] {
+            [this, i, tag] {
                 ShowDefaultDetails();
-                m_details->showHoverHint({caption.toUpper(), common::GetSectionHint(i)});
+                m_details->showHoverHint({tag.toUpper(), common::GetSectionHint(i)});
             },
             button));
         m_cmdCat[static_cast<std::size_t>(i)] = button;
@@ -228,9 +254,8 @@ void frmQuillo::buildGridPanels()
             (this->*editor)();
         });
     }
-    // The record books' forms open from these once the books are part of the program.
-    m_panEditS = panel("panEditS", "Edit", " Edit the selected record ");
-    m_panNew = panel("panNew", "New", " Create a new record ");
+    m_panEditS = panel("panEditS", "Edit", " Add a New Record or Edit an Existing One ");
+    m_panNew = panel("panNew", "New", " Add a New Record ");
 
     m_panSearch = new QFrame(m_frame);
     m_panSearch->setObjectName(QStringLiteral("panSearch"));
@@ -409,6 +434,12 @@ void frmQuillo::SizeGrids()
             input.dueWidths[i][static_cast<std::size_t>(column)] = grid.columnWidthTwips(column);
     }
     input.numberFormat = m_globals.NumberFormat;
+    common::DataGrid& subjects = m_subjects->grid();
+    input.subjectVisible = subjects.isVisible();
+    for (int column = 0; column < subjects.model().columnCount(); ++column)
+        input.subjectWidths.push_back(subjects.columnWidthTwips(column));
+    if (m_globals.SectionCode == u"H")
+        input.shoppingTotal = m_subjects->TotalShopping();
     // The search box sits at the left end of the top grid's caption bar.
     input.searchPos = QPoint(0, input.panel.top() + kSearchDrop);
     input.chrome.statusBarWidth = platform::pixelsToTwips(m_status->width(), platform::logicalDpi(screen()));
@@ -428,6 +459,21 @@ void frmQuillo::SizeGrids()
         }
         grid.setVisible(arranged.dueVisible[i]);
     }
+    if (arranged.subjectVisible && m_subjects->view()) {
+        place(&subjects, arranged.subjectRect);
+        for (const auto& [column, width] : arranged.subjectWidths) {
+            // The picture markers keep their narrow width; a narrow window leaves a column as it is.
+            if (column < subjects.model().columnCount() &&
+                subjects.model().columns().at(column).kind != common::GridColumnKind::Button && width > 0)
+                subjects.setColumnWidthTwips(column, width);
+        }
+        if (arranged.subjectCaption)
+            subjects.setCaption(*arranged.subjectCaption);
+        subjects.show();
+        subjects.lower();
+    } else {
+        subjects.hide();
+    }
     placeGridPanels(arranged);
     for (QToolButton* button : m_toolButtons) {
         if (arranged.toolButtonHeight > 0)
@@ -441,8 +487,14 @@ void frmQuillo::UpdateRowHeight()
     std::array<double, mainwindow::kDueGridCount> rows{};
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = m_grids->grid(static_cast<DueGrid>(i)).rowHeightTwips();
-    // No record book is shown by this window yet, so only the due grids have anything to keep.
-    mainwindow::UpdateRowHeight(m_globals.SectionCode, rows, {}, m_layouts);
+    mainwindow::GridReading subject;
+    const common::DataGrid& subjects = m_subjects->grid();
+    if (m_subjects->view() && m_subjects->view()->code == m_globals.SectionCode) {
+        subject.rowHeight = subjects.rowHeightTwips();
+        for (int column = 0; column < subjects.model().columnCount(); ++column)
+            subject.widths.push_back(subjects.columnWidthTwips(column));
+    }
+    mainwindow::UpdateRowHeight(m_globals.SectionCode, rows, subject, m_layouts);
 }
 
 void frmQuillo::LoadGridSettings()
@@ -484,6 +536,13 @@ void frmQuillo::applyGridLook()
             grid.setColumnWidthTwips(column, m_look.dueWidths[i][static_cast<std::size_t>(column)]);
         grid.setRowHeightTwips(m_layouts.rowSlot(which));
     }
+    // The book styles take the user's colours.
+    QHash<QString, QColor> backgrounds;
+    for (const mainwindow::GridColourSpec& spec : mainwindow::gridColourSpecs()) {
+        if (spec.onSubjectGrid)
+            backgrounds.insert(spec.styleSet, common::ColourFromNumber(m_look.colour(spec.colour)));
+    }
+    m_subjects->setLook(gridFont, backgrounds);
     QFont windowFont = font();
     windowFont.setFamily(m_look.fontName);
     windowFont.setPointSizeF(m_look.fontSize);

@@ -74,6 +74,7 @@ void frmQuillo::loadDueGrids(bool showErrors, const QString& errorPrefix)
 void frmQuillo::GetData()
 {
     loadDueGrids(true, {});
+    reloadSubjects();
     DisplayCaption();
     if (m_globals.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Backup)])
         CheckForBackupFiles();

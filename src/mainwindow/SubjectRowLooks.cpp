@@ -1,0 +1,162 @@
+#include "mainwindow/SubjectRowLooks.h"
+
+#include "mainwindow/SubjectViews.h"
+#include "platform/VbRuntime.h"
+
+#include <QDateTime>
+
+namespace mainwindow {
+
+namespace {
+
+namespace Col = SubjectColumns;
+
+QString cellText(const QVariantList& row, int column)
+{
+    const QVariant v = row.value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool blank(const QVariantList& row, int column)
+{
+    return cellText(row, column).trimmed().isEmpty();
+}
+
+// The marker column shows "PICTURE" when the file name beside it is not blank.
+void pictureMarker(const QVariantList& row, int markerColumn, common::RowLook& look)
+{
+    if (!blank(row, markerColumn + 1))
+        look.setStyle(markerColumn, QStringLiteral("PICTURE"));
+}
+
+// One heading per category: on each row whose category differs from the row above, whatever the drawing order.
+void groupHeading(const QVariantList& row, const QVariantList& above, common::RowLook& look)
+{
+    const QString category = cellText(row, Col::Group::Category);
+    const bool first = above.isEmpty() || cellText(above, Col::Group::Category) != category;
+    look.setText(Col::Group::Heading, first ? category : QString());
+    look.setStyle(Col::Group::Heading, kRedTextStyle);
+}
+
+std::optional<QDateTime> dateOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate) {
+        const QDateTime d = value.toDateTime();
+        return d.isValid() ? std::optional(d) : std::nullopt;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return vb::CDate(text);
+}
+
+} // namespace
+
+QString phoneBlock(const QString& code, const QVariantList& row)
+{
+    struct Number
+    {
+        int column;
+        QString label;
+    };
+    std::array<Number, 3> numbers;
+    if (code == u"D") {
+        numbers = {{{5, blank(row, 6) ? QStringLiteral("B :  ") : QStringLiteral("B1 :  ")},
+                    {6, QStringLiteral("B2 :  ")},
+                    {7, QStringLiteral("M/C :  ")}}};
+    } else if (code == u"T") {
+        numbers = {{{3, blank(row, 5) ? QStringLiteral("H :  ") : QStringLiteral("H1 :  ")},
+                    {5, QStringLiteral("H2 :  ")},
+                    {4, QStringLiteral("M/C :  ")}}};
+    } else {
+        return {};
+    }
+    QString block;
+    for (const Number& n : numbers) {
+        if (blank(row, n.column))
+            continue;
+        if (!block.isEmpty())
+            block += QStringLiteral("\r\n");
+        block += n.label + cellText(row, n.column);
+    }
+    return block;
+}
+
+std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& lastBackup, const QVariant& afterDays,
+                                   QDate today)
+{
+    const std::optional<QDateTime> last = dateOf(lastBackup);
+    if (!last)
+        return std::nullopt;
+    BackupAge age;
+    const int year = last->date().year();
+    if (year <= 1900 || year >= 4501) {
+        age.never = true;
+        age.overdue = true;
+        return age;
+    }
+    age.days = last->date().daysTo(today);
+    const QString limitText = afterDays.isNull() ? QString() : afterDays.toString();
+    const auto limit = static_cast<qint64>(vb::Val(limitText));
+    const auto shown = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    age.overdue = limit < age.days && shown(lastBackup) != shown(fileDate);
+    return age;
+}
+
+void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,
+                    common::RowLook& look)
+{
+    if (code == u"G") {
+        if (row.value(Col::ToDo::Actioned).toBool()) {
+            look.setStyle(Col::ToDo::Task, QStringLiteral("HILITE"));
+            look.setStyle(Col::ToDo::Priority, QStringLiteral("HILITE"));
+        }
+        return;
+    }
+    if (code == u"R" || code == u"Z") {
+        groupHeading(row, above, look);
+        pictureMarker(row, 4, look);
+    } else if (code == u"C") {
+        look.setStyle(1, QStringLiteral("XMAS"));
+        look.setStyle(2, QStringLiteral("XMAS"));
+    } else if (code == u"D") {
+        look.setText(4, phoneBlock(code, row));
+        groupHeading(row, above, look);
+    } else if (code == u"F") {
+        const auto age = backupAge(row.value(Col::Backup::FileDate), row.value(Col::Backup::LastBackup),
+                                   row.value(Col::Backup::AfterDays), today);
+        if (!age)
+            return;
+        look.setText(Col::Backup::Days, age->never ? QString() : QString::number(age->days));
+        if (age->overdue) {
+            for (int column = 1; column <= 4; ++column)
+                look.setStyle(column, QStringLiteral("REDALERT"));
+        }
+    } else if (code == u"H") {
+        look.setStyle(Col::Shopping::LastCost, kBlueTextStyle);
+    } else if (code == u"I" || code == u"K" || code == u"MV" || code == u"V") {
+        pictureMarker(row, 4, look);
+    } else if (code == u"L" || code == u"O" || code == u"Q" || code == u"U") {
+        pictureMarker(row, 3, look);
+    } else if (code == u"P") {
+        pictureMarker(row, Col::Contacts::Marker, look);
+        if (vb::Val(cellText(row, Col::Contacts::NewImport).trimmed()) != 0)
+            look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
+        const QString person = cellText(row, Col::Contacts::Contact);
+        if (!person.isEmpty())
+            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) + QStringLiteral(" [") +
+                                                  person.trimmed() + QStringLiteral("]"));
+    } else if (code == u"T") {
+        look.setText(2, phoneBlock(code, row));
+        // The name keeps its red text on the paper of the list.
+        look.setStyle(1, QStringLiteral("WHITE") + kRedTextStyle);
+        look.setStyle(2, QStringLiteral("WHITE"));
+    } else if (code == u"X") {
+        look.setStyle(1, QStringLiteral("WHITE"));
+        look.setStyle(2, QStringLiteral("WHITE"));
+    }
+}
+
+} // namespace mainwindow

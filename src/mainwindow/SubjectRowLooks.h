@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/DataGridModel.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+// The decoration of one row of the subject grid, per view: cell styles, a red or blue column and the texts shown
+// in place of a cell's value (phone blocks, group headings, backup days, the contact person). The texts are for
+// display only; nothing here is stored. A pure function of the row, the row above and today.
+namespace mainwindow {
+
+// Pseudo style names of a column's text colour; the grid draws them in the view's own style with red or blue text.
+inline const QString kRedTextStyle = QStringLiteral("@RED");
+inline const QString kBlueTextStyle = QStringLiteral("@BLUE");
+
+// `row` and `above` hold the row's values by grid column (`above` empty for the first row).
+void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,
+                    common::RowLook& look);
+
+// The phone block of the business ("D") and private ("T") numbers: labelled lines, CR LF between them.
+[[nodiscard]] QString phoneBlock(const QString& code, const QVariantList& row);
+
+// The days since the last backup and whether the row is overdue. No value when the last backup is no date.
+struct BackupAge
+{
+    qint64 days = 0;
+    bool never = false; // the last backup is a no-date marker (1900, 4501): never backed up
+    bool overdue = false;
+};
+[[nodiscard]] std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& lastBackup,
+                                                 const QVariant& afterDays, QDate today);
+
+} // namespace mainwindow

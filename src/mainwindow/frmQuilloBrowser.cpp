@@ -1,0 +1,456 @@
+// The record-book browser of the main window: categories, the record-book grid's views, opening record forms.
+#include "common/ClickablePanel.h"
+#include "common/FormRegistry.h"
+#include "common/OutlookHelpers.h"
+#include "common/ProgramVersion.h"
+#include "common/RecordForms.h"
+#include "common/frmInformation.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmCalculator.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+namespace {
+
+using mainwindow::SubjectView;
+
+// The seventeen print entries a category switch turns off before it enables its own.
+constexpr const char* kPrintEntries[] = {"mnuPrintAppointments",
+                                         "mnuPrintBills",
+                                         "mnuPrintEvents",
+                                         "mnuPrintPhone",
+                                         "mnuPrintInventory",
+                                         "mnuPrintFiles",
+                                         "mnuPrintBooks",
+                                         "mnuPrintMovies",
+                                         "mnuPrintMusic",
+                                         "mnuPrintHowTo",
+                                         "mnuPrintToDo",
+                                         "mnuPrintXmasList",
+                                         "mnuPrintEmergencyPhoneList",
+                                         "mnuPrintNotes",
+                                         "mnuPrintShoppingList",
+                                         "mnuPrintPasswords",
+                                         "mnuPrintJournal"};
+
+constexpr int kPrintButton = 19;
+const QColor kButtonColour(255, 192, 192);
+
+} // namespace
+
+const QStringList& frmQuillo::categoryTags()
+{
+    static const QStringList tags{"Appointments", "Bills",     "Events",    "All",      "Passwords",
+                                  "File Backup",  "Notes",     "HOW TO",    "Contacts", "Books",
+                                  "Movies",       "Music",     "Inventory", "Messages", "Shopping",
+                                  "RECIPES",      "Gardening", "Journal",   "To Do",    "Profile",
+                                  "Health",       "Golf",      "Vehicle",   "Income",   "Expenses"};
+    return tags;
+}
+
+QString frmQuillo::startCategory(const QString& saved)
+{
+    // Only the diary views are offered by the settings dialog; a hand-edited key opens no record book.
+    static const QStringList diary{"All", "Appointments", "AB", "AE", "Bills", "BE", "Events"};
+    return diary.contains(saved) ? saved : QStringLiteral("All");
+}
+
+void frmQuillo::setMenuEnabled(const char* name, bool enabled) const
+{
+    if (QAction* action = menuAction(QString::fromLatin1(name)))
+        action->setEnabled(enabled);
+}
+
+void frmQuillo::setToolbarButton(int position, bool enabled) const
+{
+    if (position >= 1 && position <= m_toolbarActions.size())
+        m_toolbarActions.at(position - 1)->setEnabled(enabled);
+}
+
+void frmQuillo::markCategoryButton(int index)
+{
+    if (index < 0 || index >= mainwindow::kCategoryButtonCount)
+        return;
+    m_cmdCat[static_cast<std::size_t>(index)]->setFlat(true);
+    m_cmdCat[static_cast<std::size_t>(index)]->setProperty("marked", true);
+}
+
+void frmQuillo::clearCategoryMark()
+{
+    for (QPushButton* button : m_cmdCat) {
+        button->setFlat(false);
+        button->setProperty("marked", false);
+    }
+}
+
+void frmQuillo::unmarkCategoryButtons()
+{
+    clearCategoryMark();
+    for (QPushButton* button : m_cmdCat) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Button, kButtonColour);
+        button->setPalette(palette);
+    }
+}
+
+int frmQuillo::markedCategoryButton() const
+{
+    for (int i = 0; i < mainwindow::kCategoryButtonCount; ++i) {
+        if (m_cmdCat[static_cast<std::size_t>(i)]->property("marked").toBool())
+            return i;
+    }
+    return -1;
+}
+
+void frmQuillo::DisplayCategory(const QString& category)
+{
+    // A second switch while one runs (a click during a modal tool window) would mix the two; it waits its turn.
+    if (m_displaying)
+        return;
+    // The private books need the admin password's grant, except when shown again after a tool window.
+    if ((category == u"Passwords" || category == u"Journal") && !m_globals.AdminAccessGranted && !m_redisplaying)
+        return;
+    {
+        QScopedValueRollback<bool> busy(m_displaying, true);
+        displayCategory(category);
+    }
+    SizeGrids();
+}
+
+void frmQuillo::displayCategory(const QString& category)
+{
+    m_txtSearch->clear();
+    // One button stands out: the category's own, marked below.
+    clearCategoryMark();
+    DisableButtons(20, true);
+    common::unloadForm<frmCalculator>();
+    common::unloadInformation();
+    UpdateRowHeight();
+    ShowDefaultDetails();
+    m_globals.AdminAccessGranted = false;
+
+    for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i)
+        m_grids->grid(static_cast<mainwindow::DueGrid>(i)).hide();
+    m_subjects->grid().hide();
+    if (QAction* messages = menuAction(QStringLiteral("mnuMessages")))
+        messages->setVisible(false);
+    setToolbarButton(kPrintButton, false);
+    const bool printer = m_globals.PrinterPresent;
+    setMenuEnabled("mnuPrint", printer);
+    for (const char* entry : kPrintEntries)
+        setMenuEnabled(entry, false);
+    if (QAction* outlook = menuAction(QStringLiteral("mnuOutlookToDo")))
+        outlook->setVisible(false);
+    m_subjects->unbind();
+
+    if (category != u"Expenses" && category != u"Income")
+        m_globals.LastCategory = category;
+
+    bool tool = false;
+    if (category == u"Calculator") {
+        frmCalculator::showCalculator(this);
+        tool = true;
+    } else if (category == u"Calendar") {
+        // A calendar registered as a tool window takes the place of the diary's own.
+        if (common::RecordForms::instance().registered(QStringLiteral("Calendar")))
+            openTool(QStringLiteral("Calendar"));
+        else
+            ShowCalendarWindow();
+        tool = true;
+    } else if (category == u"Help") {
+        m_help.showHelp(this);
+        tool = true;
+    } else if (category == u"Income" || category == u"Expenses") {
+        const bool income = category == u"Income";
+        m_globals.SectionCode = income ? QStringLiteral("IN") : QStringLiteral("EX");
+        setToolbarButton(kPrintButton, false);
+        markCategoryButton(income ? 23 : 24);
+        SizeGrids();
+        openTool(m_globals.SectionCode);
+        m_cmdCat[income ? 23U : 24U]->setFlat(false);
+        m_cmdCat[income ? 23U : 24U]->setProperty("marked", false);
+        QScopedValueRollback<bool> again(m_redisplaying, true);
+        displayCategory(m_globals.LastCategory);
+    } else if (!displayDiary(category)) {
+        if (const SubjectView* view = mainwindow::subjectViewOfCategory(category))
+            displayBook(*view);
+    }
+    if (tool) {
+        QScopedValueRollback<bool> again(m_redisplaying, true);
+        displayCategory(mainwindow::categoryOfCode(m_globals.SectionCode));
+        return;
+    }
+    RefreshData();
+}
+
+bool frmQuillo::displayDiary(const QString& category)
+{
+    const bool printer = m_globals.PrinterPresent;
+    const auto diary = [&](const char* code, int button) {
+        m_globals.SectionCode = QString::fromLatin1(code);
+        markCategoryButton(button);
+    };
+    if (category == u"Appointments") {
+        diary("A", 0);
+        setMenuEnabled("mnuDisplayPeriod", true);
+        setToolbarButton(kPrintButton, true);
+        setMenuEnabled("mnuPrintAppointments", printer);
+    } else if (category == u"Bills" || category == u"Events") {
+        const bool bills = category == u"Bills";
+        diary(bills ? "B" : "E", bills ? 1 : 2);
+        setMenuEnabled("mnuDisplayPeriod", true);
+        setMenuEnabled(bills ? "mnuPrintBills" : "mnuPrintEvents", printer);
+        setToolbarButton(kPrintButton, printer);
+    } else if (category == u"All" || category == u"AB" || category == u"AE" || category == u"BE") {
+        const bool all = category == u"All";
+        m_globals.SectionCode = category;
+        if (all)
+            markCategoryButton(3);
+        for (const char* entry : {"mnuPrintAppointments", "mnuPrintBills", "mnuPrintEvents"})
+            setMenuEnabled(entry, printer);
+        if (!all)
+            setMenuEnabled("mnuPrintPhone", printer);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void frmQuillo::displayBook(const SubjectView& view)
+{
+    const bool printer = m_globals.PrinterPresent;
+    m_globals.SectionCode = view.code;
+    markCategoryButton(view.button);
+    if (!view.printEntry.isEmpty())
+        setMenuEnabled(view.printEntry.toLatin1().constData(), printer);
+    const bool contactView = view.period == mainwindow::PeriodButtons::Untouched;
+    if (!contactView)
+        setMenuEnabled("mnuDisplayPeriod", false);
+
+    const QString path = m_globals.databasePath(view.file);
+    if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path)) {
+        // The book's file is gone: the grid stays empty rather than reading another file.
+        if (view.code == u"W")
+            dialogs::message(QStringLiteral("The password file could not be found:\n") + path,
+                             dialogs::Icon::Exclamation);
+        return;
+    }
+    m_globals.BookQuery[view.code] = view.query;
+    if (view.code == u"H")
+        m_subjects->FillShoppingVariables();
+    const int rowHeight = m_layouts[view.rowHeightEntry].rowHeight;
+    const dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    if (!bound.ok())
+        qWarning("frmQuillo: %s could not be read: %s", qPrintable(view.category),
+                 qPrintable(bound.error().description));
+    if (view.code == u"G") {
+        if (QAction* outlook = menuAction(QStringLiteral("mnuOutlookToDo")))
+            outlook->setVisible(m_globals.UseOutlook);
+    }
+    switch (view.period) {
+    case mainwindow::PeriodButtons::Off:
+        DisableButtons(18, false);
+        break;
+    case mainwindow::PeriodButtons::OffWithPrint:
+        DisableButtons(19, false);
+        break;
+    case mainwindow::PeriodButtons::Untouched:
+        break;
+    }
+    if (view.printButton)
+        setToolbarButton(kPrintButton, printer);
+    if (view.code == u"M") {
+        if (QAction* messages = menuAction(QStringLiteral("mnuMessages")))
+            messages->setVisible(true);
+    }
+}
+
+void frmQuillo::openTool(const QString& code)
+{
+    const common::RecordFormOpener* open = common::RecordForms::instance().registered(code);
+    if (!open)
+        return;
+    (void)(*open)(recordFormContext(), 0);
+}
+
+void frmQuillo::RedisplayCategory()
+{
+    QScopedValueRollback<bool> again(m_redisplaying, true);
+    DisplayCategory(mainwindow::categoryOfCode(m_globals.SectionCode));
+}
+
+void frmQuillo::categoryClicked(int index)
+{
+    m_grids->commitPendingEdits();
+    m_subjects->grid().commitPendingEdit();
+    unmarkCategoryButtons();
+    UpdateRowHeight();
+    if (index == 4 || index == 17) {
+        const bool granted = m_services.askAdminPassword && m_services.askAdminPassword(*this);
+        m_globals.AdminAccessGranted = granted;
+        if (!granted)
+            return;
+    }
+    DisplayCategory(categoryTags().at(index));
+    if (m_globals.SectionCode != u"P")
+        return;
+    // The transfer window is not part of this program yet: a Yes imports nothing.
+    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(), [] {});
+    if (m_subjects->grid().model().recordCount() == 0)
+        showMissingContactsNote();
+}
+
+void frmQuillo::showMissingContactsNote()
+{
+    static const char* const lines[] = {
+        " PLEASE NOTE:",
+        " If your contacts are missing from your previous version of Zelto Reminder, then simply go to",
+        " the Administration screen, to Other and click on the Contact Conversion Utility button. This action will",
+        " RESTORE your contacts, by converting them to the new version. The process should only",
+        " take a minute or two, depending of course, on the number of contacts previously entered.",
+        " A progress bar will be displayed. You will only need to do this process ONCE."};
+    QString text;
+    for (const char* line : lines)
+        text += QString::fromLatin1(line) + QStringLiteral("\r\n");
+    frmInformation& info = frmInformation::instance();
+    info.setWindowTitle(frmAbout::productName() + u' ' + QString::number(common::kProgramMajorVersion) +
+                        QStringLiteral(" - Missing Contacts"));
+    info.setText(text);
+    info.setWindowSize(QSize(static_cast<int>(width() * 0.7), info.height()));
+    common::showInformation();
+}
+
+void frmQuillo::mnuMessages_Click(mainwindow::MessageList list)
+{
+    m_globals.BookQuery[QStringLiteral("M")] = mainwindow::messagesQuery(list, m_globals.UserName);
+    if (m_globals.SectionCode == u"M")
+        (void)m_subjects->rebind(m_globals.BookQuery[QStringLiteral("M")]);
+}
+
+common::RecordFormContext frmQuillo::recordFormContext()
+{
+    common::RecordFormContext context;
+    context.parent = this;
+    context.pauseTimers = [this] {
+        m_pausedTimers.push_back({m_timerMessages->isActive(), m_timer2->isActive()});
+        m_timerMessages->stop();
+        m_timer2->stop();
+    };
+    context.resumeTimers = [this] {
+        if (m_pausedTimers.empty())
+            return;
+        const PausedTimers before = m_pausedTimers.back();
+        m_pausedTimers.pop_back();
+        if (before.messages)
+            m_timerMessages->start();
+        if (before.clock)
+            m_timer2->start();
+    };
+    context.backupChanged = [this] { CheckForBackupFiles(); };
+    context.showModal = m_services.showRecordForm;
+    return context;
+}
+
+// ---- Opening and adding records ----
+
+void frmQuillo::ShowEdit()
+{
+    openRecordForm(false);
+}
+
+void frmQuillo::AddBlankRecord()
+{
+    openRecordForm(true);
+}
+
+void frmQuillo::openRecordForm(bool blank)
+{
+    if (m_displaying)
+        return;
+    QScopedValueRollback<bool> busy(m_displaying, true);
+    m_subjects->grid().commitPendingEdit();
+    const bool messagesWere = m_timerMessages->isActive();
+    const bool clockWas = m_timer2->isActive();
+    m_timerMessages->stop();
+    UpdateRowHeight();
+    const QString code = m_globals.SectionCode;
+    if (blank && (code == u"A" || code == u"B" || code == u"E")) {
+        m_globals.EditMode = code;
+    } else if (const common::RecordFormRow* row = common::RecordForms::row(code)) {
+        m_globals.EditMode = row->editMode;
+        const common::RecordFormOpener* open = common::RecordForms::instance().opener(code);
+        const qint64 id = blank ? 0 : m_subjects->currentId();
+        if (id != 0 && m_subjects->view() && !recordStillThere(*m_subjects->view(), id)) {
+            // The row was deleted meanwhile (by another user of the data folder): no form on another record.
+            dialogs::message(QStringLiteral("This record no longer exists. The list is read again."),
+                             dialogs::Icon::Exclamation);
+        } else if (open) {
+            m_globals.CurrentRecordID = (*open)(recordFormContext(), id);
+        }
+    }
+    GetData();
+    m_txtSearch->clear();
+    if (messagesWere)
+        m_timerMessages->start();
+    if (clockWas)
+        m_timer2->start();
+}
+
+bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
+{
+    auto database = dao::Engine::instance().openDatabase(m_globals.databasePath(view.file), false, true,
+                                                         data::databaseFileSpec(view.file).connect);
+    if (!database)
+        return true; // the form reports a file it cannot open
+    auto rows = database->openRecordset(QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(view.table),
+                                        dao::RecordsetType::Snapshot, {id});
+    return !rows || rows->recordCount() > 0;
+}
+
+void frmQuillo::panEditS_Click()
+{
+    m_subjects->grid().commitPendingEdit();
+    if (m_panEditS->text() == u"Edit")
+        ShowEdit();
+    else
+        ClearShoppingChecks();
+}
+
+void frmQuillo::panNew_Click()
+{
+    m_subjects->grid().commitPendingEdit();
+    if (dialogs::message(QStringLiteral("Create a New Blank Record?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes)
+        AddBlankRecord();
+}
+
+void frmQuillo::ClearShoppingChecks()
+{
+    m_subjects->ClearShoppingChecks();
+}
+
+void frmQuillo::reloadSubjects()
+{
+    const SubjectView* view = m_subjects->view();
+    if (!view || view->code != m_globals.SectionCode)
+        return;
+    const auto query = m_globals.BookQuery.find(view->code);
+    (void)m_subjects->rebind(query != m_globals.BookQuery.end() ? query->second : view->query);
+    if (view->code == u"H") {
+        m_subjects->FillShoppingVariables();
+        m_subjects->showShoppingCaption();
+    }
+    if (m_globals.CurrentRecordID > 0)
+        m_subjects->moveToId(m_globals.CurrentRecordID);
+}

@@ -1,0 +1,506 @@
+#include "MainDbFixture.h"
+#include "common/ClickablePanel.h"
+#include "common/FormRegistry.h"
+#include "common/RecordDetails.h"
+#include "common/RecordForms.h"
+#include "common/SettingsFile.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmQuillo.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using mainwindowtest::at;
+
+namespace {
+
+class SubjectBrowserTest : public mainwindowtest::MainDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainDbFixture::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        g.PrinterPresent = true;
+        g.UserName = "Ann";
+        g.NumberFormat = "######0.00";
+        // Every book's file, made from the schema.
+        for (const data::DatabaseFile file :
+             {data::DatabaseFile::Contacts, data::DatabaseFile::Garden, data::DatabaseFile::Movies,
+              data::DatabaseFile::Music, data::DatabaseFile::Books, data::DatabaseFile::Notes,
+              data::DatabaseFile::HowTo, data::DatabaseFile::Recipe, data::DatabaseFile::Sports,
+              data::DatabaseFile::Passwords, data::DatabaseFile::Journal}) {
+            const data::DatabaseFileSpec spec = data::databaseFileSpec(file);
+            const QString path = homeFile(spec.fileName);
+            ASSERT_TRUE(testdb::makeDatabase(path, file, spec.connect)) << spec.fileName.toStdString();
+            g.databasePath(file) = path;
+        }
+    }
+
+    std::unique_ptr<frmQuillo> load()
+    {
+        MainWindowServices services;
+        services.now = [] { return at(2004, 6, 10, 9, 0); };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [](int) {};
+        services.endProgram = [] {};
+        services.askAdminPassword = [this](frmQuillo&) {
+            ++prompts;
+            return adminAnswer;
+        };
+        auto w = std::make_unique<frmQuillo>(services);
+        w->resize(1200, 800);
+        return w;
+    }
+
+    static common::DataGrid& grid(frmQuillo& w) { return w.subjectGrid().grid(); }
+
+    static bool toolbarEnabled(frmQuillo& w, int position) { return w.toolbarButtons().at(position - 1)->isEnabled(); }
+
+    static bool enabled(frmQuillo& w, const char* menu) { return w.menuAction(QString::fromLatin1(menu))->isEnabled(); }
+
+    // A fake record form: remembers how it was opened and returns `shows` as the record it showed last.
+    common::RecordFormOpener fakeForm(qint64 shows = 0)
+    {
+        return [this, shows](const common::RecordFormContext&, qint64 id) {
+            opened << std::pair(data::appGlobals().EditMode, id);
+            return shows;
+        };
+    }
+
+    static void type(common::DataGrid& g, int row, int column, const QString& keys)
+    {
+        const QModelIndex index = g.model().index(row, column);
+        g.view().setCurrentIndex(index);
+        g.view().edit(index);
+        auto* editor = g.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QStringList shown(common::DataGrid& g, int column)
+    {
+        QStringList out;
+        for (int row = 0; row < g.model().recordCount(); ++row)
+            out << g.model().index(row, column).data().toString();
+        return out;
+    }
+
+    common::FormRegistry registry;
+    QList<std::pair<QString, qint64>> opened;
+    bool adminAnswer = false;
+    int prompts = 0;
+};
+
+TEST_F(SubjectBrowserTest, EveryCategoryNameSetsCodeButtonAndPrintEntries)
+{
+    struct Case
+    {
+        const char* name;
+        const char* code;
+        int button;
+        const char* printEntry; // nullptr none
+        bool printButton;
+        bool periodOff;
+    };
+    const Case cases[] = {
+        {"Appointments", "A", 0, "mnuPrintAppointments", true, false},
+        {"Bills", "B", 1, "mnuPrintBills", true, false},
+        {"Events", "E", 2, "mnuPrintEvents", true, false},
+        {"All", "All", 3, "mnuPrintBills", false, false},
+        {"AB", "AB", -1, "mnuPrintPhone", false, false},
+        {"Inventory", "I", 12, "mnuPrintInventory", true, true},
+        {"Books", "K", 9, "mnuPrintBooks", true, true},
+        {"Music", "U", 11, "mnuPrintMusic", true, true},
+        {"Movies", "V", 10, "mnuPrintMovies", true, true},
+        {"Gardening", "Z", 16, nullptr, false, true},
+        {"Passwords", "W", 4, "mnuPrintPasswords", true, true},
+        {"Journal", "J", 17, "mnuPrintJournal", true, true},
+        {"To Do", "G", 18, "mnuPrintToDo", true, true},
+        {"Contacts", "P", 8, "mnuPrintPhone", true, true},
+        {"Messages", "M", 13, nullptr, false, true},
+        {"File Backup", "F", 5, "mnuPrintFiles", true, true},
+        {"Shopping", "H", 14, "mnuPrintShoppingList", true, true},
+        {"Notes", "N", 6, "mnuPrintNotes", true, true},
+        {"HOW TO", "Y", 7, "mnuPrintHowTo", true, true},
+        {"Vehicle", "MV", 22, nullptr, true, true},
+        {"RECIPES", "R", 15, nullptr, false, true},
+        {"Health", "O", 20, nullptr, false, true},
+        {"Golf", "Q", 21, nullptr, false, true},
+        {"Profile", "L", 19, nullptr, false, true},
+        {"Emergency", "X", -1, "mnuPrintEmergencyPhoneList", true, false},
+        {"Business", "D", -1, nullptr, false, false},
+        {"Private", "T", -1, nullptr, false, false},
+        {"Christmas Cards", "C", -1, "mnuPrintXmasList", true, false},
+    };
+    auto w = load();
+    for (const bool printer : {true, false}) {
+        data::appGlobals().PrinterPresent = printer;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (printer ? " with a printer" : " without"));
+            data::appGlobals().AdminAccessGranted = true;
+            w->DisplayCategory(QString::fromLatin1(c.name));
+            EXPECT_EQ(data::appGlobals().SectionCode, c.code);
+            EXPECT_EQ(w->markedCategoryButton(), c.button);
+            EXPECT_FALSE(data::appGlobals().AdminAccessGranted);
+            EXPECT_EQ(enabled(*w, "mnuPrint"), printer);
+            if (c.printEntry) {
+                EXPECT_EQ(enabled(*w, c.printEntry), printer);
+            }
+            EXPECT_FALSE(enabled(*w, "mnuPrintJournal") && QLatin1String(c.code) != QLatin1String("J"));
+            // Appointments turn the print button on with or without a printer.
+            const bool appointments = QLatin1String(c.code) == QLatin1String("A");
+            EXPECT_EQ(toolbarEnabled(*w, 19), c.printButton && (printer || appointments));
+            EXPECT_EQ(toolbarEnabled(*w, 1), !c.periodOff);
+            EXPECT_EQ(w->menuAction("mnuMessages")->isVisible(), QLatin1String(c.code) == QLatin1String("M"));
+            const mainwindow::SubjectView* view = mainwindow::subjectView(c.code);
+            EXPECT_EQ(w->subjectGrid().view(), view);
+            if (view) {
+                EXPECT_EQ(data::appGlobals().BookQuery[c.code], view->query);
+            }
+        }
+    }
+    // Names are exact: these select nothing and leave the view shown.
+    w->DisplayCategory("Books");
+    for (const char* name : {"Recipes", "notes", "", "HOWTO"}) {
+        w->DisplayCategory(QString::fromLatin1(name));
+        EXPECT_EQ(data::appGlobals().SectionCode, "K") << name;
+        EXPECT_EQ(w->markedCategoryButton(), -1) << name;
+        EXPECT_EQ(w->subjectGrid().view(), nullptr) << name;
+        EXPECT_FALSE(toolbarEnabled(*w, 19)) << name;
+    }
+}
+
+TEST_F(SubjectBrowserTest, ToolsReturnToTheBookAndIncomeKeepsTheCategoryBefore)
+{
+    int calendars = 0;
+    common::ScopedRecordForm calendar("Calendar", [&](const common::RecordFormContext&, qint64) {
+        ++calendars;
+        EXPECT_EQ(data::appGlobals().SectionCode, "K");
+        return qint64{0};
+    });
+    QString codeDuringIncome;
+    int markedDuringIncome = -2;
+    auto w = load();
+    common::ScopedRecordForm income("IN", [&](const common::RecordFormContext&, qint64) {
+        codeDuringIncome = data::appGlobals().SectionCode;
+        markedDuringIncome = w->markedCategoryButton();
+        return qint64{0};
+    });
+    w->DisplayCategory("Books");
+    w->DisplayCategory("Calendar");
+    EXPECT_EQ(calendars, 1);
+    EXPECT_EQ(data::appGlobals().SectionCode, "K");
+    EXPECT_EQ(w->markedCategoryButton(), 9);
+    EXPECT_NE(w->subjectGrid().view(), nullptr);
+
+    w->DisplayCategory("Income");
+    EXPECT_EQ(codeDuringIncome, "IN");
+    EXPECT_EQ(markedDuringIncome, 23);
+    EXPECT_EQ(data::appGlobals().LastCategory, "Books");
+    EXPECT_EQ(data::appGlobals().SectionCode, "K");
+    EXPECT_EQ(w->markedCategoryButton(), 9);
+    // Expenses has no window yet: the books come back all the same.
+    w->DisplayCategory("Expenses");
+    EXPECT_EQ(data::appGlobals().SectionCode, "K");
+}
+
+TEST_F(SubjectBrowserTest, PrivateBooksNeedTheAdminPassword)
+{
+    auto w = load();
+    w->DisplayCategory("Books");
+    adminAnswer = false;
+    w->cmdCat(4)->click();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(data::appGlobals().SectionCode, "K"); // refused: the books stay
+    EXPECT_EQ(w->markedCategoryButton(), -1);
+    // Not through a menu or a hand-made call either.
+    w->DisplayCategory("Journal");
+    EXPECT_EQ(data::appGlobals().SectionCode, "K");
+
+    adminAnswer = true;
+    w->cmdCat(4)->click();
+    EXPECT_EQ(data::appGlobals().SectionCode, "W");
+    EXPECT_EQ(w->markedCategoryButton(), 4);
+    EXPECT_FALSE(data::appGlobals().AdminAccessGranted);
+    // Shown again after a tool window without a second question.
+    common::ScopedRecordForm calendar("Calendar", [](const common::RecordFormContext&, qint64) { return qint64{0}; });
+    w->DisplayCategory("Calendar");
+    EXPECT_EQ(data::appGlobals().SectionCode, "W");
+    EXPECT_EQ(prompts, 2);
+
+    // At start only the diary views are taken from the settings.
+    EXPECT_EQ(frmQuillo::startCategory("Passwords"), "All");
+    EXPECT_EQ(frmQuillo::startCategory("Journal"), "All");
+    EXPECT_EQ(frmQuillo::startCategory("Bills"), "Bills");
+    EXPECT_EQ(frmQuillo::startCategory("AE"), "AE");
+}
+
+TEST_F(SubjectBrowserTest, JournalWithoutItsFileShowsNothing)
+{
+    QFile::remove(data::appGlobals().DataJDBPath);
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Journal");
+    EXPECT_EQ(data::appGlobals().SectionCode, "J");
+    EXPECT_EQ(w->markedCategoryButton(), 17);
+    EXPECT_EQ(w->subjectGrid().view(), nullptr);
+    EXPECT_EQ(grid(*w).model().recordCount(), 0);
+    EXPECT_TRUE(toolbarEnabled(*w, 1)); // the period buttons stay
+
+    // A vault that vanished is reported; no other file is read in its place.
+    QFile::remove(data::appGlobals().DataPDBPath);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Passwords");
+    EXPECT_EQ(data::appGlobals().SectionCode, "W");
+    EXPECT_EQ(grid(*w).model().recordCount(), 0);
+}
+
+TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    const qint64 ames = testdb::insert(
+        contacts, "CONTACTS", {{"SORTNAME", "Ames"}, {"CHRISTMASCARD", true}, {"EMERGENCY", true}, {"PRIVATE", true}});
+    common::ScopedRecordForm contactsForm("P", fakeForm(ames));
+    common::ScopedRecordForm vehicles("MV", fakeForm());
+    auto w = load();
+    w->TimerMessages().stop();
+    for (const char* name : {"Contacts", "Christmas Cards", "Emergency", "Private"}) {
+        w->DisplayCategory(QString::fromLatin1(name));
+        grid(*w).setCurrentCell(0, 1);
+        w->ShowEdit();
+    }
+    ASSERT_EQ(opened.size(), 4);
+    for (const auto& [mode, id] : opened) {
+        EXPECT_EQ(mode, "P");
+        EXPECT_EQ(id, ames);
+    }
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, ames);
+    EXPECT_EQ(w->subjectGrid().currentId(), ames);
+    // The timers are as they were: the messages check was off.
+    EXPECT_FALSE(w->TimerMessages().isActive());
+
+    // An empty book: a new record, without asking.
+    opened.clear();
+    w->DisplayCategory("Vehicle");
+    w->ShowEdit();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], std::pair(QString("M"), qint64{0}));
+
+    // New asks first; No changes nothing.
+    opened.clear();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No).answer(dialogs::Answer::Yes);
+        w->panNew_Click();
+        EXPECT_TRUE(opened.isEmpty());
+        w->panNew_Click();
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].second, 0);
+    }
+
+    // To do and shopping have no form.
+    opened.clear();
+    for (const char* name : {"To Do", "Shopping", "Books"}) {
+        w->DisplayCategory(QString::fromLatin1(name));
+        w->ShowEdit();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(SubjectBrowserTest, ARowDeletedMeanwhileIsReportedNotOpened)
+{
+    const qint64 id = insert("INVENTORY", {{"ITEM", "Ladder"}});
+    common::ScopedRecordForm inventory("I", fakeForm());
+    auto w = load();
+    w->DisplayCategory("Inventory");
+    grid(*w).setCurrentCell(0, 1);
+    ASSERT_EQ(w->subjectGrid().currentId(), id);
+    auto db = dao::Engine::instance().openDatabase(dataPath());
+    ASSERT_TRUE(db->execute("DELETE FROM [INVENTORY]").ok());
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w->ShowEdit();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(grid(*w).model().recordCount(), 0); // read again
+}
+
+TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
+{
+    auto w = load();
+    w->DisplayCategory("To Do");
+    common::DataGrid& g = grid(*w);
+    EXPECT_EQ(g.caption(), "To Do's");
+    EXPECT_EQ(g.dropDownList(2), mainwindow::priorityList());
+    type(g, 0, 1, "Phone the bank");
+    ASSERT_EQ(g.model().recordCount(), 1);
+    // Stored without a priority: urgent.
+    EXPECT_EQ(g.model().value(0, 2).toString(), "1 - High");
+    EXPECT_EQ(g.model().rowLook(0).style(1), "@VIEW");
+    ASSERT_TRUE(g.model().setData(g.model().index(0, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(g.model().rowLook(0).style(1), "HILITE");
+    EXPECT_EQ(g.model().rowLook(0).style(2), "HILITE");
+    // A typed apostrophe is stored as a backquote.
+    type(g, 0, 1, "Don't forget");
+    EXPECT_EQ(g.model().value(0, 1).toString(), "Don`t forget");
+}
+
+TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
+{
+    const qint64 milk = insert("SHOPPING", {{"ITEM", "Milk"}, {"STORE", "Corner"}, {"NUMBER", 1}, {"AMOUNT", 1.0}});
+    insert("SHOPPING",
+           {{"ID", 10005}, {"ITEM", "Tea"}, {"NUMBER", 2}, {"AMOUNT", 2.0}, {"TOTAL", 4.0}, {"PICK", true}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    common::DataGrid& g = grid(*w);
+    EXPECT_EQ(g.caption(), "SHOPPING LIST ... 4.00");
+    EXPECT_EQ(w->panEditS().text(), "Clear");
+    EXPECT_EQ(g.dropDownList(2), QStringList({"Corner"}));
+
+    const int milkRow = g.model().rowOfId(milk);
+    type(g, milkRow, 3, "3");
+    type(g, milkRow, 5, "2.5");
+    EXPECT_DOUBLE_EQ(g.model().value(milkRow, 6).toDouble(), 7.5);
+    ASSERT_TRUE(g.model().setData(g.model().index(milkRow, 7), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(g.caption(), "SHOPPING LIST ... 11.50");
+
+    // The same name in other letters is refused; the row keeps its old name. Its own name passes.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        type(g, g.model().recordCount(), 1, "MILK");
+        EXPECT_EQ(script.calls().at(0).text, "This item has been entered already !");
+        EXPECT_FALSE(g.model().writeCell(g.model().rowOfId(milk), 1, "Tea").ok());
+    }
+    EXPECT_EQ(g.model().recordCount(), 2);
+    EXPECT_TRUE(g.model().writeCell(g.model().rowOfId(milk), 1, "Milk").ok());
+    EXPECT_EQ(g.model().value(g.model().rowOfId(milk), 1).toString(), "Milk");
+
+    // Double click copies the amount into the last cost.
+    Q_EMIT g.rowDoubleClicked(g.model().rowOfId(milk), 1);
+    EXPECT_DOUBLE_EQ(g.model().value(g.model().rowOfId(milk), 4).toDouble(), 2.5);
+
+    w->panEditS_Click();
+    EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
+    EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
+    EXPECT_EQ(g.currentRow(), 0);
+}
+
+TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)
+{
+    for (const char* title : {"Beta", "alpha", "Gamma"})
+        testdb::insert(data::appGlobals().BooksDBPath, "BOOKS", {{"TITLE", title}});
+    auto w = load();
+    w->DisplayCategory("Books");
+    common::DataGrid& g = grid(*w);
+    Q_EMIT g.headingClicked(1);
+    EXPECT_EQ(shown(g, 1), QStringList({"alpha", "Beta", "Gamma"}));
+    Q_EMIT g.headingClicked(1);
+    EXPECT_EQ(shown(g, 1), QStringList({"Gamma", "Beta", "alpha"}));
+    Q_EMIT g.headingClicked(1);
+    EXPECT_EQ(shown(g, 1), QStringList({"alpha", "Beta", "Gamma"}));
+
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    testdb::insert(recipes, "RECIPE", {{"CATEGORY", "Soups"}, {"TITLE", "Apple"}});
+    testdb::insert(recipes, "RECIPE", {{"CATEGORY", "Cakes"}, {"TITLE", "Zest"}});
+    w->DisplayCategory("RECIPES");
+    EXPECT_EQ(shown(g, 3), QStringList({"Zest", "Apple"}));
+    // The heading column sorts by the category behind it; descending comes next after the books' three clicks.
+    Q_EMIT g.headingClicked(1);
+    EXPECT_EQ(shown(g, 3), QStringList({"Apple", "Zest"}));
+    EXPECT_EQ(shown(g, 1), QStringList({"Soups", "Cakes"}));
+
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, "CONTACTS", {{"SORTNAME", "Bell"}, {"CHRISTMASCARD", true}});
+    testdb::insert(contacts, "CONTACTS", {{"SORTNAME", "Ames"}, {"CHRISTMASCARD", true}});
+    w->DisplayCategory("Christmas Cards");
+    Q_EMIT g.headingClicked(1);
+    Q_EMIT g.headingClicked(1);
+    EXPECT_EQ(shown(g, 1), QStringList({"Ames", "Bell"})); // no sort in the card list
+}
+
+TEST_F(SubjectBrowserTest, GridDeleteKeepsTheDetailsOfASameNamedRecord)
+{
+    const QString howTo = data::appGlobals().HowToDBPath;
+    const qint64 first = testdb::insert(howTo, "HEALTH", {{"USERNAME", "Ann"}, {"DATE", "01/01/2004"}});
+    const qint64 second = testdb::insert(howTo, "HEALTH", {{"USERNAME", "Ann"}, {"DATE", "02/01/2004"}});
+    testdb::insert(howTo, "HEALTHVISITS", {{"ID", first}});
+    testdb::insert(howTo, "HEALTHVISITS", {{"ID", second}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Health");
+    common::DataGrid& g = grid(*w);
+    g.setCurrentCell(g.model().rowOfId(first), 2);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(&g.view(), &del);
+    EXPECT_EQ(g.model().recordCount(), 1);
+    const auto visits = testdb::rows(howTo, "SELECT [ID] FROM [HEALTHVISITS]");
+    ASSERT_EQ(visits.size(), 1);
+    EXPECT_EQ(visits[0].value("ID").toLongLong(), second);
+}
+
+TEST_F(SubjectBrowserTest, ReadBoxUpdatesTheMessagesIndicatorAndMenusNarrowTheList)
+{
+    ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "UserName", "Ann").ok());
+    const qint64 toAnn = insert("MESSAGES", {{"From", "Bob"}, {"To", "Ann"}, {"Message", "hi"}, {"Read", false}});
+    insert("MESSAGES", {{"From", "Ann"}, {"To", "Bob"}, {"Message", "yo"}, {"Read", false}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Messages");
+    common::DataGrid& g = grid(*w);
+    EXPECT_EQ(g.caption(), "MESSAGES for Ann");
+    w->CheckForMessages();
+    EXPECT_TRUE(w->statusPanels().panMessages->isVisible());
+    const int row = g.model().rowOfId(toAnn);
+    ASSERT_TRUE(g.model().setData(g.model().index(row, 5), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(w->statusPanels().panMessages->isVisible());
+
+    w->runCommand(mainwindow::Command::MessagesReceived);
+    EXPECT_EQ(shown(g, 2), QStringList({"Bob"}));
+    w->runCommand(mainwindow::Command::MessagesSent);
+    EXPECT_EQ(shown(g, 2), QStringList({"Ann"}));
+    EXPECT_EQ(shown(g, 3), QStringList({"Bob"})); // the TO column stays under its heading
+}
+
+TEST_F(SubjectBrowserTest, PasswordsAreShownAsBulletsAndKeepApostrophes)
+{
+    testdb::insert(data::appGlobals().DataPDBPath, "PASSWORDS",
+                   {{"Organisation", "Bank"}, {"Username", "ann"}, {"Password", "s3cret"}},
+                   data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Passwords");
+    common::DataGrid& g = grid(*w);
+    ASSERT_EQ(g.model().recordCount(), 1);
+    EXPECT_EQ(g.model().index(0, 3).data().toString(), QString(8, QChar(0x2022)));
+    type(g, 0, 3, "it's");
+    type(g, 0, 1, "O'Hara");
+    EXPECT_EQ(g.model().value(0, 3).toString(), "it's");
+    EXPECT_EQ(g.model().value(0, 1).toString(), "O`Hara");
+}
+
+} // namespace
