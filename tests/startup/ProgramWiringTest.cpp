@@ -43,7 +43,8 @@ TEST_F(ProgramWiring, CalendarStartShowsTheCalendarOverTheMainWindow)
     EXPECT_FALSE(common::isFormLoaded<diary::frmCalendar>());
     ASSERT_NE(program.mainWindow(), nullptr);
     EXPECT_FALSE(wholeToolbarEnabled(*program.mainWindow()));
-    program.mainWindow()->DisplayCategory(QStringLiteral("Bills"));
+    // Appointments turn the print button on also without a printer.
+    program.mainWindow()->DisplayCategory(QStringLiteral("Appointments"));
     EXPECT_TRUE(wholeToolbarEnabled(*program.mainWindow()));
 
     // The Calendar button opens it again, afresh, and leaves the toolbar working.
