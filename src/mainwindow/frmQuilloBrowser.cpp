@@ -297,7 +297,12 @@ void frmQuillo::categoryClicked(int index)
     unmarkCategoryButtons();
     UpdateRowHeight();
     if (index == 4 || index == 17) {
-        const bool granted = m_services.askAdminPassword && m_services.askAdminPassword(*this);
+        // Without the admin password's prompt the private books stay closed, and the user is told so.
+        bool granted = false;
+        if (m_services.askAdminPassword)
+            granted = m_services.askAdminPassword(*this);
+        else
+            dialogs::message(QStringLiteral("Access Denied"), dialogs::Icon::Exclamation);
         m_globals.AdminAccessGranted = granted;
         if (!granted)
             return;

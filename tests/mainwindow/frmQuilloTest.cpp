@@ -284,6 +284,9 @@ TEST_F(MainWindowTest, PrintEntriesReachTheInstalledReports)
         EXPECT_EQ(data::appGlobals().SectionCode, request.command == mainwindow::Command::PrintBills ? "B" : "A");
     });
     auto w = load();
+    // The combined views offer both entries, with a printer.
+    data::appGlobals().PrinterPresent = true;
+    w->DisplayCategory(QStringLiteral("AB"));
     data::appGlobals().SectionCode = QStringLiteral("A");
     w->menuAction("mnuPrintPhone")->trigger();
     w->menuAction("mnuPrintBills")->trigger();
