@@ -3,17 +3,15 @@
 #include "common/DbValues.h"
 #include "platform/Launcher.h"
 #include "platform/VbRuntime.h"
+#include "platform/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 namespace mainwindow {
 
 namespace {
-
-constexpr char kSubstitute = 0x1A; // what the converter writes for a character the code page lacks
 
 QString field(const QString& text)
 {
@@ -35,18 +33,6 @@ QString dateField(const QVariant& value, const QString& shortDateFormat, const Q
 
 } // namespace
 
-QByteArray toWindows1252(const QString& text)
-{
-    QString source = text;
-    source.replace(QChar(kSubstitute), u'?');
-    QStringEncoder encoder("windows-1252");
-    if (!encoder.isValid())
-        return source.toLatin1();
-    QByteArray bytes = encoder.encode(source);
-    bytes.replace(kSubstitute, '?');
-    return bytes;
-}
-
 QByteArray popupFeedBytes(const QList<FeedRow>& rows, const QString& shortDateFormat, const QLocale& locale)
 {
     QString text;
@@ -59,7 +45,7 @@ QByteArray popupFeedBytes(const QList<FeedRow>& rows, const QString& shortDateFo
                                     field(QStringLiteral("1"))};
         text += fields.join(u',') + QStringLiteral("\r\n");
     }
-    return toWindows1252(text);
+    return platform::toWindows1252(text);
 }
 
 dao::Result<FeedOutcome> CreateAppointsFile(const QString& dataPath, const data::SqlQuery& query,

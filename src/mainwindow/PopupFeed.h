@@ -32,9 +32,6 @@ struct FeedRow
 [[nodiscard]] QByteArray popupFeedBytes(const QList<FeedRow>& rows, const QString& shortDateFormat,
                                         const QLocale& locale = QLocale());
 
-// Text in Windows-1252; a character the code page lacks becomes "?".
-[[nodiscard]] QByteArray toWindows1252(const QString& text);
-
 struct FeedOutcome
 {
     int rows = 0;         // appointments written

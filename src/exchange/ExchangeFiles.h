@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Exchange files lie in the app home under fixed names. They are written in capitals, as the Windows program
+// named them, and found in any case, since a file that came by mail may arrive as "appoints.txt".
+namespace exchange {
+
+// Where `name` is written: the app home's file of that name in capitals.
+[[nodiscard]] QString writePath(const QString& home, const QString& name);
+
+// The app home's file named `name` in any case (the capitals first); empty when there is none.
+[[nodiscard]] QString findFile(const QString& home, const QString& name);
+
+// Replaces `path` with `bytes` in one step, readable by the owner only. Empty on success, else what failed.
+[[nodiscard]] QString saveFile(const QString& path, const QByteArray& bytes);
+
+} // namespace exchange

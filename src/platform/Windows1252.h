@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The exchange files and the pop-up feed are in Windows-1252, one byte per character, as the Windows program
+// wrote them.
+namespace platform {
+
+// Text in Windows-1252; a character the code page lacks becomes "?".
+[[nodiscard]] QByteArray toWindows1252(const QString& text);
+
+// Windows-1252 bytes as text; the five bytes the code page leaves unassigned become "?".
+[[nodiscard]] QString fromWindows1252(const QByteArray& bytes);
+
+} // namespace platform
