@@ -1,0 +1,84 @@
+#include "exchange/PreviewList.h"
+
+#include "platform/Twips.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+PreviewList::PreviewList(QWidget* parent)
+    : QWidget(parent), m_model(new PreviewModel(this)), m_view(new QTableView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->verticalHeader()->hide();
+    // Rows of one height let the view skip measuring thousands of them.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    setFocusProxy(m_view);
+
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        Q_EMIT clicked();
+        if (index.isValid())
+            Q_EMIT rowClicked(index.row() + 1);
+    });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, &PreviewList::applyWidths);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PreviewList::applyWidths);
+}
+
+void PreviewList::clear()
+{
+    m_model->clear();
+}
+
+void PreviewList::addColumn(const QString& title, int widthTwips)
+{
+    m_model->addColumn(title, widthTwips);
+}
+
+qsizetype PreviewList::addRow(const QString& text, const QStringList& subItems, const QVariant& key)
+{
+    return m_model->addRow(text, subItems, key) + 1;
+}
+
+void PreviewList::beginFill()
+{
+    m_viewWasHidden = m_view->isHidden();
+    m_view->hide();
+    m_model->beginFill();
+}
+
+void PreviewList::endFill()
+{
+    m_model->endFill();
+    if (!m_viewWasHidden)
+        m_view->show();
+}
+
+void PreviewList::setGridLines(bool on)
+{
+    m_view->setShowGrid(on);
+}
+
+void PreviewList::applyWidths()
+{
+    const double dpi = platform::logicalDpi(screen());
+    const QList<PreviewModel::Column>& columns = m_model->columns();
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        m_view->horizontalHeader()->resizeSection(static_cast<int>(c),
+                                                  platform::twipsToPixels(columns.at(c).widthTwips, dpi));
+}
+
+} // namespace exchange
