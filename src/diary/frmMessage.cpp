@@ -315,8 +315,11 @@ void frmMessage::Form_Resize()
     setTwips(txtMessage, text);
     setTwips(dtaMessageDataBar,
              QRect(text.left(), text.bottom() + 1, text.width(), sizeOf(dtaMessageDataBar).height()));
-    at(lblDate, 5500, nameTop);
-    at(lblDateCaption, 5000, nameTop + 30);
+    // The date keeps its fixed place unless the recipient box, which moves with the width, would cover it.
+    const int nameRight = static_cast<int>(0.23 * w) + sizeOf(cboName).width();
+    const int dateShift = std::max(0, nameRight + 100 - 5000);
+    at(lblDate, 5500 + dateShift, nameTop);
+    at(lblDateCaption, 5000 + dateShift, nameTop + 30);
     const int bottomRow = h - 500;
     at(lblDeleteAfter, 870, bottomRow);
     at(lblDays, 1800, bottomRow);

@@ -184,6 +184,12 @@ TEST_F(frmMessageTest, LayoutKeepsTheButtonColumnAndNeverANegativeSize)
         EXPECT_EQ(r.left(), add.left());
     EXPECT_EQ(form.twips(form.lblTo).right() + 1 + 50, form.twips(form.cboName).left());
     EXPECT_EQ(form.twips(form.lblFrom).right() + 1 + 50, form.twips(form.cboFrom).left());
+    EXPECT_EQ(form.twips(form.lblDate).left(), 5500) << "the design's place in a small window";
+
+    form.resize(1600, 900); // wide: the recipient box moves right and the date moves clear of it
+    form.Form_Resize();
+    EXPECT_GT(form.twips(form.lblDateCaption).left(), form.twips(form.cboName).right());
+    EXPECT_GT(form.twips(form.lblDate).left(), form.twips(form.lblDateCaption).left());
 }
 
 TEST_F(frmMessageTest, TheBrowserOpensTheChosenOrANewMessageThroughTheRegistry)
