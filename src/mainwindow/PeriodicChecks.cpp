@@ -1,21 +1,10 @@
 #include "mainwindow/PeriodicChecks.h"
 
+#include "common/BackupDue.h"
 #include "common/DbValues.h"
 #include "platform/VbRuntime.h"
 
 namespace mainwindow {
-
-namespace {
-
-// A date field as text for the equality test; Null is the empty text.
-QString dateText(const QVariant& value)
-{
-    if (value.isNull() || !value.toDateTime().isValid())
-        return common::db::text(value);
-    return vb::toStoredText(value.toDateTime());
-}
-
-} // namespace
 
 dao::Result<bool> CheckForMessages(const QString& dataPath, const QString& userName)
 {
@@ -27,19 +16,6 @@ dao::Result<bool> CheckForMessages(const QString& dataPath, const QString& userN
     if (!rs)
         return rs.error();
     return rs->recordCount() > 0;
-}
-
-bool isBackupDue(const BackupEntry& entry, const QDateTime& now)
-{
-    if (entry.lastBackupDate.isNull())
-        return false;
-    const QDateTime last = entry.lastBackupDate.toDateTime();
-    if (!last.isValid())
-        return false;
-    const std::int64_t days = vb::DateDiff(u"d", last, vb::wallClock(now)).value_or(0);
-    if (static_cast<double>(days) <= vb::Val(common::db::text(entry.backupAfterDays)))
-        return false;
-    return dateText(entry.lastBackupDate) != dateText(entry.fileDate);
 }
 
 dao::Result<bool> CheckForBackupFiles(const QString& dataPath, const QDateTime& now)
@@ -55,9 +31,9 @@ dao::Result<bool> CheckForBackupFiles(const QString& dataPath, const QDateTime& 
     if (rs->recordCount() == 0 || !rs->moveFirst().ok())
         return false;
     while (!rs->eof()) {
-        const BackupEntry entry{rs->value(0).valueOr(QVariant()), rs->value(1).valueOr(QVariant()),
-                                rs->value(2).valueOr(QVariant())};
-        if (isBackupDue(entry, now))
+        const common::BackupDates row{rs->value(0).valueOr(QVariant()), rs->value(1).valueOr(QVariant()),
+                                      rs->value(2).valueOr(QVariant())};
+        if (common::isBackupDue(row, vb::wallClock(now).date()))
             return true;
         // A failed move ends the walk rather than testing the same row forever.
         if (!rs->moveNext().ok())

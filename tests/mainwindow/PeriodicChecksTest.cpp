@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using mainwindow::BackupEntry;
 using mainwindowtest::at;
 
 namespace {
@@ -26,30 +25,6 @@ TEST_F(MessageCheckTest, UnreadForThisUserOnly)
     EXPECT_FALSE(mainwindow::CheckForMessages(homeFile("moved.mdb"), "Sam").ok());
 }
 
-TEST(BackupDue, Rules)
-{
-    const QDateTime now = at(2003, 12, 17, 8, 0);
-    struct Case
-    {
-        const char* what;
-        BackupEntry entry;
-        bool due;
-    };
-    const Case cases[] = {
-        {"never backed up", {at(2003, 1, 1), {}, 5}, false},
-        {"days passed", {at(2003, 12, 1), at(2003, 12, 1), 5}, false}, // file unchanged since the backup
-        {"file changed", {at(2003, 12, 2), at(2003, 12, 1), 5}, true},
-        {"not yet", {at(2003, 12, 13), at(2003, 12, 12), 5}, false},
-        {"exactly the days", {at(2003, 12, 13), at(2003, 12, 12, 23, 0), 5}, false},
-        {"one day more", {at(2003, 12, 12), at(2003, 12, 11, 23, 0), 5}, true},
-        {"no days set", {at(2003, 12, 17), at(2003, 12, 16), {}}, true},
-        {"no days set, today", {at(2003, 12, 17, 9, 0), at(2003, 12, 17), {}}, false},
-        {"no file date", {{}, at(2003, 12, 1), 5}, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mainwindow::isBackupDue(c.entry, now), c.due) << c.what;
-}
-
 TEST_F(MessageCheckTest, BackupRegister)
 {
     const QDateTime now = at(2003, 12, 17, 8, 0);
@@ -59,6 +34,20 @@ TEST_F(MessageCheckTest, BackupRegister)
     insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 1)}, {"BACKUPAFTERDAYS", 3}});
     EXPECT_TRUE(*mainwindow::CheckForBackupFiles(dataPath(), now));
     EXPECT_FALSE(mainwindow::CheckForBackupFiles(homeFile("moved.mdb"), now).ok());
+}
+
+// The indicator follows the shared rule: days, not texts, and the no-date marker as never backed up.
+TEST_F(MessageCheckTest, BackupRegisterComparesDays)
+{
+    const QDateTime now = at(2003, 12, 17, 8, 0);
+    insert("FILEBACKUP",
+           {{"FILEDATE", at(2003, 12, 1, 9)}, {"LASTBACKUPDATE", at(2003, 12, 1, 18)}, {"BACKUPAFTERDAYS", 3}});
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 1)}, {"LASTBACKUPDATE", at(1900, 1, 1)}, {"BACKUPAFTERDAYS", 3}});
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 1)}, {"LASTBACKUPDATE", at(2003, 12, 20)}, {"BACKUPAFTERDAYS", 0}});
+    EXPECT_FALSE(*mainwindow::CheckForBackupFiles(dataPath(), now));
+    insert("FILEBACKUP",
+           {{"FILEDATE", at(2003, 12, 17)}, {"LASTBACKUPDATE", at(2003, 12, 16, 23)}, {"BACKUPAFTERDAYS", QVariant()}});
+    EXPECT_TRUE(*mainwindow::CheckForBackupFiles(dataPath(), now));
 }
 
 TEST(InfoLine, VersionAndTips)
