@@ -121,6 +121,9 @@ struct PageBlock
     QString control{};   // the value's control
     QStringList after{}; // Field: lines after the value line
     QString detailSql{}; // Detail: one text column, the record's ID as its one parameter
+    // Value: texts around the value on its line.
+    QString valuePrefix{};
+    QString valueSuffix{};
 };
 
 // The numbers of the window layout's common scheme.

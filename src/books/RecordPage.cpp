@@ -93,7 +93,7 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
             break;
         case PageBlockKind::Value:
             page.lines(block.lines);
-            page.line(escaped(text(block.control)));
+            page.line(block.valuePrefix + escaped(text(block.control)) + block.valueSuffix);
             break;
         case PageBlockKind::Field: {
             const QString value = text(block.control);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "books/BookDef.h"
+
+// The asset inventory's record page, written as PROFILE.HTML like the profile book's page.
+namespace books {
+
+[[nodiscard]] QString inventoryPageFile();
+[[nodiscard]] QList<PageBlock> inventoryPage();
+
+} // namespace books
