@@ -5,45 +5,51 @@
 
 namespace common {
 
-std::optional<QDate> backupDay(const QVariant& value)
+namespace {
+
+// The day a date value or date text stands for; none for empty and unreadable values.
+std::optional<QDate> dayOf(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return std::nullopt;
-    QDate day;
-    if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate) {
-        day = value.toDateTime().date();
-    } else {
-        const QString text = db::text(value).trimmed();
-        if (text.isEmpty())
-            return std::nullopt;
-        auto stored = vb::fromStoredText(text);
-        if (!stored)
-            stored = vb::CDate(text);
-        if (!stored)
-            return std::nullopt;
-        day = stored->date();
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        const QDate day = value.toDateTime().date();
+        return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
     }
-    if (!day.isValid() || vb::isNoDate(day))
+    const QString text = db::text(value).trimmed();
+    if (text.isEmpty())
         return std::nullopt;
-    return day;
+    auto stored = vb::fromStoredText(text);
+    if (!stored)
+        stored = vb::CDate(text);
+    if (!stored || !stored->date().isValid())
+        return std::nullopt;
+    return stored->date();
 }
 
-std::optional<qint64> daysSinceBackup(const QVariant& lastBackupDate, QDate today)
+} // namespace
+
+std::optional<BackupAge> backupAge(const BackupDates& row, QDate today)
 {
-    const auto last = backupDay(lastBackupDate);
+    const auto last = dayOf(row.lastBackupDate);
     if (!last)
         return std::nullopt;
-    return last->daysTo(today);
+    BackupAge age;
+    if (last->year() <= 1900 || last->year() >= 4501) {
+        age.never = true;
+        age.overdue = true;
+        return age;
+    }
+    age.days = last->daysTo(today);
+    age.overdue = static_cast<double>(age.days) > vb::Val(db::text(row.backupAfterDays)) && dayOf(row.fileDate) != last;
+    return age;
 }
 
 bool isBackupDue(const BackupDates& row, QDate today)
 {
-    const auto days = daysSinceBackup(row.lastBackupDate, today);
-    if (!days)
-        return false;
-    if (static_cast<double>(*days) <= vb::Val(db::text(row.backupAfterDays)))
-        return false;
-    return backupDay(row.fileDate) != backupDay(row.lastBackupDate);
+    const auto age = backupAge(row, today);
+    return age && age->overdue;
 }
 
 } // namespace common

@@ -16,15 +16,19 @@ struct BackupDates
     QVariant backupAfterDays; // BACKUPAFTERDAYS; its leading number counts, none is 0
 };
 
-// The day a stored date value or date text stands for; none for empty, unreadable and no-date values.
-[[nodiscard]] std::optional<QDate> backupDay(const QVariant& value);
+// The days since the last backup and whether the row is overdue.
+struct BackupAge
+{
+    qint64 days = 0;    // negative for a backup date in the future
+    bool never = false; // the last backup is a no-date marker (1900, 4501): never backed up, so overdue
+    bool overdue = false;
+};
 
-// Whole days from the last backup to today (negative for a backup date in the future); none when the file
-// was never backed up.
-[[nodiscard]] std::optional<qint64> daysSinceBackup(const QVariant& lastBackupDate, QDate today);
+// No value when the last backup is empty or no date at all: the row is left as it is and is never overdue.
+// Otherwise overdue when never backed up, or when more days have passed than the interval allows and the last
+// backup is not on the file's own day (compared as days, whatever the texts look like).
+[[nodiscard]] std::optional<BackupAge> backupAge(const BackupDates& row, QDate today);
 
-// Due when the file was backed up once, more days have passed since than the interval allows, and the file
-// has changed since: the last backup is not on the file's own day.
 [[nodiscard]] bool isBackupDue(const BackupDates& row, QDate today);
 
 } // namespace common

@@ -22,7 +22,8 @@ TEST(BackupDue, Rules)
     };
     const Case cases[] = {
         {"never backed up", {at(2003, 1, 1), {}, 5}, false},
-        {"the no-date marker", {at(2003, 1, 1), at(1900, 1, 1), 5}, false},
+        {"the no-date marker: never backed up", {at(2003, 1, 1), at(1900, 1, 1), 5}, true},
+        {"the high no-date marker", {at(2003, 1, 1), at(4501, 1, 1), 5}, true},
         {"file unchanged since the backup", {at(2003, 12, 1), at(2003, 12, 1), 5}, false},
         {"same day as the file, other hour", {at(2003, 12, 1, 9), at(2003, 12, 1, 23), 5}, false},
         {"file changed", {at(2003, 12, 2), at(2003, 12, 1), 5}, true},
@@ -43,13 +44,15 @@ TEST(BackupDue, Rules)
         EXPECT_EQ(common::isBackupDue(c.row, today), c.due) << c.what;
 }
 
-TEST(BackupDue, DaysSinceBackup)
+TEST(BackupDue, AgeShownInTheGrid)
 {
     const QDate today(2003, 12, 17);
-    EXPECT_EQ(common::daysSinceBackup(at(2003, 12, 16, 23), today), 1);
-    EXPECT_EQ(common::daysSinceBackup(at(2003, 12, 20), today), -3);
-    EXPECT_EQ(common::daysSinceBackup(at(1900, 1, 1), today), std::nullopt);
-    EXPECT_EQ(common::daysSinceBackup(QVariant(), today), std::nullopt);
+    const auto age = [&](const QVariant& last) { return common::backupAge({at(2003, 12, 1), last, 5}, today); };
+    EXPECT_EQ(age(at(2003, 12, 16, 23))->days, 1);
+    EXPECT_EQ(age(at(2003, 12, 20))->days, -3);
+    EXPECT_TRUE(age(at(1900, 1, 1))->never);
+    EXPECT_FALSE(age(QVariant()).has_value());
+    EXPECT_FALSE(age(QString("soon")).has_value());
 }
 
 } // namespace
