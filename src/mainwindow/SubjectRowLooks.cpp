@@ -1,5 +1,6 @@
 #include "mainwindow/SubjectRowLooks.h"
 
+#include "common/BackupDue.h"
 #include "mainwindow/SubjectViews.h"
 #include "platform/VbRuntime.h"
 
@@ -38,20 +39,6 @@ void groupHeading(const QVariantList& row, const QVariantList& above, common::Ro
     look.setStyle(Col::Group::Heading, kRedTextStyle);
 }
 
-std::optional<QDateTime> dateOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    if (value.metaType().id() == QMetaType::QDateTime || value.metaType().id() == QMetaType::QDate) {
-        const QDateTime d = value.toDateTime();
-        return d.isValid() ? std::optional(d) : std::nullopt;
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return vb::CDate(text);
-}
-
 } // namespace
 
 QString phoneBlock(const QString& code, const QVariantList& row)
@@ -87,22 +74,7 @@ QString phoneBlock(const QString& code, const QVariantList& row)
 std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& lastBackup, const QVariant& afterDays,
                                    QDate today)
 {
-    const std::optional<QDateTime> last = dateOf(lastBackup);
-    if (!last)
-        return std::nullopt;
-    BackupAge age;
-    const int year = last->date().year();
-    if (year <= 1900 || year >= 4501) {
-        age.never = true;
-        age.overdue = true;
-        return age;
-    }
-    age.days = last->date().daysTo(today);
-    const QString limitText = afterDays.isNull() ? QString() : afterDays.toString();
-    const auto limit = static_cast<qint64>(vb::Val(limitText));
-    const auto shown = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
-    age.overdue = limit < age.days && shown(lastBackup) != shown(fileDate);
-    return age;
+    return common::backupAge({fileDate, lastBackup, afterDays}, today);
 }
 
 void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BackupDue.h"
 #include "common/DataGridModel.h"
 
 #include <QDate>
@@ -22,13 +23,8 @@ void subjectRowLook(const QString& code, const QVariantList& row, const QVariant
 // The phone block of the business ("D") and private ("T") numbers: labelled lines, CR LF between them.
 [[nodiscard]] QString phoneBlock(const QString& code, const QVariantList& row);
 
-// The days since the last backup and whether the row is overdue. No value when the last backup is no date.
-struct BackupAge
-{
-    qint64 days = 0;
-    bool never = false; // the last backup is a no-date marker (1900, 4501): never backed up
-    bool overdue = false;
-};
+// The days since the last backup and whether the row is overdue, by the shared rule.
+using BackupAge = common::BackupAge;
 [[nodiscard]] std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& lastBackup,
                                                  const QVariant& afterDays, QDate today);
 
