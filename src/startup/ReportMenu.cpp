@@ -1,9 +1,14 @@
 #include "startup/ReportMenu.h"
 
+#include "books/AdminPasswordForms.h"
+#include "common/AdminPrompt.h"
 #include "diary/frmCalendar.h"
+#include "mainwindow/MainCommands.h"
 #include "print/reports/Reports.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QScopedValueRollback>
 
 namespace startup {
 
@@ -11,6 +16,13 @@ void printMenuReport(const mainwindow::ReportRequest& request)
 {
     using C = mainwindow::Command;
     printing::ReportEnv& env = printing::defaultReportEnv();
+    // The password and journal lists ask the admin password each time; a refusal was already told.
+    QScopedValueRollback<std::function<bool()>> granted(env.adminGranted);
+    if (mainwindow::printNeedsAdminPassword(request.command)) {
+        if (!common::AskAdminAccess(QApplication::activeWindow()))
+            return;
+        env.adminGranted = [] { return true; };
+    }
     env.appointmentRowTwips = [row = request.appointmentRowTwips] { return row; };
     switch (request.command) {
     case C::PrintDeskCopy: {
@@ -73,6 +85,7 @@ void printMenuReport(const mainwindow::ReportRequest& request)
 
 void installReportMenu()
 {
+    common::setAdminPrompt(books::AskAdminPassword);
     mainwindow::setReportPrinter(printMenuReport);
     diary::calendarHost().printMonthCalendar = [](const diary::MonthCalendarRequest& request) {
         printing::PrintMonthCalendar(request.month, request.year,

@@ -1,5 +1,6 @@
 #include "startup/ReportMenu.h"
 
+#include "common/AdminPrompt.h"
 #include "data/Globals.h"
 #include "diary/frmCalendar.h"
 #include "print/PrintFacade.h"
@@ -34,17 +35,27 @@ protected:
         globals.MusicDBPath = folder.filePath(QStringLiteral("missing/MUSIC.MDB"));
         globals.NotesDBPath = folder.filePath(QStringLiteral("missing/NOTES.MDB"));
         globals.HowToDBPath = folder.filePath(QStringLiteral("missing/HOWTO.MDB"));
+        globals.DataPDBPath = folder.filePath(QStringLiteral("missing/DATAP.MDB"));
+        globals.DataJDBPath = folder.filePath(QStringLiteral("missing/DATAJ.MDB"));
+        previousPrompt = common::setAdminPrompt([this](QWidget*) {
+            ++prompts;
+            return promptAnswer;
+        });
         globals.SectionCode = QStringLiteral("A");
         globals.AppointmentsQuery = {QStringLiteral("SELECT * FROM APPOINTMENTS"), {}};
     }
     void TearDown() override
     {
         printing::defaultReportEnv() = saved;
+        common::setAdminPrompt(previousPrompt);
         TempHomeTest::TearDown();
     }
 
     printing::ReportEnv saved;
     data::AppGlobals globals;
+    common::AdminPrompt previousPrompt;
+    bool promptAnswer = true;
+    int prompts = 0;
 };
 
 TEST_F(ReportMenuTest, EachEntryRunsItsReport)
@@ -57,11 +68,11 @@ TEST_F(ReportMenuTest, EachEntryRunsItsReport)
                                                        {C::PrintFiles, "ZELTO.MDB"},
                                                        {C::PrintHowTo, "HOWTO.MDB"},
                                                        {C::PrintInventory, "ZELTO.MDB"},
-                                                       {C::PrintJournal, "administrator"},
+                                                       {C::PrintJournal, "DATAJ.MDB"},
                                                        {C::PrintMovies, "MOVIES.MDB"},
                                                        {C::PrintMusic, "MUSIC.MDB"},
                                                        {C::PrintNotes, "NOTES.MDB"},
-                                                       {C::PrintPasswords, "administrator"},
+                                                       {C::PrintPasswords, "DATAP.MDB"},
                                                        {C::PrintPhoneNumbers, "CONTACTS.MDB"},
                                                        {C::PrintToDo, "ZELTO.MDB"}};
     for (const auto& [command, named] : table) {
@@ -71,6 +82,27 @@ TEST_F(ReportMenuTest, EachEntryRunsItsReport)
         ASSERT_EQ(script.calls().size(), 1u);
         EXPECT_TRUE(script.calls()[0].text.contains(QLatin1String(named))) << script.calls()[0].text.toStdString();
     }
+}
+
+TEST_F(ReportMenuTest, PrivateListsAskTheAdminPasswordEachTime)
+{
+    promptAnswer = false;
+    for (C command : {C::PrintJournal, C::PrintPasswords}) {
+        testsupport::ScriptedAnswers script; // a refused prompt has told the user; the report says nothing more
+        startup::printMenuReport({command, 255});
+    }
+    EXPECT_EQ(prompts, 2);
+    promptAnswer = true;
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        startup::printMenuReport({C::PrintJournal, 255});
+    }
+    EXPECT_FALSE(printing::defaultReportEnv().adminGranted) << "the grant lasts one print only";
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    startup::printMenuReport({C::PrintNotes, 255});
+    EXPECT_EQ(prompts, 3) << "the notes list needs no password";
 }
 
 TEST_F(ReportMenuTest, ShoppingListAsksHowToSortFirst)
