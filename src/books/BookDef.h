@@ -164,7 +164,11 @@ struct BookDef
     QString pageFile;           // record page in the app home
     QString hintText;           // COMMENTS of a new row
     bool stampUserName = false; // a new row gets UsersName
-    QSize designClient;         // twips
+    // Fields a new row sets to empty text, and the box that then gets the focus; empty: TITLE (COMMENTS takes
+    // the hint text) and the title box.
+    QStringList newRowBlankFields;
+    QString newRowFocus;
+    QSize designClient; // twips
 
     QList<ControlDef> controls;
     QList<TabDef> tabs;

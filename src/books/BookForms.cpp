@@ -1,6 +1,7 @@
 #include "books/BookForms.h"
 
 #include "books/frmBooks.h"
+#include "books/frmPasswords.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "data/Globals.h"
@@ -30,6 +31,7 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("K"), openBook<frmBooks>);
     forms.registerForm(QStringLiteral("V"), openBook<frmMovies>);
     forms.registerForm(QStringLiteral("U"), openBook<frmMusic>);
+    forms.registerForm(QStringLiteral("W"), openPasswords);
 }
 
 } // namespace books

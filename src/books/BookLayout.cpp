@@ -56,6 +56,12 @@ LayoutPass layOutBook(const BookDef& def, double w, double h, LayoutRects& r)
 {
     const LayoutConstants& k = def.layout;
     LayoutPass pass;
+    if (!def.control(kTree)) {
+        // A plain book without tree or tabs places everything in its own step.
+        if (def.pageContent)
+            def.pageContent(def, w, h, r);
+        return pass;
+    }
 
     // 1. The colour button in the top right corner.
     r.setLeft(kColour, w - r.get(kColour).width);

@@ -13,6 +13,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/frmDataPath.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
@@ -134,7 +135,7 @@ void RecordBookForm::build()
     onClick("cmdView", [this] { ViewPage(); });
     onClick("cmdColor", [this] { chooseColour(); });
     onClick("cmdInfo", [this] { common::ShowSectionInfo(this, m_def.code); });
-    onClick("cmdWeb", [] { (void)platform::launcher().open(bookHost().webSite); });
+    onClick("cmdWeb", [this] { openWebSite(); });
     if (auto* picture = control<common::PictureBox>(QStringLiteral("picImage")))
         connect(picture, &common::PictureBox::clicked, this, [this] { GetFilePath(); });
     if (auto* t = tree()) {
@@ -322,6 +323,7 @@ void RecordBookForm::buildDetailGrids()
 void RecordBookForm::open()
 {
     m_data.setDatabaseName(data::appGlobals().databasePath(m_def.file));
+    m_data.setConnect(data::databaseFileSpec(m_def.file).connect);
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
     if (const dao::Status opened = m_data.refresh(); !opened.ok())
         qWarning("%s: %s", qPrintable(m_def.formName), qPrintable(opened.error().description));
@@ -409,8 +411,11 @@ bool RecordBookForm::findRecord(qint64 id)
 
 void RecordBookForm::AddNewRecord()
 {
-    QList<std::pair<QString, QVariant>> values{{QStringLiteral("COMMENTS"), m_def.hintText},
-                                               {QStringLiteral("TITLE"), QStringLiteral("")}};
+    QList<std::pair<QString, QVariant>> values;
+    if (m_def.newRowBlankFields.isEmpty())
+        values = {{QStringLiteral("COMMENTS"), m_def.hintText}, {QStringLiteral("TITLE"), QStringLiteral("")}};
+    for (const QString& field : m_def.newRowBlankFields)
+        values.append({field, QStringLiteral("")});
     if (m_def.stampUserName)
         values.append({QStringLiteral("UsersName"), data::appGlobals().UserName});
     if (const dao::Status added = m_data.addNew(values); !added.ok()) {
@@ -418,7 +423,7 @@ void RecordBookForm::AddNewRecord()
         AllowInput();
         return;
     }
-    if (QWidget* title = control(kTitle))
+    if (QWidget* title = control(m_def.newRowFocus.isEmpty() ? kTitle : m_def.newRowFocus))
         title->setFocus();
     m_newRecordAdded = true;
     AllowInput();
@@ -627,6 +632,11 @@ void RecordBookForm::ShowPic()
     const int areaWidth = platform::twipsToPixels(roundTwips(treeRect.width), screen());
     const int areaHeight = platform::twipsToPixels(area.height(), screen());
     box->move(areaWidth / 2 - px.width() / 2, areaHeight / 2 - px.height() / 2);
+}
+
+void RecordBookForm::openWebSite()
+{
+    (void)platform::launcher().open(bookHost().webSite);
 }
 
 QString RecordBookForm::pageText(const QString& name) const

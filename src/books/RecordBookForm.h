@@ -91,6 +91,8 @@ public:
 protected:
     // A book's rules before its row is written by Save.
     virtual void beforeSave() {}
+    // The web button: the program's web site, unless the book opens its own.
+    virtual void openWebSite();
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;

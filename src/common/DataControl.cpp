@@ -56,6 +56,13 @@ void DataControl::setDatabaseName(const QString& path)
     m_path = path;
 }
 
+void DataControl::setConnect(const QString& connect)
+{
+    if (connect != m_connect)
+        m_db.reset();
+    m_connect = connect;
+}
+
 void DataControl::setRecordSource(const data::SqlQuery& source, const QString& table, const QString& keyField)
 {
     m_source = source;
@@ -98,7 +105,7 @@ dao::Status DataControl::refresh()
     m_loaded.clear();
     m_edits.clear();
     if (!m_db) {
-        auto db = dao::Engine::instance().openDatabase(m_path);
+        auto db = dao::Engine::instance().openDatabase(m_path, {.connect = m_connect});
         if (!db) {
             Q_EMIT repositioned();
             return db.error();

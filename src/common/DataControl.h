@@ -34,6 +34,8 @@ public:
     // The database file; takes effect at the next refresh.
     void setDatabaseName(const QString& path);
     [[nodiscard]] const QString& databaseName() const { return m_path; }
+    // ";pwd=..." for a password file; takes effect at the next refresh.
+    void setConnect(const QString& connect);
     // A "select * from [table] ..." text (or a table name) with its parameters. With `keyField` the source's
     // rows are all rows of `table`, told apart by that field. Takes effect at the next refresh.
     void setRecordSource(const data::SqlQuery& source, const QString& table = {}, const QString& keyField = {});
@@ -111,6 +113,7 @@ private:
     [[nodiscard]] bool keyed() const { return !m_keyField.isEmpty(); }
 
     QString m_path;
+    QString m_connect;
     data::SqlQuery m_source;
     QString m_table;
     QString m_keyField;

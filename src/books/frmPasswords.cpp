@@ -1,0 +1,119 @@
+#include "books/frmPasswords.h"
+
+#include "books/ColourRamp.h"
+#include "common/FormHelpers.h"
+#include "common/RecordForms.h"
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "platform/Launcher.h"
+#include "platform/Prompter.h"
+#include "platform/dao/Engine.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace books {
+
+namespace {
+
+// An eye, drawn so the toggle needs no icon file.
+QIcon eyeIcon(const QColor& colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.5));
+    p.drawEllipse(QRectF(1.5, 4.5, 13, 7));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+frmPasswords::frmPasswords(QWidget* parent) : RecordBookForm(passwordsBook(), parent)
+{
+    setObjectName(QStringLiteral("frmPasswords"));
+    setWindowTitle(def().caption);
+    if (auto* password = control<QLineEdit>(QStringLiteral("txtPassword"))) {
+        m_showAction = password->addAction(eyeIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
+        m_showAction->setObjectName(QStringLiteral("actShowPassword"));
+        m_showAction->setCheckable(true);
+        m_showAction->setToolTip(QStringLiteral(" Show or Hide the Password "));
+        connect(m_showAction, &QAction::toggled, this, &frmPasswords::showPassword);
+        showPassword(false);
+    }
+    if (QWidget* site = control(QStringLiteral("txtWebsite"))) {
+        site->setToolTip(QStringLiteral("double click opens the site"));
+        site->installEventFilter(this);
+    }
+}
+
+void frmPasswords::showPassword(bool shown)
+{
+    if (auto* password = control<QLineEdit>(QStringLiteral("txtPassword")))
+        password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    if (m_showAction && m_showAction->isChecked() != shown)
+        m_showAction->setChecked(shown);
+}
+
+void frmPasswords::GoToWeb()
+{
+    const auto* site = control<QLineEdit>(QStringLiteral("txtWebsite"));
+    if (!site)
+        return;
+    if (const std::optional<QUrl> url = vaultWebAddress(site->text()))
+        (void)platform::launcher().open(url->toString(QUrl::FullyEncoded));
+}
+
+void frmPasswords::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    paintColourRamp(painter, rect(), [](int i) { return QColor(0, 255, i); });
+    RecordBookForm::paintEvent(event);
+}
+
+bool frmPasswords::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == control(QStringLiteral("txtWebsite"))) {
+        GoToWeb();
+        return true;
+    }
+    return RecordBookForm::eventFilter(watched, event);
+}
+
+qint64 openPasswords(const common::RecordFormContext& context, qint64 id)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const QString path = g.databasePath(data::DatabaseFile::Passwords);
+    if (!QFileInfo(path).isFile()) {
+        dialogs::message(QStringLiteral("The password file is missing:\n") + path, dialogs::Icon::Exclamation);
+        return g.CurrentRecordID;
+    }
+    {
+        // Opened once first, so a wrong key or a damaged file is told plainly instead of showing an empty book.
+        auto probe = dao::Engine::instance().openDatabase(
+            path, {.connect = data::databaseFileSpec(data::DatabaseFile::Passwords).connect});
+        if (!probe) {
+            dialogs::message(QStringLiteral("The password file could not be opened:\n") + probe.error().description,
+                             dialogs::Icon::Exclamation);
+            return g.CurrentRecordID;
+        }
+    }
+    frmPasswords form(context.parent);
+    if (context.parent)
+        common::PlaceChildForm(form, *context.parent);
+    if (id == 0)
+        form.AddNewRecord();
+    else
+        form.findRecord(id);
+    context.runModal(form);
+    return g.CurrentRecordID;
+}
+
+} // namespace books
