@@ -96,6 +96,7 @@ frmPasswordAdmin::frmPasswordAdmin(QWidget* parent) : QDialog(parent)
         m_password->setToolTip(m_label->toolTip());
         m_password->setFocus();
     });
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2);
     m_password->setFocus();
 }
 
@@ -175,6 +176,8 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     connect(m_confirm, &QLineEdit::returnPressed, this, &frmPasswordUpdate::acceptChange);
     connect(m_ok, &QPushButton::clicked, this, &frmPasswordUpdate::acceptChange);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Room for a hint of the longest stored length.
+    m_hint->setMinimumWidth(m_hint->fontMetrics().averageCharWidth() * 40);
     m_old->setFocus();
 }
 

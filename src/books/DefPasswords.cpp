@@ -33,6 +33,8 @@ void layOutPasswords(const BookDef&, double w, double h, LayoutRects& r)
         r.setWidth(QLatin1String(name), w - r.get(QLatin1String(name)).left - 150);
     const QString nav = QStringLiteral("dtaPasswordData");
     r.setTop(nav, h - r.get(nav).height - 100);
+    // The bar reaches to the buttons, so its caption shows whole in the desktop's wider fonts.
+    r.setWidth(nav, double(r.get(row[3]).left) - r.get(nav).left - 100);
     r.setTop(row[0], h - r.get(row[0]).height - 100);
     for (int i = 1; i < 4; ++i)
         r.setTop(row[i], r.get(row[0]).top);
@@ -58,6 +60,7 @@ BookDef makePasswords()
         c.highlight = false;
         return c;
     };
+    // The labels take the whole room left of the boxes, right-aligned, so the desktop's wider fonts fit.
     // The user name and the password keep a typed apostrophe: the filter would change what must be typed
     // elsewhere.
     d.controls = {
@@ -67,12 +70,12 @@ BookDef makePasswords()
         field(ControlKind::Line, "txtPassword", "PASSWORD", {1110, 1050, 6300, 285}, NoKeyFilter),
         field(ControlKind::Line, "txtRegoNum", "REGONUMBER", {1110, 1350, 6300, 285}, ApostropheToGrave),
         field(ControlKind::MultiLine, "txtOther", "OTHER", {1110, 1680, 6300, 1815}, NoKeyFilter),
-        label(QStringLiteral("Label1(0)"), {}, {120, 90, 885, 195}, QStringLiteral("Organisation")),
-        label(QStringLiteral("Label1(2)"), {}, {345, 420, 660, 195}, QStringLiteral("Web Site")),
-        label(QStringLiteral("Label1(8)"), {}, {180, 750, 795, 195}, QStringLiteral("User Name")),
-        label(QStringLiteral("Label1(1)"), {}, {300, 1110, 690, 195}, QStringLiteral("Password")),
-        label(QStringLiteral("Label1(3)"), {}, {450, 1410, 540, 195}, QStringLiteral("Rego #")),
-        label(QStringLiteral("Label1(4)"), {}, {570, 1770, 390, 195}, QStringLiteral("Other")),
+        label(QStringLiteral("Label1(0)"), {}, {0, 60, 1080, 285}, QStringLiteral("Organisation")),
+        label(QStringLiteral("Label1(2)"), {}, {0, 390, 1080, 285}, QStringLiteral("Web Site")),
+        label(QStringLiteral("Label1(8)"), {}, {0, 720, 1080, 285}, QStringLiteral("User Name")),
+        label(QStringLiteral("Label1(1)"), {}, {0, 1050, 1080, 285}, QStringLiteral("Password")),
+        label(QStringLiteral("Label1(3)"), {}, {0, 1350, 1080, 285}, QStringLiteral("Rego #")),
+        label(QStringLiteral("Label1(4)"), {}, {0, 1680, 1080, 285}, QStringLiteral("Other")),
         hiddenLabel(QStringLiteral("lblIDNum"), QStringLiteral("ID"), {}, {210, 3630, 795, 195}),
         button(QStringLiteral("cmdWeb"), {6735, 90, 675, 585}, QStringLiteral("Web"), QStringLiteral(" Load Website ")),
         button(QStringLiteral("cmdInfo"), {4040, 3110, 700, 750}, QStringLiteral("Info"),

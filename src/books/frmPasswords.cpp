@@ -11,10 +11,12 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 
 namespace books {
 
@@ -48,6 +50,8 @@ frmPasswords::frmPasswords(QWidget* parent) : RecordBookForm(passwordsBook(), pa
         connect(m_showAction, &QAction::toggled, this, &frmPasswords::showPassword);
         showPassword(false);
     }
+    for (QLabel* label : findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Label1"))))
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (QWidget* site = control(QStringLiteral("txtWebsite"))) {
         site->setToolTip(QStringLiteral("double click opens the site"));
         site->installEventFilter(this);

@@ -50,7 +50,8 @@ TEST(VaultLayout, ButtonsKeepTheBottomRightAndBoxesStretch)
         EXPECT_EQ(r.get("cmdInfo").left, news.left - 3 * 720);
         EXPECT_EQ(r.get("cmdInfo").top, news.top);
         EXPECT_EQ(r.get("dtaPasswordData").top, h - 270 - 100);
-        EXPECT_EQ(r.get("dtaPasswordData").left, 90) << "the navigator keeps its left and width";
+        EXPECT_EQ(r.get("dtaPasswordData").left, 90);
+        EXPECT_EQ(r.get("dtaPasswordData").right(), r.get("cmdInfo").left - 100);
         EXPECT_EQ(r.get("cmdWeb").left, w - 150 - 675);
         EXPECT_EQ(r.get("txtWebsite").right(), r.get("cmdWeb").left - 50) << "the top boxes stop short of the button";
         EXPECT_EQ(r.get("txtOther").right(), w - 150);

@@ -1,6 +1,8 @@
 // A small program that opens one record book on the databases of the app home (ZELTO_HOME), for trying the
 // window by hand after the program has made its files:
-//   book_try K|V|U [record ID, 0 for a new record]
+//   book_try K|V|U|W [record ID, 0 for a new record]
+//   book_try ADMIN          the admin password's prompt
+#include "books/AdminPasswordForms.h"
 #include "books/BookForms.h"
 #include "common/RecordForms.h"
 #include "data/Globals.h"
@@ -24,6 +26,10 @@ int main(int argc, char* argv[])
         const auto file = data::DatabaseFile(f);
         const std::string_view name = data::fileSchema(file).defaultFileName;
         g.databasePath(file) = platform::appHomeFile(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+    if (code == u"ADMIN") {
+        std::printf("granted: %d\n", books::AskAdminPassword(nullptr) ? 1 : 0);
+        return 0;
     }
     books::registerBookForms();
     const common::RecordFormOpener* open = common::RecordForms::instance().registered(code);
