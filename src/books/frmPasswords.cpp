@@ -1,6 +1,7 @@
 #include "books/frmPasswords.h"
 
 #include "books/ColourRamp.h"
+#include "books/SecretClipboard.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "data/DatabaseRegister.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -46,9 +48,17 @@ frmPasswords::frmPasswords(QWidget* parent) : RecordBookForm(passwordsBook(), pa
         m_showAction = password->addAction(eyeIcon(palette().color(QPalette::Text)), QLineEdit::TrailingPosition);
         m_showAction->setObjectName(QStringLiteral("actShowPassword"));
         m_showAction->setCheckable(true);
+        m_showAction->setText(QStringLiteral("Show Password"));
         m_showAction->setToolTip(QStringLiteral(" Show or Hide the Password "));
         connect(m_showAction, &QAction::toggled, this, &frmPasswords::showPassword);
         showPassword(false);
+        // Copying goes through the secret clipboard, also with Ctrl+C while the text is masked.
+        auto* copy = new QAction(QStringLiteral("Copy Password"), password);
+        copy->setObjectName(QStringLiteral("actCopyPassword"));
+        password->addAction(copy);
+        connect(copy, &QAction::triggered, this, &frmPasswords::copyPassword);
+        password->setContextMenuPolicy(Qt::ActionsContextMenu);
+        password->installEventFilter(this);
     }
     for (QLabel* label : findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Label1"))))
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -82,8 +92,26 @@ void frmPasswords::paintEvent(QPaintEvent* event)
     RecordBookForm::paintEvent(event);
 }
 
+void frmPasswords::copyPassword()
+{
+    const auto* password = control<QLineEdit>(QStringLiteral("txtPassword"));
+    if (!password)
+        return;
+    const QString text = password->hasSelectedText() ? password->selectedText() : password->text();
+    if (!text.isEmpty())
+        SecretClipboard::instance().copy(text);
+}
+
 bool frmPasswords::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        watched == control(QStringLiteral("txtPassword")) &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::KeyPress)
+            copyPassword();
+        event->accept();
+        return event->type() == QEvent::KeyPress;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == control(QStringLiteral("txtWebsite"))) {
         GoToWeb();
         return true;

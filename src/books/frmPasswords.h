@@ -24,6 +24,8 @@ public:
     void GoToWeb();
     // Shows or masks the password box's text.
     void showPassword(bool shown);
+    // The password (or its selected part) onto the clipboard, marked secret and cleared after 30 s.
+    void copyPassword();
 
 protected:
     void openWebSite() override { GoToWeb(); }

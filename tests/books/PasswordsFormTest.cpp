@@ -1,3 +1,4 @@
+#include "books/SecretClipboard.h"
 #include "books/frmPasswords.h"
 #include "common/RecordForms.h"
 #include "data/DatabaseRegister.h"
@@ -8,7 +9,10 @@
 #include "support/TempHome.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,6 +110,26 @@ TEST_F(PasswordsFormTest, WebButtonAndDoubleClickOpenOnlyWebAddresses)
     ASSERT_TRUE(form.findRecord(unsafe));
     form.control<QPushButton>("cmdWeb")->click();
     EXPECT_EQ(launcher.opened().size(), 2);
+}
+
+TEST_F(PasswordsFormTest, ACopiedPasswordIsMarkedSecretAndCleared)
+{
+    account("A");
+    books::frmPasswords form;
+    QTest::keyClick(form.control("txtPassword"), Qt::Key_C, Qt::ControlModifier); // masked: still copies
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->text(), "pw");
+    EXPECT_EQ(copied->data("x-kde-passwordManagerHint"), "secret");
+    books::SecretClipboard& secret = books::SecretClipboard::instance();
+    EXPECT_TRUE(secret.pending());
+    secret.expire();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    form.findChild<QAction*>("actCopyPassword")->trigger();
+    QGuiApplication::clipboard()->setText("the user's own copy");
+    secret.expire();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's own copy") << "a later copy is left alone";
 }
 
 TEST_F(PasswordsFormTest, DeletingTheLastRowLeavesOnlyNew)
