@@ -21,6 +21,11 @@ AdminPrompt setAdminPrompt(AdminPrompt prompt)
     return std::exchange(installed(), std::move(prompt));
 }
 
+bool adminPromptInstalled()
+{
+    return static_cast<bool>(installed());
+}
+
 bool AskAdminAccess(QWidget* parent)
 {
     bool& granted = data::appGlobals().AdminAccessGranted;

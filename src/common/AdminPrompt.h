@@ -13,6 +13,8 @@ using AdminPrompt = std::function<bool(QWidget* parent)>;
 // Installs the prompt (empty: none); returns the one it replaces.
 AdminPrompt setAdminPrompt(AdminPrompt prompt);
 
+[[nodiscard]] bool adminPromptInstalled();
+
 // Asks the admin password over the parent and returns whether it was accepted; without an installed prompt
 // nothing is granted. The program's AdminAccessGranted holds the answer afterwards.
 bool AskAdminAccess(QWidget* parent);

@@ -1,5 +1,6 @@
 #include "mainwindow/frmQuillo.h"
 
+#include "common/AdminPrompt.h"
 #include "common/AlertSounds.h"
 #include "common/BirthdayGreetings.h"
 #include "common/ClickablePanel.h"
@@ -58,6 +59,8 @@ MainWindowServices withDefaults(MainWindowServices s)
         s.playAlertSound = [](int number) { common::PlayAlertSound(number); };
     if (!s.shuffledHints)
         s.shuffledHints = [folder = s.programFolder] { return common::GetShuffledHints(folder); };
+    if (!s.askAdminPassword && common::adminPromptInstalled())
+        s.askAdminPassword = [](frmQuillo& window) { return common::AskAdminAccess(&window); };
     if (!s.endProgram)
         s.endProgram = [] { QCoreApplication::quit(); };
     return s;
