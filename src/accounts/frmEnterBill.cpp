@@ -3,6 +3,7 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
+#include "accounts/frmReport.h"
 #include "common/DisplayDate.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
@@ -215,8 +216,10 @@ void frmEnterBill::buildControls()
     cmdPayBill = button("cmdPayBill", QStringLiteral("&Pay Bill"), QStringLiteral(" Pay this or other Bills "));
     cmdReport = button("cmdReport", QStringLiteral("&Report"), QStringLiteral(" Go to the Reports Page "));
     cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
-    // The report selection, income and invoice windows are not part of this program yet.
-    cmdReport->setVisible(false);
+    connect(cmdReport, &QPushButton::clicked, this, [this] {
+        frmReport report(this);
+        report.exec();
+    });
 
     auto* bar = named(new QFrame(this), "BILLDATA");
     bar->setFrameShape(QFrame::StyledPanel);
