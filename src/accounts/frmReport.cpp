@@ -35,7 +35,10 @@ ReportStarters& reportStarters()
                                             dialogs::Buttons::YesNo | dialogs::Icon::Question,
                                             QStringLiteral("Fiscal Year Selection")) == dialogs::Answer::Yes;
                 },
-                [] {}};
+                [] {
+                    if (const auto& open = reportStarters().openFiscalSetup)
+                        open();
+                }};
             PrintGeneralLedger(account, Period{from, to}, all, accounts, fiscal);
         };
         return s;

@@ -33,6 +33,8 @@ struct ReportStarters
     std::function<void(QDate from, QDate to)> deductions;
     std::function<void(const QString& account, QDate from, QDate to, bool all, const QStringList& accounts)> ledger;
     std::function<QDate()> today;
+    // Shows the settings on the fiscal month, for the ledger's question; filled in by the program's start.
+    std::function<void()> openFiscalSetup;
 };
 [[nodiscard]] ReportStarters& reportStarters();
 

@@ -1,4 +1,5 @@
 #include "accounts/frmEnterBill.h"
+#include "accounts/frmReport.h"
 #include "books/BookForms.h"
 #include "books/RecordBookForm.h"
 #include "common/ProgramVersion.h"
@@ -9,9 +10,12 @@
 #include "print/ui/frmPreview.h"
 #include "startup/ProgramStart.h"
 #include "startup/ReportMenu.h"
+#include "startup/frmSetup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QTabWidget>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -28,6 +32,12 @@ int main(int argc, char* argv[])
                         frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
     books::registerBookForms();
     accounts::registerRecordForms();
+    accounts::reportStarters().openFiscalSetup = [] {
+        startup::frmSetup setup;
+        setup.SSTab1->setCurrentIndex(4);
+        setup.cboMonth->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
+        setup.exec();
+    };
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);
