@@ -8,7 +8,6 @@
 #include "platform/VbRuntime.h"
 
 #include <QFileInfo>
-#include <QPainter>
 
 namespace mainwindow {
 
@@ -93,23 +92,6 @@ GridColumn checkColumn(const QString& heading, const QString& field, int width)
     c.widthTwips = width;
     c.alignment = kCentre;
     return c;
-}
-
-// The picture mark: a green square in a bevelled frame, 19 x 18 pixels.
-QImage pictureMark()
-{
-    QImage image(19, 18, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.fillRect(0, 0, 19, 18, QColor(192, 192, 192));
-    p.setPen(Qt::white);
-    p.drawLine(0, 0, 18, 0);
-    p.drawLine(0, 0, 0, 17);
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(18, 1, 18, 17);
-    p.drawLine(1, 17, 18, 17);
-    p.fillRect(4, 4, 11, 10, QColor(0, 160, 0));
-    return image;
 }
 
 QFont styleFont(const QFont& gridFont, bool bold)

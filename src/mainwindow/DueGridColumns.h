@@ -3,6 +3,7 @@
 #include "common/DataGridModel.h"
 #include "data/Globals.h"
 #include "mainwindow/GridLayouts.h"
+#include "mainwindow/SubjectRowLooks.h"
 
 #include <QDate>
 #include <QFont>

@@ -5,6 +5,7 @@
 #include "platform/VbRuntime.h"
 
 #include <QDateTime>
+#include <QPainter>
 
 namespace mainwindow {
 
@@ -129,6 +130,22 @@ void subjectRowLook(const QString& code, const QVariantList& row, const QVariant
         look.setStyle(1, QStringLiteral("WHITE"));
         look.setStyle(2, QStringLiteral("WHITE"));
     }
+}
+
+QImage pictureMark()
+{
+    QImage image(19, 18, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(0, 0, 19, 18, QColor(192, 192, 192));
+    p.setPen(Qt::white);
+    p.drawLine(0, 0, 18, 0);
+    p.drawLine(0, 0, 0, 17);
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(18, 1, 18, 17);
+    p.drawLine(1, 17, 18, 17);
+    p.fillRect(4, 4, 11, 10, QColor(0, 160, 0));
+    return image;
 }
 
 } // namespace mainwindow

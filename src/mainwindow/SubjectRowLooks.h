@@ -4,6 +4,7 @@
 #include "common/DataGridModel.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QVariantList>
 
@@ -27,5 +28,8 @@ void subjectRowLook(const QString& code, const QVariantList& row, const QVariant
 using BackupAge = common::BackupAge;
 [[nodiscard]] std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& lastBackup,
                                                  const QVariant& afterDays, QDate today);
+
+// The mark of a row with a picture: a green square in a bevelled frame, 19 x 18 pixels.
+[[nodiscard]] QImage pictureMark();
 
 } // namespace mainwindow

@@ -1,8 +1,7 @@
 #include "mainwindow/SubjectViews.h"
 
+#include "mainwindow/SubjectRowLooks.h"
 #include "platform/VbRuntime.h"
-
-#include <QPainter>
 
 namespace mainwindow {
 
@@ -473,23 +472,6 @@ QColor rgb(int r, int g, int b)
     return QColor(r, g, b);
 }
 
-// The picture marker: a green square in a raised frame, 19 x 18 pixels.
-QImage pictureMarker()
-{
-    QImage image(19, 18, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.fillRect(0, 0, 19, 18, QColor(192, 192, 192));
-    p.setPen(Qt::white);
-    p.drawLine(0, 0, 18, 0);
-    p.drawLine(0, 0, 0, 17);
-    p.setPen(QColor(128, 128, 128));
-    p.drawLine(18, 1, 18, 17);
-    p.drawLine(1, 17, 18, 17);
-    p.fillRect(4, 4, 11, 10, QColor(0, 160, 0));
-    return image;
-}
-
 } // namespace
 
 const std::vector<SubjectView>& subjectViews()
@@ -670,7 +652,7 @@ QHash<QString, common::StyleSet> subjectStyleSets(const QFont& gridFont, const Q
     put("SEARCH", rgb(0, 0, 0), rgb(0, 255, 0), std::nullopt);
     put("PHONE", none, rgb(0, 255, 255), small);
     put("INVENTORY", rgb(255, 255, 255), rgb(255, 0, 0), small);
-    put("PICTURE", none, none, std::nullopt, pictureMarker());
+    put("PICTURE", none, none, std::nullopt, pictureMark());
     put("SHOPPING", rgb(0, 0, 0), rgb(220, 210, 35), small);
     put("NOTES", rgb(0, 0, 255), rgb(255, 255, 255), small);
     put("PURPLE", rgb(255, 255, 255), rgb(128, 0, 128), std::nullopt);

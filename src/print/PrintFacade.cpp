@@ -354,16 +354,7 @@ PrintFacade& printFacade()
 bool printJobPages(const PrintJob& job, int fromPage, int& toPage)
 {
     const QString title = job.previewTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : job.previewTitle;
-    std::unique_ptr<PrinterDevice> device;
-    if (printerInstalled()) {
-        device = PrinterDevice::systemPrinter(title);
-    } else {
-        const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
-                                                .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
-                                                .fileName = QStringLiteral("PRINT.pdf")});
-        if (!path.isEmpty())
-            device = PrinterDevice::pdfFile(path, title);
-    }
+    const std::unique_ptr<PrinterDevice> device = printerOrPdfFile(title, QStringLiteral("PRINT.pdf"));
     if (!device)
         return false;
     ScriptPlayer player(job.script, job.fieldList);

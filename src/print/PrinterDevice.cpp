@@ -1,5 +1,7 @@
 #include "print/PrinterDevice.h"
 
+#include "platform/Prompter.h"
+
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -90,6 +92,18 @@ void PrinterDevice::beginNextPage(QPainter& painter)
 bool printerInstalled()
 {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName)
+{
+    if (printerInstalled())
+        return PrinterDevice::systemPrinter(jobTitle);
+    const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
+                                            .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
+                                            .fileName = pdfFileName});
+    if (path.isEmpty())
+        return nullptr;
+    return PrinterDevice::pdfFile(path, jobTitle);
 }
 
 bool PrinterPresent()

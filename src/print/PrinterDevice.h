@@ -42,6 +42,9 @@ private:
 
 // Whether at least one printer is installed.
 [[nodiscard]] bool printerInstalled();
+// The system printer when one is installed, else a PDF file the user names (offered as `pdfFileName`); null when
+// the user cancels.
+[[nodiscard]] std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName);
 // Whether a printer can be used: one is installed and the default one reports a page width. Asked once, when
 // first needed, and remembered for the run.
 [[nodiscard]] bool PrinterPresent();

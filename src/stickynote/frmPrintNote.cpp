@@ -71,16 +71,8 @@ frmPrintNote::frmPrintNote(NoteContext context, frmDetails& card, QWidget* paren
 
 bool frmPrintNote::cmdPrint_Click()
 {
-    std::unique_ptr<printing::PrinterDevice> device;
-    if (printing::printerInstalled()) {
-        device = printing::PrinterDevice::systemPrinter(QStringLiteral("Zeltonote"));
-    } else {
-        const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
-                                                .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
-                                                .fileName = QStringLiteral("Cards.pdf")});
-        if (!path.isEmpty())
-            device = printing::PrinterDevice::pdfFile(path, QStringLiteral("Zeltonote"));
-    }
+    const std::unique_ptr<printing::PrinterDevice> device =
+        printing::printerOrPdfFile(QStringLiteral("Zeltonote"), QStringLiteral("Cards.pdf"));
     if (!device)
         return false;
     CardSheet sheet;

@@ -451,16 +451,8 @@ void frmSticky::cmdPrint_Click()
     if (dialogs::message(QStringLiteral("Do you wish to Print this Note direct to the Printer?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
         return;
-    std::unique_ptr<printing::PrinterDevice> device;
-    if (printing::printerInstalled()) {
-        device = printing::PrinterDevice::systemPrinter(QStringLiteral("Zeltonote"));
-    } else {
-        const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
-                                                .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
-                                                .fileName = QStringLiteral("Zeltonote.pdf")});
-        if (!path.isEmpty())
-            device = printing::PrinterDevice::pdfFile(path, QStringLiteral("Zeltonote"));
-    }
+    const std::unique_ptr<printing::PrinterDevice> device =
+        printing::printerOrPdfFile(QStringLiteral("Zeltonote"), QStringLiteral("Zeltonote.pdf"));
     if (!device)
         return;
     const QTextCursor cursor = rtbSticky->textCursor();
