@@ -3,6 +3,7 @@
 #include "books/BookForms.h"
 #include "books/RecordBookForm.h"
 #include "common/ProgramVersion.h"
+#include "contacts/ContactForms.h"
 #include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
         setup.cboMonth->setStyleSheet(QStringLiteral("background-color: #00ff00;"));
         setup.exec();
     };
+    contacts::registerContactForms();
 
     const QString home = platform::appHome();
     const startup::ProgramHome claimed = startup::claimProgramHome(home);

@@ -1,0 +1,109 @@
+// The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
+// - the tree fill of each view, read and built (aim under 100 ms);
+// - a reposition to another contact, without pictures (aim under 20 ms);
+// - one search keystroke (aim under 10 ms).
+#include "SchemaFile.h"
+#include "contacts/ContactTree.h"
+#include "contacts/frmContacts.h"
+#include "data/Globals.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Contacts
+{
+public:
+    Contacts()
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Contacts);
+        QRandomGenerator random(7);
+        static const char* const kSyllables[] = {"ab",  "ber", "cor", "dan", "el",  "fos", "gar", "hol",  "in",
+                                                 "jor", "kel", "lin", "mor", "nor", "os",  "pel", "quin", "ros",
+                                                 "sto", "tur", "ul",  "van", "wil", "xan", "yor", "zel"};
+        if (!db->beginTrans())
+            qFatal("cannot write %s", qUtf8Printable(path));
+        for (int i = 0; i < 20000; ++i) {
+            QString last;
+            for (int s = 0; s < 3; ++s)
+                last += QLatin1String(kSyllables[random.bounded(26)]);
+            last = last.toUpper();
+            const QString first = QStringLiteral("Name%1").arg(i % 300);
+            const bool firm = i % 10 == 0;
+            const QString company = firm ? QStringLiteral("FIRM %1").arg(i % 500) : QString();
+            const QString sort = firm ? company : last + QStringLiteral(", ") + first;
+            if (!db->execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Fullname],[LastName],[FirstName],"
+                                            "[CompanyName],[Contact],[Private],[Category],[Invisible],[NewImport]) "
+                                            "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                             {sort, sort, firm ? company : last, first, company,
+                              firm ? QStringLiteral("%1 %2").arg(first, last) : QString(), !firm,
+                              QStringLiteral("Group %1").arg(i % 30), i % 97 == 0, i % 50 == 0 ? 1 : 0}))
+                qFatal("insert failed");
+        }
+        if (!db->commitTrans())
+            qFatal("commit failed");
+        data::appGlobals().ContactsDBPath = path;
+        data::appGlobals().IniPath = QDir(m_dir.path()).filePath(QStringLiteral("zeltoreminder.ini"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void useContacts()
+{
+    static Contacts contacts;
+}
+
+void BM_ContactTreeFill20000(benchmark::State& state)
+{
+    useContacts();
+    const auto view = static_cast<contacts::ContactView>(state.range(0));
+    contacts::frmContacts form;
+    for (auto _ : state) {
+        form.setView(view);
+        benchmark::DoNotOptimize(form.tree()->topLevelItemCount());
+    }
+}
+BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+void BM_ContactTreeBuildOnly20000(benchmark::State& state)
+{
+    useContacts();
+    const auto view = static_cast<contacts::ContactView>(state.range(0));
+    const contacts::ContactRowsRead read = contacts::ReadVisibleContacts(data::appGlobals().ContactsDBPath);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contacts::BuildContactTree(read.rows, view));
+}
+BENCHMARK(BM_ContactTreeBuildOnly20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+void BM_ContactReposition(benchmark::State& state)
+{
+    useContacts();
+    contacts::frmContacts form;
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + 7919) % form.navigator().recordCount();
+        form.navigator().moveTo(position);
+    }
+}
+BENCHMARK(BM_ContactReposition)->Unit(benchmark::kMillisecond);
+
+void BM_ContactSearchKeystroke(benchmark::State& state)
+{
+    useContacts();
+    contacts::frmContacts form;
+    static const char* const kTexts[] = {"zel", "m", "quinros", "ab"};
+    std::size_t i = 0;
+    for (auto _ : state)
+        form.search(QString::fromLatin1(kTexts[i++ % 4]));
+}
+BENCHMARK(BM_ContactSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace

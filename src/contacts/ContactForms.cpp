@@ -1,0 +1,48 @@
+#include "contacts/ContactForms.h"
+
+#include "contacts/frmContacts.h"
+#include "data/Globals.h"
+
+namespace contacts {
+
+namespace {
+
+qint64 openOn(const common::RecordFormContext& context, qint64 id, bool includeHidden)
+{
+    if (context.pauseTimers)
+        context.pauseTimers();
+    qint64 shown = 0;
+    {
+        frmContacts form(context.parent);
+        if (includeHidden)
+            form.includeHiddenContacts();
+        if (id == 0)
+            form.AddNewRecord();
+        else
+            form.findRecord(id);
+        context.runModal(form);
+        shown = data::appGlobals().CurrentRecordID;
+    }
+    if (context.resumeTimers)
+        context.resumeTimers();
+    return shown;
+}
+
+} // namespace
+
+qint64 openContact(const common::RecordFormContext& context, qint64 id)
+{
+    return openOn(context, id, false);
+}
+
+qint64 openContactIncludingHidden(const common::RecordFormContext& context, qint64 id)
+{
+    return openOn(context, id, true);
+}
+
+void registerContactForms()
+{
+    common::RecordForms::instance().registerForm(QStringLiteral("P"), openContact);
+}
+
+} // namespace contacts

@@ -1,0 +1,880 @@
+#include "contacts/frmContacts.h"
+
+#include "common/DbValues.h"
+#include "common/FocusColouring.h"
+#include "common/FormHelpers.h"
+#include "common/NavigatorBar.h"
+#include "common/RecordTreeView.h"
+#include "common/SectionHelp.h"
+#include "common/TextHelpers.h"
+#include "contacts/ContactEntryRules.h"
+#include "contacts/ContactNameKeys.h"
+#include "contacts/frmCategories.h"
+#include "data/Globals.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace contacts {
+
+namespace {
+
+const QColor kChosenView(0, 255, 255);
+
+// A bound box of a tab page: its name, its field and the caption before it.
+struct Box
+{
+    const char* name;
+    const char* field;
+    const char* caption;
+};
+
+struct Group
+{
+    const char* page;
+    const char* title; // empty: no frame
+    std::initializer_list<Box> boxes;
+};
+
+const Group kGroups[] = {
+    {"Name",
+     " Private Information ",
+     {{"txtSurname", "LastName", "Surname"},
+      {"txtFirstName", "FirstName", "First Name"},
+      {"txtMiddleName", "MiddleName", "Middle Name"},
+      {"txtNickname", "NickName", "Nickname"},
+      {"cboSalutation", "Title", "Salutation"},
+      {"cboGender", "Gender", "Gender"},
+      {"txtSpouse", "Spouse", "Spouse"},
+      {"txtChildren", "Children", "Children"},
+      {"txtLanguage", "Language", "Language"}}},
+    {"Name",
+     " Business Information ",
+     {{"txtCompanyName", "CompanyName", "Company"},
+      {"txtContact", "Contact", "Contact"},
+      {"txtManager", "ManagerName", "Manager"},
+      {"txtAssistantName", "AssistantName", "Assistant"},
+      {"txtABN", "GovernmentIDNumber", "Government ID"}}},
+    {"Address",
+     " Home ",
+     {{"txtHomeStreet", "HomeAddressStreet", "Street"},
+      {"cboHomeAddressCity", "HomeAddressCity", "City"},
+      {"cboHomeAddressState", "HomeAddressState", "State"},
+      {"txtHomePostalCode", "HomeAddressPostalCode", "Postcode"},
+      {"cboHomeAddressCountry", "HomeAddressCountry", "Country"},
+      {"txtHomePOBox", "HomeAddressPostOfficeBox", "PO Box"}}},
+    {"Address",
+     " Business ",
+     {{"txtBusinessAddressStreet", "BusinessAddressStreet", "Street"},
+      {"cboBusinessAddressCity", "BusinessAddressCity", "City"},
+      {"cboBusinessAddressState", "BusinessAddressState", "State"},
+      {"txtBusinessAddressPostalCode", "BusinessAddressPostalCode", "Postcode"},
+      {"cboBusinessAddressCountry", "BusinessAddressCountry", "Country"},
+      {"txtBusinessAddressPostOfficeBox", "BusinessAddressPostOfficeBox", "PO Box"}}},
+    {"Address",
+     " Postal ",
+     {{"txtMailingAddressStreet", "MailingAddressStreet", "Street"},
+      {"cboMailingAddressCity", "MailingAddressCity", "City"},
+      {"cboMailingAddressState", "MailingAddressState", "State"},
+      {"txtMailingPostalCode", "MailingAddressPostalCode", "Postcode"},
+      {"cboMailingAddressCountry", "MailingAddressCountry", "Country"},
+      {"txtMailingPOBox", "MailingAddressPostOfficeBox", "PO Box"}}},
+    {"Address",
+     " Other ",
+     {{"txtOtherAddressStreet", "OtherAddressStreet", "Street"},
+      {"cboOtherAddressCity", "OtherAddressCity", "City"},
+      {"cboOtherAddressState", "OtherAddressState", "State"},
+      {"txtOtherAddressPostalCode", "OtherAddressPostalCode", "Postcode"},
+      {"cboOtherAddressCountry", "OtherAddressCountry", "Country"},
+      {"txtOtherAddressPOBox", "OtherAddressPostOfficeBox", "PO Box"}}},
+    {"Email",
+     "",
+     {{"txtEmail1Address", "Email1Address", "Email 1"},
+      {"txtEmail1DisplayName", "Email1DisplayName", "Shown as"},
+      {"txtEmail2Address", "Email2Address", "Email 2"},
+      {"txtEmail2DisplayName", "Email2DisplayName", "Shown as"},
+      {"txtEmail3Address", "Email3Address", "Email 3"},
+      {"txtEmail3DisplayName", "Email3DisplayName", "Shown as"},
+      {"txtEmail4Address", "Email4Address", "Email 4"},
+      {"txtEmail4DisplayName", "Email4DisplayName", "Shown as"}}},
+    {"Phone",
+     "",
+     {{"txtPrimaryTelephoneNumber", "PrimaryTelephoneNumber", "Primary"},
+      {"txtHomeTelephoneNumber", "HomeTelephoneNumber", "Home"},
+      {"txtHome2TelephoneNumber", "Home2TelephoneNumber", "Home 2"},
+      {"txtHomeFaxNumber", "HomeFaxNumber", "Home Fax"},
+      {"txtMobileTelephoneNumber", "MobileTelephoneNumber", "Mobile"},
+      {"txtBusinessTelephoneNumber", "BusinessTelephoneNumber", "Business"},
+      {"txtBusiness2TelephoneNumber", "Business2TelephoneNumber", "Business 2"},
+      {"txtAssistantsTelephoneNumber", "AssistantTelephoneNumber", "Assistant"},
+      {"txtCarTelephoneNumber", "CarTelephoneNumber", "Car"},
+      {"txtRadioTelephoneNumber", "RadioTelephoneNumber", "Radio"},
+      {"txtCallBackTelephoneNumber", "CallbackTelephoneNumber", "Call Back"},
+      {"txtOtherTelephoneNumber", "OtherTelephoneNumber", "Other"},
+      {"txtOtherFaxNumber", "OtherFaxNumber", "Other Fax"},
+      {"txtTelexNumber", "TelexNumber", "Telex"},
+      {"txtPager", "PagerNumber", "Pager"}}},
+    {"Dates",
+     "",
+     {{"txtdob(0)", "Birthday", "Birthday"},
+      {"txtdob(1)", "DOB2", "Birthday 2"},
+      {"txtdob(2)", "DOB3", "Birthday 3"},
+      {"txtAnniversaryDate(0)", "ANNIVERSARYDATE1", "Anniversary"},
+      {"cboAnniversary(0)", "ANNIVERSARYREASON1", "Reason"}}},
+    {"Other",
+     "",
+     {{"txtJobTitle", "JobTitle", "Job Title"},
+      {"txtDepartment", "Department", "Department"},
+      {"txtOfficeLocation", "OfficeLocation", "Office"},
+      {"txtProfession", "Profession", "Profession"},
+      {"txtWebpage", "Webpage", "Web Page"},
+      {"txtHobby", "Hobby", "Hobby"},
+      {"txtFTPSite", "FTPSite", "FTP Site"},
+      {"txtPersonalHomePage", "PersonalHomePage", "Home Page"},
+      {"txtISDN", "ISDNNumber", "ISDN"},
+      {"cboCategory", "Category", "Category"}}},
+};
+
+// Tab captions and the panel each shows.
+const std::pair<const char*, const char*> kTabs[] = {
+    {"Name", "panPrivate"}, {"  Address  ", "panAddress"}, {"Email", "panEmail"},           {"Phone", "panPhone"},
+    {"Dates", "panDates"},  {"Other", "panOther"},         {"  Pictures  ", "picPictures"}, {"Notes", "txtNotes"},
+};
+
+// Boxes with no focus highlight.
+bool plainBox(const QString& name)
+{
+    static const QStringList plain = {"txtLanguage",
+                                      "txtPager",
+                                      "txtBusinessTelephoneNumber",
+                                      "txtBusiness2TelephoneNumber",
+                                      "txtAssistantsTelephoneNumber",
+                                      "txtEmail4Address",
+                                      "txtEmail4DisplayName"};
+    return plain.contains(name);
+}
+
+KeyRule keyRuleOf(const QString& name)
+{
+    if (name == QLatin1String("txtSurname") || name == QLatin1String("txtFullName"))
+        return {true, 0};
+    if (name == QLatin1String("cboCategory"))
+        return {true, 50};
+    if (name == QLatin1String("cboGender") || name == QLatin1String("cboSalutation"))
+        return {false, 10};
+    if (name.startsWith(QLatin1String("cboAnniversary")) ||
+        (name.startsWith(QLatin1String("cbo")) &&
+         (name.endsWith(QLatin1String("Country")) || name.endsWith(QLatin1String("State")))))
+        return {false, 50};
+    return {};
+}
+
+// Applies a box's key rule to what is typed into it.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(KeyRule rule, QLineEdit& edit) : QObject(&edit), m_rule(rule), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().size() != 1 || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+            return false;
+        const QChar typed = key->text().front();
+        if (typed.unicode() < 32)
+            return false;
+        const std::optional<QChar> kept = filterKey(m_rule, m_edit.text(), typed);
+        if (!kept) {
+            QApplication::beep();
+            return true;
+        }
+        if (*kept != typed) {
+            m_edit.insert(QString(*kept));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    KeyRule m_rule;
+    QLineEdit& m_edit;
+};
+
+QLineEdit* lineEditOf(QWidget* w)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+QString text(const QWidget* w)
+{
+    return common::FieldBinder::controlValue(w).toString();
+}
+
+} // namespace
+
+frmContacts::frmContacts(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmContacts"));
+    setWindowTitle(QStringLiteral("Contacts"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    m_focus = new common::FocusColouring(this);
+    build();
+    open();
+}
+
+frmContacts::~frmContacts() = default;
+
+void frmContacts::build()
+{
+    m_rects = contactsDesignRects();
+    const auto add = [this](QWidget* w, const QString& name) {
+        w->setObjectName(name);
+        m_controls.insert(name, w);
+        return w;
+    };
+    const auto button = [this, &add](const char* name, const char* caption, const char* tip) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        add(b, QString::fromLatin1(name));
+        b->setToolTip(QString::fromUtf8(tip));
+        return b;
+    };
+
+    add(new QLabel(this), QStringLiteral("picImage"));
+    m_tree = new QTreeWidget(this);
+    add(m_tree, QStringLiteral("TreeView"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setIndentation(0);
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeNodeClicked(node); });
+
+    const std::tuple<const char*, const char*, const char*, ContactView> views[] = {
+        {"cmdAll", "All", " Display Contacts Alphabetically ", ContactView::All},
+        {"cmdBusiness", "Business", " Display Business Contacts Alphabetically ", ContactView::Business},
+        {"cmdPrivate", "Private", " Display Private Contacts Alphabetically ", ContactView::Private},
+        {"cmdCategory", "Category", " DisplayContacts by Category ", ContactView::Category},
+    };
+    for (const auto& [name, caption, tip, view] : views)
+        connect(button(name, caption, tip), &QPushButton::clicked, this, [this, v = view] { setView(v); });
+
+    auto* bar = new common::NavigatorBar(QStringLiteral("dtaContactsData"), QStringLiteral("<Pre - Next>"), this);
+    add(bar, QStringLiteral("dtaContactsData"));
+    bar->setToolTip(QStringLiteral(" Scroll Left or Right through Records "));
+    bar->drive(m_data);
+    connect(button("cmdUCase", "Case",
+                   " This button will automatically change the sort names into either Upper or Lower Case for "
+                   "display purposes "),
+            &QPushButton::clicked, this, [this] { FillContactsTree(); });
+    connect(button("cmdCats", "Cats", " Click to Select Visible Categories "), &QPushButton::clicked, this,
+            [this] { chooseCategories(); });
+
+    auto* title = new QLabel(QStringLiteral("Name"), this);
+    add(title, QStringLiteral("lblTitle(0)"));
+    auto* fullName = new QLineEdit(this);
+    add(fullName, QStringLiteral("txtFullName"));
+
+    m_tabs = new QTabWidget(this);
+    add(m_tabs, QStringLiteral("SSTab1"));
+    for (const auto& [caption, panel] : kTabs) {
+        QWidget* page = buildPage(QString::fromLatin1(caption).trimmed());
+        add(page, QString::fromLatin1(panel));
+        m_tabs->addTab(page, QString::fromLatin1(caption));
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { ShowInfo(index + 1); });
+
+    connect(button("cmdNew", "New", " New Record "), &QPushButton::clicked, this, [this] {
+        if (m_tabs->currentIndex() == 6)
+            return; // picture sets are added on the pictures page
+        m_tabs->setCurrentIndex(0);
+        AddNewRecord();
+    });
+    connect(button("cmdDelete", "Delete", " Delete Current Record "), &QPushButton::clicked, this,
+            [this] { Delete(); });
+    connect(button("cmdUpdate", "Save", " Update and Save this Record "), &QPushButton::clicked, this,
+            [this] { Save(); });
+    button("cmdView", "View", " View Contact Page ")->setEnabled(false);
+    connect(button("cmdInfo", "Info", " Displays or Closes Information "), &QPushButton::clicked, this,
+            [this] { common::ShowSectionInfo(this, QStringLiteral("P")); });
+    connect(button("cmdRefresh", "Refresh", " Refreshes the database information "), &QPushButton::clicked, this,
+            [this] { refreshContacts(); });
+    button("cmdOutlook", "Outlook", " Link to the Outlook Contact ")->setEnabled(false);
+    button("cmdColor", "Colour", " Change Page Background Colour ")->setEnabled(false);
+
+    auto* searchLabel = new QLabel(QStringLiteral("Search"), this);
+    add(searchLabel, QStringLiteral("lblSearch"));
+    auto* search = new QLineEdit(this);
+    add(search, QStringLiteral("txtSearch"));
+    search->setToolTip(QStringLiteral(" Enter your Search Criteria "));
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& t) { this->search(t); });
+
+    auto* checks = new QWidget(this);
+    add(checks, QStringLiteral("panCheckBoxes"));
+    auto* checkRow = new QHBoxLayout(checks);
+    checkRow->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, caption, field] :
+         {std::tuple{"chkPrivate", "Private", "Private"}, std::tuple{"chkPrint", "Print", "PRINT"},
+          std::tuple{"chkEmergency", "Emergency", "Emergency"},
+          std::tuple{"chkChristmasCard", "Christmas Card", "ChristmasCard"}}) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), checks);
+        add(box, QString::fromLatin1(name));
+        checkRow->addWidget(box);
+        m_binder.bind(box, QString::fromLatin1(field));
+    }
+    add(new QLabel(QStringLiteral("ID #"), this), QStringLiteral("lblID"));
+    auto* idNum = new QLabel(this);
+    add(idNum, QStringLiteral("lblIDNum"));
+
+    // Bindings outside the pages, focus colours and key rules.
+    m_binder.bind(fullName, QStringLiteral("Fullname"));
+    m_binder.bind(idNum, QStringLiteral("ID"));
+    m_binder.bind(control(QStringLiteral("lblSortName")), QStringLiteral("SORTNAME"));
+    m_binder.bind(control(QStringLiteral("lblFileAs")), QStringLiteral("FileAs"));
+    m_binder.bind(control(QStringLiteral("txtNotes")), QStringLiteral("NOTES"));
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        QLineEdit* edit = lineEditOf(it.value());
+        if (!edit || it.key() == QLatin1String("txtSearch"))
+            continue;
+        if (!plainBox(it.key()))
+            m_focus->watch(*it.value());
+        const KeyRule rule = keyRuleOf(it.key());
+        if (rule.apostropheToBackquote || rule.limit > 0)
+            edit->installEventFilter(new KeyFilter(rule, *edit));
+    }
+    m_focus->watch(*control(QStringLiteral("txtNotes")));
+
+    // The entry boxes' own rules.
+    auto* salutation = control<QComboBox>(QStringLiteral("cboSalutation"));
+    salutation->addItems(salutations());
+    connect(salutation, &QComboBox::activated, this, [this, salutation](int) {
+        const SalutationEffect effect = salutationEffect(salutation->currentText());
+        if (effect.gender)
+            control<QComboBox>(QStringLiteral("cboGender"))->setCurrentText(*effect.gender);
+        if (effect.spouse)
+            control<QLineEdit>(QStringLiteral("txtSpouse"))->setText(*effect.spouse);
+    });
+    control<QComboBox>(QStringLiteral("cboGender"))->addItems(genders());
+    connect(control<QLineEdit>(QStringLiteral("txtSurname")), &QLineEdit::textEdited, this,
+            [this] { CheckForDuplicates(); });
+
+    m_data.setDatabaseName(data::appGlobals().ContactsDBPath);
+    connect(&m_data, &common::DataControl::repositioned, this, [this] { repositioned(); });
+    connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
+        dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    });
+
+    const QSize min = platform::twipsToPixels(contactsMinimumSize(), screen());
+    setMinimumSize(min.expandedTo(QSize(760, 520)));
+    resize(platform::twipsToPixels(QSize(13000, 8400), screen()));
+}
+
+QWidget* frmContacts::buildPage(const QString& page)
+{
+    auto* w = new QWidget;
+    if (page == QLatin1String("Notes")) {
+        auto* notes = new QPlainTextEdit;
+        notes->setObjectName(QStringLiteral("txtNotes"));
+        m_controls.insert(QStringLiteral("txtNotes"), notes);
+        return notes;
+    }
+    auto* grid = new QGridLayout(w);
+    if (page == QLatin1String("Pictures")) {
+        grid->addWidget(new QLabel(QStringLiteral("The contact's picture sets are shown here.")), 0, 0);
+        return w;
+    }
+    int column = 0;
+    int row = 0;
+    const auto addBoxes = [this](QGridLayout& layout, const Group& g, int firstRow) {
+        int r = firstRow;
+        for (const Box& b : g.boxes) {
+            const QString name = QString::fromLatin1(b.name);
+            QWidget* box = nullptr;
+            if (name.startsWith(QLatin1String("cbo"))) {
+                auto* combo = new QComboBox;
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                box = combo;
+            } else {
+                box = new QLineEdit;
+            }
+            box->setObjectName(name);
+            m_controls.insert(name, box);
+            layout.addWidget(new QLabel(QString::fromUtf8(b.caption)), r, 0);
+            layout.addWidget(box, r, 1);
+            m_binder.bind(box, QString::fromLatin1(b.field));
+            ++r;
+        }
+        return r;
+    };
+    for (const Group& g : kGroups) {
+        if (page != QLatin1String(g.page))
+            continue;
+        if (*g.title) {
+            auto* frame = new QGroupBox(QString::fromLatin1(g.title));
+            auto* inner = new QGridLayout(frame);
+            addBoxes(*inner, g, 0);
+            grid->addWidget(frame, row, column);
+            if (++column == 2) {
+                column = 0;
+                ++row;
+            }
+        } else {
+            row = addBoxes(*grid, g, row);
+        }
+    }
+    if (page == QLatin1String("Name")) {
+        auto* sortCaption = new QLabel(QStringLiteral("Sort Name"));
+        sortCaption->setObjectName(QStringLiteral("lblSortName1"));
+        m_controls.insert(QStringLiteral("lblSortName1"), sortCaption);
+        auto* sortName = new QLabel;
+        sortName->setObjectName(QStringLiteral("lblSortName"));
+        m_controls.insert(QStringLiteral("lblSortName"), sortName);
+        auto* fileAs = new QLabel;
+        fileAs->setObjectName(QStringLiteral("lblFileAs"));
+        fileAs->hide();
+        m_controls.insert(QStringLiteral("lblFileAs"), fileAs);
+        grid->addWidget(sortCaption, row + 1, 0);
+        grid->addWidget(sortName, row + 1, 1);
+        grid->addWidget(fileAs, row + 2, 1);
+    }
+    if (page == QLatin1String("Address")) {
+        // " As Postal " copies a home or business address into the postal one; the PO box stays.
+        const auto copyButton = [this](const char* name, const char* from) {
+            auto* b = new QPushButton(QStringLiteral(" As Postal "));
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(QStringLiteral(" Use this Address for Postal Address "));
+            m_controls.insert(b->objectName(), b);
+            connect(b, &QPushButton::clicked, this, [this, prefix = QString::fromLatin1(from)] {
+                const bool home = prefix == QLatin1String("Home");
+                const QStringList sources =
+                    home ? QStringList{"txtHomeStreet", "cboHomeAddressCity", "txtHomePostalCode",
+                                       "cboHomeAddressState", "cboHomeAddressCountry"}
+                         : QStringList{"txtBusinessAddressStreet", "cboBusinessAddressCity",
+                                       "txtBusinessAddressPostalCode", "cboBusinessAddressState",
+                                       "cboBusinessAddressCountry"};
+                const QStringList targets = {"txtMailingAddressStreet", "cboMailingAddressCity", "txtMailingPostalCode",
+                                             "cboMailingAddressState", "cboMailingAddressCountry"};
+                for (qsizetype i = 0; i < sources.size(); ++i)
+                    common::FieldBinder::setControlValue(control(targets[i]), text(control(sources[i])));
+            });
+            return b;
+        };
+        grid->addWidget(copyButton("cmdPostal", "Home"), row + 1, 0);
+        grid->addWidget(copyButton("cmdBusAsPostal", "Business"), row + 1, 1);
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+    return w;
+}
+
+// ---- Loading and moving ----
+
+void frmContacts::readRowSource()
+{
+    const QString where = m_includeHidden ? QString() : QStringLiteral(" WHERE [INVISIBLE]=False");
+    m_data.setRecordSource(
+        {QStringLiteral("SELECT * FROM [Contacts]") + where + QStringLiteral(" ORDER BY [SORTNAME]"), {}},
+        QStringLiteral("Contacts"), QStringLiteral("ID"));
+    if (const dao::Status read = m_data.refresh(); !read.ok())
+        qWarning("contacts: %s", qPrintable(read.error().description));
+}
+
+void frmContacts::open()
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.EditMode = QStringLiteral("P");
+    readRowSource();
+    common::paintControl(*control(QStringLiteral("cmdAll")), kChosenView);
+    FillCategories();
+    m_view = ContactView::All;
+    FillContactsTree();
+    AllowInput();
+    m_tabs->setCurrentIndex(0);
+    ShowInfo(1);
+}
+
+void frmContacts::includeHiddenContacts()
+{
+    m_includeHidden = true;
+    readRowSource();
+}
+
+bool frmContacts::findRecord(qint64 id)
+{
+    return m_data.moveToKey(id);
+}
+
+qint64 frmContacts::currentId() const
+{
+    return m_data.hasRow() ? m_data.currentKey() : 0;
+}
+
+void frmContacts::repositioned()
+{
+    data::appGlobals().CurrentRecordID = currentId();
+    // A contact without a category shows it as uncategorised; the change is written with the row.
+    if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"));
+        m_data.hasRow() && category->currentText().isEmpty())
+        category->setCurrentText(QStringLiteral("UnCategorised"));
+    if (m_treeFilled)
+        common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
+}
+
+void frmContacts::AddNewRecord()
+{
+    if (m_data.hasRow() && !m_data.updateRecord().ok())
+        return;
+    const QString empty = QStringLiteral("");
+    const dao::Status added = m_data.addNew({{"PRINT", false},
+                                             {"Private", true},
+                                             {"LastName", empty},
+                                             {"FirstName", empty},
+                                             {"MiddleName", empty},
+                                             {"CompanyName", empty},
+                                             {"CATEGORY", empty},
+                                             {"SORTNAME", empty},
+                                             {"Fullname", empty},
+                                             {"UsersName", data::appGlobals().UserName},
+                                             {"Invisible", false}});
+    if (!added.ok()) {
+        dialogs::message(QStringLiteral("The new contact could not be added:\n") + added.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    AllowInput();
+    if (auto* surname = control(QStringLiteral("txtSurname")))
+        surname->setFocus();
+}
+
+// ---- Name keys and saving ----
+
+void frmContacts::UpdateRecord()
+{
+    const auto box = [this](const char* name) { return control<QLineEdit>(QLatin1String(name)); };
+    NameBoxes b;
+    b.companyName = box("txtCompanyName")->text();
+    b.surname = box("txtSurname")->text();
+    b.firstName = box("txtFirstName")->text();
+    b.middleName = box("txtMiddleName")->text();
+    b.isPrivate = control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked();
+    const NameBoxes out = contacts::UpdateRecord(b, data::appGlobals().ContactsUpperCase);
+    box("txtCompanyName")->setText(out.companyName);
+    box("txtSurname")->setText(out.surname);
+    box("txtFirstName")->setText(out.firstName);
+    box("txtMiddleName")->setText(out.middleName);
+    box("txtFullName")->setText(cutKey(out.fullName));
+    control<QLabel>(QStringLiteral("lblSortName"))->setText(cutKey(out.sortName));
+    control<QLabel>(QStringLiteral("lblFileAs"))->setText(cutKey(out.fileAs));
+}
+
+bool frmContacts::SaveContact()
+{
+    if (!m_data.hasRow())
+        return true;
+    if (control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked() &&
+        control<QLineEdit>(QStringLiteral("txtSurname"))->text().trimmed().isEmpty()) {
+        const dialogs::Answer answer = dialogs::message(
+            QStringLiteral("Incomplete Contact\r\nYou have identified this Contact as Private,\r\nYet you have not "
+                           "entered a last name\r\nClick Yes to edit!"),
+            dialogs::Buttons::YesNo | dialogs::Icon::Critical);
+        if (answer == dialogs::Answer::Yes) {
+            control(QStringLiteral("txtSurname"))->setFocus();
+            return false;
+        }
+    }
+    UpdateRecord();
+    m_data.setValue(QStringLiteral("NewImport"), 0);
+    return m_data.updateRecord().ok();
+}
+
+void frmContacts::Save()
+{
+    if (!SaveContact())
+        return;
+    FillContactsTree();
+    FillCategories();
+    m_binder.show();
+    m_tree->setFocus();
+}
+
+void frmContacts::CheckForDuplicates()
+{
+    auto opened = common::db::open(m_data.databaseName());
+    if (!opened)
+        return;
+    auto rows =
+        opened->openRecordset(QStringLiteral("SELECT [FULLNAME] FROM [Contacts] WHERE UPPER([FULLNAME])=?"),
+                              dao::RecordsetType::Snapshot, {text(control(QStringLiteral("txtFullName"))).toUpper()});
+    if (rows && rows->recordCount() > 1) {
+        QApplication::beep();
+        dialogs::message(QStringLiteral("You already have this person Entered"), dialogs::Buttons::OK);
+    }
+}
+
+void frmContacts::Delete()
+{
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Question?"));
+    if (!m_data.hasRow() || answer != dialogs::Answer::Yes)
+        return;
+    const qint64 id = currentId();
+    const int position = m_data.absolutePosition();
+    m_data.cancelUpdate();
+    // The contact and its picture sets go together or not at all; its diary events stay.
+    dao::Status deleted;
+    if (auto opened = common::db::open(m_data.databaseName()); !opened) {
+        deleted = opened.error();
+    } else if (deleted = opened->beginTrans(); deleted.ok()) {
+        deleted = opened->execute(QStringLiteral("DELETE FROM [ContactData] WHERE [ID]=?"), {id});
+        if (deleted.ok())
+            deleted = opened->execute(QStringLiteral("DELETE FROM [Contacts] WHERE [ID]=?"), {id});
+        if (deleted.ok())
+            deleted = opened->commitTrans();
+        else
+            (void)opened->rollback();
+    }
+    if (!deleted.ok()) {
+        dialogs::message(QStringLiteral("The contact could not be deleted:\n") + deleted.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    readRowSource();
+    if (m_data.recordCount() > 0)
+        m_data.moveTo(std::min(position, m_data.recordCount() - 1));
+    FillContactsTree();
+    AllowInput();
+}
+
+void frmContacts::AllowInput()
+{
+    const bool on = m_data.recordCount() > 0;
+    for (const char* name : {"cmdDelete", "cmdUpdate", "cmdPostal", "cmdBusAsPostal"}) {
+        if (QWidget* w = control(QLatin1String(name)))
+            w->setEnabled(on);
+    }
+    m_tabs->setEnabled(on);
+    for (const char* name : {"txtFullName", "panCheckBoxes"})
+        control(QLatin1String(name))->setEnabled(on);
+    auto* picture = control<QLabel>(QStringLiteral("picImage"));
+    picture->setText(on ? QString() : QStringLiteral("PLEASE NOTE:"));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void frmContacts::ShowInfo(int tab)
+{
+    auto* newButton = control<QPushButton>(QStringLiteral("cmdNew"));
+    const bool pictures = tab == 7;
+    newButton->setText(pictures ? QStringLiteral("Pics") : QStringLiteral("New"));
+    newButton->setToolTip(pictures ? QStringLiteral(" Add more pictures ") : QStringLiteral(" New Record "));
+}
+
+// ---- Tree, lists and search ----
+
+void frmContacts::FillContactsTree()
+{
+    const ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
+    if (read.error)
+        qWarning("contacts tree: %s", qPrintable(read.error->description));
+    const QList<common::RecordTreeNode> nodes = BuildContactTree(read.rows, m_view);
+    m_tree->setUpdatesEnabled(false);
+    m_tree->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(nodes.size());
+    QFont bold = m_tree->font();
+    bold.setBold(true);
+    for (const common::RecordTreeNode& n : nodes) {
+        auto* item = new QTreeWidgetItem(QStringList(n.text));
+        item->setForeground(0, n.colour);
+        if (n.header)
+            item->setFont(0, bold);
+        item->setData(0, common::kRecordTagRole, n.tag);
+        items.append(item);
+    }
+    m_tree->addTopLevelItems(items);
+    m_tree->setUpdatesEnabled(true);
+    m_treeFilled = true;
+    common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
+}
+
+void frmContacts::setView(ContactView view)
+{
+    static const char* const buttons[] = {"cmdAll", "cmdBusiness", "cmdPrivate", "cmdCategory"};
+    for (int i = 0; i < 4; ++i) {
+        if (QWidget* b = control(QLatin1String(buttons[i])))
+            common::paintControl(*b, i + 1 == static_cast<int>(view) ? kChosenView : palette().color(QPalette::Button));
+    }
+    m_view = view;
+    FillContactsTree();
+    m_tree->setFocus();
+}
+
+void frmContacts::search(const QString& typed)
+{
+    if (!m_treeFilled || !m_data.hasRow())
+        return;
+    const QString pattern = typed.toUpper() + u'*';
+    m_data.findFirst(QStringLiteral("LastName"), [&pattern](const QVariant& value) {
+        // A pattern that is none (a lone "[") matches nothing instead of failing.
+        return vb::Like(common::db::text(value).toUpper(), pattern).value_or(false);
+    });
+}
+
+void frmContacts::refreshContacts()
+{
+    const qint64 id = currentId();
+    readRowSource();
+    if (id > 0)
+        m_data.moveToKey(id);
+}
+
+void frmContacts::FillCategories()
+{
+    auto opened = common::db::open(m_data.databaseName());
+    if (!opened)
+        return;
+    const bool upper = data::appGlobals().ContactsUpperCase;
+    const auto fill = [&opened, upper, this](const char* kind, bool caseIt) {
+        QStringList values;
+        for (const char* block : {"HOME", "BUSINESS", "OTHER", "MAILING"}) {
+            auto rows = opened->openRecordset(QStringLiteral("SELECT DISTINCT [%1ADDRESS%2] FROM [CONTACTS]")
+                                                  .arg(QLatin1String(block), QLatin1String(kind)),
+                                              dao::RecordsetType::Snapshot);
+            if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
+                continue;
+            while (!rows->eof()) {
+                QString v = common::db::text(rows->value(0).valueOr(QVariant()));
+                if (caseIt)
+                    v = upper ? v.toUpper() : common::ProperCaseName(v, QStringLiteral("C"));
+                if (!v.trimmed().isEmpty() && !values.contains(v))
+                    values.append(v);
+                if (!rows->moveNext())
+                    break;
+            }
+        }
+        const QString suffix = QString::fromLatin1(kind).toLower();
+        for (const char* block : {"Home", "Business", "Other", "Mailing"}) {
+            const QString name =
+                QStringLiteral("cbo%1Address%2").arg(QLatin1String(block), suffix.left(1).toUpper() + suffix.mid(1));
+            if (auto* combo = control<QComboBox>(name)) {
+                const QString shown = combo->currentText();
+                combo->clear();
+                combo->addItem(QString());
+                combo->addItems(values);
+                combo->setCurrentText(shown);
+            }
+        }
+    };
+    fill("CITY", true);
+    fill("STATE", true);
+    fill("COUNTRY", true);
+    if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"))) {
+        const QString shown = category->currentText();
+        category->clear();
+        if (auto rows = opened->openRecordset(QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [CONTACTS]"),
+                                              dao::RecordsetType::Snapshot);
+            rows && rows->recordCount() > 0 && rows->moveFirst()) {
+            while (!rows->eof()) {
+                const QString v = common::db::text(rows->value(0).valueOr(QVariant()));
+                if (!v.trimmed().isEmpty())
+                    category->addItem(v);
+                if (!rows->moveNext())
+                    break;
+            }
+        }
+        category->setCurrentText(shown);
+    }
+}
+
+void frmContacts::chooseCategories()
+{
+    if (m_data.hasRow() && !m_data.updateRecord().ok())
+        return;
+    {
+        frmCategories categories(m_data.databaseName(), this);
+        categories.exec();
+    }
+    const qint64 id = currentId();
+    readRowSource();
+    if (id > 0)
+        m_data.moveToKey(id);
+    FillContactsTree();
+    AllowInput();
+}
+
+void frmContacts::treeNodeClicked(QTreeWidgetItem* node)
+{
+    if (!node || !SaveContact())
+        return;
+    const qint64 id = node->data(0, common::kRecordTagRole).toString().toLongLong();
+    if (id > 0)
+        m_data.moveToKey(id);
+}
+
+// ---- Layout and closing ----
+
+void frmContacts::place(const QString& name)
+{
+    if (QWidget* w = control(name); w && w->parentWidget() == this)
+        w->setGeometry(platform::twipsToPixels(m_rects.get(name).rounded(), screen()));
+}
+
+void frmContacts::SizePage()
+{
+    const QSize client = platform::pixelsToTwips(size(), screen());
+    contacts::SizePage(client.width(), client.height(), m_rects);
+    // The picture fills the area above the view buttons.
+    m_rects.set(QStringLiteral("picImage"), TwipRect{0, 0, m_rects.get(QStringLiteral("TreeView")).width,
+                                                     m_rects.get(QStringLiteral("cmdAll")).top});
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
+        place(it.key());
+    // The tree keeps its border inside the window.
+    QRect treeRect = m_tree->geometry();
+    treeRect.moveLeft(0);
+    m_tree->setGeometry(treeRect);
+}
+
+void frmContacts::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizePage();
+}
+
+void frmContacts::closeEvent(QCloseEvent* event)
+{
+    SaveContact();
+    m_writtenOnClose = true;
+    QDialog::closeEvent(event);
+}
+
+void frmContacts::done(int result)
+{
+    if (!m_writtenOnClose)
+        SaveContact();
+    m_writtenOnClose = true;
+    data::appGlobals().CurrentRecordID = currentId();
+    (void)m_data.close();
+    QDialog::done(result);
+}
+
+} // namespace contacts

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
+#include "contacts/ContactTree.h"
+#include "contacts/ContactsLayout.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QTabWidget;
+
+namespace common {
+class FocusColouring;
+}
+
+// The contacts window: the navigator over the visible contacts by sort name with its bar, the bound boxes on eight
+// tabs, the tree in four views with its search, and New, Save, Delete, Refresh.
+//
+//   frmContacts form;             // loads: reads the contacts, fills the lists and the tree
+//   form.findRecord(id);          // or form.AddNewRecord()
+//   form.exec();                  // CurrentRecordID then names the contact last shown
+namespace contacts {
+
+class frmContacts : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmContacts(QWidget* parent = nullptr);
+    ~frmContacts() override;
+
+    [[nodiscard]] common::DataControl& navigator() { return m_data; }
+    [[nodiscard]] QWidget* control(const QString& name) const { return m_controls.value(name); }
+    template <typename T> [[nodiscard]] T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+    [[nodiscard]] QTreeWidget* tree() const { return m_tree; }
+    [[nodiscard]] ContactView view() const { return m_view; }
+
+    // ---- What the openers call ----
+    // The accounts windows show hidden contacts too.
+    void includeHiddenContacts();
+    bool findRecord(qint64 id);
+    // Adds a blank private contact, stores it at once and shows it with the focus in the surname.
+    void AddNewRecord();
+
+    // ---- The commands ----
+    // Rebuilds the name keys from the name boxes.
+    void UpdateRecord();
+    // Asks about a private contact without surname, builds the keys and writes the row; false when the user
+    // went back to the surname or the write was refused.
+    bool SaveContact();
+    // Save button: SaveContact, then the tree and lists again.
+    void Save();
+    // Asks, then deletes the contact and its picture sets in one transaction.
+    void Delete();
+    void AllowInput();
+    void ShowInfo(int tab);
+    void FillContactsTree();
+    void FillCategories();
+    void setView(ContactView view);
+    // Moves to the first contact whose last name starts with the text (a pattern: * ? # [..] keep their meaning).
+    void search(const QString& text);
+    void refreshContacts();
+    void chooseCategories();
+    void SizePage();
+    // Warns when more than one contact has the full name shown.
+    void CheckForDuplicates();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
+
+private:
+    void build();
+    QWidget* buildPage(const QString& page);
+    void open();
+    void repositioned();
+    void treeNodeClicked(QTreeWidgetItem* node);
+    [[nodiscard]] qint64 currentId() const;
+    void place(const QString& name);
+    void readRowSource();
+    bool m_writtenOnClose = false;
+
+    common::DataControl m_data;
+    common::FieldBinder m_binder{m_data};
+    common::FocusColouring* m_focus = nullptr;
+    QHash<QString, QWidget*> m_controls;
+    QTreeWidget* m_tree = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    LayoutRects m_rects;
+    ContactView m_view = ContactView::All;
+    bool m_treeFilled = false;
+    bool m_includeHidden = false;
+};
+
+} // namespace contacts
