@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace contacts {
 
@@ -18,19 +19,35 @@ const QColor kContactBlack(0, 0, 0);
 const QColor kImportMagenta(255, 0, 255);
 const QColor kPersonBlue(0, 0, 255);
 
-// The database's text order: letter case ignored; rows of equal text by ID.
-bool textBefore(const QString& a, const QString& b, qint64 idA, qint64 idB)
+// The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
+// of equal text by ID. Each text is folded once, not at every comparison.
+template <typename TextOf> void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : idA < idB;
+    struct Keyed
+    {
+        QString key;
+        bool missing;
+        const ContactTreeRow* row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(rows.size()));
+    for (const ContactTreeRow* row : rows) {
+        const std::optional<QString> text = textOf(*row);
+        keyed.push_back({text ? text->toCaseFolded() : QString(), !text.has_value(), row});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.missing != b.missing)
+            return a.missing;
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.row->id < b.row->id;
+    });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[static_cast<size_t>(i)].row;
 }
 
-// The same with a missing value before every text.
-bool textBefore(const std::optional<QString>& a, const std::optional<QString>& b, qint64 idA, qint64 idB)
+std::optional<QString> sortNameOf(const ContactTreeRow& row)
 {
-    if (a.has_value() != b.has_value())
-        return !a.has_value();
-    return a ? textBefore(*a, *b, idA, idB) : idA < idB;
+    return row.sortName;
 }
 
 // 0 to 25 for a text whose first character is a letter A to Z in either case, else -1.
@@ -76,9 +93,7 @@ private:
         sorted.reserve(m_rows.size());
         for (const ContactTreeRow& row : m_rows)
             sorted.append(&row);
-        std::sort(sorted.begin(), sorted.end(), [](const ContactTreeRow* a, const ContactTreeRow* b) {
-            return textBefore(a->sortName, b->sortName, a->id, b->id);
-        });
+        sortByText(sorted, sortNameOf);
         // The contacts of each category by SORTNAME, and the distinct categories, those that differ in case
         // only as one, with the text of the first met.
         QHash<QString, QList<const ContactTreeRow*>> byKey;
@@ -99,9 +114,7 @@ private:
                 headings.append(row);
             }
         }
-        std::sort(headings.begin(), headings.end(), [](const ContactTreeRow* a, const ContactTreeRow* b) {
-            return textBefore(a->category, b->category, 0, 0);
-        });
+        sortByText(headings, [](const ContactTreeRow& row) { return row.category; });
         for (const ContactTreeRow* h : headings) {
             const QString text = h->category.value_or(QString());
             heading(text);
@@ -123,10 +136,10 @@ private:
             if (inView)
                 sorted.append(&row);
         }
-        std::sort(sorted.begin(), sorted.end(), [business](const ContactTreeRow* a, const ContactTreeRow* b) {
-            return business ? textBefore(a->companyName, b->companyName, a->id, b->id)
-                            : textBefore(a->sortName, b->sortName, a->id, b->id);
-        });
+        if (business)
+            sortByText(sorted, [](const ContactTreeRow& row) { return row.companyName; });
+        else
+            sortByText(sorted, sortNameOf);
         std::array<QList<const ContactTreeRow*>, 26> buckets;
         for (const ContactTreeRow* row : sorted) {
             // The private view takes the very first character, the others the first after trimming.
@@ -147,9 +160,7 @@ private:
                 m_persons[row.companyName->toUpper()].append(&row);
         }
         for (QList<const ContactTreeRow*>& persons : m_persons) {
-            std::sort(persons.begin(), persons.end(), [](const ContactTreeRow* a, const ContactTreeRow* b) {
-                return textBefore(a->contact, b->contact, a->id, b->id);
-            });
+            sortByText(persons, [](const ContactTreeRow& row) { return std::optional<QString>(row.contact); });
         }
     }
 
@@ -229,17 +240,18 @@ ContactRowsRead ReadVisibleContacts(const QString& databasePath)
     if (rs->recordCount() == 0 || !rs->moveFirst())
         return read;
     read.rows.reserve(rs->recordCount());
+    const auto value = [&rs](int index) { return rs->value(index).valueOr(QVariant()); };
     while (!rs->eof()) {
         ContactTreeRow row;
-        row.id = rs->get(QStringLiteral("ID")).toLongLong();
-        row.sortName = common::db::text(rs->get(QStringLiteral("SORTNAME")));
-        row.companyName = optionalText(rs->get(QStringLiteral("COMPANYNAME")));
-        row.firstName = common::db::text(rs->get(QStringLiteral("FIRSTNAME")));
-        row.lastName = common::db::text(rs->get(QStringLiteral("LASTNAME")));
-        row.contact = common::db::text(rs->get(QStringLiteral("CONTACT")));
-        row.category = optionalText(rs->get(QStringLiteral("CATEGORY")));
-        row.isPrivate = rs->get(QStringLiteral("PRIVATE")).toBool();
-        row.newImport = rs->get(QStringLiteral("NEWIMPORT")).toInt();
+        row.id = value(0).toLongLong();
+        row.sortName = common::db::text(value(1));
+        row.companyName = optionalText(value(2));
+        row.firstName = common::db::text(value(3));
+        row.lastName = common::db::text(value(4));
+        row.contact = common::db::text(value(5));
+        row.category = optionalText(value(6));
+        row.isPrivate = value(7).toBool();
+        row.newImport = value(8).toInt();
         read.rows.append(row);
         if (!rs->moveNext())
             break;

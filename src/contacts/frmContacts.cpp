@@ -379,6 +379,8 @@ void frmContacts::build()
 
     m_data.setDatabaseName(data::appGlobals().ContactsDBPath);
     connect(&m_data, &common::DataControl::repositioned, this, [this] { repositioned(); });
+    // A written or added row may change the last names the search reads.
+    connect(&m_data, &common::DataControl::written, this, [this] { m_lastNamesRead = false; });
     connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
         dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -489,12 +491,21 @@ QWidget* frmContacts::buildPage(const QString& page)
 
 // ---- Loading and moving ----
 
+namespace {
+
+QString rowSource(bool includeHidden, const QString& columns)
+{
+    const QString where = includeHidden ? QString() : QStringLiteral(" WHERE [INVISIBLE]=False");
+    return QStringLiteral("SELECT %1 FROM [Contacts]").arg(columns) + where + QStringLiteral(" ORDER BY [SORTNAME]");
+}
+
+} // namespace
+
 void frmContacts::readRowSource()
 {
-    const QString where = m_includeHidden ? QString() : QStringLiteral(" WHERE [INVISIBLE]=False");
-    m_data.setRecordSource(
-        {QStringLiteral("SELECT * FROM [Contacts]") + where + QStringLiteral(" ORDER BY [SORTNAME]"), {}},
-        QStringLiteral("Contacts"), QStringLiteral("ID"));
+    m_lastNamesRead = false;
+    m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
+                           QStringLiteral("ID"));
     if (const dao::Status read = m_data.refresh(); !read.ok())
         qWarning("contacts: %s", qPrintable(read.error().description));
 }
@@ -561,6 +572,7 @@ void frmContacts::AddNewRecord()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return;
     }
+    m_lastNamesRead = false;
     AllowInput();
     if (auto* surname = control(QStringLiteral("txtSurname")))
         surname->setFocus();
@@ -733,11 +745,31 @@ void frmContacts::search(const QString& typed)
 {
     if (!m_treeFilled || !m_data.hasRow())
         return;
+    if (!m_lastNamesRead) {
+        m_lastNames.clear();
+        if (auto opened = common::db::open(m_data.databaseName())) {
+            if (auto rows = opened->openRecordset(rowSource(m_includeHidden, QStringLiteral("[ID],[LastName]")),
+                                                  dao::RecordsetType::Snapshot);
+                rows && rows->recordCount() > 0 && rows->moveFirst()) {
+                m_lastNames.reserve(rows->recordCount());
+                while (!rows->eof()) {
+                    m_lastNames.append({rows->value(0).valueOr(QVariant()).toLongLong(),
+                                        common::db::text(rows->value(1).valueOr(QVariant())).toUpper()});
+                    if (!rows->moveNext())
+                        break;
+                }
+            }
+        }
+        m_lastNamesRead = true;
+    }
     const QString pattern = typed.toUpper() + u'*';
-    m_data.findFirst(QStringLiteral("LastName"), [&pattern](const QVariant& value) {
+    for (const auto& [id, lastName] : m_lastNames) {
         // A pattern that is none (a lone "[") matches nothing instead of failing.
-        return vb::Like(common::db::text(value).toUpper(), pattern).value_or(false);
-    });
+        if (vb::Like(lastName, pattern).value_or(false)) {
+            m_data.moveToKey(id);
+            return;
+        }
+    }
 }
 
 void frmContacts::refreshContacts()

@@ -86,6 +86,9 @@ private:
     void place(const QString& name);
     void readRowSource();
     bool m_writtenOnClose = false;
+    // The last names of the navigator's rows in its order, read at the first search after a change.
+    QList<std::pair<qint64, QString>> m_lastNames;
+    bool m_lastNamesRead = false;
 
     common::DataControl m_data;
     common::FieldBinder m_binder{m_data};
