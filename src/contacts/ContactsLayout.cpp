@@ -28,7 +28,7 @@ LayoutRects contactsDesignRects()
     put("cmdColor", 9000, 0, 700, 315);
     put("cmdSlideShow", 8280, 0, 700, 315);
     put("TreeView", static_cast<float>(kTreeLeft), 3000, 3000, 3000);
-    put("lblTitle(0)", 3200, 60, 500, 255);
+    put("lblTitle(0)", 3200, 60, 700, 255);
     put("txtFullName", 3850, 0, 5000, 315);
     put("SSTab1", 3100, 335, 6500, 5000);
     for (const char* name : {"cmdAll", "cmdBusiness", "cmdCategory", "cmdPrivate"})
@@ -40,8 +40,8 @@ LayoutRects contactsDesignRects()
     for (const char* name : kCommandRow)
         put(name, 9000, 7000, 700, 375);
     put("cmdRefresh", 5400, 7000, 700, 375);
-    put("cmdOutlook", 4700, 7000, 675, 375);
-    put("panCheckBoxes", 3200, 6800, 3000, 600);
+    put("cmdOutlook", 4700, 7000, 900, 375);
+    put("panCheckBoxes", 3200, 6800, 6000, 600);
     put("lblID", 3200, 6600, 400, 195);
     put("lblIDNum", 3610, 6600, 1200, 195);
     put("txtSearch", 7500, 6500, 2000, 285);
