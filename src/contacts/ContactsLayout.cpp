@@ -41,7 +41,7 @@ LayoutRects contactsDesignRects()
         put(name, 9000, 7000, 700, 375);
     put("cmdRefresh", 5400, 7000, 700, 375);
     put("cmdOutlook", 4700, 7000, 900, 375);
-    put("panCheckBoxes", 3200, 6800, 6000, 600);
+    put("panCheckBoxes", 3200, 6800, 4000, 600);
     put("lblID", 3200, 6600, 400, 195);
     put("lblIDNum", 3610, 6600, 1200, 195);
     put("txtSearch", 7500, 6500, 2000, 285);

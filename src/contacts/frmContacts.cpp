@@ -330,15 +330,19 @@ void frmContacts::build()
 
     auto* checks = new QWidget(this);
     add(checks, QStringLiteral("panCheckBoxes"));
-    auto* checkRow = new QHBoxLayout(checks);
-    checkRow->setContentsMargins(0, 0, 0, 0);
+    // Two rows of two, so the boxes stay clear of the command row.
+    auto* checkGrid = new QGridLayout(checks);
+    checkGrid->setContentsMargins(0, 0, 0, 0);
+    checkGrid->setVerticalSpacing(0);
+    int checkIndex = 0;
     for (const auto& [name, caption, field] :
          {std::tuple{"chkPrivate", "Private", "Private"}, std::tuple{"chkPrint", "Print", "PRINT"},
           std::tuple{"chkEmergency", "Emergency", "Emergency"},
           std::tuple{"chkChristmasCard", "Christmas Card", "ChristmasCard"}}) {
         auto* box = new QCheckBox(QString::fromLatin1(caption), checks);
         add(box, QString::fromLatin1(name));
-        checkRow->addWidget(box);
+        checkGrid->addWidget(box, checkIndex / 2, checkIndex % 2);
+        ++checkIndex;
         m_binder.bind(box, QString::fromLatin1(field));
     }
     add(new QLabel(QStringLiteral("ID #"), this), QStringLiteral("lblID"));
@@ -388,7 +392,7 @@ void frmContacts::build()
 
     const QSize min = platform::twipsToPixels(contactsMinimumSize(), screen());
     setMinimumSize(min.expandedTo(QSize(760, 520)));
-    resize(platform::twipsToPixels(QSize(13000, 8400), screen()));
+    resize(platform::twipsToPixels(QSize(16500, 10500), screen()));
 }
 
 QWidget* frmContacts::buildPage(const QString& page)
