@@ -5,6 +5,7 @@
 #include "common/frmDataPath.h"
 #include "common/frmPictureSort.h"
 #include "data/Globals.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -46,13 +47,7 @@ protected:
     // Runs `user` on the window once it is open and modal.
     template <typename Window> static void whenOpen(std::function<void(Window&)> user)
     {
-        QTimer::singleShot(0, [user] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            user(*window);
-            if (window->isVisible())
-                window->reject();
-        });
+        testsupport::whenModalOpens<Window>(std::move(user));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "common/frmDataPath.h"
 #include "diary/frmRecord.h"
 #include "platform/Twips.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -48,13 +49,7 @@ protected:
     // Runs `user` on the modal window once it is open.
     template <typename Window> static void whenOpen(std::function<void(Window&)> user)
     {
-        QTimer::singleShot(0, [user] {
-            auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            user(*window);
-            if (window->isVisible())
-                window->reject();
-        });
+        testsupport::whenModalOpens<Window>(std::move(user));
     }
     // The colour in the middle of the shown picture, read past the JPEG noise: 'r', 'g', 'b' or '?'.
     static char centre(const common::PictureBox* box)

@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindowFactory.h"
 #include "mainwindow/frmQuillo.h"
 #include "support/LaunchRecorder.h"
+#include "support/ModalUser.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,13 +40,7 @@ protected:
     // Runs `user` on the picker once it is open and modal.
     static void whenPickerOpens(std::function<void(common::frmCalendarDrop&)> user)
     {
-        QTimer::singleShot(0, [user] {
-            auto* picker = qobject_cast<common::frmCalendarDrop*>(QApplication::activeModalWidget());
-            ASSERT_NE(picker, nullptr);
-            user(*picker);
-            if (picker->isVisible())
-                picker->reject();
-        });
+        testsupport::whenModalOpens<common::frmCalendarDrop>(std::move(user));
     }
 
     // A new bill typed into the empty last line of the bills grid.
