@@ -1,66 +1,14 @@
 #pragma once
 
-#include "../print/reports/ReportDevice.h"
+#include "../print/reports/ReportRunTest.h"
 #include "AccountsFixture.h"
-#include "print/PrintFacade.h"
-#include "print/reports/ReportEnv.h"
-
-#include <QFile>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace accountstest {
 
 // The accounts files with a fixed printer (1 dot a twip, a character 10 x size wide) on 13 February 2015,
 // every finished job kept.
-class AccountsReportFixture : public AccountsFixture
+class AccountsReportFixture : public testreports::ReportRunTest<AccountsFixture>
 {
-protected:
-    void SetUp() override
-    {
-        AccountsFixture::SetUp();
-        facade = std::make_unique<printing::PrintFacade>(
-            device, printing::FacadeOptions{.clock = [] { return QDateTime(QDate(2015, 2, 13), QTime(9, 30)); },
-                                            .shortDateFormat = QStringLiteral("dd/mm/yyyy"),
-                                            .programTitle = QStringLiteral("Zeltoplan"),
-                                            .scriptFolder = home()});
-        facade->setJobHandler([this](const printing::PrintJob& job, const QString&) { jobs << job; });
-        env.facade = facade.get();
-        env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 10000.0; }};
-        env.page.today = [] { return QDate(2015, 2, 13); };
-        env.page.productTitle = QStringLiteral("Zelto Reminder 2005");
-        env.page.dateDisplay = QStringLiteral("dd/mm/yyyy");
-        env.page.shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    }
-
-    QByteArray script() const
-    {
-        EXPECT_EQ(jobs.size(), 1);
-        return jobs.isEmpty() ? QByteArray() : jobs.last().script;
-    }
-
-    // Compares the job's script, the app home written as $HOME, with the golden file of that name;
-    // ZELTO_UPDATE_GOLDEN=1 writes it instead.
-    void expectGolden(const char* name) const
-    {
-        QByteArray actual = script();
-        actual.replace(home().toUtf8(), "$HOME");
-        const QString path = QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name);
-        if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-            out.write(actual);
-            return;
-        }
-        QFile in(path);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(actual.toStdString(), in.readAll().toStdString()) << name;
-    }
-
-    testreports::ReportDevice device;
-    std::unique_ptr<printing::PrintFacade> facade;
-    QList<printing::PrintJob> jobs;
-    printing::ReportEnv env;
 };
 
 } // namespace accountstest
