@@ -745,8 +745,13 @@ void frmEnterBill::cmdContact_Click()
     const qint64 id = leadingWholeNumber(lblAccountNumber->text()).value_or(0);
     if (id == 0)
         return;
-    // The contacts form, when the program has registered one; without it the card does not open.
-    if (const common::RecordFormOpener* open = common::RecordForms::instance().registered(QStringLiteral("P")))
+    // The contacts form on any contact (a vendor may be hidden), else the plain one; without either the card does
+    // not open.
+    const common::RecordForms& forms = common::RecordForms::instance();
+    const common::RecordFormOpener* open = forms.registered(QString::fromUtf16(common::kAnyContactForm));
+    if (!open)
+        open = forms.registered(QStringLiteral("P"));
+    if (open)
         (void)(*open)(common::RecordFormContext{.parent = this}, id);
 }
 

@@ -43,6 +43,10 @@ struct RecordFormRow
     QString formCode;
 };
 
+// The form code of the contacts form opened on any contact, hidden ones too: the vendor and payer cards of the
+// accounts windows, whose contacts may lie in categories the user has hidden.
+inline constexpr char16_t kAnyContactForm[] = u"PH";
+
 class RecordForms
 {
 public:

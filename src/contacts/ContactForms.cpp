@@ -43,6 +43,8 @@ qint64 openContactIncludingHidden(const common::RecordFormContext& context, qint
 void registerContactForms()
 {
     common::RecordForms::instance().registerForm(QStringLiteral("P"), openContact);
+    common::RecordForms::instance().registerForm(QString::fromUtf16(common::kAnyContactForm),
+                                                 openContactIncludingHidden);
 }
 
 } // namespace contacts

@@ -294,6 +294,19 @@ TEST_F(frmEnterBillTest, TheVendorCardAndTheExpensesFormGoThroughTheRecordForms)
     w.lblAccountNumber->setText(QString::number(vendorId));
     w.cmdContact->click();
     EXPECT_EQ(shown, vendorId);
+    {
+        // The form that also finds hidden contacts goes first.
+        qint64 anyShown = -1;
+        const common::ScopedRecordForm any(QString::fromUtf16(common::kAnyContactForm),
+                                           [&](const common::RecordFormContext&, qint64 id) {
+                                               anyShown = id;
+                                               return id;
+                                           });
+        shown = -1;
+        w.cmdContact->click();
+        EXPECT_EQ(anyShown, vendorId);
+        EXPECT_EQ(shown, -1);
+    }
 
     const common::ScopedRecordForm keep(QStringLiteral("EX"), {});
     accounts::registerRecordForms();

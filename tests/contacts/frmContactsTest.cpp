@@ -209,7 +209,12 @@ TEST_F(frmContactsTest, OpenersPauseTimersAndTheHiddenOneFindsHiddenContacts)
     log.clear();
     EXPECT_NE((*open)(context, hidden), hidden) << "the registry's opener shows visible contacts only";
     EXPECT_EQ(log, QStringList({"pause", "shown", "resume"}));
+    const common::RecordFormOpener* any =
+        common::RecordForms::instance().registered(QString::fromUtf16(common::kAnyContactForm));
+    ASSERT_NE(any, nullptr);
+    EXPECT_EQ((*any)(context, hidden), hidden) << "the accounts' card shows hidden contacts too";
     common::RecordForms::instance().unregisterForm("P");
+    common::RecordForms::instance().unregisterForm(QString::fromUtf16(common::kAnyContactForm));
 }
 
 } // namespace
