@@ -489,6 +489,16 @@ const SubjectView* subjectView(const QString& code)
     return nullptr;
 }
 
+QStringList subjectHeadings(const QString& code)
+{
+    QStringList headings;
+    if (const SubjectView* view = subjectView(code)) {
+        for (const SubjectColumn& column : view->columns)
+            headings << column.heading;
+    }
+    return headings;
+}
+
 const SubjectView* subjectViewOfCategory(const QString& category)
 {
     for (const SubjectView& view : subjectViews()) {

@@ -73,6 +73,9 @@ struct SubjectView
 [[nodiscard]] const std::vector<SubjectView>& subjectViews();
 // The view of a code (exact, case included); null for the diary, accounts and unknown codes.
 [[nodiscard]] const SubjectView* subjectView(const QString& code);
+// The captions over the grid's columns while it shows the view of `code`, column 0 first; empty for a code
+// without a view. The to-do and shopping lists print them as their headings.
+[[nodiscard]] QStringList subjectHeadings(const QString& code);
 // The view a category name shows (exact: "RECIPES", "HOW TO"); null for others.
 [[nodiscard]] const SubjectView* subjectViewOfCategory(const QString& category);
 

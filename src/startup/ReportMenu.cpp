@@ -2,8 +2,10 @@
 
 #include "books/AdminPasswordForms.h"
 #include "common/AdminPrompt.h"
+#include "data/Globals.h"
 #include "diary/frmCalendar.h"
 #include "mainwindow/MainCommands.h"
+#include "mainwindow/SubjectViews.h"
 #include "print/reports/Reports.h"
 
 #include <QApplication>
@@ -86,6 +88,9 @@ void printMenuReport(const mainwindow::ReportRequest& request)
 void installReportMenu()
 {
     common::setAdminPrompt(books::AskAdminPassword);
+    printing::defaultReportEnv().subjectCaptions = [] {
+        return mainwindow::subjectHeadings(data::appGlobals().SectionCode);
+    };
     mainwindow::setReportPrinter(printMenuReport);
     diary::calendarHost().printMonthCalendar = [](const diary::MonthCalendarRequest& request) {
         printing::PrintMonthCalendar(request.month, request.year,

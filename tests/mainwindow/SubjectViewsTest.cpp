@@ -165,6 +165,10 @@ TEST_F(SubjectViewsTest, ColumnsHeadingsKindsAndFormats)
     for (const common::GridColumn& c : shopping)
         headings << c.heading;
     EXPECT_EQ(headings.mid(1), QStringList({"ITEM", "STORE", "NO.", "LAST", "AMT", "TOTAL", "BUY"}));
+    // The list reports print the captions of the view the grid shows.
+    EXPECT_EQ(mainwindow::subjectHeadings("H"), headings);
+    EXPECT_EQ(mainwindow::subjectHeadings("G").mid(1, 2), QStringList({"To Do", "Priority"}));
+    EXPECT_TRUE(mainwindow::subjectHeadings("A").isEmpty());
     EXPECT_TRUE(shopping[2].dropDown);
     EXPECT_EQ(shopping[7].kind, common::GridColumnKind::Check);
     EXPECT_EQ(shopping[5].format(QVariant(2.5)), "2.50");
