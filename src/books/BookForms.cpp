@@ -13,14 +13,7 @@ namespace {
 template <typename Form> qint64 openBook(const common::RecordFormContext& context, qint64 id)
 {
     Form form(context.parent);
-    if (context.parent)
-        common::PlaceChildForm(form, *context.parent);
-    if (id == 0)
-        form.AddNewRecord();
-    else
-        form.findRecord(id);
-    context.runModal(form);
-    return data::appGlobals().CurrentRecordID;
+    return showBookForm(form, context, id);
 }
 
 } // namespace
@@ -32,6 +25,18 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("V"), openBook<frmMovies>);
     forms.registerForm(QStringLiteral("U"), openBook<frmMusic>);
     forms.registerForm(QStringLiteral("W"), openPasswords);
+}
+
+qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)
+{
+    if (context.parent)
+        common::PlaceChildForm(form, *context.parent);
+    if (id == 0)
+        form.AddNewRecord();
+    else
+        form.findRecord(id);
+    context.runModal(form);
+    return data::appGlobals().CurrentRecordID;
 }
 
 } // namespace books

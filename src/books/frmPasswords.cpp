@@ -1,5 +1,6 @@
 #include "books/frmPasswords.h"
 
+#include "books/BookForms.h"
 #include "books/ColourRamp.h"
 #include "books/SecretClipboard.h"
 #include "common/FormHelpers.h"
@@ -138,14 +139,7 @@ qint64 openPasswords(const common::RecordFormContext& context, qint64 id)
         }
     }
     frmPasswords form(context.parent);
-    if (context.parent)
-        common::PlaceChildForm(form, *context.parent);
-    if (id == 0)
-        form.AddNewRecord();
-    else
-        form.findRecord(id);
-    context.runModal(form);
-    return g.CurrentRecordID;
+    return showBookForm(form, context, id);
 }
 
 } // namespace books
