@@ -4,6 +4,8 @@
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 
+#include <array>
+
 namespace common {
 
 namespace {
@@ -111,28 +113,39 @@ private:
         }
     }
 
+    // One ordered read of the table, grouped by initial in memory: digits 0-9 (their records show the TITLE
+    // whatever field is passed; the inventory, which has none, skips them), then the letters A-Z in either case.
+    // Rows keep the read's order inside their group, as one query per initial would give them.
     void byInitial()
     {
-        const QString field = bracketed(m_request.field);
-        const QString sql =
-            QStringLiteral("SELECT * FROM %1 WHERE substr(%2,1,1)=? COLLATE NOCASE ORDER BY %2").arg(table(), field);
-        // Digit groups show the TITLE whatever field is passed; the inventory, which has none, skips them.
-        if (m_request.table.toUpper() != QLatin1String("INVENTORY")) {
-            for (char digit = '0'; digit <= '9'; ++digit)
-                initialGroup(sql, QChar::fromLatin1(digit), QStringLiteral("TITLE"));
-        }
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            initialGroup(sql, QChar::fromLatin1(letter), m_request.field);
-    }
-
-    void initialGroup(const QString& sql, QChar initial, const QString& nameField)
-    {
-        std::optional<dao::Recordset> rows = query(sql, {QString(initial)});
+        const bool digits = m_request.table.toUpper() != QLatin1String("INVENTORY");
+        std::optional<dao::Recordset> rows =
+            query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table(), bracketed(m_request.field)));
         data::RefreshDbCache();
-        if (!rows || rows->recordCount() == 0)
+        if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
             return;
-        addHeader(QString(initial), kGroupRed);
-        addRecords(*rows, nameField);
+        std::array<QList<RecordTreeNode>, 36> groups; // 0-9, then A-Z
+        while (!rows->eof()) {
+            const QString name = db::text(rows->get(m_request.field));
+            const QChar initial = name.isEmpty() ? QChar() : name.front().toUpper();
+            const QString id = db::text(rows->get(QStringLiteral("ID")));
+            if (digits && initial >= u'0' && initial <= u'9') {
+                groups[static_cast<std::size_t>(initial.unicode() - u'0')].append(
+                    RecordTreeNode{recordText(rows->get(QStringLiteral("TITLE"))), false, kRecordBlack, 2, id});
+            } else if (initial >= u'A' && initial <= u'Z') {
+                groups[static_cast<std::size_t>(10 + initial.unicode() - u'A')].append(
+                    RecordTreeNode{recordText(rows->get(m_request.field)), false, kRecordBlack, 2, id});
+            }
+            if (!rows->moveNext())
+                break;
+        }
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].isEmpty())
+                continue;
+            const auto head = static_cast<char16_t>(i < 10 ? u'0' + i : u'A' + (i - 10));
+            addHeader(QString(QChar(head)), kGroupRed);
+            m_fill.nodes.append(groups[i]);
+        }
     }
 
     const RecordTreeRequest& m_request;
