@@ -34,22 +34,12 @@ public:
     // Only the rows dated from `first` to `last`: the days the due rows can move to.
     dao::Status load(dao::Database& db, const PeriodicTable& table, QDate first, QDate last)
     {
-        auto rows = db.openRecordset(QStringLiteral("SELECT [%1], [DATE] FROM [%2] WHERE [DATE] >= ? AND [DATE] <= ?")
-                                         .arg(QLatin1String(table.textField), QLatin1String(table.table)),
-                                     dao::RecordsetType::Snapshot, {vb::makeDate(first), vb::makeDate(last)});
-        if (!rows)
-            return rows.status();
-        data::RefreshDbCache();
-        if (rows->recordCount() == 0)
-            return {};
-        if (dao::Status s = rows->moveFirst(); !s)
-            return s;
-        while (!rows->eof()) {
-            add(rows->value(0).valueOr(QVariant()), rows->value(1).valueOr(QVariant()));
-            if (dao::Status s = rows->moveNext(); !s)
-                return s;
-        }
-        return {};
+        return data::forEachRow(db,
+                                QStringLiteral("SELECT [%1], [DATE] FROM [%2] WHERE [DATE] >= ? AND [DATE] <= ?")
+                                    .arg(QLatin1String(table.textField), QLatin1String(table.table)),
+                                {vb::makeDate(first), vb::makeDate(last)}, [this](const dao::Recordset& row) {
+                                    add(row.value(0).valueOr(QVariant()), row.value(1).valueOr(QVariant()));
+                                });
     }
 
     [[nodiscard]] bool contains(const QString& text, QDate date) const

@@ -182,6 +182,25 @@ bool AfterUpdate(dao::Database& db, std::int16_t oldVersion, std::int16_t newVer
     return true;
 }
 
+dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList& params,
+                       const std::function<void(const dao::Recordset&)>& each)
+{
+    auto rows = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rows)
+        return rows.status();
+    RefreshDbCache();
+    if (rows->recordCount() == 0)
+        return {};
+    if (dao::Status s = rows->moveFirst(); !s)
+        return s;
+    while (!rows->eof()) {
+        each(*rows);
+        if (dao::Status s = rows->moveNext(); !s)
+            return s;
+    }
+    return {};
+}
+
 void RefreshDbCache()
 {
     constexpr int kRefreshCache = 8;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 // Services every database file's rebuild rests on: the schema version table, the two hooks around the schema
 // pass, the test-mode switch, the report of a construction error and the rebuild's temporary file.
@@ -57,6 +58,11 @@ struct VersionAccess
 
 // Committed writes of every connection are visible at once, so there is no read cache to refresh.
 void RefreshDbCache();
+
+// Runs `sql` with its bound `params` as a read-only snapshot and hands each row to `each`, in order; the first
+// failure is returned and ends the walk.
+[[nodiscard]] dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList& params,
+                                     const std::function<void(const dao::Recordset&)>& each);
 
 // ---- Test mode ----
 

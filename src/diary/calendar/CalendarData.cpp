@@ -62,24 +62,10 @@ QString dateText(const QVariant& value, const QString& dateDisplay, const QLocal
     return vb::Format(date.date(), dateDisplay.isEmpty() ? QStringLiteral("Short Date") : dateDisplay, locale);
 }
 
-// Runs the query as a read-only snapshot and hands each row to `each`.
 dao::Status forEachRow(dao::Database& db, const data::SqlQuery& query,
                        const std::function<void(const dao::Recordset&)>& each)
 {
-    auto rows = db.openRecordset(query.sql, dao::RecordsetType::Snapshot, query.params);
-    if (!rows)
-        return rows.status();
-    data::RefreshDbCache();
-    if (rows->recordCount() == 0)
-        return {};
-    if (dao::Status s = rows->moveFirst(); !s)
-        return s;
-    while (!rows->eof()) {
-        each(*rows);
-        if (dao::Status s = rows->moveNext(); !s)
-            return s;
-    }
-    return {};
+    return data::forEachRow(db, query.sql, query.params, each);
 }
 
 } // namespace
