@@ -1,6 +1,8 @@
 #include "books/BookForms.h"
 
 #include "books/frmBooks.h"
+#include "books/frmHowTo.h"
+#include "books/frmNotes.h"
 #include "books/frmPasswords.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
@@ -25,6 +27,9 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("V"), openBook<frmMovies>);
     forms.registerForm(QStringLiteral("U"), openBook<frmMusic>);
     forms.registerForm(QStringLiteral("W"), openPasswords);
+    forms.registerForm(QStringLiteral("N"), openNotes);
+    forms.registerForm(QStringLiteral("J"), openJournal);
+    forms.registerForm(QStringLiteral("Y"), openBook<frmHowTo>);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)

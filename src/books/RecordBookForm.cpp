@@ -418,6 +418,7 @@ void RecordBookForm::AddNewRecord()
         values.append({field, QStringLiteral("")});
     if (m_def.stampUserName)
         values.append({QStringLiteral("UsersName"), data::appGlobals().UserName});
+    addNewRowValues(values);
     if (const dao::Status added = m_data.addNew(values); !added.ok()) {
         reportRefused(added.error());
         AllowInput();
@@ -767,6 +768,8 @@ bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
             line->insert(QStringLiteral("`"));
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
             plain->insertPlainText(QStringLiteral("`"));
+        else if (auto* rich = qobject_cast<QTextEdit*>(watched))
+            rich->insertPlainText(QStringLiteral("`"));
         return true;
     }
     return false;

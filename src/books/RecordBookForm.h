@@ -59,7 +59,7 @@ public:
     // Adds a row with the book's defaults, stores it at once and shows it with the focus in the title.
     void AddNewRecord();
     // Save and Delete only while the book has rows.
-    void AllowInput();
+    virtual void AllowInput();
     // Shows the row with this ID; false when the book has none.
     bool findRecord(qint64 id);
 
@@ -91,6 +91,8 @@ public:
 protected:
     // A book's rules before its row is written by Save.
     virtual void beforeSave() {}
+    // Values of a new row beyond the book's blank fields and user name.
+    virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
     // The web button: the program's web site, unless the book opens its own.
     virtual void openWebSite();
     void resizeEvent(QResizeEvent* event) override;

@@ -2,17 +2,14 @@
 
 #include "books/BookForms.h"
 #include "books/ColourRamp.h"
+#include "books/ProtectedBooks.h"
 #include "books/SecretClipboard.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
-#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
-#include "platform/Prompter.h"
-#include "platform/dao/Engine.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,22 +119,8 @@ bool frmPasswords::eventFilter(QObject* watched, QEvent* event)
 
 qint64 openPasswords(const common::RecordFormContext& context, qint64 id)
 {
-    data::AppGlobals& g = data::appGlobals();
-    const QString path = g.databasePath(data::DatabaseFile::Passwords);
-    if (!QFileInfo(path).isFile()) {
-        dialogs::message(QStringLiteral("The password file is missing:\n") + path, dialogs::Icon::Exclamation);
-        return g.CurrentRecordID;
-    }
-    {
-        // Opened once first, so a wrong key or a damaged file is told plainly instead of showing an empty book.
-        auto probe = dao::Engine::instance().openDatabase(
-            path, {.connect = data::databaseFileSpec(data::DatabaseFile::Passwords).connect});
-        if (!probe) {
-            dialogs::message(QStringLiteral("The password file could not be opened:\n") + probe.error().description,
-                             dialogs::Icon::Exclamation);
-            return g.CurrentRecordID;
-        }
-    }
+    if (!protectedFileOpens(data::DatabaseFile::Passwords, QStringLiteral("password")))
+        return data::appGlobals().CurrentRecordID;
     frmPasswords form(context.parent);
     return showBookForm(form, context, id);
 }

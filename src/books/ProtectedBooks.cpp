@@ -1,0 +1,29 @@
+#include "books/ProtectedBooks.h"
+
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "platform/Prompter.h"
+#include "platform/dao/Engine.h"
+
+#include <QFileInfo>
+
+namespace books {
+
+bool protectedFileOpens(data::DatabaseFile file, const QString& what)
+{
+    const QString path = data::appGlobals().databasePath(file);
+    if (!QFileInfo(path).isFile()) {
+        dialogs::message(QStringLiteral("The %1 file is missing:\n").arg(what) + path, dialogs::Icon::Exclamation);
+        return false;
+    }
+    // Opened once first, so a wrong key or a damaged file is told plainly instead of showing an empty book.
+    auto probe = dao::Engine::instance().openDatabase(path, {.connect = data::databaseFileSpec(file).connect});
+    if (!probe) {
+        dialogs::message(QStringLiteral("The %1 file could not be opened:\n").arg(what) + probe.error().description,
+                         dialogs::Icon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+} // namespace books
