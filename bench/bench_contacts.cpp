@@ -1,5 +1,6 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
-// - the tree fill of each view, read and built (aim under 100 ms);
+// - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
+//   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
 // - one search keystroke (aim under 10 ms).
 #include "SchemaFile.h"
@@ -73,6 +74,23 @@ void BM_ContactTreeFill20000(benchmark::State& state)
 }
 BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
+// The fill after a save: the contact is written, so the tree reads the contacts again.
+void BM_ContactTreeFillAfterSave20000(benchmark::State& state)
+{
+    useContacts();
+    const auto view = static_cast<contacts::ContactView>(state.range(0));
+    contacts::frmContacts form;
+    form.setView(view);
+    int n = 0;
+    for (auto _ : state) {
+        form.navigator().setValue(QStringLiteral("Hobby"), QString::number(++n));
+        if (!form.navigator().updateRecord().ok())
+            state.SkipWithError("write failed");
+        form.FillContactsTree();
+    }
+}
+BENCHMARK(BM_ContactTreeFillAfterSave20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
 void BM_ContactTreeBuildOnly20000(benchmark::State& state)
 {
     useContacts();
@@ -82,6 +100,14 @@ void BM_ContactTreeBuildOnly20000(benchmark::State& state)
         benchmark::DoNotOptimize(contacts::BuildContactTree(read.rows, view));
 }
 BENCHMARK(BM_ContactTreeBuildOnly20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+void BM_ContactTreeReadOnly20000(benchmark::State& state)
+{
+    useContacts();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contacts::ReadVisibleContacts(data::appGlobals().ContactsDBPath).rows.size());
+}
+BENCHMARK(BM_ContactTreeReadOnly20000)->Unit(benchmark::kMillisecond);
 
 void BM_ContactReposition(benchmark::State& state)
 {

@@ -49,12 +49,13 @@ LayoutRects contactsDesignRects()
     put("panPrivate", 50, 350, 6400, 4350);
     for (const char* name : {"panEmail", "panDates", "panOther", "panPhone", "panAddress", "picPictures"})
         put(name, 30, 350, 6400, 4600);
-    put("lblSortName1", 100, 4700, 900, 195);
+    // The captions below are wider than the design's so the desktop font fits them.
+    put("lblSortName1", 100, 4700, 1100, 195);
     put("lblSortName", 1100, 4700, 4000, 195);
-    put("lblLastModTime", 120, 4000, 1500, 195);
-    put("lblModTime", 1700, 3990, 2500, 195);
-    put("lblOutlookID", 120, 3700, 1500, 195);
-    put("lblOutlookIDNum", 1700, 3700, 3000, 195);
+    put("lblLastModTime", 120, 4000, 2400, 195);
+    put("lblModTime", 2600, 3990, 2500, 195);
+    put("lblOutlookID", 120, 3700, 2400, 195);
+    put("lblOutlookIDNum", 2600, 3700, 3000, 195);
     put("txtNotes", 50, 350, 6400, 4600);
     put("dtaGeneral", 4700, 6500, 1800, 255);
     put("cmdSortPic", 6520, 6480, 400, 275);

@@ -3,9 +3,12 @@
 #include "common/DbValues.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
+#include "common/NameCase.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
 #include "contacts/ContactEntryRules.h"
 #include "contacts/ContactNameKeys.h"
@@ -129,13 +132,6 @@ const Group kGroups[] = {
       {"txtOtherFaxNumber", "OtherFaxNumber", "Other Fax"},
       {"txtTelexNumber", "TelexNumber", "Telex"},
       {"txtPager", "PagerNumber", "Pager"}}},
-    {"Dates",
-     "",
-     {{"txtdob(0)", "Birthday", "Birthday"},
-      {"txtdob(1)", "DOB2", "Birthday 2"},
-      {"txtdob(2)", "DOB3", "Birthday 3"},
-      {"txtAnniversaryDate(0)", "ANNIVERSARYDATE1", "Anniversary"},
-      {"cboAnniversary(0)", "ANNIVERSARYREASON1", "Reason"}}},
     {"Other",
      "",
      {{"txtJobTitle", "JobTitle", "Job Title"},
@@ -267,6 +263,7 @@ void frmContacts::build()
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setIndentation(0);
+    m_tree->setUniformRowHeights(true);
     connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeNodeClicked(node); });
 
     const std::tuple<const char*, const char*, const char*, ContactView> views[] = {
@@ -285,7 +282,7 @@ void frmContacts::build()
     connect(button("cmdUCase", "Case",
                    " This button will automatically change the sort names into either Upper or Lower Case for "
                    "display purposes "),
-            &QPushButton::clicked, this, [this] { FillContactsTree(); });
+            &QPushButton::clicked, this, [this] { convertNameCase(); });
     connect(button("cmdCats", "Cats", " Click to Select Visible Categories "), &QPushButton::clicked, this,
             [this] { chooseCategories(); });
 
@@ -297,8 +294,9 @@ void frmContacts::build()
     m_tabs = new QTabWidget(this);
     add(m_tabs, QStringLiteral("SSTab1"));
     for (const auto& [caption, panel] : kTabs) {
-        QWidget* page = buildPage(QString::fromLatin1(caption).trimmed());
-        add(page, QString::fromLatin1(panel));
+        QWidget* page = buildPage(QString::fromLatin1(caption).trimmed(), QString::fromLatin1(panel));
+        m_pages.append(page);
+        page->installEventFilter(this);
         m_tabs->addTab(page, QString::fromLatin1(caption));
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { ShowInfo(index + 1); });
@@ -319,7 +317,8 @@ void frmContacts::build()
     connect(button("cmdRefresh", "Refresh", " Refreshes the database information "), &QPushButton::clicked, this,
             [this] { refreshContacts(); });
     button("cmdOutlook", "Outlook", " Link to the Outlook Contact ")->setEnabled(false);
-    button("cmdColor", "Colour", " Change Page Background Colour ")->setEnabled(false);
+    connect(button("cmdColor", "Colour", " Change Page Background Colour "), &QPushButton::clicked, this,
+            [this] { chooseColour(); });
 
     auto* searchLabel = new QLabel(QStringLiteral("Search"), this);
     add(searchLabel, QStringLiteral("lblSearch"));
@@ -366,6 +365,8 @@ void frmContacts::build()
             edit->installEventFilter(new KeyFilter(rule, *edit));
     }
     m_focus->watch(*control(QStringLiteral("txtNotes")));
+    for (const char* name : {"txtFullName", "txtSurname", "txtCompanyName", "txtLanguage"})
+        control(QLatin1String(name))->installEventFilter(this);
 
     // The entry boxes' own rules.
     auto* salutation = control<QComboBox>(QStringLiteral("cboSalutation"));
@@ -384,7 +385,10 @@ void frmContacts::build()
     m_data.setDatabaseName(data::appGlobals().ContactsDBPath);
     connect(&m_data, &common::DataControl::repositioned, this, [this] { repositioned(); });
     // A written or added row may change the last names the search reads.
-    connect(&m_data, &common::DataControl::written, this, [this] { m_lastNamesRead = false; });
+    connect(&m_data, &common::DataControl::written, this, [this] {
+        m_lastNamesRead = false;
+        m_treeRows.reset();
+    });
     connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
         dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -395,20 +399,32 @@ void frmContacts::build()
     resize(platform::twipsToPixels(QSize(16500, 10500), screen()));
 }
 
-QWidget* frmContacts::buildPage(const QString& page)
+QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
 {
-    auto* w = new QWidget;
+    // The page holds its panel and labels at the places the layout gives them; the panel lays out its boxes.
+    auto* container = new QWidget;
+    const auto own = [this, container](QWidget* w, const QString& name) {
+        w->setParent(container);
+        w->setObjectName(name);
+        m_controls.insert(name, w);
+        return w;
+    };
     if (page == QLatin1String("Notes")) {
-        auto* notes = new QPlainTextEdit;
-        notes->setObjectName(QStringLiteral("txtNotes"));
-        m_controls.insert(QStringLiteral("txtNotes"), notes);
-        return notes;
+        own(new QPlainTextEdit, panelName);
+        return container;
+    }
+    auto* w = own(new QWidget, panelName);
+    w->setAutoFillBackground(true);
+    if (page == QLatin1String("Pictures")) {
+        auto* grid = new QGridLayout(w);
+        grid->addWidget(new QLabel(QStringLiteral("The contact's picture sets are shown here.")), 0, 0);
+        return container;
+    }
+    if (page == QLatin1String("Dates")) {
+        buildDatesPanel(*w);
+        return container;
     }
     auto* grid = new QGridLayout(w);
-    if (page == QLatin1String("Pictures")) {
-        grid->addWidget(new QLabel(QStringLiteral("The contact's picture sets are shown here.")), 0, 0);
-        return w;
-    }
     int column = 0;
     int row = 0;
     const auto addBoxes = [this](QGridLayout& layout, const Group& g, int firstRow) {
@@ -450,19 +466,22 @@ QWidget* frmContacts::buildPage(const QString& page)
         }
     }
     if (page == QLatin1String("Name")) {
-        auto* sortCaption = new QLabel(QStringLiteral("Sort Name"));
-        sortCaption->setObjectName(QStringLiteral("lblSortName1"));
-        m_controls.insert(QStringLiteral("lblSortName1"), sortCaption);
-        auto* sortName = new QLabel;
-        sortName->setObjectName(QStringLiteral("lblSortName"));
-        m_controls.insert(QStringLiteral("lblSortName"), sortName);
-        auto* fileAs = new QLabel;
-        fileAs->setObjectName(QStringLiteral("lblFileAs"));
-        fileAs->hide();
-        m_controls.insert(QStringLiteral("lblFileAs"), fileAs);
-        grid->addWidget(sortCaption, row + 1, 0);
-        grid->addWidget(sortName, row + 1, 1);
-        grid->addWidget(fileAs, row + 2, 1);
+        own(new QLabel(QStringLiteral("Sort Name")), QStringLiteral("lblSortName1"));
+        own(new QLabel, QStringLiteral("lblSortName"));
+        own(new QLabel, QStringLiteral("lblFileAs"))->hide();
+    }
+    if (page == QLatin1String("Other")) {
+        // The modification time and the import key stand at the panel's foot.
+        const auto label = [this, w](const char* name, const QString& caption) {
+            auto* l = new QLabel(caption, w);
+            l->setObjectName(QLatin1String(name));
+            m_controls.insert(l->objectName(), l);
+            return l;
+        };
+        label("lblLastModTime", QStringLiteral("Last Modification Time:"));
+        m_binder.bind(label("lblModTime", {}), QStringLiteral("LastModificationTime"));
+        label("lblOutlookID", QStringLiteral("Outlook Import ID:"));
+        m_binder.bind(label("lblOutlookIDNum", {}), QStringLiteral("ENTRYID"));
     }
     if (page == QLatin1String("Address")) {
         // " As Postal " copies a home or business address into the postal one; the PO box stays.
@@ -490,7 +509,97 @@ QWidget* frmContacts::buildPage(const QString& page)
         grid->addWidget(copyButton("cmdBusAsPostal", "Business"), row + 1, 1);
     }
     grid->setRowStretch(grid->rowCount(), 1);
-    return w;
+    if (page == QLatin1String("Other"))
+        grid->setRowStretch(grid->rowCount(), 1); // room for the labels at the foot
+    return container;
+}
+
+void frmContacts::buildDatesPanel(QWidget& panel)
+{
+    auto* grid = new QGridLayout(&panel);
+    const auto add = [this](QWidget* w, const QString& name, const QString& field) {
+        w->setObjectName(name);
+        m_controls.insert(name, w);
+        m_binder.bind(w, field);
+        return w;
+    };
+    // The first of six fields has no number: DOBSURNAME, DOBSURNAME2 ... DOBSURNAME6.
+    const auto numbered = [](const char* stem, int i) {
+        return i == 0 ? QString::fromLatin1(stem) : QString::fromLatin1(stem) + QString::number(i + 1);
+    };
+    const auto heading = [](const char* text) {
+        auto* l = new QLabel(QLatin1String(text));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    int row = 0;
+    grid->addWidget(heading("Birthdays"), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Surname")), row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Other Name")), row, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Date")), row, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Email")), row, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Card")), row, 5);
+    ++row;
+    for (int i = 0; i < 6; ++i, ++row) {
+        grid->addWidget(add(new QLineEdit, arrayName("txtBirthdaySurName", i), numbered("DOBSURNAME", i)), row, 1);
+        grid->addWidget(add(new QLineEdit, arrayName("txtBirthdayOtherName", i), numbered("DOBOTHERNAME", i)), row, 2);
+        grid->addWidget(add(new QLineEdit, arrayName("txtdob", i),
+                            i == 0 ? QStringLiteral("Birthday") : QStringLiteral("DOB%1").arg(i + 1)),
+                        row, 3);
+        grid->addWidget(add(new QCheckBox, arrayName("chkAutoEmail", i), QStringLiteral("DOB%1EMAIL").arg(i + 1)), row,
+                        4);
+        grid->addWidget(add(new QCheckBox, arrayName("chkAutoCard", i), QStringLiteral("DOBCARD%1").arg(i + 1)), row,
+                        5);
+    }
+    grid->addWidget(heading("Anniversaries"), row, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Name")), row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Reason")), row, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Date")), row, 3);
+    ++row;
+    for (int i = 0; i < 6; ++i, ++row) {
+        grid->addWidget(
+            add(new QLineEdit, arrayName("txtAnnivSurName", i), QStringLiteral("ANNIVERSARYNAME%1").arg(i + 1)), row,
+            1);
+        auto* reason = new QComboBox;
+        reason->setEditable(true);
+        reason->setInsertPolicy(QComboBox::NoInsert);
+        grid->addWidget(add(reason, arrayName("cboAnniversary", i), QStringLiteral("ANNIVERSARYREASON%1").arg(i + 1)),
+                        row, 2);
+        grid->addWidget(
+            add(new QLineEdit, arrayName("txtAnniversaryDate", i), QStringLiteral("ANNIVERSARYDATE%1").arg(i + 1)), row,
+            3);
+        // Entering a reason makes its row the one the anniversary calendar writes to.
+        reason->lineEdit()->installEventFilter(this);
+    }
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+}
+
+void frmContacts::fillAnniversaryReasons()
+{
+    QStringList subjects;
+    if (auto opened = common::db::open(data::appGlobals().DataPath)) {
+        if (auto rows =
+                opened->openRecordset(QStringLiteral("SELECT [Subject] FROM [Subjects]"), dao::RecordsetType::Snapshot);
+            rows && rows->recordCount() > 0 && rows->moveFirst()) {
+            while (!rows->eof()) {
+                subjects.append(common::db::text(rows->value(0).valueOr(QVariant())));
+                if (!rows->moveNext())
+                    break;
+            }
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto* box = control<QComboBox>(arrayName("cboAnniversary", i));
+        const QString shown = box->currentText();
+        box->clear();
+        box->addItems(subjects);
+        box->setCurrentText(shown);
+    }
 }
 
 // ---- Loading and moving ----
@@ -508,6 +617,7 @@ QString rowSource(bool includeHidden, const QString& columns)
 void frmContacts::readRowSource()
 {
     m_lastNamesRead = false;
+    m_treeRows.reset();
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
     if (const dao::Status read = m_data.refresh(); !read.ok())
@@ -518,6 +628,15 @@ void frmContacts::open()
 {
     data::AppGlobals& g = data::appGlobals();
     g.EditMode = QStringLiteral("P");
+    g.ContactsUpperCase =
+        common::truthValue(common::ReadIniSetting(g.IniPath, QStringLiteral("Settings"),
+                                                  QStringLiteral("ContactsUpperCase"), QStringLiteral("True")))
+            .value_or(true);
+    const std::optional<QColor> stored =
+        common::ReadColourSetting(g.IniPath, QStringLiteral("ContactsBackColour"), g.DefaultBackColour);
+    m_backColour = stored ? *stored : palette().color(QPalette::Window);
+    GetColours();
+    fillAnniversaryReasons();
     readRowSource();
     common::paintControl(*control(QStringLiteral("cmdAll")), kChosenView);
     FillCategories();
@@ -577,6 +696,7 @@ void frmContacts::AddNewRecord()
         return;
     }
     m_lastNamesRead = false;
+    m_treeRows.reset();
     AllowInput();
     if (auto* surname = control(QStringLiteral("txtSurname")))
         surname->setFocus();
@@ -692,6 +812,10 @@ void frmContacts::AllowInput()
     m_tabs->setEnabled(on);
     for (const char* name : {"txtFullName", "panCheckBoxes"})
         control(QLatin1String(name))->setEnabled(on);
+    // Birthday mail goes out only where the program sends it.
+    for (int i = 0; i < 6; ++i)
+        control(arrayName("chkAutoEmail", i))->setEnabled(on && data::appGlobals().AutoEmail);
+    (void)common::ColourFormControls(*this);
     auto* picture = control<QLabel>(QStringLiteral("picImage"));
     picture->setText(on ? QString() : QStringLiteral("PLEASE NOTE:"));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -709,10 +833,13 @@ void frmContacts::ShowInfo(int tab)
 
 void frmContacts::FillContactsTree()
 {
-    const ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
-    if (read.error)
-        qWarning("contacts tree: %s", qPrintable(read.error->description));
-    const QList<common::RecordTreeNode> nodes = BuildContactTree(read.rows, m_view);
+    if (!m_treeRows) {
+        ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
+        if (read.error)
+            qWarning("contacts tree: %s", qPrintable(read.error->description));
+        m_treeRows = std::move(read.rows);
+    }
+    const QList<common::RecordTreeNode> nodes = BuildContactTree(*m_treeRows, m_view);
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     QList<QTreeWidgetItem*> items;
@@ -720,7 +847,8 @@ void frmContacts::FillContactsTree()
     QFont bold = m_tree->font();
     bold.setBold(true);
     for (const common::RecordTreeNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList(n.text));
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, n.text);
         item->setForeground(0, n.colour);
         if (n.header)
             item->setFont(0, bold);
@@ -871,8 +999,28 @@ void frmContacts::treeNodeClicked(QTreeWidgetItem* node)
 
 void frmContacts::place(const QString& name)
 {
-    if (QWidget* w = control(name); w && w->parentWidget() == this)
-        w->setGeometry(platform::twipsToPixels(m_rects.get(name).rounded(), screen()));
+    QWidget* w = control(name);
+    if (!w || !m_rects.contains(name))
+        return;
+    const QRect at = platform::twipsToPixels(m_rects.get(name).rounded(), screen());
+    if (w->parentWidget() == this) {
+        w->setGeometry(at);
+    } else if (m_pages.contains(w->parentWidget())) {
+        // Page controls are laid out in the tab control's coordinates; the page starts below the tab strip.
+        QWidget* page = w->parentWidget();
+        const QRect onPage = at.translated(-page->mapTo(m_tabs, QPoint(0, 0))).intersected(page->rect());
+        w->setGeometry(onPage.isValid() ? onPage : QRect());
+    } else if (w->parentWidget() && m_rects.contains(w->parentWidget()->objectName())) {
+        w->setGeometry(at.intersected(w->parentWidget()->rect()));
+    }
+}
+
+void frmContacts::placeOnPage(QWidget& page)
+{
+    for (QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        place(child->objectName());
+    for (const char* name : {"lblLastModTime", "lblModTime", "lblOutlookID", "lblOutlookIDNum"})
+        place(QLatin1String(name));
 }
 
 void frmContacts::SizePage()
@@ -882,12 +1030,108 @@ void frmContacts::SizePage()
     // The picture fills the area above the view buttons.
     m_rects.set(QStringLiteral("picImage"), TwipRect{0, 0, m_rects.get(QStringLiteral("TreeView")).width,
                                                      m_rects.get(QStringLiteral("cmdAll")).top});
-    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
-        place(it.key());
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        if (it.value()->parentWidget() == this)
+            place(it.key());
+    }
+    for (QWidget* page : std::as_const(m_pages))
+        placeOnPage(*page);
     // The tree keeps its border inside the window.
     QRect treeRect = m_tree->geometry();
     treeRect.moveLeft(0);
     m_tree->setGeometry(treeRect);
+}
+
+bool frmContacts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
+        placeOnPage(*static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        doubleClicked(watched->objectName());
+    } else if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < 6; ++i) {
+            if (watched != control<QComboBox>(arrayName("cboAnniversary", i))->lineEdit())
+                continue;
+            m_dateRow = i;
+            // The anniversary calendar stands beside the row being edited.
+            QWidget* calendar = control(QStringLiteral("cmdAnnivCal"));
+            QWidget* date = control(arrayName("txtAnniversaryDate", i));
+            if (calendar && date && calendar->parentWidget())
+                calendar->move(calendar->x(), date->mapTo(calendar->parentWidget(), QPoint(0, 0)).y());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmContacts::doubleClicked(const QString& name)
+{
+    if (name == QLatin1String("txtFullName")) {
+        UpdateRecord();
+    } else if (name == QLatin1String("txtSurname") || name == QLatin1String("txtCompanyName")) {
+        auto* box = control<QLineEdit>(name);
+        box->setText(common::ProperCaseName(box->text()));
+    } else if (name == QLatin1String("txtLanguage")) {
+        auto* box = control<QLineEdit>(name);
+        box->setText(languageAfterDoubleClick(box->text()));
+    }
+}
+
+// ---- Colours and name case ----
+
+void frmContacts::GetColours()
+{
+    QPalette own = palette();
+    own.setColor(QPalette::Window, m_backColour);
+    setPalette(own);
+    setAutoFillBackground(true);
+    for (const char* name : {"panPrivate", "panAddress", "panDates", "panOther", "panPhone", "panEmail",
+                             "panCheckBoxes", "picImage", "picPictures"}) {
+        if (QWidget* w = control(QLatin1String(name))) {
+            common::paintControl(*w, m_backColour);
+            w->setAutoFillBackground(true);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        for (const char* stem : {"imgOther", "txtCaption"}) {
+            if (QWidget* w = control(arrayName(stem, i)))
+                common::paintControl(*w, m_backColour);
+        }
+    }
+}
+
+void frmContacts::chooseColour()
+{
+    const QColor chosen = dialogs::chooseColour({m_backColour});
+    if (!chosen.isValid())
+        return;
+    m_backColour = chosen;
+    GetColours();
+    (void)common::WriteIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
+                                  QStringLiteral("ContactsBackColour"), QString::number(common::ColourNumber(chosen)));
+    m_tree->setFocus();
+    if (m_data.hasRow())
+        m_data.moveToKey(currentId());
+}
+
+void frmContacts::convertNameCase()
+{
+    // The shown contact's edits go in first; afterwards it is read again, so its old full name is not written
+    // back over the converted one.
+    if (m_data.hasRow() && !m_data.updateRecord().ok())
+        return;
+    const qint64 id = currentId();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const dao::Status converted = common::ConvertNameCase();
+    QApplication::restoreOverrideCursor();
+    if (!converted.ok())
+        dialogs::message(QStringLiteral("The names could not all be converted:\n") + converted.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    readRowSource();
+    if (id > 0)
+        m_data.moveToKey(id);
+    FillContactsTree();
+    FillCategories();
+    m_tree->setFocus();
 }
 
 void frmContacts::resizeEvent(QResizeEvent* event)

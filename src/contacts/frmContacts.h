@@ -5,6 +5,7 @@
 #include "contacts/ContactTree.h"
 #include "contacts/ContactsLayout.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 
@@ -40,6 +41,9 @@ public:
     }
     [[nodiscard]] QTreeWidget* tree() const { return m_tree; }
     [[nodiscard]] ContactView view() const { return m_view; }
+    [[nodiscard]] QColor backColour() const { return m_backColour; }
+    // The birthday or anniversary row (0 to 5) last entered on the Dates page.
+    [[nodiscard]] int dateRow() const { return m_dateRow; }
 
     // ---- What the openers call ----
     // The accounts windows show hidden contacts too.
@@ -70,15 +74,26 @@ public:
     void SizePage();
     // Warns when more than one contact has the full name shown.
     void CheckForDuplicates();
+    // Paints the panels and picture boxes with the window's background colour.
+    void GetColours();
+    // Colour button: asks for a background colour, applies and stores it.
+    void chooseColour();
+    // Case button: every name of the books in the stored case, then the shown contact read again.
+    void convertNameCase();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
 private:
     void build();
-    QWidget* buildPage(const QString& page);
+    QWidget* buildPage(const QString& page, const QString& panelName);
+    void buildDatesPanel(QWidget& panel);
+    void fillAnniversaryReasons();
+    void doubleClicked(const QString& name);
+    void placeOnPage(QWidget& page);
     void open();
     void repositioned();
     void treeNodeClicked(QTreeWidgetItem* node);
@@ -96,9 +111,16 @@ private:
     QHash<QString, QWidget*> m_controls;
     QTreeWidget* m_tree = nullptr;
     QTabWidget* m_tabs = nullptr;
+    // The tab pages; the controls on them are placed in the tab control's coordinates.
+    QList<QWidget*> m_pages;
+    QColor m_backColour;
+    int m_dateRow = 0;
     LayoutRects m_rects;
     ContactView m_view = ContactView::All;
     bool m_treeFilled = false;
+    // The visible contacts as the tree last read them; dropped whenever the window writes or reads its rows
+    // afresh, so a change of view builds from them without reading again.
+    std::optional<QList<ContactTreeRow>> m_treeRows;
     bool m_includeHidden = false;
 };
 

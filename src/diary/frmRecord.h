@@ -2,6 +2,7 @@
 
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/RecordForms.h"
 #include "diary/series/SeriesWriter.h"
 
 #include <QDate>
@@ -51,6 +52,8 @@ struct DiaryHost
     std::function<void(QDialog& editor)> showModal{};
     // Prints a document as one job; default the system's printer.
     std::function<void(const QTextDocument& document)> printDocument{};
+    // What the record forms the editor opens (the contact) may ask of the main window: its timers above all.
+    std::function<common::RecordFormContext()> recordFormContext{};
 };
 
 // The editor's host; the main window fills it.

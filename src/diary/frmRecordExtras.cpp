@@ -90,7 +90,8 @@ void frmRecord::cmdContact_Click()
     const QString editMode = g.EditMode;
     const qint64 currentRecord = g.CurrentRecordID;
     g.EditMode = QStringLiteral("P");
-    common::RecordFormContext context;
+    const DiaryHost& host = diaryHost();
+    common::RecordFormContext context = host.recordFormContext ? host.recordFormContext() : common::RecordFormContext{};
     context.parent = this;
     (void)(*open)(context, id);
     g.EditMode = editMode;

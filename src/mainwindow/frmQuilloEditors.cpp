@@ -28,6 +28,7 @@ void frmQuillo::prepareDiaryHost()
     host.mainWindow = this;
     host.now = [this] { return now(); };
     host.programFolder = m_services.programFolder;
+    host.recordFormContext = [this] { return recordFormContext(); };
 }
 
 void frmQuillo::ShowCalendarWindow()

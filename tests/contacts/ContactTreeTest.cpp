@@ -146,6 +146,18 @@ TEST_F(ContactTreeTest, FirmPersonsFollowTheFirmAndTakeItsTag)
     EXPECT_EQ(tree(ContactView::Private).join(u'|'), QStringLiteral("#A|Ash, Bea=%1").arg(bea));
 }
 
+TEST_F(ContactTreeTest, AFirmsOwnPersonIsListedInAllButSkippedInBusiness)
+{
+    const int firm = add({"KITE LTD", false, "Kite Ltd", "Ada Hollis", {}, "Ada", "Hollis"});
+    const int ada = add({"HOLLIS, Ada", true, "Kite Ltd", "Ada Hollis", {}, "Ada", "Hollis"});
+
+    // Ada has her own entry and stands under the firm twice: as the firm's own person and as herself.
+    EXPECT_EQ(tree(ContactView::All).join(u'|'),
+              QStringLiteral("#H|HOLLIS, Ada=%1|#K|KITE LTD=|-   Ada Hollis=%2|-   Ada Hollis=%1").arg(ada).arg(firm));
+    EXPECT_EQ(tree(ContactView::Business).join(u'|'), QStringLiteral("#K|Kite Ltd="))
+        << "both persons equal the firm's own name; the tag is emptied all the same";
+}
+
 TEST_F(ContactTreeTest, CategoryViewListsEachCategoryOnceWithItsContacts)
 {
     add({"Nobody"}); // no category: a heading of its own, listing the contacts of the empty one

@@ -1,16 +1,22 @@
 #include "contacts/frmContacts.h"
 
+#include "common/SettingsFile.h"
 #include "contacts/ContactForms.h"
+#include "contacts/ContactsLayout.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -29,6 +35,7 @@ protected:
         ASSERT_TRUE(testdb::makeDatabase(m_path, data::DatabaseFile::Contacts));
         data::appGlobals().ContactsDBPath = m_path;
         data::appGlobals().ContactsUpperCase = true;
+        data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
     }
     qint64 contact(const QString& last, const QString& first, const QVariant& category = QVariant())
     {
@@ -143,6 +150,167 @@ TEST_F(frmContactsTest, SalutationSetsGender)
     pick("Mr and Mrs.");
     EXPECT_EQ(form.control<QComboBox>("cboGender")->currentText(), "N/A");
     EXPECT_EQ(form.control<QLineEdit>("txtSpouse")->text(), "N/A");
+}
+
+TEST_F(frmContactsTest, DoubleClicksCapitaliseRebuildAndAddTheLanguage)
+{
+    contact("Adams", "Bo");
+    frmContacts form;
+    const auto doubleClick = [&form](const char* box) {
+        QTest::mouseDClick(form.control<QLineEdit>(QLatin1String(box)), Qt::LeftButton);
+        return form.control<QLineEdit>(QLatin1String(box))->text();
+    };
+    struct Language
+    {
+        const char* before;
+        const char* after;
+    };
+    for (const Language& c : {Language{"", "English"}, Language{"French", "FrenchEnglish"},
+                              Language{"English (UK)", "English (UK)"}, Language{"english", "englishEnglish"}}) {
+        form.control<QLineEdit>("txtLanguage")->setText(QLatin1String(c.before));
+        EXPECT_EQ(doubleClick("txtLanguage"), QLatin1String(c.after)) << c.before;
+    }
+    form.control<QLineEdit>("txtSurname")->setText("mcdonald");
+    EXPECT_EQ(doubleClick("txtSurname"), "McDonald");
+    form.control<QLineEdit>("txtCompanyName")->setText("harbour supplies");
+    EXPECT_EQ(doubleClick("txtCompanyName"), "Harbour Supplies");
+
+    form.control<QLineEdit>("txtFirstName")->setText("Bea");
+    EXPECT_EQ(doubleClick("txtFullName"), "MCDONALD, Bea") << "the full name is rebuilt from the name boxes";
+    EXPECT_EQ(form.control<QLabel>("lblSortName")->text(), "MCDONALD, Bea");
+}
+
+TEST_F(frmContactsTest, ColourDialogPaintsAndStoresOnlyWhenAColourIsChosen)
+{
+    contact("Adams", "Bo");
+    frmContacts form;
+    const QColor before = form.backColour();
+    {
+        testsupport::ScriptedAnswers script;
+        script.cancel(testsupport::DialogKind::Colour);
+        form.control<QPushButton>("cmdColor")->click();
+        ASSERT_EQ(script.calls().size(), 1U);
+        EXPECT_EQ(script.calls()[0].colour, before) << "the dialog opens on the window's colour";
+    }
+    EXPECT_EQ(form.backColour(), before);
+    EXPECT_EQ(common::ReadIniSetting(data::appGlobals().IniPath, "Settings", "ContactsBackColour", "none"), "none");
+
+    {
+        testsupport::ScriptedAnswers script;
+        script.colour(QColor(0x10, 0x20, 0x30));
+        form.control<QPushButton>("cmdColor")->click();
+    }
+    EXPECT_EQ(form.backColour(), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(form.control("panAddress")->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(common::ReadIniSetting(data::appGlobals().IniPath, "Settings", "ContactsBackColour", ""),
+              QString::number(0x302010));
+    EXPECT_EQ(form.control<QLineEdit>("txtSurname")->palette().color(QPalette::Base), QColor(Qt::white))
+        << "entry boxes keep the field colour";
+
+    frmContacts again;
+    EXPECT_EQ(again.backColour(), QColor(0x10, 0x20, 0x30)) << "the next load applies the stored colour";
+}
+
+TEST_F(frmContactsTest, CaseButtonConvertsTheBookAndShowsTheConvertedContact)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
+                                                             {data::DatabaseFile::Movies, &g.MovieDBPath},
+                                                             {data::DatabaseFile::Books, &g.BooksDBPath},
+                                                             {data::DatabaseFile::Music, &g.MusicDBPath}};
+    int n = 0;
+    for (const auto& [file, path] : books) {
+        *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
+        ASSERT_TRUE(testdb::makeDatabase(*path, file));
+    }
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "ContactsUpperCase", "False").ok());
+    const qint64 adams = contact("Adams", "Bo");
+    contact("Quill", "Mara");
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(adams));
+        EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "ADAMS, Bo");
+        testsupport::ScriptedAnswers script; // no message expected
+        form.control<QPushButton>("cmdUCase")->click();
+        EXPECT_EQ(form.navigator().currentKey(), adams);
+        EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "Adams, Bo");
+        EXPECT_TRUE(treeTexts(form).contains("Quill, Mara"));
+        form.close();
+    }
+    const QList<QVariantMap> rows = testdb::rows(m_path, "SELECT [Fullname],[SORTNAME] FROM [Contacts] ORDER BY [ID]");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]["FULLNAME"].toString(), "Adams, Bo") << "closing does not write the old full name back";
+    EXPECT_EQ(rows[0]["SORTNAME"].toString(), "Adams, Bo");
+    EXPECT_EQ(rows[1]["FULLNAME"].toString(), "Quill, Mara");
+}
+
+TEST_F(frmContactsTest, DatesPageBindsEveryBirthdayAndAnniversaryRow)
+{
+    const QString data = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(data, data::DatabaseFile::Main));
+    data::appGlobals().DataPath = data;
+    const int subjects = testdb::rows(data, "SELECT [Subject] FROM [Subjects]").size();
+    const qint64 id = testdb::insert(m_path, "Contacts",
+                                     {{"LastName", "ADAMS"},
+                                      {"SORTNAME", "ADAMS"},
+                                      {"Private", true},
+                                      {"Invisible", false},
+                                      {"DOBSURNAME", "Adams"},
+                                      {"DOBOTHERNAME6", "Kit"},
+                                      {"DOB6EMAIL", true},
+                                      {"DOBCARD3", true},
+                                      {"ANNIVERSARYNAME6", "Bo and Cy"},
+                                      {"ANNIVERSARYREASON6", "Wedding"}});
+    data::appGlobals().AutoEmail = false;
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(id));
+    EXPECT_EQ(form.control<QLineEdit>("txtBirthdaySurName(0)")->text(), "Adams");
+    EXPECT_EQ(form.control<QLineEdit>("txtBirthdayOtherName(5)")->text(), "Kit");
+    EXPECT_TRUE(form.control<QCheckBox>("chkAutoEmail(5)")->isChecked());
+    EXPECT_TRUE(form.control<QCheckBox>("chkAutoCard(2)")->isChecked());
+    EXPECT_EQ(form.control<QLineEdit>("txtAnnivSurName(5)")->text(), "Bo and Cy");
+    EXPECT_EQ(form.control<QComboBox>("cboAnniversary(5)")->currentText(), "Wedding");
+    EXPECT_EQ(form.control<QComboBox>("cboAnniversary(0)")->count(), subjects) << "every subject is a reason";
+    EXPECT_FALSE(form.control("chkAutoEmail(0)")->isEnabled()) << "no birthday mail without AutoEmail";
+
+    form.show();
+    form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(form.control<QComboBox>("cboAnniversary(3)")->lineEdit(), &focusIn);
+    EXPECT_EQ(form.dateRow(), 3);
+
+    form.control<QLineEdit>("txtdob(4)")->setText("01/02/2001");
+    form.control<QLineEdit>("txtAnniversaryDate(2)")->setText("03/04/2005");
+    ASSERT_TRUE(form.SaveContact());
+    const QVariantMap row = testdb::rows(m_path, "SELECT [DOB5],[ANNIVERSARYDATE3] FROM [Contacts]").value(0);
+    EXPECT_EQ(row["DOB5"].toString(), "01/02/2001");
+    EXPECT_EQ(row["ANNIVERSARYDATE3"].toString(), "03/04/2005");
+}
+
+TEST_F(frmContactsTest, TabPanelsStandWhereTheLayoutPutsThem)
+{
+    contact("Adams", "Bo");
+    frmContacts form;
+    form.resize(1200, 800);
+    form.show();
+    QApplication::processEvents();
+    auto* tabs = form.control<QTabWidget>("SSTab1");
+    for (int i : {0, 5}) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* panel = form.control(i == 0 ? "panPrivate" : "panOther");
+        const QRect inTabs(panel->mapTo(tabs, QPoint(0, 0)), panel->size());
+        const QRect wanted = tabs->rect();
+        // Design places: 50 (Name) or 30 twips in, ending 100 or 130 twips short of the tab control's edge.
+        EXPECT_GT(inTabs.left(), 0);
+        EXPECT_LE(inTabs.left(), 10);
+        EXPECT_LT(inTabs.right(), wanted.right());
+        EXPECT_GT(inTabs.right(), wanted.right() - 20);
+        EXPECT_GT(panel->height(), tabs->height() / 2);
+    }
+    QWidget* mod = form.control("lblLastModTime");
+    EXPECT_EQ(mod->parentWidget(), form.control("panOther"));
+    EXPECT_GT(mod->y(), form.control("panOther")->height() - 40) << "the modification time sits at the panel's foot";
 }
 
 TEST_F(frmContactsTest, DeleteRemovesOnlyThatContactsPictureSets)

@@ -158,10 +158,22 @@ TEST_F(RecordEventExtrasTest, ChoosingBirthdayEmptiesAndClosesDateTo)
 TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
 {
     QList<qint64> opened;
-    const common::ScopedRecordForm contacts("P", [&opened](const common::RecordFormContext&, qint64 id) {
+    QStringList timers;
+    diary::diaryHost().recordFormContext = [&timers] {
+        common::RecordFormContext context;
+        context.pauseTimers = [&timers] { timers << "pause"; };
+        context.resumeTimers = [&timers] { timers << "resume"; };
+        return context;
+    };
+    const common::ScopedRecordForm contacts("P", [&opened](const common::RecordFormContext& context, qint64 id) {
         opened << id;
         EXPECT_EQ(data::appGlobals().EditMode, "P");
         data::appGlobals().CurrentRecordID = id; // as a record form does
+        // as the contacts form does: the main window's timers rest while it is open
+        if (context.pauseTimers && context.resumeTimers) {
+            context.pauseTimers();
+            context.resumeTimers();
+        }
         return id;
     });
     const qint64 without = birthday();
@@ -175,6 +187,8 @@ TEST_F(RecordEventExtrasTest, GoToContactOpensTheEventsContactOnly)
     EXPECT_EQ(data::appGlobals().CurrentRecordID, with) << "the main window finds the event, not the contact";
     close();
     EXPECT_EQ(opened, QList<qint64>{42});
+    EXPECT_EQ(timers, QStringList({"pause", "resume"})) << "the opener gets the main window's timers";
+    diary::diaryHost().recordFormContext = nullptr;
 }
 
 TEST_F(RecordEventExtrasTest, ThePictureSitsTopRightWithinItsLimitsAndAMissingFileShowsADefault)
