@@ -1,9 +1,17 @@
 // The transfer window's preview list at the size of the widest preview: 20,000 contacts by the 108 contact
 // columns, filled in one batch and painted once. Aim: under 500 ms.
+// The diary import: 20,000 appointments of a file into a table of 50,000. Aim: under 2 s.
+// The comma-separated contacts import: 20,000 contacts into an empty book. Aim: under 2 s.
+#include "SchemaFile.h"
+#include "exchange/CsvContacts.h"
+#include "exchange/DiaryExchange.h"
 #include "exchange/PreviewList.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -54,5 +62,85 @@ void BM_PreviewListFill20000x108(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(list.rowCount());
 }
 BENCHMARK(BM_PreviewListFill20000x108)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Reading the file, the one read of the table for the duplicate test and the 20,000 new rows.
+void BM_ImportAppointments20000Into50000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
+    {
+        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Main);
+        (void)db->beginTrans();
+        for (int i = 0; i < 50000; ++i) {
+            (void)db->execute(
+                QStringLiteral("INSERT INTO [APPOINTMENTS] ([DATE],[DAY],[APPTIME],[APPOINTMENT]) VALUES (?,?,?,?)"),
+                {QDate(2000, 1, 1).addDays(i % 9000), QStringLiteral("Mon"), QStringLiteral("10:00 AM"),
+                 QStringLiteral("Held appointment %1").arg(i)});
+        }
+        (void)db->commitTrans();
+    }
+    QList<QStringList> rows;
+    for (int i = 0; i < 20000; ++i) {
+        const QDate date = QDate(2030, 1, 1).addDays(i % 3000);
+        rows.append({date.toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("Tue"), QStringLiteral("09:15 AM"),
+                     QStringLiteral("Imported appointment %1 with the family").arg(i), QStringLiteral("False"),
+                     QStringLiteral("False")});
+    }
+    const QByteArray file = exchange::writeDiaryFile(exchange::DiaryKind::Appointments, rows);
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZELTO.MDB"));
+        QFile::remove(path);
+        QFile::copy(base, path);
+        auto db = dao::Engine::instance().openDatabase(path);
+        state.ResumeTiming();
+        const auto records =
+            exchange::readDiaryFile(exchange::DiaryKind::Appointments, file, QStringLiteral("mm/dd/yyyy")).records;
+        added = exchange::importAppointments(*db, records).added;
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_ImportAppointments20000Into50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportCsvContacts20000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
+    (void)benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("people.csv"));
+    {
+        QFile out(csv);
+        (void)out.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 20000; ++i) {
+            QStringList values(87);
+            values[0] = QStringLiteral("Mr");
+            values[1] = QStringLiteral("Given%1").arg(i);
+            values[3] = QStringLiteral("Surname%1").arg(i);
+            values[8] = QStringLiteral("%1 High Street").arg(i);
+            values[36] = QStringLiteral("555-%1").arg(i);
+            values[51] = QStringLiteral("03/04/1970");
+            values[55] = QStringLiteral("person%1@example.org").arg(i);
+            values[56] = QStringLiteral("Given%1 Surname%1").arg(i);
+            QString line;
+            for (const QString& v : values)
+                line += u'"' + v + QStringLiteral("\",");
+            line.chop(1);
+            out.write(line.toLatin1() + "\r\n");
+        }
+    }
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::copy(base, path);
+        auto db = dao::Engine::instance().openDatabase(path);
+        state.ResumeTiming();
+        added = exchange::importCsvContacts(*db, csv, exchange::CsvContactLayout::PhoneBook, false).added;
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_ImportCsvContacts20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

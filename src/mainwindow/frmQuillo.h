@@ -60,6 +60,9 @@ struct MainWindowServices
     std::function<bool(frmQuillo& window)> askAdminPassword{};
     // Shows a record form modally and returns when it has closed; default exec().
     std::function<void(QDialog& form)> showRecordForm{};
+    // Shows the transfer window modally; `outlookImport` opens it on the store's contacts, ready to import.
+    // Default none: the Export/Import command does nothing. The program passes it in.
+    std::function<void(frmQuillo& window, bool outlookImport)> showTransfer{};
 };
 
 // The main window: the due lists of the chosen period, the clock and the appointment reminder, the checks for
@@ -132,6 +135,13 @@ public:
     // ---- Commands ----
     // The settings dialog of the Setup command (see MainWindowServices::showSettings).
     void setSetupDialog(std::function<void(frmQuillo& window)> show) { m_services.showSettings = std::move(show); }
+    // The transfer window of the Export/Import command (see MainWindowServices::showTransfer).
+    void setTransferWindow(std::function<void(frmQuillo& window, bool outlookImport)> show)
+    {
+        m_services.showTransfer = std::move(show);
+    }
+    // The Export/Import command: the transfer window, then the subjects and the due lists read again.
+    void mnuExportImport_Click(bool outlookImport = false);
     void runCommand(mainwindow::Command command);
     // Toolbar buttons 1 to `count` take `enabled`.
     void DisableButtons(int count, bool enabled);

@@ -310,8 +310,8 @@ void frmQuillo::categoryClicked(int index)
     DisplayCategory(categoryTags().at(index));
     if (m_globals.SectionCode != u"P")
         return;
-    // The transfer window is not part of this program yet: a Yes imports nothing.
-    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(), [] {});
+    (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
+                                      [this] { mnuExportImport_Click(true); });
     if (m_subjects->grid().model().recordCount() == 0)
         showMissingContactsNote();
 }

@@ -175,8 +175,10 @@ void frmQuillo::runCommand(Command command)
     case Command::WindowColour:
         chooseColour();
         break;
-    case Command::Administration:
     case Command::ExportImport:
+        mnuExportImport_Click();
+        break;
+    case Command::Administration:
     case Command::MessagesSent:
         mnuMessages_Click(mainwindow::MessageList::Sent);
         break;
@@ -202,6 +204,15 @@ void frmQuillo::printCommand(Command command)
         m_globals.SectionCode = *section;
     if (const mainwindow::ReportPrinter& print = mainwindow::reportPrinter())
         print({command, static_cast<double>(m_grids->grid(mainwindow::DueGrid::Appointments).rowHeightTwips())});
+}
+
+void frmQuillo::mnuExportImport_Click(bool outlookImport)
+{
+    if (!m_services.showTransfer)
+        return;
+    m_services.showTransfer(*this, outlookImport);
+    GetSubjectList();
+    RefreshData();
 }
 
 void frmQuillo::Zeltoquiet()

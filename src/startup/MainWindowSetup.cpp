@@ -1,5 +1,6 @@
 #include "startup/MainWindowSetup.h"
 
+#include "exchange/frmImportEvents.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/frmQuillo.h"
 
@@ -21,6 +22,14 @@ void showSetupOver(frmQuillo& window)
 {
     frmSetup dialog(setupHostOf(window), &window);
     dialog.exec();
+}
+
+void showTransferOver(frmQuillo& window, bool outlookImport)
+{
+    exchange::TransferHost host;
+    host.mainWindow = &window;
+    host.busy = &window.busyProgress();
+    exchange::showTransferWindow(std::move(host), outlookImport);
 }
 
 } // namespace startup

@@ -13,4 +13,8 @@ namespace startup {
 // The main window's Setup command: the settings dialog, modal over the window.
 void showSetupOver(frmQuillo& window);
 
+// The main window's Export/Import command: the transfer window, modal over the window, with the window's busy
+// indicator.
+void showTransferOver(frmQuillo& window, bool outlookImport);
+
 } // namespace startup

@@ -63,6 +63,8 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
             [this] {
                 m_mainWindow = &static_cast<frmQuillo&>(mainwindow::LoadMainWindow());
                 m_mainWindow->setSetupDialog([](frmQuillo& window) { showSetupOver(window); });
+                m_mainWindow->setTransferWindow(
+                    [](frmQuillo& window, bool outlookImport) { showTransferOver(window, outlookImport); });
                 // The main window's first activation ends the splash.
                 QObject::connect(m_mainWindow, &frmQuillo::activated, &m_splash, &QWidget::close);
                 return m_mainWindow.data();

@@ -1,0 +1,718 @@
+#include "exchange/frmImportEvents.h"
+
+#include "common/AlertSounds.h"
+#include "common/BusyProgress.h"
+#include "common/DbValues.h"
+#include "common/FormHelpers.h"
+#include "common/OutlookHelpers.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "common/frmInformation.h"
+#include "data/Globals.h"
+#include "data/basDatabase.h"
+#include "exchange/ExchangeFiles.h"
+#include "exchange/PreviewList.h"
+#include "platform/AppHome.h"
+#include "platform/Launcher.h"
+#include "platform/MailLink.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace exchange {
+
+namespace {
+
+const QString kSecurityNote = QStringLiteral(
+    "Outlook Security may ask for access, therefore tick the Allow Access box, select the duration and click the "
+    "Yes button. Contacts appearing in the list are either NEW contacts created in Outlook or amended existing "
+    "ones.");
+const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "
+                                          "THE FILE WAS CREATED WITH THIS SOFTWARE VERSION");
+const QString kNoFile = QStringLiteral("File Does not exist");
+
+bool featureOn(const char* name)
+{
+    const int index = common::featureIndex(QString::fromLatin1(name));
+    return index < 0 || data::appGlobals().FeatureFlags.at(static_cast<std::size_t>(index));
+}
+
+QToolButton* pictureButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumSize(platform::twipsToPixels(645), platform::twipsToPixels(500));
+    return button;
+}
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QString folderOf(const TransferHost& host)
+{
+    return host.programFolder.isEmpty() ? platform::appHome() : host.programFolder;
+}
+
+} // namespace
+
+frmImportEvents::frmImportEvents(TransferHost host, QWidget* parent)
+    : QDialog(parent), m_host(std::move(host)), m_folder(folderOf(m_host))
+{
+    setObjectName(QStringLiteral("frmImportEvents"));
+    setWindowTitle(QStringLiteral("IMPORT DATA"));
+    setModal(true);
+    buildControls();
+    installDiaryRoutines();
+    loadWindow();
+}
+
+frmImportEvents::~frmImportEvents() = default;
+
+void frmImportEvents::buildControls()
+{
+    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Category"), this);
+    cboCategory = new QComboBox(this);
+    cboCategory->setObjectName(QStringLiteral("cboCategory"));
+    cboCategory->setMinimumWidth(platform::twipsToPixels(1785));
+    Label3->setBuddy(cboCategory);
+
+    SSFrame1 = new QGroupBox(this);
+    SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
+    auto* frameLayout = new QHBoxLayout(SSFrame1);
+    frameLayout->setContentsMargins(4, 2, 4, 2);
+    optPort[0] = new QRadioButton(QStringLiteral("&Export"), SSFrame1);
+    optPort[0]->setObjectName(QStringLiteral("optPort0"));
+    optPort[0]->setToolTip(QStringLiteral(" Export the Data by Category "));
+    optPort[1] = new QRadioButton(QStringLiteral("I&mport"), SSFrame1);
+    optPort[1]->setObjectName(QStringLiteral("optPort1"));
+    optPort[1]->setToolTip(QStringLiteral(" Import the Data by Category"));
+    optPort[0]->setChecked(true);
+    frameLayout->addWidget(optPort[0]);
+    frameLayout->addWidget(optPort[1]);
+
+    chkGridLines = new QCheckBox(QStringLiteral("&Grid Lines"), this);
+    chkGridLines->setObjectName(QStringLiteral("chkGridLines"));
+    chkGridLines->setChecked(true);
+
+    cmdEmail = pictureButton(QStringLiteral("cmdEmail"), QStringLiteral("Email"), this);
+    cmdEmail->setToolTip(QStringLiteral(" Email the data "));
+    cmdImport = pictureButton(QStringLiteral("cmdImport"), QStringLiteral("Import"), this);
+    cmdInfo = pictureButton(QStringLiteral("cmdInfo"), QStringLiteral("Info"), this);
+    cmdInfo->setToolTip(QStringLiteral(" Displays or Closes Information "));
+    cmdOutlook = pictureButton(QStringLiteral("cmdOutlook"), QStringLiteral("Outlook"), this);
+    cmdOutlook->setVisible(false);
+
+    lblSubjects = label(QStringLiteral("lblSubjects"), QStringLiteral("Subjects"), this);
+    cboSubjects = new QComboBox(this);
+    cboSubjects->setObjectName(QStringLiteral("cboSubjects"));
+    cboSubjects->setMinimumWidth(platform::twipsToPixels(2235));
+    lblSubjects->setBuddy(cboSubjects);
+    lblSubjects->setVisible(false);
+    cboSubjects->setVisible(false);
+
+    Label2 = label(QStringLiteral("Label2"), QString(), this);
+    lblRecords = label(QStringLiteral("lblRecords"), QStringLiteral("0"), this);
+    lblRecords->setStyleSheet(QStringLiteral("color: blue;"));
+    lblRecords->setMinimumWidth(platform::twipsToPixels(645));
+    chkRecords = new QCheckBox(QStringLiteral("&Check All Records"), this);
+    chkRecords->setObjectName(QStringLiteral("chkRecords"));
+    chkRecords->setToolTip(QStringLiteral("Check or Uncheck all records"));
+    chkRecords->setChecked(true);
+    lblUncheck =
+        label(QStringLiteral("lblUncheck"), QStringLiteral("Check those records that you  wish to be exported"), this);
+    lblUncheck->setStyleSheet(QStringLiteral("color: blue;"));
+    lblUncheck->setVisible(false);
+    lblInfo = label(QStringLiteral("lblInfo"), QString(), this);
+    lblInfo->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold; font-family: Arial;"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setMinimumHeight(platform::twipsToPixels(435));
+    lvExport = new PreviewList(this);
+    lvExport->setObjectName(QStringLiteral("lvExport"));
+    lvExport->setGridLines(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label3);
+    top->addWidget(cboCategory);
+    top->addWidget(SSFrame1);
+    top->addWidget(chkGridLines);
+    top->addStretch(1);
+    top->addWidget(cmdEmail);
+    top->addWidget(cmdImport);
+    top->addWidget(cmdInfo);
+    top->addWidget(cmdOutlook);
+
+    auto* second = new QHBoxLayout;
+    second->addWidget(lblSubjects);
+    second->addWidget(cboSubjects);
+    second->addStretch(1);
+    second->addWidget(Label2);
+    second->addWidget(lblRecords);
+
+    auto* third = new QHBoxLayout;
+    third->addWidget(lblUncheck);
+    third->addStretch(1);
+    third->addWidget(chkRecords);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(top);
+    layout->addLayout(second);
+    layout->addLayout(third);
+    layout->addWidget(lblInfo);
+    layout->addWidget(lvExport, 1);
+    resize(platform::twipsToPixels(8220), platform::twipsToPixels(6135));
+
+    connect(cboCategory, &QComboBox::activated, this, [this] { cboCategory_Click(); });
+    connect(cboSubjects, &QComboBox::activated, this, [this] { cboSubjects_Click(); });
+    for (QRadioButton* option : optPort)
+        connect(option, &QRadioButton::clicked, this, [this] { optPort_Click(); });
+    connect(chkGridLines, &QCheckBox::clicked, this, [this](bool on) { lvExport->setGridLines(on); });
+    connect(chkRecords, &QCheckBox::clicked, this, [this](bool on) { SetAllChecks(on); });
+    connect(cmdImport, &QToolButton::clicked, this, [this] { cmdImport_Click(); });
+    connect(cmdInfo, &QToolButton::clicked, this, [this] { cmdInfo_Click(); });
+    connect(cmdEmail, &QToolButton::clicked, this, [this] { cmdEmail_Click(); });
+    connect(cmdOutlook, &QToolButton::clicked, this, [this] { cmdOutlook_Click(); });
+    connect(lvExport, &PreviewList::clicked, this, [this] { lvExport_Click(); });
+    connect(lvExport, &PreviewList::rowClicked, this, [this](qsizetype row) { lvExport_ItemClick(row); });
+}
+
+void frmImportEvents::loadWindow()
+{
+    if (m_host.mainWindow)
+        common::PlaceChildForm(*this, *m_host.mainWindow);
+    GetSubjects(true);
+    TransferSwitches switches;
+    switches.appointments = featureOn("Appointments");
+    switches.books = featureOn("Books");
+    switches.contacts = featureOn("Contacts");
+    switches.events = featureOn("Events");
+    switches.movies = featureOn("Movies");
+    switches.music = featureOn("Music");
+    switches.recipes = featureOn("Recipes");
+    const QString client = switches.contacts ? emailClient() : QString();
+    {
+        const QSignalBlocker block(cboCategory);
+        cboCategory->clear();
+        cboCategory->addItems(transferCategories(switches, client));
+        cboCategory->setCurrentIndex(0);
+    }
+    cboCategory_Click();
+    DisplayOptions();
+}
+
+QString frmImportEvents::emailClient() const
+{
+    return common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"), QStringLiteral("EmailClient"),
+                                  {});
+}
+
+QString frmImportEvents::category() const
+{
+    return cboCategory->currentText();
+}
+
+Direction frmImportEvents::direction() const
+{
+    return optPort[0]->isChecked() ? Direction::Export : Direction::Import;
+}
+
+void frmImportEvents::selectOutlookImport()
+{
+    const int index = cboCategory->findText(QString::fromUtf16(category::kOutlookContacts));
+    if (index < 0)
+        return;
+    cboCategory->setCurrentIndex(index);
+    cboCategory_Click();
+    optPort[1]->setChecked(true);
+    optPort_Click();
+}
+
+void frmImportEvents::cboCategory_Click()
+{
+    cmdEmail->setEnabled(true);
+    lblInfo->clear();
+    DisplayOptions();
+    lblSubjects->setVisible(false);
+    cboSubjects->setVisible(false);
+    if (category() == category::kOutlookContacts) {
+        cmdEmail->setEnabled(false);
+    } else if (category() == category::kEvents) {
+        lblSubjects->setVisible(true);
+        cboSubjects->setVisible(true);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FillDataList();
+}
+
+void frmImportEvents::cboSubjects_Click()
+{
+    lblInfo->clear();
+    FillDataList();
+}
+
+void frmImportEvents::optPort_Click()
+{
+    DisplayOptions();
+    FillDataList();
+}
+
+void frmImportEvents::DisplayOptions()
+{
+    optPort[0]->setVisible(true);
+    optPort[1]->setVisible(true);
+    m_importFileCorrupt = false;
+    lblInfo->clear();
+    const QString upper = category().toUpper();
+    if (upper == u"OUTLOOK - TASKS") {
+        lblInfo->setText(kSecurityNote);
+        optPort[0]->setVisible(false);
+        if (!optPort[1]->isChecked()) {
+            optPort[1]->setChecked(true);
+            optPort_Click();
+            return;
+        }
+    }
+    if (upper == u"OUTLOOK - CONTACTS")
+        lblInfo->setText(kSecurityNote);
+    cmdOutlook->setVisible(false);
+    lblRecords->setText(QStringLiteral("0"));
+    chkRecords->setChecked(true);
+    if (direction() == Direction::Export) {
+        GetSubjects(false);
+        cmdImport->setText(QStringLiteral("Export"));
+        cmdImport->setToolTip(QStringLiteral("Click to Export the Selected Category Data to a Text File that can be "
+                                             "imported by other Zelto Reminder users"));
+        Label2->setText(QStringLiteral("# of Records Exported:"));
+        setWindowTitle(QStringLiteral("EXPORT ") + upper);
+        lvExport->setVisible(true);
+        lblUncheck->setVisible(true);
+    } else {
+        lvExport->setVisible(false);
+        lblUncheck->setVisible(false);
+        GetSubjects(true);
+        cmdImport->setText(QStringLiteral("Import"));
+        cmdImport->setToolTip(QStringLiteral("Click to Import the Selected Category Data into the Zelto Reminder "
+                                             "Database"));
+        Label2->setText(QStringLiteral("# of Records Imported:"));
+        setWindowTitle(QStringLiteral("IMPORT ") + upper);
+    }
+}
+
+void frmImportEvents::GetSubjects(bool importOnly)
+{
+    if (category() == category::kEvents) {
+        const QSignalBlocker block(cboSubjects);
+        cboSubjects->clear();
+        auto opened = common::db::open(data::appGlobals().DataPath);
+        if (opened) {
+            const dao::Status status = data::forEachRow(
+                *opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {}, [&](const dao::Recordset& rs) {
+                    const QString subject = common::db::text(rs.get("SUBJECT"));
+                    if (!importOnly || (subjectFileProblem(subject).isEmpty() &&
+                                        !findFile(m_folder, subjectFileName(subject)).isEmpty()))
+                        cboSubjects->addItem(subject);
+                });
+            if (!status)
+                showFailure(QStringLiteral("The subjects could not be read."), status.error().description);
+        } else {
+            showFailure(QStringLiteral("The subjects could not be read."), opened.error().description);
+        }
+        cboSubjects->setCurrentIndex(-1);
+    }
+    cmdImport->setEnabled(false);
+    QStringList files = categoryFiles(category());
+    if (category() == category::kEvents && subjectFileProblem(cboSubjects->currentText()).isEmpty())
+        files << subjectFileName(cboSubjects->currentText());
+    for (const QString& file : files) {
+        if (!findFile(m_folder, file).isEmpty())
+            cmdImport->setEnabled(true);
+    }
+}
+
+void frmImportEvents::setBusyInputs(bool busy)
+{
+    // The busy indicator lets window messages through: nothing may start a second run meanwhile.
+    for (QWidget* w : std::initializer_list<QWidget*>{cboCategory, SSFrame1, cboSubjects, cmdEmail, cmdImport, cmdInfo,
+                                                      cmdOutlook, chkRecords, lvExport})
+        w->setAttribute(Qt::WA_TransparentForMouseEvents, busy);
+    m_running = busy;
+}
+
+void frmImportEvents::FillDataList()
+{
+    cmdImport->setEnabled(false);
+    lvExport->setVisible(false);
+    lvExport->clear();
+    m_exportRows.clear();
+    m_importRecords.clear();
+    bool ended = true;
+    {
+        const common::BusyProgressScope busy(m_host.busy);
+        setBusyInputs(true);
+        const Routines routines = m_routines.value(category());
+        const auto& preview = direction() == Direction::Export ? routines.previewExport : routines.previewImport;
+        if (preview)
+            ended = preview();
+        setBusyInputs(false);
+    }
+    if (!ended || lvExport->rowCount() == 0)
+        return;
+    cmdImport->setEnabled(!m_importFileCorrupt);
+    if (m_importFileCorrupt)
+        lblInfo->setText(kCorrupted);
+    lvExport->setVisible(true);
+}
+
+void frmImportEvents::SetAllChecks(bool value)
+{
+    lvExport->setAllChecks(value);
+}
+
+QString frmImportEvents::GetSubItem(qsizetype row, qsizetype column) const
+{
+    return lvExport->subItem(row, column);
+}
+
+void frmImportEvents::cmdImport_Click()
+{
+    if (m_running)
+        return;
+    if (cmdImport->text() == u"Import")
+        ImportData();
+    else
+        ExportData();
+    cmdImport->setEnabled(false);
+    if (m_host.playAlertSound)
+        m_host.playAlertSound(2);
+    else
+        (void)common::PlayAlertSound(2);
+}
+
+void frmImportEvents::ImportData()
+{
+    const platform::WaitCursor wait;
+    const Routines routines = m_routines.value(category());
+    if (!routines.runImport)
+        return;
+    setBusyInputs(true);
+    const QString error = routines.runImport();
+    setBusyInputs(false);
+    if (!error.isEmpty())
+        showFailure(QStringLiteral("The import of %1 stopped.").arg(category()), error);
+}
+
+void frmImportEvents::ExportData()
+{
+    const platform::WaitCursor wait;
+    lblInfo->clear();
+    const Routines routines = m_routines.value(category());
+    if (!routines.runExport)
+        return;
+    setBusyInputs(true);
+    const QString error = routines.runExport();
+    setBusyInputs(false);
+    if (!error.isEmpty())
+        showFailure(QStringLiteral("The export of %1 stopped.").arg(category()), error);
+}
+
+void frmImportEvents::showFailure(const QString& what, const QString& error)
+{
+    dialogs::message(what + QStringLiteral("\r\n") + error, dialogs::Icon::Exclamation);
+}
+
+void frmImportEvents::cmdInfo_Click()
+{
+    const QString text = transferHelpText(category(), direction());
+    if (m_host.showInformation) {
+        m_host.showInformation(QStringLiteral("Information"), text);
+        return;
+    }
+    frmInformation& info = frmInformation::instance();
+    info.setWindowTitle(QStringLiteral("Information"));
+    info.setText(text);
+    common::showInformation();
+}
+
+void frmImportEvents::cmdEmail_Click()
+{
+    const QString cat = category();
+    const QString subject = cboSubjects->currentText();
+    QStringList files = categoryFiles(cat);
+    if (cat == category::kEvents) {
+        if (const QString problem = subjectFileProblem(subject); !problem.isEmpty()) {
+            dialogs::message(problem);
+            return;
+        }
+        files << subjectFileName(subject);
+    }
+    QStringList found;
+    for (const QString& file : files) {
+        if (const QString path = findFile(m_folder, file); !path.isEmpty())
+            found << path;
+    }
+    if (!files.isEmpty() && found.isEmpty()) {
+        dialogs::message(kNoFile);
+        return;
+    }
+    const QString fileText = mailOutFileText(cat, subject);
+    const QString path = QDir::toNativeSeparators(m_folder) + QDir::separator() + fileText;
+    dialogs::message(mailOutMessage(path));
+    const MailOutText mail = mailOutText(cat, fileText, path);
+    if (platform::isProgramAvailable(QStringLiteral("xdg-email"))) {
+        QStringList arguments{QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"), mail.body};
+        for (const QString& file : found)
+            arguments << QStringLiteral("--attach") << file;
+        if (platform::launcher().start(QStringLiteral("xdg-email"), arguments))
+            return;
+    }
+    (void)platform::openMailMessage({}, mail.subject, mail.body);
+}
+
+void frmImportEvents::cmdOutlook_Click()
+{
+    QString client = emailClient();
+    if (client.isEmpty())
+        client = QStringLiteral("Outlook Express");
+    if (client != u"Outlook Express") {
+        common::ShowOutlookContact(data::appGlobals().IniPath, {}, true);
+        return;
+    }
+    // The desktop's own mail program stands for the old one.
+    (void)platform::launcher().open(QStringLiteral("mailto:"));
+}
+
+void frmImportEvents::lvExport_Click()
+{
+    if (!m_running && lvExport->rowCount() > 0 && !m_importFileCorrupt)
+        cmdImport->setEnabled(true);
+}
+
+void frmImportEvents::lvExport_ItemClick(qsizetype row)
+{
+    lvExport_Click();
+    if (lvExport->rowCount() > 0 && category() == category::kOutlookContacts && cmdOutlook->isVisible())
+        common::ShowOutlookContact(data::appGlobals().IniPath, GetSubItem(row, 107), true);
+}
+
+void frmImportEvents::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        optPort[0]->setVisible(true);
+        optPort[1]->setVisible(true);
+    }
+    QDialog::mousePressEvent(event);
+}
+
+// ---- Appointments and events ----
+
+void frmImportEvents::installDiaryRoutines()
+{
+    for (const DiaryKind kind : {DiaryKind::Appointments, DiaryKind::Events}) {
+        Routines r;
+        r.previewExport = [this, kind] { return previewDiaryExport(kind); };
+        r.previewImport = [this, kind] { return previewDiaryImport(kind); };
+        r.runExport = [this, kind] { return exportDiary(kind); };
+        r.runImport = [this, kind] { return importDiary(kind); };
+        setRoutines(QString::fromUtf16(kind == DiaryKind::Appointments ? category::kAppointments : category::kEvents),
+                    std::move(r));
+    }
+}
+
+void frmImportEvents::addDiaryColumns(DiaryKind kind)
+{
+    if (kind == DiaryKind::Appointments) {
+        const std::pair<const char*, int> columns[] = {{"DATE", 1300},        {"DAY", 600}, {"TIME", 1100},
+                                                       {"APPOINTMENT", 4800}, {"MET", 700}, {"DELETE", 900}};
+        for (const auto& [title, width] : columns)
+            lvExport->addColumn(QString::fromLatin1(title), width);
+    } else {
+        const std::pair<const char*, int> columns[] = {
+            {"DATE", 1300}, {"DAY", 600}, {"SUBJECT", 2000}, {"EVENT", 5700}};
+        for (const auto& [title, width] : columns)
+            lvExport->addColumn(QString::fromLatin1(title), width);
+    }
+}
+
+QString frmImportEvents::diaryFileName(DiaryKind kind, QString* problem) const
+{
+    if (kind == DiaryKind::Appointments)
+        return QStringLiteral("APPOINTS.TXT");
+    const QString subject = cboSubjects->currentText();
+    if (const QString p = subjectFileProblem(subject); !p.isEmpty()) {
+        if (problem)
+            *problem = p;
+        return {};
+    }
+    return subjectFileName(subject);
+}
+
+bool frmImportEvents::previewDiaryExport(DiaryKind kind)
+{
+    if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty())
+        return true; // the list fills once a subject is chosen
+    auto opened = common::db::open(data::appGlobals().DataPath);
+    if (!opened) {
+        showFailure(QStringLiteral("The diary could not be opened."), opened.error().description);
+        return true;
+    }
+    const QString format = data::appGlobals().ShortDateFormat;
+    auto rows = kind == DiaryKind::Appointments ? appointmentRows(*opened, format)
+                                                : eventRows(*opened, cboSubjects->currentText(), format);
+    if (!rows) {
+        showFailure(QStringLiteral("The diary could not be read."), rows.error().description);
+        return true;
+    }
+    addDiaryColumns(kind);
+    m_exportRows = std::move(*rows);
+    lvExport->beginFill();
+    for (qsizetype i = 0; i < m_exportRows.size(); ++i) {
+        const QStringList& row = m_exportRows.at(i);
+        lvExport->addRow(row.constFirst(), row.mid(1), i);
+    }
+    lvExport->endFill();
+    return true;
+}
+
+bool frmImportEvents::previewDiaryImport(DiaryKind kind)
+{
+    if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty()) {
+        lblInfo->setText(QStringLiteral("No Subject Data File available for Import"));
+        return false;
+    }
+    QString problem;
+    const QString name = diaryFileName(kind, &problem);
+    if (name.isEmpty()) {
+        lblInfo->setText(problem);
+        return false;
+    }
+    const QString path = findFile(m_folder, name);
+    if (path.isEmpty()) {
+        if (kind == DiaryKind::Appointments)
+            dialogs::message(kNoFile);
+        else
+            lblInfo->setText(QStringLiteral("No Data File available for Import"));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showFailure(QStringLiteral("%1 could not be read.").arg(name), file.errorString());
+        return false;
+    }
+    DiaryFile read = readDiaryFile(kind, file.readAll(), data::appGlobals().ShortDateFormat);
+    addDiaryColumns(kind);
+    m_importRecords = std::move(read.records);
+    QStringList problems;
+    lvExport->beginFill();
+    for (qsizetype i = 0; i < m_importRecords.size(); ++i) {
+        const DiaryRecord& r = m_importRecords.at(i);
+        QStringList cells = r.fields;
+        while (cells.size() < diaryHeader(kind).size())
+            cells << QString();
+        if (kind == DiaryKind::Events)
+            cells[1] = shortWeekday(r.date);
+        const qsizetype row = lvExport->addRow(cells.constFirst(), cells.mid(1), i);
+        if (!r.importable()) {
+            lvExport->setChecked(row, false);
+            problems << QStringLiteral("line %1: %2").arg(r.line).arg(r.problem);
+        }
+    }
+    lvExport->endFill();
+    if (!read.error.isEmpty())
+        problems << read.error;
+    if (!problems.isEmpty()) {
+        lblInfo->setText(QStringLiteral("%1 record(s) of %2 cannot be imported and are left unchecked (%3).")
+                             .arg(problems.size())
+                             .arg(name, problems.mid(0, 3).join(QStringLiteral("; "))));
+    }
+    return true;
+}
+
+QString frmImportEvents::exportDiary(DiaryKind kind)
+{
+    QString problem;
+    const QString name = diaryFileName(kind, &problem);
+    if (name.isEmpty())
+        return problem;
+    QList<QStringList> rows;
+    for (qsizetype r = 1; r <= lvExport->rowCount(); ++r) {
+        const qsizetype index = lvExport->key(r).toLongLong();
+        if (lvExport->isChecked(r) && index >= 0 && index < m_exportRows.size())
+            rows << m_exportRows.at(index);
+    }
+    const QString path = writePath(m_folder, name);
+    if (const QString error = saveFile(path, writeDiaryFile(kind, rows)); !error.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, error);
+    lblRecords->setText(QString::number(rows.size()));
+    return {};
+}
+
+QString frmImportEvents::importDiary(DiaryKind kind)
+{
+    QString problem;
+    const QString name = diaryFileName(kind, &problem);
+    if (name.isEmpty())
+        return problem;
+    if (findFile(m_folder, name).isEmpty()) {
+        dialogs::message(kNoFile);
+        return {};
+    }
+    bool markForDeletion = false;
+    if (kind == DiaryKind::Events && !keepsEventsForever(cboSubjects->currentText())) {
+        const dialogs::Answer answer = dialogs::message(
+            QStringLiteral("Do you want these records to be marked for automatic deletion after their display "
+                           "date? \r\nIf unsure select NO"),
+            dialogs::Buttons::YesNo);
+        markForDeletion = answer == dialogs::Answer::Yes;
+    }
+    QList<DiaryRecord> chosen;
+    for (qsizetype r = 1; r <= lvExport->rowCount(); ++r) {
+        const qsizetype index = lvExport->key(r).toLongLong();
+        if (lvExport->isChecked(r) && index >= 0 && index < m_importRecords.size())
+            chosen << m_importRecords.at(index);
+    }
+    auto opened = common::db::open(data::appGlobals().DataPath);
+    if (!opened)
+        return opened.error().description;
+    const DiaryImport result = kind == DiaryKind::Appointments ? importAppointments(*opened, chosen)
+                                                               : importEvents(*opened, chosen, markForDeletion);
+    lblRecords->setText(QString::number(result.added));
+    if (!result.status) {
+        QString where = name;
+        if (result.failedLine > 0)
+            where += QStringLiteral(", the record at line %1").arg(result.failedLine);
+        return where + QStringLiteral(": ") + result.status.error().description;
+    }
+    return {};
+}
+
+void showTransferWindow(TransferHost host, bool outlookImport)
+{
+    QWidget* over = host.mainWindow;
+    frmImportEvents window(std::move(host), over);
+    if (outlookImport)
+        window.selectOutlookImport();
+    window.exec();
+}
+
+} // namespace exchange

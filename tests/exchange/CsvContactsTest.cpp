@@ -1,0 +1,115 @@
+#include "exchange/CsvContacts.h"
+
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CsvContactsTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_path = homeFile(QStringLiteral("CONTACTS.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(m_path, data::DatabaseFile::Contacts));
+        auto opened = dao::Engine::instance().openDatabase(m_path);
+        ASSERT_TRUE(opened.ok());
+        m_db = std::move(*opened);
+    }
+
+    exchange::CsvContactImport import(const QByteArray& bytes,
+                                      exchange::CsvContactLayout layout = exchange::CsvContactLayout::PhoneBook)
+    {
+        return exchange::importCsvContacts(m_db, writeHomeFile(QStringLiteral("people.csv"), bytes), layout, false);
+    }
+
+    QList<QVariantMap> contacts() const
+    {
+        return testdb::rows(m_path, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+    }
+
+    QString m_path;
+    dao::Database m_db;
+};
+
+// A record of `count` values with the given positions set.
+QByteArray record(const std::map<int, QString>& values, int count = 87)
+{
+    QStringList fields;
+    for (int i = 0; i < count; ++i) {
+        const auto it = values.find(i);
+        fields << u'"' + (it == values.end() ? QString() : it->second) + u'"';
+    }
+    return fields.join(u',').toLatin1() + "\r\n";
+}
+
+TEST_F(CsvContactsTest, PositionsLandInTheirFieldsAndASecondRunAddsNothing)
+{
+    const QByteArray header = record({{0, "Title"}, {1, "First Name"}, {3, "Last Name"}});
+    const QByteArray ann = record({{0, "Mrs"},
+                                   {1, "Ann"},
+                                   {3, "smith"},
+                                   {5, "Acme"},
+                                   {8, "1 High St"},
+                                   {9, "Flat 2"},
+                                   {31, QString(25, u'9')},
+                                   {36, "555-1234"},
+                                   {51, "03/04/1970"},
+                                   {52, "Family"},
+                                   {55, "ann@example.org"},
+                                   {56, "Ann Smith"},
+                                   {65, "AS"},
+                                   {72, "Likes tea"},
+                                   {77, "1"}});
+    const QByteArray bob = record({{1, "Bob"}, {3, "Jones"}, {51, "not a date"}, {77, "Yes"}}, 135);
+    const auto result = import(header + ann + record({{1, "First Name"}}) + bob, exchange::CsvContactLayout::Contacts);
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.added, 2);
+    const auto rows = contacts();
+    ASSERT_EQ(rows.size(), 2);
+    const QVariantMap& a = rows.at(0);
+    EXPECT_EQ(a.value("TITLE").toString(), "Mrs");
+    EXPECT_EQ(a.value("FIRSTNAME").toString(), "Ann");
+    EXPECT_EQ(a.value("LASTNAME").toString(), "Smith");
+    EXPECT_EQ(a.value("SORTNAME").toString(), "Smith, Ann");
+    EXPECT_EQ(a.value("COMPANYNAME").toString(), "Acme");
+    EXPECT_EQ(a.value("BUSINESSADDRESSSTREET").toString(), "1 High St\r\nFlat 2");
+    EXPECT_EQ(a.value("BUSINESS2TELEPHONENUMBER").toString(), QString(20, u'9'));
+    EXPECT_EQ(a.value("HOMETELEPHONENUMBER").toString(), "555-1234");
+    EXPECT_EQ(a.value("BIRTHDAY").toString(), "03/04/1970");
+    EXPECT_EQ(a.value("CATEGORIES").toString(), "Family");
+    EXPECT_EQ(a.value("CATEGORY").toString(), "Family");
+    EXPECT_EQ(a.value("EMAIL1ADDRESS").toString(), "ann@example.org");
+    EXPECT_EQ(a.value("NOTES").toString(), "Likes tea");
+    EXPECT_EQ(a.value("NEWIMPORT").toInt(), 1);
+    EXPECT_TRUE(a.value("PRIVATE").toBool());
+    // A birthday that is no date is left out.
+    EXPECT_TRUE(rows.at(1).value("BIRTHDAY").toString().isEmpty());
+
+    // The same file again: every contact is found, whatever the letter case of its last name.
+    const auto again = import(header + ann + bob);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.duplicates, 2);
+}
+
+TEST_F(CsvContactsTest, ShortOrForeignInputsAddNothing)
+{
+    EXPECT_EQ(import("").added, 0);
+    // A record file of the contacts exchange: fixed-width text without the values of a record.
+    const auto fixed = import(QByteArray(2000, ' ') + "SMITH" + QByteArray(300, ' '));
+    EXPECT_EQ(fixed.added, 0);
+    EXPECT_EQ(fixed.unreadable, 1);
+    // A line cut short is skipped; the full records around it still come in.
+    const auto cut = import(record({{3, "One"}}) + "\"Mr\",\"Cut\"\r\n" + record({{3, "Two"}}));
+    EXPECT_EQ(cut.added, 2);
+    EXPECT_EQ(cut.unreadable, 1);
+    EXPECT_EQ(contacts().size(), 2);
+    EXPECT_FALSE(exchange::importCsvContacts(m_db, homeFile(QStringLiteral("missing.csv")),
+                                             exchange::CsvContactLayout::PhoneBook, false)
+                     .error.isEmpty());
+}
+
+} // namespace

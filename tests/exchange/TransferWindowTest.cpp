@@ -1,0 +1,298 @@
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "exchange/PreviewList.h"
+#include "exchange/frmImportEvents.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using exchange::frmImportEvents;
+
+QDateTime day(int y, int m, int d)
+{
+    return QDateTime(QDate(y, m, d), QTime(0, 0));
+}
+
+class TransferWindowTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::appGlobals() = data::AppGlobals{};
+        data::appGlobals().FeatureFlags.fill(true);
+        data::appGlobals().IniPath = homeFile(QStringLiteral("zeltoreminder.ini"));
+        data::appGlobals().ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+        useDatabase(homeFile(QStringLiteral("ZELTO.MDB")));
+    }
+
+    void useDatabase(const QString& path)
+    {
+        const QString empty = testdb::emptyMainDatabase();
+        ASSERT_FALSE(empty.isEmpty());
+        if (!QFile::exists(path)) {
+            ASSERT_TRUE(QFile::copy(empty, path));
+            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        data::appGlobals().DataPath = path;
+    }
+
+    std::unique_ptr<frmImportEvents> open(const QString& folder = {})
+    {
+        exchange::TransferHost host;
+        host.programFolder = folder.isEmpty() ? home() : folder;
+        host.playAlertSound = [this](int n) { m_sounds << n; };
+        host.showInformation = [this](const QString& caption, const QString& text) { m_info << caption << text; };
+        return std::make_unique<frmImportEvents>(std::move(host));
+    }
+
+    static void choose(frmImportEvents& w, const QString& category, exchange::Direction direction)
+    {
+        w.cboCategory->setCurrentIndex(w.cboCategory->findText(category));
+        w.cboCategory_Click();
+        const int index = direction == exchange::Direction::Export ? 0 : 1;
+        if (!w.optPort[index]->isChecked()) {
+            w.optPort[index]->setChecked(true);
+            w.optPort_Click();
+        }
+    }
+
+    static void chooseSubject(frmImportEvents& w, const QString& subject)
+    {
+        w.cboSubjects->setCurrentIndex(w.cboSubjects->findText(subject));
+        w.cboSubjects_Click();
+    }
+
+    QList<int> m_sounds;
+    QStringList m_info;
+};
+
+TEST_F(TransferWindowTest, OpensOnTheFirstCategoryWithTheRunButtonByItsFile)
+{
+    {
+        const auto w = open();
+        EXPECT_EQ(w->cboCategory->currentText(), "Appointments");
+        EXPECT_TRUE(w->optPort[0]->isChecked());
+        EXPECT_EQ(w->windowTitle(), "EXPORT APPOINTMENTS");
+        EXPECT_EQ(w->cmdImport->text(), "Export");
+        EXPECT_FALSE(w->cmdImport->isEnabled());
+        EXPECT_EQ(w->lblRecords->text(), "0");
+    }
+    writeHomeFile(QStringLiteral("appoints.txt"), "\"DATE\",\"DAY\",\"TIME\",\"APPOINTMENT\",\"MET\",\"DELETE\"\r\n");
+    const auto w = open();
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+
+    // A header-only file lists nothing in the import direction and leaves the button off.
+    choose(*w, QStringLiteral("Appointments"), exchange::Direction::Import);
+    EXPECT_EQ(w->windowTitle(), "IMPORT APPOINTMENTS");
+    EXPECT_EQ(w->Label2->text(), "# of Records Imported:");
+    EXPECT_EQ(w->lvExport->rowCount(), 0);
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    EXPECT_TRUE(w->lvExport->isHidden());
+}
+
+TEST_F(TransferWindowTest, TheRunButtonFollowsPreviewsClicksTransfersAndTheCorruptFlag)
+{
+    bool corrupt = false;
+    int exports = 0;
+    const auto w = open();
+    frmImportEvents* window = w.get();
+    frmImportEvents::Routines books;
+    books.previewExport = [&, window] {
+        window->lvExport->addColumn(QStringLiteral("TITLE"), 2000);
+        window->lvExport->addRow(QStringLiteral("Emma"));
+        window->setImportFileCorrupt(corrupt);
+        return true;
+    };
+    books.runExport = [&] {
+        ++exports;
+        return QString();
+    };
+    w->setRoutines(QStringLiteral("Books"), books);
+
+    choose(*w, QStringLiteral("Books"), exchange::Direction::Export);
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_FALSE(w->lvExport->isHidden());
+    w->cmdImport_Click();
+    EXPECT_EQ(exports, 1);
+    EXPECT_EQ(m_sounds, QList<int>{2});
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    // A click on the list allows the same rows once more.
+    w->lvExport_Click();
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+
+    corrupt = true;
+    w->optPort_Click();
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("YOUR IMPORT FILE IS CORRUPTED")));
+    w->lvExport_ItemClick(1);
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+
+    // Unchecking the box clears every mark; changing the direction checks it again.
+    w->chkRecords->click();
+    EXPECT_FALSE(w->lvExport->isChecked(1));
+    w->optPort[1]->click();
+    EXPECT_TRUE(w->chkRecords->isChecked());
+}
+
+TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedOnes)
+{
+    for (const auto& [date, text] : {std::pair{day(2026, 3, 4), "Dentist"}, std::pair{day(2026, 3, 5), "Skip me"},
+                                     std::pair{day(2026, 3, 6), "Car service"}})
+        testdb::insert(data::appGlobals().DataPath, QStringLiteral("APPOINTMENTS"),
+                       {{"DATE", date}, {"APPTIME", "10:00 AM"}, {"APPOINTMENT", text}, {"MET", false}});
+    {
+        const auto w = open();
+        ASSERT_EQ(w->lvExport->rowCount(), 3);
+        EXPECT_EQ(w->GetSubItem(2, 3), "Skip me");
+        EXPECT_EQ(w->GetSubItem(1, 1), "Wed");
+        w->lvExport->setChecked(2, false);
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "2");
+    }
+    const QByteArray file = readHomeFile(QStringLiteral("APPOINTS.TXT"));
+    EXPECT_FALSE(file.contains("Skip me"));
+    EXPECT_TRUE(file.contains("\"03/06/2026\",\"Fri\",\"10:00 AM\",\"Car service\",\"False\",\"False\"\r\n"));
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    QFile::copy(homeFile(QStringLiteral("APPOINTS.TXT")), QDir(other.path()).filePath(QStringLiteral("APPOINTS.TXT")));
+    useDatabase(QDir(other.path()).filePath(QStringLiteral("ZELTO.MDB")));
+    const auto w = open(other.path());
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    choose(*w, QStringLiteral("Appointments"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "2");
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [APPOINTMENTS]")).size(), 2);
+    w->lvExport_Click();
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+}
+
+TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
+{
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "Holidays"}});
+    const QByteArray file = "\"DATE\",\"DAY\",\"SUBJECT\",\"EVENT\"\r\n\"05/17/2026\",\"Sun\",\"BIRTHDAY\",\"Ann\"\r\n";
+    writeHomeFile(QStringLiteral("BIRTHDAY.TXT"), file);
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    EXPECT_FALSE(w->cboSubjects->isHidden());
+    EXPECT_EQ(w->cboSubjects->currentIndex(), -1);
+    EXPECT_EQ(w->lblInfo->text(), "No Subject Data File available for Import");
+    // Only the subjects with a file are offered for import.
+    EXPECT_EQ(w->cboSubjects->count(), 1);
+
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_EQ(w->GetSubItem(1, 1), "Sun");
+    {
+        const testsupport::ScriptedAnswers none;
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [EVENTS]")).ok());
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("UPDATE [SUBJECTS] SET [SUBJECT]='Birthday' WHERE [SUBJECT]='BIRTHDAY'")).ok());
+    }
+
+    // The same subject in other letters names the same file, and its import asks.
+    w->optPort_Click();
+    chooseSubject(*w, QStringLiteral("Birthday"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    w->cmdImport_Click();
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("Do you want these records to be marked")));
+    const auto rows = testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows.at(0).value("DELETE").toBool());
+}
+
+TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
+{
+    const testsupport::LaunchRecorder launches;
+    const auto w = open();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->cmdEmail_Click();
+        EXPECT_EQ(script.lastMessage(), "File Does not exist");
+    }
+    writeHomeFile(QStringLiteral("RECIPESA.TXT"), "a");
+    choose(*w, QStringLiteral("Recipes"), exchange::Direction::Export);
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    qputenv("PATH", bin.path().toLocal8Bit());
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->cmdEmail_Click();
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("You will need to locate the file/s named\r\n")));
+    }
+    ASSERT_EQ(launches.opened().size(), 1);
+    const QString link = launches.opened().at(0);
+    EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:?subject=ZELTO%20REMINDER%20IMPORT%20FILE%20-%20Recipes")));
+    // The line break of the recipes' file text stays inside the subject, encoded.
+    EXPECT_TRUE(link.contains(QStringLiteral("RECIPESB.TXT%0D%0Aand%20the%20Recipe")));
+
+    // With the desktop's mail helper the existing file goes as an attachment.
+    QFile helper(QDir(bin.path()).filePath(QStringLiteral("xdg-email")));
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write("#!/bin/sh\n");
+    helper.close();
+    helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->cmdEmail_Click();
+    }
+    qputenv("PATH", path);
+    ASSERT_EQ(launches.started().size(), 1);
+    const QStringList args = launches.started().at(0).arguments;
+    EXPECT_EQ(args.mid(args.indexOf(QStringLiteral("--attach"))),
+              (QStringList{QStringLiteral("--attach"), homeFile(QStringLiteral("RECIPESA.TXT"))}));
+
+    w->cmdInfo_Click();
+    ASSERT_EQ(m_info.size(), 2);
+    EXPECT_EQ(m_info.at(0), "Information");
+    EXPECT_TRUE(m_info.at(1).startsWith(QStringLiteral("This option EXPORTS Recipes")));
+}
+
+TEST_F(TransferWindowTest, TheStoreEntriesNeedTheStoreAsMailClient)
+{
+    writeHomeFile(QStringLiteral("zeltoreminder.ini"), "[Settings]\r\nEmailClient=Outlook\r\n");
+    const auto w = open();
+    choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Export);
+    EXPECT_TRUE(w->optPort[0]->isHidden());
+    EXPECT_TRUE(w->optPort[1]->isChecked());
+    EXPECT_TRUE(w->cmdEmail->isEnabled());
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("Outlook Security may ask")));
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    EXPECT_FALSE(w->cmdEmail->isEnabled());
+    EXPECT_FALSE(w->optPort[0]->isHidden());
+
+    data::appGlobals().FeatureFlags.fill(false);
+    const auto bare = open();
+    EXPECT_EQ(bare->cboCategory->count(), 1);
+    EXPECT_EQ(bare->windowTitle(), "EXPORT CONTACTS");
+}
+
+} // namespace
