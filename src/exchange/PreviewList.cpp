@@ -3,6 +3,7 @@
 #include "platform/Twips.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -76,9 +77,12 @@ void PreviewList::applyWidths()
 {
     const double dpi = platform::logicalDpi(screen());
     const QList<PreviewModel::Column>& columns = m_model->columns();
+    // The first column also holds the check box, which the old list drew outside its columns.
+    const int checkRoom =
+        style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
     for (qsizetype c = 0; c < columns.size(); ++c)
-        m_view->horizontalHeader()->resizeSection(static_cast<int>(c),
-                                                  platform::twipsToPixels(columns.at(c).widthTwips, dpi));
+        m_view->horizontalHeader()->resizeSection(
+            static_cast<int>(c), platform::twipsToPixels(columns.at(c).widthTwips, dpi) + (c == 0 ? checkRoom : 0));
 }
 
 } // namespace exchange

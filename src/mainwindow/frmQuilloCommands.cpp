@@ -212,7 +212,11 @@ void frmQuillo::mnuExportImport_Click(bool outlookImport)
         return;
     m_services.showTransfer(*this, outlookImport);
     GetSubjectList();
-    RefreshData();
+    // Imported appointments and events show at once, in the "All" view too, which RefreshData leaves alone.
+    if (!m_globals.AppointmentsQuery.isEmpty())
+        loadDueGrids(true, QStringLiteral("Error:"));
+    else
+        RefreshData();
 }
 
 void frmQuillo::Zeltoquiet()
