@@ -64,19 +64,6 @@ private:
         m_fill.nodes.append(RecordTreeNode{text, true, colour, 1, QString()});
     }
 
-    // One record node per row, in the rows' order, named by `nameField`.
-    void addRecords(dao::Recordset& rs, const QString& nameField)
-    {
-        if (rs.recordCount() == 0 || !rs.moveFirst())
-            return;
-        while (!rs.eof()) {
-            m_fill.nodes.append(RecordTreeNode{recordText(rs.get(nameField)), false, kRecordBlack, 2,
-                                               db::text(rs.get(QStringLiteral("ID")))});
-            if (!rs.moveNext())
-                break;
-        }
-    }
-
     std::optional<dao::Recordset> query(const QString& sql, const QVariantList& params = {})
     {
         auto rows = m_db->openRecordset(sql, dao::RecordsetType::Snapshot, params);
@@ -87,30 +74,68 @@ private:
         return std::move(rows).value();
     }
 
-    // Groups by the distinct non-empty values of `groupField`; records ordered by the shown field (for
-    // grouping by category) or in the engine's order (grouping by field, where both are the same field).
+    // Groups by the distinct non-empty values of `groupField`, in one read ordered by the group and then by the
+    // shown field (for grouping by category) or the engine's order (grouping by field, where both are the same
+    // field). Text fields compare without ASCII case, so rows whose values differ only in case share a group,
+    // headed by the value the read gives first.
     void byGroupField(const QString& groupField, const QColor& headerColour, const QString& shownField)
     {
-        const QString group = bracketed(groupField);
-        std::optional<dao::Recordset> groups =
-            query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1<>'' ORDER BY %1").arg(group, table()));
-        if (!groups || groups->recordCount() == 0 || !groups->moveFirst())
-            return;
         const bool byField = shownField.isEmpty();
         const bool titled = m_request.sectionCode == QLatin1String("K") ||
                             m_request.sectionCode == QLatin1String("R") || m_request.sectionCode == QLatin1String("U");
         const QString nameField = byField ? (titled ? QStringLiteral("TITLE") : groupField) : shownField;
-        const QString order = bracketed(byField ? groupField : shownField);
+        QStringList fields{QStringLiteral("[ID]"), bracketed(groupField)};
+        if (nameField.compare(groupField, Qt::CaseInsensitive) != 0)
+            fields.append(bracketed(nameField));
+        const QString group = bracketed(groupField);
+        std::optional<dao::Recordset> rows =
+            query(QStringLiteral("SELECT %1 FROM %2 WHERE %3<>'' ORDER BY %3,%4,[ID]")
+                      .arg(fields.join(u','), table(), group, bracketed(byField ? groupField : shownField)));
+        if (!rows) {
+            groupHeadersOnly(group, headerColour);
+            return;
+        }
+        if (rows->recordCount() == 0 || !rows->moveFirst())
+            return;
+        std::optional<QString> header;
+        while (!rows->eof()) {
+            const QString value = db::text(rows->get(groupField));
+            if (!header || !sameWithoutAsciiCase(value, *header)) {
+                header = value;
+                addHeader(value, headerColour);
+            }
+            m_fill.nodes.append(RecordTreeNode{recordText(rows->get(nameField)), false, kRecordBlack, 2,
+                                               db::text(rows->get(QStringLiteral("ID")))});
+            if (!rows->moveNext())
+                break;
+        }
+    }
+
+    // When the records cannot be read (a shown field the table lacks), the groups still show, empty.
+    void groupHeadersOnly(const QString& group, const QColor& headerColour)
+    {
+        std::optional<dao::Recordset> groups =
+            query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1<>'' ORDER BY %1").arg(group, table()));
+        if (!groups || groups->recordCount() == 0 || !groups->moveFirst())
+            return;
         while (!groups->eof()) {
-            const QString value = db::text(groups->value(0).valueOr(QVariant()));
-            addHeader(value, headerColour);
-            if (std::optional<dao::Recordset> rows =
-                    query(QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY %3").arg(table(), group, order),
-                          {db::textParam(value)}))
-                addRecords(*rows, nameField);
+            addHeader(db::text(groups->value(0).valueOr(QVariant())), headerColour);
             if (!groups->moveNext())
                 break;
         }
+    }
+
+    // The engine's NOCASE: only A-Z fold.
+    static bool sameWithoutAsciiCase(const QString& a, const QString& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        const auto fold = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (fold(a[i]) != fold(b[i]))
+                return false;
+        }
+        return true;
     }
 
     // One ordered read of the table, grouped by initial in memory: digits 0-9 (their records show the TITLE
