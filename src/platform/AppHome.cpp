@@ -11,7 +11,6 @@
 namespace platform {
 
 namespace {
-const QString kSettingsFileName = QStringLiteral("zeltoreminder.ini");
 const QString kAppFolderName = QStringLiteral("Zeltoplan");
 } // namespace
 
@@ -22,7 +21,7 @@ QString resolveAppHome(const AppHomeInputs& inputs)
     if (!inputs.executableDir.isEmpty()) {
         const QFileInfo dir(inputs.executableDir);
         if (dir.isDir() && dir.isWritable() &&
-            QFileInfo::exists(QDir(inputs.executableDir).filePath(kSettingsFileName)))
+            QFileInfo::exists(QDir(inputs.executableDir).filePath(settingsFileName())))
             return QDir::cleanPath(inputs.executableDir);
     }
     return QDir::cleanPath(QDir(inputs.xdgDataHome).filePath(kAppFolderName));
@@ -61,6 +60,11 @@ QString shippedResourcesDir()
         }
     }
     return QStringLiteral(ZELTO_SOURCE_RESOURCES);
+}
+
+QString settingsFileName()
+{
+    return QStringLiteral("zeltoreminder.ini");
 }
 
 bool createAppHome(const QString& home)

@@ -23,6 +23,9 @@ AppHomeInputs currentAppHomeInputs();
 // resolveAppHome(currentAppHomeInputs()); never creates anything.
 QString appHome();
 
+// The settings file of the program folder, shared by the three programs.
+QString settingsFileName();
+
 // Joins a file name of the program folder to the app home.
 QString appHomeFile(const QString& fileName);
 

@@ -1,5 +1,6 @@
 #include "startup/ProgramStart.h"
 
+#include "data/DatabaseRegister.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmCalendar.h"
 #include "mainwindow/MainWindowFactory.h"
@@ -9,6 +10,7 @@
 #include "startup/MainWindowSetup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace startup {
 
@@ -44,6 +46,10 @@ ProgramHome claimProgramHome(const QString& home)
         claimed.exitCode = running ? 0 : 1;
         return claimed;
     }
+    // Without a settings file this is a first start: the password files are new, with the default password, and
+    // their slow key derivation can run while the shipped files are copied and the splash is up.
+    if (!QFileInfo::exists(QDir(home).filePath(platform::settingsFileName())))
+        claimed.vaultKey = std::make_unique<dao::securefile::KeyAhead>(data::databasePasswordSetting(QString()));
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         claimed.exitCode = refuseStart(
             QStringLiteral("Zeltoplan cannot start: the program's files cannot be copied into %1.").arg(home), 1);

@@ -3,6 +3,7 @@
 #include "common/FormRegistry.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/InstanceLock.h"
+#include "platform/dao/SecureFile.h"
 #include "startup/Startup.h"
 
 #include <QPointer>
@@ -20,6 +21,8 @@ struct ProgramHome
     // Set when the program must end: the user has been told why. 0 when another copy is already running (it
     // has the user's data), 1 when the folder cannot be used.
     std::optional<int> exitCode;
+    // A first start's key for the new password files, derived alongside the rest of the start.
+    std::unique_ptr<dao::securefile::KeyAhead> vaultKey;
 };
 
 // Claims the app home before anything in it is touched. A copy that finds another one running ends without

@@ -26,8 +26,6 @@ namespace startup {
 
 namespace {
 
-constexpr char kSettingsFile[] = "zeltoreminder.ini";
-
 // The splash's client area and its labels, in twips.
 constexpr QSize kSplashSize(9345, 4785);
 constexpr QRect kVersionRect(7650, 4530, 1335, 165);
@@ -95,7 +93,7 @@ Startup::LoadResult Startup::Load()
     hide();
 
     data::AppGlobals& globals = data::appGlobals();
-    globals.IniPath = QDir(m_programFolder).filePath(QString::fromLatin1(kSettingsFile));
+    globals.IniPath = QDir(m_programFolder).filePath(platform::settingsFileName());
     globals.DateDisplay = common::readSetting(globals.IniPath, "DateDisplay");
 
     // A text that is no truth value fails the test, and a failed test counts as true.

@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,8 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
                                           data::AppGlobals& globals)
 {
     DatabasePathsOutcome outcome;
+    // Written back in one go: a first start names every file, and each write replaces the whole settings file.
+    platform::IniFile::KeyValues written;
     const QString section = QString::fromLatin1(common::kSettingsSection);
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const auto file = static_cast<data::DatabaseFile>(i);
@@ -27,10 +30,17 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
                                                      qsizetype(schema.defaultFileName.size())));
             if (!configured.trimmed().isEmpty())
                 outcome.replaced.append({key, configured, path});
-            if (!common::WriteIniSetting(iniPath, section, key, path).ok())
-                outcome.unwritten << key;
+            written.append({key, path});
         }
         globals.databasePath(file) = path;
+    }
+    if (written.isEmpty())
+        return outcome;
+    if (const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(section, written);
+        !result.ok()) {
+        qWarning("Database paths not written to %s: %s", qUtf8Printable(iniPath), qUtf8Printable(result.message));
+        for (const auto& keyValue : written)
+            outcome.unwritten << keyValue.first;
     }
     return outcome;
 }

@@ -353,6 +353,7 @@ struct ProcessState
 {
     std::atomic<bool> fastKeyDerivation{false};
     KeyCache keys;
+    std::atomic<int> keysAhead{0}; // derivations of KeyAhead still running
 };
 
 ProcessState& processState()
@@ -578,14 +579,18 @@ KeyAhead::KeyAhead(const QString& password)
 {
     ProcessState& state = processState();
     const Limits limits = newFileLimits(state);
-    if (!sodiumReady() || state.keys.knownSalt(password, limits))
+    // One started earlier is still deriving (a first start begins one before it knows its files): asking the
+    // cache would wait for it here, and the save that needs the key waits for it anyway.
+    if (!sodiumReady() || state.keysAhead.load() > 0 || state.keys.knownSalt(password, limits))
         return;
     std::promise<void> held;
     std::future<void> heldNow = held.get_future();
+    ++state.keysAhead;
     m_thread = std::thread([password, limits, held = std::move(held)]() mutable {
         Salt salt;
         randombytes_buf(salt.data(), salt.size());
         (void)processState().keys.key(password, salt, limits, [&held] { held.set_value(); });
+        --processState().keysAhead;
     });
     heldNow.wait();
 }
