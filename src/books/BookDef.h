@@ -105,13 +105,15 @@ struct DetailGridDef
 };
 
 enum class PageBlockKind : std::uint8_t {
-    Picture, // the picture line, when the record has a picture of its own
-    Lines,   // fixed lines
-    Value,   // the control's text as one line
-    Field,   // lines, the value line, after-lines: only when the trimmed value is not empty
-    List,    // lines, then one " - " line per line of the value
-    Text,    // lines, then one line per line of the value's plain text
-    Detail,  // lines, then one " - " line per row of the detail query of the shown record
+    Picture,     // the picture line, when the record has a picture of its own
+    Lines,       // fixed lines
+    Value,       // the control's text as one line
+    Field,       // lines, the value line, after-lines: only when the trimmed value is not empty
+    List,        // lines, then one " - " line per line of the value
+    Text,        // lines, then one line per line of the value's plain text
+    Detail,      // lines, then one " - " line per row of the detail query of the shown record
+    Choice,      // trimmed value not empty: lines, the value line, after-lines; else the `otherwise` lines
+    PictureSets, // lines, then each picture of the record's picture sets with its caption's lines
 };
 
 struct PageBlock
@@ -124,6 +126,8 @@ struct PageBlock
     // Value: texts around the value on its line.
     QString valuePrefix{};
     QString valueSuffix{};
+    QStringList otherwise{};     // Choice: the lines for a blank value
+    bool onlyWhenFilled = false; // Text: nothing at all for a blank value
 };
 
 // The numbers of the window layout's common scheme.
@@ -141,6 +145,8 @@ struct LayoutConstants
     QString navigator;               // the record navigator bar
     bool navigatorUnderTree = false; // the navigator placed after the tree, 10 below it
     QStringList pages;               // the tab panels
+    bool ownLayout = false;          // the book's own step places everything
+    int pictureMargin = 30;          // the picture's area is the tree's width less this
 };
 
 struct BookDef;

@@ -1,9 +1,11 @@
 #include "books/BookForms.h"
 
 #include "books/frmBooks.h"
+#include "books/frmGarden.h"
 #include "books/frmHowTo.h"
 #include "books/frmNotes.h"
 #include "books/frmPasswords.h"
+#include "books/frmVehicle.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "data/Globals.h"
@@ -30,6 +32,8 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("N"), openNotes);
     forms.registerForm(QStringLiteral("J"), openJournal);
     forms.registerForm(QStringLiteral("Y"), openBook<frmHowTo>);
+    forms.registerForm(QStringLiteral("Z"), openBook<frmGarden>);
+    forms.registerForm(QStringLiteral("MV"), openBook<frmVehicle>);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)

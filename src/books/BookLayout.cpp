@@ -56,7 +56,7 @@ LayoutPass layOutBook(const BookDef& def, double w, double h, LayoutRects& r)
 {
     const LayoutConstants& k = def.layout;
     LayoutPass pass;
-    if (!def.control(kTree)) {
+    if (!def.control(kTree) || k.ownLayout) {
         // A plain book without tree or tabs places everything in its own step.
         if (def.pageContent)
             def.pageContent(def, w, h, r);
@@ -197,7 +197,7 @@ QRect pictureArea(const BookDef& def, const LayoutRects& rects)
 {
     const TwipRect tree = rects.get(kTree);
     const TwipRect first = rects.get(def.layout.groupButtons.value(0));
-    return {10, 10, roundTwips(double(tree.width) - 30), roundTwips(first.top)};
+    return {10, 10, roundTwips(double(tree.width) - def.layout.pictureMargin), roundTwips(first.top)};
 }
 
 } // namespace books

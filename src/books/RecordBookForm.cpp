@@ -229,7 +229,9 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
     }
     case ControlKind::Navigator: {
         auto* bar = new common::NavigatorBar(c.name, c.caption, parent);
-        bar->drive(m_data);
+        // Another navigator (a record's picture sets) is driven by the book's own code.
+        if (c.name == m_def.layout.navigator)
+            bar->drive(m_data);
         if (m_def.navigatorFocusesTree) {
             for (QWidget* part : bar->findChildren<QWidget*>())
                 part->installEventFilter(this);
@@ -360,6 +362,7 @@ void RecordBookForm::reposition()
     ShowPic();
     selectCurrentNode();
     applyVisibility(false);
+    afterReposition();
 }
 
 void RecordBookForm::refreshDetails()
@@ -663,6 +666,12 @@ bool RecordBookForm::ViewPage()
         in.pictureWidth = g.FittedPictureWidth;
         in.pictureHeight = g.FittedPictureHeight;
     }
+    return showRecordPage(in);
+}
+
+bool RecordBookForm::showRecordPage(const PageInputs& given)
+{
+    PageInputs in = given;
     in.recordId = currentId();
     in.databasePath = m_data.databaseName();
     const QString page = platform::appHomeFile(m_def.pageFile);
@@ -766,6 +775,8 @@ bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
     if ((c->keys & ApostropheToGrave) && key->text() == QStringLiteral("'")) {
         if (auto* line = qobject_cast<QLineEdit*>(watched))
             line->insert(QStringLiteral("`"));
+        else if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->lineEdit())
+            combo->lineEdit()->insert(QStringLiteral("`"));
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
             plain->insertPlainText(QStringLiteral("`"));
         else if (auto* rich = qobject_cast<QTextEdit*>(watched))

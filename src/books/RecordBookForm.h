@@ -2,6 +2,7 @@
 
 #include "books/BookDef.h"
 #include "books/BookLayout.h"
+#include "books/RecordPage.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/PictureDisplay.h"
@@ -65,19 +66,21 @@ public:
 
     // ---- The commands ----
     // Writes the shown row; a refused write is reported and the edits stay. False when it was refused.
-    bool Save();
+    virtual bool Save();
     // Asks, then deletes the shown row and its detail rows.
     void Delete();
     // Shows the panel of tab `tab` (1 for the first); any other number hides them all.
-    void ShowInfo(int tab);
+    virtual void ShowInfo(int tab);
     // The grouping of a grouping button: its colour marks it, the tree is rebuilt.
     void groupBy(const QString& button);
     void FillLists();
     // Writes the record page and opens it in the browser; false when it could not be written.
-    bool ViewPage();
+    virtual bool ViewPage();
+    // Writes a record page built from `in` and opens it; false when it could not be written.
+    bool showRecordPage(const PageInputs& in);
     void chooseColour();
     void GetFilePath();
-    void ShowPic();
+    virtual void ShowPic();
     void treeNodeClicked(QTreeWidgetItem* node);
 
     [[nodiscard]] bool newRecordAdded() const { return m_newRecordAdded; }
@@ -87,6 +90,9 @@ public:
     [[nodiscard]] QTreeWidget* tree() const;
     [[nodiscard]] QTabBar* tabStrip() const;
     [[nodiscard]] const common::ShownPicture& shownPicture() const { return m_shownPicture; }
+    [[nodiscard]] const QColor& background() const { return m_background; }
+    // Tells the user a write was refused.
+    void reportRefused(const dao::Error& error);
 
 protected:
     // A book's rules before its row is written by Save.
@@ -95,6 +101,12 @@ protected:
     virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
     // The web button: the program's web site, unless the book opens its own.
     virtual void openWebSite();
+    // A book's own steps after the window has moved to another row (or to none).
+    virtual void afterReposition() {}
+    // Rebuilds the tree in a grouping; a book with its own tree replaces it.
+    virtual void fillTree(int grouping, const QString& field);
+    void selectCurrentNode();
+    [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -112,12 +124,8 @@ private:
     void applyVisibility(bool atLoad);
     void applyColours();
     void showHeaderPicture();
-    void fillTree(int grouping, const QString& field);
-    void selectCurrentNode();
     void refreshDetails();
-    void reportRefused(const dao::Error& error);
     [[nodiscard]] bool writeOnLeave();
-    [[nodiscard]] qint64 currentId() const;
 
     const BookDef& m_def;
     common::DataControl m_data;

@@ -51,6 +51,14 @@ QString escaped(const QString& value)
 }
 
 const QString kSpan = QStringLiteral("<span style='font-style: normal'>");
+
+// A quoted, encoded file link: blanks and quotes in the path cannot end the attribute.
+QString fileLink(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()).replace(u'\'', QStringLiteral("%27"));
+}
 const QString kListEnd = QStringLiteral("</address> <address>");
 
 } // namespace
@@ -79,12 +87,11 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
         switch (block.kind) {
         case PageBlockKind::Picture:
             if (!in.picturePath.isEmpty()) {
-                // A quoted, encoded file link: blanks and quotes in the path cannot end the attribute.
-                const QString src = QString::fromLatin1(QUrl::fromLocalFile(in.picturePath).toEncoded())
-                                        .replace(u'\'', QStringLiteral("%27"));
-                page.line(QStringLiteral("<p><img border='0' src='") + src + QStringLiteral("' width=") +
-                          QString::number(std::nearbyint(in.pictureWidth * 0.1), 'f', 0) + QStringLiteral(" height=") +
-                          QString::number(std::nearbyint(in.pictureHeight * 0.1), 'f', 0) +
+                page.line(QStringLiteral("<p><img border='0' src='") + fileLink(in.picturePath) +
+                          QStringLiteral("' width=") +
+                          QString::number(std::nearbyint(in.pictureWidth * in.pictureScale), 'f', 0) +
+                          QStringLiteral(" height=") +
+                          QString::number(std::nearbyint(in.pictureHeight * in.pictureScale), 'f', 0) +
                           QStringLiteral(" align='right'></i></p>"));
             }
             break;
@@ -110,9 +117,33 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
                 page.line(kSpan + QStringLiteral(" - ") + escaped(l) + kListEnd);
             break;
         case PageBlockKind::Text:
+            if (block.onlyWhenFilled && text(block.control).trimmed().isEmpty())
+                break;
             page.lines(block.lines);
             for (const QString& l : pageLines(text(block.control)))
                 page.line(kSpan + escaped(l) + kListEnd);
+            break;
+        case PageBlockKind::Choice: {
+            const QString value = text(block.control);
+            if (value.trimmed().isEmpty()) {
+                page.lines(block.otherwise);
+                break;
+            }
+            page.lines(block.lines);
+            page.line(block.valuePrefix + escaped(value) + block.valueSuffix);
+            page.lines(block.after);
+            break;
+        }
+        case PageBlockKind::PictureSets:
+            page.lines(block.lines);
+            for (const PageInputs::SetPicture& p : in.setPictures) {
+                // Sizes as plain decimals with a point, unrounded.
+                page.line(QStringLiteral("<p><img border='0' src='") + fileLink(p.path) + QStringLiteral("' width=") +
+                          QString::number(p.width, 'g', 15) + QStringLiteral(" height=") +
+                          QString::number(p.height, 'g', 15) + QStringLiteral(" align='center'></ADDRESS>"));
+                for (const QString& l : pageLines(p.caption))
+                    page.line(kSpan + escaped(l) + kListEnd);
+            }
             break;
         case PageBlockKind::Detail: {
             page.lines(block.lines);

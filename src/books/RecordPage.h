@@ -21,6 +21,17 @@ struct PageInputs
     // The size the picture was drawn in, twips.
     double pictureWidth = 0;
     double pictureHeight = 0;
+    // The share of the drawn size the picture takes on the page.
+    double pictureScale = 0.1;
+    // The pictures of the record's picture sets, set by set, at the size they take on the page.
+    struct SetPicture
+    {
+        QString path; // empty: a missing file
+        double width = 0;
+        double height = 0;
+        QString caption; // line breaks as CR LF
+    };
+    QList<SetPicture> setPictures;
     // For the detail blocks: the shown record and its file.
     qint64 recordId = 0;
     QString databasePath;

@@ -1,0 +1,276 @@
+#include "books/GardenRules.h"
+
+#include "common/DbValues.h"
+#include "common/TextHelpers.h"
+#include "data/basDatabase.h"
+#include "platform/VbRuntime.h"
+
+#include <array>
+
+namespace books {
+
+namespace {
+
+const QColor kHeaderRed(255, 0, 0);
+const QColor kRecordBlack(0, 0, 0);
+
+common::RecordTreeNode header(const QString& text)
+{
+    return {text, true, kHeaderRed, 1, QString()};
+}
+
+common::RecordTreeNode record(const QString& text, const QVariant& id)
+{
+    return {text, false, kRecordBlack, 2, common::db::text(id)};
+}
+
+// Runs one read of the tree; a failure is noted and leaves its rows out.
+void read(TreeFill& fill, dao::Database& db, const QString& sql, const QVariantList& params,
+          const std::function<void(const dao::Recordset&)>& each)
+{
+    const dao::Status status = data::forEachRow(db, sql, params, each);
+    if (!status.ok() && !fill.error)
+        fill.error = status.error();
+}
+
+// The bucket of a name's initial: 0-25 for A-Z in either case, -1 for anything else.
+int letterIndex(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const char16_t c = name.front().toUpper().unicode();
+    return c >= u'A' && c <= u'Z' ? int(c - u'A') : -1;
+}
+
+dao::Result<QStringList> distinctTexts(const QString& path, const QString& sql)
+{
+    auto db = common::db::open(path);
+    if (!db)
+        return db.error();
+    QStringList out;
+    const dao::Status status = data::forEachRow(
+        *db, sql, {}, [&](const dao::Recordset& rs) { out << common::db::text(rs.value(0).valueOr(QVariant())); });
+    if (!status.ok())
+        return status.error();
+    data::RefreshDbCache();
+    return out;
+}
+
+} // namespace
+
+QString gardenSaveName(const QString& typed, bool upperCase)
+{
+    return upperCase ? typed.toUpper() : common::ProperCaseName(typed, QStringLiteral("Z"));
+}
+
+PlantNames validatedPlant(PlantNames plant)
+{
+    if (plant.name.trimmed().isEmpty())
+        plant.name = QStringLiteral("Unnamed");
+    if (plant.sortName.trimmed().isEmpty())
+        plant.sortName = plant.name;
+    return plant;
+}
+
+QString toggledNameCase(const QString& name)
+{
+    if (name != name.toUpper())
+        return name.toUpper();
+    return common::ProperCaseName(name, QStringLiteral("Z"));
+}
+
+QString defaultPlantWebAddress()
+{
+    return QStringLiteral("https://www.gardenorganic.org.uk/plants");
+}
+
+WebBoxAction gardenWebAction(const QString& text)
+{
+    if (!text.contains(QLatin1String("http")) && !text.contains(QLatin1String("www")) &&
+        !text.contains(QLatin1String("//")))
+        return {WebBoxAction::FillDefault, {}};
+    QString address = text.trimmed();
+    if (address.startsWith(QLatin1String("www"), Qt::CaseInsensitive))
+        address.prepend(QLatin1String("http://"));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return {};
+    return {WebBoxAction::Open, url};
+}
+
+TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
+{
+    TreeFill fill;
+    auto db = common::db::open(databasePath);
+    if (mode == GardenTreeMode::ByLetter) {
+        // One ordered read grouped in memory, each heading shown whether or not it has plants.
+        std::array<QList<common::RecordTreeNode>, 26> letters;
+        if (db) {
+            read(fill, *db,
+                 QStringLiteral(
+                     "SELECT [ID],[PLANTNAME],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"),
+                 {}, [&](const dao::Recordset& rs) {
+                     const QString sortName = common::db::text(rs.get(QStringLiteral("SORTNAME")));
+                     if (const int i = letterIndex(sortName); i >= 0)
+                         letters[std::size_t(i)].append(record(sortName, rs.get(QStringLiteral("ID"))));
+                 });
+        } else {
+            fill.error = db.error();
+        }
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            fill.nodes << header(QString(QChar(char16_t(u'A' + i))));
+            fill.nodes << letters[i];
+        }
+        return fill;
+    }
+    if (!db) {
+        fill.error = db.error();
+        return fill;
+    }
+    QVariantList categories;
+    read(fill, *db, QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [GARDEN] ORDER BY [CATEGORY]"), {},
+         [&](const dao::Recordset& rs) { categories << rs.value(0).valueOr(QVariant()); });
+    for (const QVariant& category : categories) {
+        fill.nodes << header(common::db::text(category));
+        // An absent category matches no plant, as the comparison with Null never holds.
+        if (category.isNull())
+            continue;
+        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY [SORTNAME]"),
+             {category}, [&](const dao::Recordset& rs) {
+                 fill.nodes << record(common::db::text(rs.get(QStringLiteral("SORTNAME"))),
+                                      rs.get(QStringLiteral("ID")));
+             });
+    }
+    return fill;
+}
+
+bool plantNameMatches(const QString& plantName, const QString& typed)
+{
+    return vb::Like(plantName.toUpper(), QString(typed.toUpper() + u'*')).value_or(false);
+}
+
+dao::Result<QStringList> plantingPeriods(const QString& databasePath)
+{
+    return distinctTexts(databasePath, QStringLiteral("select Distinct(PlantTime) from [Garden]"));
+}
+
+dao::Result<QStringList> gardenCategories(const QString& databasePath)
+{
+    auto stored =
+        distinctTexts(databasePath, QStringLiteral("select Distinct(Category) from [Garden] WHERE [Category]<>''"));
+    if (!stored)
+        return stored.error();
+    return QStringList{QString()} + *stored;
+}
+
+dao::Result<QList<GuideRow>> plantGuide(const QString& databasePath, const QString& period)
+{
+    auto db = common::db::open(databasePath);
+    if (!db)
+        return db.error();
+    QList<GuideRow> rows;
+    const dao::Status status = data::forEachRow(
+        *db, QStringLiteral("SELECT [CATEGORY],[PLANTNAME] FROM [GARDEN] WHERE [PLANTTIME]=? ORDER BY [PLANTNAME]"),
+        {common::db::textParam(period)}, [&](const dao::Recordset& rs) {
+            rows.append({common::db::text(rs.get(QStringLiteral("CATEGORY"))),
+                         common::db::text(rs.get(QStringLiteral("PLANTNAME")))});
+        });
+    if (!status.ok())
+        return status.error();
+    return rows;
+}
+
+dao::Result<int> plantsNamed(const QString& databasePath, const QString& name)
+{
+    auto db = common::db::open(databasePath);
+    if (!db)
+        return db.error();
+    int count = 0;
+    const dao::Status status =
+        data::forEachRow(*db, QStringLiteral("SELECT [PLANTNAME] FROM [GARDEN] WHERE [PLANTNAME]=?"),
+                         {common::db::textParam(name)}, [&](const dao::Recordset&) { ++count; });
+    if (!status.ok())
+        return status.error();
+    return count;
+}
+
+TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
+{
+    TreeFill fill;
+    auto db = common::db::open(databasePath);
+    if (!db) {
+        fill.error = db.error();
+        return fill;
+    }
+    const auto vehicle = [](const dao::Recordset& rs) {
+        return record(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE"))) + u' ' +
+                          common::db::text(rs.get(QStringLiteral("VEHICLEMODEL"))),
+                      rs.get(QStringLiteral("ID")));
+    };
+    if (mode == VehicleTreeMode::ByLetter) {
+        std::array<QList<common::RecordTreeNode>, 26> letters;
+        read(fill, *db,
+             QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] "
+                            "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]"),
+             {}, [&](const dao::Recordset& rs) {
+                 if (const int i = letterIndex(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE")))); i >= 0)
+                     letters[std::size_t(i)].append(vehicle(rs));
+             });
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            if (letters[i].isEmpty())
+                continue;
+            fill.nodes << header(QString(QChar(char16_t(u'A' + i))));
+            fill.nodes << letters[i];
+        }
+        return fill;
+    }
+    QStringList categories;
+    read(fill, *db,
+         QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [MOTORVEHICLE] WHERE [CATEGORY]<>'' ORDER BY [CATEGORY]"), {},
+         [&](const dao::Recordset& rs) { categories << common::db::text(rs.value(0).valueOr(QVariant())); });
+    for (const QString& category : categories) {
+        fill.nodes << header(category);
+        read(fill, *db,
+             QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] WHERE [CATEGORY]=? "
+                            "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL]"),
+             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs); });
+    }
+    return fill;
+}
+
+dao::Result<QStringList> vehicleCategories(const QString& databasePath)
+{
+    return distinctTexts(databasePath,
+                         QStringLiteral("select Distinct(CATEGORY) from [MOTORVEHICLE] ORDER BY [CATEGORY]"));
+}
+
+QString licenceCaption(const QString& shortDateFormat)
+{
+    return shortDateFormat.startsWith(u'd') ? QStringLiteral("Licence #") : QStringLiteral("License #");
+}
+
+QList<LeaseCaption> leaseCaptions(bool leased)
+{
+    if (leased)
+        return {{QStringLiteral("lblDatePurchased"), QStringLiteral("Date Leased")},
+                {QStringLiteral("lblPurchaseAmt"), QStringLiteral("Leased Amount")},
+                {QStringLiteral("lblPaymentMethod"), QStringLiteral("Payment Method")},
+                {QStringLiteral("lblPurchasedFrom"), QStringLiteral("Leased From")},
+                {QStringLiteral("lblDateDisposed"), QStringLiteral("Date Disposed")},
+                {QStringLiteral("lblSaleAmt"), QStringLiteral("Sale Amt ($)")}};
+    return {{QStringLiteral("lblDatePurchased"), QStringLiteral("Date Purchased")},
+            {QStringLiteral("lblPurchaseAmt"), QStringLiteral("Purchase Amt ($)")},
+            {QStringLiteral("lblPurchasedFrom"), QStringLiteral("Purchased From")},
+            {QStringLiteral("lblDateDisposed"), QStringLiteral("Date Disposed")},
+            {QStringLiteral("lblSaleAmt"), QStringLiteral("Sale Amt ($)")},
+            {QStringLiteral("lblDisposedTo"), QStringLiteral("Disposed/Sold To")}};
+}
+
+QStringList leaseOnlyControls()
+{
+    return {QStringLiteral("lblLeaseExpiryDate"), QStringLiteral("txtLeaseExpiryDate"),
+            QStringLiteral("chkLeaseExpiryDate")};
+}
+
+} // namespace books

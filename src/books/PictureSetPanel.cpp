@@ -1,0 +1,261 @@
+#include "books/PictureSetPanel.h"
+
+#include "books/GardenLayout.h"
+#include "books/RecordBookForm.h"
+#include "common/FormHelpers.h"
+#include "common/NavigatorBar.h"
+#include "common/PictureDisplay.h"
+#include "common/PictureSets.h"
+#include "common/frmDataPath.h"
+#include "common/frmPictureSort.h"
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace books {
+
+namespace {
+
+QString setsSource(const QString& table)
+{
+    QString order;
+    for (int i = 1; i <= 6; ++i)
+        order += QStringLiteral("%1VAL([PIC%2SORTNUM])").arg(i == 1 ? QString() : QStringLiteral(",")).arg(i);
+    return QStringLiteral("SELECT * FROM [%1] where [ID]=? ORDER BY %2").arg(table, order);
+}
+
+} // namespace
+
+PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config)
+    : QObject(&form), m_form(form), m_config(std::move(config))
+{
+    const auto table = common::pictureSetTable(m_config.sectionCode);
+    m_sets.setDatabaseName(table ? data::appGlobals().databasePath(table->file) : QString());
+    for (int i = 0; i < 6; ++i) {
+        m_pictures[std::size_t(i)] = form.control<common::PictureBox>(slotName("imgOther", i));
+        m_paths[std::size_t(i)] = form.control<QLabel>(slotName("lblOtherPicture", i));
+        m_captions[std::size_t(i)] = form.control<QPlainTextEdit>(slotName("txtCaption", i));
+        m_numbers[std::size_t(i)] = form.control<QLineEdit>(slotName("txtPicNum", i));
+        if (m_paths[std::size_t(i)])
+            m_binder.bind(m_paths[std::size_t(i)], common::pictureFileField(i + 1));
+        if (m_captions[std::size_t(i)])
+            m_binder.bind(m_captions[std::size_t(i)], common::pictureCaptionField(i + 1));
+        if (QLineEdit* number = m_numbers[std::size_t(i)]) {
+            m_binder.bind(number, common::pictureSortField(i + 1));
+            // Only the user's typing marks the sets for a re-sort, never the navigator's fill.
+            m_resort.watch(*number);
+        }
+        if (common::PictureBox* picture = m_pictures[std::size_t(i)])
+            connect(picture, &common::PictureBox::clicked, this, [this, i] { pickSlot(i); });
+    }
+    connect(&m_sets, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
+    connect(&m_sets, &common::DataControl::written, this, [this] { m_binder.markShown(); });
+    connect(&m_sets, &common::DataControl::repositioned, this, [this] {
+        m_binder.show();
+        LoadOtherPics();
+    });
+    connect(&m_sets, &common::DataControl::writeRefused, this,
+            [this](const dao::Error& error) { m_form.reportRefused(error); });
+    if (auto* bar = form.control<common::NavigatorBar>(m_config.navigator))
+        bar->drive(m_sets);
+    if (auto* b = form.control<QPushButton>(QStringLiteral("cmdSlideShow")))
+        connect(b, &QPushButton::clicked, this, [this] { slideShow(); });
+    if (auto* b = form.control<QPushButton>(QStringLiteral("cmdSortPic")))
+        connect(b, &QPushButton::clicked, this, [this] { gallery(); });
+}
+
+void PictureSetPanel::showRecord(qint64 id)
+{
+    (void)m_sets.close();
+    m_recordId = id;
+    m_resort.setMarked(false);
+    m_sets.setRecordSource({setsSource(m_config.table), {std::int32_t(id)}});
+    if (const dao::Status opened = m_sets.refresh(); !opened.ok())
+        qWarning("%s picture sets: %s", qPrintable(m_config.table), qPrintable(opened.error().description));
+    if (!m_sets.hasRow()) {
+        m_binder.show();
+        LoadOtherPics();
+    }
+}
+
+bool PictureSetPanel::addSet(const QString& userName)
+{
+    if (m_recordId <= 0)
+        return false;
+    QList<std::pair<QString, QVariant>> values{{QStringLiteral("ID"), std::int32_t(m_recordId)}};
+    if (!userName.isEmpty())
+        values.append({QStringLiteral("USERNAME"), userName});
+    const dao::Status added = m_sets.addNew(values);
+    if (!added.ok()) {
+        m_form.reportRefused(added.error());
+        return false;
+    }
+    return true;
+}
+
+QSizeF PictureSetPanel::slotBox() const
+{
+    const TwipRect panel = m_form.rects().get(QStringLiteral("picPictures"));
+    return {double(panel.width) / 3 - 50, double(panel.height) / 2 - 550};
+}
+
+void PictureSetPanel::LoadOtherPics()
+{
+    for (int i = 0; i < 6; ++i) {
+        common::PictureBox* picture = m_pictures[std::size_t(i)];
+        if (!picture)
+            continue;
+        QString file = m_paths[std::size_t(i)] ? m_paths[std::size_t(i)]->text() : QString();
+        if (!file.isEmpty()) {
+            ShowOtherPicture(i, file);
+            picture->setStyleSheet(QString());
+        } else {
+            ShowOtherPicture(i, file);
+            // An empty slot is framed so the user sees where to click.
+            picture->setStyleSheet(QStringLiteral("border: 1px solid black;"));
+        }
+        picture->show();
+    }
+}
+
+void PictureSetPanel::ShowOtherPicture(int i, QString& file)
+{
+    common::PictureBox* picture = m_pictures[std::size_t(i)];
+    if (!picture)
+        return;
+    const QString name = slotName("imgOther", i);
+    const QRect px = platform::twipsToPixels(m_form.rects().get(name).rounded(), m_form.screen());
+    picture->setGeometry(px);
+    if (!QFileInfo(file).isFile())
+        file.clear();
+    QSizeF drawn;
+    if (file.isEmpty())
+        picture->clear();
+    else
+        drawn = common::FitPictureToBox(file, *picture);
+    // A picture that cannot be read leaves the slot empty at its full size.
+    if (drawn.isEmpty()) {
+        picture->setGeometry(px);
+        picture->clear();
+    }
+    m_drawn[std::size_t(i)] = QSizeF(std::nearbyint(drawn.width()), std::nearbyint(drawn.height()));
+}
+
+void PictureSetPanel::pickSlot(int i)
+{
+    if (m_config.slotNeedsSet && !m_sets.hasRow())
+        return;
+    QLabel* path = m_paths[std::size_t(i)];
+    if (!path)
+        return;
+    data::AppGlobals& g = data::appGlobals();
+    g.FilePickerPath = path->text();
+    common::FilePickerRequest request;
+    request.kind = m_config.slotKind + QString::number(i);
+    request.path = path->text().trimmed();
+    request.autoSearch = !request.path.isEmpty();
+    request.info = recordName ? recordName() : QString();
+    const common::FilePickerResult result = common::ShowFilePicker(request, &m_form);
+    // Without a set the chosen picture would belong to none.
+    if (!m_sets.hasRow())
+        return;
+    path->setText(result.path);
+    g.FilePickerPath = result.path;
+    QString shown = result.path;
+    ShowOtherPicture(i, shown);
+    m_pictures[std::size_t(i)]->setStyleSheet(result.path.isEmpty() ? QStringLiteral("border: 1px solid black;")
+                                                                    : QString());
+}
+
+dao::Status PictureSetPanel::saveShownSet()
+{
+    return m_sets.hasRow() ? m_sets.updateRecord() : dao::Status{};
+}
+
+bool PictureSetPanel::saveResorted(bool pageShown)
+{
+    common::PictureSetSave::Steps steps;
+    steps.saveShownRow = [this] { return saveShownSet(); };
+    steps.reread = [this] {
+        const qint64 id = m_recordId;
+        showRecord(id);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    dao::Status failure;
+    const bool ran = m_resort.save(pageShown, m_config.sectionCode, std::int32_t(m_recordId), steps, &failure);
+    if (ran && !failure.ok())
+        dialogs::message(QStringLiteral("The pictures could not be sorted:\n") + failure.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    return ran;
+}
+
+void PictureSetPanel::slideShow()
+{
+    if (m_recordId <= 0 || !hasSets())
+        return;
+    data::appGlobals().FilePickerPath.clear();
+    common::frmDataPath window(&m_form);
+    window.setWindowTitle(QStringLiteral("Slide Show - ") + (recordName ? recordName() : QString()));
+    common::paintControl(window, m_form.background());
+    window.GetSlideShowFiles(m_config.sectionCode, std::int32_t(m_recordId), mainPicture ? mainPicture() : QString());
+    window.exec();
+}
+
+void PictureSetPanel::gallery()
+{
+    (void)saveShownSet();
+    common::ShowPictureGallery(m_config.sectionCode, std::int32_t(m_recordId), recordName ? recordName() : QString(),
+                               &m_form);
+}
+
+QList<PageInputs::SetPicture> PictureSetPanel::pagePictures(double scale)
+{
+    QList<PageInputs::SetPicture> out;
+    if (!hasSets())
+        return out;
+    for (bool more = m_sets.moveFirst(); more; more = m_sets.moveNext()) {
+        for (int i = 0; i < 6; ++i) {
+            const QString path = m_paths[std::size_t(i)] ? m_paths[std::size_t(i)]->text() : QString();
+            if (path.trimmed().isEmpty())
+                continue;
+            const QSizeF drawn = m_drawn[std::size_t(i)];
+            QString caption = m_captions[std::size_t(i)] ? m_captions[std::size_t(i)]->toPlainText() : QString();
+            caption.replace(u'\n', QStringLiteral("\r\n"));
+            out.append(
+                {QFileInfo(path).isFile() ? path : QString(), scale * drawn.width(), scale * drawn.height(), caption});
+        }
+    }
+    m_sets.moveFirst();
+    return out;
+}
+
+void PictureSetPanel::setSlotsEnabled(bool enabled)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (m_pictures[std::size_t(i)])
+            m_pictures[std::size_t(i)]->setEnabled(enabled);
+        if (m_captions[std::size_t(i)])
+            m_captions[std::size_t(i)]->setEnabled(enabled);
+    }
+}
+
+void PictureSetPanel::setBackground(const QColor& colour)
+{
+    for (int i = 0; i < 6; ++i) {
+        if (m_pictures[std::size_t(i)])
+            common::paintControl(*m_pictures[std::size_t(i)], colour);
+        if (m_captions[std::size_t(i)])
+            common::paintControl(*m_captions[std::size_t(i)], colour);
+    }
+}
+
+} // namespace books

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "books/RecordPage.h"
+#include "common/DataControl.h"
+#include "common/FieldBinder.h"
+#include "common/PictureSetSave.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace common {
+class PictureBox;
+}
+
+// The picture sets of a record book's record on its Pictures page: the sets' own navigator over the book's
+// picture table, six slots of picture, path, caption and sort number bound to the shown set, the picker for a
+// slot, the re-sort at Save, the slide show and the gallery. The controls are the window's own, found by their
+// names (imgOther(n), lblOtherPicture(n), txtCaption(n), txtPicNum(n), the navigator bar, cmdSlideShow and
+// cmdSortPic).
+//
+//   PictureSetPanel sets(form, {"Z", "GARDENDATA", "Garden Other Picture ", "dtaGardenData", false});
+//   sets.showRecord(id);             // on every move of the book's navigator
+namespace books {
+
+class RecordBookForm;
+
+class PictureSetPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Config
+    {
+        QString sectionCode;       // the book: "Z", "MV", ...
+        QString table;             // its picture table
+        QString slotKind;          // the picker's file kind of a slot, before the slot number
+        QString navigator;         // the sets' navigator bar
+        bool slotNeedsSet = false; // a slot click without a set does nothing (else it picks into nothing)
+    };
+
+    PictureSetPanel(RecordBookForm& form, Config config);
+
+    // What the panel asks the window: the record's name for the picker and the captions, its main picture.
+    std::function<QString()> recordName;
+    std::function<QString()> mainPicture;
+
+    // Reads the sets of record `id` (0: none) and shows the first; the re-sort mark is cleared.
+    void showRecord(qint64 id);
+    // Appends an empty set for the shown record and shows it; false without a record or when refused.
+    bool addSet(const QString& userName = {});
+    // Draws the six slots of the set shown.
+    void LoadOtherPics();
+    // Draws `file` in slot `i`; a missing file empties `file` and the slot.
+    void ShowOtherPicture(int i, QString& file);
+    // Save on the Pictures page after a sort number was typed: stores the set, re-sorts the record's sets and reads
+    // them again. False when the form saves as usual. A refused re-sort is reported; the numbers stay.
+    bool saveResorted(bool pageShown);
+    // Writes the set shown (a move away or closing does that too).
+    dao::Status saveShownSet();
+
+    void slideShow();
+    void gallery();
+    // The slot pictures of all sets for the record page at `scale` of their drawn size; the first set is shown
+    // again afterwards.
+    [[nodiscard]] QList<PageInputs::SetPicture> pagePictures(double scale);
+
+    void setSlotsEnabled(bool enabled);
+    void setBackground(const QColor& colour);
+
+    [[nodiscard]] common::DataControl& navigator() { return m_sets; }
+    [[nodiscard]] bool hasSets() const { return m_sets.recordCount() > 0; }
+    [[nodiscard]] qint64 recordId() const { return m_recordId; }
+    [[nodiscard]] bool resortMarked() const { return m_resort.marked(); }
+    // The size (twips) slot `i` was drawn in last.
+    [[nodiscard]] QSizeF drawnSize(int i) const { return m_drawn.at(std::size_t(i)); }
+
+private:
+    void pickSlot(int i);
+    [[nodiscard]] QSizeF slotBox() const;
+
+    RecordBookForm& m_form;
+    Config m_config;
+    common::DataControl m_sets;
+    common::FieldBinder m_binder{m_sets};
+    common::PictureSetSave m_resort;
+    std::array<common::PictureBox*, 6> m_pictures{};
+    std::array<QLabel*, 6> m_paths{};
+    std::array<QPlainTextEdit*, 6> m_captions{};
+    std::array<QLineEdit*, 6> m_numbers{};
+    std::array<QSizeF, 6> m_drawn{};
+    qint64 m_recordId = 0;
+};
+
+} // namespace books

@@ -1,0 +1,493 @@
+#include "books/GardenDefs.h"
+#include "books/GardenLayout.h"
+#include "books/GardenRules.h"
+#include "books/PictureSetPanel.h"
+#include "books/RecordPage.h"
+#include "books/frmGarden.h"
+#include "books/frmVehicle.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+using books::GardenTreeMode;
+using books::VehicleTreeMode;
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QStringList texts(const QList<common::RecordTreeNode>& nodes)
+{
+    QStringList out;
+    for (const auto& n : nodes)
+        out << (n.header ? QStringLiteral("[%1]").arg(n.text) : n.text);
+    return out;
+}
+
+// ---- Rules without a database ----
+
+TEST(GardenRules, SaveNameAndTheNavigatorsDefaults)
+{
+    EXPECT_EQ(books::gardenSaveName("rose bush", false), "Rose Bush");
+    EXPECT_EQ(books::gardenSaveName("rose bush", true), "ROSE BUSH");
+    EXPECT_EQ(books::gardenSaveName("", false), "");
+    const auto unnamed = books::validatedPlant({"  ", ""});
+    EXPECT_EQ(unnamed.name, "Unnamed");
+    EXPECT_EQ(unnamed.sortName, "Unnamed");
+    const auto named = books::validatedPlant({"Mint", " "});
+    EXPECT_EQ(named.sortName, "Mint");
+    EXPECT_EQ(books::validatedPlant({"Mint", "MINT"}).sortName, "MINT");
+    EXPECT_EQ(books::toggledNameCase("lavender"), "LAVENDER");
+    EXPECT_EQ(books::toggledNameCase("LAVENDER"), "Lavender");
+}
+
+TEST(GardenRules, WebBox)
+{
+    using K = books::WebBoxAction;
+    struct Case
+    {
+        const char* text;
+        K::Kind kind;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"", K::FillDefault, ""},
+        {"my roses", K::FillDefault, ""},
+        {"www.roses.example/tea", K::Open, "http://www.roses.example/tea"},
+        {"https://roses.example", K::Open, "https://roses.example"},
+        {"  http://roses.example  ", K::Open, "http://roses.example"},
+        {"javascript://alert(1)", K::Nothing, ""},
+        {"file:///etc/passwd", K::Nothing, ""},
+        {"WWW.ROSES.EXAMPLE", K::FillDefault, ""}, // the test is case-exact
+        {"//", K::Nothing, ""},
+    };
+    for (const Case& c : cases) {
+        const K action = books::gardenWebAction(c.text);
+        EXPECT_EQ(action.kind, c.kind) << c.text;
+        if (c.kind == K::Open) {
+            EXPECT_EQ(action.url.toString(), c.url) << c.text;
+        }
+    }
+    EXPECT_TRUE(books::defaultPlantWebAddress().startsWith("https://"));
+}
+
+TEST(GardenRules, SearchIsAPatternOnTheNameStart)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        bool match;
+    };
+    const Case cases[] = {
+        {"Rosemary", "ro", true},
+        {"ROSE", "ro", true},
+        {"Tea rose", "ro", false},
+        {"Roses", "r*s", true},
+        {"Rosemary", "r*s", true},
+        {"Rue", "r*s", false},
+        {"O'Brien's fern", "o'b", true},
+        {"Oak", "o'b", false},
+        {"Mint", "", true},
+        {"Rose", "[", false},
+        {"R2", "r#", true},
+        {"Ra", "r?", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(books::plantNameMatches(c.name, c.typed), c.match) << c.name << " / " << c.typed;
+}
+
+TEST(VehicleRules, CaptionsByDateOrderAndLease)
+{
+    EXPECT_EQ(books::licenceCaption("dd/mm/yyyy"), "Licence #");
+    EXPECT_EQ(books::licenceCaption("mm/dd/yyyy"), "License #");
+    QHash<QString, QString> leased;
+    for (const auto& c : books::leaseCaptions(true))
+        leased.insert(c.control, c.caption);
+    EXPECT_EQ(leased.value("lblDatePurchased"), "Date Leased");
+    EXPECT_EQ(leased.value("lblPurchasedFrom"), "Leased From");
+    EXPECT_FALSE(leased.contains("lblDisposedTo"));
+    QHash<QString, QString> bought;
+    for (const auto& c : books::leaseCaptions(false))
+        bought.insert(c.control, c.caption);
+    EXPECT_EQ(bought.value("lblDisposedTo"), "Disposed/Sold To");
+    EXPECT_FALSE(bought.contains("lblPaymentMethod"));
+}
+
+// ---- Layouts ----
+
+TEST(GardenLayout, TreeTabsAndButtons)
+{
+    books::LayoutRects r = books::designRects(books::gardenBook());
+    const auto pass = books::layOutGarden(9600, 6000, r);
+    EXPECT_FLOAT_EQ(r.get("TreeView").width, 2972);
+    EXPECT_EQ(pass.treeEdge, 3022);
+    EXPECT_FLOAT_EQ(r.get("TabStrip1").left, 3072);
+    EXPECT_FLOAT_EQ(r.get("TabStrip1").right(), 9550);
+    EXPECT_FLOAT_EQ(r.get("lblTitle(0)").left, 3022);
+    EXPECT_FLOAT_EQ(r.get("cmdAll").top, 2700);
+    EXPECT_FLOAT_EQ(r.get("cmdCategory").top, 2700);
+    EXPECT_FLOAT_EQ(r.get("TreeView").top, 2985);
+    EXPECT_FLOAT_EQ(r.get("cmdCategory").width - r.get("cmdAll").width, 20);
+    EXPECT_FLOAT_EQ(r.get("cmdCategory").left, r.get("cmdAll").right() + 20);
+    for (const char* page : {"picNotes", "picPictures", "picList"})
+        EXPECT_EQ(r.get(page), r.get("picDetails")) << page;
+    for (int i = 0; i < 6; ++i) {
+        const auto number = r.get(books::slotName("txtPicNum", i));
+        const auto caption = r.get(books::slotName("txtCaption", i));
+        EXPECT_FLOAT_EQ(number.right(), caption.right());
+        EXPECT_FLOAT_EQ(number.bottom(), caption.top);
+        EXPECT_FLOAT_EQ(r.get(books::slotName("imgOther", i)).width, r.get("picPictures").width / 3 - 50);
+    }
+    const books::LayoutRects first = r;
+    books::layOutGarden(9600, 6000, r);
+    EXPECT_EQ(r.all(), first.all());
+}
+
+TEST(VehicleLayout, TreeEdgeAndSharedPanels)
+{
+    books::LayoutRects r = books::designRects(books::vehicleBook());
+    const auto pass = books::layOutVehicle(9000, 6500, r);
+    EXPECT_FLOAT_EQ(r.get("TreeView").width, 3015);
+    EXPECT_EQ(pass.treeEdge, 3015);
+    for (const char* name : {"lblMake", "lblModel", "TabStrip1", "picOther", "picPictures", "dtaPictures"})
+        EXPECT_FLOAT_EQ(r.get(name).left, 3015) << name;
+    EXPECT_FLOAT_EQ(r.get("txtModel").top, 305);
+    EXPECT_FLOAT_EQ(r.get("TabStrip1").top, 610);
+    EXPECT_FLOAT_EQ(r.get("picOther").top, r.get("TabStrip1").bottom());
+    EXPECT_FLOAT_EQ(r.get("panPrint").left + r.get("panPrint").width / 2, 4500);
+    EXPECT_FLOAT_EQ(r.get("dtaPictures").width, 1500);
+    EXPECT_FLOAT_EQ(r.get("cmdCategory").left, r.get("cmdAll").right());
+    const books::LayoutRects first = r;
+    books::layOutVehicle(9000, 6500, r);
+    EXPECT_EQ(r.all(), first.all());
+}
+
+// ---- Pages ----
+
+TEST(GardenPages, GardenPageLineByLine)
+{
+    books::PageInputs in;
+    const QHash<QString, QString> boxes{{"txtPlantName", "Rose & Co"},
+                                        {"cboCategory", "Roses"},
+                                        {"txtWebsite", "  www.roses.example "},
+                                        {"txtNotes", "Water daily\r\n\r\nFeed in May"}};
+    in.text = [boxes](const QString& c) { return boxes.value(c); };
+    in.picturePath = "/pics/rose bush.jpg";
+    in.pictureWidth = 4000;
+    in.pictureHeight = 3000;
+    in.setPictures = {{"/pics/a.jpg", 0.2 * 1397, 0.2 * 1000, "First\r\nline"}, {"", 0, 0, ""}};
+    EXPECT_EQ(books::recordPageBytes(books::gardenBook(), in), fixture("GARDEN.HTML"));
+}
+
+TEST(GardenPages, VehiclePageMaximisedWithBlankCategory)
+{
+    books::PageInputs in;
+    in.text = [](const QString& c) { return c == u"MakeModel" ? QStringLiteral("Ford Falcon") : QString(); };
+    in.picturePath = "/pics/van.jpg";
+    in.pictureWidth = 4000;
+    in.pictureHeight = 3000;
+    in.pictureScale = 0.08;
+    EXPECT_EQ(books::recordPageBytes(books::vehicleBook(), in), fixture("VEHICLE.HTML"));
+}
+
+TEST(GardenPages, BlankGardenCategoryAndNotes)
+{
+    books::PageInputs in;
+    in.text = [](const QString& c) { return c == u"txtPlantName" ? QStringLiteral("Mint") : QStringLiteral("  "); };
+    const QString page = QString::fromLatin1(books::recordPageBytes(books::gardenBook(), in));
+    EXPECT_TRUE(page.startsWith("<address>\r\n<font face=Arial size='6' >"));
+    EXPECT_TRUE(page.contains("<font face=Arial size='2' >\r\n<address>\r\n&nbsp;</address>\r\n&nbsp;</address>\r\n"
+                              "<address>\r\n&nbsp;</address>\r\n<b>OTHER</b>"));
+    EXPECT_FALSE(page.contains("WEB PAGE"));
+    EXPECT_FALSE(page.contains("NOTES"));
+}
+
+// ---- With the books' files ----
+
+class GardenVehicleTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.CurrentRecordID = 0;
+        g.UserName = "Ann";
+        g.ShortDateFormat = "dd/mm/yyyy";
+        for (const auto file : {data::DatabaseFile::Garden, data::DatabaseFile::HowTo}) {
+            const QString path = homeFile(QString::number(int(file)) + ".MDB");
+            ASSERT_TRUE(testdb::makeDatabase(path, file));
+            g.databasePath(file) = path;
+        }
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+
+    QString garden() const { return data::appGlobals().GardenDBPath; }
+    QString howTo() const { return data::appGlobals().HowToDBPath; }
+    qint64 plant(const QString& name, const QVariant& category = {}, const QVariant& period = {})
+    {
+        return testdb::insert(garden(), "Garden",
+                              {{"PlantName", name}, {"SORTNAME", name}, {"Category", category}, {"PlantTime", period}});
+    }
+    qint64 vehicle(const QString& make, const QString& model, const QVariant& category = {}, const QString& year = {})
+    {
+        return testdb::insert(howTo(), "MotorVehicle",
+                              {{"VEHICLEMAKE", make}, {"VEHICLEMODEL", model}, {"CATEGORY", category}, {"YEAR", year}});
+    }
+    QVariant value(const QString& path, const QString& sql, const QVariantList& params = {})
+    {
+        const auto rows = testdb::rows(path, sql, params);
+        return rows.isEmpty() ? QVariant() : rows.first().first();
+    }
+    static QStringList treeTexts(const QTreeWidget& t)
+    {
+        QStringList out;
+        for (int i = 0; i < t.topLevelItemCount(); ++i)
+            out << t.topLevelItem(i)->text(0);
+        return out;
+    }
+
+    data::AppGlobals m_saved;
+};
+
+TEST_F(GardenVehicleTest, GardenTreeByLetterAndCategory)
+{
+    const auto empty = books::gardenTree(garden(), GardenTreeMode::ByLetter);
+    EXPECT_EQ(empty.nodes.size(), 26);
+    EXPECT_TRUE(books::gardenTree(garden(), GardenTreeMode::ByCategory).nodes.isEmpty());
+
+    plant("rosemary", "Herbs");
+    plant("Rose", "Roses");
+    plant("2 Lips", "Roses");
+    plant("Basil", "Herbs");
+    plant("Nettle");
+    const auto letters = books::gardenTree(garden(), GardenTreeMode::ByLetter);
+    ASSERT_FALSE(letters.error);
+    const QStringList l = texts(letters.nodes);
+    EXPECT_EQ(l.size(), 26 + 4);
+    EXPECT_EQ(l.mid(l.indexOf("[R]"), 4), (QStringList{"[R]", "Rose", "rosemary", "[S]"}));
+    EXPECT_FALSE(l.contains("2 Lips"));
+    const auto categories = books::gardenTree(garden(), GardenTreeMode::ByCategory);
+    EXPECT_EQ(texts(categories.nodes),
+              (QStringList{"[]", "[Herbs]", "Basil", "rosemary", "[Roses]", "2 Lips", "Rose"}));
+    EXPECT_FALSE(texts(categories.nodes).contains("Nettle"));
+}
+
+TEST_F(GardenVehicleTest, VehicleTreeShowsLettersWithRowsOnly)
+{
+    EXPECT_TRUE(books::vehicleTree(howTo(), VehicleTreeMode::ByLetter).nodes.isEmpty());
+    vehicle("Ford", "Falcon", "Work", "2001");
+    const qint64 second = vehicle("Ford", "Falcon", "Work", "1999");
+    vehicle("audi", "A4", "");
+    vehicle("4x4 Co", "Trek");
+    const auto letters = books::vehicleTree(howTo(), VehicleTreeMode::ByLetter);
+    EXPECT_EQ(texts(letters.nodes), (QStringList{"[A]", "audi A4", "[F]", "Ford Falcon", "Ford Falcon"}));
+    EXPECT_EQ(letters.nodes.at(3).tag, QString::number(second)); // by year within make and model
+    const auto categories = books::vehicleTree(howTo(), VehicleTreeMode::ByCategory);
+    EXPECT_EQ(texts(categories.nodes), (QStringList{"[Work]", "Ford Falcon", "Ford Falcon"}));
+}
+
+TEST_F(GardenVehicleTest, PlantingPeriodsAndTheGuide)
+{
+    plant("Tulip", "Bulbs", "Spring");
+    plant("Crocus", {}, "Spring");
+    plant("Garlic", "Herbs", "Autumn");
+    plant("Fern");
+    auto periods = books::plantingPeriods(garden());
+    ASSERT_TRUE(periods);
+    periods->sort();
+    EXPECT_EQ(*periods, (QStringList{"", "Autumn", "Spring"}));
+    const auto guide = books::plantGuide(garden(), "spring");
+    ASSERT_TRUE(guide);
+    ASSERT_EQ(guide->size(), 2);
+    EXPECT_EQ(guide->at(0).plantName, "Crocus");
+    EXPECT_EQ(guide->at(0).category, "");
+    EXPECT_EQ(guide->at(1).plantName, "Tulip");
+    EXPECT_TRUE(books::plantGuide(garden(), "Baker's month")->isEmpty());
+    auto categories = books::gardenCategories(garden());
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->first(), "");
+    EXPECT_EQ(categories->size(), 3);
+}
+
+TEST_F(GardenVehicleTest, SaveCasesTheNameByTheSetting)
+{
+    plant("Basil", "Herbs");
+    for (const bool upper : {false, true}) {
+        books::frmGarden form;
+        if (!upper) {
+            data::appGlobals().ContactsUpperCase = false;
+        }
+        form.AddNewRecord();
+        const qint64 id = form.navigator().currentKey();
+        form.control<QLineEdit>("txtPlantName")->setText("rose bush");
+        ASSERT_TRUE(form.Save());
+        const QString expected = upper ? "ROSE BUSH" : "Rose Bush";
+        EXPECT_EQ(value(garden(), "SELECT [PlantName] FROM [Garden] WHERE [ID]=?", {id}).toString(), expected);
+        EXPECT_EQ(value(garden(), "SELECT [SORTNAME] FROM [Garden] WHERE [ID]=?", {id}).toString(), expected);
+        EXPECT_EQ(value(garden(), "SELECT [UsersName] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Ann");
+        EXPECT_EQ(form.navigator().currentKey(), id);
+        EXPECT_TRUE(treeTexts(*form.tree()).contains(expected));
+    }
+}
+
+TEST_F(GardenVehicleTest, UnnamedPlantLeftByTheNavigatorAgainstSave)
+{
+    plant("Basil", "Herbs");
+    {
+        books::frmGarden form;
+        form.AddNewRecord();
+        const qint64 id = form.navigator().currentKey();
+        EXPECT_EQ(form.control<QComboBox>("cboCategory")->currentText(), "UnCategorised");
+        ASSERT_TRUE(form.navigator().moveFirst());
+        EXPECT_EQ(value(garden(), "SELECT [PlantName] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Unnamed");
+        EXPECT_EQ(value(garden(), "SELECT [SORTNAME] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Unnamed");
+        EXPECT_EQ(value(garden(), "SELECT [Category] FROM [Garden] WHERE [ID]=?", {id}).toString(), "UnCategorised");
+    }
+    books::frmGarden form;
+    form.AddNewRecord();
+    const qint64 id = form.navigator().currentKey();
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(value(garden(), "SELECT [PlantName] FROM [Garden] WHERE [ID]=?", {id}).toString(), "");
+    EXPECT_FALSE(treeTexts(*form.tree()).contains(""));
+}
+
+TEST_F(GardenVehicleTest, SearchFindsAsTheUserTypes)
+{
+    plant("Basil");
+    const qint64 rosemary = plant("rosemary");
+    const qint64 obrien = plant("O'Brien's fern");
+    books::frmGarden form;
+    form.control<QLineEdit>("txtSearch")->setText("RO");
+    form.search("RO");
+    EXPECT_EQ(form.navigator().currentKey(), rosemary);
+    form.search("o'b");
+    EXPECT_EQ(form.navigator().currentKey(), obrien);
+    form.search("[");
+    EXPECT_EQ(form.navigator().currentKey(), obrien); // no pattern: stays
+}
+
+TEST_F(GardenVehicleTest, DuplicateNamesWarnOnlyForTwoStored)
+{
+    plant("Rose");
+    books::frmGarden form;
+    form.control<QLineEdit>("txtPlantName")->setText("rose");
+    form.CheckForDuplicates(); // one stored: no message
+    plant("ROSE");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    form.CheckForDuplicates();
+    EXPECT_EQ(script.lastMessage(), "You already have this person Entered");
+}
+
+TEST_F(GardenVehicleTest, PicturesPageAddsSetsAndGuideShowsAPlant)
+{
+    plant("Basil", "Herbs", "Spring");
+    const qint64 lavender = plant("Lavender", "Herbs", "Spring");
+    books::frmGarden form;
+    ASSERT_TRUE(form.findRecord(lavender));
+    form.ShowInfo(3);
+    EXPECT_EQ(form.control<QPushButton>("cmdNew")->text(), "Pics");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.newClicked();
+    EXPECT_EQ(value(garden(), "SELECT COUNT(*) FROM [GardenData] WHERE [ID]=?", {lavender}).toInt(), 1);
+    EXPECT_EQ(value(garden(), "SELECT [USERNAME] FROM [GardenData] WHERE [ID]=?", {lavender}).toString(), "Ann");
+    EXPECT_TRUE(form.pictureSets().hasSets());
+    ASSERT_TRUE(form.showPlantNamed("basil"));
+    EXPECT_NE(form.navigator().currentKey(), lavender);
+    EXPECT_FALSE(form.pictureSets().hasSets());
+}
+
+TEST_F(GardenVehicleTest, DefaultPictureIsLeftOffThePageByItsExactName)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString exact = homeFile("DefaultL.jpg");
+    const QString other = homeFile("defaultl.jpg");
+    ASSERT_TRUE(picture.save(exact));
+    ASSERT_TRUE(picture.save(other));
+    const qint64 a = testdb::insert(garden(), "Garden", {{"PlantName", "A"}, {"SORTNAME", "A"}, {"FILENAME", exact}});
+    const qint64 b = testdb::insert(garden(), "Garden", {{"PlantName", "B"}, {"SORTNAME", "B"}, {"FILENAME", other}});
+    books::frmGarden form;
+    ASSERT_TRUE(form.findRecord(a));
+    EXPECT_TRUE(form.pageInputs().picturePath.isEmpty());
+    ASSERT_TRUE(form.findRecord(b));
+    EXPECT_EQ(form.pageInputs().picturePath, other);
+}
+
+TEST_F(GardenVehicleTest, VehicleDeleteRemovesOnlyItsDetailRows)
+{
+    const qint64 kept = vehicle("Audi", "A4");
+    const qint64 gone = vehicle("Ford", "Falcon");
+    for (const qint64 id : {kept, gone}) {
+        testdb::insert(howTo(), "VehicleLogData", {{"ID", id}, {"REASON", "trip"}});
+        testdb::insert(howTo(), "VehiclePictures", {{"ID", id}, {"PICFILE1", "/p.jpg"}});
+        testdb::insert(howTo(), "VehicleServiceData", {{"ID", id}, {"GARAGENAME", "Joe's"}});
+    }
+    books::frmVehicle form;
+    ASSERT_TRUE(form.findRecord(gone));
+    form.groupBy("cmdCategory");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    for (const char* table : {"VehicleLogData", "VehiclePictures", "VehicleServiceData"}) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [ID]=?").arg(QLatin1String(table));
+        EXPECT_EQ(value(howTo(), count, {gone}).toInt(), 0) << table;
+        EXPECT_EQ(value(howTo(), count, {kept}).toInt(), 1) << table;
+    }
+    EXPECT_EQ(form.treeMode(), VehicleTreeMode::ByLetter);
+    EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"A", "Audi A4"}));
+}
+
+TEST_F(GardenVehicleTest, VehicleSaveRefillsTreeAndLeaseCaptionsFollowTheRow)
+{
+    const qint64 leased =
+        testdb::insert(howTo(), "MotorVehicle", {{"VEHICLEMAKE", "Holden"}, {"VEHICLEMODEL", "Ute"}, {"LEASED", true}});
+    books::frmVehicle form;
+    EXPECT_EQ(form.control<QLabel>("lblLicenceNum")->text(), "Licence #");
+    ASSERT_TRUE(form.findRecord(leased));
+    EXPECT_EQ(form.control<QLabel>("lblDatePurchased")->text(), "Date Leased");
+    form.AddNewRecord();
+    EXPECT_EQ(form.control<QLabel>("lblDatePurchased")->text(), "Date Purchased");
+    EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"H", "Holden Ute"}));
+    form.control<QLineEdit>("txtMake")->setText("Ford");
+    form.control<QLineEdit>("txtModel")->setText("Falcon");
+    form.control<QComboBox>("cboCategory")->setEditText("Family");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"F", "Ford Falcon", "H", "Holden Ute"}));
+    EXPECT_EQ(form.tree()->currentItem()->text(0), "Ford Falcon");
+    EXPECT_NE(form.control<QComboBox>("cboCategory")->findText("Family"), -1);
+    // New on the Pictures page without make and model adds nothing and asks nothing.
+    form.AddNewRecord();
+    form.ShowInfo(6);
+    form.newClicked();
+    EXPECT_FALSE(form.pictureSets().hasSets());
+}
+
+} // namespace
