@@ -1,11 +1,11 @@
 #include "accounts/frmEnterBill.h"
 
+#include "accounts/EntryFormParts.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
 #include "accounts/frmReport.h"
 #include "common/DisplayDate.h"
-#include "common/RecordForms.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/DefaultAccounts.h"
@@ -36,56 +36,12 @@ namespace accounts {
 
 namespace {
 
-template <typename W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QString todayText()
-{
-    return common::displayDate(QDate::currentDate(), data::appGlobals().DateDisplay);
-}
-
-// Every item of the first column of a query, Null as an empty item; a failure gives no items.
-QStringList listOf(const QString& path, const QString& sql, const QVariantList& params = {})
-{
-    QStringList items;
-    dao::Result<dao::Database> db = data::openShared(path);
-    if (!db)
-        return items;
-    dao::Result<dao::Recordset> rs = db->openRecordset(sql, dao::RecordsetType::Snapshot, params);
-    if (!rs)
-        return items;
-    for (; !rs->eof(); (void)rs->moveNext())
-        items << rs->value(0).valueOr(QVariant()).toString();
-    return items;
-}
-
-void refill(QComboBox* box, const QStringList& items)
-{
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(text);
-}
-
-const char* const kAmountFields[] = {"Amount", "GST", "OtherTax", "TotalAmount", "Owing"};
+using entry::listOf;
+using entry::named;
+using entry::refill;
+using entry::todayText;
 
 } // namespace
-
-void registerRecordForms()
-{
-    common::RecordForms::instance().registerForm(QStringLiteral("EX"),
-                                                 [](const common::RecordFormContext& context, qint64 id) -> qint64 {
-                                                     frmEnterBill form(context.parent);
-                                                     if (id != 0)
-                                                         (void)form.BILLDATA.moveToKey(id);
-                                                     context.runModal(form);
-                                                     return form.BILLDATA.currentKey();
-                                                 });
-}
 
 frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA)
 {
@@ -319,12 +275,18 @@ void frmEnterBill::buildControls()
     buttons->addStretch();
 
     menuBar = new QMenuBar(this);
-    // The income and invoice windows are not there yet; their menus stay out until they are.
+    mnuIncome = menuBar->addAction(QStringLiteral("&Income"));
+    mnuIncome->setObjectName(QStringLiteral("mnuIncome"));
+    connect(mnuIncome, &QAction::triggered, this, [this] {
+        m_switch = AccountsSwitch::Income;
+        if (BILLDATA.hasRow())
+            (void)BILLDATA.updateRecord();
+        accept();
+    });
     auto* outer = new QHBoxLayout(this);
     outer->setMenuBar(menuBar);
     outer->addLayout(fields, 1);
     outer->addLayout(buttons);
-    menuBar->setVisible(false);
 
     m_binder.bind(cboVendor, QStringLiteral("Vendor"));
     m_binder.bind(lblAccountNumber, QStringLiteral("AccountNumber"));
@@ -336,6 +298,11 @@ void frmEnterBill::buildControls()
     m_binder.bind(TXT_Memo, QStringLiteral("Memo"));
     m_binder.bind(lblID, QStringLiteral("ID"));
     m_binder.setDateFormat(data::appGlobals().DateDisplay);
+    m_amounts.add(txtAmount, QStringLiteral("Amount"));
+    m_amounts.add(txtGST, QStringLiteral("GST"));
+    m_amounts.add(txtOtherTax, QStringLiteral("OtherTax"));
+    m_amounts.add(txtAmountDue, QStringLiteral("TotalAmount"));
+    m_amounts.add(txtOwing, QStringLiteral("Owing"));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmEnterBill::cmdNew_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmEnterBill::cmdUpdate_Click);
@@ -411,8 +378,7 @@ void frmEnterBill::RefreshBillData()
 
 void frmEnterBill::RefreshContactData()
 {
-    refill(cboVendor, listOf(data::appGlobals().ContactsDBPath,
-                             QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] ORDER BY [SORTNAME];")));
+    refill(cboVendor, entry::contactNames());
 }
 
 void frmEnterBill::RefreshAccountTypes()
@@ -434,15 +400,9 @@ void frmEnterBill::RefreshAccountData()
     refill(cboAccount, names);
 }
 
-QList<QLineEdit*> frmEnterBill::amountBoxes() const
-{
-    return {txtAmount, txtGST, txtOtherTax, txtAmountDue, txtOwing};
-}
-
 void frmEnterBill::FormatCurrencyValues()
 {
-    for (QLineEdit* b : amountBoxes())
-        b->setText(Val(b->text()).format(kAmountPicture));
+    m_amounts.format();
 }
 
 void frmEnterBill::TotalBill()
@@ -537,11 +497,7 @@ void frmEnterBill::repositioned()
 {
     m_binder.show();
     // The amounts in the window's picture, read exactly from the stored values.
-    for (int i = 0; i < 5; ++i)
-        amountBoxes()[i]->setText(
-            BILLDATA.hasRow()
-                ? Currency::fromVariant(BILLDATA.value(QString::fromLatin1(kAmountFields[i]))).format(kAmountPicture)
-                : QString());
+    m_amounts.show(BILLDATA);
     chkCredit->setChecked(BILLDATA.value(QStringLiteral("Type")).toInt() != 0);
 
     CHK_Lock->setChecked(true);
@@ -588,23 +544,16 @@ void frmEnterBill::repositioned()
 
 void frmEnterBill::rememberShown()
 {
-    m_shown.clear();
-    for (QLineEdit* b : amountBoxes())
-        m_shown.insert(b, b->text());
-    m_shown.insert(chkCredit, chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    m_amounts.remember();
+    m_shownCredit = chkCredit->isChecked();
 }
 
 void frmEnterBill::collectAmounts()
 {
     if (!BILLDATA.hasRow())
         return;
-    const QList<QLineEdit*> boxes = amountBoxes();
-    for (int i = 0; i < 5; ++i) {
-        if (boxes[i]->text() != m_shown.value(boxes[i]))
-            BILLDATA.setValue(QString::fromLatin1(kAmountFields[i]), Val(boxes[i]->text()).toDouble());
-    }
-    const QString credit = chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (credit != m_shown.value(chkCredit))
+    m_amounts.collect(BILLDATA);
+    if (chkCredit->isChecked() != m_shownCredit)
         BILLDATA.setValue(QStringLiteral("Type"), chkCredit->isChecked() ? 1 : 0);
 }
 
@@ -742,17 +691,7 @@ void frmEnterBill::cmdPayBill_Click()
 
 void frmEnterBill::cmdContact_Click()
 {
-    const qint64 id = leadingWholeNumber(lblAccountNumber->text()).value_or(0);
-    if (id == 0)
-        return;
-    // The contacts form on any contact (a vendor may be hidden), else the plain one; without either the card does
-    // not open.
-    const common::RecordForms& forms = common::RecordForms::instance();
-    const common::RecordFormOpener* open = forms.registered(QString::fromUtf16(common::kAnyContactForm));
-    if (!open)
-        open = forms.registered(QStringLiteral("P"));
-    if (open)
-        (void)(*open)(common::RecordFormContext{.parent = this}, id);
+    entry::showContactCard(this, lblAccountNumber->text());
 }
 
 void frmEnterBill::cmdCalendar_Click()
@@ -783,28 +722,18 @@ void frmEnterBill::cmdInfo_Click()
 
 void frmEnterBill::vendorLeft()
 {
-    if (locked())
-        return;
-    const QString vendor = cboVendor->currentText();
-    CheckForContact(vendor, this);
-    RefreshContactData();
-    cboVendor->setEditText(vendor);
-    if (const dao::Result<QString> id = GetContactID(vendor); id && !id->isEmpty())
-        lblAccountNumber->setText(*id);
+    if (!locked())
+        entry::contactLeft(cboVendor, lblAccountNumber, this);
 }
 
 void frmEnterBill::searchChanged(const QString& text)
 {
-    const QString wanted = Val(text).plainText();
-    (void)BILLDATA.findFirst(QStringLiteral("Reference"), [&wanted](const QVariant& v) {
-        return v.toString().compare(wanted, Qt::CaseInsensitive) == 0;
-    });
+    entry::findReference(BILLDATA, text);
 }
 
 void frmEnterBill::reportFailure(const QString& what, const dao::Error& error)
 {
-    dialogs::message(what + QStringLiteral("\n") + error.description,
-                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    entry::reportFailure(what, error);
 }
 
 bool frmEnterBill::eventFilter(QObject* watched, QEvent* event)

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "accounts/BillEntryRules.h"
+#include "accounts/EntryFormParts.h"
 #include "accounts/Money.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <array>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -59,8 +60,11 @@ public:
 
     [[nodiscard]] const TaxRates& taxRates() const { return m_rates; }
     [[nodiscard]] bool locked() const;
+    // Set when the Income menu closed the window to show the income window.
+    [[nodiscard]] AccountsSwitch switchTo() const { return m_switch; }
 
     common::DataControl BILLDATA;
+    [[nodiscard]] common::DataControl& navigator() { return BILLDATA; }
 
     QComboBox* cboVendor = nullptr;
     QToolButton* cmdContact = nullptr;
@@ -100,6 +104,7 @@ public:
     QWidget* BILLDATABar = nullptr;
     QLabel* BILLDATACaption = nullptr;
     QMenuBar* menuBar = nullptr;
+    QAction* mnuIncome = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,16 +125,18 @@ private:
     void searchChanged(const QString& text);
     void reportFailure(const QString& what, const dao::Error& error);
     [[nodiscard]] qint64 shownBillId() const;
-    [[nodiscard]] QList<QLineEdit*> amountBoxes() const;
 
     common::FieldBinder m_binder;
     TaxRates m_rates;
-    QHash<const QWidget*, QString> m_shown; // the amount boxes and CREDIT as the last arrival showed them
+    entry::AmountBoxes m_amounts;
+    bool m_shownCredit = false; // CREDIT as the last arrival showed it
     bool m_sendingKey = false;
+    AccountsSwitch m_switch = AccountsSwitch::None;
 };
 
-// Files the bill entry window in the record forms registry under "EX" (Expenses): it opens on the bill of the
-// given ID, or on the first bill for 0, and returns the ID of the bill it showed last.
+// Files the bill entry window in the record forms registry under "EX" (Expenses) and the income window under "IN"
+// (Income): each opens on the row of the given ID, or on the first row for 0, and returns the ID of the row it
+// showed last. Their menus hand over to each other.
 void registerRecordForms();
 
 } // namespace accounts

@@ -261,8 +261,12 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headingClicked);
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row(), index.column()); });
-    connect(m_model, &RecordsetModel::writeFailed, this,
-            [](const dao::Error& error, int, int) { dialogs::message(error.description, dialogs::Icon::Exclamation); });
+    connect(m_model, &RecordsetModel::writeFailed, this, [this](const dao::Error& error, int, int) {
+        if (m_writeError)
+            m_writeError(error);
+        else
+            dialogs::message(error.description, dialogs::Icon::Exclamation);
+    });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
 }
 
@@ -472,9 +476,10 @@ void DataGrid::deleteCurrentRow()
     const int row = currentRow();
     if (row < 0 || row >= m_model->recordCount())
         return;
-    if (dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) !=
-        dialogs::Answer::Yes)
+    if (m_beforeDelete ? !m_beforeDelete(row)
+                       : dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+                                          dialogs::Buttons::YesNo | dialogs::Icon::Question |
+                                              dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
     const dao::Status deleted = m_model->deleteRow(row);
     if (!deleted.ok())

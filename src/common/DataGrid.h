@@ -70,6 +70,8 @@ public:
     void setEditorKeyFilter(EditorKeyFilter filter) { m_keyFilter = std::move(filter); }
     // Rows can be deleted with the Delete key after the user confirms.
     void setAllowDelete(bool on) { m_allowDelete = on; }
+    // Asked instead of the grid's own question before a row is deleted; false keeps the row.
+    void setBeforeDelete(std::function<bool(int row)> confirm) { m_beforeDelete = std::move(confirm); }
 
     // What the user is told when a value cannot be stored; by default the error's description.
     void setWriteErrorHandler(std::function<void(const dao::Error&)> handler) { m_writeError = std::move(handler); }
@@ -123,6 +125,7 @@ private:
     QHash<int, QStringList> m_dropDowns;
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
+    std::function<bool(int row)> m_beforeDelete;
     bool m_replaceApostrophes = false;
     bool m_swallowEnter = false;
     bool m_allowDelete = false;

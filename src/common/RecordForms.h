@@ -46,6 +46,8 @@ struct RecordFormRow
 // The form code of the contacts form opened on any contact, hidden ones too: the vendor and payer cards of the
 // accounts windows, whose contacts may lie in categories the user has hidden.
 inline constexpr char16_t kAnyContactForm[] = u"PH";
+// The accounts table editor, opened by the contacts maintenance window's Admin button (the ID is not used).
+inline constexpr char16_t kAccountsTableEditor[] = u"AdminEdit";
 
 class RecordForms
 {

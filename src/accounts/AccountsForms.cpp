@@ -1,0 +1,52 @@
+#include "accounts/frmAdminEdit.h"
+#include "accounts/frmEnterBill.h"
+#include "accounts/frmIncome.h"
+#include "common/RecordForms.h"
+
+namespace accounts {
+
+namespace {
+
+// Shows the bill or the income window and then each window the last one's menu asked for; the ID of the row shown
+// last by the first window is returned.
+template <typename First> qint64 runAccountsWindows(const common::RecordFormContext& context, qint64 id)
+{
+    qint64 shown = 0;
+    AccountsSwitch next = AccountsSwitch::None;
+    {
+        First form(context.parent);
+        if (id != 0)
+            (void)form.navigator().moveToKey(id);
+        context.runModal(form);
+        shown = form.navigator().currentKey();
+        next = form.switchTo();
+    }
+    while (next != AccountsSwitch::None) {
+        if (next == AccountsSwitch::Expenses) {
+            frmEnterBill bills(context.parent);
+            context.runModal(bills);
+            next = bills.switchTo();
+        } else {
+            frmIncome income(context.parent);
+            context.runModal(income);
+            next = income.switchTo();
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+void registerRecordForms()
+{
+    common::RecordForms& forms = common::RecordForms::instance();
+    forms.registerForm(QStringLiteral("EX"), &runAccountsWindows<frmEnterBill>);
+    forms.registerForm(QStringLiteral("IN"), &runAccountsWindows<frmIncome>);
+    forms.registerForm(QString::fromUtf16(common::kAccountsTableEditor),
+                       [](const common::RecordFormContext& context, qint64) -> qint64 {
+                           ShowAccountsTableEditor(context);
+                           return 0;
+                       });
+}
+
+} // namespace accounts

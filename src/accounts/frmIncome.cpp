@@ -1,0 +1,674 @@
+#include "accounts/frmIncome.h"
+
+#include "accounts/AccountsReports.h"
+#include "accounts/BillEntryRules.h"
+#include "accounts/IncomeRules.h"
+#include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmReport.h"
+#include "common/DisplayDate.h"
+#include "common/NavigatorBar.h"
+#include "common/SectionHelp.h"
+#include "common/frmCalendarDrop.h"
+#include "data/DefaultAccounts.h"
+#include "data/Globals.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace accounts {
+
+namespace {
+
+using entry::listOf;
+using entry::named;
+using entry::refill;
+using entry::todayText;
+
+const QString kIncomeSource = QStringLiteral("SELECT * FROM [Income] ORDER BY [Date], [ID];");
+
+} // namespace
+
+frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
+{
+    setModal(true);
+    buildControls();
+    connect(&INCOMEDATA, &common::DataControl::repositioned, this, &frmIncome::repositioned);
+    connect(&INCOMEDATA, &common::DataControl::aboutToWrite, this, [this] {
+        m_binder.collect();
+        collectAmounts();
+    });
+    connect(&INCOMEDATA, &common::DataControl::written, this, [this] {
+        m_binder.markShown();
+        remember();
+    });
+    connect(&INCOMEDATA, &common::DataControl::writeRefused, this,
+            [](const dao::Error& e) { entry::reportFailure(QStringLiteral("The income was not saved."), e); });
+    Form_Load();
+}
+
+frmIncome::~frmIncome()
+{
+    (void)INCOMEDATA.close();
+}
+
+void frmIncome::buildControls()
+{
+    setObjectName(QStringLiteral("frmIncome"));
+    setStyleSheet(QStringLiteral("QDialog#frmIncome { background-color: #C0FFFF; }"));
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowMinMaxButtonsHint);
+    const auto caption = [this](const QString& text, QWidget* parent = nullptr) {
+        auto* l = new QLabel(text, parent ? parent : this);
+        l->setObjectName(QStringLiteral("Label2"));
+        Label2.append(l);
+        return l;
+    };
+    const auto combo = [this](const char* name) {
+        auto* c = named(new QComboBox(this), name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumWidth(200);
+        c->lineEdit()->setMaxLength(50);
+        return c;
+    };
+    const auto amountBox = [](QWidget* parent, const char* name) {
+        auto* b = named(new QLineEdit(parent), name);
+        b->setAlignment(Qt::AlignRight);
+        b->setMaximumWidth(130);
+        return b;
+    };
+    const auto arrow = [this](const char* name, const QString& tip) {
+        auto* b = named(new QToolButton(this), name);
+        b->setArrowType(Qt::DownArrow);
+        b->setToolTip(tip);
+        return b;
+    };
+    const auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = named(new QPushButton(text, this), name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    cboSource = combo("cboSource");
+    cmdContact = arrow("cmdContact", QStringLiteral(" Display Contact "));
+    cmdContact->setArrowType(Qt::RightArrow);
+    lblAccountNumber = named(new QLabel(this), "lblAccountNumber");
+    cboAccountType = combo("cboAccountType");
+    cboAccount = combo("cboAccount");
+    lblID = named(new QLabel(this), "lblID");
+    lblID->setToolTip(QStringLiteral("Bill Identification Number"));
+    TXT_Reference = named(new QLineEdit(this), "TXT_Reference");
+    TXT_Reference->setMaxLength(50);
+    txtDate = named(new QLineEdit(this), "txtDate");
+    cmdCalendar = arrow("cmdCalendar", QStringLiteral("Display Calendar"));
+    txtAmount = amountBox(this, "txtAmount");
+    chkGST = named(new QCheckBox(this), "chkGST");
+    chkGST->setChecked(true);
+    lblGST = named(new QLabel(QStringLiteral("GST"), this), "lblGST");
+    txtGST = amountBox(this, "txtGST");
+    chkPST = named(new QCheckBox(this), "chkPST");
+    chkPST->setChecked(true);
+    lblOtherTax = named(new QLabel(QStringLiteral("OTHER TAX"), this), "lblOtherTax");
+    txtOtherTax = amountBox(this, "txtOtherTax");
+    txtAmountDue = amountBox(this, "txtAmountDue");
+    TXT_Memo = named(new QPlainTextEdit(this), "TXT_Memo");
+    TXT_Memo->setTabChangesFocus(true);
+    CHK_Lock = named(new QCheckBox(QStringLiteral("LOCKED"), this), "CHK_Lock");
+    CHK_Lock->setToolTip(QStringLiteral("Locks the Bill for Input"));
+    CHK_Lock->setChecked(true);
+
+    panPayroll = named(new QFrame(this), "panPayroll");
+    panPayroll->setFrameShape(QFrame::StyledPanel);
+    auto* payroll = new QGridLayout(panPayroll);
+    payroll->setVerticalSpacing(1);
+    auto* payrollTitle = caption(QStringLiteral("PAYROLL DEDUCTIONS"), panPayroll);
+    payrollTitle->setAlignment(Qt::AlignCenter);
+    payroll->addWidget(payrollTitle, 0, 0, 1, 2);
+    payroll->addWidget(caption(QStringLiteral("NAME"), panPayroll), 1, 0);
+    payroll->addWidget(caption(QStringLiteral("AMOUNT"), panPayroll), 1, 1);
+    for (int i = 0; i < kDeductions; ++i) {
+        txtDeductionName[i] = new QLineEdit(panPayroll);
+        txtDeductionName[i]->setObjectName(QStringLiteral("txtDeductionName_%1").arg(i));
+        txtDeductionName[i]->setMaxLength(50);
+        txtDeductionName[i]->setMinimumWidth(150);
+        txtDeductionName[i]->setToolTip(QStringLiteral("Double-click for the names used before"));
+        txtDeductionName[i]->installEventFilter(this);
+        txtDeductionAmt[i] = amountBox(panPayroll, "txtDeductionAmt");
+        txtDeductionAmt[i]->setObjectName(QStringLiteral("txtDeductionAmt_%1").arg(i));
+        txtDeductionAmt[i]->setMaximumWidth(90);
+        txtDeductionAmt[i]->installEventFilter(this);
+        payroll->addWidget(txtDeductionName[i], i + 2, 0);
+        payroll->addWidget(txtDeductionAmt[i], i + 2, 1);
+    }
+    payroll->setRowStretch(kDeductions + 2, 1);
+    lstDeductions = named(new QListWidget(this), "lstDeductions");
+    lstDeductions->setStyleSheet(QStringLiteral("QListWidget { background-color: #FFFFC0; }"));
+    lstDeductions->hide();
+
+    auto* panSearch = named(new QFrame(this), "panSearch");
+    panSearch->setFrameShape(QFrame::StyledPanel);
+    auto* searchRow = new QHBoxLayout(panSearch);
+    searchRow->setContentsMargins(4, 2, 4, 2);
+    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
+    txtSearch = named(new QLineEdit(panSearch), "txtSearch");
+    txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
+    searchRow->addWidget(txtSearch);
+
+    cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" Add a New Income Record "));
+    cmdUpdate = button("cmdUpdate", QStringLiteral("&Update"), QStringLiteral(" Update This Record "));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), QStringLiteral(" Delete this Income Record"));
+    cmdReplicate =
+        button("cmdReplicate", QStringLiteral("&Replicate"), QStringLiteral(" Replicate This Income Record "));
+    cmdReport = button("cmdReport", QStringLiteral("&Report"), QStringLiteral(" Go to the Reports Page "));
+    cmdReceipt =
+        button("cmdReceipt", QStringLiteral("&Receipt"), QStringLiteral(" Issue a Receipt for this transaction "));
+    cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
+
+    INCOMEDATABar = new common::NavigatorBar(QStringLiteral("INCOMEDATA"), QStringLiteral("INCOME"), this);
+    INCOMEDATABar->drive(INCOMEDATA);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto withButton = [](QWidget* field, QWidget* b) {
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(field, 1);
+        h->addWidget(b);
+        return h;
+    };
+    grid->addWidget(caption(QStringLiteral("CONTACT")), row, 0);
+    grid->addLayout(withButton(cboSource, cmdContact), row, 1, 1, 2);
+    grid->addWidget(lblAccountNumber, row++, 3);
+    grid->addWidget(caption(QStringLiteral("ACCOUNT TYPE")), row, 0);
+    grid->addWidget(cboAccountType, row++, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("ACCOUNT NAME")), row, 0);
+    grid->addWidget(cboAccount, row++, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("REFERENCE #")), row, 0);
+    grid->addWidget(TXT_Reference, row++, 1, 1, 2);
+    grid->addWidget(caption(QStringLiteral("DATE")), row, 0);
+    grid->addLayout(withButton(txtDate, cmdCalendar), row++, 1);
+    const int amountsTop = row;
+    grid->addWidget(caption(QStringLiteral("AMOUNT (EX TAX)")), row, 0);
+    grid->addWidget(txtAmount, row++, 1);
+    auto* gstRow = new QHBoxLayout;
+    gstRow->addWidget(chkGST);
+    gstRow->addWidget(lblGST, 1);
+    grid->addLayout(gstRow, row, 0);
+    grid->addWidget(txtGST, row++, 1);
+    auto* pstRow = new QHBoxLayout;
+    pstRow->addWidget(chkPST);
+    pstRow->addWidget(lblOtherTax, 1);
+    grid->addLayout(pstRow, row, 0);
+    grid->addWidget(txtOtherTax, row++, 1);
+    grid->addWidget(caption(QStringLiteral("TOTAL AMOUNT")), row, 0);
+    grid->addWidget(txtAmountDue, row++, 1);
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(CHK_Lock);
+    marks->addStretch();
+    marks->addWidget(lblID);
+    grid->addLayout(marks, row++, 1);
+    grid->addWidget(panPayroll, amountsTop, 2, row - amountsTop + 1, 2, Qt::AlignTop);
+    grid->addWidget(caption(QStringLiteral("MEMO")), row, 0, Qt::AlignTop);
+    grid->addWidget(TXT_Memo, row++, 1);
+    grid->setRowStretch(row - 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(panSearch);
+    fields->addLayout(grid, 1);
+    fields->addWidget(INCOMEDATABar);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdReport, cmdReceipt, cmdInfo})
+        buttons->addWidget(b);
+    buttons->addStretch();
+
+    menuBar = new QMenuBar(this);
+    mnuExpenses = menuBar->addAction(QStringLiteral("&Expenses"));
+    mnuExpenses->setObjectName(QStringLiteral("mnuExpenses"));
+    mnuInvoice = menuBar->addAction(QStringLiteral("In&voice"));
+    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
+    mnuInvoice->setVisible(false); // until the invoice window exists
+    auto* outer = new QHBoxLayout(this);
+    outer->setMenuBar(menuBar);
+    outer->addLayout(fields, 1);
+    outer->addLayout(buttons);
+
+    m_binder.bind(cboSource, QStringLiteral("Vendor"));
+    m_binder.bind(lblAccountNumber, QStringLiteral("AccountNumber"));
+    m_binder.bind(cboAccountType, QStringLiteral("AccountType"));
+    m_binder.bind(cboAccount, QStringLiteral("AP-Account"));
+    m_binder.bind(txtDate, QStringLiteral("Date"));
+    m_binder.bind(TXT_Reference, QStringLiteral("Reference"));
+    m_binder.bind(TXT_Memo, QStringLiteral("Memo"));
+    m_binder.bind(lblID, QStringLiteral("ID"));
+    for (int i = 0; i < kDeductions; ++i)
+        m_binder.bind(txtDeductionName[i], QStringLiteral("DeductionName%1").arg(i + 1));
+    m_binder.setDateFormat(data::appGlobals().DateDisplay);
+    m_amounts.add(txtAmount, QStringLiteral("Amount"));
+    m_amounts.add(txtGST, QStringLiteral("GST"));
+    m_amounts.add(txtOtherTax, QStringLiteral("OtherTax"));
+    m_amounts.add(txtAmountDue, QStringLiteral("TotalAmount"));
+    for (int i = 0; i < kDeductions; ++i)
+        m_amounts.add(txtDeductionAmt[i], QStringLiteral("DeductionAmt%1").arg(i + 1), true);
+
+    connect(cmdNew, &QPushButton::clicked, this, &frmIncome::cmdNew_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmIncome::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmIncome::cmdDelete_Click);
+    connect(cmdReplicate, &QPushButton::clicked, this, &frmIncome::cmdReplicate_Click);
+    connect(cmdReport, &QPushButton::clicked, this, &frmIncome::cmdReport_Click);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmIncome::cmdReceipt_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmIncome::cmdInfo_Click);
+    connect(cmdContact, &QToolButton::clicked, this, &frmIncome::cmdContact_Click);
+    connect(cmdCalendar, &QToolButton::clicked, this, &frmIncome::cmdCalendar_Click);
+    connect(mnuExpenses, &QAction::triggered, this, &frmIncome::mnuExpenses_Click);
+    connect(CHK_Lock, &QCheckBox::toggled, this, [this] { CheckLock(); });
+    // Only a click recomputes a tax; the keyboard's space bar changes the box alone.
+    for (QCheckBox* tax : {chkGST, chkPST}) {
+        tax->installEventFilter(this);
+        connect(tax, &QCheckBox::clicked, this, [this, tax] {
+            if (std::exchange(m_keyToggle, false))
+                return;
+            if (tax == chkGST)
+                chkGST_Click();
+            else
+                chkPST_Click();
+        });
+    }
+    connect(txtAmount, &QLineEdit::textEdited, this, &frmIncome::amountTyped);
+    connect(txtAmountDue, &QLineEdit::textEdited, this, &frmIncome::RecalcFromTotal);
+    connect(txtGST, &QLineEdit::textEdited, this, &frmIncome::taxTyped);
+    connect(txtOtherTax, &QLineEdit::textEdited, this, &frmIncome::taxTyped);
+    for (QLineEdit* b : mainAmountBoxes())
+        connect(b, &QLineEdit::editingFinished, this, &frmIncome::FormatCurrencyValues);
+    connect(cboAccount, qOverload<int>(&QComboBox::activated), this, &frmIncome::ShowPayrollPanel);
+    connect(cboSource, qOverload<int>(&QComboBox::activated), this, [this] {
+        const dao::Result<QString> id = GetContactID(cboSource->currentText());
+        lblAccountNumber->setText(id ? *id : QString());
+    });
+    connect(cboSource->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!locked())
+            entry::contactLeft(cboSource, lblAccountNumber, this);
+    });
+    connect(txtSearch, &QLineEdit::textChanged, this,
+            [this](const QString& text) { entry::findReference(INCOMEDATA, text); });
+    connect(lstDeductions, &QListWidget::itemClicked, this, &frmIncome::lstDeductions_Click);
+}
+
+void frmIncome::Form_Load()
+{
+    const platform::WaitCursor busy;
+    setWindowTitle(QStringLiteral("Income"));
+    resize(820, 560);
+    INCOMEDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
+    cboAccountType->clear();
+    cboAccountType->addItem(QStringLiteral("Income"));
+    m_rates = LoadTaxRates();
+    lblGST->setText(m_rates.name1);
+    lblOtherTax->setText(m_rates.name2);
+    // The default chart first, so a first start lists its income accounts.
+    if (const dao::Status s = data::FillDefaultAccounts(); !s)
+        entry::reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
+    RefreshIncomeData();
+    RefreshAccountData();
+    RefreshContactData();
+    FillDeductions();
+    EnableEntryFields();
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdUpdate),
+          static_cast<QWidget*>(cmdReport), static_cast<QWidget*>(cmdReplicate), static_cast<QWidget*>(cmdReceipt),
+          static_cast<QWidget*>(CHK_Lock), static_cast<QWidget*>(INCOMEDATABar)})
+        w->setEnabled(true);
+}
+
+void frmIncome::RefreshIncomeData()
+{
+    INCOMEDATA.setRecordSource({kIncomeSource, {}}, QStringLiteral("Income"), QStringLiteral("ID"));
+    if (const dao::Status s = INCOMEDATA.refresh(); !s)
+        entry::reportFailure(QStringLiteral("The income rows could not be read."), s.error());
+}
+
+void frmIncome::RefreshContactData()
+{
+    refill(cboSource, entry::contactNames());
+}
+
+void frmIncome::RefreshAccountData()
+{
+    refill(cboAccount, listOf(data::appGlobals().AccountsDBPath,
+                              QStringLiteral("SELECT [Name] FROM [Accounts] WHERE [Type]='Income';")));
+}
+
+void frmIncome::FillDeductions()
+{
+    const dao::Result<QStringList> names = ReadDeductionNames(data::appGlobals().AccountsDBPath);
+    lstDeductions->clear();
+    // Without the file the list still offers the blank, so a name can be cleared.
+    lstDeductions->addItems(names ? *names : QStringList{QStringLiteral(" ")});
+}
+
+QList<QLineEdit*> frmIncome::mainAmountBoxes() const
+{
+    return {txtAmount, txtGST, txtOtherTax, txtAmountDue};
+}
+
+bool frmIncome::locked() const
+{
+    return CHK_Lock->isChecked();
+}
+
+void frmIncome::CheckLock()
+{
+    const bool on = locked();
+    for (QLineEdit* b :
+         {txtDate, TXT_Reference, cboSource->lineEdit(), cboAccount->lineEdit(), cboAccountType->lineEdit()})
+        b->setReadOnly(on);
+    for (QLineEdit* b : mainAmountBoxes())
+        b->setEnabled(!on);
+    EnableEntryFields();
+}
+
+void frmIncome::EnableEntryFields()
+{
+    const bool hasRows = INCOMEDATA.recordCount() != 0;
+    for (QWidget* w :
+         {static_cast<QWidget*>(chkPST), static_cast<QWidget*>(chkGST), static_cast<QWidget*>(txtDate),
+          static_cast<QWidget*>(TXT_Memo), static_cast<QWidget*>(TXT_Reference), static_cast<QWidget*>(CHK_Lock),
+          static_cast<QWidget*>(cboSource), static_cast<QWidget*>(cboAccount), static_cast<QWidget*>(cboAccountType),
+          static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdReplicate), static_cast<QWidget*>(cmdUpdate)})
+        w->setEnabled(hasRows);
+    for (QLineEdit* b : txtDeductionAmt)
+        b->setEnabled(hasRows);
+    for (QLineEdit* b : mainAmountBoxes())
+        b->setEnabled(hasRows && !locked());
+}
+
+void frmIncome::ShowPayrollPanel()
+{
+    panPayroll->setVisible(isPayrollAccount(cboAccount->currentText()));
+}
+
+void frmIncome::repositioned()
+{
+    m_binder.show();
+    m_amounts.show(INCOMEDATA);
+    lstDeductions->hide();
+    {
+        const QSignalBlocker quiet(CHK_Lock);
+        CHK_Lock->setChecked(true);
+    }
+    CheckLock();
+    txtAmountDue->setStyleSheet(QString());
+    if (INCOMEDATA.hasRow())
+        TotalIncome();
+    ShowPayrollPanel();
+    EnableEntryFields();
+    FormatCurrencyValues();
+    // What arrival worked out is shown, not written: only the user's edits are.
+    m_binder.markShown();
+    remember();
+}
+
+void frmIncome::remember()
+{
+    m_amounts.remember();
+}
+
+void frmIncome::collectAmounts()
+{
+    m_amounts.collect(INCOMEDATA);
+}
+
+void frmIncome::TotalIncome()
+{
+    txtAmountDue->setText(
+        (Val(txtGST->text()) + Val(txtOtherTax->text()) + Val(txtAmount->text())).format(kAmountPicture));
+}
+
+void frmIncome::FormatCurrencyValues()
+{
+    m_amounts.format();
+    if (const std::optional<QDate> date = common::readDisplayDate(txtDate->text(), data::appGlobals().DateDisplay))
+        txtDate->setText(common::displayDate(*date, data::appGlobals().DateDisplay));
+}
+
+void frmIncome::amountTyped()
+{
+    const BillAmounts a = fromAmount(Val(txtAmount->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
+    txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
+    txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QStringLiteral("0"));
+    txtAmountDue->setText(a.total.plainText());
+}
+
+void frmIncome::RecalcFromTotal()
+{
+    const BillAmounts a =
+        fromTotal(ParseAmount(txtAmountDue->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
+    txtGST->setText(a.gst.format(kAmountPicture));
+    txtOtherTax->setText(a.otherTax.format(kAmountPicture));
+    txtAmount->setText(a.amount.format(kAmountPicture));
+}
+
+void frmIncome::taxTyped()
+{
+    const BillAmounts a =
+        withTypedTax(Val(txtAmount->text()), ParseAmount(txtGST->text()), ParseAmount(txtOtherTax->text()));
+    txtAmountDue->setText(a.total.format(kAmountPicture));
+}
+
+void frmIncome::chkGST_Click()
+{
+    const BillAmounts now{Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()),
+                          Val(txtAmountDue->text())};
+    txtGST->setText(withFirstTax(now, chkGST->isChecked(), m_rates).gst.format(kAmountPicture));
+    TotalIncome();
+}
+
+void frmIncome::chkPST_Click()
+{
+    const BillAmounts now{Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()),
+                          Val(txtAmountDue->text())};
+    txtOtherTax->setText(withSecondTax(now, chkPST->isChecked(), m_rates).otherTax.format(kAmountPicture));
+    TotalIncome();
+}
+
+void frmIncome::cmdNew_Click()
+{
+    if (INCOMEDATA.recordCount() != 0 && !INCOMEDATA.updateRecord())
+        return;
+    const QDateTime today(QDate::currentDate(), QTime(0, 0), Qt::UTC);
+    if (const dao::Status s = INCOMEDATA.addNew({{QStringLiteral("Date"), today},
+                                                 {QStringLiteral("AccountType"), QStringLiteral("Income")},
+                                                 {QStringLiteral("AP-Account"), QString()},
+                                                 {QStringLiteral("Reference"), QString()}});
+        !s) {
+        entry::reportFailure(QStringLiteral("No income row was added."), s.error());
+        return;
+    }
+    INCOMEDATA.setValue(QStringLiteral("IncomeID"), INCOMEDATA.currentKey());
+    (void)INCOMEDATA.updateRecord();
+    EnableEntryFields();
+    CHK_Lock->setChecked(false);
+    CheckLock();
+    txtDate->setText(todayText());
+    chkGST->setChecked(true);
+    chkPST->setChecked(true);
+}
+
+void frmIncome::cmdUpdate_Click()
+{
+    TotalIncome();
+    if (cboSource->currentText().trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("Source Contact Not Selected"), dialogs::Buttons::OK);
+        cboSource->setFocus();
+        return;
+    }
+    if (!INCOMEDATA.updateRecord())
+        return; // reported; the row stays open for a correction
+    repositioned();
+    if (Val(txtAmountDue->text()).isZero()) {
+        dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
+        CHK_Lock->setChecked(false);
+        CheckLock();
+        txtAmountDue->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
+        txtAmountDue->setFocus();
+    }
+    FillDeductions();
+}
+
+void frmIncome::cmdDelete_Click()
+{
+    if (dialogs::message(QStringLiteral("Do you want to Delete this Record?"), dialogs::Buttons::YesNo,
+                         QStringLiteral("Delete Record")) != dialogs::Answer::Yes)
+        return;
+    if (INCOMEDATA.recordCount() == 0)
+        return;
+    INCOMEDATA.cancelUpdate();
+    if (const dao::Status s = INCOMEDATA.deleteCurrent(); !s) {
+        entry::reportFailure(QStringLiteral("The income row was not deleted."), s.error());
+        return;
+    }
+    RefreshIncomeData();
+}
+
+void frmIncome::cmdReplicate_Click()
+{
+    if (dialogs::message(QStringLiteral("Do you want to Replicate this Income?"), dialogs::Buttons::YesNo,
+                         QStringLiteral("Replicate Income")) != dialogs::Answer::Yes)
+        return;
+    const QString source = cboSource->currentText();
+    const QString accountNumber = lblAccountNumber->text();
+    const QString type = cboAccountType->currentText();
+    const QString account = cboAccount->currentText();
+    const QString memo = TXT_Memo->toPlainText();
+    const BillAmounts copied = withTypedTax(Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()));
+    cmdNew_Click();
+    QCoreApplication::processEvents();
+    cboSource->setEditText(source);
+    lblAccountNumber->setText(accountNumber);
+    cboAccountType->setEditText(type);
+    cboAccount->setEditText(account);
+    TXT_Memo->setPlainText(memo);
+    txtAmount->setText(copied.amount.plainText());
+    txtGST->setText(copied.gst.plainText());
+    txtOtherTax->setText(copied.otherTax.plainText());
+    txtAmountDue->setText(copied.total.plainText());
+    ShowPayrollPanel();
+    FormatCurrencyValues();
+}
+
+void frmIncome::cmdReceipt_Click()
+{
+    PrintReceipt(txtDate->text(), lblID->text(), Val(txtAmountDue->text()), cboSource->currentText(),
+                 TXT_Memo->toPlainText());
+}
+
+void frmIncome::cmdReport_Click()
+{
+    if (INCOMEDATA.hasRow())
+        (void)INCOMEDATA.updateRecord();
+    frmReport report(this);
+    report.exec();
+}
+
+void frmIncome::cmdContact_Click()
+{
+    entry::showContactCard(this, lblAccountNumber->text());
+}
+
+void frmIncome::cmdCalendar_Click()
+{
+    data::appGlobals().DateRequestCode = QStringLiteral("AI1");
+    common::ShowDatePicker({.code = QStringLiteral("AI1"),
+                            .text = txtDate->text(),
+                            .write = [this](const QString& date) { txtDate->setText(date); },
+                            .anchorTopTwips = std::nullopt},
+                           this);
+}
+
+void frmIncome::cmdInfo_Click()
+{
+    data::appGlobals().EditMode = QStringLiteral("E");
+    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("E"));
+}
+
+void frmIncome::mnuExpenses_Click()
+{
+    m_switch = AccountsSwitch::Expenses;
+    if (INCOMEDATA.hasRow())
+        (void)INCOMEDATA.updateRecord();
+    accept();
+}
+
+void frmIncome::txtDeductionName_DblClick(int i)
+{
+    QLineEdit* box = txtDeductionName.at(static_cast<std::size_t>(i));
+    const QPoint below = box->mapTo(this, QPoint(0, box->height()));
+    lstDeductions->setGeometry(below.x(), below.y(), std::max(box->width() - 1, 40), 121);
+    SelectedDeductionRow = i;
+    QStringList entries;
+    for (int row = 0; row < lstDeductions->count(); ++row)
+        entries << lstDeductions->item(row)->text();
+    if (const int match = matchingEntry(entries, box->text()); match >= 0) {
+        lstDeductions->setCurrentRow(match);
+        lstDeductions_Click();
+    }
+    lstDeductions->raise();
+    lstDeductions->show();
+}
+
+void frmIncome::lstDeductions_Click()
+{
+    if (const QListWidgetItem* item = lstDeductions->currentItem())
+        txtDeductionName.at(static_cast<std::size_t>(SelectedDeductionRow))->setText(item->text());
+    lstDeductions->hide();
+}
+
+bool frmIncome::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto index = [](const auto& boxes, QObject* w) {
+        const auto it = std::find(boxes.begin(), boxes.end(), w);
+        return it == boxes.end() ? -1 : static_cast<int>(it - boxes.begin());
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (const int i = index(txtDeductionName, watched); i >= 0) {
+            txtDeductionName_DblClick(i);
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        if (index(txtDeductionName, watched) >= 0 || index(txtDeductionAmt, watched) >= 0)
+            lstDeductions->hide();
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == chkGST || watched == chkPST)
+            m_keyToggle = false;
+        break;
+    case QEvent::KeyRelease:
+        if (watched == chkGST || watched == chkPST)
+            m_keyToggle = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace accounts
