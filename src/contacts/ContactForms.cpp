@@ -1,6 +1,7 @@
 #include "contacts/ContactForms.h"
 
 #include "contacts/frmContacts.h"
+#include "contacts/frmInfoCard.h"
 #include "data/Globals.h"
 
 namespace contacts {
@@ -45,6 +46,7 @@ void registerContactForms()
     common::RecordForms::instance().registerForm(QStringLiteral("P"), openContact);
     common::RecordForms::instance().registerForm(QString::fromUtf16(common::kAnyContactForm),
                                                  openContactIncludingHidden);
+    common::RecordForms::instance().registerForm(QString::fromLatin1(kInfoCardForm), openInfoCard);
 }
 
 } // namespace contacts

@@ -10,7 +10,10 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
+#include "contacts/ContactDatesPage.h"
 #include "contacts/ContactEntryRules.h"
+#include "contacts/ContactKind.h"
+#include "contacts/ContactLinks.h"
 #include "contacts/ContactNameKeys.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
@@ -32,12 +35,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace contacts {
 
 namespace {
 
 const QColor kChosenView(0, 255, 255);
+constexpr int kDatesTab = 4;
 
 // A bound box of a tab page: its name, its field and the caption before it.
 struct Box
@@ -163,6 +168,20 @@ bool plainBox(const QString& name)
                                       "txtEmail4Address",
                                       "txtEmail4DisplayName"};
     return plain.contains(name);
+}
+
+// The frames the contact kind shows, hides or moves.
+QString frameName(const QString& title)
+{
+    static const QHash<QString, QString> names = {
+        {" Private Information ", "fraPrivate"},
+        {" Business Information ", "fraBusiness"},
+        {" Home ", "fraHomeAddress"},
+        {" Business ", "fraBusinessAddress"},
+        {" Postal ", "fraPostalAddress"},
+        {" Other ", "fraOtherAddress"},
+    };
+    return names.value(title);
 }
 
 KeyRule keyRuleOf(const QString& name)
@@ -299,7 +318,11 @@ void frmContacts::build()
         page->installEventFilter(this);
         m_tabs->addTab(page, QString::fromLatin1(caption));
     }
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { ShowInfo(index + 1); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        ShowInfo(index + 1);
+        if (index == kDatesTab)
+            m_dates->CheckContactEvents();
+    });
 
     connect(button("cmdNew", "New", " New Record "), &QPushButton::clicked, this, [this] {
         if (m_tabs->currentIndex() == 6)
@@ -341,6 +364,10 @@ void frmContacts::build()
         auto* box = new QCheckBox(QString::fromLatin1(caption), checks);
         add(box, QString::fromLatin1(name));
         checkGrid->addWidget(box, checkIndex / 2, checkIndex % 2);
+        if (QLatin1String(name) == QLatin1String("chkPrivate")) {
+            connect(box, &QCheckBox::pressed, this, [this] { UpdateRecord(); });
+            connect(box, &QCheckBox::clicked, this, [this] { ApplyContactKind(); });
+        }
         ++checkIndex;
         m_binder.bind(box, QString::fromLatin1(field));
     }
@@ -394,6 +421,8 @@ void frmContacts::build()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     });
 
+    wireContactLinks(*this, m_binder);
+
     const QSize min = platform::twipsToPixels(contactsMinimumSize(), screen());
     setMinimumSize(min.expandedTo(QSize(760, 520)));
     resize(platform::twipsToPixels(QSize(16500, 10500), screen()));
@@ -421,7 +450,12 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
         return container;
     }
     if (page == QLatin1String("Dates")) {
-        buildDatesPanel(*w);
+        m_dates = new ContactDatesPage(m_binder, datesContext(), w);
+        auto* fill = new QVBoxLayout(w);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(m_dates);
+        for (auto it = m_dates->controls().cbegin(); it != m_dates->controls().cend(); ++it)
+            m_controls.insert(it.key(), it.value());
         return container;
     }
     auto* grid = new QGridLayout(w);
@@ -454,6 +488,10 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
             continue;
         if (*g.title) {
             auto* frame = new QGroupBox(QString::fromLatin1(g.title));
+            if (const QString name = frameName(QString::fromLatin1(g.title)); !name.isEmpty()) {
+                frame->setObjectName(name);
+                m_controls.insert(name, frame);
+            }
             auto* inner = new QGridLayout(frame);
             addBoxes(*inner, g, 0);
             grid->addWidget(frame, row, column);
@@ -512,71 +550,6 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
     if (page == QLatin1String("Other"))
         grid->setRowStretch(grid->rowCount(), 1); // room for the labels at the foot
     return container;
-}
-
-void frmContacts::buildDatesPanel(QWidget& panel)
-{
-    auto* grid = new QGridLayout(&panel);
-    const auto add = [this](QWidget* w, const QString& name, const QString& field) {
-        w->setObjectName(name);
-        m_controls.insert(name, w);
-        m_binder.bind(w, field);
-        return w;
-    };
-    // The first of six fields has no number: DOBSURNAME, DOBSURNAME2 ... DOBSURNAME6.
-    const auto numbered = [](const char* stem, int i) {
-        return i == 0 ? QString::fromLatin1(stem) : QString::fromLatin1(stem) + QString::number(i + 1);
-    };
-    const auto heading = [](const char* text) {
-        auto* l = new QLabel(QLatin1String(text));
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        return l;
-    };
-    int row = 0;
-    grid->addWidget(heading("Birthdays"), row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Surname")), row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Other Name")), row, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Date")), row, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Email")), row, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Card")), row, 5);
-    ++row;
-    for (int i = 0; i < 6; ++i, ++row) {
-        grid->addWidget(add(new QLineEdit, arrayName("txtBirthdaySurName", i), numbered("DOBSURNAME", i)), row, 1);
-        grid->addWidget(add(new QLineEdit, arrayName("txtBirthdayOtherName", i), numbered("DOBOTHERNAME", i)), row, 2);
-        grid->addWidget(add(new QLineEdit, arrayName("txtdob", i),
-                            i == 0 ? QStringLiteral("Birthday") : QStringLiteral("DOB%1").arg(i + 1)),
-                        row, 3);
-        grid->addWidget(add(new QCheckBox, arrayName("chkAutoEmail", i), QStringLiteral("DOB%1EMAIL").arg(i + 1)), row,
-                        4);
-        grid->addWidget(add(new QCheckBox, arrayName("chkAutoCard", i), QStringLiteral("DOBCARD%1").arg(i + 1)), row,
-                        5);
-    }
-    grid->addWidget(heading("Anniversaries"), row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Name")), row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Reason")), row, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Date")), row, 3);
-    ++row;
-    for (int i = 0; i < 6; ++i, ++row) {
-        grid->addWidget(
-            add(new QLineEdit, arrayName("txtAnnivSurName", i), QStringLiteral("ANNIVERSARYNAME%1").arg(i + 1)), row,
-            1);
-        auto* reason = new QComboBox;
-        reason->setEditable(true);
-        reason->setInsertPolicy(QComboBox::NoInsert);
-        grid->addWidget(add(reason, arrayName("cboAnniversary", i), QStringLiteral("ANNIVERSARYREASON%1").arg(i + 1)),
-                        row, 2);
-        grid->addWidget(
-            add(new QLineEdit, arrayName("txtAnniversaryDate", i), QStringLiteral("ANNIVERSARYDATE%1").arg(i + 1)), row,
-            3);
-        // Entering a reason makes its row the one the anniversary calendar writes to.
-        reason->lineEdit()->installEventFilter(this);
-    }
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row, 1);
 }
 
 void frmContacts::fillAnniversaryReasons()
@@ -666,6 +639,8 @@ qint64 frmContacts::currentId() const
 void frmContacts::repositioned()
 {
     data::appGlobals().CurrentRecordID = currentId();
+    ApplyContactKind();
+    m_dates->FormatDates();
     // A contact without a category shows it as uncategorised; the change is written with the row.
     if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"));
         m_data.hasRow() && category->currentText().isEmpty())
@@ -738,6 +713,7 @@ bool frmContacts::SaveContact()
             return false;
         }
     }
+    m_dates->FormatDates();
     UpdateRecord();
     m_data.setValue(QStringLiteral("NewImport"), 0);
     return m_data.updateRecord().ok();
@@ -747,6 +723,8 @@ void frmContacts::Save()
 {
     if (!SaveContact())
         return;
+    if (data::appGlobals().UseOutlook)
+        UpdateOutlookContact(*this, m_binder);
     FillContactsTree();
     FillCategories();
     m_binder.show();
@@ -1048,17 +1026,6 @@ bool frmContacts::eventFilter(QObject* watched, QEvent* event)
         placeOnPage(*static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         doubleClicked(watched->objectName());
-    } else if (event->type() == QEvent::FocusIn) {
-        for (int i = 0; i < 6; ++i) {
-            if (watched != control<QComboBox>(arrayName("cboAnniversary", i))->lineEdit())
-                continue;
-            m_dateRow = i;
-            // The anniversary calendar stands beside the row being edited.
-            QWidget* calendar = control(QStringLiteral("cmdAnnivCal"));
-            QWidget* date = control(arrayName("txtAnniversaryDate", i));
-            if (calendar && date && calendar->parentWidget())
-                calendar->move(calendar->x(), date->mapTo(calendar->parentWidget(), QPoint(0, 0)).y());
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -1145,6 +1112,29 @@ void frmContacts::closeEvent(QCloseEvent* event)
     SaveContact();
     m_writtenOnClose = true;
     QDialog::closeEvent(event);
+}
+
+ContactDatesContext frmContacts::datesContext()
+{
+    ContactDatesContext c;
+    c.contactId = [this] { return currentId(); };
+    c.pictureFile = [this] {
+        QWidget* file = control(QStringLiteral("lblPictureFile"));
+        return file ? text(file) : QString();
+    };
+    c.emailAddress = [this] { return text(control(QStringLiteral("txtEmail1Address"))); };
+    c.firstName = [this] { return text(control(QStringLiteral("txtFirstName"))); };
+    c.surname = [this] { return text(control(QStringLiteral("txtSurname"))); };
+    c.shown = [this] { return m_tabs && m_tabs->currentIndex() == kDatesTab; };
+    return c;
+}
+
+void frmContacts::ApplyContactKind()
+{
+    if (!m_data.hasRow())
+        return;
+    contacts::ApplyContactKind([this](const QString& name) { return control(name); },
+                               control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked());
 }
 
 void frmContacts::done(int result)

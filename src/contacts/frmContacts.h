@@ -2,6 +2,7 @@
 
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "contacts/ContactDatesPage.h"
 #include "contacts/ContactTree.h"
 #include "contacts/ContactsLayout.h"
 
@@ -43,7 +44,7 @@ public:
     [[nodiscard]] ContactView view() const { return m_view; }
     [[nodiscard]] QColor backColour() const { return m_backColour; }
     // The birthday or anniversary row (0 to 5) last entered on the Dates page.
-    [[nodiscard]] int dateRow() const { return m_dateRow; }
+    [[nodiscard]] int dateRow() const { return m_dates->dateRow(); }
 
     // ---- What the openers call ----
     // The accounts windows show hidden contacts too.
@@ -80,6 +81,11 @@ public:
     void chooseColour();
     // Case button: every name of the books in the stored case, then the shown contact read again.
     void convertNameCase();
+    // The private or business layout for the Private box (a business contact loses its private boxes).
+    void ApplyContactKind();
+    [[nodiscard]] ContactDatesPage& dates() const { return *m_dates; }
+    // A control added by the window's helpers, found by its object name.
+    void registerControl(QWidget* w) { m_controls.insert(w->objectName(), w); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -90,7 +96,6 @@ protected:
 private:
     void build();
     QWidget* buildPage(const QString& page, const QString& panelName);
-    void buildDatesPanel(QWidget& panel);
     void fillAnniversaryReasons();
     void doubleClicked(const QString& name);
     void placeOnPage(QWidget& page);
@@ -100,6 +105,8 @@ private:
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
     void readRowSource();
+    [[nodiscard]] ContactDatesContext datesContext();
+    ContactDatesPage* m_dates = nullptr;
     bool m_writtenOnClose = false;
     // The last names of the navigator's rows in its order, read at the first search after a change.
     QList<std::pair<qint64, QString>> m_lastNames;
@@ -114,7 +121,6 @@ private:
     // The tab pages; the controls on them are placed in the tab control's coordinates.
     QList<QWidget*> m_pages;
     QColor m_backColour;
-    int m_dateRow = 0;
     LayoutRects m_rects;
     ContactView m_view = ContactView::All;
     bool m_treeFilled = false;

@@ -21,6 +21,8 @@ constexpr EngineIndexSpec kMainIndexes[] = {
     {"engine_APPOINTMENTS_DATE", "APPOINTMENTS", R"("DATE")", ""},
     {"engine_BILLS_DATE", "BILLS", R"("DATE")", ""},
     {"engine_EVENTS_DATE", "EVENTS", R"("DATE")", ""},
+    // The contacts book finds a person's birthday and anniversary rows by their event text.
+    {"engine_EVENTS_EVENT", "EVENTS", R"("EVENT")", ""},
     {"engine_APPOINTMENTS_repeating", "APPOINTMENTS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
     {"engine_BILLS_repeating", "BILLS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
 };

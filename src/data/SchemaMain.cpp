@@ -60,7 +60,7 @@ constexpr FieldSpec kBills[] = {
     {"IDNUM", AddLongField},
 };
 
-// EMAILID and ContactID both receive a contact's ID, in 16 and 32 bits.
+// EMAILID and ContactID both receive a contact's ID, whole (files made before hold EMAILID in 16 bits).
 constexpr FieldSpec kEvents[] = {
     {"ID", AddCounterField},
     {"DATE", AddDateField},
@@ -76,7 +76,7 @@ constexpr FieldSpec kEvents[] = {
     {"IDNUM", AddLongField},
     {"EMAIL", AddBooleanField},
     {"EmailAddress", AddTextField, 75},
-    {"EMAILID", AddIntegerField},
+    {"EMAILID", AddLongField},
     {"LastEmailDate", AddTextField, 11},
     {"Card", AddBooleanField},
     {"CardPurchased", AddBooleanField},

@@ -1,6 +1,7 @@
 // The menu bar, the toolbar, the tool buttons and the commands they run.
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
+#include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
@@ -188,8 +189,12 @@ void frmQuillo::runCommand(Command command)
     case Command::MessagesBoth:
         mnuMessages_Click(mainwindow::MessageList::Both);
         break;
-    case Command::OutlookToDo:
     case Command::AddressCard:
+        if (const common::RecordFormOpener* open =
+                common::RecordForms::instance().registered(QStringLiteral("InfoCard")))
+            (*open)({.parent = this}, 0);
+        break;
+    case Command::OutlookToDo:
     case Command::Invoice:
         break;
     default:

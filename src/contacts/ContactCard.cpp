@@ -1,0 +1,266 @@
+#include "contacts/ContactCard.h"
+
+#include "contacts/ContactEvents.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace contacts {
+
+namespace {
+
+using platform::pim::Parameter;
+using platform::pim::Property;
+using platform::pim::VCard;
+
+// Single-valued fields: the property, its TYPE values (which tell apart properties of one name) and the field.
+struct TextMapping
+{
+    const char* property;
+    const char* types; // comma-separated; "" for none
+    const char* field;
+};
+
+const TextMapping kTexts[] = {
+    {"NICKNAME", "", "NickName"},
+    {"TITLE", "", "JobTitle"},
+    {"ROLE", "", "Profession"},
+    {"URL", "work", "Webpage"},
+    {"URL", "home", "PersonalHomePage"},
+    {"EMAIL", "internet,x-1", "Email1Address"},
+    {"EMAIL", "internet,x-2", "Email2Address"},
+    {"EMAIL", "internet,x-3", "Email3Address"},
+    {"TEL", "home,voice", "HomeTelephoneNumber"},
+    {"TEL", "home,x-second", "Home2TelephoneNumber"},
+    {"TEL", "home,fax", "HomeFaxNumber"},
+    {"TEL", "work,voice", "BusinessTelephoneNumber"},
+    {"TEL", "work,x-second", "Business2TelephoneNumber"},
+    {"TEL", "cell", "MobileTelephoneNumber"},
+    {"TEL", "car", "CarTelephoneNumber"},
+    {"TEL", "pager", "PagerNumber"},
+    {"TEL", "isdn", "ISDNNumber"},
+    {"TEL", "pref", "PrimaryTelephoneNumber"},
+    {"TEL", "x-assistant", "AssistantTelephoneNumber"},
+    {"TEL", "x-callback", "CallbackTelephoneNumber"},
+    {"TEL", "x-radio", "RadioTelephoneNumber"},
+    {"TEL", "x-telex", "TelexNumber"},
+    {"TEL", "x-other", "OtherTelephoneNumber"},
+    {"TEL", "fax,x-other", "OtherFaxNumber"},
+    {"X-GOVERNMENT-ID", "", "GovernmentIDNumber"},
+    {"X-ASSISTANT", "", "AssistantName"},
+    {"X-CHILDREN", "", "Children"},
+    {"X-SPOUSE", "", "Spouse"},
+    {"X-MANAGER", "", "ManagerName"},
+    {"X-HOBBY", "", "Hobby"},
+    {"X-LANGUAGE", "", "Language"},
+    {"X-FTP-SITE", "", "FTPSite"},
+    {"X-OFFICE-LOCATION", "", "OfficeLocation"},
+    {"X-FILE-AS", "", "SORTNAME"},
+    {"X-EMAIL1-DISPLAYNAME", "", "Email1DisplayName"},
+    {"X-EMAIL2-DISPLAYNAME", "", "Email2DisplayName"},
+    {"X-EMAIL3-DISPLAYNAME", "", "Email3DisplayName"},
+};
+
+// The four addresses: post office box, street, city, state, postal code, country.
+struct AddressMapping
+{
+    const char* type;
+    const char* prefix; // the fields' common start
+    const char* poBox;
+    const char* postalCode;
+};
+
+const AddressMapping kAddresses[] = {
+    {"home", "HomeAddress", "HomeAddressPostOfficeBox", "HomeAddressPostalCode"},
+    {"work", "BusinessAddress", "BusinessAddressPostOfficeBox", "BusinessAddressPostalCode"},
+    {"postal", "MailingAddress", "MailingAddressPostOfficeBox", "MailingAddressPostalCode"},
+    {"x-other", "OtherAddress", "OtherAddressPostOfficeBox", "OtherAddressPostalCode"},
+};
+
+QStringList typesOf(const char* types)
+{
+    return *types ? QString::fromLatin1(types).split(u',') : QStringList();
+}
+
+bool sameTypes(const Property& p, const QStringList& types)
+{
+    QStringList have;
+    for (const QString& t : p.parameter(QStringLiteral("TYPE")))
+        have << t.split(u',');
+    for (QString& t : have)
+        t = t.toLower();
+    have.sort();
+    QStringList want = types;
+    want.sort();
+    return have == want;
+}
+
+qsizetype indexOf(const VCard& card, const QString& name, const QStringList& types)
+{
+    for (qsizetype i = 0; i < card.properties.size(); ++i) {
+        const Property& p = card.properties[i];
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0 && sameTypes(p, types))
+            return i;
+    }
+    return -1;
+}
+
+// Puts the property in place of the one of the same name and types, or appends it; an empty one goes.
+void put(VCard& card, Property property, const QStringList& types, bool empty)
+{
+    if (!types.isEmpty())
+        property.parameters.append(Parameter{QStringLiteral("TYPE"), types});
+    const qsizetype at = indexOf(card, property.name, types);
+    if (empty) {
+        if (at >= 0)
+            card.properties.removeAt(at);
+    } else if (at >= 0) {
+        card.properties[at] = std::move(property);
+    } else {
+        card.properties.append(std::move(property));
+    }
+}
+
+QString component(const VCard& card, const QString& name, const QStringList& types, int index)
+{
+    const qsizetype at = indexOf(card, name, types);
+    return at < 0 ? QString() : card.properties[at].components().value(index);
+}
+
+QString genderCode(const QString& gender)
+{
+    const QString g = gender.toUpper();
+    if (g == QLatin1String("MALE"))
+        return QStringLiteral("M");
+    if (g == QLatin1String("FEMALE"))
+        return QStringLiteral("F");
+    return QStringLiteral("U");
+}
+
+void putBirthday(VCard& card, const QString& boxText, const QString& dateDisplay)
+{
+    const QString present = card.text(QStringLiteral("BDAY"));
+    if (present.startsWith(QLatin1String("1900-01-01")) || present.startsWith(QLatin1String("19000101")))
+        card.remove(QStringLiteral("BDAY"));
+    if (boxText.isEmpty() || boxText == QLatin1String("01/01/1900") || boxText == QLatin1String("01/01/4501"))
+        return;
+    if (const std::optional<QDate> date = readContactDate(boxText, dateDisplay))
+        card.set(Property::fromText(QStringLiteral("BDAY"), date->toString(Qt::ISODate)));
+}
+
+} // namespace
+
+void contactToCard(VCard& card, const ContactFieldText& field, const QString& dateDisplay)
+{
+    const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    card.set(Property::fromComponents(QStringLiteral("N"),
+                                      {f("LastName"), f("FirstName"), f("MiddleName"), f("Title"), QString()}));
+    // Address books show FN; it is the contact's full name, else its sort name.
+    QString shown = f("Fullname").trimmed();
+    if (shown.isEmpty())
+        shown = f("SORTNAME");
+    card.set(Property::fromText(QStringLiteral("FN"), shown));
+    const QString company = f("CompanyName");
+    const QString department = f("Department");
+    put(card, Property::fromComponents(QStringLiteral("ORG"), {company, department}), {},
+        company.isEmpty() && department.isEmpty());
+    for (const TextMapping& m : kTexts) {
+        const QString value = f(m.field);
+        put(card, Property::fromText(QString::fromLatin1(m.property), value), typesOf(m.types), value.isEmpty());
+    }
+    for (const AddressMapping& a : kAddresses) {
+        const QString prefix = QString::fromLatin1(a.prefix);
+        const QStringList parts = {f(a.poBox),
+                                   QString(),
+                                   field(prefix + QStringLiteral("Street")),
+                                   field(prefix + QStringLiteral("City")),
+                                   field(prefix + QStringLiteral("State")),
+                                   f(a.postalCode),
+                                   field(prefix + QStringLiteral("Country"))};
+        const bool empty = std::all_of(parts.cbegin(), parts.cend(), [](const QString& p) { return p.isEmpty(); });
+        put(card, Property::fromComponents(QStringLiteral("ADR"), parts), typesOf(a.type), empty);
+    }
+    card.set(Property::fromText(QStringLiteral("GENDER"), genderCode(f("Gender"))));
+    putBirthday(card, f("Birthday"), dateDisplay);
+}
+
+QString cardField(const VCard& card, const QString& field)
+{
+    const auto is = [&field](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const char* nameParts[] = {"LastName", "FirstName", "MiddleName", "Title"};
+    for (int i = 0; i < 4; ++i) {
+        if (is(nameParts[i]))
+            return component(card, QStringLiteral("N"), {}, i);
+    }
+    if (is("CompanyName"))
+        return component(card, QStringLiteral("ORG"), {}, 0);
+    if (is("Department"))
+        return component(card, QStringLiteral("ORG"), {}, 1);
+    if (is("Gender"))
+        return card.text(QStringLiteral("GENDER"));
+    if (is("Birthday"))
+        return card.text(QStringLiteral("BDAY"));
+    for (const TextMapping& m : kTexts) {
+        if (is(m.field)) {
+            const qsizetype at = indexOf(card, QString::fromLatin1(m.property), typesOf(m.types));
+            return at < 0 ? QString() : card.properties[at].text();
+        }
+    }
+    for (const AddressMapping& a : kAddresses) {
+        const QString prefix = QString::fromLatin1(a.prefix);
+        const std::pair<QString, int> parts[] = {
+            {QString::fromLatin1(a.poBox), 0},      {prefix + QStringLiteral("Street"), 2},
+            {prefix + QStringLiteral("City"), 3},   {prefix + QStringLiteral("State"), 4},
+            {QString::fromLatin1(a.postalCode), 5}, {prefix + QStringLiteral("Country"), 6}};
+        for (const auto& [name, index] : parts) {
+            if (field.compare(name, Qt::CaseInsensitive) == 0)
+                return component(card, QStringLiteral("ADR"), typesOf(a.type), index);
+        }
+    }
+    return {};
+}
+
+std::optional<CardLink> UpdateOutlookContact(platform::pim::PimStore& store, const QString& entryId,
+                                             const ContactFieldText& field, const QString& dateDisplay, QString* error,
+                                             const QDateTime& now)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!store.isSetUp())
+        return fail(QStringLiteral("The contacts store is not set up."));
+    const QString folder = store.folderPath(platform::pim::DefaultFolder::Contacts);
+    VCard card;
+    if (!entryId.isEmpty()) {
+        // Only the default folder holds linked cards; one moved elsewhere stays as it is.
+        if (std::optional<platform::pim::StoredContact> found = store.findContact(entryId);
+            found && QFileInfo(found->file).absolutePath() == QDir(folder).absolutePath() &&
+            found->card.uid() == entryId)
+            card = found->card;
+    }
+    contactToCard(card, field, dateDisplay);
+    const QString written = store.writeContact(card, folder, now);
+    if (written.isEmpty())
+        return fail(store.lastError());
+    return CardLink{card.uid(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+}
+
+std::optional<QString> webAddressToOpen(const QString& text)
+{
+    if (!text.contains(QLatin1String("http")) && !text.contains(QLatin1String("www")) &&
+        !text.contains(QLatin1String("//")))
+        return std::nullopt;
+    QString address = text.trimmed();
+    if (address.startsWith(QLatin1String("www.")))
+        address.prepend(QStringLiteral("http://"));
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    return address;
+}
+
+} // namespace contacts

@@ -1,0 +1,209 @@
+#include "contacts/ContactCard.h"
+
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::pim::PimStore;
+using platform::pim::VCard;
+
+const QDateTime kNow(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+
+// Every mapped field with a value of its own name, so a swap between two fields shows.
+QHash<QString, QString> fullContact()
+{
+    QHash<QString, QString> c;
+    for (const char* f : {"FirstName",
+                          "MiddleName",
+                          "LastName",
+                          "GovernmentIDNumber",
+                          "Home2TelephoneNumber",
+                          "HomeAddressCity",
+                          "HomeAddressCountry",
+                          "HomeAddressPostalCode",
+                          "HomeAddressPostOfficeBox",
+                          "HomeAddressState",
+                          "HomeAddressStreet",
+                          "HomeFaxNumber",
+                          "HomeTelephoneNumber",
+                          "CompanyName",
+                          "Business2TelephoneNumber",
+                          "BusinessAddressCity",
+                          "BusinessAddressCountry",
+                          "BusinessAddressPostalCode",
+                          "BusinessAddressPostOfficeBox",
+                          "BusinessAddressState",
+                          "BusinessAddressStreet",
+                          "Webpage",
+                          "BusinessTelephoneNumber",
+                          "AssistantName",
+                          "AssistantTelephoneNumber",
+                          "CallbackTelephoneNumber",
+                          "CarTelephoneNumber",
+                          "Children",
+                          "Department",
+                          "Email1Address",
+                          "Email1DisplayName",
+                          "Email2Address",
+                          "Email2DisplayName",
+                          "Email3Address",
+                          "Email3DisplayName",
+                          "SORTNAME",
+                          "FTPSite",
+                          "Title",
+                          "Hobby",
+                          "ISDNNumber",
+                          "JobTitle",
+                          "Language",
+                          "MailingAddressCity",
+                          "MailingAddressCountry",
+                          "MailingAddressPostalCode",
+                          "MailingAddressPostOfficeBox",
+                          "MailingAddressState",
+                          "MailingAddressStreet",
+                          "ManagerName",
+                          "MobileTelephoneNumber",
+                          "NickName",
+                          "OfficeLocation",
+                          "OtherAddressCity",
+                          "OtherAddressCountry",
+                          "OtherAddressPostalCode",
+                          "OtherAddressPostOfficeBox",
+                          "OtherAddressState",
+                          "OtherAddressStreet",
+                          "OtherFaxNumber",
+                          "OtherTelephoneNumber",
+                          "PagerNumber",
+                          "PersonalHomePage",
+                          "PrimaryTelephoneNumber",
+                          "Profession",
+                          "RadioTelephoneNumber",
+                          "Spouse",
+                          "TelexNumber"})
+        c.insert(QString::fromLatin1(f), QStringLiteral("v-%1; with, \"marks\"").arg(QLatin1String(f)));
+    return c;
+}
+
+contacts::ContactFieldText fieldsOf(const QHash<QString, QString>& c)
+{
+    return [c](const QString& f) { return c.value(f); };
+}
+
+class ContactCardTest : public testsupport::TempHomeTest
+{
+protected:
+    QString storeRoot() const { return homeFile("store"); }
+};
+
+TEST_F(ContactCardTest, EveryMappedFieldIsReadBackByTheStore)
+{
+    PimStore store(storeRoot());
+    QDir().mkpath(storeRoot() + "/Contacts");
+    const QHash<QString, QString> contact = fullContact();
+    QString error;
+    const auto link = contacts::UpdateOutlookContact(store, {}, fieldsOf(contact), "dd/mm/yyyy", &error, kNow);
+    ASSERT_TRUE(link) << error.toStdString();
+    PimStore reread(storeRoot());
+    const auto stored = reread.findContact(link->entryId);
+    ASSERT_TRUE(stored);
+    for (auto it = contact.cbegin(); it != contact.cend(); ++it)
+        EXPECT_EQ(contacts::cardField(stored->card, it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(stored->card.text("FN"), contact.value("SORTNAME"));
+}
+
+TEST_F(ContactCardTest, CreateThenUpdateOneUidAndAMovedCardIsRelinked)
+{
+    PimStore store(storeRoot());
+    QDir().mkpath(storeRoot() + "/Contacts");
+    QHash<QString, QString> contact{{"LastName", "LANE"}, {"FirstName", "Kim"}, {"HomeTelephoneNumber", "111"}};
+    const auto first = contacts::UpdateOutlookContact(store, {}, fieldsOf(contact), {}, nullptr, kNow);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->modified, kNow.toLocalTime().toString("yyyy-MM-dd hh:mm:ss"));
+    contact["HomeTelephoneNumber"] = QString(); // an empty box clears the property
+    contact["MobileTelephoneNumber"] = "0400";
+    const auto second = contacts::UpdateOutlookContact(store, first->entryId, fieldsOf(contact), {}, nullptr, kNow);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->entryId, first->entryId);
+    PimStore reread(storeRoot());
+    ASSERT_EQ(reread.listContacts().size(), 1);
+    EXPECT_EQ(contacts::cardField(reread.listContacts()[0].card, "HomeTelephoneNumber"), "");
+    EXPECT_EQ(contacts::cardField(reread.listContacts()[0].card, "MobileTelephoneNumber"), "0400");
+
+    // Moved to another folder: a new card in the default folder takes the link; the moved one stays.
+    QDir().mkpath(storeRoot() + "/Family");
+    const QString file = first->entryId + ".vcf";
+    ASSERT_TRUE(QFile::rename(storeRoot() + "/Contacts/" + file, storeRoot() + "/Family/" + file));
+    const auto third = contacts::UpdateOutlookContact(store, first->entryId, fieldsOf(contact), {}, nullptr, kNow);
+    ASSERT_TRUE(third);
+    EXPECT_NE(third->entryId, first->entryId);
+    PimStore again(storeRoot());
+    EXPECT_EQ(again.listContacts().size(), 2);
+    EXPECT_TRUE(QFile::exists(storeRoot() + "/Family/" + file));
+}
+
+TEST_F(ContactCardTest, AStoreThatIsNotSetUpFails)
+{
+    PimStore store(homeFile("missing"));
+    QString error;
+    EXPECT_FALSE(contacts::UpdateOutlookContact(store, {}, fieldsOf({}), {}, &error, kNow));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ContactCardRulesTest, BirthdayRule)
+{
+    struct Case
+    {
+        const char* present; // BDAY on the card; "" none
+        const char* box;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"1900-01-01", "", ""},           {"1900-01-01", "01/01/1900", ""},
+        {"1985-04-03", "", "1985-04-03"}, {"1985-04-03", "01/01/4501", "1985-04-03"},
+        {"", "03/04/1985", "1985-04-03"}, {"1970-01-01", "03/04/1985", "1985-04-03"},
+        {"", "01/01/1900", ""},           {"", "not a date", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.present) + " / " + c.box);
+        VCard card;
+        if (*c.present)
+            card.set(platform::pim::Property::fromText("BDAY", c.present));
+        contacts::contactToCard(
+            card, [&c](const QString& f) { return f == "Birthday" ? QString(c.box) : QString(); }, "dd/mm/yyyy");
+        EXPECT_EQ(card.text("BDAY"), c.expected);
+    }
+}
+
+TEST(ContactCardRulesTest, GenderRule)
+{
+    for (const auto& [gender, code] : {std::pair{"male", "M"}, std::pair{"MALE", "M"}, std::pair{"Female", "F"},
+                                       std::pair{"N/A", "U"}, std::pair{"", "U"}}) {
+        VCard card;
+        contacts::contactToCard(card, [g = gender](const QString& f) { return f == "Gender" ? QString(g) : QString(); },
+                                {});
+        EXPECT_EQ(card.text("GENDER"), code) << gender;
+    }
+}
+
+TEST(ContactCardRulesTest, WebTextsOpenOnlyAsHttpAddresses)
+{
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"http://x.com/a", "http://x.com/a"},
+        {"HTTP://X", "HTTP://X"},
+        {"www.x.com", "http://www.x.com"},
+        {"WWW.X.COM", std::nullopt}, // no mark in the exact case
+        {"x.com", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"//server/share", std::nullopt},
+        {"javascript://x", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(contacts::webAddressToOpen(text), expected) << text;
+}
+
+} // namespace

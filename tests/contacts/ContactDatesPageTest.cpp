@@ -1,0 +1,162 @@
+#include "contacts/frmContacts.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using contacts::frmContacts;
+
+class ContactDatesPageTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_contacts = homeFile("CONTACTS.MDB");
+        m_diary = homeFile("ZELTO.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(m_contacts, data::DatabaseFile::Contacts));
+        ASSERT_TRUE(QFile::copy(testdb::emptyMainDatabase(), m_diary));
+        data::AppGlobals& g = data::appGlobals();
+        g.ContactsDBPath = m_contacts;
+        g.DataPath = m_diary;
+        g.DateDisplay = QStringLiteral("dd/mm/yyyy");
+        g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        g.BirthdayFormat = QStringLiteral("Lastname, Firstname/s");
+        g.AutoEmail = true;
+    }
+    void TearDown() override
+    {
+        data::appGlobals().AutoEmail = false;
+        TempHomeTest::TearDown();
+    }
+    qint64 contact(const testdb::Row& extra)
+    {
+        testdb::Row row{{"LastName", "LANE"},     {"FirstName", "Kim"}, {"SORTNAME", "LANE, Kim"},
+                        {"Fullname", "Kim LANE"}, {"Private", true},    {"Invisible", false}};
+        for (const auto& [field, value] : extra) {
+            const auto same = [&field](const auto& f) { return f.first == field; };
+            row.erase(std::remove_if(row.begin(), row.end(), same), row.end());
+            row.append({field, value});
+        }
+        return testdb::insert(m_contacts, "Contacts", row);
+    }
+    QStringList events() const
+    {
+        QStringList out;
+        for (const QVariantMap& r :
+             testdb::rows(m_diary, "SELECT [SUBJECT],[EVENT],[EMAIL] FROM [EVENTS] ORDER BY [ID]"))
+            out << r["SUBJECT"].toString() + u'|' + r["EVENT"].toString() + (r["EMAIL"].toBool() ? "|mail" : "");
+        return out;
+    }
+    static QLineEdit* box(frmContacts& f, const QString& name) { return f.control<QLineEdit>(name); }
+    static QCheckBox* tick(frmContacts& f, const QString& name) { return f.control<QCheckBox>(name); }
+
+    QString m_contacts;
+    QString m_diary;
+};
+
+TEST_F(ContactDatesPageTest, TickingABirthdayAddsItsEventAndClearingTakesItOut)
+{
+    const qint64 id = contact({{"DOBSURNAME", "lane"}, {"DOBOTHERNAME", "kim ray"}, {"Birthday", "3/4/1985"}});
+    frmContacts form;
+    form.findRecord(id);
+    form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    EXPECT_EQ(box(form, "txtdob(0)")->text(), "03/04/1985"); // reformatted when shown
+    EXPECT_FALSE(tick(form, "chkEventsDOB(0)")->isChecked());
+
+    tick(form, "chkAutoEmail(0)")->click();
+    tick(form, "chkEventsDOB(0)")->click();
+    EXPECT_EQ(events(), QStringList{"Birthday|Lane, Kim Ray|mail"});
+    EXPECT_TRUE(tick(form, "chkEventsDOB(0)")->isChecked());
+    EXPECT_EQ(testdb::rows(m_diary, "SELECT [ContactID] FROM [EVENTS]").value(0)["CONTACTID"].toLongLong(), id);
+
+    // A name edited after the tick no longer finds the row.
+    box(form, "txtBirthdayOtherName(0)")->setText("Kimberley");
+    form.dates().CheckContactEvents();
+    EXPECT_FALSE(tick(form, "chkEventsDOB(0)")->isChecked());
+    box(form, "txtBirthdayOtherName(0)")->setText("Kim Ray");
+
+    form.dates().CheckContactEvents();
+    ASSERT_TRUE(tick(form, "chkEventsDOB(0)")->isChecked());
+    QTest::keyClick(tick(form, "chkEventsDOB(0)"), Qt::Key_Space); // the keyboard acts as a click does
+    EXPECT_TRUE(events().isEmpty());
+    EXPECT_FALSE(tick(form, "chkAutoEmail(0)")->isChecked());
+}
+
+TEST_F(ContactDatesPageTest, IncompleteRowsRefuseTheTickAndWriteNothing)
+{
+    const qint64 id = contact({{"DOBSURNAME", "Lee"},
+                               {"DOB2", "31/02/2003"},
+                               {"DOBSURNAME2", "Lee"},
+                               {"DOBOTHERNAME2", "Ann"},
+                               {"ANNIVERSARYDATE1", "01/06/2010"}});
+    frmContacts form;
+    form.findRecord(id);
+    form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    form.show();
+    tick(form, "chkEventsDOB(0)")->click(); // names but no date
+    EXPECT_FALSE(tick(form, "chkEventsDOB(0)")->isChecked());
+    tick(form, "chkEventsDOB(1)")->click(); // 31/02/2003 is no date
+    EXPECT_FALSE(tick(form, "chkEventsDOB(1)")->isChecked());
+    EXPECT_EQ(form.focusWidget(), box(form, "txtdob(1)"));
+    tick(form, "chkAutoEmail(1)")->click();
+    EXPECT_FALSE(tick(form, "chkAutoEmail(1)")->isChecked());
+    tick(form, "chkAutoCard(2)")->click(); // no surname on that row
+    EXPECT_FALSE(tick(form, "chkAutoCard(2)")->isChecked());
+    tick(form, "chkEventsAnn(0)")->click(); // no name
+    EXPECT_FALSE(tick(form, "chkEventsAnn(0)")->isChecked());
+    box(form, "txtAnnivSurName(0)")->setText("Jo and Sam");
+    tick(form, "chkEventsAnn(0)")->click(); // no reason
+    EXPECT_FALSE(tick(form, "chkEventsAnn(0)")->isChecked());
+    EXPECT_TRUE(events().isEmpty());
+}
+
+TEST_F(ContactDatesPageTest, DoubleClickCopiesTheContactsNamesIntoRowZeroOnly)
+{
+    const qint64 id = contact({});
+    frmContacts form;
+    form.findRecord(id);
+    QTest::mouseDClick(box(form, "txtBirthdaySurName(0)"), Qt::LeftButton);
+    QTest::mouseDClick(box(form, "txtBirthdayOtherName(0)"), Qt::LeftButton);
+    QTest::mouseDClick(box(form, "txtBirthdaySurName(3)"), Qt::LeftButton);
+    EXPECT_EQ(box(form, "txtBirthdaySurName(0)")->text(), "LANE");
+    EXPECT_EQ(box(form, "txtBirthdayOtherName(0)")->text(), "Kim");
+    EXPECT_EQ(box(form, "txtBirthdaySurName(3)")->text(), "");
+}
+
+TEST_F(ContactDatesPageTest, PrivateToBusinessTakesTheNameAsCompanyAndDropsThePrivateBoxes)
+{
+    const qint64 id = contact({{"FirstName", "Ann"},
+                               {"LastName", "LEE"},
+                               {"MiddleName", "J"},
+                               {"HomeAddressStreet", "1 Hill St"},
+                               {"HomeAddressPostalCode", "6000"}});
+    frmContacts form;
+    form.findRecord(id);
+    form.show();
+    EXPECT_FALSE(form.control("fraHomeAddress")->isHidden());
+    form.control<QCheckBox>("chkPrivate")->click();
+    EXPECT_EQ(box(form, "txtCompanyName")->text(), "Ann LEE");
+    for (const char* cleared : {"txtFirstName", "txtMiddleName", "txtHomeStreet", "txtHomePostalCode"})
+        EXPECT_EQ(box(form, cleared)->text(), "") << cleared;
+    EXPECT_TRUE(form.control("fraHomeAddress")->isHidden());
+    EXPECT_TRUE(form.control("fraPrivate")->isHidden());
+    form.control<QPushButton>("cmdUpdate")->click();
+    const QVariantMap row = testdb::rows(m_contacts, "SELECT * FROM [Contacts] WHERE [ID]=?", {id}).value(0);
+    EXPECT_EQ(row["COMPANYNAME"].toString(), "ANN LEE"); // the save writes names in the book's case
+    EXPECT_EQ(row["HOMEADDRESSSTREET"].toString(), "");
+    EXPECT_FALSE(row["PRIVATE"].toBool());
+}
+
+} // namespace
