@@ -6,6 +6,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "contacts/ContactCard.h"
+#include "contacts/ContactPageView.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
@@ -99,6 +100,13 @@ void wireContactLinks(frmContacts& form, common::FieldBinder& binder)
         if (auto* box = form.control<QLineEdit>(QLatin1String(web)))
             new WebDoubleClick(*box);
     }
+    auto* view = form.control<QPushButton>(QStringLiteral("cmdView"));
+    view->setToolTip(QStringLiteral(" View Contact details on Web Browser "));
+    view->setEnabled(true);
+    QObject::connect(view, &QPushButton::clicked, &form, [&form] {
+        if (form.navigator().hasRow())
+            ViewContactPage(form);
+    });
     auto* outlook = form.control<QPushButton>(QStringLiteral("cmdOutlook"));
     outlook->setToolTip(QStringLiteral(" Displays Outlook or Outlook Contact "));
     outlook->setEnabled(true);
