@@ -49,7 +49,8 @@ void BM_RecomputeEventTicks(benchmark::State& state)
     std::array<contacts::BirthdayRow, 6> births;
     std::array<contacts::AnniversaryRow, 6> annivs;
     for (int i = 0; i < 6; ++i) {
-        births[i] = {QStringLiteral("Name%1").arg(i), QStringLiteral("Person%1").arg(i * 7000 + 1),
+        const int k = i * 7000 + 1; // a birthday row of the diary
+        births[i] = {QStringLiteral("Name%1").arg(k % 300), QStringLiteral("Person%1").arg(k),
                      QStringLiteral("03/04/1985")};
         annivs[i] = {QStringLiteral("Person%1, Name0").arg(i * 3000), QStringLiteral("Wedding"),
                      QStringLiteral("12/06/2010")};

@@ -118,6 +118,7 @@ void ContactDatesPage::buildBirthdays(QGridLayout& grid)
     }
     m_calendar = make<QPushButton>(QStringLiteral("cmdCalendar"), QStringLiteral(" Display Calendar "));
     m_calendar->setText(QStringLiteral("..."));
+    m_calendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid.addWidget(m_calendar, 1, column);
     connect(m_calendar, &QPushButton::clicked, this, [this] { showCalendar(false); });
 }
@@ -134,6 +135,7 @@ void ContactDatesPage::buildAnniversaries(QGridLayout& grid)
         m_reason[i] = make<QComboBox>(indexed("cboAnniversary", i), QStringLiteral(" Anniversary Category "));
         m_reason[i]->setEditable(true);
         m_reason[i]->setInsertPolicy(QComboBox::NoInsert);
+        m_reason[i]->setMinimumContentsLength(12);
         m_annivDate[i] = make<QLineEdit>(indexed("txtAnniversaryDate", i), QStringLiteral(" Anniversary Date "));
         m_eventsAnn[i] =
             make<QCheckBox>(indexed("chkEventsAnn", i), QStringLiteral(" Add or Remove This Anniversary from Events "));
@@ -151,6 +153,7 @@ void ContactDatesPage::buildAnniversaries(QGridLayout& grid)
     }
     m_annivCalendar = make<QPushButton>(QStringLiteral("cmdAnnivCal"), QStringLiteral(" Display Calendar "));
     m_annivCalendar->setText(QStringLiteral("..."));
+    m_annivCalendar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     grid.addWidget(m_annivCalendar, 1, column);
     connect(m_annivCalendar, &QPushButton::clicked, this, [this] { showCalendar(true); });
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -94,7 +95,7 @@ void frmInfoCard::build()
     lblInfo = label("lblInfo", "Information");
     cmdAdd = button("cmdAdd", "Add ", " Add a New Contact to the Print List ");
     cmdPrint = button("cmdPrint", "", " Print Direct to Printer - Laminate the printout for protection ");
-    cmdPrint->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileIcon)));
     cmdPrint->setAccessibleName(QStringLiteral("Print"));
     cmdInfo = button("cmdInfo", "Info", " Displays or Closes Information ");
     cmdContact = button("cmdContact", "Contact", "");
