@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,26 +63,9 @@ std::pair<QGridLayout*, int> gridRowOf(QWidget* box)
 
 } // namespace
 
-void wireContactLinks(frmContacts& form, common::FieldBinder& binder)
+void wireContactLinks(frmContacts& form)
 {
     const data::AppGlobals& g = data::appGlobals();
-    // The link labels, under the Other page's boxes.
-    if (auto [grid, row] = gridRowOf(form.control(QStringLiteral("cboCategory"))); grid) {
-        const std::pair<const char*, const char*> labels[] = {{"lblOutlookIDNum", "Outlook Import ID:"},
-                                                              {"lblModTime", "Last Modification Time:"}};
-        for (const auto& [name, caption] : labels) {
-            ++row;
-            auto* value = new QLabel;
-            value->setObjectName(QString::fromLatin1(name));
-            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            grid->addWidget(new QLabel(QString::fromLatin1(caption)), row, 0);
-            grid->addWidget(value, row, 1);
-            form.registerControl(value);
-        }
-        grid->setRowStretch(row + 1, 1);
-        binder.bind(form.control(QStringLiteral("lblOutlookIDNum")), QStringLiteral("ENTRYID"));
-        binder.bind(form.control(QStringLiteral("lblModTime")), QStringLiteral("LastModificationTime"));
-    }
     // An e-mail button beside each address box.
     for (int i = 0; i < 4; ++i) {
         QWidget* box = form.control(QStringLiteral("txtEmail%1Address").arg(i + 1));

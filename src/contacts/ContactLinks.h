@@ -12,9 +12,9 @@ namespace contacts {
 
 class frmContacts;
 
-// Adds the link labels, the e-mail buttons and the double-click of the web boxes, and shows the Outlook button
+// Adds the e-mail buttons and the double-click of the web boxes, and shows the Outlook button
 // when the store is the mail client (its prompt setting is read now, for the window's life).
-void wireContactLinks(frmContacts& form, common::FieldBinder& binder);
+void wireContactLinks(frmContacts& form);
 
 // After a save: writes the contact into its linked card (or a new one) and stores the link. A blank full name
 // does nothing; the OutlookPrompt question may stop it; any failure shows "Outlook Update Error".

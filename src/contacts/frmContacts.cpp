@@ -421,7 +421,7 @@ void frmContacts::build()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     });
 
-    wireContactLinks(*this, m_binder);
+    wireContactLinks(*this);
 
     const QSize min = platform::twipsToPixels(contactsMinimumSize(), screen());
     setMinimumSize(min.expandedTo(QSize(760, 520)));
