@@ -2,13 +2,19 @@
 // columns, filled in one batch and painted once. Aim: under 500 ms.
 // The diary import: 20,000 appointments of a file into a table of 50,000. Aim: under 2 s.
 // The comma-separated contacts import: 20,000 contacts into an empty book. Aim: under 2 s.
+// The record files: 20,000 contacts into a book of 20,000 (aim under 2 s); 1,000 recipes of 10 lines; 20,000 books.
 #include "SchemaFile.h"
+#include "exchange/CollectionExchange.h"
+#include "exchange/ContactsExchange.h"
 #include "exchange/CsvContacts.h"
 #include "exchange/DiaryExchange.h"
 #include "exchange/PreviewList.h"
+#include "exchange/RecipeExchange.h"
+#include "exchange/RecordFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -144,3 +150,136 @@ void BM_ImportCsvContacts20000(benchmark::State& state)
 BENCHMARK(BM_ImportCsvContacts20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+// The contacts exchange: preview and import of a 20,000-record CONTACTS.TXT into a book of 20,000 others.
+// Aim: under 2 s.
+void BM_ContactsFile20000Into20000(benchmark::State& state)
+{
+    double readMs = 0;
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
+    {
+        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        (void)db->beginTrans();
+        for (int i = 0; i < 20000; ++i) {
+            (void)db->execute(
+                QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[LASTNAME],[FIRSTNAME]) VALUES (?,?,?)"),
+                {QStringLiteral("Held%1, Ann").arg(i), QStringLiteral("Held%1").arg(i), QStringLiteral("Ann")});
+        }
+        (void)db->commitTrans();
+    }
+    QByteArray file;
+    for (int i = 0; i < 20000; ++i) {
+        exchange::FixedRecord record(exchange::contactsLayout());
+        record.setText("SORTNAME", QStringLiteral("New%1, Bo").arg(i));
+        record.setText("LASTNAME", QStringLiteral("New%1").arg(i));
+        record.setText("FIRSTNAME", QStringLiteral("Bo"));
+        record.setText("HOMETELEPHONENUMBER", QStringLiteral("555-%1").arg(i));
+        record.setText("BIRTHDAY", QStringLiteral("03/04/1970"));
+        record.setNumber("NEWIMPORT", -1);
+        file += record.bytes();
+    }
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::copy(base, path);
+        auto db = dao::Engine::instance().openDatabase(path);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        const QList<exchange::ListedContact> listed = exchange::readContactsFile(file);
+        readMs = static_cast<double>(clock.elapsed());
+        added = exchange::importContactsFile(*db, listed).added;
+    }
+    state.counters["added"] = static_cast<double>(added);
+    state.counters["read_ms"] = readMs;
+}
+BENCHMARK(BM_ContactsFile20000Into20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000 recipes of 10 ingredient lines: export from one book, import into another.
+void BM_Recipes1000RoundTrip(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString from = QDir(dir.path()).filePath(QStringLiteral("from.mdb"));
+    {
+        auto db = benchdata::createSchemaFile(from, data::DatabaseFile::Recipe);
+        (void)db->beginTrans();
+        for (int i = 0; i < 1000; ++i) {
+            (void)db->execute(QStringLiteral("INSERT INTO [RECIPE] ([CATEGORY],[TITLE],[METHOD]) VALUES (?,?,?)"),
+                              {QStringLiteral("Category %1").arg(i % 20), QStringLiteral("Recipe %1").arg(i),
+                               QStringLiteral("Stir well. ").repeated(50)});
+            const qint64 id = db->lastInsertRowId();
+            for (int l = 0; l < 10; ++l)
+                (void)db->execute(
+                    QStringLiteral("INSERT INTO [INGREDIENTS] ([ID],[AMOUNT],[INGREDIENT]) VALUES (?,?,?)"),
+                    {id, QStringLiteral("%1").arg(l), QStringLiteral("Ingredient %1").arg(l)});
+        }
+        (void)db->commitTrans();
+    }
+    const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty.mdb"));
+    (void)benchdata::createSchemaFile(empty, data::DatabaseFile::Recipe);
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("RECIPE.MDB"));
+        QFile::remove(path);
+        QFile::copy(empty, path);
+        auto source = dao::Engine::instance().openDatabase(from);
+        auto target = dao::Engine::instance().openDatabase(path);
+        state.ResumeTiming();
+        const auto cells = exchange::recipeRows(*source);
+        QList<exchange::CheckedRow> rows;
+        for (const QStringList& c : *cells)
+            rows << exchange::CheckedRow{c, true};
+        const auto files = exchange::writeRecipeFiles(*source, rows);
+        QList<exchange::CheckedRow> incoming;
+        for (const exchange::ListedRecord& r : exchange::readRecipeFile(files->recipes).rows)
+            incoming << exchange::CheckedRow{r.cells, true};
+        added = exchange::importRecipes(*target, incoming, files->ingredients).added;
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_Recipes1000RoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20,000 books: export from one book, import into another.
+void BM_Books20000RoundTrip(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString from = QDir(dir.path()).filePath(QStringLiteral("from.mdb"));
+    {
+        auto db = benchdata::createSchemaFile(from, data::DatabaseFile::Books);
+        (void)db->beginTrans();
+        for (int i = 0; i < 20000; ++i) {
+            (void)db->execute(QStringLiteral("INSERT INTO [BOOKS] ([TITLE],[AUTHOR],[COMMENTS]) VALUES (?,?,?)"),
+                              {QStringLiteral("Book title %1").arg(i), QStringLiteral("Author %1").arg(i % 500),
+                               QStringLiteral("A fine read. ").repeated(10)});
+        }
+        (void)db->commitTrans();
+    }
+    const QString empty = QDir(dir.path()).filePath(QStringLiteral("empty.mdb"));
+    (void)benchdata::createSchemaFile(empty, data::DatabaseFile::Books);
+    qsizetype added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("BOOKS.MDB"));
+        QFile::remove(path);
+        QFile::copy(empty, path);
+        auto source = dao::Engine::instance().openDatabase(from);
+        auto target = dao::Engine::instance().openDatabase(path);
+        state.ResumeTiming();
+        const auto cells = exchange::collectionRows(*source, exchange::Collection::Books);
+        QList<exchange::CheckedRow> rows;
+        for (const QStringList& c : *cells)
+            rows << exchange::CheckedRow{c, true};
+        const exchange::CollectionFile file = exchange::writeCollectionFile(exchange::Collection::Books, rows);
+        QList<exchange::CheckedRow> incoming;
+        for (const exchange::ListedRecord& r :
+             exchange::readCollectionFile(exchange::Collection::Books, file.bytes).rows)
+            incoming << exchange::CheckedRow{r.cells, true};
+        added = exchange::importCollection(*target, exchange::Collection::Books, incoming).added;
+    }
+    state.counters["added"] = static_cast<double>(added);
+}
+BENCHMARK(BM_Books20000RoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);

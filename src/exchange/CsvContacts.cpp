@@ -4,10 +4,10 @@
 #include "contacts/ContactNameKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
+#include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace exchange {
@@ -103,26 +103,6 @@ constexpr int kLastName = 3, kCompany = 5, kBirthday = 51, kEmail = 55, kEmailNa
 bool isHeader(const QStringList& values)
 {
     return values.at(0) == u"Title" || values.at(1) == u"First Name";
-}
-
-// Whether a birthday value is a date. Numbers in the locale's day order are checked here, since the general
-// reader is slow for a file of thousands of contacts; month names and times go to it.
-bool isDateText(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    static const QRegularExpression numeric(QStringLiteral(R"(^(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{2}|\d{4})$)"));
-    const QRegularExpressionMatch m = numeric.match(t);
-    if (!m.hasMatch())
-        return vb::IsDate(t);
-    const int first = m.captured(1).toInt();
-    const int second = m.captured(2).toInt();
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += year < 30 ? 2000 : 1900;
-    const bool dayFirst = vb::dayOrder() == vb::DayOrder::DayFirst;
-    return dayFirst ? QDate(year, second, first).isValid() : QDate(year, first, second).isValid();
 }
 
 QString cut(const QString& text, int width)

@@ -1,7 +1,11 @@
 #include "exchange/ExchangeFiles.h"
 
+#include "platform/VbRuntime.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace exchange {
@@ -23,6 +27,24 @@ QString findFile(const QString& home, const QString& name)
             return dir.filePath(entry);
     }
     return {};
+}
+
+bool isDateText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    static const QRegularExpression numeric(QStringLiteral(R"(^(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{2}|\d{4})$)"));
+    const QRegularExpressionMatch m = numeric.match(t);
+    if (!m.hasMatch())
+        return vb::IsDate(t);
+    const int first = m.captured(1).toInt();
+    const int second = m.captured(2).toInt();
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    const bool dayFirst = vb::dayOrder() == vb::DayOrder::DayFirst;
+    return dayFirst ? QDate(year, second, first).isValid() : QDate(year, first, second).isValid();
 }
 
 QString saveFile(const QString& path, const QByteArray& bytes)

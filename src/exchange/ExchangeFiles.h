@@ -13,6 +13,10 @@ namespace exchange {
 // The app home's file named `name` in any case (the capitals first); empty when there is none.
 [[nodiscard]] QString findFile(const QString& home, const QString& name);
 
+// Whether a text of an exchange file is a date in the locale's day order (month names and times too). Numbers
+// are checked without the general date reader, which is slow for files of thousands of records.
+[[nodiscard]] bool isDateText(const QString& text);
+
 // Replaces `path` with `bytes` in one step, readable by the owner only. Empty on success, else what failed.
 [[nodiscard]] QString saveFile(const QString& path, const QByteArray& bytes);
 

@@ -12,6 +12,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/PreviewList.h"
+#include "exchange/RecordRoutines.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/MailLink.h"
@@ -84,6 +85,7 @@ frmImportEvents::frmImportEvents(TransferHost host, QWidget* parent)
     setModal(true);
     buildControls();
     installDiaryRoutines();
+    installRecordRoutines(*this);
     loadWindow();
 }
 

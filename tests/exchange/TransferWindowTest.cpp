@@ -36,6 +36,11 @@ protected:
         data::appGlobals().IniPath = homeFile(QStringLiteral("zeltoreminder.ini"));
         data::appGlobals().ShortDateFormat = QStringLiteral("mm/dd/yyyy");
         useDatabase(homeFile(QStringLiteral("ZELTO.MDB")));
+        // The record books' previews read their own files.
+        data::appGlobals().ContactsDBPath = homeFile(QStringLiteral("CONTACTS.MDB"));
+        data::appGlobals().RecipeDBPath = homeFile(QStringLiteral("RECIPE.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(data::appGlobals().ContactsDBPath, data::DatabaseFile::Contacts));
+        ASSERT_TRUE(testdb::makeDatabase(data::appGlobals().RecipeDBPath, data::DatabaseFile::Recipe));
     }
 
     void useDatabase(const QString& path)

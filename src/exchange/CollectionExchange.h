@@ -1,0 +1,71 @@
+#pragma once
+
+#include "exchange/RecordFile.h"
+#include "platform/dao/Dao.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+
+// Books, movies and music travel as one design: a record file per book whose fields are the preview's columns.
+namespace exchange {
+
+enum class Collection { Books, Movies, Music };
+
+struct CollectionSpec
+{
+    const char* category; // "Books"
+    const char* table;    // BOOKS
+    const RecordLayout& layout;
+    QList<int> widthsTwips;  // preview column widths
+    int apostropheColumns;   // the first n columns show ' as `
+    const char* secondField; // with TITLE, what makes a title one the book holds
+};
+
+[[nodiscard]] const CollectionSpec& collectionSpec(Collection collection);
+// The preview's column titles: the record's fields in order.
+[[nodiscard]] QStringList collectionColumns(Collection collection);
+
+// The export preview's cells of every title (a title of only spaces gives an empty first cell), by title.
+[[nodiscard]] dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection);
+
+// Record k for row k; rows not checked, and rows without a title, leave their place empty.
+struct CheckedRow
+{
+    QStringList cells;
+    bool checked = true;
+};
+struct CollectionFile
+{
+    QByteArray bytes;
+    qsizetype written = 0;
+};
+[[nodiscard]] CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows);
+
+// The titles of a file: empty places are stepped over; a title of only spaces marks the file corrupted (books
+// stop reading there, movies and music list it and go on). Cells come without their padding.
+struct ListedRecord
+{
+    qsizetype number = 0;
+    QStringList cells;
+};
+struct CollectionListing
+{
+    QList<ListedRecord> rows;
+    bool corrupt = false;
+};
+[[nodiscard]] CollectionListing readCollectionFile(Collection collection, const QByteArray& bytes);
+
+// Adds the checked rows that the table does not hold (title and second field, trimmed, letter case ignored);
+// `held` gets the indexes of the rows found held, which the window unchecks. One transaction, committed up to a
+// failure.
+struct CollectionImport
+{
+    qsizetype added = 0;
+    QList<qsizetype> held;
+    dao::Status status;
+};
+[[nodiscard]] CollectionImport importCollection(dao::Database& db, Collection collection,
+                                                const QList<CheckedRow>& rows);
+
+} // namespace exchange

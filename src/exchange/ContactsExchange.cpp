@@ -1,0 +1,182 @@
+#include "exchange/ContactsExchange.h"
+
+#include "common/DbValues.h"
+#include "common/ProgramVersion.h"
+#include "common/TextHelpers.h"
+#include "data/basDatabase.h"
+#include "exchange/ExchangeFiles.h"
+#include "platform/VbRuntime.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace exchange {
+
+namespace {
+
+const QString kNoDate = QStringLiteral("01/01/1900");
+
+QString bookKey(const QString& sortName)
+{
+    return sortName.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+QString contactsFileVersion()
+{
+    return QString::number(common::kProgramMajorVersion + common::kProgramRevision);
+}
+
+dao::Result<ContactRows> contactRows(dao::Database& db)
+{
+    ContactRows result;
+    const dao::Status status =
+        data::forEachRow(db, QStringLiteral("SELECT [ID],[SORTNAME],[FILEAS] FROM [CONTACTS] ORDER BY [SORTNAME]"), {},
+                         [&](const dao::Recordset& rs) {
+                             QString text = common::db::text(rs.get("SORTNAME")).trimmed();
+                             if (text.isEmpty())
+                                 text = common::ProperCaseName(common::db::text(rs.get("FILEAS")).trimmed());
+                             if (text.trimmed().isEmpty()) {
+                                 ++result.nameless;
+                                 return;
+                             }
+                             result.rows << ContactRow{text, rs.get("ID").toLongLong()};
+                         });
+    if (!status)
+        return status.error();
+    return result;
+}
+
+dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows)
+{
+    const RecordLayout& layout = contactsLayout();
+    QSet<qint64> wanted;
+    for (const ContactRow& row : rows)
+        wanted.insert(row.id);
+    QHash<qint64, QByteArray> records;
+    const dao::Status status =
+        data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
+            const qint64 id = rs.get("ID").toLongLong();
+            if (!wanted.contains(id))
+                return;
+            FixedRecord record(layout);
+            for (const Slot& s : layout.slots) {
+                switch (s.rule) {
+                case SlotRule::Field:
+                    if (s.kind == SlotKind::Text)
+                        record.setText(s, common::db::text(rs.get(s.field)));
+                    else
+                        record.setNumber(s, rs.get(s.field).toBool() ? -1 : 0);
+                    break;
+                case SlotRule::Date: {
+                    const QString date = common::db::text(rs.get(s.field));
+                    record.setText(s, date == kNoDate ? QString() : date);
+                    break;
+                }
+                case SlotRule::Constant:
+                    record.setNumber(s, s.constant);
+                    break;
+                case SlotRule::Version:
+                    record.setText(s, contactsFileVersion());
+                    break;
+                case SlotRule::Zero:
+                    record.setZero(s);
+                    break;
+                case SlotRule::Key:
+                case SlotRule::Blank:
+                    break;
+                }
+            }
+            records.insert(id, record.bytes());
+        });
+    if (!status)
+        return status.error();
+    ContactsFile file;
+    for (const ContactRow& row : rows) {
+        const auto found = records.constFind(row.id);
+        if (found == records.constEnd())
+            continue;
+        FixedRecord record(layout, *found);
+        record.setText("SORTNAME", row.text.trimmed());
+        file.bytes += record.bytes();
+        ++file.written;
+    }
+    return file;
+}
+
+QList<ListedContact> readContactsFile(const QByteArray& bytes)
+{
+    const RecordLayout& layout = contactsLayout();
+    const RecordFile file(bytes, layout.length);
+    QList<ListedContact> listed;
+    for (qsizetype n = 1; n <= file.count(); ++n) {
+        const FixedRecord record(layout, file.record(n));
+        if (record.isZero())
+            break;
+        const QString key = record.storedText("SORTNAME");
+        if (key.isEmpty())
+            break;
+        if (record.number("NEWIMPORT") == 0)
+            continue;
+        listed << ListedContact{n, key, record.bytes()};
+    }
+    return listed;
+}
+
+ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>& records)
+{
+    const RecordLayout& layout = contactsLayout();
+    ContactsImport result;
+    QSet<QString> keys;
+    result.status = data::forEachRow(
+        db, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+        [&keys](const dao::Recordset& rs) { keys.insert(bookKey(common::db::text(rs.get("SORTNAME")))); });
+    if (!result.status)
+        return result;
+    if (result.status = db.beginTrans(); !result.status)
+        return result;
+    dao::Status status;
+    // One statement for every contact: a date slot that holds no date gives Null, as an unwritten field has.
+    QStringList fields{QStringLiteral("SORTNAME")};
+    for (const Slot& s : layout.slots) {
+        if ((s.rule == SlotRule::Field && s.kind == SlotKind::Text) || s.rule == SlotRule::Date)
+            fields << QString::fromLatin1(s.field);
+    }
+    fields << QStringLiteral("PRIVATE") << QStringLiteral("PRINT") << QStringLiteral("ACTIVE")
+           << QStringLiteral("NEWIMPORT");
+    QStringList marks;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql = QStringLiteral("INSERT INTO [CONTACTS] ([%1]) VALUES (%2)")
+                            .arg(fields.join(QStringLiteral("],[")), marks.join(u','));
+    const Slot& privateFlag = *layout.slot("PRIVATE");
+    QVariantList values;
+    values.reserve(fields.size());
+    for (const ListedContact& listed : records) {
+        if (keys.contains(bookKey(listed.key))) {
+            ++result.held;
+            continue;
+        }
+        const FixedRecord record(layout, listed.record);
+        values.clear();
+        values << listed.key;
+        for (const Slot& s : layout.slots) {
+            if (s.rule == SlotRule::Field && s.kind == SlotKind::Text) {
+                values << common::db::textParam(record.storedText(s));
+            } else if (s.rule == SlotRule::Date) {
+                const QString date = record.storedText(s);
+                values << (isDateText(date) ? QVariant(date) : QVariant());
+            }
+        }
+        values << (record.number(privateFlag) != 0) << true << true << 1;
+        if (status = db.execute(sql, values); !status)
+            break;
+        keys.insert(bookKey(listed.key));
+        ++result.added;
+    }
+    result.status = common::db::commitKeeping(db, status);
+    return result;
+}
+
+} // namespace exchange

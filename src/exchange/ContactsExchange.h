@@ -1,0 +1,58 @@
+#pragma once
+
+#include "exchange/RecordFile.h"
+#include "platform/dao/Dao.h"
+
+#include <QList>
+#include <QString>
+
+// CONTACTS.TXT: one fixed record per contact, keyed by its sort name.
+namespace exchange {
+
+// A contact of the export preview: the text it is listed by and the contact's ID.
+struct ContactRow
+{
+    QString text;
+    qint64 id = 0;
+};
+struct ContactRows
+{
+    QList<ContactRow> rows;
+    qsizetype nameless = 0; // contacts without sort name and file-as, left out: their blank key would end the file
+};
+// Every contact by sort name; a contact without one is listed by its file-as name in proper case.
+[[nodiscard]] dao::Result<ContactRows> contactRows(dao::Database& db);
+
+// The record of each contact, in the order of `rows`, keyed by the row's text. A row whose contact is gone
+// writes nothing. The count is the records written.
+struct ContactsFile
+{
+    QByteArray bytes;
+    qsizetype written = 0;
+};
+[[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
+
+// The program's version as the file carries it: major version plus revision.
+[[nodiscard]] QString contactsFileVersion();
+
+// The records of a file that the import preview lists: until an all-zero record or an all-blank key, without
+// the records whose import mark is 0.
+struct ListedContact
+{
+    qsizetype number = 0;
+    QString key; // trimmed
+    QByteArray record;
+};
+[[nodiscard]] QList<ListedContact> readContactsFile(const QByteArray& bytes);
+
+// Adds the given records whose sort name the book does not hold (trimmed, letter case ignored), marked as new
+// imports. One transaction, committed up to a failure.
+struct ContactsImport
+{
+    qsizetype added = 0;
+    qsizetype held = 0;
+    dao::Status status;
+};
+[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>& records);
+
+} // namespace exchange

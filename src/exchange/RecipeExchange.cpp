@@ -1,0 +1,198 @@
+#include "exchange/RecipeExchange.h"
+
+#include "common/DbValues.h"
+#include "common/TextHelpers.h"
+#include "data/basDatabase.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace exchange {
+
+namespace {
+
+QString backquoted(const QString& text)
+{
+    return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
+}
+
+// Category, title and source of a recipe, as the duplicate test compares them.
+QString recipeKey(const QString& category, const QString& title, const QString& source)
+{
+    return QStringList{category.trimmed(), title.trimmed(), source.trimmed()}.join(u'\x1f').toCaseFolded();
+}
+
+// The preview's cells in record-file field order.
+constexpr const char* kTextFields[] = {"CATEGORY", "TITLE", "SOURCE", "METHOD", "FILENAME", "NOTES"};
+
+} // namespace
+
+const QStringList& recipeColumns()
+{
+    static const QStringList columns{QStringLiteral("CATEGORY"), QStringLiteral("TITLE"),    QStringLiteral("SOURCE"),
+                                     QStringLiteral("METHOD"),   QStringLiteral("FILENAME"), QStringLiteral("NOTES"),
+                                     QStringLiteral("ID")};
+    return columns;
+}
+
+const QList<int>& recipeWidthsTwips()
+{
+    static const QList<int> widths{2300, 2300, 1300, 2000, 2000, 2000, 1000};
+    return widths;
+}
+
+namespace {
+
+QStringList shownCells(const std::function<QString(const char*)>& value, qint64 id)
+{
+    QStringList cells;
+    for (int c = 0; c < 6; ++c) {
+        const QString v = value(kTextFields[c]).trimmed();
+        cells << (c < 4 ? backquoted(v) : v);
+    }
+    cells << QString::number(id);
+    return cells;
+}
+
+} // namespace
+
+dao::Result<QList<QStringList>> recipeRows(dao::Database& db)
+{
+    QList<QStringList> rows;
+    const dao::Status status = data::forEachRow(
+        db, QStringLiteral("SELECT * FROM [RECIPE] WHERE [TITLE]<>'' ORDER BY [CATEGORY],[TITLE]"), {},
+        [&](const dao::Recordset& rs) {
+            rows << shownCells([&rs](const char* f) { return common::db::text(rs.get(f)); }, rs.get("ID").toLongLong());
+        });
+    if (!status)
+        return status.error();
+    return rows;
+}
+
+dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows)
+{
+    RecipeFiles files;
+    RecordFileWriter recipes(recipesLayout().length);
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const CheckedRow& row = rows.at(k);
+        if (!row.checked)
+            continue;
+        FixedRecord record(recipesLayout());
+        for (int c = 0; c < 6; ++c)
+            record.setText(kTextFields[c], row.cells.value(c));
+        record.setNumber("ID", row.cells.value(6).toInt());
+        recipes.put(k + 1, record.bytes());
+        ++files.written;
+    }
+    files.recipes = recipes.bytes();
+    files.writeIngredients = !rows.isEmpty();
+    if (!files.writeIngredients)
+        return files;
+
+    QHash<qint64, QList<QByteArray>> lines;
+    const dao::Status status =
+        data::forEachRow(db, QStringLiteral("SELECT * FROM [INGREDIENTS] ORDER BY [ID],[INGREDIENT]"), {},
+                         [&](const dao::Recordset& rs) {
+                             FixedRecord record(ingredientsLayout());
+                             const qint64 id = rs.get("ID").toLongLong();
+                             record.setNumber("ID", static_cast<qint32>(id));
+                             for (const char* f : {"AMOUNT", "MEASURE", "INGREDIENT", "OTHER"})
+                                 record.setText(f, common::db::text(rs.get(f)));
+                             lines[id] << record.bytes();
+                         });
+    if (!status)
+        return status.error();
+    for (const CheckedRow& row : rows) {
+        if (!row.checked)
+            continue;
+        for (const QByteArray& line : lines.value(row.cells.value(6).toLongLong()))
+            files.ingredients += line;
+    }
+    return files;
+}
+
+CollectionListing readRecipeFile(const QByteArray& bytes)
+{
+    const RecordFile file(bytes, recipesLayout().length);
+    CollectionListing listing;
+    for (qsizetype k = 1; k <= file.count(); ++k) {
+        const FixedRecord record(recipesLayout(), file.record(k));
+        if (record.number("ID") == 0)
+            continue;
+        const QString title = record.text("TITLE").trimmed();
+        if (title.startsWith(QChar(u'\0')))
+            break;
+        if (title.isEmpty())
+            listing.corrupt = true;
+        ListedRecord row;
+        row.number = k;
+        row.cells = shownCells([&record](const char* f) { return record.storedText(f); }, record.number("ID"));
+        listing.rows << row;
+    }
+    return listing;
+}
+
+CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows, const QByteArray& ingredientBytes)
+{
+    CollectionImport result;
+    QSet<QString> keys;
+    result.status = data::forEachRow(
+        db, QStringLiteral("SELECT [CATEGORY],[TITLE],[SOURCE] FROM [RECIPE]"), {}, [&keys](const dao::Recordset& rs) {
+            keys.insert(recipeKey(common::db::text(rs.get("CATEGORY")), common::db::text(rs.get("TITLE")),
+                                  common::db::text(rs.get("SOURCE"))));
+        });
+    if (!result.status)
+        return result;
+    // The ingredient lines by the ID they were exported under, in file order.
+    QHash<qint32, QList<QByteArray>> lines;
+    const RecordFile ingredients(ingredientBytes, ingredientsLayout().length);
+    for (qsizetype n = 1; n <= ingredients.count(); ++n) {
+        const FixedRecord line(ingredientsLayout(), ingredients.record(n));
+        if (const qint32 id = line.number("ID"); id > 0)
+            lines[id] << line.bytes();
+    }
+    if (result.status = db.beginTrans(); !result.status)
+        return result;
+    dao::Status status;
+    QSet<qint32> taken; // an old ID brings its lines once
+    for (qsizetype i = 0; i < rows.size() && status; ++i) {
+        const CheckedRow& row = rows.at(i);
+        if (!row.checked)
+            continue;
+        const QString key = recipeKey(row.cells.value(0), row.cells.value(1), row.cells.value(2));
+        if (keys.contains(key)) {
+            result.held << i;
+            continue;
+        }
+        status = db.execute(QStringLiteral("INSERT INTO [RECIPE] ([CATEGORY],[TITLE],[SOURCE],[METHOD],[FILENAME],"
+                                           "[NOTES]) VALUES (?,?,?,?,?,?)"),
+                            {common::db::textParam(row.cells.value(0)), common::db::textParam(row.cells.value(1)),
+                             common::db::textParam(row.cells.value(2)), common::db::textParam(row.cells.value(3)),
+                             common::db::textParam(row.cells.value(4)), common::db::textParam(row.cells.value(5))});
+        if (!status)
+            break;
+        const qint64 newId = db.lastInsertRowId();
+        keys.insert(key);
+        ++result.added;
+        const qint32 oldId = row.cells.value(6).toInt();
+        if (oldId <= 0 || taken.contains(oldId))
+            continue;
+        taken.insert(oldId);
+        for (const QByteArray& bytes : lines.value(oldId)) {
+            const FixedRecord line(ingredientsLayout(), bytes);
+            status = db.execute(
+                QStringLiteral("INSERT INTO [INGREDIENTS] ([ID],[AMOUNT],[MEASURE],[INGREDIENT],[OTHER]) VALUES "
+                               "(?,?,?,?,?)"),
+                {newId, common::db::textParam(line.storedText("AMOUNT")),
+                 common::db::textParam(line.storedText("MEASURE")),
+                 common::db::textParam(line.storedText("INGREDIENT")),
+                 common::db::textParam(line.storedText("OTHER"))});
+            if (!status)
+                break;
+        }
+    }
+    result.status = common::db::commitKeeping(db, status);
+    return result;
+}
+
+} // namespace exchange

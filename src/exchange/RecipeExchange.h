@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exchange/CollectionExchange.h"
+#include "platform/dao/Dao.h"
+
+#include <QList>
+#include <QStringList>
+
+// RECIPESA.TXT holds the recipes, record k for preview row k; RECIPESB.TXT their ingredient lines, numbered over
+// the whole export and tied to their recipe by its ID.
+namespace exchange {
+
+// CATEGORY, TITLE, SOURCE, METHOD, FILENAME, NOTES, ID: the preview's columns.
+[[nodiscard]] const QStringList& recipeColumns();
+[[nodiscard]] const QList<int>& recipeWidthsTwips();
+
+// The export preview's cells of every recipe with a title, by category and title.
+[[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db);
+
+struct RecipeFiles
+{
+    QByteArray recipes;
+    QByteArray ingredients; // empty and not to be written when `writeIngredients` is false
+    bool writeIngredients = false;
+    qsizetype written = 0;
+};
+// The two files for the checked rows; the ingredient lines are read once, by recipe and INGREDIENT.
+[[nodiscard]] dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows);
+
+// The recipes of RECIPESA.TXT: empty places are stepped over, a title beginning with NUL ends the reading, and
+// a blank title marks the file corrupted (still listed).
+[[nodiscard]] CollectionListing readRecipeFile(const QByteArray& bytes);
+
+// Adds the checked recipes the book does not hold (category, title and source, trimmed, letter case ignored),
+// each with the ingredient lines of RECIPESB.TXT that carry its old ID, under its new ID. `held` gets the rows
+// found held. One transaction, committed up to a failure.
+[[nodiscard]] CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows,
+                                             const QByteArray& ingredientBytes);
+
+} // namespace exchange

@@ -1,0 +1,336 @@
+#include "exchange/RecordRoutines.h"
+
+#include "common/DbValues.h"
+#include "data/Globals.h"
+#include "exchange/CollectionExchange.h"
+#include "exchange/ContactsExchange.h"
+#include "exchange/ExchangeFiles.h"
+#include "exchange/PreviewList.h"
+#include "exchange/RecipeExchange.h"
+#include "exchange/TransferCategories.h"
+#include "exchange/frmImportEvents.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <QLabel>
+#include <memory>
+
+namespace exchange {
+
+namespace {
+
+const QString kNoFile = QStringLiteral("File Does not exist");
+// The one column of the contact lists: the list's width less 350 twips.
+constexpr int kContactColumnTwips = 8205 - 350;
+
+struct FileRead
+{
+    bool found = false;
+    QByteArray bytes;
+    QString error;
+};
+
+FileRead readFile(const QString& folder, const QString& name)
+{
+    FileRead read;
+    const QString path = findFile(folder, name);
+    if (path.isEmpty())
+        return read;
+    read.found = true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        read.error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    else
+        read.bytes = file.readAll();
+    return read;
+}
+
+QString save(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = writePath(folder, name);
+    if (const QString error = saveFile(path, bytes); !error.isEmpty())
+        return QStringLiteral("%1: %2").arg(path, error);
+    return {};
+}
+
+// The rows of the list with their check marks, in order.
+QList<CheckedRow> checkedRows(const PreviewList& list, const QList<QStringList>& cells)
+{
+    QList<CheckedRow> rows;
+    for (qsizetype r = 1; r <= list.rowCount(); ++r) {
+        const qsizetype index = list.key(r).toLongLong();
+        rows << CheckedRow{cells.value(index), list.isChecked(r)};
+    }
+    return rows;
+}
+
+void fill(PreviewList& list, const QStringList& titles, const QList<int>& widths, const QList<QStringList>& rows)
+{
+    for (qsizetype c = 0; c < titles.size(); ++c)
+        list.addColumn(titles.at(c), widths.value(c, 1300));
+    list.beginFill();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        list.addRow(rows.at(i).value(0), rows.at(i).mid(1), i);
+    list.endFill();
+}
+
+void uncheck(PreviewList& list, const QList<qsizetype>& held)
+{
+    for (const qsizetype i : held)
+        list.setChecked(i + 1, false);
+}
+
+dao::Result<dao::Database> open(const QString& path)
+{
+    return common::db::open(path);
+}
+
+// ---- Contacts ----
+
+struct ContactsState
+{
+    QList<ContactRow> exportRows;
+    QList<ListedContact> listed;
+};
+
+void installContacts(frmImportEvents& w)
+{
+    auto state = std::make_shared<ContactsState>();
+    frmImportEvents::Routines r;
+    r.previewExport = [&w, state] {
+        state->exportRows.clear();
+        auto db = open(data::appGlobals().ContactsDBPath);
+        if (!db) {
+            dialogs::message(db.error().description, dialogs::Icon::Exclamation);
+            return true;
+        }
+        auto rows = contactRows(*db);
+        if (!rows) {
+            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
+            return true;
+        }
+        state->exportRows = rows->rows;
+        w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
+        w.lvExport->beginFill();
+        for (qsizetype i = 0; i < state->exportRows.size(); ++i)
+            w.lvExport->addRow(state->exportRows.at(i).text, {}, i);
+        w.lvExport->endFill();
+        w.lblRecords->setText(QString::number(state->exportRows.size()));
+        if (rows->nameless > 0)
+            w.lblInfo->setText(QStringLiteral("%1 contact(s) without a sort name or file-as name are not listed: "
+                                              "give them a name in the contacts window to send them.")
+                                   .arg(rows->nameless));
+        return true;
+    };
+    r.runExport = [&w, state]() -> QString {
+        QList<ContactRow> chosen;
+        for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
+            if (w.lvExport->isChecked(row))
+                chosen << state->exportRows.value(w.lvExport->key(row).toLongLong());
+        }
+        auto db = open(data::appGlobals().ContactsDBPath);
+        if (!db)
+            return db.error().description;
+        auto file = writeContactsFile(*db, chosen);
+        if (!file)
+            return file.error().description;
+        if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
+            return error;
+        w.lblRecords->setText(QString::number(file->written));
+        return {};
+    };
+    r.previewImport = [&w, state] {
+        state->listed.clear();
+        w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
+        const FileRead read = readFile(w.programFolder(), QStringLiteral("CONTACTS.TXT"));
+        if (!read.found) {
+            dialogs::message(kNoFile);
+            return false;
+        }
+        state->listed = readContactsFile(read.bytes);
+        w.lvExport->beginFill();
+        for (qsizetype i = 0; i < state->listed.size(); ++i)
+            w.lvExport->addRow(state->listed.at(i).key, {}, i);
+        w.lvExport->endFill();
+        w.lblRecords->setText(QString::number(state->listed.size()));
+        if (!read.error.isEmpty())
+            w.lblInfo->setText(read.error);
+        return true;
+    };
+    r.runImport = [&w, state]() -> QString {
+        if (findFile(w.programFolder(), QStringLiteral("CONTACTS.TXT")).isEmpty()) {
+            dialogs::message(kNoFile);
+            return {};
+        }
+        QList<ListedContact> chosen;
+        for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
+            const qsizetype i = w.lvExport->key(row).toLongLong();
+            if (w.lvExport->isChecked(row) && i >= 0 && i < state->listed.size())
+                chosen << state->listed.at(i);
+        }
+        auto db = open(data::appGlobals().ContactsDBPath);
+        if (!db)
+            return db.error().description;
+        const ContactsImport result = importContactsFile(*db, chosen);
+        w.lblRecords->setText(QString::number(result.added));
+        return result.status ? QString() : result.status.error().description;
+    };
+    w.setRoutines(QString::fromUtf16(category::kContacts), std::move(r));
+}
+
+// ---- Books, movies and music; recipes ----
+
+struct ListState
+{
+    QList<QStringList> cells;
+};
+
+QString pathOf(Collection c)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    switch (c) {
+    case Collection::Books:
+        return g.BooksDBPath;
+    case Collection::Movies:
+        return g.MovieDBPath;
+    case Collection::Music:
+        break;
+    }
+    return g.MusicDBPath;
+}
+
+void installCollection(frmImportEvents& w, Collection c)
+{
+    auto state = std::make_shared<ListState>();
+    const CollectionSpec& spec = collectionSpec(c);
+    const QString fileName = QString::fromLatin1(spec.layout.fileName);
+    frmImportEvents::Routines r;
+    r.previewExport = [&w, state, c] {
+        state->cells.clear();
+        auto db = open(pathOf(c));
+        auto rows = db ? collectionRows(*db, c) : dao::Result<QList<QStringList>>(db.error());
+        if (!rows) {
+            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
+            return true;
+        }
+        state->cells = *rows;
+        fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state->cells);
+        w.lblRecords->setText(QString::number(state->cells.size()));
+        return true;
+    };
+    r.runExport = [&w, state, c, fileName]() -> QString {
+        const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state->cells));
+        if (QString error = save(w.programFolder(), fileName, file.bytes); !error.isEmpty())
+            return error;
+        w.lblRecords->setText(QString::number(file.written));
+        return {};
+    };
+    r.previewImport = [&w, state, c, fileName] {
+        state->cells.clear();
+        w.lvExport->clear();
+        const FileRead read = readFile(w.programFolder(), fileName);
+        if (!read.error.isEmpty())
+            w.lblInfo->setText(read.error);
+        const CollectionListing listing = readCollectionFile(c, read.bytes);
+        for (const ListedRecord& row : listing.rows)
+            state->cells << row.cells;
+        fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state->cells);
+        if (!listing.rows.isEmpty())
+            w.lblRecords->setText(QString::number(listing.rows.constLast().number));
+        w.setImportFileCorrupt(listing.corrupt);
+        return true;
+    };
+    r.runImport = [&w, state, c, fileName]() -> QString {
+        if (findFile(w.programFolder(), fileName).isEmpty()) {
+            dialogs::message(kNoFile);
+            return {};
+        }
+        auto db = open(pathOf(c));
+        if (!db)
+            return db.error().description;
+        const CollectionImport result = importCollection(*db, c, checkedRows(*w.lvExport, state->cells));
+        uncheck(*w.lvExport, result.held);
+        w.lblRecords->setText(QString::number(result.added));
+        return result.status ? QString() : result.status.error().description;
+    };
+    w.setRoutines(QString::fromLatin1(spec.category), std::move(r));
+}
+
+void installRecipes(frmImportEvents& w)
+{
+    auto state = std::make_shared<ListState>();
+    const QString recipesFile = QStringLiteral("RECIPESA.TXT");
+    const QString linesFile = QStringLiteral("RECIPESB.TXT");
+    frmImportEvents::Routines r;
+    r.previewExport = [&w, state] {
+        state->cells.clear();
+        auto db = open(data::appGlobals().RecipeDBPath);
+        auto rows = db ? recipeRows(*db) : dao::Result<QList<QStringList>>(db.error());
+        if (!rows) {
+            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
+            return true;
+        }
+        state->cells = *rows;
+        fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state->cells);
+        w.lblRecords->setText(QString::number(state->cells.size()));
+        return true;
+    };
+    r.runExport = [&w, state, recipesFile, linesFile]() -> QString {
+        auto db = open(data::appGlobals().RecipeDBPath);
+        if (!db)
+            return db.error().description;
+        auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state->cells));
+        if (!files)
+            return files.error().description;
+        if (QString error = save(w.programFolder(), recipesFile, files->recipes); !error.isEmpty())
+            return error;
+        if (files->writeIngredients) {
+            if (QString error = save(w.programFolder(), linesFile, files->ingredients); !error.isEmpty())
+                return error;
+        } else if (const QString old = findFile(w.programFolder(), linesFile); !old.isEmpty()) {
+            QFile::remove(old); // no recipes went out, so no lines go with them
+        }
+        w.lblRecords->setText(QString::number(files->written));
+        return {};
+    };
+    r.previewImport = [&w, state, recipesFile] {
+        state->cells.clear();
+        const FileRead read = readFile(w.programFolder(), recipesFile);
+        if (!read.error.isEmpty())
+            w.lblInfo->setText(read.error);
+        const CollectionListing listing = readRecipeFile(read.bytes);
+        for (const ListedRecord& row : listing.rows)
+            state->cells << row.cells;
+        fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state->cells);
+        if (!listing.rows.isEmpty())
+            w.lblRecords->setText(QString::number(listing.rows.constLast().number));
+        w.setImportFileCorrupt(listing.corrupt);
+        return true;
+    };
+    r.runImport = [&w, state, linesFile]() -> QString {
+        const FileRead lines = readFile(w.programFolder(), linesFile);
+        if (!lines.error.isEmpty())
+            return lines.error;
+        auto db = open(data::appGlobals().RecipeDBPath);
+        if (!db)
+            return db.error().description;
+        const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state->cells), lines.bytes);
+        uncheck(*w.lvExport, result.held);
+        w.lblRecords->setText(QString::number(result.added));
+        return result.status ? QString() : result.status.error().description;
+    };
+    w.setRoutines(QString::fromUtf16(category::kRecipes), std::move(r));
+}
+
+} // namespace
+
+void installRecordRoutines(frmImportEvents& window)
+{
+    installContacts(window);
+    installCollection(window, Collection::Books);
+    installCollection(window, Collection::Movies);
+    installCollection(window, Collection::Music);
+    installRecipes(window);
+}
+
+} // namespace exchange

@@ -1,0 +1,310 @@
+#include "exchange/RecordFile.h"
+
+#include "data/SchemaTables.h"
+#include "dbsupport/DbFiles.h"
+#include "exchange/CollectionExchange.h"
+#include "exchange/ContactsExchange.h"
+#include "exchange/RecipeExchange.h"
+#include "support/TempHome.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exchange;
+
+class RecordFileTest : public testsupport::TempHomeTest
+{
+protected:
+    dao::Database database(data::DatabaseFile file, const QString& name)
+    {
+        const QString path = homeFile(name);
+        EXPECT_TRUE(testdb::makeDatabase(path, file));
+        m_paths[name] = path;
+        auto opened = dao::Engine::instance().openDatabase(path);
+        EXPECT_TRUE(opened.ok());
+        return std::move(*opened);
+    }
+    QList<QVariantMap> rows(const QString& name, const QString& sql) const
+    {
+        return testdb::rows(m_paths.value(name), sql);
+    }
+
+    QMap<QString, QString> m_paths;
+};
+
+TEST(RecordLayoutTest, TheContactsRecordAddsUpAndFitsTheTable)
+{
+    const RecordLayout& layout = contactsLayout();
+    ASSERT_EQ(layout.slots.size(), 164u);
+    int offset = 0;
+    for (const Slot& s : layout.slots) {
+        EXPECT_EQ(s.offset, offset) << s.field;
+        offset += s.width;
+    }
+    EXPECT_EQ(offset, 12807);
+
+    std::map<QString, int> sizes;
+    for (const data::TableSpec& table : data::fileSchema(data::DatabaseFile::Contacts).tables) {
+        if (table.name != "Contacts")
+            continue;
+        for (const data::FieldSpec& f : table.fields)
+            sizes[QString::fromLatin1(f.name.data(), qsizetype(f.name.size())).toUpper()] = f.size;
+    }
+    ASSERT_FALSE(sizes.empty());
+    for (const Slot& s : layout.slots) {
+        const QString field = QString::fromLatin1(s.field);
+        ASSERT_TRUE(sizes.count(field)) << s.field;
+        // Text slots are the field's size, but the memos and the key; number slots are Yes/No fields.
+        if (s.kind == SlotKind::Text && field != u"BODY" && field != u"NOTES" && s.rule != SlotRule::Key &&
+            s.rule != SlotRule::Version) {
+            EXPECT_EQ(s.width, sizes[field]) << s.field;
+        }
+    }
+    for (const RecordLayout* l :
+         {&recipesLayout(), &ingredientsLayout(), &booksLayout(), &moviesLayout(), &musicLayout()}) {
+        int end = 0;
+        for (const Slot& s : l->slots)
+            end = s.offset + s.width;
+        EXPECT_EQ(end, l->length) << l->fileName;
+    }
+}
+
+TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
+{
+    dao::Database db = database(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    const QString path = m_paths.value(QStringLiteral("CONTACTS.MDB"));
+    testdb::insert(path, QStringLiteral("Contacts"),
+                   {{"SORTNAME", "O`Brien, Ann"},
+                    {"FirstName", "Ann"},
+                    {"LastName", "O'Brien"},
+                    {"Birthday", "01/01/1900"},
+                    {"DOB2", "11/12/1970"},
+                    {"Body", QString(300, u'b')},
+                    {"CompanyName", QStringLiteral("Caf\u00e9 \u20ac \u4e2d")},
+                    {"COMPANYMAINTELEPHONENUMBER", "555-0100"},
+                    {"Private", true}});
+    testdb::insert(path, QStringLiteral("Contacts"), {{"SORTNAME", "Zed"}, {"Private", false}});
+    auto listed = contactRows(db);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->rows.size(), 2);
+    EXPECT_EQ(listed->rows.at(0).text, "O`Brien, Ann");
+    auto file = writeContactsFile(db, listed->rows);
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(file->bytes.size(), 2 * 12807);
+    const QByteArray& b = file->bytes;
+    EXPECT_EQ(b.mid(0, 12), "O`Brien, Ann");
+    EXPECT_EQ(b.mid(350, 11), QByteArray(11, ' '));
+    EXPECT_EQ(b.mid(8977, 11), "11/12/1970 ");
+    EXPECT_EQ(b.mid(361, 255), QByteArray(255, 'b'));
+    EXPECT_EQ(b.mid(2416, 7), "Caf\xe9 \x80 ");
+    EXPECT_EQ(b.mid(2423, 1), "?");
+    EXPECT_EQ(b.mid(10420, 4), QByteArray("\xff\xff\xff\xff", 4));
+    EXPECT_EQ(b.mid(10679, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(b.mid(3438, 12), QByteArray(12, '\0'));
+    EXPECT_EQ(b.mid(12783, 20), "2010" + QByteArray(16, ' '));
+    EXPECT_EQ(b.mid(12803, 4), QByteArray("\0\0\xff\xff", 4));
+    EXPECT_EQ(b.mid(12807 + 10420, 2), QByteArray(2, '\0'));
+
+    // Into a second book: one contact is there already under other capitals.
+    dao::Database other = database(data::DatabaseFile::Contacts, QStringLiteral("OTHER.MDB"));
+    testdb::insert(m_paths.value(QStringLiteral("OTHER.MDB")), QStringLiteral("Contacts"), {{"SORTNAME", "ZED"}});
+    const QList<ListedContact> records = readContactsFile(file->bytes);
+    ASSERT_EQ(records.size(), 2);
+    const ContactsImport first = importContactsFile(other, records);
+    ASSERT_TRUE(first.status.ok());
+    EXPECT_EQ(first.added, 1);
+    EXPECT_EQ(importContactsFile(other, records).added, 0);
+    const auto stored = rows(QStringLiteral("OTHER.MDB"), QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=2"));
+    ASSERT_EQ(stored.size(), 1);
+    const QVariantMap& ann = stored.at(0);
+    EXPECT_EQ(ann.value("SORTNAME").toString(), "O`Brien, Ann");
+    EXPECT_EQ(ann.value("LASTNAME").toString(), "O'Brien");
+    EXPECT_EQ(ann.value("COMPANYNAME").toString(), QStringLiteral("Caf\u00e9 \u20ac ?"));
+    EXPECT_EQ(ann.value("COMPANYMAINTELEPHONENUMBER").toString(), "555-0100");
+    EXPECT_EQ(ann.value("DOB2").toString(), "11/12/1970");
+    EXPECT_TRUE(ann.value("BIRTHDAY").isNull() || ann.value("BIRTHDAY").toString().isEmpty());
+    EXPECT_TRUE(ann.value("PRIVATE").toBool());
+    EXPECT_TRUE(ann.value("PRINT").toBool());
+    EXPECT_TRUE(ann.value("ACTIVE").toBool());
+    EXPECT_EQ(ann.value("NEWIMPORT").toInt(), 1);
+}
+
+TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)
+{
+    FixedRecord good(contactsLayout());
+    good.setText("SORTNAME", QStringLiteral("Good"));
+    good.setNumber("NEWIMPORT", -1);
+    FixedRecord unmarked = good;
+    unmarked.setText("SORTNAME", QStringLiteral("Unmarked"));
+    unmarked.setNumber("NEWIMPORT", 0);
+    FixedRecord fullKey = good;
+    fullKey.setText("SORTNAME", QString(200, u'k'));
+    FixedRecord blank = good;
+    blank.setText("SORTNAME", QString());
+    const QByteArray g = good.bytes();
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int listed;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0},
+        {"one byte", "x", 0},
+        {"partial last record", g + g.left(5000), 1},
+        {"all zero", QByteArray(12807, '\0') + g, 0},
+        {"all 0xFF", QByteArray(12807, '\xff'), 1},
+        {"a full key is a name", fullKey.bytes() + g, 2},
+        {"an unmarked record mid-file", g + unmarked.bytes() + g, 2},
+        {"a blank key ends the list", g + blank.bytes() + g, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readContactsFile(c.bytes).size(), c.listed) << c.name;
+    QRandomGenerator random(42);
+    for (int round = 0; round < 20; ++round) {
+        QByteArray bytes(random.bounded(1, 40000), Qt::Uninitialized);
+        for (char& ch : bytes)
+            ch = static_cast<char>(random.bounded(256));
+        for (const ListedContact& l : readContactsFile(bytes))
+            EXPECT_FALSE(l.key.isEmpty());
+    }
+}
+
+TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
+{
+    dao::Database db = database(data::DatabaseFile::Recipe, QStringLiteral("RECIPE.MDB"));
+    const QString path = m_paths.value(QStringLiteral("RECIPE.MDB"));
+    const qint64 soup = testdb::insert(path, QStringLiteral("Recipe"),
+                                       {{"CATEGORY", "Soup"}, {"TITLE", "Leek's soup"}, {"SOURCE", "Nan"}});
+    testdb::insert(path, QStringLiteral("Recipe"), {{"CATEGORY", "Soup"}, {"TITLE", "Skipped"}});
+    const qint64 tart = testdb::insert(path, QStringLiteral("Recipe"),
+                                       {{"CATEGORY", "Tarts"}, {"TITLE", "Apple"}, {"METHOD", QString(3100, u'm')}});
+    for (const auto& [id, ingredient] : {std::pair{soup, "Salt"}, std::pair{soup, "Leeks"}, std::pair{tart, "Apples"},
+                                         std::pair{soup, "Butter"}, std::pair{tart, "Flour"}})
+        testdb::insert(path, QStringLiteral("Ingredients"), {{"ID", id}, {"AMOUNT", "1"}, {"INGREDIENT", ingredient}});
+    auto cells = recipeRows(db);
+    ASSERT_TRUE(cells.ok());
+    ASSERT_EQ(cells->size(), 3);
+    EXPECT_EQ(cells->at(0).at(1), "Leek`s soup");
+    QList<CheckedRow> picked;
+    for (const QStringList& c : *cells)
+        picked << CheckedRow{c, c.at(1) != u"Skipped"};
+    auto files = writeRecipeFiles(db, picked);
+    ASSERT_TRUE(files.ok());
+    EXPECT_EQ(files->written, 2);
+    ASSERT_EQ(files->recipes.size(), 19212);
+    EXPECT_EQ(files->recipes.mid(6404, 6404), QByteArray(6404, '\0'));
+    EXPECT_EQ(files->recipes.mid(12808 + 400, 3000), QByteArray(3000, 'm'));
+    ASSERT_EQ(files->ingredients.size(), 5 * 194);
+    QStringList order;
+    for (int n = 0; n < 5; ++n)
+        order << FixedRecord(ingredientsLayout(), files->ingredients.mid(n * 194, 194)).storedText("INGREDIENT");
+    EXPECT_EQ(order, (QStringList{"Butter", "Leeks", "Salt", "Apples", "Flour"}));
+
+    const CollectionListing listing = readRecipeFile(files->recipes);
+    ASSERT_EQ(listing.rows.size(), 2);
+    EXPECT_EQ(listing.rows.constLast().number, 3);
+    EXPECT_FALSE(listing.corrupt);
+
+    dao::Database other = database(data::DatabaseFile::Recipe, QStringLiteral("OTHER.MDB"));
+    const QString otherPath = m_paths.value(QStringLiteral("OTHER.MDB"));
+    testdb::insert(otherPath, QStringLiteral("Recipe"), {{"CATEGORY", "x"}, {"TITLE", "Taken first ID"}});
+    QList<CheckedRow> incoming;
+    for (const ListedRecord& r : listing.rows)
+        incoming << CheckedRow{r.cells, true};
+    const CollectionImport first = importRecipes(other, incoming, files->ingredients);
+    ASSERT_TRUE(first.status.ok());
+    EXPECT_EQ(first.added, 2);
+    const auto lines = testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS] ORDER BY [ID]"));
+    ASSERT_EQ(lines.size(), 5);
+    const auto soupRow =
+        testdb::rows(otherPath, QStringLiteral("SELECT [ID] FROM [RECIPE] WHERE [TITLE]='Leek`s soup'"));
+    ASSERT_EQ(soupRow.size(), 1);
+    EXPECT_EQ(lines.at(0).value("ID").toLongLong(), soupRow.at(0).value("ID").toLongLong());
+    EXPECT_NE(soupRow.at(0).value("ID").toLongLong(), soup);
+    EXPECT_EQ(lines.at(0).value("AMOUNT").toString(), "1");
+    const CollectionImport again = importRecipes(other, incoming, files->ingredients);
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.held, (QList<qsizetype>{0, 1}));
+    EXPECT_EQ(testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS]")).size(), 5);
+
+    // Broken recipe files: empty places, a blank title, lines of unknown recipes.
+    FixedRecord blank(recipesLayout());
+    blank.setNumber("ID", 9);
+    const CollectionListing broken = readRecipeFile(QByteArray(6404, '\0') + blank.bytes() + QByteArray(100, 'x'));
+    ASSERT_EQ(broken.rows.size(), 1);
+    EXPECT_TRUE(broken.corrupt);
+    // Lines of recipe 0, of a negative ID and of an unknown one are passed over; a repeated ID's lines all come.
+    QByteArray strays;
+    for (const qint32 id : {0, -4, 555, 777, 777}) {
+        FixedRecord line(ingredientsLayout());
+        line.setNumber("ID", id);
+        line.setText("INGREDIENT", QStringLiteral("line %1").arg(id));
+        strays += line.bytes();
+    }
+    EXPECT_EQ(importRecipes(other, {CheckedRow{{"New", "Dish", "", "", "", "", "777"}, true}}, strays).added, 1);
+    EXPECT_EQ(
+        testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS] WHERE [INGREDIENT]='line 777'")).size(), 2);
+    EXPECT_EQ(testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS]")).size(), 7);
+}
+
+TEST_F(RecordFileTest, CollectionsRoundTripWithEmptyPlacesAndHeldTitles)
+{
+    dao::Database db = database(data::DatabaseFile::Books, QStringLiteral("BOOKS.MDB"));
+    const QString path = m_paths.value(QStringLiteral("BOOKS.MDB"));
+    testdb::insert(path, QStringLiteral("BOOKS"),
+                   {{"TITLE", "Emma's Day"}, {"AUTHOR", "Austen"}, {"COMMENTS", "It's"}});
+    testdb::insert(path, QStringLiteral("BOOKS"), {{"TITLE", "Middle"}, {"AUTHOR", "M"}});
+    testdb::insert(path, QStringLiteral("BOOKS"),
+                   {{"TITLE", "Persuasion"}, {"AUTHOR", "Austen"}, {"COMMENTS", QString(3100, u'c')}});
+    auto cells = collectionRows(db, Collection::Books);
+    ASSERT_TRUE(cells.ok());
+    ASSERT_EQ(cells->size(), 3);
+    EXPECT_EQ(cells->at(0).at(0), "Emma`s Day");
+    EXPECT_EQ(cells->at(0).at(4), "It's");
+    QList<CheckedRow> picked;
+    for (const QStringList& c : *cells)
+        picked << CheckedRow{c, c.at(0) != u"Middle"};
+    const CollectionFile file = writeCollectionFile(Collection::Books, picked);
+    ASSERT_EQ(file.bytes.size(), 3 * 3475);
+    EXPECT_EQ(file.written, 2);
+    EXPECT_EQ(file.bytes.mid(3475, 3475), QByteArray(3475, '\0'));
+    const CollectionListing listing = readCollectionFile(Collection::Books, file.bytes);
+    ASSERT_EQ(listing.rows.size(), 2);
+    EXPECT_EQ(listing.rows.at(1).number, 3);
+    EXPECT_EQ(listing.rows.at(1).cells.at(4).size(), 3000);
+
+    dao::Database other = database(data::DatabaseFile::Books, QStringLiteral("OTHER.MDB"));
+    QList<CheckedRow> incoming;
+    for (const ListedRecord& r : listing.rows)
+        incoming << CheckedRow{r.cells, true};
+    incoming << CheckedRow{QStringList{QStringLiteral("  PERSUASION "), QStringLiteral("austen")}, true};
+    const CollectionImport result = importCollection(other, Collection::Books, incoming);
+    ASSERT_TRUE(result.status.ok());
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.held, QList<qsizetype>{2});
+    EXPECT_EQ(importCollection(other, Collection::Books, incoming).added, 0);
+    const auto stored = rows(QStringLiteral("OTHER.MDB"), QStringLiteral("SELECT * FROM [BOOKS] ORDER BY [ID]"));
+    EXPECT_EQ(stored.at(0).value("TITLE").toString(), "Emma`s Day");
+
+    // Broken collection files.
+    FixedRecord blankTitle(moviesLayout());
+    FixedRecord movie(moviesLayout());
+    movie.setText("TITLE", QStringLiteral("Up"));
+    const CollectionListing movies =
+        readCollectionFile(Collection::Movies, blankTitle.bytes() + movie.bytes() + QByteArray(20, 'z'));
+    EXPECT_TRUE(movies.corrupt);
+    EXPECT_EQ(movies.rows.size(), 2);
+    FixedRecord blankBook(booksLayout());
+    FixedRecord book(booksLayout());
+    book.setText("TITLE", QStringLiteral("Later"));
+    const CollectionListing books = readCollectionFile(Collection::Books, blankBook.bytes() + book.bytes());
+    EXPECT_TRUE(books.corrupt);
+    EXPECT_TRUE(books.rows.isEmpty());
+    EXPECT_TRUE(readCollectionFile(Collection::Music, QByteArray(1420, '\xff')).rows.size() == 1);
+    EXPECT_TRUE(readCollectionFile(Collection::Music, "x").rows.isEmpty());
+}
+
+} // namespace

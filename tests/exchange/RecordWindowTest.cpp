@@ -1,0 +1,128 @@
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "exchange/PreviewList.h"
+#include "exchange/frmImportEvents.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using exchange::frmImportEvents;
+
+class RecordWindowTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::appGlobals() = data::AppGlobals{};
+        data::appGlobals().FeatureFlags.fill(true);
+        data::appGlobals().IniPath = homeFile(QStringLiteral("zeltoreminder.ini"));
+        useHome(home());
+    }
+
+    static void useHome(const QString& folder)
+    {
+        data::AppGlobals& g = data::appGlobals();
+        g.DataPath = QDir(folder).filePath(QStringLiteral("ZELTO.MDB"));
+        g.ContactsDBPath = QDir(folder).filePath(QStringLiteral("CONTACTS.MDB"));
+        g.BooksDBPath = QDir(folder).filePath(QStringLiteral("BOOKS.MDB"));
+        g.RecipeDBPath = QDir(folder).filePath(QStringLiteral("RECIPE.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(g.DataPath, data::DatabaseFile::Main));
+        ASSERT_TRUE(testdb::makeDatabase(g.ContactsDBPath, data::DatabaseFile::Contacts));
+        ASSERT_TRUE(testdb::makeDatabase(g.BooksDBPath, data::DatabaseFile::Books));
+        ASSERT_TRUE(testdb::makeDatabase(g.RecipeDBPath, data::DatabaseFile::Recipe));
+    }
+
+    static std::unique_ptr<frmImportEvents> open(const QString& folder)
+    {
+        exchange::TransferHost host;
+        host.programFolder = folder;
+        host.playAlertSound = [](int) {};
+        return std::make_unique<frmImportEvents>(std::move(host));
+    }
+
+    static void choose(frmImportEvents& w, const QString& category, int direction)
+    {
+        w.cboCategory->setCurrentIndex(w.cboCategory->findText(category));
+        w.cboCategory_Click();
+        if (!w.optPort[direction]->isChecked()) {
+            w.optPort[direction]->setChecked(true);
+            w.optPort_Click();
+        }
+    }
+};
+
+TEST_F(RecordWindowTest, ContactsGoToASecondHomeWithOneLeftOut)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", "Ann"}, {"BIRTHDAY", "03/04/1970"}});
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", "O`Neil, Bo"}, {"LASTNAME", "O'Neil"}});
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", "Cy"}});
+    {
+        const auto w = open(home());
+        choose(*w, QStringLiteral("Contacts"), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), 3);
+        EXPECT_EQ(w->lblRecords->text(), "3");
+        w->lvExport_Click();
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "3");
+    }
+    EXPECT_EQ(QFileInfo(homeFile(QStringLiteral("CONTACTS.TXT"))).size(), 3 * 12807);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(homeFile(QStringLiteral("CONTACTS.TXT")),
+                            QDir(other.path()).filePath(QStringLiteral("CONTACTS.TXT"))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 3);
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    EXPECT_EQ(w->lvExport->text(2), "Cy");
+    w->lvExport->setChecked(2, false);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "2");
+    const auto rows =
+        testdb::rows(data::appGlobals().ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [SORTNAME]"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).value("BIRTHDAY").toString(), "03/04/1970");
+    EXPECT_EQ(rows.at(1).value("LASTNAME").toString(), "O'Neil");
+    for (const QVariantMap& row : rows)
+        EXPECT_EQ(row.value("NEWIMPORT").toInt(), 1);
+}
+
+TEST_F(RecordWindowTest, ACorruptedBooksFileCannotBeImportedAndAMissingOneSaysSo)
+{
+    const auto w = open(home());
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        choose(*w, QStringLiteral("Books"), 1);
+        EXPECT_EQ(w->lvExport->rowCount(), 0);
+        w->cmdImport_Click();
+        EXPECT_EQ(script.lastMessage(), "File Does not exist");
+    }
+    // No file is made by the preview.
+    EXPECT_FALSE(QFile::exists(homeFile(QStringLiteral("BOOKS.TXT"))));
+
+    QByteArray movie(3675, ' ');
+    movie.replace(0, 2, "Up");
+    writeHomeFile(QStringLiteral("MOVIES.TXT"), QByteArray(3675, ' ') + movie);
+    choose(*w, QStringLiteral("Movies"), 1);
+    EXPECT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_FALSE(w->cmdImport->isEnabled());
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("YOUR IMPORT FILE IS CORRUPTED")));
+    EXPECT_EQ(w->lblRecords->text(), "2");
+}
+
+} // namespace
