@@ -128,6 +128,23 @@ BookDef makeVehicle()
         entry(ControlKind::Date, "txtNextServiceDate", "NEXTSERVICEDATE"));
     row(c, kOther, 0, 5, "lblLeaseExpiryDate", QStringLiteral(" Lease Expiry Date"),
         entry(ControlKind::Date, "txtLeaseExpiryDate", "LEASEEXPIRYDATE"));
+    // The date boxes leave room for the calendar button and their reminder boxes.
+    for (ControlDef& dateDef : c) {
+        if (dateDef.kind == ControlKind::Date && dateDef.panel == kOther)
+            dateDef.design.setWidth(1560);
+    }
+    const char* const reminderBoxes[] = {"chkInsuranceExpiryDate", "chkRegistrationExpiryDate", "chkNextServiceDate",
+                                         "chkLeaseExpiryDate"};
+    for (int i = 0; i < 4; ++i) {
+        ControlDef check =
+            frame(QLatin1String(reminderBoxes[i]), ControlKind::Check, {4000, 90 + (i + 2) * 360, 255, 285}, kOther);
+        check.toolTip = QStringLiteral(" Add or Remove Date from Reminders ");
+        c << check;
+    }
+    ControlDef dates = button(QStringLiteral("cmdVehicleExpiryDates"), {3740, 810, 240, 285}, QStringLiteral("v"),
+                              QStringLiteral("Display Calendar"));
+    dates.panel = kOther;
+    c << dates;
     row(c, kOther, 1, 0, "lblLicenceNum", QStringLiteral("Licence #"),
         entry(ControlKind::Line, "txtLicenceNum", "LICENCENO"));
     row(c, kOther, 1, 1, "lblSerialNum", QStringLiteral(" Serial Number "),
@@ -173,6 +190,10 @@ BookDef makeVehicle()
     c[c.size() - 1].panel = kPurchase;
     c[c.size() - 2].panel = kPurchase;
 
+    // Vehicle Log page.
+    c << frame(QStringLiteral("grdLog"), ControlKind::Grid, {0, 30, 7900, 4900}, kLog);
+    // Expenses page.
+    c << frame(QStringLiteral("grdExpenses"), ControlKind::Grid, {0, 30, 7900, 4900}, kExpenses);
     // Notes page.
     c << box(ControlKind::RichText, QStringLiteral("txtNotes"), QStringLiteral("NOTES"), kNotes, {50, 50, 7900, 4900},
              QStringLiteral(" Right click the mouse to Format the text "));

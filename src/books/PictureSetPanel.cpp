@@ -7,6 +7,7 @@
 #include "common/PictureDisplay.h"
 #include "common/PictureSets.h"
 #include "common/frmDataPath.h"
+#include "common/frmEdit.h"
 #include "common/frmPictureSort.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
@@ -47,8 +48,11 @@ PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config)
         m_numbers[std::size_t(i)] = form.control<QLineEdit>(slotName("txtPicNum", i));
         if (m_paths[std::size_t(i)])
             m_binder.bind(m_paths[std::size_t(i)], common::pictureFileField(i + 1));
-        if (m_captions[std::size_t(i)])
-            m_binder.bind(m_captions[std::size_t(i)], common::pictureCaptionField(i + 1));
+        if (QPlainTextEdit* caption = m_captions[std::size_t(i)]) {
+            m_binder.bind(caption, common::pictureCaptionField(i + 1));
+            // A double-click edits the caption in the enlarged editor; it comes back into the box.
+            common::enableCaptionEditor(caption);
+        }
         if (QLineEdit* number = m_numbers[std::size_t(i)]) {
             m_binder.bind(number, common::pictureSortField(i + 1));
             // Only the user's typing marks the sets for a re-sort, never the navigator's fill.

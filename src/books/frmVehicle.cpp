@@ -1,11 +1,17 @@
 #include "books/frmVehicle.h"
 
+#include "accounts/basCreateAccountsDB.h"
 #include "books/GardenDefs.h"
 #include "books/PictureSetPanel.h"
+#include "books/VehicleExpenses.h"
 #include "books/frmGarden.h"
+#include "common/AlertSounds.h"
+#include "common/DataGrid.h"
+#include "common/DisplayDate.h"
 #include "common/FormHelpers.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
+#include "mainwindow/FeatureSwitches.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 
@@ -18,8 +24,33 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace books {
+
+namespace {
+
+struct KindControls
+{
+    ReminderKind kind;
+    const char* box;
+    const char* check;
+    const char* code;
+};
+
+const KindControls kKinds[] = {
+    {ReminderKind::Insurance, "txtInsuranceExpiryDate", "chkInsuranceExpiryDate", "M1"},
+    {ReminderKind::Registration, "txtRegoExpiryDate", "chkRegistrationExpiryDate", "M2"},
+    {ReminderKind::NextService, "txtNextServiceDate", "chkNextServiceDate", "M3"},
+    {ReminderKind::Lease, "txtLeaseExpiryDate", "chkLeaseExpiryDate", "M4"},
+};
+
+const KindControls& controlsOf(ReminderKind kind)
+{
+    return kKinds[static_cast<int>(kind)];
+}
+
+} // namespace
 
 frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
 {
@@ -39,11 +70,23 @@ frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
     connect(control<QPushButton>(QStringLiteral("cmdDateSold")), &QPushButton::clicked, this,
             [this] { pickDate(QStringLiteral("MS"), QStringLiteral("txtDateSold")); });
     control<QLabel>(QStringLiteral("lblLicenceNum"))->setText(licenceCaption(data::appGlobals().ShortDateFormat));
+    m_playSound = [] { common::PlayAlertSound(2); };
+    for (const KindControls& k : kKinds) {
+        // Clicked comes from the mouse and the keyboard alike.
+        connect(reminderBox(k.kind), &QCheckBox::clicked, this, [this, kind = k.kind] { reminderClicked(kind); });
+        dateBox(k.kind)->installEventFilter(this);
+    }
+    control(QStringLiteral("txtLicenceNum"))->installEventFilter(this);
+    connect(control<QPushButton>(QStringLiteral("cmdVehicleExpiryDates")), &QPushButton::clicked, this,
+            [this] { dateButtonClicked(); });
 
     // van.jpg stands behind the Other and the purchase pages only.
     for (const char* page : {"picNotes", "picExpenses", "picLog", "picPictures"})
         common::paintControl(*control(QLatin1String(page)), background());
     m_sets->setBackground(background());
+
+    setUpExpenses();
+    setUpLog();
 
     // The engine's load ran before this window's own steps existed: the rest of the load here.
     GetCategories();
@@ -66,8 +109,281 @@ void frmVehicle::afterReposition()
         notes->setFontWeight(QFont::Normal);
     m_sets->showRecord(currentId());
     EnablePictures();
+    showExpenses();
+    showLog();
     // The captions follow the vehicle shown, not only the tick.
     applyLeased(control<QCheckBox>(QStringLiteral("chkLeased"))->isChecked());
+    CheckVehicleReminders();
+}
+
+QLineEdit* frmVehicle::dateBox(ReminderKind kind) const
+{
+    return control<QLineEdit>(QLatin1String(controlsOf(kind).box));
+}
+
+QCheckBox* frmVehicle::reminderBox(ReminderKind kind) const
+{
+    return control<QCheckBox>(QLatin1String(controlsOf(kind).check));
+}
+
+std::optional<Reminder> frmVehicle::reminderOf(ReminderKind kind) const
+{
+    const data::AppGlobals& g = data::appGlobals();
+    // The box's text read as the user's format writes it: the day stored is the day found again.
+    const auto date = common::readDisplayDate(dateBox(kind)->text(), g.DateDisplay);
+    if (!date)
+        return std::nullopt;
+    return Reminder{kind,
+                    reminderText(kind, g.ShortDateFormat, control<QLineEdit>(QStringLiteral("txtMake"))->text(),
+                                 control<QLineEdit>(QStringLiteral("txtModel"))->text()),
+                    *date};
+}
+
+void frmVehicle::CheckVehicleReminders()
+{
+    const QString dataPath = data::appGlobals().DataPath;
+    for (const KindControls& k : kKinds) {
+        QCheckBox* box = reminderBox(k.kind);
+        const auto reminder = reminderOf(k.kind);
+        bool held = false;
+        if (reminder) {
+            const auto exists = reminderExists(dataPath, *reminder);
+            held = exists && *exists;
+        }
+        const QSignalBlocker quiet(box);
+        box->setChecked(held);
+    }
+}
+
+void frmVehicle::reminderClicked(ReminderKind kind)
+{
+    QWidget* button = control(QStringLiteral("cmdVehicleExpiryDates"));
+    button->move(button->x(), dateBox(kind)->y());
+    const auto reminder = reminderOf(kind);
+    if (!reminder) {
+        reminderBox(kind)->setChecked(false);
+        return;
+    }
+    if (reminderBox(kind)->isChecked()) {
+        CreateVehicleReminder(kind);
+        return;
+    }
+    if (const dao::Status deleted = deleteReminder(data::appGlobals().DataPath, *reminder); !deleted.ok())
+        qWarning("vehicle reminder: %s", qPrintable(deleted.error().description));
+    CheckVehicleReminders();
+}
+
+void frmVehicle::CreateVehicleReminder(ReminderKind kind)
+{
+    const auto reminder = reminderOf(kind);
+    if (!reminder) {
+        QApplication::beep();
+        dateBox(kind)->setFocus();
+        return;
+    }
+    if (const auto added = createReminder(data::appGlobals().DataPath, *reminder); !added)
+        qWarning("vehicle reminder: %s", qPrintable(added.error().description));
+    if (data::appGlobals().PlaySound && m_playSound)
+        m_playSound();
+    CheckVehicleReminders();
+}
+
+void frmVehicle::setUpExpenses()
+{
+    auto* grid = control<common::DataGrid>(QStringLiteral("grdExpenses"));
+    const auto column = [](const char* field, const QString& heading, int width, bool money = false) {
+        common::GridColumn c;
+        c.field = QLatin1String(field);
+        c.heading = heading;
+        c.widthTwips = width;
+        if (money) {
+            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+            c.format = [](const QVariant& v) { return expenseMoneyText(v); };
+            c.parse = [](const QString& text) { return QVariant(expenseAmount(text)); };
+        }
+        return c;
+    };
+    const auto hidden = [&column](const char* field) {
+        common::GridColumn c = column(field, {}, 0);
+        c.visible = false;
+        return c;
+    };
+    common::GridColumn date = column("DATE", QStringLiteral("DATE"), 1500);
+    date.cellButton = true;
+    date.maxLength = 11;
+    common::GridColumn garage = column("GARAGENAME", QStringLiteral("GARAGE/REPAIRER"), 1900);
+    garage.maxLength = 75;
+    common::GridColumn reason = column("EXPENSEREASON", QStringLiteral("REASON"), 2100);
+    reason.maxLength = 150;
+    grid->setColumns({hidden("ID"), hidden("USERNAME"), date, garage, reason,
+                      column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
+                      column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
+                      column("GST", accounts::GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
+                      column("PST", accounts::GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
+                      column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true),
+                      column("NOTES", QStringLiteral("NOTES"), 2500), hidden("BILLID")});
+    grid->setRowHeightTwips(269);
+    common::StyleSet headings;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    headings.font = bold;
+    grid->setHeadingStyle(headings);
+    grid->setAllowDelete(true);
+    common::RecordsetModel& model = grid->model();
+    // Each row belongs to the vehicle shown, and its total is always the sum of its parts.
+    model.setBeforeWrite([this, &model](int row, int, QVariantMap& values) {
+        values.insert(QStringLiteral("ID"), std::int32_t(currentId()));
+        const auto cell = [&](const char* field) {
+            const QString f = QLatin1String(field);
+            return values.contains(f) ? values.value(f) : (model.isAddRow(row) ? QVariant() : model.value(row, f));
+        };
+        values.insert(QStringLiteral("TOTALCOST"),
+                      expenseTotal(cell("PARTSCOST"), cell("LABOURCOST"), cell("GST"), cell("PST")));
+    });
+    connect(&model, &common::RecordsetModel::rowWritten, this, [this](int row, int) { postExpense(row); });
+    grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
+    connect(grid, &common::DataGrid::cellButtonClicked, this, [this, grid](int row, int col) {
+        if (col != 2)
+            return;
+        common::DateRequest request;
+        request.code = QStringLiteral("ME");
+        request.text = grid->model().isAddRow(row) ? QString() : grid->model().value(row, col).toString();
+        request.write = [grid, row, col](const QString& text) { (void)grid->model().writeCell(row, col, text); };
+        common::ShowDatePicker(request, this);
+    });
+}
+
+void frmVehicle::showExpenses()
+{
+    auto* grid = control<common::DataGrid>(QStringLiteral("grdExpenses"));
+    // Without a vehicle no expense can be typed: it would belong to none.
+    grid->model().setAllowAddNew(navigator().hasRow());
+    grid->setEnabled(navigator().hasRow());
+    common::GridSource source{
+        data::appGlobals().HowToDBPath,
+        QStringLiteral("VehicleServiceData"),
+        {QStringLiteral("select rowid AS [RowKey], * from [VehicleServiceData] where [ID] = ?"), {currentId()}}};
+    source.byRowNumber = true;
+    (void)grid->model().setSource(source);
+}
+
+void frmVehicle::setUpLog()
+{
+    auto* grid = control<common::DataGrid>(QStringLiteral("grdLog"));
+    const auto column = [](const char* field, const QString& heading, int width,
+                           common::GridColumnKind kind = common::GridColumnKind::Text) {
+        common::GridColumn c;
+        c.field = QLatin1String(field);
+        c.heading = heading;
+        c.widthTwips = width;
+        c.kind = kind;
+        return c;
+    };
+    common::GridColumn id = column("ID", {}, 0);
+    id.visible = false;
+    common::GridColumn user = column("USERNAME", {}, 0);
+    user.visible = false;
+    common::GridColumn date = column("DATE", QStringLiteral("DATE"), 1500);
+    date.cellButton = true;
+    date.maxLength = 11;
+    common::GridColumn start = column("START", QStringLiteral("START"), 1000);
+    start.maxLength = 20;
+    common::GridColumn finish = column("FINISH", QStringLiteral("FINISH"), 1000);
+    finish.maxLength = 20;
+    common::GridColumn reason = column("REASON", QStringLiteral("REASON"), 1800);
+    reason.maxLength = 100;
+    grid->setColumns({id, user, date, start, finish,
+                      column("PERSONAL", QStringLiteral("PERSONAL"), 1200, common::GridColumnKind::Check),
+                      column("BUSINESS", QStringLiteral("BUSINESS"), 1200, common::GridColumnKind::Check), reason,
+                      column("NOTES", QStringLiteral("NOTES"), 1800)});
+    grid->setRowHeightTwips(269);
+    common::StyleSet headings;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    headings.font = bold;
+    grid->setHeadingStyle(headings);
+    grid->setAllowDelete(true);
+    // Each trip belongs to the vehicle shown.
+    grid->model().setBeforeWrite(
+        [this](int, int, QVariantMap& values) { values.insert(QStringLiteral("ID"), std::int32_t(currentId())); });
+    grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
+    connect(grid, &common::DataGrid::cellButtonClicked, this, [this, grid](int row, int col) {
+        if (col != 2)
+            return;
+        common::DateRequest request;
+        request.code = QStringLiteral("ML");
+        request.text = grid->model().isAddRow(row) ? QString() : grid->model().value(row, col).toString();
+        request.write = [grid, row, col](const QString& text) { (void)grid->model().writeCell(row, col, text); };
+        common::ShowDatePicker(request, this);
+    });
+}
+
+void frmVehicle::showLog()
+{
+    auto* grid = control<common::DataGrid>(QStringLiteral("grdLog"));
+    grid->model().setAllowAddNew(navigator().hasRow());
+    grid->setEnabled(navigator().hasRow());
+    common::GridSource source{
+        data::appGlobals().HowToDBPath,
+        QStringLiteral("VehicleLogData"),
+        {QStringLiteral("select rowid AS [RowKey], * from [VehicleLogData] where [ID] = ?"), {currentId()}}};
+    source.byRowNumber = true;
+    (void)grid->model().setSource(source);
+}
+
+void frmVehicle::postExpense(int row)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    if (!g.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Accounts)])
+        return;
+    const common::RecordsetModel& model = control<common::DataGrid>(QStringLiteral("grdExpenses"))->model();
+    const auto value = [&](const char* field) { return model.value(row, QLatin1String(field)); };
+    accounts::VehicleBill bill;
+    bill.key = value("BILLID").toInt();
+    if (bill.key <= 0)
+        return;
+    bill.date = value("DATE").toString();
+    bill.vendor = value("GARAGENAME").toString();
+    bill.amount =
+        accounts::Currency::fromDouble(expenseAmount(value("PARTSCOST")) + expenseAmount(value("LABOURCOST")));
+    bill.gst = accounts::Currency::fromDouble(expenseAmount(value("GST")));
+    bill.otherTax = accounts::Currency::fromDouble(expenseAmount(value("PST")));
+    bill.total = accounts::Currency::fromDouble(expenseAmount(value("TOTALCOST")));
+    bill.memo = value("EXPENSEREASON").toString();
+    // The expense is already written; a posting that fails is told once and the window goes on.
+    if (const dao::Status posted = accounts::SaveVehicleBill(bill); !posted.ok() && !m_postingReported) {
+        m_postingReported = true;
+        dialogs::message(QStringLiteral("The expense is saved but could not be posted to the accounts:\n") +
+                             posted.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    }
+}
+
+void frmVehicle::dateButtonClicked()
+{
+    const QWidget* button = control(QStringLiteral("cmdVehicleExpiryDates"));
+    for (const KindControls& k : kKinds) {
+        if (dateBox(k.kind)->y() == button->y()) {
+            pickDate(QLatin1String(k.code), QLatin1String(k.box));
+            return;
+        }
+    }
+}
+
+bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
+{
+    // The calendar button follows the focus from date box to date box.
+    if (event->type() == QEvent::FocusIn) {
+        const QString name = watched->objectName();
+        const bool dateOrLicence = name == u"txtLicenceNum" ||
+                                   std::any_of(std::begin(kKinds), std::end(kKinds),
+                                               [&name](const KindControls& k) { return name == QLatin1String(k.box); });
+        if (dateOrLicence) {
+            QWidget* button = control(QStringLiteral("cmdVehicleExpiryDates"));
+            button->move(button->x(), static_cast<QWidget*>(watched)->y());
+        }
+    }
+    return RecordBookForm::eventFilter(watched, event);
 }
 
 void frmVehicle::applyLeased(bool leased)
@@ -146,6 +462,8 @@ void frmVehicle::ShowInfo(int tab)
         control(QLatin1String(name))->setVisible(pictures);
     if (pictures && m_sets)
         m_sets->LoadOtherPics();
+    if (tab == 1 && m_sets)
+        CheckVehicleReminders();
 }
 
 void frmVehicle::GetCategories()

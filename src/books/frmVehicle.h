@@ -2,8 +2,14 @@
 
 #include "books/GardenRules.h"
 #include "books/RecordBookForm.h"
+#include "books/VehicleReminders.h"
 
 #include <QSizeF>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
 
 // The vehicle register: the engine's window over MotorVehicle with its own tree (letters with vehicles, or the
 // categories), the purchase or lease captions, the picture sets of a vehicle and VEHICLE.HTML. The expenses and
@@ -33,6 +39,16 @@ public:
     // The captions of the purchase page and the lease-only controls for a leased or a bought vehicle.
     void applyLeased(bool leased);
 
+    // Ticks the four reminder boxes by what the diary holds for the vehicle shown.
+    void CheckVehicleReminders();
+    // Adds the reminder of the kind unless the diary holds it; the sound plays either way.
+    void CreateVehicleReminder(ReminderKind kind);
+    // What plays the reminder's sound; the program's alert sound by default.
+    void setSoundPlayer(std::function<void()> player) { m_playSound = std::move(player); }
+
+    // The expenses grid's tax captions, from the accounts' Setup.
+    void setUpExpenses();
+
     [[nodiscard]] VehicleTreeMode treeMode() const { return m_treeMode; }
     [[nodiscard]] PictureSetPanel& pictureSets() { return *m_sets; }
     [[nodiscard]] PageInputs pageInputs();
@@ -42,15 +58,29 @@ protected:
     void fillTree(int grouping, const QString& field) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pickDate(const QString& code, const QString& box);
+    void reminderClicked(ReminderKind kind);
+    void dateButtonClicked();
+    void showExpenses();
+    void setUpLog();
+    void showLog();
+    // Posts a written expense row to the accounts while the Accounts switch is on.
+    void postExpense(int row);
+    // The kind's reminder for the boxes as they stand; none when its date box holds no date.
+    [[nodiscard]] std::optional<Reminder> reminderOf(ReminderKind kind) const;
+    [[nodiscard]] QLineEdit* dateBox(ReminderKind kind) const;
+    [[nodiscard]] QCheckBox* reminderBox(ReminderKind kind) const;
     [[nodiscard]] QString makeAndModel() const;
 
     PictureSetPanel* m_sets = nullptr;
     VehicleTreeMode m_treeMode = VehicleTreeMode::ByLetter;
     QSizeF m_mainPicture;
     int m_tab = 1;
+    std::function<void()> m_playSound;
+    bool m_postingReported = false;
 };
 
 } // namespace books

@@ -1,0 +1,30 @@
+#include "books/VehicleExpenses.h"
+
+#include "platform/VbRuntime.h"
+
+namespace books {
+
+double expenseAmount(const QVariant& cell)
+{
+    if (cell.isNull())
+        return 0;
+    bool number = false;
+    const double value = cell.toDouble(&number);
+    if (number && cell.typeId() != QMetaType::QString)
+        return value;
+    return vb::Val(cell.toString());
+}
+
+double expenseTotal(const QVariant& parts, const QVariant& labour, const QVariant& tax1, const QVariant& tax2)
+{
+    return expenseAmount(parts) + expenseAmount(labour) + expenseAmount(tax1) + expenseAmount(tax2);
+}
+
+QString expenseMoneyText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    return vb::Format(expenseAmount(value), u"#####0.00");
+}
+
+} // namespace books

@@ -1,0 +1,201 @@
+#include "books/VehicleReminders.h"
+
+#include "books/frmVehicle.h"
+#include "common/DataGrid.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "mainwindow/FeatureSwitches.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using books::ReminderKind;
+
+TEST(VehicleReminderTexts, WordByDateOrderAndTextAsTheBoxesHoldIt)
+{
+    EXPECT_EQ(books::reminderText(ReminderKind::Registration, "dd/mm/yyyy", "Ford", "Falcon"),
+              "REGISTRATION DUE - Ford Falcon");
+    EXPECT_EQ(books::reminderText(ReminderKind::Registration, "mm/dd/yyyy", "Ford", "Falcon"),
+              "PLATES DUE - Ford Falcon");
+    EXPECT_EQ(books::reminderText(ReminderKind::Insurance, "dd/mm/yyyy", "", ""), "INSURANCE DUE -  ");
+    EXPECT_EQ(books::reminderText(ReminderKind::Lease, "", "vw", "Golf "), "LEASE EXPIRY - vw Golf ");
+    EXPECT_TRUE(books::reminderIsBill(ReminderKind::Registration));
+    EXPECT_FALSE(books::reminderIsBill(ReminderKind::NextService));
+}
+
+class VehicleReminderTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.ShortDateFormat = "dd/mm/yyyy";
+        g.DateDisplay = "dd/mm/yyyy";
+        g.PlaySound = true;
+        for (const auto file : {data::DatabaseFile::Main, data::DatabaseFile::HowTo}) {
+            const QString path = homeFile(QString::number(int(file)) + ".MDB");
+            ASSERT_TRUE(testdb::makeDatabase(path, file));
+            g.databasePath(file) = path;
+        }
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+    QString main() const { return data::appGlobals().DataPath; }
+    int count(const QString& sql) const { return testdb::rows(main(), sql).size(); }
+
+    data::AppGlobals m_saved;
+};
+
+TEST_F(VehicleReminderTest, CreateOnceFindByDayAndTextAnyCaseDeleteByUntick)
+{
+    const books::Reminder r{ReminderKind::Insurance, "INSURANCE DUE - Ford Falcon", QDate(2027, 3, 4)};
+    EXPECT_FALSE(*books::reminderExists(main(), r));
+    EXPECT_TRUE(*books::createReminder(main(), r));
+    EXPECT_FALSE(*books::createReminder(main(), r)); // a second create adds nothing
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 1);
+    EXPECT_FALSE(*books::reminderExists(main(), {r.kind, r.text, QDate(2027, 3, 5)}));
+
+    // A bill typed by hand in lower case on that day counts and goes with the untick.
+    testdb::insert(main(), "BILLS", {{"DATE", QDate(2027, 6, 1)}, {"BILL", "insurance due - ford falcon"}});
+    const books::Reminder typed{r.kind, r.text, QDate(2027, 6, 1)};
+    EXPECT_TRUE(*books::reminderExists(main(), typed));
+    ASSERT_TRUE(books::deleteReminder(main(), typed).ok());
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 1);
+
+    // An apostrophe in the make is a value, not SQL.
+    const books::Reminder odd{ReminderKind::NextService, "NEXT SERVICE DUE - O'Neil Van", QDate(2027, 1, 2)};
+    EXPECT_TRUE(*books::createReminder(main(), odd));
+    EXPECT_EQ(count("SELECT [APPOINTMENT] FROM [APPOINTMENTS]"), 1);
+    ASSERT_TRUE(books::deleteReminder(main(), odd).ok());
+    EXPECT_EQ(count("SELECT [APPOINTMENT] FROM [APPOINTMENTS]"), 0);
+}
+
+TEST_F(VehicleReminderTest, TickingInTheWindow)
+{
+    testdb::insert(data::appGlobals().HowToDBPath, "MotorVehicle",
+                   {{"VEHICLEMAKE", "Ford"},
+                    {"VEHICLEMODEL", "Falcon"},
+                    {"INSURANCEEXPIRYDATE", "04/03/2027"},
+                    {"REGISTRATIONEXPIRYDATE", "31/02/2027"}});
+    books::frmVehicle form;
+    int sounds = 0;
+    form.setSoundPlayer([&sounds] { ++sounds; });
+    auto* insurance = form.control<QCheckBox>("chkInsuranceExpiryDate");
+    auto* registration = form.control<QCheckBox>("chkRegistrationExpiryDate");
+    EXPECT_FALSE(insurance->isChecked());
+    insurance->click();
+    EXPECT_TRUE(insurance->isChecked());
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 1);
+    EXPECT_EQ(testdb::rows(main(), "SELECT [BILL] FROM [BILLS]").first().value("BILL").toString(),
+              "INSURANCE DUE - Ford Falcon");
+    EXPECT_EQ(sounds, 1);
+    form.CreateVehicleReminder(ReminderKind::Insurance); // exists: nothing added, the sound all the same
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 1);
+    EXPECT_EQ(sounds, 2);
+
+    registration->click(); // no such date: the tick goes away silently
+    EXPECT_FALSE(registration->isChecked());
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 1);
+
+    form.control<QLineEdit>("txtModel")->setText("XR6"); // another text: the box follows the diary
+    form.CheckVehicleReminders();
+    EXPECT_FALSE(insurance->isChecked());
+    form.control<QLineEdit>("txtModel")->setText("Falcon");
+    form.CheckVehicleReminders();
+    EXPECT_TRUE(insurance->isChecked());
+    insurance->click();
+    EXPECT_FALSE(insurance->isChecked());
+    EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 0);
+}
+
+} // namespace
+
+namespace {
+
+class VehicleExpenseTest : public VehicleReminderTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleReminderTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        g.AccountsDBPath = homeFile("ACCOUNTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(g.AccountsDBPath, data::DatabaseFile::Accounts));
+        testdb::insert(g.HowToDBPath, "MotorVehicle", {{"VEHICLEMAKE", "Ford"}, {"VEHICLEMODEL", "Falcon"}});
+    }
+    static void accountsOn(bool on)
+    {
+        data::appGlobals().FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Accounts)] = on;
+    }
+    QList<QVariantMap> bills() const
+    {
+        return testdb::rows(data::appGlobals().AccountsDBPath,
+                            "SELECT [VEHICLEID],[AMOUNT],[GST],[OTHERTAX],[TOTALAMOUNT],[ACCOUNTTYPE],[AP-ACCOUNT],"
+                            "[VENDOR],[MEMO] FROM [Bill] ORDER BY [VEHICLEID]");
+    }
+};
+
+TEST_F(VehicleExpenseTest, RowTotalIsPostedAsOneBillPerExpense)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    EXPECT_EQ(model.headerData(7, Qt::Horizontal).toString(), ""); // an empty Setup: no tax names
+    ASSERT_TRUE(model.writeCell(0, 2, "04/03/2027").ok());
+    const QList<std::pair<int, QString>> cells{{3, "Joe`s Garage"}, {4, "Service"}, {5, "100"},
+                                               {6, "50"},           {7, "15"},      {8, "0"}};
+    for (const auto& [column, text] : cells) {
+        const auto& parse = model.columns().at(column).parse;
+        ASSERT_TRUE(model.writeCell(0, column, parse ? parse(text) : QVariant(text)).ok()) << column;
+    }
+    EXPECT_DOUBLE_EQ(model.value(0, "TOTALCOST").toDouble(), 165);
+    auto posted = bills();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0].value("VEHICLEID").toInt(), model.value(0, "BILLID").toInt());
+    EXPECT_DOUBLE_EQ(posted[0].value("AMOUNT").toDouble(), 150);
+    EXPECT_DOUBLE_EQ(posted[0].value("GST").toDouble(), 15);
+    EXPECT_DOUBLE_EQ(posted[0].value("OTHERTAX").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(posted[0].value("TOTALAMOUNT").toDouble(), 165);
+    EXPECT_EQ(posted[0].value("ACCOUNTTYPE").toString(), "Expense");
+    EXPECT_EQ(posted[0].value("AP-ACCOUNT").toString(), "Motor Vehicle");
+    EXPECT_EQ(posted[0].value("MEMO").toString(), "Service");
+
+    ASSERT_TRUE(model.writeCell(0, 6, 60.0).ok()); // the same bill is rewritten
+    posted = bills();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_DOUBLE_EQ(posted[0].value("TOTALAMOUNT").toDouble(), 175);
+
+    accountsOn(false);
+    ASSERT_TRUE(model.writeCell(1, 5, 20.0).ok());
+    EXPECT_EQ(model.recordCount(), 2);
+    EXPECT_EQ(bills().size(), 1);
+    accountsOn(false);
+}
+
+TEST_F(VehicleExpenseTest, TripsBelongToTheVehicleShown)
+{
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdLog")->model();
+    ASSERT_TRUE(model.writeCell(0, 7, "Client`s site").ok());
+    ASSERT_TRUE(model.writeCell(0, 5, true).ok());
+    ASSERT_TRUE(model.writeCell(0, 6, true).ok());
+    const auto trips = testdb::rows(data::appGlobals().HowToDBPath,
+                                    "SELECT [ID],[REASON],[PERSONAL],[BUSINESS] FROM [VehicleLogData]");
+    ASSERT_EQ(trips.size(), 1);
+    EXPECT_EQ(trips[0].value("ID").toLongLong(), form.navigator().currentKey());
+    EXPECT_TRUE(trips[0].value("PERSONAL").toBool());
+    EXPECT_TRUE(trips[0].value("BUSINESS").toBool());
+}
+
+} // namespace
