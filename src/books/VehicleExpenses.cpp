@@ -24,7 +24,13 @@ QString expenseMoneyText(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    return vb::Format(expenseAmount(value), u"#####0.00");
+    return vb::Format(expenseAmount(value), u"#####0.00", QLocale::c());
+}
+
+QString vehicleMoneyText(const QString& text, const QString& numberFormat)
+{
+    const QString format = numberFormat.isEmpty() ? QStringLiteral("######0.00") : numberFormat;
+    return vb::Format(vb::Val(text), format, QLocale::c());
 }
 
 } // namespace books

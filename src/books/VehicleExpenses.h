@@ -14,4 +14,8 @@ namespace books {
 // The grid's money cells: "#####0.00".
 [[nodiscard]] QString expenseMoneyText(const QVariant& value);
 
+// A purchase or sale amount box's text in the program's number format: its leading number ("12.5" gives
+// "12.50" with "######0.00", an empty or wordy text "0.00"), always with a point.
+[[nodiscard]] QString vehicleMoneyText(const QString& text, const QString& numberFormat);
+
 } // namespace books

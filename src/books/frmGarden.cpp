@@ -3,11 +3,13 @@
 #include "books/GardenDefs.h"
 #include "books/GardenLayout.h"
 #include "books/PictureSetPanel.h"
+#include "common/DbValues.h"
 #include "common/FormHelpers.h"
 #include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/Globals.h"
+#include "data/basDatabase.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -86,6 +88,7 @@ frmGarden::frmGarden(QWidget* parent) : RecordBookForm(gardenBook(), parent)
         m_explicitWrite = false;
     });
     connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] { validateBeforeWrite(); });
+    connect(&navigator(), &common::DataControl::written, this, [this] { m_namesRead = false; });
     connect(control<QLineEdit>(QStringLiteral("txtSearch")), &QLineEdit::textEdited, this,
             [this](const QString& text) { search(text); });
     auto* guide = control<QComboBox>(QStringLiteral("cboPlantGuide"));
@@ -220,6 +223,7 @@ void frmGarden::fillTree(int grouping, const QString&)
     if (fill.error)
         qWarning("frmGarden tree: %s", qPrintable(fill.error->description));
     showTreeNodes(*tree(), fill.nodes);
+    m_namesRead = false;
     // The tree's fill leaves the first plant by sort name current.
     (void)navigator().refresh();
     selectCurrentNode();
@@ -227,8 +231,26 @@ void frmGarden::fillTree(int grouping, const QString&)
 
 void frmGarden::search(const QString& text)
 {
-    navigator().findFirst(QStringLiteral("PLANTNAME"),
-                          [&text](const QVariant& name) { return plantNameMatches(name.toString(), text); });
+    if (!m_namesRead || m_names.size() != navigator().recordCount()) {
+        m_names.clear();
+        auto db = common::db::open(navigator().databaseName());
+        if (!db)
+            return;
+        const dao::Status read =
+            data::forEachRow(*db, QStringLiteral("SELECT [ID],[PLANTNAME] FROM [Garden] ORDER BY [SORTNAME]"), {},
+                             [this](const dao::Recordset& rs) {
+                                 m_names.append({rs.get(QStringLiteral("ID")).toLongLong(),
+                                                 rs.get(QStringLiteral("PLANTNAME")).toString()});
+                             });
+        m_namesRead = read.ok();
+    }
+    for (const auto& [id, name] : m_names) {
+        if (plantNameMatches(name, text)) {
+            if (id != currentId())
+                navigator().moveToKey(id);
+            return;
+        }
+    }
 }
 
 // ---- Lists ----

@@ -61,6 +61,9 @@ private:
     void validateBeforeWrite();
 
     PictureSetPanel* m_sets = nullptr;
+    // The plant names in the navigator's order, read once for the search and again after a write or a refill.
+    QList<std::pair<qint64, QString>> m_names;
+    bool m_namesRead = false;
     GardenTreeMode m_treeMode = GardenTreeMode::ByLetter;
     QSizeF m_mainPicture;
     int m_tab = 1;

@@ -45,6 +45,9 @@ const KindControls kKinds[] = {
     {ReminderKind::Lease, "txtLeaseExpiryDate", "chkLeaseExpiryDate", "M4"},
 };
 
+const char* const kMoneyBoxes[] = {"txtSaleOtherTax", "txtSaleGST", "txtSaleAmount",
+                                   "txtOtherTax",     "txtGST",     "txtCost"};
+
 const KindControls& controlsOf(ReminderKind kind)
 {
     return kKinds[static_cast<int>(kind)];
@@ -77,6 +80,8 @@ frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
         dateBox(k.kind)->installEventFilter(this);
     }
     control(QStringLiteral("txtLicenceNum"))->installEventFilter(this);
+    for (const char* name : kMoneyBoxes)
+        control(QLatin1String(name))->installEventFilter(this);
     connect(control<QPushButton>(QStringLiteral("cmdVehicleExpiryDates")), &QPushButton::clicked, this,
             [this] { dateButtonClicked(); });
 
@@ -113,7 +118,19 @@ void frmVehicle::afterReposition()
     showLog();
     // The captions follow the vehicle shown, not only the tick.
     applyLeased(control<QCheckBox>(QStringLiteral("chkLeased"))->isChecked());
+    FormatCurrencyValues();
     CheckVehicleReminders();
+}
+
+void frmVehicle::FormatCurrencyValues()
+{
+    const QString format = data::appGlobals().NumberFormat;
+    for (const char* name : kMoneyBoxes) {
+        auto* box = control<QLineEdit>(QLatin1String(name));
+        const QString shown = vehicleMoneyText(box->text(), format);
+        if (shown != box->text())
+            box->setText(shown);
+    }
 }
 
 QLineEdit* frmVehicle::dateBox(ReminderKind kind) const
@@ -372,6 +389,10 @@ void frmVehicle::dateButtonClicked()
 
 bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut &&
+        std::any_of(std::begin(kMoneyBoxes), std::end(kMoneyBoxes),
+                    [watched](const char* name) { return watched->objectName() == QLatin1String(name); }))
+        FormatCurrencyValues();
     // The calendar button follows the focus from date box to date box.
     if (event->type() == QEvent::FocusIn) {
         const QString name = watched->objectName();

@@ -46,6 +46,8 @@ public:
     // What plays the reminder's sound; the program's alert sound by default.
     void setSoundPlayer(std::function<void()> player) { m_playSound = std::move(player); }
 
+    // The six purchase and sale amounts in the program's number format.
+    void FormatCurrencyValues();
     // The expenses grid's tax captions, from the accounts' Setup.
     void setUpExpenses();
 

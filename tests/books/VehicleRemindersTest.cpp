@@ -1,5 +1,6 @@
 #include "books/VehicleReminders.h"
 
+#include "books/VehicleExpenses.h"
 #include "books/frmVehicle.h"
 #include "common/DataGrid.h"
 #include "data/Globals.h"
@@ -26,6 +27,17 @@ TEST(VehicleReminderTexts, WordByDateOrderAndTextAsTheBoxesHoldIt)
     EXPECT_EQ(books::reminderText(ReminderKind::Lease, "", "vw", "Golf "), "LEASE EXPIRY - vw Golf ");
     EXPECT_TRUE(books::reminderIsBill(ReminderKind::Registration));
     EXPECT_FALSE(books::reminderIsBill(ReminderKind::NextService));
+}
+
+TEST(VehicleMoney, AmountBoxesAndExpenseCells)
+{
+    EXPECT_EQ(books::vehicleMoneyText("12.5", ""), "12.50");
+    EXPECT_EQ(books::vehicleMoneyText("", "######0.00"), "0.00");
+    EXPECT_EQ(books::vehicleMoneyText("abc", ""), "0.00");
+    EXPECT_EQ(books::vehicleMoneyText("1234.567", "#0.0"), "1234.6");
+    EXPECT_DOUBLE_EQ(books::expenseTotal("100", 50.0, "15 tax", QVariant()), 165);
+    EXPECT_EQ(books::expenseMoneyText(165.0), "165.00");
+    EXPECT_EQ(books::expenseMoneyText(QVariant()), "");
 }
 
 class VehicleReminderTest : public testsupport::TempHomeTest
@@ -196,6 +208,16 @@ TEST_F(VehicleExpenseTest, TripsBelongToTheVehicleShown)
     EXPECT_EQ(trips[0].value("ID").toLongLong(), form.navigator().currentKey());
     EXPECT_TRUE(trips[0].value("PERSONAL").toBool());
     EXPECT_TRUE(trips[0].value("BUSINESS").toBool());
+}
+
+TEST_F(VehicleExpenseTest, AmountsShowInTheNumberFormat)
+{
+    data::appGlobals().NumberFormat = "######0.00";
+    testdb::insert(data::appGlobals().HowToDBPath, "MotorVehicle", {{"VEHICLEMAKE", "Audi"}, {"COST", 12.5}});
+    books::frmVehicle form;
+    EXPECT_EQ(form.control<QLineEdit>("txtMake")->text(), "Audi");
+    EXPECT_EQ(form.control<QLineEdit>("txtCost")->text(), "12.50");
+    EXPECT_EQ(form.control<QLineEdit>("txtSaleAmount")->text(), "0.00");
 }
 
 } // namespace
