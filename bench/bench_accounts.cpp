@@ -1,13 +1,19 @@
 // The household accounts on a large ACCOUNTS.MDB:
 // - the payment window's list of unpaid bills with 5,000 unpaid bills among 10,000, their payments and the
 //   chart of accounts (one query and the list rows); aim under 50 ms;
-// - moving to the next bill in the bill entry window among 20,000 bills (writing nothing); aim under 20 ms.
+// - moving to the next bill in the bill entry window among 20,000 bills (writing nothing); aim under 20 ms;
+// - the general ledger's rows of one account with 2,000 bills of a year and 2 payments each, the payments read
+//   once for the account; aim under 100 ms;
+// - moving to the next row in the income window among 20,000 income rows (writing nothing); aim under 20 ms.
 #include "SchemaFile.h"
+#include "accounts/GeneralLedger.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmEnterBill.h"
+#include "accounts/frmIncome.h"
 #include "accounts/frmPayBill.h"
 #include "data/DefaultAccounts.h"
 #include "data/Globals.h"
+#include "data/SeedSupport.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -85,5 +91,65 @@ void BM_NextBill(benchmark::State& state)
     state.SetLabel("20,000 bills");
 }
 BENCHMARK(BM_NextBill)->Unit(benchmark::kMillisecond);
+
+void BM_LedgerOfOneAccount(benchmark::State& state)
+{
+    const Books books(0, 1);
+    {
+        auto db = data::openShared(books.path);
+        (void)db->beginTrans();
+        for (int i = 0; i < 2000; ++i) {
+            const QDate day = QDate(2025, 7, 1).addDays(i % 365);
+            (void)db->execute(QStringLiteral("insert into [Bill] ([ID],[Vendor],[AccountType],[AP-Account],[Date],"
+                                             "[Reference],[Amount],[TotalAmount],[Type]) "
+                                             "values (?,?,'Expense','ELECTRICITY',?,?,?,?,0)"),
+                              {i + 1, QStringLiteral("Vendor %1").arg(i % 50), QDateTime(day, QTime(0, 0), Qt::UTC),
+                               QStringLiteral("R%1").arg(i), 100.0, 110.0});
+            for (int p = 0; p < 2; ++p)
+                (void)db->execute(
+                    QStringLiteral("insert into [Payments] ([ID],[Amount],[Date],[Reference]) values (?,?,?,?)"),
+                    {i + 1, 55.0, QDateTime(day.addDays(p * 10), QTime(0, 0), Qt::UTC), QStringLiteral("CHQ")});
+        }
+        (void)db->commitTrans();
+    }
+    auto db = data::openShared(books.path);
+    const accounts::Period year{QDate(2025, 7, 1), QDate(2026, 6, 30)};
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        const auto section = accounts::readLedger(*db, QStringLiteral("ELECTRICITY"), year, QDate(2025, 7, 1));
+        lines = section && *section ? (*section)->lines.size() : 0;
+        benchmark::DoNotOptimize(lines);
+    }
+    if (lines < 2000)
+        state.SkipWithError("the ledger lost bills");
+    state.SetLabel("2,000 bills, 4,000 payments");
+}
+BENCHMARK(BM_LedgerOfOneAccount)->Unit(benchmark::kMillisecond);
+
+void BM_NextIncome(benchmark::State& state)
+{
+    const Books books(0, 1);
+    {
+        auto db = data::openShared(books.path);
+        (void)db->beginTrans();
+        for (int i = 0; i < 20000; ++i)
+            (void)db->execute(
+                QStringLiteral("insert into [Income] ([Vendor],[AccountType],[AP-Account],[Date],[Reference],"
+                               "[Amount],[GST],[TotalAmount],[DeductionName1],[DeductionAmt1]) "
+                               "values (?,'Income',?,?,?,?,?,?,?,?)"),
+                {QStringLiteral("Payer %1").arg(i % 100),
+                 i % 3 ? QStringLiteral("Payroll Income") : QStringLiteral("Other Income"),
+                 QDateTime(QDate(2015, 1, 1).addDays(i % 4000), QTime(0, 0), Qt::UTC), QString::number(i),
+                 1000.0 + i % 50, 100.0, 1100.0 + i % 50, QStringLiteral("Tax"), 250.0});
+        (void)db->commitTrans();
+    }
+    accounts::frmIncome window;
+    for (auto _ : state) {
+        if (!window.INCOMEDATA.moveNext())
+            window.INCOMEDATA.moveFirst();
+    }
+    state.SetLabel("20,000 income rows");
+}
+BENCHMARK(BM_NextIncome)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,11 +1,14 @@
 // Opens the bill entry window on the ACCOUNTS.MDB and CONTACTS.MDB of the app home (made empty when missing,
-// with a Setup row of GST 10 %), for trying the accounts windows by hand.
+// with a Setup row of GST 10 %), for trying the accounts windows by hand. The argument "income" opens the income
+// window, "admin" the accounts table editor, each as the program opens them.
 #include "accounts/frmEnterBill.h"
 #include "common/FormRegistry.h"
+#include "common/RecordForms.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/AppHome.h"
 #include "platform/ui/Dialogs.h"
+#include "print/ui/frmPreview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +35,13 @@ int main(int argc, char** argv)
     }
     if (!QFile::exists(g.ContactsDBPath))
         testdb::makeDatabase(g.ContactsDBPath, data::DatabaseFile::Contacts);
-    accounts::frmEnterBill window;
-    window.show();
-    return app.exec();
+    printing::installPreviewWindow();
+    accounts::registerRecordForms();
+    const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bills");
+    const QString code = what == QLatin1String("income")  ? QStringLiteral("IN")
+                         : what == QLatin1String("admin") ? QString::fromUtf16(common::kAccountsTableEditor)
+                                                          : QStringLiteral("EX");
+    if (const common::RecordFormOpener* open = common::RecordForms::instance().registered(code))
+        (void)(*open)(common::RecordFormContext{}, 0);
+    return 0;
 }
