@@ -101,6 +101,7 @@ void frmReport::buildControls()
     fraGeneralLedger->setToolTip(QStringLiteral(" Those Accounts NOT listed here do NOT contain entries "));
     cboAccount = new QComboBox(fraGeneralLedger);
     cboAccount->setEditable(true);
+    cboAccount->setMinimumWidth(180); // room for the chart's longer account names
     (new QVBoxLayout(fraGeneralLedger))->addWidget(cboAccount);
     fraGeneralLedger->setVisible(false);
 
