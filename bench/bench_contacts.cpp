@@ -2,13 +2,16 @@
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
-// - one search keystroke (aim under 10 ms).
+// - one search keystroke (aim under 10 ms);
+// - the repair, the merge of an import's duplicates and the birthday transfer (aim under 1 s each).
 #include "SchemaFile.h"
+#include "contacts/ContactMaintenance.h"
 #include "contacts/ContactTree.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -131,5 +134,99 @@ void BM_ContactSearchKeystroke(benchmark::State& state)
         form.search(QString::fromLatin1(kTexts[i++ % 4]));
 }
 BENCHMARK(BM_ContactSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// ---- The maintenance runs on 20,000 contacts (aim under 1 s each, in one transaction) ----
+
+// A book of 20,000 contacts with birthdays, every tenth an Outlook import with a duplicate of the same name.
+class MaintenanceBook
+{
+public:
+    MaintenanceBook()
+    {
+        m_contacts = QDir(m_dir.path()).filePath(QStringLiteral("MASTER.MDB"));
+        m_data = QDir(m_dir.path()).filePath(QStringLiteral("ZELTO.MDB"));
+        if (!benchdata::createSchemaFile(m_data, data::DatabaseFile::Main))
+            qFatal("cannot create the diary");
+        auto db = benchdata::createSchemaFile(m_contacts, data::DatabaseFile::Contacts);
+        if (!db || !db->beginTrans())
+            qFatal("cannot write the book");
+        for (int i = 0; i < 20000; ++i) {
+            const bool imported = i % 10 == 0;
+            // The import (i % 10 == 0) and the next row share a name; the others are unique.
+            const QString last = i % 10 <= 1 ? QStringLiteral("person%1").arg(i / 10)
+                                             : QStringLiteral("person%1x%2").arg(i / 10).arg(i % 10);
+            if (!db->execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[LastName],[FirstName],[Private],"
+                                            "[Invisible],[Birthday],[DOBOTHERNAME],[DOBSURNAME],[ENTRYID],"
+                                            "[LASTMODIFICATIONTIME],[NOTES]) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                             {last.toUpper() + QStringLiteral(", Al"), last, QStringLiteral("Al"), true, false,
+                              QStringLiteral("01/02/1990"), QStringLiteral("Al"), last,
+                              imported ? QStringLiteral("E%1").arg(i) : QString(),
+                              imported ? QStringLiteral("2024") : QString(), QStringLiteral("note %1").arg(i)}))
+                qFatal("insert failed");
+        }
+        if (!db->commitTrans())
+            qFatal("commit failed");
+    }
+    // A fresh copy of the book for one run.
+    QString copy()
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::remove(QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.BAK")));
+        if (!QFile::copy(m_contacts, path))
+            qFatal("copy failed");
+        return path;
+    }
+    QString data() const { return m_data; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_contacts;
+    QString m_data;
+};
+
+MaintenanceBook& maintenanceBook()
+{
+    static MaintenanceBook book;
+    return book;
+}
+
+template <typename Run> void maintenanceRun(benchmark::State& state, Run run)
+{
+    MaintenanceBook& book = maintenanceBook();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = book.copy();
+        state.ResumeTiming();
+        if (!run(path, book.data()).ok())
+            state.SkipWithError("the run failed");
+    }
+}
+
+void BM_ContactRepair20000(benchmark::State& state)
+{
+    maintenanceRun(state, [](const QString& path, const QString&) {
+        return contacts::RepairContacts(path, true, QStringLiteral("dd/mm/yyyy"));
+    });
+}
+BENCHMARK(BM_ContactRepair20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ContactMerge20000(benchmark::State& state)
+{
+    maintenanceRun(state, [](const QString& path, const QString&) { return contacts::RemoveDuplicateContacts(path); });
+}
+BENCHMARK(BM_ContactMerge20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ContactBirthdayTransfer20000(benchmark::State& state)
+{
+    maintenanceRun(state, [](const QString& path, const QString& diary) {
+        return contacts::TransferBirthdays(path, diary, contacts::BirthdayNameOrder::LastNameFirst);
+    });
+}
+BENCHMARK(BM_ContactBirthdayTransfer20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

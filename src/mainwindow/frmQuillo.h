@@ -63,6 +63,8 @@ struct MainWindowServices
     // Shows the transfer window modally; `outlookImport` opens it on the store's contacts, ready to import.
     // Default none: the Export/Import command does nothing. The program passes it in.
     std::function<void(frmQuillo& window, bool outlookImport)> showTransfer{};
+    // Shows the contact book's maintenance window modally; default none. It belongs to the contacts book.
+    std::function<void(frmQuillo& window)> showAdministration{};
 };
 
 // The main window: the due lists of the chosen period, the clock and the appointment reminder, the checks for
@@ -142,6 +144,10 @@ public:
     }
     // The Export/Import command: the transfer window, then the subjects and the due lists read again.
     void mnuExportImport_Click(bool outlookImport = false);
+    void setAdministrationWindow(std::function<void(frmQuillo& window)> show)
+    {
+        m_services.showAdministration = std::move(show);
+    }
     void runCommand(mainwindow::Command command);
     // Toolbar buttons 1 to `count` take `enabled`.
     void DisableButtons(int count, bool enabled);

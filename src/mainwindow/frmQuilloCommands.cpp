@@ -176,10 +176,14 @@ void frmQuillo::runCommand(Command command)
     case Command::WindowColour:
         chooseColour();
         break;
+    case Command::Administration:
+        if (m_services.showAdministration)
+            m_services.showAdministration(*this);
+        RefreshData();
+        break;
     case Command::ExportImport:
         mnuExportImport_Click();
         break;
-    case Command::Administration:
     case Command::MessagesSent:
         mnuMessages_Click(mainwindow::MessageList::Sent);
         break;

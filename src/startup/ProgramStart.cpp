@@ -1,5 +1,6 @@
 #include "startup/ProgramStart.h"
 
+#include "contacts/frmAdmin.h"
 #include "data/DatabaseRegister.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmCalendar.h"
@@ -71,6 +72,10 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 m_mainWindow->setSetupDialog([](frmQuillo& window) { showSetupOver(window); });
                 m_mainWindow->setTransferWindow(
                     [](frmQuillo& window, bool outlookImport) { showTransferOver(window, outlookImport); });
+                m_mainWindow->setAdministrationWindow([](frmQuillo& window) {
+                    contacts::frmAdmin admin(&window);
+                    admin.exec();
+                });
                 // The main window's first activation ends the splash.
                 QObject::connect(m_mainWindow, &frmQuillo::activated, &m_splash, &QWidget::close);
                 return m_mainWindow.data();

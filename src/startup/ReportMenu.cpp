@@ -2,6 +2,8 @@
 
 #include "books/AdminPasswordForms.h"
 #include "common/AdminPrompt.h"
+#include "contacts/frmLabels.h"
+#include "contacts/frmPrintAddressBook.h"
 #include "data/Globals.h"
 #include "diary/frmCalendar.h"
 #include "mainwindow/MainCommands.h"
@@ -79,8 +81,17 @@ void printMenuReport(const mainwindow::ReportRequest& request)
     case C::PrintToDo:
         printing::PrintToDoList(env);
         break;
+    case C::PrintContactsAddresses: {
+        contacts::frmPrintAddressBook book(QApplication::activeWindow());
+        book.exec();
+        break;
+    }
+    case C::PrintContactLabels: {
+        contacts::frmLabels labels(QApplication::activeWindow());
+        labels.exec();
+        break;
+    }
     default:
-        // The address book and the label sheet are printed from their own windows of the contacts book.
         break;
     }
 }

@@ -1,0 +1,562 @@
+#include "contacts/ContactMaintenance.h"
+
+#include "common/DbValues.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "common/TextHelpers.h"
+#include "contacts/ContactNameKeys.h"
+#include "platform/VbRuntime.h"
+#include "platform/dao/Engine.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <functional>
+
+namespace contacts {
+
+namespace {
+
+using common::db::text;
+
+// Runs `work` on the opened file inside one transaction: committed when it succeeds, rolled back otherwise.
+dao::Status inTransaction(dao::Database& db, const std::function<dao::Status()>& work)
+{
+    if (dao::Status begun = db.beginTrans(); !begun.ok())
+        return begun;
+    dao::Status status = work();
+    if (status.ok())
+        return db.commitTrans();
+    (void)db.rollback();
+    return status;
+}
+
+// The rows of a query, as field name (capitals) to value.
+dao::Result<QList<QVariantMap>> readRows(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.error();
+    QList<QVariantMap> rows;
+    if (rs->recordCount() == 0)
+        return rows;
+    if (dao::Status s = rs->moveFirst(); !s.ok())
+        return s.error();
+    while (!rs->eof()) {
+        QVariantMap row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.insert(rs->fieldName(i).toUpper(), rs->value(i).valueOr(QVariant()));
+        rows.append(row);
+        if (dao::Status s = rs->moveNext(); !s.ok())
+            return s.error();
+    }
+    return rows;
+}
+
+// The rows of a query by column position, with the positions by name (capitals): for wide, long reads.
+struct Table
+{
+    QHash<QString, int> columns;
+    QList<QVariantList> rows;
+
+    [[nodiscard]] QVariant value(const QVariantList& row, const QString& column) const
+    {
+        const int at = columns.value(column, -1);
+        return at >= 0 ? row.at(at) : QVariant();
+    }
+};
+
+dao::Result<Table> readTable(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.error();
+    Table table;
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        table.columns.insert(rs->fieldName(i).toUpper(), i);
+    if (rs->recordCount() == 0)
+        return table;
+    table.rows.reserve(rs->recordCount());
+    if (dao::Status s = rs->moveFirst(); !s.ok())
+        return s.error();
+    while (!rs->eof()) {
+        QVariantList row;
+        row.reserve(rs->fieldCount());
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row.append(rs->value(i).valueOr(QVariant()));
+        table.rows.append(std::move(row));
+        if (dao::Status s = rs->moveNext(); !s.ok())
+            return s.error();
+    }
+    return table;
+}
+
+// A value cut at the width of its text field.
+QVariant fitted(const dao::Recordset& rs, int index, const QString& value)
+{
+    const dao::Field field = rs.fieldInfo(index);
+    if (field.type() == dao::DataType::Text && field.size() > 0 && value.size() > field.size())
+        return value.left(field.size());
+    return value;
+}
+
+QString numbered(const char* stem, int slot)
+{
+    return slot == 1 ? QString::fromLatin1(stem) : QString::fromLatin1(stem) + QString::number(slot);
+}
+
+} // namespace
+
+dao::Status BackUpBeside(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString copy = file.dir().filePath(file.completeBaseName() + QStringLiteral(".BAK"));
+    return dao::Engine::instance().copyDatabaseOverUnused(path, copy);
+}
+
+// ---- Settings and categories ----
+
+AdminSettings LoadAdminSettings(const QString& iniPath)
+{
+    const auto read = [&iniPath](const char* key, const char* fallback) {
+        return common::ReadIniSetting(iniPath, QStringLiteral("Settings"), QLatin1String(key), QLatin1String(fallback));
+    };
+    AdminSettings s;
+    s.upperCase = common::truthValue(read("ContactsUpperCase", "TRUE")).value_or(false);
+    s.birthdayFormat = read("BirthdayFormat", kFirstNamesFirst);
+    s.tuneDate = read("AutoDatabaseTuneDate", "");
+    s.phoneConversion = common::truthValue(read("PhoneContactsDone", "true")).value_or(false);
+    return s;
+}
+
+bool SaveAdminSettings(const QString& iniPath, bool upperCase, const QString& birthdayFormat)
+{
+    const bool upper = common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("ContactsUpperCase"),
+                                               upperCase ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                           .ok();
+    const bool format = common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("BirthdayFormat"),
+                                                birthdayFormat.trimmed())
+                            .ok();
+    return upper && format;
+}
+
+dao::Result<QStringList> ContactCategoriesInUse(const QString& contactsPath)
+{
+    auto db = common::db::open(contactsPath);
+    if (!db)
+        return db.error();
+    auto rows = readRows(*db, QStringLiteral("SELECT DISTINCT [Category] FROM [Contacts] WHERE [Category]<>''"));
+    if (!rows)
+        return rows.error();
+    QStringList out;
+    for (const QVariantMap& r : std::as_const(*rows))
+        out << text(r.value(QStringLiteral("CATEGORY")));
+    return out;
+}
+
+dao::Status DeleteContactCategory(const QString& contactsPath, const QString& category)
+{
+    if (dao::Status saved = BackUpBeside(contactsPath); !saved.ok())
+        return saved;
+    auto db = common::db::open(contactsPath);
+    if (!db)
+        return db.error();
+    return inTransaction(*db, [&]() -> dao::Status {
+        auto ids = readRows(*db, QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [Category]=?"), {category});
+        if (!ids)
+            return ids.error();
+        for (const QVariantMap& r : std::as_const(*ids)) {
+            if (dao::Status s = db->execute(QStringLiteral("DELETE FROM [ContactData] WHERE [ID]=?"),
+                                            {r.value(QStringLiteral("ID"))});
+                !s.ok())
+                return s;
+        }
+        return db->execute(QStringLiteral("DELETE FROM [Contacts] WHERE [Category]=?"), {category});
+    });
+}
+
+// ---- Birthdays into the diary ----
+
+dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPath, BirthdayNameOrder order,
+                              common::BusyProgress* progress)
+{
+    const common::BusyProgressScope busy(progress);
+    auto contacts = common::db::open(contactsPath);
+    if (!contacts)
+        return contacts.error();
+    QStringList columns = {QStringLiteral("ID"),       QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"),
+                           QStringLiteral("CATEGORY"), QStringLiteral("FILENAME"),  QStringLiteral("BIRTHDAY")};
+    for (int slot = 1; slot <= 8; ++slot) {
+        if (slot > 1)
+            columns << numbered("DOB", slot);
+        columns << numbered("DOBOTHERNAME", slot) << numbered("DOBSURNAME", slot)
+                << QStringLiteral("DOBCARD%1").arg(slot);
+    }
+    auto read = readTable(
+        *contacts,
+        QStringLiteral("SELECT [%1] FROM [CONTACTS] WHERE [INVISIBLE]=?").arg(columns.join(QStringLiteral("],["))),
+        {false});
+    if (!read)
+        return read.error();
+    const Table& contactRows = *read;
+    const QList<QVariantList>& rows = contactRows.rows;
+    if (dao::Status saved = BackUpBeside(dataPath); !saved.ok())
+        return saved;
+    auto data = common::db::open(dataPath);
+    if (!data)
+        return data.error();
+    // The birthday events by name in capitals; the run works on this picture of the table and writes the
+    // difference at the end, as deleting and adding slot by slot would have left it.
+    auto events = readRows(*data, QStringLiteral("SELECT [ID],[EVENT] FROM [EVENTS] WHERE UPPER([SUBJECT])=?"),
+                           {QStringLiteral("BIRTHDAY")});
+    if (!events)
+        return events.error();
+    QHash<QString, QList<qint64>> existing;
+    for (const QVariantMap& e : std::as_const(*events))
+        existing[text(e.value(QStringLiteral("EVENT"))).toUpper()].append(e.value(QStringLiteral("ID")).toLongLong());
+    struct NewEvent
+    {
+        QVariantList values;
+        bool kept = true; // false once a later slot of the same name replaced it
+    };
+    QList<NewEvent> added; // in the order of the slots
+    QHash<QString, qsizetype> addedByName;
+    QList<qint64> removed;
+    const auto removeNamed = [&](const QString& key) {
+        removed.append(existing.take(key));
+        if (const auto at = addedByName.constFind(key); at != addedByName.cend()) {
+            added[*at].kept = false;
+            addedByName.erase(at);
+        }
+    };
+    qint64 done = 0;
+    QHash<QString, std::optional<QDate>> dates;
+    for (const QVariantList& row : rows) {
+        const auto c = [&contactRows, &row](const QString& column) { return contactRows.value(row, column); };
+        const bool example = text(c(QStringLiteral("CATEGORY"))).toUpper() == QLatin1String("EXAMPLE");
+        for (int slot = 1; slot <= 8; ++slot) {
+            const QString date = text(c(slot == 1 ? QStringLiteral("BIRTHDAY") : numbered("DOB", slot)));
+            const QString first = text(c(numbered("DOBOTHERNAME", slot)));
+            const QString surname = text(c(numbered("DOBSURNAME", slot)));
+            if (first.trimmed().isEmpty() && surname.trimmed().isEmpty())
+                continue; // nobody named: nothing to replace
+            const QString firstFirst = first + u' ' + surname;
+            const QString lastFirst = surname + QStringLiteral(", ") + first;
+            removeNamed(firstFirst.toUpper());
+            removeNamed(lastFirst.toUpper());
+            const QString event = order == BirthdayNameOrder::FirstNamesFirst ? firstFirst : lastFirst;
+            if (event.trimmed().isEmpty() || example)
+                continue;
+            // Families share dates in one format: each text is read as a date once.
+            auto known = dates.constFind(date);
+            if (known == dates.cend()) {
+                const std::optional<QDateTime> parsed = vb::CDate(date);
+                known = dates.insert(date, parsed ? std::optional<QDate>(parsed->date()) : std::nullopt);
+            }
+            const std::optional<QDate> when = *known;
+            if (!when)
+                continue;
+            const bool own = first.toUpper() == text(c(QStringLiteral("FIRSTNAME"))).toUpper() &&
+                             surname.toUpper() == text(c(QStringLiteral("LASTNAME"))).toUpper();
+            addedByName.insert(event.toUpper(), added.size());
+            added.append(
+                {{QVariant(*when), QStringLiteral("Birthday"), c(QStringLiteral("ID")).toLongLong(),
+                  c(QStringLiteral("DOBCARD%1").arg(slot)).toBool(),
+                  own ? common::db::textParam(text(c(QStringLiteral("FILENAME")))) : QVariant(), event.left(250)}});
+        }
+        if (progress)
+            progress->percent(common::wholePercent(++done, rows.size()));
+    }
+    return inTransaction(*data, [&]() -> dao::Status {
+        for (const qint64 id : std::as_const(removed)) {
+            if (dao::Status s = data->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE [ID]=?"), {id}); !s.ok())
+                return s;
+        }
+        for (const NewEvent& e : std::as_const(added)) {
+            if (!e.kept)
+                continue;
+            if (dao::Status s = data->execute(
+                    QStringLiteral("INSERT INTO [EVENTS] ([DATE],[SUBJECT],[ContactID],[Card],[FILENAME],[EVENT]) "
+                                   "VALUES (?,?,?,?,?,?)"),
+                    e.values);
+                !s.ok())
+                return s;
+        }
+        return {};
+    });
+}
+
+// ---- Repair ----
+
+dao::Status RepairContacts(const QString& contactsPath, bool upperCase, const QString& dateDisplay,
+                           common::BusyProgress* progress)
+{
+    const common::BusyProgressScope busy(progress);
+    if (dao::Status saved = BackUpBeside(contactsPath); !saved.ok())
+        return saved;
+    auto db = common::db::open(contactsPath);
+    if (!db)
+        return db.error();
+    const QVariantList noDates = {vb::Format(QDate(1900, 1, 1), dateDisplay),
+                                  vb::Format(QDate(4501, 1, 1), dateDisplay)};
+    return inTransaction(*db, [&]() -> dao::Status {
+        // The names of every row; a row is written only where the rules change it.
+        auto rs = db->openRecordset(QStringLiteral("SELECT [ID],[COMPANYNAME],[LASTNAME],[FIRSTNAME],[MIDDLENAME],"
+                                                   "[SORTNAME],[FULLNAME],[FILEAS],[CATEGORY],[PRIVATE] "
+                                                   "FROM [CONTACTS]"),
+                                    dao::RecordsetType::Snapshot);
+        if (!rs)
+            return rs.error();
+        const qint64 total = rs->recordCount();
+        if (total > 0) {
+            if (dao::Status s = rs->moveFirst(); !s.ok())
+                return s;
+        }
+        const QString update = QStringLiteral("UPDATE [CONTACTS] SET [COMPANYNAME]=?,[LASTNAME]=?,[FIRSTNAME]=?,"
+                                              "[MIDDLENAME]=?,[SORTNAME]=?,[FULLNAME]=?,[FILEAS]=?,[CATEGORY]=? "
+                                              "WHERE [ID]=?");
+        qint64 done = 0;
+        while (total > 0 && !rs->eof()) {
+            NameBoxes boxes;
+            boxes.companyName = text(rs->get("COMPANYNAME"));
+            boxes.surname = text(rs->get("LASTNAME"));
+            boxes.firstName = text(rs->get("FIRSTNAME"));
+            boxes.middleName = text(rs->get("MIDDLENAME"));
+            boxes.isPrivate = rs->get("PRIVATE").toBool();
+            const NameBoxes keys = UpdateRecord(boxes, upperCase);
+            const QString values[] = {
+                keys.companyName,
+                keys.surname,
+                keys.firstName,
+                keys.middleName,
+                keys.sortName,
+                keys.fullName,
+                keys.fileAs,
+                common::ReplaceChars(text(rs->get("CATEGORY")), QStringLiteral("'"), QStringLiteral("`")),
+            };
+            QVariantList params;
+            bool changed = false;
+            for (int i = 0; i < 8; ++i) {
+                const QVariant stored = rs->value(i + 1).valueOr(QVariant());
+                const QVariant cut = fitted(*rs, i + 1, values[i]);
+                changed = changed || stored.isNull() || stored.toString() != cut.toString();
+                params.append(cut);
+            }
+            if (changed) {
+                params.append(rs->get("ID"));
+                if (dao::Status s = db->execute(update, params); !s.ok())
+                    return s;
+            }
+            if (progress)
+                progress->percent(common::wholePercent(++done, total));
+            if (dao::Status s = rs->moveNext(); !s.ok())
+                return s;
+        }
+        // Then every text field that holds a no-date text, field by field over all rows.
+        auto fields =
+            db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]<0"), dao::RecordsetType::Snapshot);
+        if (!fields)
+            return fields.error();
+        QStringList textFields;
+        for (int i = 0; i < fields->fieldCount(); ++i) {
+            const dao::DataType type = fields->fieldInfo(i).type();
+            if (type == dao::DataType::Text || type == dao::DataType::Memo)
+                textFields << fields->fieldName(i);
+        }
+        if (textFields.isEmpty())
+            return {};
+        // One pass finds the rows that hold one; only those are written.
+        QStringList tests;
+        QVariantList params;
+        for (const QString& f : std::as_const(textFields)) {
+            tests << QStringLiteral("[%1]=? OR [%1]=?").arg(f);
+            params << noDates;
+        }
+        auto found = readRows(*db,
+                              QStringLiteral("SELECT [ID],[%1] FROM [CONTACTS] WHERE %2")
+                                  .arg(textFields.join(QStringLiteral("],[")), tests.join(QStringLiteral(" OR "))),
+                              params);
+        if (!found)
+            return found.error();
+        for (const QVariantMap& row : std::as_const(*found)) {
+            QStringList cleared;
+            for (const QString& f : std::as_const(textFields)) {
+                const QVariant value = row.value(f.toUpper());
+                if (value.typeId() == QMetaType::QString && noDates.contains(value))
+                    cleared << QStringLiteral("[%1]=''").arg(f);
+            }
+            if (cleared.isEmpty())
+                continue;
+            if (dao::Status s =
+                    db->execute(QStringLiteral("UPDATE [CONTACTS] SET %1 WHERE [ID]=?").arg(cleared.join(u',')),
+                                {row.value(QStringLiteral("ID"))});
+                !s.ok())
+                return s;
+        }
+        return {};
+    });
+}
+
+// ---- Duplicates of an import ----
+
+namespace {
+
+const char* const kMergedNames[] = {
+    "CATEGORY",           "DOBOTHERNAME",       "DOBSURNAME",         "DOBOTHERNAME2",      "DOBSURNAME2",
+    "DOBOTHERNAME3",      "DOBSURNAME3",        "DOBOTHERNAME4",      "DOBSURNAME4",        "DOBOTHERNAME5",
+    "DOBSURNAME5",        "ANNIVERSARYNAME1",   "ANNIVERSARYREASON1", "ANNIVERSARYNAME2",   "ANNIVERSARYREASON2",
+    "ANNIVERSARYNAME3",   "ANNIVERSARYREASON3", "ANNIVERSARYNAME4",   "ANNIVERSARYREASON4", "ANNIVERSARYNAME5",
+    "ANNIVERSARYREASON5", "ANNIVERSARYNAME6",   "ANNIVERSARYREASON6",
+};
+
+bool isEmptyValue(const QVariant& value)
+{
+    return value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+}
+
+// The kept row's changes from its duplicate: field index and new value.
+QList<std::pair<int, QVariant>> mergeChanges(const dao::Recordset& kept, const QStringList& names,
+                                             const QVariantMap& duplicate)
+{
+    QList<std::pair<int, QVariant>> changes;
+    for (int i = 0; i < kept.fieldCount(); ++i) {
+        const QString& name = names[i];
+        if (name == QLatin1String("ID"))
+            continue;
+        const QVariant mine = kept.value(i).valueOr(QVariant());
+        const QVariant theirs = duplicate.value(name);
+        const QString theirText = text(theirs);
+        QVariant taken;
+        if (name == QLatin1String("NOTES")) {
+            const QString own = text(mine);
+            if (!theirText.isEmpty() && theirText != own)
+                taken = own.isEmpty() ? theirText : own + QStringLiteral("\r\n") + theirText;
+        } else if (name.startsWith(QLatin1String("ANNIVERSARYDATE"))) {
+            if (theirText != text(mine) && vb::IsDate(theirText))
+                taken = theirText;
+        } else if (std::any_of(std::begin(kMergedNames), std::end(kMergedNames),
+                               [&name](const char* merged) { return name == QLatin1String(merged); })) {
+            if (!theirText.isEmpty() && theirText != text(mine))
+                taken = theirText;
+        } else if (isEmptyValue(mine) && !isEmptyValue(theirs)) {
+            taken = theirs;
+        }
+        if (taken.isValid())
+            changes.append({i, taken.typeId() == QMetaType::QString ? fitted(kept, i, taken.toString()) : taken});
+    }
+    return changes;
+}
+
+} // namespace
+
+dao::Status RemoveDuplicateContacts(const QString& contactsPath, common::BusyProgress* progress)
+{
+    const common::BusyProgressScope busy(progress);
+    if (dao::Status saved = BackUpBeside(contactsPath); !saved.ok())
+        return saved;
+    auto db = common::db::open(contactsPath);
+    if (!db)
+        return db.error();
+    return inTransaction(*db, [&]() -> dao::Status {
+        auto linked = db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ENTRYID]<>'' AND "
+                                                       "[LASTMODIFICATIONTIME]<>'' ORDER BY [SORTNAME],[ID]"),
+                                        dao::RecordsetType::Snapshot);
+        if (!linked)
+            return linked.error();
+        const qint64 total = linked->recordCount();
+        if (total == 0)
+            return {};
+        if (dao::Status s = linked->moveFirst(); !s.ok())
+            return s;
+        // Every row's ID by sort name in capitals, in ID order: the rows a linked row may fold in.
+        auto all = readRows(*db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [CONTACTS] ORDER BY [ID]"));
+        if (!all)
+            return all.error();
+        QHash<QString, QList<qint64>> bySortName;
+        for (const QVariantMap& r : std::as_const(*all)) {
+            const QVariant sort = r.value(QStringLiteral("SORTNAME"));
+            if (!sort.isNull()) // a row without a sort name is nobody's duplicate
+                bySortName[text(sort).toUpper()].append(r.value(QStringLiteral("ID")).toLongLong());
+        }
+        QStringList names;
+        for (int i = 0; i < linked->fieldCount(); ++i)
+            names << linked->fieldName(i).toUpper();
+        // Which row each linked row folds in. Only kept rows change and a kept row is never folded in, so the
+        // pairs and the duplicates' values can be found before anything is written.
+        QSet<qint64> queued;
+        QSet<qint64> kept;
+        QHash<qint64, qint64> duplicateOf;
+        QList<qint64> order; // the rows to delete, in the order found
+        while (!linked->eof()) {
+            const qint64 id = linked->get("ID").toLongLong();
+            if (!queued.contains(id)) {
+                for (const qint64 other : bySortName.value(text(linked->get("SORTNAME")).toUpper())) {
+                    if (other == id || kept.contains(other) || queued.contains(other))
+                        continue;
+                    kept.insert(id);
+                    queued.insert(other);
+                    order.append(other);
+                    duplicateOf.insert(id, other);
+                    break;
+                }
+            }
+            if (dao::Status s = linked->moveNext(); !s.ok())
+                return s;
+        }
+        QHash<qint64, QVariantMap> duplicates;
+        constexpr qsizetype kChunk = 500;
+        for (qsizetype from = 0; from < order.size(); from += kChunk) {
+            const QList<qint64> chunk = order.mid(from, kChunk);
+            QVariantList ids;
+            for (const qint64 id : chunk)
+                ids << id;
+            QStringList marks(chunk.size(), QStringLiteral("?"));
+            auto rows =
+                readRows(*db, QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID] IN (%1)").arg(marks.join(u',')), ids);
+            if (!rows)
+                return rows.error();
+            for (const QVariantMap& r : std::as_const(*rows))
+                duplicates.insert(r.value(QStringLiteral("ID")).toLongLong(), r);
+        }
+        if (dao::Status s = linked->moveFirst(); !s.ok())
+            return s;
+        qint64 done = 0;
+        while (!linked->eof()) {
+            const qint64 id = linked->get("ID").toLongLong();
+            if (const auto pair = duplicateOf.constFind(id); pair != duplicateOf.cend()) {
+                const QList<std::pair<int, QVariant>> changes = mergeChanges(*linked, names, duplicates.value(*pair));
+                if (!changes.isEmpty()) {
+                    QStringList sets;
+                    QVariantList params;
+                    for (const auto& [index, value] : changes) {
+                        sets << QStringLiteral("[%1]=?").arg(linked->fieldName(index));
+                        params << value;
+                    }
+                    params << id;
+                    if (dao::Status s = db->execute(
+                            QStringLiteral("UPDATE [CONTACTS] SET %1 WHERE [ID]=?").arg(sets.join(u',')), params);
+                        !s.ok())
+                        return s;
+                }
+                // The duplicate's picture sets stay with the person.
+                if (dao::Status s =
+                        db->execute(QStringLiteral("UPDATE [ContactData] SET [ID]=? WHERE [ID]=?"), {id, *pair});
+                    !s.ok())
+                    return s;
+            }
+            if (progress)
+                progress->percent(common::wholePercent(++done, total));
+            if (dao::Status s = linked->moveNext(); !s.ok())
+                return s;
+        }
+        for (const qint64 id : std::as_const(order)) {
+            if (dao::Status s = db->execute(QStringLiteral("DELETE FROM [CONTACTS] WHERE [ID]=?"), {id}); !s.ok())
+                return s;
+        }
+        return {};
+    });
+}
+
+} // namespace contacts

@@ -1,0 +1,326 @@
+#include "contacts/frmAdmin.h"
+
+#include "accounts/frmAdminEdit.h"
+#include "common/NameCase.h"
+#include "common/RecordForms.h"
+#include "contacts/ContactMaintenance.h"
+#include "contacts/PictureRecords.h"
+#include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace contacts {
+
+namespace {
+
+// Restores the cursor and the window however the run ends.
+class BusyWindow
+{
+public:
+    explicit BusyWindow(QWidget& window) : m_window(window)
+    {
+        m_window.setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyWindow()
+    {
+        QApplication::restoreOverrideCursor();
+        m_window.setEnabled(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    QWidget& m_window;
+};
+
+bool confirmed(const QString& question, dialogs::Icon icon)
+{
+    return dialogs::message(question, dialogs::Buttons::YesNo | icon) == dialogs::Answer::Yes;
+}
+
+} // namespace
+
+frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAdmin"));
+    setWindowTitle(QStringLiteral("Zeltoplan - Administration"));
+    const auto add = [this](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        m_controls.insert(w->objectName(), w);
+        return w;
+    };
+    const auto button = [this, &add](const char* name, const char* caption, const char* tip,
+                                     std::function<void()> click) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        add(b, name);
+        if (*tip)
+            b->setToolTip(QString::fromUtf8(tip));
+        connect(b, &QPushButton::clicked, this, std::move(click));
+        return b;
+    };
+
+    auto* top = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("This Administration section is used to perform the various tasks "
+                                            "required to fine tune your Zeltoplan databases."),
+                             this);
+    intro->setWordWrap(true);
+    add(intro, "SSPanel2");
+    top->addWidget(intro);
+
+    // Settings.
+    auto* settings = new QGroupBox(this);
+    auto* sg = new QGridLayout(settings);
+    auto* upper = new QCheckBox(
+        QStringLiteral("Use Upper Case for Contact's Surname/Last Name and Other Feature Lists "), settings);
+    add(upper, "chkUpper");
+    upper->setToolTip(QStringLiteral(" Tick if you wish to display the last/surnames in contacts or Movie, Book and "
+                                     "Music titles etc in uppercase "));
+    connect(upper, &QCheckBox::clicked, this, [upper] { data::appGlobals().ContactsUpperCase = upper->isChecked(); });
+    sg->addWidget(upper, 0, 0, 1, 2);
+    sg->addWidget(new QLabel(QStringLiteral("Import Format to be used"), settings), 1, 0);
+    auto* format = new QComboBox(settings);
+    add(format, "cboBirthdayformat");
+    format->setEditable(true);
+    format->addItems({QStringLiteral("LASTNAME, FIRSTNAME/S"), QString::fromLatin1(kFirstNamesFirst)});
+    format->setToolTip(QStringLiteral(" Select how you would like the Birthday names transferred to the Events "
+                                      "Reminder section "));
+    sg->addWidget(format, 1, 1);
+    sg->addWidget(new QLabel(QStringLiteral("Date of Last Tune"), settings), 2, 0);
+    auto* tune = new QLabel(settings);
+    add(tune, "lblTune");
+    tune->setToolTip(QStringLiteral(" The last date that the databases were automatically tuned "));
+    sg->addWidget(tune, 2, 1);
+    top->addWidget(settings);
+
+    // Category delete.
+    auto* cats = new QGroupBox(QStringLiteral("Category"), this);
+    auto* cg = new QHBoxLayout(cats);
+    auto* category = new QComboBox(cats);
+    add(category, "cboCategory");
+    cg->addWidget(category, 1);
+    auto* del = button("cmdDeleteCategory", "Delete Selected Contacts Category ", "", [this] { deleteCategory(); });
+    del->setEnabled(false);
+    connect(category, &QComboBox::activated, this, [del, category] {
+        if (!category->currentText().isEmpty())
+            del->setEnabled(true);
+    });
+    cg->addWidget(del);
+    top->addWidget(cats);
+
+    // Records from pictures.
+    auto* features = new QGroupBox(QStringLiteral("Feature"), this);
+    auto* fg = new QHBoxLayout(features);
+    auto* feature = new QComboBox(features);
+    add(feature, "cboFeature");
+    feature->addItems(
+        {QStringLiteral("Books"), QStringLiteral("Inventory"), QStringLiteral("Movies"), QStringLiteral("Music")});
+    feature->setCurrentIndex(-1);
+    fg->addWidget(feature, 1);
+    auto* create = button("cmdCreateNew", "Create New Records from Pictures ",
+                          " This feature will allow you to select a category and create new records from the pictures "
+                          "located in the respective folder ",
+                          [this] { createFromPictures(); });
+    create->setEnabled(false);
+    connect(feature, &QComboBox::activated, this, [create, feature] {
+        if (!feature->currentText().isEmpty())
+            create->setEnabled(true);
+    });
+    fg->addWidget(create);
+    top->addWidget(features);
+
+    // Tools.
+    auto* tools = new QGroupBox(this);
+    auto* tg = new QGridLayout(tools);
+    tg->addWidget(button("cmdBirthdays", "Transfer all entered Birthdays from Contacts to Events",
+                         " This button will transfer every birthday recorded in the Contacts section to the Events "
+                         "Birthday section. Change the import format in Setup ",
+                         [this] { transferBirthdays(); }),
+                  0, 0, 1, 2);
+    tg->addWidget(button("cmdUpper", "Upper", " Converts Feature Lists to Upper Case ", [this] { convertCase(true); }),
+                  1, 0);
+    tg->addWidget(button("cmdLower", "Lower", " Converts Feature Lists to Lower Case ", [this] { convertCase(false); }),
+                  1, 1);
+    tg->addWidget(button("cmdContactsAdmin", "Contacts Repair Utility",
+                         " This button will repair any contact record with problems ", [this] { repairContacts(); }),
+                  2, 0, 1, 2);
+    auto* duplicates = button("cmdRemoveDuplicates", "Remove Duplicate Outlook imported Contacts",
+                              " Click to Remove those contacts who have been duplicated as a result of importing from "
+                              "Outlook ",
+                              [this] { removeDuplicates(); });
+    duplicates->hide();
+    tg->addWidget(duplicates, 3, 0, 1, 2);
+    top->addWidget(tools);
+
+    auto* notes = new QLabel(QStringLiteral("Remember to backup your entire Zeltoplan folder which will include all "
+                                            "of your databases, pictures and settings. Use your CD or DVD burner to "
+                                            "do this. If you have a hard drive failure then you can easily just copy "
+                                            "and paste it all back...."),
+                             this);
+    notes->setWordWrap(true);
+    add(notes, "panInfo");
+    top->addWidget(notes);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(button("cmdAdmin", "Admin", "", [this] { openAccountsTables(); }));
+    row->addWidget(button("cmdHelp", "Help", "", [this] {
+        dialogs::message(QStringLiteral("Unable to display Help Contents. There is no Help associated with this "
+                                        "project."),
+                         dialogs::Icon::Information, windowTitle());
+    }));
+    top->addLayout(row);
+
+    LoadAdminSettings();
+}
+
+void frmAdmin::LoadAdminSettings()
+{
+    data::AppGlobals& g = data::appGlobals();
+    control<QPushButton>(QStringLiteral("cmdRemoveDuplicates"))->setVisible(g.UseOutlook);
+    const AdminSettings s = contacts::LoadAdminSettings(g.IniPath);
+    control<QLabel>(QStringLiteral("lblTune"))->setText(s.tuneDate);
+    g.BirthdayFormat = s.birthdayFormat;
+    control<QComboBox>(QStringLiteral("cboBirthdayformat"))->setCurrentText(s.birthdayFormat.toUpper());
+    g.ContactsUpperCase = s.upperCase;
+    control<QCheckBox>(QStringLiteral("chkUpper"))->setChecked(s.upperCase);
+    auto* category = control<QComboBox>(QStringLiteral("cboCategory"));
+    category->clear();
+    if (const auto categories = ContactCategoriesInUse(g.ContactsDBPath))
+        category->addItems(*categories);
+    category->setCurrentIndex(-1);
+}
+
+void frmAdmin::SaveAdminSettings()
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool upper = control<QCheckBox>(QStringLiteral("chkUpper"))->isChecked();
+    const QString format = control<QComboBox>(QStringLiteral("cboBirthdayformat"))->currentText();
+    (void)contacts::SaveAdminSettings(g.IniPath, upper, format);
+    g.ContactsUpperCase = upper;
+    g.BirthdayFormat = format;
+}
+
+void frmAdmin::done(int result)
+{
+    if (!m_saved)
+        SaveAdminSettings();
+    m_saved = true;
+    QDialog::done(result);
+}
+
+void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
+{
+    dao::Status status;
+    {
+        const BusyWindow busy(*this);
+        status = tool();
+    }
+    if (!status.ok())
+        dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+void frmAdmin::deleteCategory()
+{
+    const QString category = control<QComboBox>(QStringLiteral("cboCategory"))->currentText();
+    if (category.trimmed().isEmpty())
+        return;
+    if (!confirmed(QStringLiteral("Are you sure you want to DELETE the \r\n\r\n") + category +
+                       QStringLiteral(" Category\r\n\r\nand associated Contacts from your Contact Database?"),
+                   dialogs::Icon::Critical) ||
+        !confirmed(QStringLiteral("Are you positive?"), dialogs::Icon::Critical))
+        return;
+    runTool(QStringLiteral("The category delete"),
+            [&category] { return DeleteContactCategory(data::appGlobals().ContactsDBPath, category); });
+}
+
+void frmAdmin::convertCase(bool upper)
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.ContactsUpperCase = upper;
+    runTool(QStringLiteral("The name conversion"), [&g]() -> dao::Status {
+        // The conversion rewrites five books table by table: each is copied first.
+        for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
+            if (path.isEmpty())
+                continue;
+            if (dao::Status saved = BackUpBeside(path); !saved.ok())
+                return saved;
+        }
+        return common::ConvertNameCase();
+    });
+}
+
+void frmAdmin::transferBirthdays()
+{
+    if (!confirmed(QStringLiteral("This option will automatically transfer Birthdays from the contacts direct to the "
+                                  "Events Reminder section. \r\nWARNING - It will overwrite existing data !\r\nIt "
+                                  "will replace existing photos with those from the Contacts if the contact is the "
+                                  "main contact otherwise it will be left blank !\r\nProceed?"),
+                   dialogs::Icon::Question))
+        return;
+    SaveAdminSettings();
+    const data::AppGlobals& g = data::appGlobals();
+    const BirthdayNameOrder order = g.BirthdayFormat.trimmed() == QLatin1String(kFirstNamesFirst)
+                                        ? BirthdayNameOrder::FirstNamesFirst
+                                        : BirthdayNameOrder::LastNameFirst;
+    runTool(QStringLiteral("The birthday transfer"),
+            [&g, order] { return TransferBirthdays(g.ContactsDBPath, g.DataPath, order); });
+}
+
+void frmAdmin::repairContacts()
+{
+    if (!confirmed(QStringLiteral("This option will automatically repair any Contact records that may have been "
+                                  "incompleted or corrupted. Proceed?"),
+                   dialogs::Icon::Question))
+        return;
+    const data::AppGlobals& g = data::appGlobals();
+    runTool(QStringLiteral("The contact repair"),
+            [&g] { return RepairContacts(g.ContactsDBPath, g.ContactsUpperCase, g.DateDisplay); });
+}
+
+void frmAdmin::removeDuplicates()
+{
+    if (!confirmed(QStringLiteral("This option will automatically remove any duplicate entries created during an "
+                                  "Outlook Import. Proceed?"),
+                   dialogs::Icon::Question))
+        return;
+    runTool(QStringLiteral("The duplicate removal"),
+            [] { return RemoveDuplicateContacts(data::appGlobals().ContactsDBPath); });
+}
+
+void frmAdmin::createFromPictures()
+{
+    if (!confirmed(QStringLiteral("This option will automatically create new records for the selected Feature using "
+                                  "any unallocated pictures in the respective picture folder\r\nProceed?"),
+                   dialogs::Icon::Question))
+        return;
+    const std::optional<PictureFeature> feature =
+        pictureFeature(control<QComboBox>(QStringLiteral("cboFeature"))->currentText(), platform::appHome());
+    if (!feature)
+        return;
+    runTool(QStringLiteral("Creating records from pictures"), [&feature]() -> dao::Status {
+        const dao::Result<qint64> added = CreateRecordsFromPictures(*feature);
+        if (!added)
+            return added.error();
+        return {};
+    });
+}
+
+void frmAdmin::openAccountsTables()
+{
+    // The editor gives an empty chart its default accounts first.
+    common::RecordFormContext context;
+    context.parent = this;
+    accounts::ShowAccountsTableEditor(context);
+}
+
+} // namespace contacts

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The contact book's maintenance window: the settings of name case and birthday name order, deleting a
+// category with its contacts, the name-case conversion and the repair tools. Closing it stores the settings.
+//
+//   frmAdmin admin(mainWindow);
+//   admin.exec();
+namespace contacts {
+
+class frmAdmin : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAdmin(QWidget* parent = nullptr);
+
+    [[nodiscard]] QWidget* control(const QString& name) const { return m_controls.value(name); }
+    template <typename T> [[nodiscard]] T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(control(name));
+    }
+
+    void LoadAdminSettings();
+    void SaveAdminSettings();
+
+protected:
+    void done(int result) override;
+
+private:
+    void deleteCategory();
+    void convertCase(bool upper);
+    void transferBirthdays();
+    void repairContacts();
+    void removeDuplicates();
+    void createFromPictures();
+    void openAccountsTables();
+    // Runs a tool with the window disabled and the hourglass on; a failure is reported once.
+    void runTool(const QString& what, const std::function<dao::Status()>& tool);
+
+    QHash<QString, QWidget*> m_controls;
+    bool m_saved = false;
+};
+
+} // namespace contacts

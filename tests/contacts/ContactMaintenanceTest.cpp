@@ -1,0 +1,264 @@
+#include "contacts/ContactMaintenance.h"
+
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+using contacts::BirthdayNameOrder;
+
+// Records what a run shows of its progress.
+class Progress final : public common::BusyProgress
+{
+public:
+    void begin() override { log << "begin"; }
+    void percent(int done) override { log << QString::number(done); }
+    void end() override { log << "end"; }
+    QStringList log;
+};
+
+class ContactMaintenanceTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_contacts = homeFile("CONTACTS.MDB");
+        m_data = homeFile("ZELTO.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(m_contacts, data::DatabaseFile::Contacts));
+        ASSERT_TRUE(testdb::makeDatabase(m_data, data::DatabaseFile::Main));
+    }
+    qint64 contact(testdb::Row row) const
+    {
+        for (const char* flag : {"Private", "Invisible"}) {
+            const bool given = std::any_of(row.begin(), row.end(), [flag](const auto& f) { return f.first == flag; });
+            if (!given)
+                row.append(std::pair<QString, QVariant>(flag, QLatin1String(flag) == QLatin1String("Private")));
+        }
+        return testdb::insert(m_contacts, "Contacts", row);
+    }
+    QStringList birthdayEvents() const
+    {
+        QStringList out;
+        for (const QVariantMap& r : testdb::rows(
+                 m_data, "SELECT [EVENT],[ContactID],[FILENAME],[Card] FROM [EVENTS] WHERE [SUBJECT]='Birthday' "
+                         "ORDER BY [ID]"))
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(r["EVENT"].toString(), r["CONTACTID"].toString(), r["FILENAME"].toString(),
+                            r["CARD"].toBool() ? "card" : "");
+        return out;
+    }
+    QVariantMap row(qint64 id) const
+    {
+        return testdb::rows(m_contacts, "SELECT * FROM [Contacts] WHERE [ID]=?", {id}).value(0);
+    }
+
+    QString m_contacts;
+    QString m_data;
+};
+
+TEST_F(ContactMaintenanceTest, BirthdaysBecomeEventsReplacingThoseOfTheSameName)
+{
+    testdb::insert(m_data, "EVENTS", {{"SUBJECT", "Birthday"}, {"EVENT", "O'Brien, Tess"}});
+    testdb::insert(m_data, "EVENTS", {{"SUBJECT", "Birthday"}, {"EVENT", "Kit Adams"}});
+    testdb::insert(m_data, "EVENTS", {{"SUBJECT", "Holiday"}, {"EVENT", "Kit Adams"}});
+    testdb::insert(m_data, "EVENTS", {{"SUBJECT", "Birthday"}, {"EVENT", "' OR ''='"}});
+    const qint64 tess = contact({{"FirstName", "Tess"},
+                                 {"LastName", "O'BRIEN"},
+                                 {"FILENAME", "tess.jpg"},
+                                 {"Birthday", "01/02/1990"},
+                                 {"DOBOTHERNAME", "Tess"},
+                                 {"DOBSURNAME", "O'Brien"},
+                                 {"DOBCARD1", true},
+                                 {"DOB3", "03/04/2010"},
+                                 {"DOBOTHERNAME3", "Kit"},
+                                 {"DOBSURNAME3", "Adams"},
+                                 {"DOB4", "not a date"},
+                                 {"DOBOTHERNAME4", "Lou"},
+                                 {"DOBSURNAME4", "Adams"},
+                                 {"DOB6", "05/06/2011"}}); // a date without names
+    contact({{"Category", "example"}, {"Birthday", "01/01/2000"}, {"DOBOTHERNAME", "Sam"}, {"DOBSURNAME", "Demo"}});
+    contact({{"Invisible", true}, {"Birthday", "01/01/2000"}, {"DOBOTHERNAME", "Hid"}, {"DOBSURNAME", "Den"}});
+    const qint64 later = contact({{"FirstName", "Al"},
+                                  {"LastName", "BAKER"},
+                                  {"Birthday", "07/08/1980"},
+                                  {"DOBOTHERNAME", "KIT"},
+                                  {"DOBSURNAME", "ADAMS"}}); // the same person in other letters: the last survives
+    Progress progress;
+    ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, BirthdayNameOrder::LastNameFirst, &progress).ok());
+
+    EXPECT_EQ(birthdayEvents(),
+              QStringList({"' OR ''='|0||", QStringLiteral("O'Brien, Tess|%1|tess.jpg|card").arg(tess),
+                           QStringLiteral("ADAMS, KIT|%1||").arg(later)}))
+        << "a quote in a name deletes nothing extra; a slot without names deletes nothing";
+    EXPECT_EQ(testdb::rows(m_data, "SELECT * FROM [EVENTS] WHERE [SUBJECT]='Holiday'").size(), 1);
+    EXPECT_EQ(progress.log, QStringList({"begin", "33", "66", "100", "end"}));
+    EXPECT_TRUE(QFile::exists(homeFile("ZELTO.BAK"))) << "the diary is copied before it changes";
+
+    ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, BirthdayNameOrder::FirstNamesFirst).ok());
+    EXPECT_EQ(birthdayEvents(), QStringList({"' OR ''='|0||", QStringLiteral("Tess O'Brien|%1|tess.jpg|card").arg(tess),
+                                             QStringLiteral("KIT ADAMS|%1||").arg(later)}))
+        << "the other name order replaces the events of the first";
+}
+
+TEST_F(ContactMaintenanceTest, RepairRebuildsNamesAndClearsNoDateTexts)
+{
+    struct Case
+    {
+        bool upper;
+        bool isPrivate;
+        const char* company;
+        const char* last;
+        const char* first;
+        const char* middle;
+        const char* sort;
+        const char* full;
+        const char* lastAfter;
+    };
+    const Case cases[] = {
+        {true, true, "", "  o'hara ", "tess", "", "O`HARA, tess", "O'HARA, tess", "O'HARA"},
+        {false, true, "", "o'hara", "tess", "", "O`Hara, Tess", "O'Hara, Tess", "O'Hara"},
+        {true, true, "", "", "", "", "", " ", " "},
+        {true, true, "", "", "", "Jo", "", " Jo", " "},
+        {false, false, "harbour supplies", "", "Ann", "B", "Harbour Supplies", "Harbour Supplies", "Harbour Supplies"},
+        // In capitals a business keeps its first name after the company.
+        {true, false, "harbour supplies", "", "Ann", "", "HARBOUR SUPPLIES, Ann", "HARBOUR SUPPLIES, Ann",
+         "HARBOUR SUPPLIES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.upper).arg(c.isPrivate).arg(c.last).toStdString());
+        const qint64 id = contact({{"Private", c.isPrivate},
+                                   {"CompanyName", c.company},
+                                   {"LastName", c.last},
+                                   {"FirstName", c.first},
+                                   {"MiddleName", c.middle},
+                                   {"Category", " Mum's "},
+                                   {"Birthday", "01/01/4501"},
+                                   {"DOB2", "01/01/1900"},
+                                   {"DOB3", "1 Jan 4501"}});
+        ASSERT_TRUE(contacts::RepairContacts(m_contacts, c.upper, "dd/mm/yyyy").ok());
+        const QVariantMap r = row(id);
+        EXPECT_EQ(r["SORTNAME"].toString(), QString::fromUtf8(c.sort));
+        EXPECT_EQ(r["FILEAS"].toString(), QString::fromUtf8(c.sort));
+        EXPECT_EQ(r["FULLNAME"].toString(), QString::fromUtf8(c.full));
+        EXPECT_EQ(r["LASTNAME"].toString(), QString::fromUtf8(c.lastAfter));
+        EXPECT_EQ(r["CATEGORY"].toString(), "Mum`s");
+        EXPECT_EQ(r["BIRTHDAY"].toString(), "");
+        EXPECT_EQ(r["DOB2"].toString(), "");
+        EXPECT_EQ(r["DOB3"].toString(), "1 Jan 4501") << "another format is no no-date text";
+    }
+    const qint64 id = contact({{"Birthday", "01/01/4501"}});
+    ASSERT_TRUE(contacts::RepairContacts(m_contacts, true, "d mmm yyyy").ok());
+    EXPECT_EQ(row(id)["BIRTHDAY"].toString(), "01/01/4501") << "a display with month names leaves it";
+    EXPECT_TRUE(QFile::exists(homeFile("CONTACTS.BAK")));
+}
+
+TEST_F(ContactMaintenanceTest, DuplicatesMergeIntoTheLinkedRowWithoutLosingAnything)
+{
+    const auto linked = [this](const char* sort, testdb::Row more = {}) {
+        more.append(std::pair<QString, QVariant>("SORTNAME", sort));
+        more.append(std::pair<QString, QVariant>("ENTRYID", "E1"));
+        more.append(std::pair<QString, QVariant>("LASTMODIFICATIONTIME", "2024-01-01"));
+        return contact(more);
+    };
+    const qint64 kept =
+        linked("ADAMS, Bo", {{"NOTES", "from Outlook"}, {"Category", "Work"}, {"ANNIVERSARYDATE2", "01/01/2001"}});
+    const qint64 old = contact({{"SORTNAME", "adams, bo"},
+                                {"NOTES", "from the book"},
+                                {"Category", ""},
+                                {"DOBSURNAME", "Adams"},
+                                {"ANNIVERSARYDATE2", "no date"},
+                                {"ANNIVERSARYDATE3", "02/02/2002"},
+                                {"DOB7", "03/03/2003"},
+                                {"HomeTelephoneNumber", "555"}});
+    const qint64 third = contact({{"SORTNAME", "ADAMS, Bo"}}); // a second duplicate waits for the next run
+    testdb::insert(m_contacts, "ContactData", {{"ID", old}, {"USERNAME", "adams, bo"}});
+    const qint64 twinA = linked("TWIN \"Q\"");
+    const qint64 twinB = linked("TWIN \"Q\"");
+    const qint64 alone = linked("ZED", {{"NOTES", "n"}});
+
+    Progress progress;
+    ASSERT_TRUE(contacts::RemoveDuplicateContacts(m_contacts, &progress).ok());
+
+    QList<qint64> left;
+    for (const QVariantMap& r : testdb::rows(m_contacts, "SELECT [ID] FROM [Contacts] ORDER BY [ID]"))
+        left << r["ID"].toLongLong();
+    EXPECT_EQ(left, QList<qint64>({kept, third, twinA, alone}));
+    EXPECT_NE(twinB, twinA);
+    const QVariantMap r = row(kept);
+    EXPECT_EQ(r["NOTES"].toString(), "from Outlook\r\nfrom the book");
+    EXPECT_EQ(r["CATEGORY"].toString(), "Work") << "an empty value takes nothing";
+    EXPECT_EQ(r["DOBSURNAME"].toString(), "Adams");
+    EXPECT_EQ(r["ANNIVERSARYDATE2"].toString(), "01/01/2001") << "no date replaces a date";
+    EXPECT_EQ(r["ANNIVERSARYDATE3"].toString(), "02/02/2002");
+    EXPECT_EQ(r["DOB7"].toString(), "03/03/2003");
+    EXPECT_EQ(r["HOMETELEPHONENUMBER"].toString(), "555");
+    EXPECT_EQ(r["SORTNAME"].toString(), "ADAMS, Bo");
+    const QList<QVariantMap> sets = testdb::rows(m_contacts, "SELECT [ID] FROM [ContactData]");
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0]["ID"].toLongLong(), kept) << "the picture sets move to the kept row";
+    EXPECT_EQ(progress.log.first(), "begin");
+    EXPECT_EQ(progress.log.last(), "end");
+    EXPECT_EQ(progress.log.size(), 6); // four linked rows
+
+    ASSERT_TRUE(contacts::RemoveDuplicateContacts(m_contacts).ok());
+    EXPECT_EQ(testdb::rows(m_contacts, "SELECT [ID] FROM [Contacts]").size(), 3) << "the next run takes the third";
+}
+
+TEST_F(ContactMaintenanceTest, CategoryDeleteTakesExactlyThatCategoryWithItsPictureSets)
+{
+    const qint64 quoted = contact({{"Category", "Mum's Club"}});
+    const qint64 other = contact({{"Category", "Mum"}});
+    contact({{"Category", ""}});
+    testdb::insert(m_contacts, "ContactData", {{"ID", quoted}});
+    testdb::insert(m_contacts, "ContactData", {{"ID", other}});
+    const auto categories = contacts::ContactCategoriesInUse(m_contacts);
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(QSet<QString>(categories->begin(), categories->end()), QSet<QString>({"Mum's Club", "Mum"}));
+
+    ASSERT_TRUE(contacts::DeleteContactCategory(m_contacts, "Mum's Club").ok());
+    const QList<QVariantMap> left = testdb::rows(m_contacts, "SELECT [ID] FROM [Contacts] ORDER BY [ID]");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0]["ID"].toLongLong(), other);
+    const QList<QVariantMap> sets = testdb::rows(m_contacts, "SELECT [ID] FROM [ContactData]");
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0]["ID"].toLongLong(), other);
+    EXPECT_TRUE(contacts::DeleteContactCategory(m_contacts, "Mum's Club").ok()) << "a second time deletes nothing";
+    EXPECT_EQ(testdb::rows(m_contacts, "SELECT [ID] FROM [Contacts]").size(), 2);
+}
+
+TEST_F(ContactMaintenanceTest, AdminSettingsDefaultsAndStoredForms)
+{
+    const QString ini = homeFile("zeltoreminder.ini");
+    contacts::AdminSettings s = contacts::LoadAdminSettings(ini);
+    EXPECT_TRUE(s.upperCase) << "a missing key counts as on";
+    EXPECT_EQ(s.birthdayFormat, "FIRSTNAME/S LASTNAME");
+    EXPECT_TRUE(s.phoneConversion);
+    ASSERT_TRUE(contacts::SaveAdminSettings(ini, false, "  LASTNAME, FIRSTNAME/S "));
+    writeHomeFile("zeltoreminder.ini",
+                  readHomeFile("zeltoreminder.ini") + "PhoneContactsDone=false\r\nAutoDatabaseTuneDate=01/02/2003\r\n");
+    s = contacts::LoadAdminSettings(ini);
+    EXPECT_FALSE(s.upperCase);
+    EXPECT_EQ(s.birthdayFormat, "LASTNAME, FIRSTNAME/S");
+    EXPECT_FALSE(s.phoneConversion) << "\"false\" hides the conversion";
+    EXPECT_EQ(s.tuneDate, "01/02/2003");
+}
+
+TEST_F(ContactMaintenanceTest, AFailedRunIsReportedAndEndsItsProgress)
+{
+    contact({{"LastName", "adams"}, {"Birthday", "01/01/2000"}, {"DOBOTHERNAME", "Bo"}, {"DOBSURNAME", "Adams"}});
+    // A contacts file stands where the diary should be: it has no EVENTS table.
+    const QString wrong = homeFile("OTHER.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(wrong, data::DatabaseFile::Contacts));
+    Progress progress;
+    EXPECT_FALSE(contacts::TransferBirthdays(m_contacts, wrong, BirthdayNameOrder::LastNameFirst, &progress).ok());
+    EXPECT_EQ(progress.log, QStringList({"begin", "end"}));
+    EXPECT_FALSE(contacts::RepairContacts(homeFile("MISSING.MDB"), true, "dd/mm/yyyy").ok());
+    EXPECT_FALSE(contacts::RemoveDuplicateContacts(homeFile("MISSING.MDB")).ok());
+}
+
+} // namespace

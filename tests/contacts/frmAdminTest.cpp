@@ -1,0 +1,106 @@
+#include "contacts/frmAdmin.h"
+
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class frmAdminTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        m_path = homeFile("CONTACTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(m_path, data::DatabaseFile::Contacts));
+        data::AppGlobals& g = data::appGlobals();
+        g.ContactsDBPath = m_path;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.ContactsUpperCase = false;
+        g.UseOutlook = false;
+    }
+    int contacts() const { return testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(); }
+
+    QString m_path;
+};
+
+TEST_F(frmAdminTest, CategoryDeleteAsksTwiceAndNoAtEitherKeepsEverything)
+{
+    testdb::insert(m_path, "Contacts", {{"SORTNAME", "A"}, {"Category", "Mum's"}});
+    testdb::insert(m_path, "Contacts", {{"SORTNAME", "B"}, {"Category", "Work"}});
+    contacts::frmAdmin admin;
+    auto* category = admin.control<QComboBox>("cboCategory");
+    ASSERT_EQ(category->count(), 2);
+    auto* remove = admin.control<QPushButton>("cmdDeleteCategory");
+    EXPECT_FALSE(remove->isEnabled());
+    category->setCurrentIndex(category->findText("Mum's"));
+    Q_EMIT category->activated(category->currentIndex());
+    ASSERT_TRUE(remove->isEnabled());
+
+    for (const auto& answers :
+         {std::vector{dialogs::Answer::No}, std::vector{dialogs::Answer::Yes, dialogs::Answer::No}}) {
+        testsupport::ScriptedAnswers script;
+        for (dialogs::Answer a : answers)
+            script.answer(a);
+        remove->click();
+        EXPECT_EQ(contacts(), 2);
+    }
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+    remove->click();
+    EXPECT_TRUE(script.lastMessage().startsWith("Are you positive?"));
+    EXPECT_EQ(contacts(), 1);
+}
+
+TEST_F(frmAdminTest, SettingsLoadWithDefaultsAndAreStoredOnClose)
+{
+    data::appGlobals().UseOutlook = true;
+    {
+        contacts::frmAdmin admin;
+        EXPECT_TRUE(admin.control<QCheckBox>("chkUpper")->isChecked()) << "a missing key counts as ticked";
+        EXPECT_TRUE(data::appGlobals().ContactsUpperCase);
+        EXPECT_FALSE(admin.control("cmdRemoveDuplicates")->isHidden()) << "shown when Outlook is the mail client";
+        admin.control<QCheckBox>("chkUpper")->click();
+        EXPECT_FALSE(data::appGlobals().ContactsUpperCase);
+        admin.control<QComboBox>("cboBirthdayformat")->setCurrentText("LASTNAME, FIRSTNAME/S");
+        admin.reject();
+    }
+    const QByteArray ini = readHomeFile("zeltoreminder.ini");
+    EXPECT_TRUE(ini.contains("ContactsUpperCase=FALSE"));
+    EXPECT_TRUE(ini.contains("BirthdayFormat=LASTNAME, FIRSTNAME/S"));
+    data::appGlobals().UseOutlook = false;
+    contacts::frmAdmin again;
+    EXPECT_FALSE(again.control<QCheckBox>("chkUpper")->isChecked());
+    EXPECT_TRUE(again.control("cmdRemoveDuplicates")->isHidden());
+}
+
+TEST_F(frmAdminTest, UpperCopiesTheBooksFirstThenConvertsTheNames)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
+                                                             {data::DatabaseFile::Movies, &g.MovieDBPath},
+                                                             {data::DatabaseFile::Books, &g.BooksDBPath},
+                                                             {data::DatabaseFile::Music, &g.MusicDBPath}};
+    int n = 0;
+    for (const auto& [file, path] : books) {
+        *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
+        ASSERT_TRUE(testdb::makeDatabase(*path, file));
+    }
+    testdb::insert(m_path, "Contacts", {{"LastName", "adams"}, {"FirstName", "bo"}, {"Private", true}});
+    contacts::frmAdmin admin;
+    admin.control<QPushButton>("cmdUpper")->click();
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [SORTNAME] FROM [Contacts]").value(0)["SORTNAME"].toString(), "ADAMS, Bo");
+    for (const char* copy : {"CONTACTS.BAK", "BOOK1.BAK", "BOOK4.BAK"})
+        EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(copy)))) << copy;
+    EXPECT_TRUE(admin.isEnabled()) << "the window is usable again";
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "contacts/frmLabels.h"
+
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/TempHome.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class frmLabelsTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        const QString path = homeFile("CONTACTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Contacts));
+        data::appGlobals().ContactsDBPath = path;
+        testdb::insert(path, "Contacts", {{"SORTNAME", "ADAMS"}, {"Category", "Work"}});
+        testdb::insert(path, "Contacts",
+                       {{"SORTNAME", "BAKER"}, {"Category", "Family"}, {"MailingAddressCity", "Port"}});
+    }
+};
+
+TEST_F(frmLabelsTest, CategoriesFilterTheListAndTheStartBoxStaysOnTheSheet)
+{
+    contacts::frmLabels labels;
+    EXPECT_EQ(labels.categories()->currentText(), "All");
+    ASSERT_EQ(labels.list()->topLevelItemCount(), 2);
+    EXPECT_EQ(labels.list()->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(labels.list()->topLevelItem(1)->checkState(0), Qt::Checked);
+    labels.categories()->setCurrentText("Family");
+    ASSERT_EQ(labels.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(labels.list()->topLevelItem(0)->text(2), "Port");
+
+    QLineEdit* start = labels.startBox();
+    start->clear();
+    QTest::keyClicks(start, "2x0");
+    EXPECT_EQ(start->text(), "14") << "letters are refused and 20 becomes 14";
+    labels.findChild<QPushButton*>("lblNum(7)")->click();
+    EXPECT_EQ(start->text(), "7");
+}
+
+} // namespace
