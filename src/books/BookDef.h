@@ -35,6 +35,7 @@ enum class ControlKind : std::uint8_t {
     Navigator, // the record navigator bar
     Picture,   // the record's picture, clicked to choose one
     Grid,      // a detail grid of rows tied to the record by its ID
+    Holder,    // an empty place the book's own window fills with a control of its own
 };
 
 // What a box does with typed keys.
@@ -84,6 +85,7 @@ struct ListDef
     QString field;
     bool skipEmpty = false;   // leaves out empty values
     QStringList fixedFirst{}; // offered before the stored values, even when stored too
+    bool ordered = false;     // the stored values in the field's order
 };
 
 // Controls shown only while a check box is ticked.
@@ -174,6 +176,8 @@ struct BookDef
     // the hint text) and the title box.
     QStringList newRowBlankFields;
     QString newRowFocus;
+    // New and Delete refill the tree in the first grouping; a book whose tree follows only its buttons says no.
+    bool rebuildTreeOnEdit = true;
     QSize designClient; // twips
 
     QList<ControlDef> controls;

@@ -13,6 +13,8 @@ dao::Result<QStringList> listItems(const QString& databasePath, const BookDef& d
     QString sql = QStringLiteral("select Distinct([%1]) from [%2]").arg(list.field, def.table);
     if (list.skipEmpty)
         sql += QStringLiteral(" WHERE [%1]<>''").arg(list.field);
+    if (list.ordered)
+        sql += QStringLiteral(" ORDER BY [%1]").arg(list.field);
     auto rs = database->openRecordset(sql, dao::RecordsetType::Snapshot);
     if (!rs)
         return rs.error();

@@ -247,6 +247,9 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
     case ControlKind::Grid:
         w = new common::DataGrid(parent);
         break;
+    case ControlKind::Holder:
+        w = new QWidget(parent);
+        break;
     }
     w->setObjectName(c.name);
     if (!c.toolTip.isEmpty())
@@ -431,6 +434,7 @@ void RecordBookForm::AddNewRecord()
         title->setFocus();
     m_newRecordAdded = true;
     AllowInput();
+    newRecordShown();
 }
 
 bool RecordBookForm::Save()
@@ -442,7 +446,7 @@ bool RecordBookForm::Save()
         if (!m_data.updateRecord().ok())
             return false;
     }
-    if (m_newRecordAdded) {
+    if (m_newRecordAdded && m_def.rebuildTreeOnEdit) {
         fillTree(1, QStringLiteral("TITLE"));
         selectCurrentNode();
     }
@@ -467,7 +471,8 @@ void RecordBookForm::Delete()
             reportRefused(deleted.error());
     }
     AllowInput();
-    fillTree(1, QStringLiteral("TITLE"));
+    if (m_def.rebuildTreeOnEdit)
+        fillTree(1, QStringLiteral("TITLE"));
     selectCurrentNode();
 }
 

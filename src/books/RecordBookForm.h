@@ -59,7 +59,7 @@ public:
     // ---- What the opener calls ----
     // Adds a row with the book's defaults, stores it at once and shows it with the focus in the title.
     void AddNewRecord();
-    // Save and Delete only while the book has rows.
+    // Save and Delete only while the book has rows; a book may enable more.
     virtual void AllowInput();
     // Shows the row with this ID; false when the book has none.
     bool findRecord(qint64 id);
@@ -99,6 +99,9 @@ protected:
     virtual void beforeSave() {}
     // Values of a new row beyond the book's blank fields and user name.
     virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
+    // A book's steps after New has added and shown a row.
+    virtual void newRecordShown() {}
+    [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
     // The web button: the program's web site, unless the book opens its own.
     virtual void openWebSite();
     // A book's own steps after the window has moved to another row (or to none).
