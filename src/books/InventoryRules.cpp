@@ -27,6 +27,11 @@ std::optional<QDate> warrantyExpiry(QDate purchased, const QString& periodText)
     return expiry;
 }
 
+QString moneyText(const QString& text, const QString& numberFormat)
+{
+    return vb::Format(vb::Val(text), numberFormat);
+}
+
 QString warrantyEventText(const QString& item, const QString& make, const QString& model)
 {
     return item + QLatin1Char(' ') + make + QLatin1Char(' ') + model;

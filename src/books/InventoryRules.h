@@ -14,6 +14,9 @@ namespace books {
 // (the expiry box is then left as it is).
 [[nodiscard]] std::optional<QDate> warrantyExpiry(QDate purchased, const QString& periodText);
 
+// An amount box's text in the money format: the leading number of the text, 0 when it has none.
+[[nodiscard]] QString moneyText(const QString& text, const QString& numberFormat);
+
 // The event text of an asset: item, make and model with one blank between each, blanks kept for empty parts.
 [[nodiscard]] QString warrantyEventText(const QString& item, const QString& make, const QString& model);
 
