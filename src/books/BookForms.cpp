@@ -1,8 +1,10 @@
 #include "books/BookForms.h"
 
+#include "books/frmBackup.h"
 #include "books/frmBooks.h"
 #include "books/frmGarden.h"
 #include "books/frmHowTo.h"
+#include "books/frmInventory.h"
 #include "books/frmNotes.h"
 #include "books/frmPasswords.h"
 #include "books/frmVehicle.h"
@@ -34,6 +36,8 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("Y"), openBook<frmHowTo>);
     forms.registerForm(QStringLiteral("Z"), openBook<frmGarden>);
     forms.registerForm(QStringLiteral("MV"), openBook<frmVehicle>);
+    forms.registerForm(QStringLiteral("I"), openBook<frmInventory>);
+    forms.registerForm(QStringLiteral("F"), openBackup);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)
