@@ -5,6 +5,7 @@
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -100,6 +101,31 @@ void frmInventory::done(int result)
 {
     FormatCurrencyValues();
     RecordBookForm::done(result);
+}
+
+void frmInventory::resizeEvent(QResizeEvent* event)
+{
+    RecordBookForm::resizeEvent(event);
+    fitCaptions();
+}
+
+void frmInventory::fitCaptions()
+{
+    for (const ControlDef& c : def().controls) {
+        auto* label = control<QLabel>(c.name);
+        if (c.kind != ControlKind::Label || !c.field.isEmpty() || c.panel.isEmpty() || !label)
+            continue;
+        const QRect room = platform::twipsToPixels(rects().get(c.name).rounded(), screen());
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = label->font();
+        for (int i = 0; i < 4 && label->sizeHint().width() > room.right() + 1; ++i) {
+            font.setPointSizeF(font.pointSizeF() * 0.93);
+            label->setFont(font);
+        }
+        const int width = std::min(label->sizeHint().width(), room.right() + 1);
+        label->setGeometry(room.right() + 1 - width, room.top(), width,
+                           std::max(room.height(), label->sizeHint().height()));
+    }
 }
 
 void frmInventory::FormatCurrencyValues()

@@ -34,11 +34,15 @@ protected:
     // An amount still being typed is put into the money format before the row is written on leaving.
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
     void rowShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     [[nodiscard]] QLineEdit* line(const QString& name) const;
+    // The captions on the pages end where their design places end, just left of their boxes, in a smaller font
+    // where the desktop's font is wider than the room.
+    void fitCaptions();
 
     QString m_shownPeriod; // the period the last shown row put into its box
 };
