@@ -1,6 +1,7 @@
 #include "books/frmBackup.h"
 
 #include "books/BookForms.h"
+#include "books/CaptionFit.h"
 #include "books/ColourRamp.h"
 #include "books/FolderList.h"
 #include "common/BackupDue.h"
@@ -328,6 +329,12 @@ void frmBackup::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     paintColourRamp(painter, rect(), [](int i) { return QColor(i, 255, 200); });
     RecordBookForm::paintEvent(event);
+}
+
+void frmBackup::resizeEvent(QResizeEvent* event)
+{
+    RecordBookForm::resizeEvent(event);
+    fitCaptions(*this, [](const ControlDef& c) { return c.name.startsWith(QLatin1String("Label1")); });
 }
 
 void frmBackup::mouseDoubleClickEvent(QMouseEvent* event)

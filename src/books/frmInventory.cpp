@@ -1,11 +1,11 @@
 #include "books/frmInventory.h"
 
+#include "books/CaptionFit.h"
 #include "books/InventoryRules.h"
 #include "common/DisplayDate.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
-#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -111,21 +111,7 @@ void frmInventory::resizeEvent(QResizeEvent* event)
 
 void frmInventory::fitCaptions()
 {
-    for (const ControlDef& c : def().controls) {
-        auto* label = control<QLabel>(c.name);
-        if (c.kind != ControlKind::Label || !c.field.isEmpty() || c.panel.isEmpty() || !label)
-            continue;
-        const QRect room = platform::twipsToPixels(rects().get(c.name).rounded(), screen());
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont font = label->font();
-        for (int i = 0; i < 4 && label->sizeHint().width() > room.right() + 1; ++i) {
-            font.setPointSizeF(font.pointSizeF() * 0.93);
-            label->setFont(font);
-        }
-        const int width = std::min(label->sizeHint().width(), room.right() + 1);
-        label->setGeometry(room.right() + 1 - width, room.top(), width,
-                           std::max(room.height(), label->sizeHint().height()));
-    }
+    books::fitCaptions(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
 }
 
 void frmInventory::FormatCurrencyValues()

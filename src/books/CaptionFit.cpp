@@ -1,0 +1,30 @@
+#include "books/CaptionFit.h"
+
+#include "books/RecordBookForm.h"
+#include "platform/Twips.h"
+
+#include <QLabel>
+#include <algorithm>
+
+namespace books {
+
+void fitCaptions(RecordBookForm& form, const std::function<bool(const ControlDef&)>& chosen)
+{
+    for (const ControlDef& c : form.def().controls) {
+        auto* label = form.control<QLabel>(c.name);
+        if (c.kind != ControlKind::Label || !c.field.isEmpty() || !label || !chosen(c))
+            continue;
+        const QRect room = platform::twipsToPixels(form.rects().get(c.name).rounded(), form.screen());
+        const int right = room.right() + 1;
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont font = label->font();
+        for (int i = 0; i < 4 && label->sizeHint().width() > right; ++i) {
+            font.setPointSizeF(font.pointSizeF() * 0.93);
+            label->setFont(font);
+        }
+        const int width = std::min(label->sizeHint().width(), right);
+        label->setGeometry(right - width, room.top(), width, std::max(room.height(), label->sizeHint().height()));
+    }
+}
+
+} // namespace books
