@@ -39,7 +39,7 @@ LayoutRects backupDesignRects()
         {"panPath(1)", 90, 1590, 6915, 285},
         {"cboSoftware", 90, 1860, 6915, 315},
         {"dtaBackupData", 0, 4325, 3975, 315},
-        {"txtFileDate", 1590, 570, 1065, 285},
+        {"txtFileDate", 1590, 570, 1275, 285}, // as wide as the backup date: the display format is wider here
         {"txtBackupDate", 1590, 900, 1275, 285},
         {"cmdBackupDate", 2880, 930, 330, 270},
         {"cboDays", 2130, 1230, 795, 315},

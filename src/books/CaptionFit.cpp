@@ -15,15 +15,13 @@ void fitCaptions(RecordBookForm& form, const std::function<bool(const ControlDef
         if (c.kind != ControlKind::Label || !c.field.isEmpty() || !label || !chosen(c))
             continue;
         const QRect room = platform::twipsToPixels(form.rects().get(c.name).rounded(), form.screen());
-        const int right = room.right() + 1;
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont font = label->font();
-        for (int i = 0; i < 4 && label->sizeHint().width() > right; ++i) {
+        for (int i = 0; i < 4 && label->sizeHint().width() > room.width(); ++i) {
             font.setPointSizeF(font.pointSizeF() * 0.93);
             label->setFont(font);
         }
-        const int width = std::min(label->sizeHint().width(), right);
-        label->setGeometry(right - width, room.top(), width, std::max(room.height(), label->sizeHint().height()));
+        label->setGeometry(room.left(), room.top(), room.width(), std::max(room.height(), label->sizeHint().height()));
     }
 }
 
