@@ -6,6 +6,7 @@
 #include "SchemaFile.h"
 #include "books/frmBackup.h"
 #include "books/frmInventory.h"
+#include "common/RecordTree.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
 
@@ -70,6 +71,18 @@ void BM_InventoryTreeRefresh10000(benchmark::State& state)
         form.RefreshTree();
 }
 BENCHMARK(BM_InventoryTreeRefresh10000)->Unit(benchmark::kMillisecond);
+
+// The rows of that tree alone, without the widget: how much of the refresh is the read.
+void BM_InventoryTreeRows10000(benchmark::State& state)
+{
+    household();
+    const common::RecordTreeRequest request{data::appGlobals().DataPath, QStringLiteral("INVENTORY"),
+                                            QStringLiteral("ITEM"),      common::treeGroupingFromNumber(1),
+                                            QStringLiteral("I"),         false};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(common::BuildRecordTree(request));
+}
+BENCHMARK(BM_InventoryTreeRows10000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenInventoryWindow10000(benchmark::State& state)
 {
