@@ -4,6 +4,7 @@
 #include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -236,6 +237,21 @@ TEST_F(InventoryFormTest, TransferAddsOneWarrantyEventPerItemAndRefusesWhatItCan
     form.control<QPushButton>("cmdTransfer")->click();
     EXPECT_TRUE(script.lastMessage().contains("250"));
     EXPECT_EQ(warrantyEvents().size(), 2);
+}
+
+TEST_F(InventoryFormTest, ViewWritesTheShownAssetAsTheProfilePage)
+{
+    const qint64 id = asset({{"ITEM", "Men's watch"}, {"MAKE", "Tik & Co"}, {"NOTES", "Gift\r\nKeep the box"}});
+    frmInventory form;
+    ASSERT_TRUE(form.findRecord(id));
+    testsupport::LaunchRecorder browser;
+    ASSERT_TRUE(form.ViewPage());
+    ASSERT_EQ(browser.opened(), QStringList({homeFile("PROFILE.HTML")}));
+    const QByteArray page = readHomeFile("PROFILE.HTML");
+    EXPECT_TRUE(page.contains("\r\nMen&#39;s watch\r\n"));
+    EXPECT_TRUE(page.contains("<span style='font-style: normal'>Tik &amp; Co </span>"));
+    EXPECT_TRUE(
+        page.contains("normal'>Gift</address> <address>\r\n<span style='font-style: normal'>Keep the box</address>"));
 }
 
 TEST_F(InventoryFormTest, RegisteredOpenerStandsOnTheAssetOrAddsOne)
