@@ -616,12 +616,17 @@ void RecordBookForm::GetFilePath()
     request.kind = m_def.pictureKind;
     request.path = path->text().trimmed();
     request.autoSearch = !request.path.isEmpty();
-    if (const auto* title = control<QLineEdit>(kTitle))
-        request.info = title->text();
+    request.info = pictureInfo();
     const common::FilePickerResult result = common::ShowFilePicker(request, this);
     path->setText(result.path);
     g.FilePickerPath = result.path;
     ShowPic();
+}
+
+QString RecordBookForm::pictureInfo() const
+{
+    const auto* title = control<QLineEdit>(kTitle);
+    return title ? title->text() : QString();
 }
 
 void RecordBookForm::ShowPic()

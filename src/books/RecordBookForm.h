@@ -102,6 +102,8 @@ protected:
     // A book's steps after New has added and shown a row.
     virtual void newRecordShown() {}
     [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
+    // The line the picture picker shows about the record: its title, unless the book shows other boxes.
+    [[nodiscard]] virtual QString pictureInfo() const;
     // The web button: the program's web site, unless the book opens its own.
     virtual void openWebSite();
     // A book's own steps after the window has moved to another row (or to none).

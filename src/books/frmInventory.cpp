@@ -73,6 +73,13 @@ QLineEdit* frmInventory::line(const QString& name) const
     return control<QLineEdit>(name);
 }
 
+QString frmInventory::pictureInfo() const
+{
+    const QLineEdit* make = line(QStringLiteral("txtMake"));
+    const QLineEdit* model = line(QStringLiteral("txtModel"));
+    return (make ? make->text() : QString()) + QLatin1Char(' ') + (model ? model->text() : QString());
+}
+
 void frmInventory::rowShown()
 {
     FormatCurrencyValues();

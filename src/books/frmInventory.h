@@ -36,6 +36,8 @@ protected:
     void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
     void rowShown() override;
+    // Make and model, one blank between.
+    [[nodiscard]] QString pictureInfo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
