@@ -100,7 +100,7 @@ frmBackup::frmBackup(QWidget* parent)
     }
     // The engine showed the first row before this window's date format and steps were in place.
     binder().show();
-    rowShown();
+    afterReposition();
     AllowInput();
 }
 
@@ -134,7 +134,7 @@ void frmBackup::AllowInput()
     }
 }
 
-void frmBackup::rowShown()
+void frmBackup::afterReposition()
 {
     auto* last = control<QLabel>(QStringLiteral("lblLastBackupDate"));
     if (last && line(kBackupDate))

@@ -53,7 +53,7 @@ public:
 
 protected:
     void beforeSave() override;
-    void rowShown() override;
+    void afterReposition() override;
     void newRecordShown() override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -65,7 +65,7 @@ frmInventory::frmInventory(QWidget* parent) : RecordBookForm(inventoryBook(), pa
         caption->move(6, 2);
     }
     // The engine showed the first row before this window's own steps were in place.
-    rowShown();
+    afterReposition();
 }
 
 QLineEdit* frmInventory::line(const QString& name) const
@@ -80,7 +80,7 @@ QString frmInventory::pictureInfo() const
     return (make ? make->text() : QString()) + QLatin1Char(' ') + (model ? model->text() : QString());
 }
 
-void frmInventory::rowShown()
+void frmInventory::afterReposition()
 {
     FormatCurrencyValues();
     // Showing a row with another period is a change of the period: the rule runs on the shown row's dates.

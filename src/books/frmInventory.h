@@ -35,7 +35,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
-    void rowShown() override;
+    void afterReposition() override;
     // Make and model, one blank between.
     [[nodiscard]] QString pictureInfo() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
