@@ -23,6 +23,11 @@ QString bookKey(const QString& sortName)
 
 } // namespace
 
+dao::Result<QStringList> contactFieldNames(dao::Database& db)
+{
+    return db.fieldNames(QStringLiteral("Contacts"));
+}
+
 QString contactsFileVersion()
 {
     return QString::number(common::kProgramMajorVersion + common::kProgramRevision);

@@ -32,6 +32,9 @@ struct ContactsFile
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
 
+// The field names of the Contacts table in their order, as the window's GetFieldNames lists them.
+[[nodiscard]] dao::Result<QStringList> contactFieldNames(dao::Database& db);
+
 // The program's version as the file carries it: major version plus revision.
 [[nodiscard]] QString contactsFileVersion();
 

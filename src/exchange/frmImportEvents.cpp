@@ -10,6 +10,7 @@
 #include "common/frmInformation.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
+#include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecordRoutines.h"
@@ -384,6 +385,17 @@ void frmImportEvents::FillDataList()
     if (m_importFileCorrupt)
         lblInfo->setText(kCorrupted);
     lvExport->setVisible(true);
+}
+
+QStringList frmImportEvents::GetFieldNames(const QString& categoryName) const
+{
+    if (categoryName != category::kContacts)
+        return {};
+    auto opened = common::db::open(data::appGlobals().ContactsDBPath);
+    if (!opened)
+        return {};
+    auto names = contactFieldNames(*opened);
+    return names ? *names : QStringList();
 }
 
 void frmImportEvents::SetAllChecks(bool value)

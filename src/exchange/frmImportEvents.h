@@ -67,6 +67,8 @@ public:
     void ExportData();
     void GetSubjects(bool importOnly);
     void FillDataList();
+    // The field names of the Contacts table for the category "Contacts" (exactly); none for any other.
+    [[nodiscard]] QStringList GetFieldNames(const QString& category) const;
     // Sets every check mark of the preview.
     void SetAllChecks(bool value);
     // A cell of the preview: row from 1, column 1 the second column.

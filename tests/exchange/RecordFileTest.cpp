@@ -307,4 +307,41 @@ TEST_F(RecordFileTest, CollectionsRoundTripWithEmptyPlacesAndHeldTitles)
     EXPECT_TRUE(readCollectionFile(Collection::Music, "x").rows.isEmpty());
 }
 
+TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)
+{
+    dao::Database movies = database(data::DatabaseFile::Movies, QStringLiteral("MOVIES.MDB"));
+    testdb::insert(m_paths.value(QStringLiteral("MOVIES.MDB")), QStringLiteral("MOVIES"),
+                   {{"TITLE", "Up"}, {"STARS", "Ed"}, {"FILENAME", "/pics/up.jpg"}, {"COMMENTS", "Kids' film"}});
+    auto movieCells = collectionRows(movies, Collection::Movies);
+    ASSERT_TRUE(movieCells.ok());
+    ASSERT_EQ(movieCells->size(), 1);
+    const CollectionFile movieFile = writeCollectionFile(Collection::Movies, {CheckedRow{movieCells->at(0), true}});
+    ASSERT_EQ(movieFile.bytes.size(), 3675);
+    const CollectionListing movieList = readCollectionFile(Collection::Movies, movieFile.bytes);
+    ASSERT_EQ(movieList.rows.size(), 1);
+    EXPECT_EQ(movieList.rows.at(0).cells, (QStringList{"Up", "Ed", "", "", "", "/pics/up.jpg", "Kids' film"}));
+    dao::Database otherMovies = database(data::DatabaseFile::Movies, QStringLiteral("OTHERM.MDB"));
+    testdb::insert(m_paths.value(QStringLiteral("OTHERM.MDB")), QStringLiteral("MOVIES"),
+                   {{"TITLE", "Up"}, {"STARS", "Someone else"}});
+    // The same title with other stars is another film.
+    EXPECT_EQ(importCollection(otherMovies, Collection::Movies, {CheckedRow{movieList.rows.at(0).cells, true}}).added,
+              1);
+
+    dao::Database music = database(data::DatabaseFile::Music, QStringLiteral("MUSIC.MDB"));
+    testdb::insert(m_paths.value(QStringLiteral("MUSIC.MDB")), QStringLiteral("MUSIC"),
+                   {{"TITLE", "Rock'n Roll"}, {"ARTIST", "Band"}, {"TYPE", "CD"}, {"COMMENTS", "It's loud"}});
+    auto musicCells = collectionRows(music, Collection::Music);
+    ASSERT_TRUE(musicCells.ok());
+    const CollectionFile musicFile = writeCollectionFile(Collection::Music, {CheckedRow{musicCells->at(0), true}});
+    ASSERT_EQ(musicFile.bytes.size(), 1420);
+    const CollectionListing musicList = readCollectionFile(Collection::Music, musicFile.bytes);
+    ASSERT_EQ(musicList.rows.size(), 1);
+    // The music import preview turns every apostrophe into a backquote, the comment's too.
+    EXPECT_EQ(musicList.rows.at(0).cells, (QStringList{"Rock`n Roll", "Band", "", "CD", "", "It`s loud"}));
+    dao::Database otherMusic = database(data::DatabaseFile::Music, QStringLiteral("OTHERX.MDB"));
+    const QList<CheckedRow> incoming{CheckedRow{musicList.rows.at(0).cells, true}};
+    EXPECT_EQ(importCollection(otherMusic, Collection::Music, incoming).added, 1);
+    EXPECT_EQ(importCollection(otherMusic, Collection::Music, incoming).added, 0);
+}
+
 } // namespace

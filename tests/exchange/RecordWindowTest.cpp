@@ -101,6 +101,16 @@ TEST_F(RecordWindowTest, ContactsGoToASecondHomeWithOneLeftOut)
         EXPECT_EQ(row.value("NEWIMPORT").toInt(), 1);
 }
 
+TEST_F(RecordWindowTest, FieldNamesAreTheContactsTablesForContactsOnly)
+{
+    const auto w = open(home());
+    const QStringList names = w->GetFieldNames(QStringLiteral("Contacts"));
+    ASSERT_EQ(names.size(), 191);
+    EXPECT_EQ(names.constFirst(), "ID");
+    EXPECT_EQ(names.constLast(), "Active");
+    EXPECT_TRUE(w->GetFieldNames(QStringLiteral("contacts")).isEmpty());
+}
+
 TEST_F(RecordWindowTest, ACorruptedBooksFileCannotBeImportedAndAMissingOneSaysSo)
 {
     const auto w = open(home());
