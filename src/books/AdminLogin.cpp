@@ -1,5 +1,7 @@
 #include "books/AdminLogin.h"
 
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
 #include "platform/dao/DaoTypes.h"
 
 #include <QElapsedTimer>
@@ -56,7 +58,8 @@ common::PasswordHashCost& adminHashCost()
     return cost;
 }
 
-LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed, RetryDelay& delay)
+LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed, RetryDelay& delay,
+                                  const ProtectedFiles& files)
 {
     if (const int wait = delay.secondsToWait(); wait > 0)
         return {LoginOutcome::Wait, wait};
@@ -68,11 +71,27 @@ LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed,
         return {LoginOutcome::Refused};
     }
     delay.accepted();
+    // Only a stored hash keys the files: a text that merely shares an old program's weak check value must not.
+    if (common::IsAdminPasswordHashed(dataPath).valueOr(false)) {
+        const QString key = common::adminFileKey(typed);
+        for (const QString& path : files.paths) {
+            const dao::Status keyed = common::RekeyProtectedFile(path, {files.settingKey}, key, files.hook);
+            if (!keyed)
+                qWarning("A protected file was not keyed by the admin password: error %d", keyed.number());
+        }
+        data::appGlobals().DatabasePassword = key;
+    }
     return {LoginOutcome::Granted};
 }
 
+ProtectedFiles programProtectedFiles()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    return {{g.DataPDBPath, g.DataJDBPath}, data::databasePasswordSetting(g.IniPath)};
+}
+
 ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& change, RetryDelay& delay,
-                                 common::PasswordHashCost cost)
+                                 common::PasswordHashCost cost, const ProtectedFiles& files)
 {
     if (const int wait = delay.secondsToWait(); wait > 0)
         return {ChangeOutcome::Wait, wait};
@@ -96,11 +115,24 @@ ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& 
         return {ChangeOutcome::HintTooLong};
     if (change.newPassword.trimmed() != change.confirmation.trimmed())
         return {ChangeOutcome::Mismatch};
+    const dao::Result<bool> hashed = common::IsAdminPasswordHashed(dataPath);
+    if (!hashed)
+        return {hashed.number() == dao::Err::NoCurrentRecord ? ChangeOutcome::NoSetupRow : ChangeOutcome::Failed};
+    QStringList oldKeys;
+    if (*hashed)
+        oldKeys << common::adminFileKey(change.oldPassword);
+    oldKeys << files.settingKey;
+    const QString newKey = common::adminFileKey(change.newPassword);
+    for (const QString& path : files.paths) {
+        if (const dao::Status keyed = common::RekeyProtectedFile(path, oldKeys, newKey, files.hook); !keyed)
+            return {ChangeOutcome::FilesNotRekeyed, 0, keyed.error().description};
+    }
     const dao::Status written = common::SetAdminPassword(dataPath, change.newPassword, hint, cost);
     if (written.number() == dao::Err::NoCurrentRecord)
         return {ChangeOutcome::NoSetupRow};
     if (!written)
         return {ChangeOutcome::Failed};
+    data::appGlobals().DatabasePassword = newKey;
     return {ChangeOutcome::Updated};
 }
 
@@ -140,6 +172,13 @@ ChangeMessage changeMessage(const ChangeResult& result)
         return {QStringLiteral("Old Password does not exist! Please check your password and user name and try "
                                "again."),
                 QStringLiteral("Error In Old Password or User Name"), true, ChangeField::Old};
+    case ChangeOutcome::FilesNotRekeyed:
+        return {QStringLiteral("The admin password was not changed: the password and journal files could not be "
+                               "locked with it.\n") +
+                    result.detail + QStringLiteral("\nMake the same change again once the cause is mended."),
+                {},
+                true,
+                ChangeField::None};
     case ChangeOutcome::Failed:
         break;
     }

@@ -3,6 +3,7 @@
 #include "common/AdminPassword.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -33,6 +34,16 @@ RetryDelay& adminRetryDelay();
 // The cost of the hash the change dialog stores; tests set the minimum.
 common::PasswordHashCost& adminHashCost();
 
+// The files keyed by the admin password while one is set, and the key they have without one.
+struct ProtectedFiles
+{
+    QStringList paths;
+    QString settingKey;
+    common::RekeyHook hook{}; // tests stop the re-encryption here
+};
+// The program's: DATAP.MDB and DATAJ.MDB and the DatabasePassword setting's key.
+[[nodiscard]] ProtectedFiles programProtectedFiles();
+
 enum class LoginOutcome { Granted, Refused, Wait, Failed };
 
 struct LoginResult
@@ -41,8 +52,11 @@ struct LoginResult
     int waitSeconds = 0;
 };
 
-// The prompt's check of the typed text, as typed (nothing trimmed).
-[[nodiscard]] LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed, RetryDelay& delay);
+// The prompt's check of the typed text, as typed (nothing trimmed). An accepted admin password becomes the key of
+// the protected files for this process (the program's DatabasePassword); files still under the setting's key are
+// keyed by it on the way.
+[[nodiscard]] LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed, RetryDelay& delay,
+                                                const ProtectedFiles& files = programProtectedFiles());
 
 struct PasswordChange
 {
@@ -62,6 +76,7 @@ enum class ChangeOutcome {
     HintTooLong,
     Mismatch,
     NoSetupRow,
+    FilesNotRekeyed,
     Failed
 };
 
@@ -72,6 +87,7 @@ struct ChangeResult
 {
     ChangeOutcome outcome = ChangeOutcome::Failed;
     int waitSeconds = 0;
+    QString detail{}; // why the files could not be keyed anew
 };
 
 // The longest hint the Setup row keeps.
@@ -79,8 +95,11 @@ constexpr int kMaxHintLength = 70;
 
 // The change dialog's OK: the old password is checked whenever one is set, then the boxes in the dialog's
 // order; the new password is stored as typed, the hint trimmed. Nothing is written unless every check passes.
+// The protected files are keyed by the new password first, one atomic replace each, and only then is its hash
+// stored: a change stopped half way is finished by making it again with the same two passwords.
 [[nodiscard]] ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& change, RetryDelay& delay,
-                                               common::PasswordHashCost cost = common::PasswordHashCost::interactive());
+                                               common::PasswordHashCost cost = common::PasswordHashCost::interactive(),
+                                               const ProtectedFiles& files = programProtectedFiles());
 
 // What the dialog tells the user for an outcome, and where the focus goes.
 struct ChangeMessage

@@ -161,6 +161,20 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    // The first password locks the vault and the journal with it; nobody can open them without it.
+    if (!common::IsAdminPasswordSet(dataPath()).valueOr(true)) {
+        auto* warning = new QLabel(
+            QStringLiteral("Keep this password safe: a forgotten admin password cannot be recovered, and the "
+                           "password vault and the journal, which it locks, would be lost with it. Your hint is "
+                           "the way back."),
+            this);
+        warning->setObjectName(QStringLiteral("lblWarning"));
+        warning->setWordWrap(true);
+        QFont bold = warning->font();
+        bold.setBold(true);
+        warning->setFont(bold);
+        layout->addWidget(warning);
+    }
     layout->addLayout(grid);
     layout->addLayout(buttons);
     setTabOrder(m_old, m_new);

@@ -3,9 +3,15 @@
 #include "common/DbValues.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
 #include <sodium.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -167,6 +173,19 @@ dao::Result<bool> IsAdminPasswordSet(const QString& dataPath)
     return !state->hash.isEmpty() || state->legacyValue != 0;
 }
 
+dao::Result<bool> IsAdminPasswordHashed(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    const dao::Result<SetupState> state = readSetup(*opened);
+    if (!state)
+        return state.error();
+    if (!state->hasRow)
+        return db::error(dao::Err::NoCurrentRecord, kSource, QStringLiteral("There is no Setup row."));
+    return !state->hash.isEmpty();
+}
+
 dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword, const QString& hint,
                              PasswordHashCost cost)
 {
@@ -207,6 +226,81 @@ dao::Result<QString> GetPasswordHint(const QString& dataPath)
 dao::Result<QString> GetPasswordHint()
 {
     return GetPasswordHint(data::appGlobals().DataPath);
+}
+
+QString adminFileKey(const QString& adminPassword)
+{
+    return adminPassword.toUpper();
+}
+
+namespace {
+
+// The content read under an old key, wiped when it is no longer needed.
+class PlainImage
+{
+public:
+    explicit PlainImage(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    ~PlainImage() { sodium_memzero(m_bytes.data(), static_cast<std::size_t>(m_bytes.size())); }
+    PlainImage(const PlainImage&) = delete;
+    PlainImage& operator=(const PlainImage&) = delete;
+    [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, const QString& newKey,
+                               const RekeyHook& hook)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    const dao::securefile::WriteLock lock(path, 10000);
+    if (!lock.isHeld())
+        return db::error(dao::Err::FileLocked, kSource, QStringLiteral("The file is in use: ") + path);
+    dao::securefile::ReadResult read = dao::securefile::read(path, newKey);
+    if (read.error == 0)
+        return {}; // done already, by a change that stopped before its end
+    read = {};
+    for (const QString& key : oldKeys) {
+        read = dao::securefile::read(path, key);
+        if (read.error != dao::Err::BadPassword)
+            break;
+    }
+    if (read.error != 0)
+        return db::error(read.error, kSource,
+                         read.error == dao::Err::BadPassword ? QStringLiteral("No key in force opens the file: ") + path
+                                                             : QStringLiteral("The file could not be read: ") + path);
+    const PlainImage plain(std::move(read.plain));
+    if (hook)
+        hook(RekeyStep::Read);
+    // A new file takes a new salt; the old one stays whole until the rename.
+    const QString next = path + QStringLiteral(".rekey");
+    QFile::remove(next);
+    if (const int error = dao::securefile::write(next, newKey, plain.bytes()); error != 0) {
+        QFile::remove(next);
+        return db::error(error, kSource, QStringLiteral("The file could not be written anew: ") + path);
+    }
+    if (hook)
+        hook(RekeyStep::NewWritten);
+    if (std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(next);
+        return db::error(dao::Err::Generic, kSource, QStringLiteral("The file could not be replaced: ") + path);
+    }
+    syncFolderOf(path);
+    if (hook)
+        hook(RekeyStep::Replaced);
+    return {};
 }
 
 } // namespace common

@@ -3,7 +3,9 @@
 #include "platform/dao/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
+#include <functional>
 
 // The admin password that guards the password vault and the journal. ZELTO.MDB's Setup row keeps a salted,
 // slow hash of it (AdminPasswordHash; empty when none is set) and the user's hint; the password itself is
@@ -39,6 +41,8 @@ struct PasswordHashCost
 
 // Whether an admin password is set.
 [[nodiscard]] dao::Result<bool> IsAdminPasswordSet(const QString& dataPath);
+// Whether one is set with its hash (not only an old program's check value); 3021 when there is no Setup row.
+[[nodiscard]] dao::Result<bool> IsAdminPasswordHashed(const QString& dataPath);
 
 // Stores the new password's hash and the hint in the Setup row; an empty password clears the admin password.
 // The caller has checked the old password first. 3021 when there is no Setup row.
@@ -50,5 +54,23 @@ struct PasswordHashCost
 // no Setup row.
 [[nodiscard]] dao::Result<QString> GetPasswordHint(const QString& dataPath);
 [[nodiscard]] dao::Result<QString> GetPasswordHint();
+
+// ---- The two protected files keyed by the admin password ----
+// While an admin password is set, DATAP.MDB and DATAJ.MDB are encrypted under a key derived from it, so the key no
+// longer lies beside the data in the settings; without one they keep the DatabasePassword setting's key.
+
+// The text the protected files are keyed by for this admin password: the password in capitals, as it is accepted.
+[[nodiscard]] QString adminFileKey(const QString& adminPassword);
+
+// The steps of one file's re-encryption, for tests that stop the process at each of them.
+enum class RekeyStep { Read, NewWritten, Replaced };
+using RekeyHook = std::function<void(RekeyStep)>;
+
+// Re-encrypts one protected file under `newKey` with a new salt: its content is read with the first of `oldKeys`
+// that opens it, written whole to a new file beside it and renamed over it, so the file on disk is at every moment
+// either the old one or the new one. A file already under `newKey` or missing is left as it is. 3031 when no key
+// opens it.
+[[nodiscard]] dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, const QString& newKey,
+                                             const RekeyHook& hook = {});
 
 } // namespace common

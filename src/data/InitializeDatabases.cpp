@@ -87,6 +87,10 @@ using Created = QSet<DatabaseFile>;
         if (created.contains(entry.file))
             continue;
         const QString& path = globals.databasePath(entry.file);
+        // A protected file locked by the admin password stays untouched until the password unlocks it.
+        if (const DatabaseFileSpec spec = databaseFileSpec(entry.file, globals.DatabasePassword);
+            spec.isProtected() && GetProtectedDatabaseVersion(path, spec.connect).number() == dao::Err::BadPassword)
+            continue;
         const RebuildResult result = toolkit.createDatabase(entry.file, path);
         if (result == RebuildResult::CloseProgram)
             return false;

@@ -466,3 +466,35 @@ TEST_F(InitializeDatabasesTest, BuiltFilesMatchTheGoldenListing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InitializeDatabasesTest, ProtectedFilesLockedByTheAdminPasswordAreLeftUntouchedByTheRebuild)
+{
+    startOnce();
+    QMap<DatabaseFile, QByteArray> locked;
+    for (const DatabaseFile file : {DatabaseFile::Passwords, DatabaseFile::Journal}) {
+        dao::securefile::ReadResult read = dao::securefile::read(pathOf(file), globals.DatabasePassword);
+        ASSERT_EQ(read.error, 0);
+        QFile::remove(pathOf(file));
+        ASSERT_EQ(dao::securefile::write(pathOf(file), QStringLiteral("ADMIN KEY"), read.plain), 0);
+        QFile f(pathOf(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        locked.insert(file, f.readAll());
+    }
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 289).ok());
+    testsupport::ScriptedAnswers quiet; // no message expected
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_FALSE(outcome.closeProgram);
+    EXPECT_TRUE(outcome.failures.isEmpty());
+    EXPECT_EQ(recorder->calls.filter("create ").size(), 11) << recorder->calls.join(", ").toStdString();
+    for (auto it = locked.cbegin(); it != locked.cend(); ++it) {
+        QFile f(pathOf(it.key()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), it.value()) << nameOf(it.key()).toStdString();
+    }
+}
+
+} // namespace
