@@ -65,12 +65,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    [[nodiscard]] int toPixels(int twips) const;
+    [[nodiscard]] int toTwips(int pixels) const;
 
 private:
     [[nodiscard]] QFont currentFont() const;
     [[nodiscard]] double dpi() const;
-    [[nodiscard]] int toPixels(int twips) const;
-    [[nodiscard]] int toTwips(int pixels) const;
     [[nodiscard]] QImage newBuffer(QSize pixels) const;
     void drawBackground(QImage& image) const;
     void drawLine(const QString& line);

@@ -1,10 +1,14 @@
 #include "mainwindow/DetailsPanel.h"
 
+#include "common/PictureDisplay.h"
+#include "data/Globals.h"
+#include "mainwindow/DetailsText.h"
 #include "mainwindow/FactTexts.h"
 #include "platform/Twips.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -119,20 +123,31 @@ void DetailsPanel::showHoverHint(const HoverHint& hint)
 void DetailsPanel::LoadDetailsPicture(const QString& file)
 {
     m_picImage->clear();
-    m_picImage->hide();
-    m_pictureFile = file;
+    data::appGlobals().FilePickerPath = file;
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    const QPixmap picture(file);
+    ShowPicture(file);
+    m_picImage->move(m_picImage->x(), 0);
+    m_pictureFile = file;
+}
+
+void DetailsPanel::ShowPicture(const QString& file)
+{
+    const QString trimmed = file.trimmed();
+    data::appGlobals().FilePickerPath = file;
+    m_picImage->hide();
+    const QSize shown = detailsPictureSize(common::pictureSizeTwips(trimmed, *this), toTwips(height()));
+    if (shown.isEmpty())
+        return;
+    QImageReader reader(trimmed);
+    reader.setAutoTransform(true);
+    // Decoded straight to the shown size, so a large photograph is never held in full.
+    reader.setScaledSize(QSize(toPixels(shown.width()), toPixels(shown.height())));
+    const QImage picture = reader.read();
     if (picture.isNull())
         return;
-    // Fitted into the panel's height at its right-hand side, never enlarged.
-    const QSize box(width() / 3, height());
-    const QPixmap shown = picture.width() > box.width() || picture.height() > box.height()
-                              ? picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                              : picture;
-    m_picImage->setPixmap(shown);
-    m_picImage->setGeometry(width() - shown.width(), 0, shown.width(), shown.height());
+    m_picImage->setPixmap(QPixmap::fromImage(picture));
+    m_picImage->setGeometry(width() - picture.width(), m_picImage->y(), picture.width(), picture.height());
     m_picImage->show();
 }
 

@@ -43,8 +43,11 @@ public:
     void ShowCalendarInfo();
     // The hint of a tool button: heading in bold blue, text in black.
     void showHoverHint(const mainwindow::HoverHint& hint);
-    // Shows the picture file in picImage when it exists; remembers the name either way.
+    // Clears picImage and, when the file exists, shows it at the panel's top right and remembers it as
+    // DetailsPictureFile (also when it turns out to be no picture). FilePickerPath takes the name either way.
     void LoadDetailsPicture(const QString& file);
+    // Loads the file (its name trimmed), cut to the panel's height plus 60 twips, into picImage at the right edge.
+    void ShowPicture(const QString& file);
 
     // Draws the month of MiniCalendarDate from the left offset, over what is shown.
     mainwindow::MiniCalendarMonth DrawMiniCalendar(int left);

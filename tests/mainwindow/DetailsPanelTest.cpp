@@ -1,8 +1,10 @@
 #include "mainwindow/DetailsPanel.h"
 
+#include "data/Globals.h"
 #include "platform/Twips.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -28,9 +30,9 @@ protected:
         panel->show();
     }
 
-    void addPicture(const QString& name) const
+    void addPicture(const QString& name, QSize size = {40, 30}) const
     {
-        QImage picture(40, 30, QImage::Format_RGB32);
+        QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         ASSERT_TRUE(picture.save(homeFile(name)));
     }
@@ -72,6 +74,43 @@ TEST_F(DetailsPanelTest, FactPanelIsNotRedrawnWhileItsPictureIsOnShow)
     panel->Print("marker");
     panel->ShowKangarooPanel();
     EXPECT_FALSE(panel->printedText().endsWith("marker"));
+}
+
+TEST_F(DetailsPanelTest, RecordPicturesSitTopRightCutToThePanelHeightPlus60)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const int limit = platform::twipsToPixels(1740 + 60);
+    addPicture("wide.png", {limit * 2, limit});
+    panel->LoadDetailsPicture(homeFile("wide.png"));
+    QLabel* image = panel->picImage();
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_NEAR(image->width(), limit, 1);
+    EXPECT_NEAR(image->height(), limit / 2, 1);
+    EXPECT_EQ(image->geometry().topRight(), QPoint(panel->width() - 1, 0));
+    EXPECT_EQ(panel->DetailsPictureFile(), homeFile("wide.png"));
+    EXPECT_EQ(g.FilePickerPath, homeFile("wide.png"));
+
+    // A small picture keeps its own size.
+    addPicture("small.png");
+    panel->LoadDetailsPicture(homeFile("small.png"));
+    EXPECT_EQ(image->size(), QSize(40, 30));
+
+    // Missing, empty or blank-padded names clear the picture and keep the last file; the picker path follows.
+    for (const QString& name : {homeFile("none.png"), QString(), homeFile("small.png") + "  "}) {
+        panel->LoadDetailsPicture(name);
+        EXPECT_TRUE(image->pixmap().isNull()) << qPrintable(name);
+        EXPECT_EQ(panel->DetailsPictureFile(), homeFile("small.png")) << qPrintable(name);
+        EXPECT_EQ(g.FilePickerPath, name);
+    }
+
+    // A file that is no picture shows nothing but counts as the file on show.
+    QFile text(homeFile("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    panel->LoadDetailsPicture(homeFile("notes.png"));
+    EXPECT_FALSE(image->isVisible());
+    EXPECT_EQ(panel->DetailsPictureFile(), homeFile("notes.png"));
 }
 
 TEST_F(DetailsPanelTest, ClicksPageTheCalendarAndAlwaysShowTheCalendarHint)
