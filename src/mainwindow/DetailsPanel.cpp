@@ -63,6 +63,64 @@ void DetailsPanel::ShowDefaultDetails()
     m_pictureFile.clear();
 }
 
+void DetailsPanel::showCard(const DetailsCard& card, bool maximised, bool howTo)
+{
+    CurrentY = 30;
+    CurrentX = 50;
+    if (!card.found)
+        return;
+    for (const CardLine& line : card.lines) {
+        CurrentX = 50;
+        if (line.wrapped) {
+            if (!line.label.isEmpty()) {
+                setForeColor(kRed);
+                Print(line.label);
+            }
+            setForeColor(kBlack);
+            printWrapped(line.value, maximised, howTo);
+            continue;
+        }
+        setForeColor(kRed);
+        Print(line.label, false);
+        CurrentX = card.valueColumn;
+        setForeColor(kBlack);
+        Print(line.value);
+    }
+}
+
+void DetailsPanel::printWrapped(const QString& text, bool maximised, bool howTo)
+{
+    for (const QString& piece : wrapDetailsText(text, maximised, howTo)) {
+        CurrentX = 50;
+        CurrentY -= 10;
+        Print(piece);
+    }
+}
+
+void DetailsPanel::showNoRecordView(const QString& heading, const QString& hint)
+{
+    ShowDefaultDetails();
+    CurrentY = 30;
+    CurrentX = 50;
+    setForeColor(kBlue);
+    setFontBold(true);
+    Print(heading);
+    setFontBold(false);
+    setForeColor(kBlack);
+    CurrentX = 0;
+    Print(hint);
+}
+
+void DetailsPanel::printEventsFooter()
+{
+    if (CurrentY >= scaleHeight() - 500)
+        return;
+    setForeColor(kBlue);
+    CurrentY = scaleHeight() - 500;
+    Print(QStringLiteral(" Click the DATE Heading to display"));
+    Print(QStringLiteral(" the Events in either Day or Date Order"));
+}
+
 void DetailsPanel::ShowKoalaPanel()
 {
     showFactPanel(QStringLiteral("Koala.jpg"), QStringLiteral("KOALA BEARS - (Phascolarctos cinereus)"),

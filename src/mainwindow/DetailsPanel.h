@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/DetailsCanvas.h"
+#include "mainwindow/DiaryCards.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/MiniCalendar.h"
 
@@ -48,6 +49,16 @@ public:
     void LoadDetailsPicture(const QString& file);
     // Loads the file (its name trimmed), cut to the panel's height plus 60 twips, into picImage at the right edge.
     void ShowPicture(const QString& file);
+
+    // A record's card from CurrentY 30 on: each label in red at X 50, its value in black at the card's value
+    // column; a wrapped value on the lines below its label. Nothing for a card that is not found.
+    void showCard(const mainwindow::DetailsCard& card, bool maximised, bool howTo);
+    // Prints the text's lines from the current position down, 10 twips closer than the line height.
+    void printWrapped(const QString& text, bool maximised, bool howTo);
+    // The default text, then the book's heading in bold blue at the top and its hint in black below it.
+    void showNoRecordView(const QString& heading, const QString& hint);
+    // The events footer in blue near the bottom, when there is room for it.
+    void printEventsFooter();
 
     // Draws the month of MiniCalendarDate from the left offset, over what is shown.
     mainwindow::MiniCalendarMonth DrawMiniCalendar(int left);

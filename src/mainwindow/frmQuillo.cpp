@@ -175,6 +175,8 @@ void frmQuillo::connectGrids()
         m_timer2->start();
     });
     connect(m_grids, &DueGrids::eventsFocusLeft, this, &frmQuillo::ShowDefaultDetails);
+    connect(m_grids, &DueGrids::rowPointed, this,
+            [this](mainwindow::DueGrid which, int x, int y) { SetToolTip(m_grids->grid(which), x, y, 0); });
     connectSubjectGrid();
 }
 
@@ -183,6 +185,8 @@ void frmQuillo::connectSubjectGrid()
     // Queued: the grid finishes its double click or key before the modal form opens and the grid is read again.
     connect(m_subjects, &SubjectGrid::editRequested, this, &frmQuillo::ShowEdit, Qt::QueuedConnection);
     connect(m_subjects, &SubjectGrid::messagesChanged, this, &frmQuillo::CheckForMessages);
+    connect(m_subjects, &SubjectGrid::detailsRowChanged, this,
+            [this](int row) { SetToolTip(m_subjects->grid(), 0, 0, row + 1); });
     connect(m_subjects, &SubjectGrid::deleteFailed, this,
             [](const QString& message) { dialogs::message(message, dialogs::Icon::Exclamation); });
     connect(m_subjects, &SubjectGrid::datePickerRequested, this, [this](const QString& cellText) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace common {
+class DataGrid;
 class BusyProgress;
 class ClickablePanel;
 } // namespace common
@@ -98,6 +99,11 @@ public:
     void DefaultMenu();
     // The subject list of the events grid.
     void GetSubjectList();
+    // Draws the details card of the grid's row `row` (1 for the first; 0 or less: the row under yTwips) and
+    // sets the grid's tool tip. A file that cannot be read gives the book's no-record view.
+    void SetToolTip(common::DataGrid& grid, int xTwips, int yTwips, int row);
+    // The row whose card was drawn last (1 for the first, 0 none).
+    int DetailsRow = 0;
 
     // ---- The diary editor ----
     // The editor on the grid's current row, or on a new row when the grid has none; the grid is read again after.
