@@ -289,6 +289,10 @@ private:
     // Reads the record-book grid again from its BookQuery and stands on CurrentRecordID.
     void reloadSubjects();
     void connectSubjectGrid();
+    // The search box: typing searches from the first row, the arrow button and the Right key find the next match.
+    void wireSearch();
+    void SearchGrid(common::DataGrid& grid);
+    [[nodiscard]] common::DataGrid& searchedGrid() const;
 
     MainWindowServices m_services;
     data::AppGlobals& m_globals;
@@ -329,6 +333,9 @@ private:
     common::ClickablePanel* m_panNew = nullptr;
     QFrame* m_panSearch = nullptr;
     QLineEdit* m_txtSearch = nullptr;
+    QToolButton* m_cmdNext = nullptr;
+    // Where the next find-next starts looking (0 for the first row).
+    int SearchStartRow = 0;
 
     mainwindow::GridSettingsState m_look;
     mainwindow::GridLayouts m_layouts;

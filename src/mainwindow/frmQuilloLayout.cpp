@@ -269,6 +269,12 @@ void frmQuillo::buildGridPanels()
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
     m_txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
     row->addWidget(m_txtSearch, 1);
+    m_cmdNext = new QToolButton(m_panSearch);
+    m_cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    m_cmdNext->setText(QString(QChar(0x25B6)));
+    m_cmdNext->setToolTip(QStringLiteral(" Find Next "));
+    row->addWidget(m_cmdNext);
+    wireSearch();
     m_panSearch->resize(platform::twipsToPixels(QSize(kSearchWidth, kSearchHeight), screen()));
     m_panSearch->hide();
 }

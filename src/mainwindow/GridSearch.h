@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+// The search box of the main window over the grid on show: which row's text is searched and where the next
+// match lies.
+namespace mainwindow {
+
+// Whether a row's text matches what was typed: a one-character text (blanks trimmed) is a prefix test, a longer
+// one a contains test with the wildcards "?", "#", "*" and "[...]", case ignored both ways. No value for a text
+// that is no valid pattern (an unclosed "[").
+[[nodiscard]] std::optional<bool> gridSearchMatches(const QString& rowText, const QString& typed);
+
+struct GridSearchResult
+{
+    std::optional<int> found; // the index of the match
+    int nextStart = 0;        // where the next find-next starts
+    bool failed = false;      // the text is no pattern: nothing marked, the start kept
+};
+
+// The first row from `start` on whose text matches; `rowText` gives the text of a row index.
+[[nodiscard]] GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
+                                              const std::function<QString(int row)>& rowText);
+
+} // namespace mainwindow

@@ -1,0 +1,120 @@
+#include "common/DataGrid.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/GridSearch.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmQuillo.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+// The keys of the search box: an apostrophe is typed as a backquote, Enter opens the found record, the Down
+// arrow goes to the record-book grid and the Right arrow finds the next match.
+class SearchKeys : public QObject
+{
+public:
+    SearchKeys(QObject* parent, std::function<void()> enter, std::function<void()> down, std::function<void()> right)
+        : QObject(parent), m_enter(std::move(enter)), m_down(std::move(down)), m_right(std::move(right))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            if (key->text() == u"'" && box) {
+                box->insert(QStringLiteral("`"));
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                m_enter();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down)
+                m_down();
+            else if (key == Qt::Key_Right)
+                m_right();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_enter;
+    std::function<void()> m_down;
+    std::function<void()> m_right;
+};
+
+// The text a row is searched by in the view of `code`.
+QString searchRowText(const common::RecordsetModel& model, const QString& code, int row)
+{
+    const auto cell = [&](int column) { return model.index(row, column).data(Qt::DisplayRole).toString(); };
+    if (code == u"A" || code == u"E")
+        return cell(4);
+    if (code == u"P") {
+        QString joined;
+        for (int column = 1; column <= 6; ++column)
+            joined += cell(column);
+        return joined;
+    }
+    if (code == u"R")
+        return cell(3);
+    return cell(1);
+}
+
+} // namespace
+
+void frmQuillo::wireSearch()
+{
+    m_txtSearch->installEventFilter(new SearchKeys(
+        m_txtSearch, [this] { panEditS_Click(); },
+        [this] {
+            if (m_subjects && m_subjects->grid().isVisible())
+                m_subjects->grid().view().setFocus();
+        },
+        [this] { SearchGrid(searchedGrid()); }));
+    connect(m_txtSearch, &QLineEdit::textChanged, this, [this] {
+        SearchStartRow = 0;
+        SearchGrid(searchedGrid());
+    });
+    connect(m_cmdNext, &QToolButton::clicked, this, [this] { SearchGrid(searchedGrid()); });
+}
+
+common::DataGrid& frmQuillo::searchedGrid() const
+{
+    if (m_globals.SectionCode == u"A")
+        return *m_grids->APPOINTMENTSGRID();
+    if (m_globals.SectionCode == u"E")
+        return *m_grids->EVENTSGRID();
+    return m_subjects->grid();
+}
+
+void frmQuillo::SearchGrid(common::DataGrid& grid)
+{
+    const QString typed = m_txtSearch->text();
+    if (typed.trimmed().isEmpty())
+        return;
+    const common::RecordsetModel& model = grid.model();
+    // The add row at the end holds no record.
+    const int rows = model.recordCount();
+    const QString code = m_globals.SectionCode;
+    const mainwindow::GridSearchResult result = mainwindow::searchGridRows(
+        rows, SearchStartRow, typed, [&](int row) { return searchRowText(model, code, row); });
+    if (result.failed)
+        return;
+    SearchStartRow = result.nextStart;
+    if (!result.found) {
+        if (rows > 0)
+            grid.setCurrentCell(0, qMax(grid.currentColumn(), 0));
+        return;
+    }
+    grid.setCurrentCell(*result.found, qMax(grid.currentColumn(), 0));
+    grid.view().scrollTo(model.index(*result.found, 0), QAbstractItemView::PositionAtTop);
+}

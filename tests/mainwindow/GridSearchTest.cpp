@@ -1,0 +1,120 @@
+#include "mainwindow/GridSearch.h"
+
+#include "MainDbFixture.h"
+#include "common/DataGrid.h"
+#include "common/FormRegistry.h"
+#include "mainwindow/DueGrids.h"
+#include "mainwindow/frmQuillo.h"
+#include "support/LaunchRecorder.h"
+
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using mainwindow::gridSearchMatches;
+using mainwindow::searchGridRows;
+
+namespace {
+
+TEST(GridSearch, MatchRules)
+{
+    struct Case
+    {
+        const char* row;
+        const char* typed;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {"Moby Dick", "m", true},     // one character: a prefix test, any case
+        {"Emma", "m", false},         // ... not a contains test
+        {"Emma", " m ", false},       // blanks around one character still make it one character
+        {"Moby Dick", " M", true},    //
+        {"Emma", "mm", true},         // longer: contains, any case
+        {"The Smiths", "sm", true},   //
+        {"Xa", "a?", false},          // "?" needs a character after the A
+        {"Xab", "a?", true},          //
+        {"Room 101", "m #", true},    // "#" a digit
+        {"Room A", "m #", false},     //
+        {"cat", "[!x]a", true},       // a list, negated
+        {"xa", "[!x]a", false},       //
+        {"abc", "[ab", std::nullopt}, // an unclosed list is no pattern
+        {"", "m", false},             //
+        {"anything", "  ", false},    //
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gridSearchMatches(c.row, c.typed), c.expected) << c.row << " / " << c.typed;
+}
+
+TEST(GridSearch, FindNextStepsThroughTheMatchesThenStartsAgain)
+{
+    const QStringList rows = {"Emma", "Smith", "Jones", "Smalls"};
+    const auto text = [&](int row) { return rows[row]; };
+    auto r = searchGridRows(rows.size(), 0, "sm", text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(*r.found, 1);
+    r = searchGridRows(rows.size(), r.nextStart, "sm", text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(*r.found, 3);
+    EXPECT_EQ(r.nextStart, 4);
+    r = searchGridRows(rows.size(), r.nextStart, "sm", text);
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(r.nextStart, 0);
+    r = searchGridRows(rows.size(), r.nextStart, "sm", text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(*r.found, 1);
+
+    // A malformed pattern marks nothing and keeps where the next search starts.
+    r = searchGridRows(rows.size(), 2, "[sm", text);
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(r.nextStart, 2);
+    // An empty text searches nothing.
+    EXPECT_FALSE(searchGridRows(rows.size(), 0, " ", text).found);
+}
+
+class GridSearchWindowTest : public mainwindowtest::MainDbFixture
+{
+protected:
+    common::FormRegistry registry;
+    testsupport::LaunchRecorder launches;
+};
+
+// The appointments view searches the APPOINTMENT column; typing restarts, the Right key and the arrow button go on.
+TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
+{
+    using mainwindowtest::at;
+    insertAll("APPOINTMENTS", {{{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}},
+                               {{"DATE", at(2003, 12, 17)}, {"APPTIME", "09:00 am"}, {"APPOINTMENT", "Mrs Smith"}},
+                               {{"DATE", at(2003, 12, 17)}, {"APPTIME", "10:00 am"}, {"APPOINTMENT", "Smalltalk"}}});
+    MainWindowServices services;
+    services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(7, 0)); };
+    services.programFolder = home();
+    services.executablesFolder = home();
+    services.playAlertSound = [](int) {};
+    services.endProgram = [] {};
+    frmQuillo w(services);
+    data::appGlobals().SectionCode = "A";
+    common::DataGrid& grid = *w.dueGrids().APPOINTMENTSGRID();
+    ASSERT_EQ(grid.model().recordCount(), 3);
+    const auto currentText = [&] { return grid.model().index(grid.currentRow(), 4).data().toString(); };
+
+    QTest::keyClicks(&w.txtSearch(), "sm");
+    EXPECT_EQ(currentText(), "Mrs Smith");
+    QTest::keyClick(&w.txtSearch(), Qt::Key_Right);
+    EXPECT_EQ(currentText(), "Smalltalk");
+    auto* next = w.findChild<QToolButton*>("cmdNext");
+    ASSERT_NE(next, nullptr);
+    next->click(); // past the last match: the first row, nothing found
+    EXPECT_EQ(grid.currentRow(), 0);
+    next->click();
+    EXPECT_EQ(currentText(), "Mrs Smith");
+
+    // A typed apostrophe is a backquote; the text changed, so the search starts at the first row again.
+    w.txtSearch().clear();
+    QTest::keyClicks(&w.txtSearch(), "d'");
+    EXPECT_EQ(w.txtSearch().text(), "d`");
+}
+
+} // namespace
