@@ -45,7 +45,8 @@ int BookDef::maxLengthOf(const ControlDef& c) const
 
 const QList<const BookDef*>& bookDefs()
 {
-    static const QList<const BookDef*> kBooks{&booksBook(), &moviesBook(), &musicBook()};
+    static const QList<const BookDef*> kBooks{&booksBook(), &moviesBook(), &musicBook(), &recipesBook(),
+                                              &profileBook()};
     return kBooks;
 }
 

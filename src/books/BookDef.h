@@ -195,6 +195,8 @@ struct BookDef
     QList<PageBlock> page;
     LayoutConstants layout;
     PageContentStep pageContent;
+    // The grouping the tree is rebuilt with after a new record is saved and after a delete.
+    int rebuildGrouping = 1;
 
     [[nodiscard]] const ControlDef* control(const QString& name) const;
     [[nodiscard]] const ControlDef* controlOfField(const QString& field) const;
@@ -214,6 +216,9 @@ struct BookDef
 [[nodiscard]] const BookDef& booksBook();
 [[nodiscard]] const BookDef& moviesBook();
 [[nodiscard]] const BookDef& musicBook();
+// The recipe and profile books.
+[[nodiscard]] const BookDef& recipesBook();
+[[nodiscard]] const BookDef& profileBook();
 
 // Fixed parts of the record pages that every book shares.
 [[nodiscard]] PageBlock pageHeading(const QString& word);

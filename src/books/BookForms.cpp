@@ -7,6 +7,8 @@
 #include "books/frmInventory.h"
 #include "books/frmNotes.h"
 #include "books/frmPasswords.h"
+#include "books/frmProfile.h"
+#include "books/frmRecipes.h"
 #include "books/frmVehicle.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
@@ -38,6 +40,8 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("MV"), openBook<frmVehicle>);
     forms.registerForm(QStringLiteral("I"), openBook<frmInventory>);
     forms.registerForm(QStringLiteral("F"), openBackup);
+    forms.registerForm(QStringLiteral("R"), openBook<frmRecipes>);
+    forms.registerForm(QStringLiteral("L"), openBook<frmProfile>);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)

@@ -447,7 +447,7 @@ bool RecordBookForm::Save()
             return false;
     }
     if (m_newRecordAdded && m_def.rebuildTreeOnEdit) {
-        fillTree(1, QStringLiteral("TITLE"));
+        rebuildTree();
         selectCurrentNode();
     }
     m_newRecordAdded = false;
@@ -472,8 +472,19 @@ void RecordBookForm::Delete()
     }
     AllowInput();
     if (m_def.rebuildTreeOnEdit)
-        fillTree(1, QStringLiteral("TITLE"));
+        rebuildTree();
     selectCurrentNode();
+}
+
+void RecordBookForm::rebuildTree()
+{
+    for (const GroupingDef& g : m_def.groupings) {
+        if (g.grouping == m_def.rebuildGrouping) {
+            fillTree(g.grouping, g.field);
+            return;
+        }
+    }
+    fillTree(1, QStringLiteral("TITLE"));
 }
 
 void RecordBookForm::ShowInfo(int tab)

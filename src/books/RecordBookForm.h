@@ -58,7 +58,7 @@ public:
 
     // ---- What the opener calls ----
     // Adds a row with the book's defaults, stores it at once and shows it with the focus in the title.
-    void AddNewRecord();
+    virtual void AddNewRecord();
     // Save and Delete only while the book has rows; a book may enable more.
     virtual void AllowInput();
     // Shows the row with this ID; false when the book has none.
@@ -129,6 +129,8 @@ private:
     void applyVisibility(bool atLoad);
     void applyColours();
     void showHeaderPicture();
+    // The tree after a new record's save or a delete, grouped as the book says.
+    void rebuildTree();
     void refreshDetails();
     [[nodiscard]] bool writeOnLeave();
 

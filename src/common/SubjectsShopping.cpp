@@ -118,10 +118,15 @@ dao::Result<bool> ShoppingItemExists(const QString& item)
 
 dao::Status OfferShoppingItem(const QString& dataPath, const QString& item)
 {
+    return OfferShoppingItem(dataPath, item,
+                             QStringLiteral("Do you wish to place the following item\n\n") + item +
+                                 QStringLiteral("\n\ninto the Shopping List?"));
+}
+
+dao::Status OfferShoppingItem(const QString& dataPath, const QString& item, const QString& question)
+{
     if (item.isEmpty())
         return {};
-    const QString question = QStringLiteral("Do you wish to place the following item\n\n") + item +
-                             QStringLiteral("\n\ninto the Shopping List?");
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
         return {};
     auto opened = db::open(dataPath);

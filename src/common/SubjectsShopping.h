@@ -27,5 +27,7 @@ namespace common {
 // added with the number 1. An empty item asks nothing.
 [[nodiscard]] dao::Status OfferShoppingItem(const QString& dataPath, const QString& item);
 [[nodiscard]] dao::Status OfferShoppingItem(const QString& item);
+// The same with the caller's own question (the recipe book asks about an ingredient).
+[[nodiscard]] dao::Status OfferShoppingItem(const QString& dataPath, const QString& item, const QString& question);
 
 } // namespace common

@@ -81,8 +81,11 @@ TEST_P(EveryBook, RulesNameControlsAndFieldsThatExist)
     }
     EXPECT_EQ(def.layout.groupButtons.size(), def.groupings.size());
     EXPECT_TRUE(def.loadMarkedButton.isEmpty() || def.control(def.loadMarkedButton));
-    for (const books::TabDef& t : def.tabs)
-        EXPECT_EQ(def.control(t.panel)->kind, ControlKind::Panel) << t.panel.toStdString();
+    for (const books::TabDef& t : def.tabs) {
+        // A tab shows a panel, or one rich-text box that fills the page.
+        const ControlKind kind = def.control(t.panel)->kind;
+        EXPECT_TRUE(kind == ControlKind::Panel || kind == ControlKind::RichText) << t.panel.toStdString();
+    }
     for (const QString& name : def.layout.pages + QStringList{def.layout.navigator, def.layout.titleLabel})
         EXPECT_TRUE(def.control(name)) << name.toStdString();
     for (const books::ListDef& l : def.lists) {
