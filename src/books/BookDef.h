@@ -113,7 +113,8 @@ enum class PageBlockKind : std::uint8_t {
     Field,       // lines, the value line, after-lines: only when the trimmed value is not empty
     List,        // lines, then one " - " line per line of the value
     Text,        // lines, then one line per line of the value's plain text
-    Detail,      // lines, then one " - " line per row of the detail query of the shown record
+    Detail,      // lines, then one " - " line per row of the detail query of the shown record, its columns
+                 // joined by blanks
     Choice,      // trimmed value not empty: lines, the value line, after-lines; else the `otherwise` lines
     PictureSets, // lines, then each picture of the record's picture sets with its caption's lines
 };
@@ -130,6 +131,8 @@ struct PageBlock
     QString valueSuffix{};
     QStringList otherwise{};     // Choice: the lines for a blank value
     bool onlyWhenFilled = false; // Text: nothing at all for a blank value
+    // Value: a second control whose text follows the first's after a blank.
+    QString secondControl{};
 };
 
 // The numbers of the window layout's common scheme.

@@ -123,6 +123,36 @@ BookDef makeProfile()
               {QStringLiteral("Pictures"), kPictures}};
     d.lists = {{QStringLiteral("cboCategory"), QStringLiteral("Category"), true, {QString()}}};
 
+    const auto lines = [](std::initializer_list<const char*> texts) {
+        PageBlock b{PageBlockKind::Lines};
+        for (const char* t : texts)
+            b.lines << QLatin1String(t);
+        return b;
+    };
+    PageBlock name{PageBlockKind::Value, {}, QStringLiteral("txtNames")};
+    name.secondControl = QStringLiteral("txtSurname");
+    PageBlock category{PageBlockKind::Value, {}, QStringLiteral("cboCategory")};
+    category.valuePrefix = QStringLiteral("<span style='font-style: normal'>");
+    category.valueSuffix = QStringLiteral(" </span>");
+    d.page << PageBlock{PageBlockKind::Picture}
+           << lines(
+                  {"<address>", "<font face=Arial size='6' >", "<b></address>",
+                   "<span style='font-style: Normal'>PROFILE</span></address>", "</b>", "<address>", "<address><b>",
+                   "<address><span style= 'font-style: normal'>", "<font face='Arial' size='2'>", "<b>",
+                   "NAME</b></font></span></address>",
+                   "<address><span style='font-style: normal'><font face='Arial' size='2>CATEGORY</font></b></address>",
+                   "<address>", "<font face='Arial' size='2' /b>", "</b>"})
+           << name
+           << lines({"</font></span></address>", "<b></address>", "<font face=Arial size='2' >", "<p>",
+                     "<span style='font-style: Normal'>CATEGORY</span></address>", "</b>", "<address>"})
+           << category
+           << lines({"&nbsp;</ul>", "<address align='left'><span style='font-style: normal'><b>NOTES</b>",
+                     "</span> </address>", "</b>"})
+           << PageBlock{PageBlockKind::Text, {}, QStringLiteral("txtNotes")}
+           << lines({"</address>", "</address>", "&nbsp;</ul>",
+                     "<address align='left'><span style='font-style: normal'><b>OTHER PICTURES</b>"})
+           << PageBlock{PageBlockKind::PictureSets} << lines({"<p>"});
+
     d.layout.groupButtons = {QStringLiteral("cmdAll"), QStringLiteral("cmdCategory")};
     d.layout.navigator = QStringLiteral("dtaProfileData");
     d.layout.titleLabel = QStringLiteral("lblSurname");

@@ -135,6 +135,44 @@ BookDef makeRecipes()
     d.lists = {{QStringLiteral("cboCategory"), QStringLiteral("CATEGORY"), false},
                {QStringLiteral("cboSource"), QStringLiteral("SOURCE"), true}};
 
+    const auto lines = [](std::initializer_list<const char*> texts) {
+        PageBlock b{PageBlockKind::Lines};
+        for (const char* t : texts)
+            b.lines << QLatin1String(t);
+        return b;
+    };
+    const auto value = [](const char* control, const char* prefix = "", const char* suffix = "") {
+        PageBlock b{PageBlockKind::Value, {}, QLatin1String(control)};
+        b.valuePrefix = QLatin1String(prefix);
+        b.valueSuffix = QLatin1String(suffix);
+        return b;
+    };
+    PageBlock ingredientRows{PageBlockKind::Detail};
+    ingredientRows.detailSql =
+        QStringLiteral("Select [AMOUNT],[MEASURE],[INGREDIENT],[OTHER] from [INGREDIENTS] WHERE [ID]=?");
+    PageBlock process{PageBlockKind::Text, {}, QStringLiteral("txtProcess")};
+    d.page << lines({"<p>"}) << PageBlock{PageBlockKind::Picture} << pageHeading(QStringLiteral("RECIPES"))
+           << lines({"<address><b>", "<address><span style= 'font-style: normal'>", "<font face='Arial' size='2'>",
+                     "<b>", "TITLE</b></font></span></address>",
+                     "<address><span style='font-style: normal'><font face='Arial' size='2>TITLE</font></b></address>",
+                     "<address>", "<font face='Arial' size='2' /b>", "</b>"})
+           << value("txtTitle")
+           << lines(
+                  {"</font></span></address>", "<address><b>", "&nbsp;", "<address><span style= 'font-style: normal'>",
+                   "<font face='Arial' size='2'>", "<b>", "CATEGORY</b></font></span></address>",
+                   "<address><span style='font-style: normal'><font face='Arial' size='2>CATEGORY</font></b></address>",
+                   "<address>", "<font face='Arial' size='2' /b>", "</b>"})
+           << value("cboCategory")
+           << lines({"</font></span></address>", "</address>", "&nbsp;</address>", "<b></address>", "<address>",
+                     "<font face=Arial size='2' >", "<span style='font-style: Normal'>SOURCE</span></address>", "</b>",
+                     "<address>"})
+           << value("cboSource", "<span style='font-style: normal'>", " </span>")
+           << lines({"</address>", "&nbsp;</address>", "<b>INGREDIENTS</b></address> <address>", "</b>"})
+           << ingredientRows
+           << lines({"</ul>", "<address align='left'><span style='font-style: normal'><b>PROCESS METHOD</b>",
+                     "</span> </address>", "</b>"})
+           << process << lines({"</address>", "</address>", "<p>"});
+
     d.layout.groupButtons = {QStringLiteral("cmdAll"), QStringLiteral("cmdCategory"), QStringLiteral("cmdSource")};
     d.layout.navigator = QStringLiteral("dtaRecipeData");
     d.layout.titleLabel = QStringLiteral("lblTitle");

@@ -1,5 +1,7 @@
 #include "books/RecipeRules.h"
 
+#include "common/DbValues.h"
+
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,26 @@ int storedColumnWidth(const QString& stored, int minimum)
             width = static_cast<int>(whole);
     }
     return width < minimum ? minimum : width;
+}
+
+dao::Result<QList<IngredientLine>> readIngredientLines(const QString& databasePath, qint64 recipeId)
+{
+    auto database = common::db::open(databasePath);
+    if (!database)
+        return database.error();
+    auto rs = database->openRecordset(
+        QStringLiteral("Select [AMOUNT],[MEASURE],[INGREDIENT],[OTHER] from [INGREDIENTS] WHERE [ID]=?"),
+        dao::RecordsetType::Snapshot, {recipeId});
+    if (!rs)
+        return rs.error();
+    QList<IngredientLine> lines;
+    for (dao::Status step; !rs->eof(); step = rs->moveNext()) {
+        if (!step.ok())
+            return step.error();
+        const auto field = [&](int i) { return common::db::text(rs->value(i).valueOr(QVariant())); };
+        lines << IngredientLine{field(0), field(1), field(2), field(3)};
+    }
+    return lines;
 }
 
 QString ingredientQuestion(const QString& ingredient)

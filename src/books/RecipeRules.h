@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/dao/Error.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -40,5 +43,8 @@ inline constexpr int kShoppingButtonWidth = 425;
 [[nodiscard]] QString ingredientPrintText(const IngredientLine& line);
 // The export's text: each field trimmed, joined by blanks, the whole trimmed (an empty measure leaves two blanks).
 [[nodiscard]] QString ingredientExportText(const IngredientLine& line);
+
+// The ingredient rows of recipe `recipeId` in the order the file gives them.
+[[nodiscard]] dao::Result<QList<IngredientLine>> readIngredientLines(const QString& databasePath, qint64 recipeId);
 
 } // namespace books

@@ -682,7 +682,9 @@ bool RecordBookForm::ViewPage()
     const data::AppGlobals& g = data::appGlobals();
     PageInputs in;
     in.text = [this](const QString& name) { return pageText(name); };
-    if (!m_shownPicture.isDefault && QFileInfo(g.FilePickerPath).isFile()) {
+    const bool defaultPicture = g.FilePickerPath == platform::appHomeFile(QStringLiteral("DefaultL.jpg")) ||
+                                g.FilePickerPath == platform::appHomeFile(QStringLiteral("DefaultS.jpg"));
+    if (!m_shownPicture.isDefault && !defaultPicture && QFileInfo(g.FilePickerPath).isFile()) {
         in.picturePath = g.FilePickerPath;
         in.pictureWidth = g.FittedPictureWidth;
         in.pictureHeight = g.FittedPictureHeight;
@@ -695,6 +697,7 @@ bool RecordBookForm::showRecordPage(const PageInputs& given)
     PageInputs in = given;
     in.recordId = currentId();
     in.databasePath = m_data.databaseName();
+    addPageInputs(in);
     const QString page = platform::appHomeFile(m_def.pageFile);
     const dao::Status written = writeRecordPage(page, recordPageBytes(m_def, in));
     if (!written.ok()) {

@@ -97,6 +97,8 @@ public:
 protected:
     // A book's rules before its row is written by Save.
     virtual void beforeSave() {}
+    // What a book's own page blocks need besides the boxes' texts.
+    virtual void addPageInputs(PageInputs& /*in*/) {}
     // Values of a new row beyond the book's blank fields and user name.
     virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
     // A book's steps after New has added and shown a row.

@@ -98,10 +98,14 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
         case PageBlockKind::Lines:
             page.lines(block.lines);
             break;
-        case PageBlockKind::Value:
+        case PageBlockKind::Value: {
             page.lines(block.lines);
-            page.line(block.valuePrefix + escaped(text(block.control)) + block.valueSuffix);
+            QString value = text(block.control);
+            if (!block.secondControl.isEmpty())
+                value += u' ' + text(block.secondControl);
+            page.line(block.valuePrefix + escaped(value) + block.valueSuffix);
             break;
+        }
         case PageBlockKind::Field: {
             const QString value = text(block.control);
             if (value.trimmed().isEmpty())
@@ -158,8 +162,10 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
                 for (; !rs->eof(); status = rs->moveNext()) {
                     if (!status.ok())
                         break;
-                    page.line(kSpan + QStringLiteral(" - ") + escaped(common::db::text(rs->get(rs->fieldName(0)))) +
-                              kListEnd);
+                    QStringList columns;
+                    for (int i = 0; i < rs->fieldCount(); ++i)
+                        columns << common::db::text(rs->get(rs->fieldName(i)));
+                    page.line(kSpan + QStringLiteral(" - ") + escaped(columns.join(u' ')) + kListEnd);
                 }
             }
             if (detailError && !status.ok() && detailError->ok())

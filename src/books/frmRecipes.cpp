@@ -1,6 +1,8 @@
 #include "books/frmRecipes.h"
 
+#include "books/RecipeExport.h"
 #include "books/RecipeLayout.h"
+#include "books/RecipePrint.h"
 #include "books/RecipeRules.h"
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
@@ -8,9 +10,14 @@
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
 #include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "platform/Launcher.h"
 #include "platform/Prompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -218,14 +225,65 @@ bool frmRecipes::Save()
     return saved;
 }
 
-bool frmRecipes::ViewPage()
+void frmRecipes::PrintRecipe()
 {
-    return RecordBookForm::ViewPage();
+    ingredients().commitPendingEdit();
+    const auto lines =
+        readIngredientLines(navigator().databaseName(), navigator().hasRow() ? navigator().currentKey() : 0);
+    if (!lines) {
+        dialogs::message(QStringLiteral("The recipe could not be printed:\n") + lines.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    RecipePrintout out;
+    out.title = pageText(QStringLiteral("txtTitle"));
+    out.source = pageText(QStringLiteral("cboSource"));
+    out.category = pageText(QStringLiteral("cboCategory"));
+    out.process = pageText(QStringLiteral("txtProcess"));
+    for (const IngredientLine& line : *lines)
+        out.ingredients << ingredientPrintText(line);
+    if (const auto* path = control<QLabel>(QStringLiteral("lblPictureFile")))
+        out.pictureFile = path->text();
+    const data::AppGlobals& g = data::appGlobals();
+    out.shownWidth = g.FittedPictureWidth;
+    out.shownHeight = g.FittedPictureHeight;
+    books::PrintRecipe(out, printing::defaultReportEnv());
 }
 
-void frmRecipes::PrintRecipe() {}
-
-void frmRecipes::SendRecipeToWord() {}
+void frmRecipes::SendRecipeToWord()
+{
+    ingredients().commitPendingEdit();
+    const auto lines =
+        readIngredientLines(navigator().databaseName(), navigator().hasRow() ? navigator().currentKey() : 0);
+    if (!lines) {
+        dialogs::message(QStringLiteral("The recipe could not be exported:\n") + lines.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    RecipeDocument recipe;
+    recipe.title = pageText(QStringLiteral("txtTitle"));
+    recipe.source = pageText(QStringLiteral("cboSource"));
+    recipe.prepTime = pageText(QStringLiteral("txtPrepTime"));
+    recipe.cookTime = pageText(QStringLiteral("txtCookTime"));
+    recipe.yield = pageText(QStringLiteral("txtYield"));
+    recipe.method = pageText(QStringLiteral("txtProcess"));
+    for (const IngredientLine& line : *lines)
+        recipe.ingredients << ingredientExportText(line);
+    if (const auto* path = control<QLabel>(QStringLiteral("lblPictureFile")))
+        recipe.picturePath = path->text().trimmed();
+    QString templatePath = platform::appHomeFile(QStringLiteral("RecipeTemplate.fodt"));
+    if (!QFileInfo(templatePath).isFile())
+        templatePath = QDir(platform::shippedResourcesDir()).filePath(QStringLiteral("RecipeTemplate.fodt"));
+    const auto saved = exportRecipe(templatePath, platform::appHome(), recipe);
+    if (!saved) {
+        dialogs::message(saved.error().description, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    if (!platform::launcher().open(*saved))
+        dialogs::message(QStringLiteral("The recipe was saved as ") + QDir::toNativeSeparators(*saved) +
+                             QStringLiteral(" but no program is set up to open it."),
+                         dialogs::Buttons::OK | dialogs::Icon::Information);
+}
 
 void frmRecipes::resizeEvent(QResizeEvent* event)
 {

@@ -15,7 +15,6 @@ public:
 
     void AddNewRecord() override;
     bool Save() override;
-    bool ViewPage() override;
     void PrintRecipe();
     void SendRecipeToWord();
     // The ingredient grid's columns 1, 2, 4 from the settings (raised to their least widths), 5 fixed, and the

@@ -1,0 +1,206 @@
+#include "books/frmProfile.h"
+#include "books/frmRecipes.h"
+#include "common/DataGrid.h"
+#include "common/RecordTreeView.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecipeFormsTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.UserName = "Ann";
+        for (const auto file : {data::DatabaseFile::Recipe, data::DatabaseFile::Main}) {
+            const QString path = homeFile(QString::number(int(file)) + ".MDB");
+            ASSERT_TRUE(testdb::makeDatabase(path, file));
+            g.databasePath(file) = path;
+        }
+        g.DataPath = g.databasePath(data::DatabaseFile::Main);
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+    static QString path(data::DatabaseFile file) { return data::appGlobals().databasePath(file); }
+    static QStringList treeTexts(const books::RecordBookForm& form)
+    {
+        QStringList out;
+        for (int i = 0; i < form.tree()->topLevelItemCount(); ++i)
+            out << form.tree()->topLevelItem(i)->text(0);
+        return out;
+    }
+    // The rows of a query, each its values in the order of the fields named by the SELECT.
+    static QList<QVariantList> rows(data::DatabaseFile file, const QString& sql, const QVariantList& params = {})
+    {
+        const QString select = sql.section(QStringLiteral(" FROM "), 0, 0).mid(7);
+        QStringList fields;
+        for (const QString& f : select.split(u','))
+            fields << f.trimmed().remove(u'[').remove(u']').toUpper();
+        QList<QVariantList> out;
+        for (const QVariantMap& row : testdb::rows(path(file), sql, params)) {
+            QVariantList values;
+            for (const QString& f : fields)
+                values << row.value(f);
+            out << values;
+        }
+        return out;
+    }
+
+    data::AppGlobals m_saved;
+};
+
+TEST_F(RecipeFormsTest, IngredientLinesBelongToTheShownRecipeAndGoOnTheShoppingList)
+{
+    const qint64 other = testdb::insert(path(data::DatabaseFile::Recipe), "RECIPE", {{"TITLE", "Soup"}});
+    testdb::insert(path(data::DatabaseFile::Recipe), "Ingredients", {{"ID", other}, {"INGREDIENT", "leek"}});
+    testdb::insert(path(data::DatabaseFile::Main), "SHOPPING", {{"ITEM", "EGGS"}, {"NUMBER", 6}, {"PICK", false}});
+    books::frmRecipes form;
+    form.AddNewRecord();
+    const qint64 id = form.navigator().currentKey();
+    EXPECT_EQ(rows(data::DatabaseFile::Recipe, "SELECT [UsersName] FROM [RECIPE] WHERE [ID]=?", {id}).value(0),
+              QVariantList{"Ann"})
+        << "stored at once, with the user";
+    common::DataGrid& grid = form.ingredients();
+    ASSERT_TRUE(grid.model().writeCell(0, 3, QStringLiteral("eggs")).ok());
+    ASSERT_TRUE(grid.model().writeCell(1, 3, QStringLiteral("Baker's flour")).ok());
+    ASSERT_TRUE(grid.model().writeCell(2, 1, QStringLiteral("1")).ok());
+    EXPECT_EQ(
+        rows(data::DatabaseFile::Recipe, "SELECT [INGREDIENT] FROM [Ingredients] WHERE [ID]=? ORDER BY rowid", {id}),
+        (QList<QVariantList>{{"eggs"}, {"Baker's flour"}, {QVariant()}}))
+        << "each line carries the new recipe's ID";
+
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes).answer(dialogs::Answer::No);
+        form.offerIngredient(0); // listed in another case: picked, its number kept
+        form.offerIngredient(1); // new, with an apostrophe
+        form.offerIngredient(0); // No
+        form.offerIngredient(2); // blank ingredient: asks nothing
+        EXPECT_EQ(script.calls().at(1).text,
+                  QStringLiteral("Do you wish to place this Ingredient \r\n\r\nBaker's flour\r\n\r\ninto the Shopping "
+                                 "List?"));
+    }
+    EXPECT_EQ(rows(data::DatabaseFile::Main, "SELECT [ITEM],[NUMBER],[PICK] FROM [SHOPPING] ORDER BY [ID]"),
+              (QList<QVariantList>{{"EGGS", 6, true}, {"Baker's flour", 1, true}}));
+}
+
+TEST_F(RecipeFormsTest, ColumnWidthsComeFromTheSettingsAboveTheirLeast)
+{
+    QFile ini(data::appGlobals().IniPath);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Settings]\r\nINGREDCOL1WIDTH=100\r\nINGREDCOL4WIDTH=1500\r\n");
+    ini.close();
+    books::frmRecipes form;
+    form.resize(1200, 800);
+    common::DataGrid& grid = form.ingredients();
+    // Widths are whole pixels on the screen: within a pixel of the twips asked for.
+    EXPECT_NEAR(grid.columnWidthTwips(1), 600, 15) << "under the least";
+    EXPECT_NEAR(grid.columnWidthTwips(2), 950, 15) << "missing";
+    EXPECT_NEAR(grid.columnWidthTwips(4), 1500, 15) << "larger stays";
+    EXPECT_NEAR(grid.columnWidthTwips(5), 425, 15);
+    const int gridWidth = static_cast<int>(form.rects().get("grdIngredients").width);
+    EXPECT_NEAR(grid.columnWidthTwips(3), gridWidth - 600 - 950 - 1500 - 425 - 600, 20);
+    // A dragged column gives its width to the ingredient column at once.
+    const int before = grid.columnWidthTwips(3);
+    grid.setColumnWidthTwips(4, 1800);
+    EXPECT_NEAR(grid.columnWidthTwips(3), before - 300, 20);
+    form.SaveGridSettings();
+    QFile stored(data::appGlobals().IniPath);
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().contains("INGREDCOL4WIDTH=" + QByteArray::number(grid.columnWidthTwips(4))));
+}
+
+TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
+{
+    // Pictures the example and the sets show.
+    for (const char* name : {"ProfileExample.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(homeFile(name)));
+    }
+    books::frmProfile form;
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.AddNewRecord();
+    }
+    const qint64 id = form.navigator().currentKey();
+    EXPECT_EQ(
+        rows(data::DatabaseFile::Main, "SELECT [SURNAME],[CATEGORY],[FILENAME] FROM [PROFILE] WHERE [ID]=?", {id}),
+        (QList<QVariantList>{{"Harrow", "UNCATEGORIZED", homeFile("ProfileExample.jpg")}}))
+        << "the example is saved at once";
+    EXPECT_EQ(treeTexts(form), (QStringList{"H", "Harrow, Tessa"}));
+
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        form.AddNewRecord();
+    }
+    EXPECT_TRUE(form.control<QTextEdit>("txtNotes")->toPlainText().startsWith("Born:\n\nSpouse:"));
+    form.control<QLineEdit>("txtSurname")->setText("d'Arcy");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(treeTexts(form), (QStringList{"D", "d'Arcy", "H", "Harrow, Tessa"}));
+
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(3);
+    EXPECT_EQ(form.control<QPushButton>("cmdNew")->text(), "Pics");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        QTest::mouseClick(form.control<QPushButton>("cmdNew"), Qt::LeftButton);
+    }
+    ASSERT_EQ(form.pictureSets().recordCount(), 1);
+    const char* files[] = {"p1.jpg", "p2.jpg", "p3.jpg"};
+    const char* numbers[] = {"3", "1", "2"};
+    for (int i = 0; i < 3; ++i) {
+        form.control<QLabel>(QStringLiteral("lblOtherPicture(%1)").arg(i))->setText(homeFile(files[i]));
+        auto* number = form.control<QLineEdit>(QStringLiteral("txtPicNum(%1)").arg(i));
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClicks(number, numbers[i]);
+    }
+    ASSERT_TRUE(form.sortNumbers().marked());
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(
+        rows(data::DatabaseFile::Main,
+             "SELECT [PICFILE1],[PICFILE2],[PICFILE3],[PIC1SORTNUM],[PIC6SORTNUM] FROM [PROFILEDATA] WHERE [ID]=?",
+             {id}),
+        (QList<QVariantList>{{homeFile("p2.jpg"), homeFile("p3.jpg"), homeFile("p1.jpg"), 1.0, 6.0}}));
+    EXPECT_EQ(form.control<QLabel>("lblOtherPicture(0)")->text(), homeFile("p2.jpg")) << "shown in the new order";
+
+    // The page lists the set's pictures; Delete takes the sets with the profile.
+    testsupport::LaunchRecorder launched;
+    ASSERT_TRUE(form.ViewPage());
+    QFile page(homeFile("PROFILE.HTML"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll().count("align='center'></ADDRESS>"), 3);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.Delete();
+    }
+    EXPECT_TRUE(rows(data::DatabaseFile::Main, "SELECT [ID] FROM [PROFILEDATA] WHERE [ID]=?", {id}).isEmpty());
+}
+
+} // namespace
