@@ -256,8 +256,12 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
         w->setToolTip(c.toolTip);
     if (c.highlight)
         m_focus->watch(*w);
-    if (c.keys != NoKeyFilter)
+    if (c.keys != NoKeyFilter) {
         w->installEventFilter(this);
+        // An editable list box takes its keys in its line editor.
+        if (auto* box = qobject_cast<QComboBox*>(w); box && box->lineEdit())
+            box->lineEdit()->installEventFilter(this);
+    }
     if (c.hidden)
         w->hide();
     m_controls.insert(c.name, w);
@@ -791,6 +795,8 @@ bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const ControlDef* c = m_def.control(watched->objectName());
+    if (!c && qobject_cast<QLineEdit*>(watched) && qobject_cast<QComboBox*>(watched->parent()))
+        c = m_def.control(watched->parent()->objectName());
     auto* key = static_cast<QKeyEvent*>(event);
     if (!c)
         return false;

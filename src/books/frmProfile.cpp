@@ -6,6 +6,7 @@
 #include "common/PictureDisplay.h"
 #include "common/PictureSets.h"
 #include "common/RecordTreeView.h"
+#include "common/RichTextMenu.h"
 #include "common/SettingsFile.h"
 #include "common/frmDataPath.h"
 #include "common/frmEdit.h"
@@ -101,6 +102,19 @@ frmProfile::frmProfile(QWidget* parent) : RecordBookForm(profileBook(), parent)
     showSetsOfProfile();
     fillTree(1, QString());
     ShowInfo(1);
+    // The Format menu's "Import Example Text": the example notes and picture into the shown profile.
+    common::setRichTextBookActions({[this](const QString& path) {
+        if (auto* notes = control<QTextEdit>(QStringLiteral("txtNotes")))
+            (void)rtf::readRtfFile(path, *notes->document());
+        if (auto* picture = control<QLabel>(QStringLiteral("lblPictureFile")))
+            picture->setText(platform::appHomeFile(kExamplePicture));
+        ShowPic();
+    }});
+}
+
+frmProfile::~frmProfile()
+{
+    common::setRichTextBookActions({});
 }
 
 qint64 frmProfile::profileId()

@@ -17,6 +17,7 @@ class frmProfile final : public RecordBookForm
 
 public:
     explicit frmProfile(QWidget* parent = nullptr);
+    ~frmProfile() override;
 
     // A new profile with the notes template; asks whether to place the example person.
     void AddNewRecord() override;
@@ -40,6 +41,7 @@ public:
 protected:
     void beforeSave() override;
     void addPageInputs(PageInputs& in) override;
+    [[nodiscard]] QString pictureInfo() const override { return personName(); }
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
 #include "common/OutlookHelpers.h"
+#include "common/RichTextMenu.h"
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
 #include "data/Globals.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -105,6 +107,21 @@ frmRecipes::frmRecipes(QWidget* parent) : RecordBookForm(recipesBook(), parent)
     FillIngredientLists();
     showIngredients();
     LoadGridSettings();
+    // The Format menu's "Recipe Title" and "Recipe Process" put the selected text into this window.
+    common::setRichTextBookActions({{},
+                                    [this](const QString& text) {
+                                        if (auto* title = control<QLineEdit>(QStringLiteral("txtTitle")))
+                                            title->setText(text);
+                                    },
+                                    [this](const QString& text) {
+                                        if (auto* process = control<QTextEdit>(QStringLiteral("txtProcess")))
+                                            process->setPlainText(text);
+                                    }});
+}
+
+frmRecipes::~frmRecipes()
+{
+    common::setRichTextBookActions({});
 }
 
 common::DataGrid& frmRecipes::ingredients() const

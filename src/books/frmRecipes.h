@@ -12,6 +12,7 @@ class frmRecipes final : public RecordBookForm
 
 public:
     explicit frmRecipes(QWidget* parent = nullptr);
+    ~frmRecipes() override;
 
     void AddNewRecord() override;
     bool Save() override;

@@ -105,6 +105,45 @@ TEST_F(RecipeFormsTest, IngredientLinesBelongToTheShownRecipeAndGoOnTheShoppingL
               (QList<QVariantList>{{"EGGS", 6, true}, {"Baker's flour", 1, true}}));
 }
 
+TEST_F(RecipeFormsTest, TypedApostrophesAndEnterAreFiltered)
+{
+    testdb::insert(path(data::DatabaseFile::Recipe), "RECIPE", {{"TITLE", "Soup"}});
+    books::frmRecipes recipes;
+    struct Case
+    {
+        const char* control;
+        const char* typed;
+        const char* shown;
+    };
+    const auto text = [](QWidget* w) {
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            return box->currentText();
+        return qobject_cast<QLineEdit*>(w)->text();
+    };
+    for (const Case c : {Case{"txtTitle", "Gran's\npie", "Gran`spie"}, Case{"cboCategory", "Kids' tea", "Kids` tea"},
+                         Case{"cboSource", "Jo's", "Jo's"}}) {
+        QWidget* w = recipes.control(QLatin1String(c.control));
+        auto* typedInto =
+            qobject_cast<QComboBox*>(w) ? qobject_cast<QComboBox*>(w)->lineEdit() : qobject_cast<QLineEdit*>(w);
+        typedInto->clear();
+        typedInto->setFocus();
+        QTest::keyClicks(typedInto, QString::fromUtf8(c.typed).replace(u'\n', QString()));
+        if (QByteArray(c.typed).contains('\n'))
+            QTest::keyClick(typedInto, Qt::Key_Return);
+        EXPECT_EQ(text(w), QLatin1String(c.shown)) << c.control;
+    }
+    books::frmProfile profile;
+    for (const char* name : {"txtSurname", "txtNames"}) {
+        auto* box = profile.control<QLineEdit>(QLatin1String(name));
+        box->setFocus();
+        QTest::keyClicks(box, "O'Hara");
+        EXPECT_EQ(box->text(), "O`Hara") << name;
+    }
+    auto* category = profile.control<QComboBox>("cboCategory");
+    QTest::keyClicks(category->lineEdit(), QString(60, u'x'));
+    EXPECT_EQ(category->currentText().size(), 50);
+}
+
 TEST_F(RecipeFormsTest, ColumnWidthsComeFromTheSettingsAboveTheirLeast)
 {
     QFile ini(data::appGlobals().IniPath);

@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
         const std::string_view name = data::fileSchema(file).defaultFileName;
         g.databasePath(file) = platform::appHomeFile(QString::fromLatin1(name.data(), qsizetype(name.size())));
     }
+    g.DataPath = g.databasePath(data::DatabaseFile::Main);
     if (code == u"ADMIN") {
         std::printf("granted: %d\n", books::AskAdminPassword(nullptr) ? 1 : 0);
         return 0;
