@@ -78,8 +78,11 @@ frmProfile::frmProfile(QWidget* parent) : RecordBookForm(profileBook(), parent)
         auto* number = control<QLineEdit>(slot("txtPicNum", i));
         m_setBinder.bind(number, common::pictureSortField(i + 1));
         m_sortNumbers.watch(*number);
-        if (auto* picture = control<common::PictureBox>(slot("imgOther", i)))
+        if (auto* picture = control<common::PictureBox>(slot("imgOther", i))) {
+            // The frame of an empty slot is drawn from its style: where to click for a picture.
+            picture->setAttribute(Qt::WA_StyledBackground, true);
             connect(picture, &common::PictureBox::clicked, this, [this, i] { chooseOtherPicture(i); });
+        }
     }
     connect(&m_sets, &common::DataControl::aboutToWrite, this, [this] { m_setBinder.collect(); });
     connect(&m_sets, &common::DataControl::written, this, [this] { m_setBinder.markShown(); });
