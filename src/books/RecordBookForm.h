@@ -97,8 +97,6 @@ public:
 protected:
     // A book's rules before its row is written by Save.
     virtual void beforeSave() {}
-    // The line naming the record in the picture picker: the title.
-    [[nodiscard]] virtual QString pictureInfo() const;
     // What a book's own page blocks need besides the boxes' texts.
     virtual void addPageInputs(PageInputs& /*in*/) {}
     // Values of a new row beyond the book's blank fields and user name.
