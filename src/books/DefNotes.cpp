@@ -110,7 +110,8 @@ BookDef makeNotes(bool journal)
     d.designColour = 0xC0E0FF;
     d.stampUserName = true;
     d.newRowBlankFields = {QStringLiteral("NOTES")};
-    d.newRowFocus = QStringLiteral("txtNotes");
+    // Plain notes are typed into the display box; the rich box is the journal's.
+    d.newRowFocus = journal ? QStringLiteral("txtNotes") : QStringLiteral("txtDisplayNotes");
     d.designClient = {8280, 4635};
 
     ControlDef date = box(ControlKind::Date, QStringLiteral("txtDate"), {}, {}, {480, 60, 2145, 285},

@@ -97,7 +97,9 @@ TEST_F(NotesFormTest, ANewNoteHasNowTheUsersNameAndTheNameListOffersStoredNamesO
     EXPECT_EQ(text(form, "txtDate"), "01 Mar 2024 09:15 am") << "the date with its time of day";
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    form.show();
     form.AddNewRecord();
+    EXPECT_EQ(form.focusWidget(), form.control("txtDisplayNotes")) << "what is typed goes into the new note";
     const QVariantMap stored = row(path, "NOTES", data::appGlobals().CurrentRecordID);
     EXPECT_EQ(stored.value("NAME").toString(), "Ann");
     EXPECT_EQ(stored.value("USERSNAME").toString(), "Ann");
