@@ -4,6 +4,8 @@
 #include "books/GardenDefs.h"
 #include "books/PictureSetPanel.h"
 #include "books/VehicleExpenses.h"
+#include "books/VehiclePrintPanel.h"
+#include "books/VehiclePrints.h"
 #include "books/frmGarden.h"
 #include "common/AlertSounds.h"
 #include "common/DataGrid.h"
@@ -14,6 +16,7 @@
 #include "mainwindow/FeatureSwitches.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
+#include "print/reports/ReportEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +95,16 @@ frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
 
     setUpExpenses();
     setUpLog();
+
+    m_print = new VehiclePrintPanel(this);
+    m_print->printLog = [this](bool blank, int pages, int lines, bool face) {
+        PrintLogBook(blank, pages, lines, face);
+    };
+    m_print->printExpenses = [this](int lines) { PrintExpenseReport(lines); };
+    connect(control<QPushButton>(QStringLiteral("cmdPrint")), &QPushButton::clicked, this,
+            [this] { openPrintPanel(false); });
+    connect(control<QPushButton>(QStringLiteral("cmdPrintBlank")), &QPushButton::clicked, this,
+            [this] { openPrintPanel(true); });
 
     // The engine's load ran before this window's own steps existed: the rest of the load here.
     GetCategories();
@@ -481,6 +494,16 @@ void frmVehicle::ShowInfo(int tab)
         cmdNew->setEnabled(true);
     for (const char* name : {"cmdSortPic", "cmdSlideShow", "dtaPictures"})
         control(QLatin1String(name))->setVisible(pictures);
+    auto* print = control<QPushButton>(QStringLiteral("cmdPrint"));
+    print->setEnabled(tab == 4 || tab == 5);
+    if (tab == 4) {
+        m_printTag = QStringLiteral("Expenses");
+        print->setToolTip(QStringLiteral(" Print Vehicle Expenses "));
+    } else if (tab == 5) {
+        m_printTag = QStringLiteral("Log");
+        print->setToolTip(QStringLiteral(" Print Vehicle Log "));
+    }
+    control(QStringLiteral("cmdPrintBlank"))->setVisible(tab == 5);
     if (pictures && m_sets)
         m_sets->LoadOtherPics();
     if (tab == 1 && m_sets)
@@ -565,9 +588,63 @@ void frmVehicle::done(int result)
     RecordBookForm::done(result);
 }
 
+void frmVehicle::openPrintPanel(bool blank)
+{
+    const bool log = m_printTag == u"Log";
+    // The grid's pending row is written first so the report sees it.
+    control<common::DataGrid>(log ? QStringLiteral("grdLog") : QStringLiteral("grdExpenses"))->commitPendingEdit();
+    m_print->ShowPrintOptions(blank, log);
+    placePrintPanel();
+}
+
+void frmVehicle::placePrintPanel()
+{
+    if (m_print)
+        m_print->move((width() - m_print->width()) / 2, (height() - m_print->height()) / 2);
+}
+
+namespace {
+
+VehiclePrintDetails printDetails(const frmVehicle& form)
+{
+    const auto text = [&form](const char* name) { return form.control<QLineEdit>(QLatin1String(name))->text(); };
+    const auto caption = [&form](const char* name) { return form.control<QLabel>(QLatin1String(name))->text(); };
+    VehiclePrintDetails v;
+    v.vehicleId = int(printing::leadingNumber(caption("lblIDNum")));
+    v.make = text("txtMake");
+    v.model = text("txtModel");
+    v.year = text("txtYear");
+    v.colour = text("txtColour");
+    v.serialNumber = text("txtSerialNum");
+    v.licenceCaption = caption("lblLicenceNum");
+    v.licenceNumber = text("txtLicenceNum");
+    v.pictureFile = caption("lblPictureFile");
+    const QWidget* picture = form.control(QStringLiteral("picImage"));
+    v.pictureWidth = picture->width() * 15.0;
+    v.pictureHeight = picture->height() * 15.0;
+    v.from = form.findChild<QLineEdit*>(QStringLiteral("txtFrom"))->text();
+    v.to = form.findChild<QLineEdit*>(QStringLiteral("txtTo"))->text();
+    return v;
+}
+
+} // namespace
+
+void frmVehicle::PrintLogBook(bool blank, int pages, int linesPerPage, bool faceSheet)
+{
+    books::PrintLogBook(m_reportEnv ? *m_reportEnv : printing::defaultReportEnv(), printDetails(*this), blank, pages,
+                        linesPerPage, faceSheet);
+}
+
+void frmVehicle::PrintExpenseReport(int linesPerPage)
+{
+    books::PrintExpenseReport(m_reportEnv ? *m_reportEnv : printing::defaultReportEnv(), printDetails(*this),
+                              linesPerPage);
+}
+
 void frmVehicle::resizeEvent(QResizeEvent* event)
 {
     RecordBookForm::resizeEvent(event);
+    placePrintPanel();
     if (m_sets)
         m_sets->LoadOtherPics();
 }

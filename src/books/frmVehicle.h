@@ -11,12 +11,17 @@
 class QCheckBox;
 class QLineEdit;
 
+namespace printing {
+struct ReportEnv;
+}
+
 // The vehicle register: the engine's window over MotorVehicle with its own tree (letters with vehicles, or the
 // categories), the purchase or lease captions, the picture sets of a vehicle and VEHICLE.HTML. The expenses and
 // log pages stay empty here; reminders, grids and printing build on the steps marked below.
 namespace books {
 
 class PictureSetPanel;
+class VehiclePrintPanel;
 
 class frmVehicle final : public RecordBookForm
 {
@@ -51,6 +56,13 @@ public:
     // The expenses grid's tax captions, from the accounts' Setup.
     void setUpExpenses();
 
+    // The two reports of the vehicle shown, for the period of the print panel.
+    void PrintLogBook(bool blank, int pages, int linesPerPage, bool faceSheet);
+    void PrintExpenseReport(int linesPerPage);
+    // Where the reports print; the program's printer by default.
+    void setReportEnv(const printing::ReportEnv* env) { m_reportEnv = env; }
+    [[nodiscard]] VehiclePrintPanel& printPanel() { return *m_print; }
+
     [[nodiscard]] VehicleTreeMode treeMode() const { return m_treeMode; }
     [[nodiscard]] PictureSetPanel& pictureSets() { return *m_sets; }
     [[nodiscard]] PageInputs pageInputs();
@@ -77,7 +89,14 @@ private:
     [[nodiscard]] QCheckBox* reminderBox(ReminderKind kind) const;
     [[nodiscard]] QString makeAndModel() const;
 
+    // Opens the print panel from cmdPrint (`blank` false) or cmdPrintBlank.
+    void openPrintPanel(bool blank);
+    void placePrintPanel();
+
     PictureSetPanel* m_sets = nullptr;
+    VehiclePrintPanel* m_print = nullptr;
+    const printing::ReportEnv* m_reportEnv = nullptr;
+    QString m_printTag = QStringLiteral("Expenses");
     VehicleTreeMode m_treeMode = VehicleTreeMode::ByLetter;
     QSizeF m_mainPicture;
     int m_tab = 1;
