@@ -108,7 +108,7 @@ BookDef makeVehicle()
                 QStringLiteral(" Displays or Closes Information "))
       << button(QStringLiteral("cmdPrint"), {7680, 6440, 700, 750}, QStringLiteral("Print"),
                 QStringLiteral(" Print Vehicle Log "))
-      << button(QStringLiteral("cmdPrintBlank"), {5940, 6440, 1720, 750}, QStringLiteral("Print Blank Log Book"))
+      << button(QStringLiteral("cmdPrintBlank"), {5560, 6440, 2100, 750}, QStringLiteral("Print Blank Log Book"))
       << button(QStringLiteral("cmdSortPic"), {5600, 6845, 1365, 345}, QStringLiteral("View All Pics"),
                 QStringLiteral(" View all the pictures of this vehicle "))
       << label(QStringLiteral("lblID"), {}, {4120, 6955, 390, 195}, QStringLiteral("ID #"));
