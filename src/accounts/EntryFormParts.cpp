@@ -9,6 +9,7 @@
 #include "data/SeedSupport.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -87,6 +88,38 @@ void reportFailure(const QString& what, const dao::Error& error)
 {
     dialogs::message(what + QStringLiteral("\n") + error.description,
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+BillAmounts TaxBoxes::shown() const
+{
+    return {Val(amount->text()), Val(gst->text()), Val(otherTax->text()), Val(total->text())};
+}
+
+void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates)
+{
+    const TaxRates* const r = &rates;
+    QObject::connect(boxes.amount, &QLineEdit::textEdited, owner, [boxes, r] {
+        const BillAmounts a =
+            fromAmount(Val(boxes.amount->text()), boxes.gstTicked->isChecked(), boxes.otherTicked->isChecked(), *r);
+        boxes.gst->setText(boxes.gstTicked->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
+        boxes.otherTax->setText(boxes.otherTicked->isChecked() ? a.otherTax.format(kAmountPicture)
+                                                               : QStringLiteral("0"));
+        boxes.total->setText(a.total.plainText());
+    });
+    QObject::connect(boxes.total, &QLineEdit::textEdited, owner, [boxes, r] {
+        const BillAmounts a = fromTotal(ParseAmount(boxes.total->text()), boxes.gstTicked->isChecked(),
+                                        boxes.otherTicked->isChecked(), *r);
+        boxes.gst->setText(a.gst.format(kAmountPicture));
+        boxes.otherTax->setText(a.otherTax.format(kAmountPicture));
+        boxes.amount->setText(a.amount.format(kAmountPicture));
+    });
+    const auto taxTyped = [boxes] {
+        const BillAmounts a = withTypedTax(Val(boxes.amount->text()), ParseAmount(boxes.gst->text()),
+                                           ParseAmount(boxes.otherTax->text()));
+        boxes.total->setText(a.total.format(kAmountPicture));
+    };
+    QObject::connect(boxes.gst, &QLineEdit::textEdited, owner, taxTyped);
+    QObject::connect(boxes.otherTax, &QLineEdit::textEdited, owner, taxTyped);
 }
 
 void AmountBoxes::add(QLineEdit* box, const QString& field, bool blankWhenNull)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/BillEntryRules.h"
 #include "accounts/Money.h"
 #include "platform/dao/Error.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +64,24 @@ void reportFailure(const QString& what, const dao::Error& error);
 
 // Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
 // the user changed since is written back, so browsing never rewrites a row.
+// The amount, the two taxes and the total of an entry with its two tax ticks.
+struct TaxBoxes
+{
+    QLineEdit* amount = nullptr;
+    QLineEdit* gst = nullptr;
+    QLineEdit* otherTax = nullptr;
+    QLineEdit* total = nullptr;
+    QCheckBox* gstTicked = nullptr;
+    QCheckBox* otherTicked = nullptr;
+
+    // The four boxes as they read now.
+    [[nodiscard]] BillAmounts shown() const;
+};
+
+// Typing the amount works out the ticked taxes and the total, typing the total works back to the amount, and
+// typing a tax works out the total; `rates` is read at each keystroke, so a window may load it later.
+void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates);
+
 class AmountBoxes
 {
 public:

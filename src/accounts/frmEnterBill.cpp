@@ -316,10 +316,7 @@ void frmEnterBill::buildControls()
     connect(CHK_Lock, &QCheckBox::toggled, this, [this] { CheckLock(); });
     connect(chkGST, &QCheckBox::clicked, this, &frmEnterBill::chkGST_Click);
     connect(chkPST, &QCheckBox::clicked, this, &frmEnterBill::chkPST_Click);
-    connect(txtAmount, &QLineEdit::textEdited, this, &frmEnterBill::amountTyped);
-    connect(txtAmountDue, &QLineEdit::textEdited, this, &frmEnterBill::RecalcFromTotal);
-    connect(txtGST, &QLineEdit::textEdited, this, &frmEnterBill::taxTyped);
-    connect(txtOtherTax, &QLineEdit::textEdited, this, &frmEnterBill::taxTyped);
+    entry::wireTaxBoxes(this, taxBoxes(), m_rates);
     for (QLineEdit* b : {txtAmount, txtAmountDue, txtGST, txtOtherTax})
         connect(b, &QLineEdit::editingFinished, this, &frmEnterBill::FormatCurrencyValues);
     connect(cboAccountType, qOverload<int>(&QComboBox::activated), this, [this] { RefreshAccountData(); });
@@ -411,45 +408,16 @@ void frmEnterBill::TotalBill()
         (Val(txtGST->text()) + Val(txtOtherTax->text()) + Val(txtAmount->text())).format(kAmountPicture));
 }
 
-BillAmounts frmEnterBill::boxAmounts() const
-{
-    return {Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()), Val(txtAmountDue->text())};
-}
-
-void frmEnterBill::amountTyped()
-{
-    const BillAmounts a = fromAmount(Val(txtAmount->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
-    txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
-    txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QStringLiteral("0"));
-    txtAmountDue->setText(a.total.plainText());
-}
-
-void frmEnterBill::RecalcFromTotal()
-{
-    const BillAmounts a =
-        fromTotal(ParseAmount(txtAmountDue->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
-    txtGST->setText(a.gst.format(kAmountPicture));
-    txtOtherTax->setText(a.otherTax.format(kAmountPicture));
-    txtAmount->setText(a.amount.format(kAmountPicture));
-}
-
-void frmEnterBill::taxTyped()
-{
-    const BillAmounts a =
-        withTypedTax(Val(txtAmount->text()), ParseAmount(txtGST->text()), ParseAmount(txtOtherTax->text()));
-    txtAmountDue->setText(a.total.format(kAmountPicture));
-}
-
 void frmEnterBill::chkGST_Click()
 {
-    const BillAmounts a = withFirstTax(boxAmounts(), chkGST->isChecked(), m_rates);
+    const BillAmounts a = withFirstTax(taxBoxes().shown(), chkGST->isChecked(), m_rates);
     txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QString());
     TotalBill();
 }
 
 void frmEnterBill::chkPST_Click()
 {
-    const BillAmounts a = withSecondTax(boxAmounts(), chkPST->isChecked(), m_rates);
+    const BillAmounts a = withSecondTax(taxBoxes().shown(), chkPST->isChecked(), m_rates);
     txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QString());
     TotalBill();
 }

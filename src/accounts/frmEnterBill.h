@@ -113,14 +113,14 @@ private:
     void buildControls();
     void Form_Load();
     void EnableEntryFields();
-    void RecalcFromTotal();
-    void amountTyped();
-    void taxTyped();
+    [[nodiscard]] entry::TaxBoxes taxBoxes() const
+    {
+        return {txtAmount, txtGST, txtOtherTax, txtAmountDue, chkGST, chkPST};
+    }
     void repositioned();
     void collectAmounts();
     void rememberShown();
     void showBillAmounts(const BillAmounts& a, bool plainTotal);
-    [[nodiscard]] BillAmounts boxAmounts() const;
     void vendorLeft();
     void searchChanged(const QString& text);
     void reportFailure(const QString& what, const dao::Error& error);

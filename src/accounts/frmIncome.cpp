@@ -301,10 +301,7 @@ void frmIncome::buildControls()
                 chkPST_Click();
         });
     }
-    connect(txtAmount, &QLineEdit::textEdited, this, &frmIncome::amountTyped);
-    connect(txtAmountDue, &QLineEdit::textEdited, this, &frmIncome::RecalcFromTotal);
-    connect(txtGST, &QLineEdit::textEdited, this, &frmIncome::taxTyped);
-    connect(txtOtherTax, &QLineEdit::textEdited, this, &frmIncome::taxTyped);
+    entry::wireTaxBoxes(this, taxBoxes(), m_rates);
     for (QLineEdit* b : mainAmountBoxes())
         connect(b, &QLineEdit::editingFinished, this, &frmIncome::FormatCurrencyValues);
     connect(cboAccount, qOverload<int>(&QComboBox::activated), this, &frmIncome::ShowPayrollPanel);
@@ -458,42 +455,16 @@ void frmIncome::FormatCurrencyValues()
         txtDate->setText(common::displayDate(*date, data::appGlobals().DateDisplay));
 }
 
-void frmIncome::amountTyped()
-{
-    const BillAmounts a = fromAmount(Val(txtAmount->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
-    txtGST->setText(chkGST->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
-    txtOtherTax->setText(chkPST->isChecked() ? a.otherTax.format(kAmountPicture) : QStringLiteral("0"));
-    txtAmountDue->setText(a.total.plainText());
-}
-
-void frmIncome::RecalcFromTotal()
-{
-    const BillAmounts a =
-        fromTotal(ParseAmount(txtAmountDue->text()), chkGST->isChecked(), chkPST->isChecked(), m_rates);
-    txtGST->setText(a.gst.format(kAmountPicture));
-    txtOtherTax->setText(a.otherTax.format(kAmountPicture));
-    txtAmount->setText(a.amount.format(kAmountPicture));
-}
-
-void frmIncome::taxTyped()
-{
-    const BillAmounts a =
-        withTypedTax(Val(txtAmount->text()), ParseAmount(txtGST->text()), ParseAmount(txtOtherTax->text()));
-    txtAmountDue->setText(a.total.format(kAmountPicture));
-}
-
 void frmIncome::chkGST_Click()
 {
-    const BillAmounts now{Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()),
-                          Val(txtAmountDue->text())};
+    const BillAmounts now = taxBoxes().shown();
     txtGST->setText(withFirstTax(now, chkGST->isChecked(), m_rates).gst.format(kAmountPicture));
     TotalIncome();
 }
 
 void frmIncome::chkPST_Click()
 {
-    const BillAmounts now{Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()),
-                          Val(txtAmountDue->text())};
+    const BillAmounts now = taxBoxes().shown();
     txtOtherTax->setText(withSecondTax(now, chkPST->isChecked(), m_rates).otherTax.format(kAmountPicture));
     TotalIncome();
 }

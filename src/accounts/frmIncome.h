@@ -119,9 +119,10 @@ private:
     void Form_Load();
     void EnableEntryFields();
     void ShowPayrollPanel();
-    void RecalcFromTotal();
-    void amountTyped();
-    void taxTyped();
+    [[nodiscard]] entry::TaxBoxes taxBoxes() const
+    {
+        return {txtAmount, txtGST, txtOtherTax, txtAmountDue, chkGST, chkPST};
+    }
     void repositioned();
     void remember();
     void collectAmounts();
