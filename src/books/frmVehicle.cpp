@@ -272,27 +272,38 @@ void frmVehicle::setUpExpenses()
     });
     connect(&model, &common::RecordsetModel::rowWritten, this, [this](int row, int) { postExpense(row); });
     grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
-    connect(grid, &common::DataGrid::cellButtonClicked, this, [this, grid](int row, int col) {
+    wireDateButton(grid, QStringLiteral("ME"));
+}
+
+void frmVehicle::showExpenses()
+{
+    showVehicleRows(QStringLiteral("grdExpenses"), QStringLiteral("VehicleServiceData"));
+}
+
+// The grid's date column opens the date picker with the grid's own request code.
+void frmVehicle::wireDateButton(common::DataGrid* grid, const QString& code)
+{
+    connect(grid, &common::DataGrid::cellButtonClicked, this, [this, grid, code](int row, int col) {
         if (col != 2)
             return;
         common::DateRequest request;
-        request.code = QStringLiteral("ME");
+        request.code = code;
         request.text = grid->model().isAddRow(row) ? QString() : grid->model().value(row, col).toString();
         request.write = [grid, row, col](const QString& text) { (void)grid->model().writeCell(row, col, text); };
         common::ShowDatePicker(request, this);
     });
 }
 
-void frmVehicle::showExpenses()
+// The shown vehicle's rows of `table`. Without a vehicle no row can be typed: it would belong to none.
+void frmVehicle::showVehicleRows(const QString& gridName, const QString& table)
 {
-    auto* grid = control<common::DataGrid>(QStringLiteral("grdExpenses"));
-    // Without a vehicle no expense can be typed: it would belong to none.
+    auto* grid = control<common::DataGrid>(gridName);
     grid->model().setAllowAddNew(navigator().hasRow());
     grid->setEnabled(navigator().hasRow());
     common::GridSource source{
         data::appGlobals().HowToDBPath,
-        QStringLiteral("VehicleServiceData"),
-        {QStringLiteral("select rowid AS [RowKey], * from [VehicleServiceData] where [ID] = ?"), {currentId()}}};
+        table,
+        {QStringLiteral("select rowid AS [RowKey], * from [%1] where [ID] = ?").arg(table), {currentId()}}};
     source.byRowNumber = true;
     (void)grid->model().setSource(source);
 }
@@ -337,28 +348,12 @@ void frmVehicle::setUpLog()
     grid->model().setBeforeWrite(
         [this](int, int, QVariantMap& values) { values.insert(QStringLiteral("ID"), std::int32_t(currentId())); });
     grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
-    connect(grid, &common::DataGrid::cellButtonClicked, this, [this, grid](int row, int col) {
-        if (col != 2)
-            return;
-        common::DateRequest request;
-        request.code = QStringLiteral("ML");
-        request.text = grid->model().isAddRow(row) ? QString() : grid->model().value(row, col).toString();
-        request.write = [grid, row, col](const QString& text) { (void)grid->model().writeCell(row, col, text); };
-        common::ShowDatePicker(request, this);
-    });
+    wireDateButton(grid, QStringLiteral("ML"));
 }
 
 void frmVehicle::showLog()
 {
-    auto* grid = control<common::DataGrid>(QStringLiteral("grdLog"));
-    grid->model().setAllowAddNew(navigator().hasRow());
-    grid->setEnabled(navigator().hasRow());
-    common::GridSource source{
-        data::appGlobals().HowToDBPath,
-        QStringLiteral("VehicleLogData"),
-        {QStringLiteral("select rowid AS [RowKey], * from [VehicleLogData] where [ID] = ?"), {currentId()}}};
-    source.byRowNumber = true;
-    (void)grid->model().setSource(source);
+    showVehicleRows(QStringLiteral("grdLog"), QStringLiteral("VehicleLogData"));
 }
 
 void frmVehicle::postExpense(int row)

@@ -79,6 +79,8 @@ private:
     void reminderClicked(ReminderKind kind);
     void dateButtonClicked();
     void showExpenses();
+    void showVehicleRows(const QString& gridName, const QString& table);
+    void wireDateButton(common::DataGrid* grid, const QString& code);
     void setUpLog();
     void showLog();
     // Posts a written expense row to the accounts while the Accounts switch is on.
