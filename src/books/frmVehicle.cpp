@@ -1,6 +1,7 @@
 #include "books/frmVehicle.h"
 
 #include "accounts/basCreateAccountsDB.h"
+#include "books/CaptionFit.h"
 #include "books/GardenDefs.h"
 #include "books/PictureSetPanel.h"
 #include "books/VehicleExpenses.h"
@@ -640,6 +641,8 @@ void frmVehicle::resizeEvent(QResizeEvent* event)
 {
     RecordBookForm::resizeEvent(event);
     placePrintPanel();
+    // The pages' captions are sized for the old desktop font; the longest ("Registration Expiry Date") is wider.
+    fitCaptions(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
     if (m_sets)
         m_sets->LoadOtherPics();
 }
