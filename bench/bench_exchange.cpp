@@ -25,6 +25,32 @@ namespace {
 constexpr int kRows = 20000;
 constexpr int kColumns = 108;
 
+// A run's target: `base` copied afresh to `name` in `dir`, and opened.
+dao::Result<dao::Database> freshCopy(const QTemporaryDir& dir, const QString& base, const QString& name)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    QFile::remove(path);
+    QFile::copy(base, path);
+    return dao::Engine::instance().openDatabase(path);
+}
+
+// Every row ticked, as a user who takes the list as it comes.
+QList<exchange::CheckedRow> allChecked(const QList<QStringList>& cells)
+{
+    QList<exchange::CheckedRow> rows;
+    for (const QStringList& c : cells)
+        rows << exchange::CheckedRow{c, true};
+    return rows;
+}
+
+QList<exchange::CheckedRow> allChecked(const QList<exchange::ListedRecord>& records)
+{
+    QList<exchange::CheckedRow> rows;
+    for (const exchange::ListedRecord& r : records)
+        rows << exchange::CheckedRow{r.cells, true};
+    return rows;
+}
+
 struct PreviewRows
 {
     QStringList titles;
@@ -96,10 +122,7 @@ void BM_ImportAppointments20000Into50000(benchmark::State& state)
     qsizetype added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZELTO.MDB"));
-        QFile::remove(path);
-        QFile::copy(base, path);
-        auto db = dao::Engine::instance().openDatabase(path);
+        auto db = freshCopy(dir, base, QStringLiteral("ZELTO.MDB"));
         state.ResumeTiming();
         const auto records =
             exchange::readDiaryFile(exchange::DiaryKind::Appointments, file, QStringLiteral("mm/dd/yyyy")).records;
@@ -138,10 +161,7 @@ void BM_ImportCsvContacts20000(benchmark::State& state)
     qsizetype added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
-        QFile::remove(path);
-        QFile::copy(base, path);
-        auto db = dao::Engine::instance().openDatabase(path);
+        auto db = freshCopy(dir, base, QStringLiteral("CONTACTS.MDB"));
         state.ResumeTiming();
         added = exchange::importCsvContacts(*db, csv, exchange::CsvContactLayout::PhoneBook, false).added;
     }
@@ -182,10 +202,7 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
     qsizetype added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
-        QFile::remove(path);
-        QFile::copy(base, path);
-        auto db = dao::Engine::instance().openDatabase(path);
+        auto db = freshCopy(dir, base, QStringLiteral("CONTACTS.MDB"));
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -223,20 +240,13 @@ void BM_Recipes1000RoundTrip(benchmark::State& state)
     qsizetype added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("RECIPE.MDB"));
-        QFile::remove(path);
-        QFile::copy(empty, path);
         auto source = dao::Engine::instance().openDatabase(from);
-        auto target = dao::Engine::instance().openDatabase(path);
+        auto target = freshCopy(dir, empty, QStringLiteral("RECIPE.MDB"));
         state.ResumeTiming();
         const auto cells = exchange::recipeRows(*source);
-        QList<exchange::CheckedRow> rows;
-        for (const QStringList& c : *cells)
-            rows << exchange::CheckedRow{c, true};
+        const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const auto files = exchange::writeRecipeFiles(*source, rows);
-        QList<exchange::CheckedRow> incoming;
-        for (const exchange::ListedRecord& r : exchange::readRecipeFile(files->recipes).rows)
-            incoming << exchange::CheckedRow{r.cells, true};
+        const QList<exchange::CheckedRow> incoming = allChecked(exchange::readRecipeFile(files->recipes).rows);
         added = exchange::importRecipes(*target, incoming, files->ingredients).added;
     }
     state.counters["added"] = static_cast<double>(added);
@@ -263,21 +273,14 @@ void BM_Books20000RoundTrip(benchmark::State& state)
     qsizetype added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("BOOKS.MDB"));
-        QFile::remove(path);
-        QFile::copy(empty, path);
         auto source = dao::Engine::instance().openDatabase(from);
-        auto target = dao::Engine::instance().openDatabase(path);
+        auto target = freshCopy(dir, empty, QStringLiteral("BOOKS.MDB"));
         state.ResumeTiming();
         const auto cells = exchange::collectionRows(*source, exchange::Collection::Books);
-        QList<exchange::CheckedRow> rows;
-        for (const QStringList& c : *cells)
-            rows << exchange::CheckedRow{c, true};
+        const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const exchange::CollectionFile file = exchange::writeCollectionFile(exchange::Collection::Books, rows);
-        QList<exchange::CheckedRow> incoming;
-        for (const exchange::ListedRecord& r :
-             exchange::readCollectionFile(exchange::Collection::Books, file.bytes).rows)
-            incoming << exchange::CheckedRow{r.cells, true};
+        const QList<exchange::CheckedRow> incoming =
+            allChecked(exchange::readCollectionFile(exchange::Collection::Books, file.bytes).rows);
         added = exchange::importCollection(*target, exchange::Collection::Books, incoming).added;
     }
     state.counters["added"] = static_cast<double>(added);
