@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@ NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget*
         b->setToolTip(tip);
         b->setAutoRaise(true);
         row->addWidget(b);
+        m_arrows << b;
         return b;
     };
     auto* first = arrow("First", QStyle::SP_MediaSkipBackward, QStringLiteral("First"));
@@ -37,6 +39,33 @@ NavigatorBar::NavigatorBar(const QString& name, const QString& caption, QWidget*
     connect(previous, &QToolButton::clicked, this, &NavigatorBar::previousClicked);
     connect(next, &QToolButton::clicked, this, &NavigatorBar::nextClicked);
     connect(last, &QToolButton::clicked, this, &NavigatorBar::lastClicked);
+}
+
+void NavigatorBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fitArrows();
+}
+
+// A narrow bar (a picture-set navigator is 100 pixels wide) keeps its caption whole: the arrows give up their
+// width down to a small square, and their icons shrink with them. A wide bar keeps the style's arrows.
+void NavigatorBar::fitArrows()
+{
+    if (m_arrows.isEmpty())
+        return;
+    const int inner = contentsRect().width();
+    const int captionWidth = m_caption->fontMetrics().horizontalAdvance(m_caption->text()) + 4;
+    if (!m_styleIcon.isValid())
+        m_styleIcon = m_arrows.first()->iconSize();
+    m_arrows.first()->setIconSize(m_styleIcon);
+    const int natural = m_arrows.first()->sizeHint().width();
+    const int minimum = qMax(8, qMin(natural, contentsRect().height() - 2));
+    const int width = qBound(minimum, (inner - captionWidth) / int(m_arrows.size()), natural);
+    const int icon = qMax(6, m_styleIcon.width() - (natural - width));
+    for (QToolButton* arrow : m_arrows) {
+        arrow->setFixedWidth(width);
+        arrow->setIconSize(QSize(icon, icon).boundedTo(m_styleIcon));
+    }
 }
 
 void NavigatorBar::drive(DataControl& navigator)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QSize>
 #include <QString>
 
 class QLabel;
+class QToolButton;
 
 // The bar of a record navigator: first, previous, the caption, next and last. Each arrow moves the navigator it
 // drives; the caption's tool tip tells the place of the shown row ("3 of 12").
@@ -24,6 +27,9 @@ public:
     void drive(DataControl& navigator);
     [[nodiscard]] QLabel* captionLabel() const { return m_caption; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 Q_SIGNALS:
     void firstClicked();
     void previousClicked();
@@ -31,7 +37,11 @@ Q_SIGNALS:
     void lastClicked();
 
 private:
+    void fitArrows();
+
     QLabel* m_caption = nullptr;
+    QList<QToolButton*> m_arrows;
+    QSize m_styleIcon;
 };
 
 } // namespace common
