@@ -1,6 +1,7 @@
 #include "accounts/frmReport.h"
 
 #include "accounts/AccountsReports.h"
+#include "accounts/FinancialReports.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/DisplayDate.h"
 #include "data/Globals.h"
@@ -41,6 +42,13 @@ ReportStarters& reportStarters()
                 }};
             PrintGeneralLedger(account, Period{from, to}, all, accounts, fiscal);
         };
+        s.incomeExpense = [](bool expenses, QDate from, QDate to) {
+            PrintIncomeExpenseReport(expenses, Period{from, to});
+        };
+        s.profitAndLoss = [](QDate from, QDate to, bool trading, const QString& fromText, const QString& toText) {
+            PrintProfitAndLoss(Period{from, to}, trading, fromText, toText);
+        };
+        s.deductions = [](QDate from, QDate to) { PrintDeductionsReport(Period{from, to}); };
         return s;
     }();
     return starters;
@@ -316,7 +324,7 @@ void frmReport::cmd_OK_Click()
         break;
     case AccountsReport::ProfitAndLoss:
         if (s.profitAndLoss)
-            s.profitAndLoss(*from, *to, chkTrading->isChecked());
+            s.profitAndLoss(*from, *to, chkTrading->isChecked(), txtFrom->text(), txtTo->text());
         break;
     case AccountsReport::Deductions:
         if (s.deductions)

@@ -24,12 +24,13 @@ enum class AccountsReport {
     GeneralLedger = 4,
 };
 
-// What the window starts. The invoicing reports are filled in by that part of the program; until then they
-// start nothing. `ledger` defaults to the general ledger.
+// What the window starts; each defaults to its report. The profit and loss statement also takes the two dates as
+// typed, for its title.
 struct ReportStarters
 {
     std::function<void(bool expenses, QDate from, QDate to)> incomeExpense;
-    std::function<void(QDate from, QDate to, bool trading)> profitAndLoss;
+    std::function<void(QDate from, QDate to, bool trading, const QString& fromText, const QString& toText)>
+        profitAndLoss;
     std::function<void(QDate from, QDate to)> deductions;
     std::function<void(const QString& account, QDate from, QDate to, bool all, const QStringList& accounts)> ledger;
     std::function<QDate()> today;

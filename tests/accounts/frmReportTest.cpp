@@ -146,4 +146,32 @@ TEST_F(frmReportTest, RefusesBadDatesAndALedgerWithoutAccount)
     EXPECT_EQ(m_ledger.size(), 1);
 }
 
+TEST_F(frmReportTest, OkStartsTheChosenFinancialReport)
+{
+    QStringList calls;
+    accounts::reportStarters().incomeExpense = [&](bool expenses, QDate from, QDate to) {
+        calls << QStringLiteral("%1 %2 %3").arg(expenses).arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    };
+    accounts::reportStarters().profitAndLoss = [&](QDate from, QDate, bool trading, const QString& fromText,
+                                                   const QString& toText) {
+        calls << QStringLiteral("P&L %1 %2 %3 %4").arg(from.toString(Qt::ISODate)).arg(trading).arg(fromText, toText);
+    };
+    accounts::reportStarters().deductions = [&](QDate from, QDate to) {
+        calls << QStringLiteral("D %1 %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    };
+    frmReport form;
+    form.OPT_Period_Click(2);
+    form.txtFrom->setText(QStringLiteral("1/7/25"));
+    form.txtTo->setText(QStringLiteral("31/12/2025"));
+    form.chkTrading->setChecked(true);
+    form.cmd_OK_Click();
+    for (const int report : {0, 1, 3}) {
+        form.optReport_Click(report);
+        form.cmd_OK_Click();
+    }
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("P&L 2025-07-01 1 1/7/25 31/12/2025"),
+                                  QStringLiteral("1 2025-07-01 2025-12-31"), QStringLiteral("0 2025-07-01 2025-12-31"),
+                                  QStringLiteral("D 2025-07-01 2025-12-31")}));
+}
+
 } // namespace

@@ -1,0 +1,449 @@
+#include "accounts/FinancialSums.h"
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <array>
+
+namespace accounts {
+
+namespace {
+
+// A bill credit (any Type but 0) takes off the size of its amount, as in the ledger.
+QString signedBill(const char* field)
+{
+    return QStringLiteral("CASE WHEN COALESCE([Type],0)<>0 THEN -ABS([%1]) ELSE [%1] END").arg(QLatin1String(field));
+}
+
+QVariant valueAt(const dao::Recordset& rs, int column)
+{
+    return rs.value(column).valueOr(QVariant());
+}
+
+Currency moneyAt(const dao::Recordset& rs, int column)
+{
+    return Currency::fromVariant(valueAt(rs, column));
+}
+
+// Account names match as the engine compares them.
+QString nameKey(const QString& name)
+{
+    return name.toLower();
+}
+
+std::optional<Currency> aboveZero(Currency amount)
+{
+    return amount > Currency() ? std::optional<Currency>(amount) : std::nullopt;
+}
+
+// A line with the amounts above zero, none when neither is; the printed amounts go into `totals`.
+std::optional<ReportLine> positiveLine(const QString& label, const QString& type, Currency period, Currency year,
+                                       Amounts& totals)
+{
+    ReportLine line{label, type, aboveZero(period), aboveZero(year)};
+    if (!line.period && !line.year)
+        return std::nullopt;
+    totals.period += line.period.value_or(Currency());
+    totals.year += line.year.value_or(Currency());
+    return line;
+}
+
+// The paid bills of the fiscal year to the period's end by account, on the day they were paid.
+struct BillSums
+{
+    Amounts amount;
+    Amounts firstTax;
+    Amounts secondTax;
+};
+using BillSumsByAccount = QHash<QString, BillSums>;
+
+dao::Result<BillSumsByAccount> paidBillSums(dao::Database& db, const Period& period, QDate yearStart)
+{
+    const QString sql =
+        QStringLiteral("SELECT [AP-Account],"
+                       "SUM(CASE WHEN [DatePaid]>=? THEN %1 ELSE 0 END),SUM(%1),"
+                       "SUM(CASE WHEN [DatePaid]>=? THEN %2 ELSE 0 END),SUM(%2),"
+                       "SUM(CASE WHEN [DatePaid]>=? THEN %3 ELSE 0 END),SUM(%3) "
+                       "FROM [Bill] WHERE [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<? GROUP BY [AP-Account];")
+            .arg(signedBill("Amount"), signedBill("GST"), signedBill("OtherTax"));
+    dao::Result<dao::Recordset> rs = db.openRecordset(
+        sql, dao::RecordsetType::Snapshot, {period.from, period.from, period.from, yearStart, period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+    BillSumsByAccount sums;
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        BillSums& s = sums[nameKey(valueAt(*rs, 0).toString())];
+        s.amount.period += moneyAt(*rs, 1);
+        s.amount.year += moneyAt(*rs, 2);
+        s.firstTax.period += moneyAt(*rs, 3);
+        s.firstTax.year += moneyAt(*rs, 4);
+        s.secondTax.period += moneyAt(*rs, 5);
+        s.secondTax.year += moneyAt(*rs, 6);
+    }
+    return sums;
+}
+
+// Every bill of the fiscal year to the period's end by account, on its own date, paid or not.
+dao::Result<QHash<QString, Amounts>> datedBillSums(dao::Database& db, const Period& period, QDate yearStart)
+{
+    const QString sql = QStringLiteral("SELECT [AP-Account],SUM(CASE WHEN [Date]>=? THEN %1 ELSE 0 END),SUM(%1) "
+                                       "FROM [Bill] WHERE [Date]>=? AND [Date]<? GROUP BY [AP-Account];")
+                            .arg(signedBill("Amount"));
+    dao::Result<dao::Recordset> rs =
+        db.openRecordset(sql, dao::RecordsetType::Snapshot, {period.from, yearStart, period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+    QHash<QString, Amounts> sums;
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        Amounts& a = sums[nameKey(valueAt(*rs, 0).toString())];
+        a.period += moneyAt(*rs, 1);
+        a.year += moneyAt(*rs, 2);
+    }
+    return sums;
+}
+
+// Accounts other than expenses count only rows dated 1 January 1900, the date that stands for none: per account
+// the paid bills, every bill (both without credits) and the income rows of that day.
+struct NoDateSums
+{
+    Currency paidBills;
+    Currency bills;
+    Currency income;
+};
+
+dao::Result<QHash<QString, NoDateSums>> noDateSums(dao::Database& db)
+{
+    const QDate day(1900, 1, 1);
+    const QVariantList range{day, day.addDays(1)};
+    QHash<QString, NoDateSums> sums;
+    dao::Result<dao::Recordset> bills = db.openRecordset(
+        QStringLiteral("SELECT [AP-Account],SUM(CASE WHEN [Paid]<>0 THEN [Amount] ELSE 0 END),SUM([Amount]) "
+                       "FROM [Bill] WHERE COALESCE([Type],0)=0 AND [Date]>=? AND [Date]<? GROUP BY [AP-Account];"),
+        dao::RecordsetType::Snapshot, range);
+    if (!bills)
+        return bills.error();
+    for (; !bills->eof(); (void)bills->moveNext()) {
+        NoDateSums& s = sums[nameKey(valueAt(*bills, 0).toString())];
+        s.paidBills += moneyAt(*bills, 1);
+        s.bills += moneyAt(*bills, 2);
+    }
+    dao::Result<dao::Recordset> income =
+        db.openRecordset(QStringLiteral("SELECT [AP-Account],SUM([Amount]) FROM [Income] WHERE [Date]>=? AND "
+                                        "[Date]<? GROUP BY [AP-Account];"),
+                         dao::RecordsetType::Snapshot, range);
+    if (!income)
+        return income.error();
+    for (; !income->eof(); (void)income->moveNext())
+        sums[nameKey(valueAt(*income, 0).toString())].income += moneyAt(*income, 1);
+    return sums;
+}
+
+// The petty cash book, a table the user may have made: the period's payments and the year's deposits and
+// payments, each negated; zero without the table.
+struct PettyCash
+{
+    Currency periodPayments;
+    Currency yearDeposits;
+    Currency yearPayments;
+};
+
+dao::Result<PettyCash> pettyCash(dao::Database& db, const Period& period, QDate yearStart)
+{
+    const QString table = QStringLiteral("tblPettyCashAccount");
+    if (!db.fieldNames(table))
+        return PettyCash{};
+    dao::Result<dao::Recordset> rs = db.openRecordset(
+        QStringLiteral("SELECT SUM(CASE WHEN [Date]>=? THEN [Payment] ELSE 0 END)*-1,SUM([Deposit])*-1,"
+                       "SUM([Payment])*-1 FROM [tblPettyCashAccount] WHERE [Date]>=? AND [Date]<?;"),
+        dao::RecordsetType::Snapshot, {period.from, yearStart, period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+    if (rs->eof())
+        return PettyCash{};
+    return PettyCash{moneyAt(*rs, 0), moneyAt(*rs, 1), moneyAt(*rs, 2)};
+}
+
+struct AccountRow
+{
+    QString name;
+    QString type;
+};
+
+dao::Result<QList<AccountRow>> readAccounts(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.error();
+    QList<AccountRow> rows;
+    for (; !rs->eof(); (void)rs->moveNext())
+        rows << AccountRow{valueAt(*rs, 0).toString(), valueAt(*rs, 1).toString()};
+    return rows;
+}
+
+dao::Result<IncomeExpenseSums> sumIncome(dao::Database& db, const Period& period, QDate yearStart)
+{
+    dao::Result<dao::Recordset> rs = db.openRecordset(
+        QStringLiteral("SELECT SUM(CASE WHEN [Date]>=? THEN [Amount] ELSE 0 END),SUM([Amount]) FROM [Income] "
+                       "WHERE [Date]>=? AND [Date]<?;"),
+        dao::RecordsetType::Snapshot, {period.from, yearStart, period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+    IncomeExpenseSums sums;
+    if (!rs->eof()) {
+        if (std::optional<ReportLine> line =
+                positiveLine(QStringLiteral("Income"), {}, moneyAt(*rs, 0), moneyAt(*rs, 1), sums.totals))
+            sums.lines << *line;
+    }
+    return sums;
+}
+
+} // namespace
+
+QDate fiscalYearStart(QDate from, const QString& fiscalMonth)
+{
+    const QDate start(from.year(), FiscalCalendar(fiscalMonth).startMonth(), 1);
+    return start > from ? start.addYears(-1) : start;
+}
+
+dao::Result<ReportSetup> readReportSetup(dao::Database& db)
+{
+    dao::Result<dao::Recordset> rs =
+        db.openRecordset(QStringLiteral("SELECT [GST],[PST],[TAXNAME1],[TAXNAME2],[FiscalMonth] FROM [Setup];"),
+                         dao::RecordsetType::Snapshot);
+    if (!rs)
+        return rs.error();
+    ReportSetup setup;
+    if (!rs->eof()) {
+        setup.firstTax = valueAt(*rs, 0).toBool();
+        setup.secondTax = valueAt(*rs, 1).toBool();
+        setup.firstTaxName = valueAt(*rs, 2).toString();
+        setup.secondTaxName = valueAt(*rs, 3).toString();
+        setup.fiscalMonth = valueAt(*rs, 4).toString();
+    }
+    return setup;
+}
+
+dao::Result<IncomeExpenseSums> sumIncomeExpense(dao::Database& db, bool expenseReport, const Period& period,
+                                                QDate yearStart)
+{
+    if (!expenseReport)
+        return sumIncome(db, period, yearStart);
+    dao::Result<QList<AccountRow>> accounts =
+        readAccounts(db, QStringLiteral("SELECT [Name],[Type] FROM [Accounts] ORDER BY [Name];"));
+    if (!accounts)
+        return accounts.error();
+    dao::Result<BillSumsByAccount> paid = paidBillSums(db, period, yearStart);
+    if (!paid)
+        return paid.error();
+    dao::Result<QHash<QString, NoDateSums>> noDate = noDateSums(db);
+    if (!noDate)
+        return noDate.error();
+    std::optional<PettyCash> petty;
+
+    IncomeExpenseSums sums;
+    for (const AccountRow& account : *accounts) {
+        const QString key = nameKey(account.name);
+        const NoDateSums none = noDate->value(key);
+        Currency periodSum;
+        Currency yearSum;
+        Currency yearAmount;
+        if (account.type == QLatin1String("Expense") && account.name == QLatin1String("Petty Cash Account")) {
+            if (!petty) {
+                dao::Result<PettyCash> read = pettyCash(db, period, yearStart);
+                if (!read)
+                    return read.error();
+                petty = *read;
+            }
+            periodSum = petty->periodPayments;
+            yearSum = petty->yearPayments;
+            yearAmount = petty->yearDeposits - petty->yearPayments;
+        } else {
+            if (account.type == QLatin1String("Expense")) {
+                const Amounts amount = paid->value(key).amount;
+                periodSum = amount.period;
+                yearSum = amount.year;
+            } else if (account.type == QLatin1String("Income")) {
+                periodSum = yearSum = none.income;
+            } else if (account.type == QLatin1String("Liability")) {
+                periodSum = none.paidBills;
+                yearSum = none.bills;
+            } else {
+                periodSum = yearSum = none.paidBills;
+            }
+            yearAmount = yearSum;
+        }
+        ReportLine line{account.name, account.type, std::nullopt, std::nullopt};
+        if (periodSum <= Currency() && yearSum <= Currency())
+            continue;
+        if (periodSum > Currency()) {
+            line.period = periodSum;
+            sums.totals.period += periodSum;
+        }
+        if (yearSum > Currency()) {
+            line.year = yearAmount;
+            sums.totals.year += yearAmount;
+        }
+        sums.lines << line;
+    }
+    return sums;
+}
+
+dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period& period, QDate yearStart, bool trading,
+                                                const ReportSetup& setup)
+{
+    const QDate afterLast = period.to.addDays(1);
+    ProfitAndLossSums sums;
+
+    // Sales: each finalised, included, visible invoice paid in the year, once, on the day it was paid. Its
+    // taxes go to the receivable lines while they are in use, so the sales lines and the receivables together
+    // make up the documents' totals; a credit counts against them.
+    dao::Result<dao::Recordset> invoices = db.openRecordset(
+        QStringLiteral("SELECT [DatePaid],[Total],[ItemGST],[OtherGST],[ItemProvTax],[OtherTax],[TaxSystem],"
+                       "[Credit],[ServiceInvoice] FROM [tblInvoiceDetails] WHERE [Include]<>0 AND [Invisible]=0 AND "
+                       "[InvoiceStatus]<>0 AND [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?;"),
+        dao::RecordsetType::Snapshot, {yearStart, afterLast});
+    if (!invoices)
+        return invoices.error();
+    Amounts firstReceivable;
+    Amounts secondReceivable;
+    for (; !invoices->eof(); (void)invoices->moveNext()) {
+        const bool inPeriod = valueAt(*invoices, 0).toDate() >= period.from;
+        const bool credit = valueAt(*invoices, 7).toBool();
+        const auto size = [&](int column) {
+            const Currency amount = moneyAt(*invoices, column);
+            return credit && amount < Currency() ? -amount : amount;
+        };
+        const bool taxed =
+            valueAt(*invoices, 6).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0;
+        const Currency first = taxed && setup.firstTax ? size(2) + size(3) : Currency();
+        const Currency second = taxed && setup.secondTax ? size(4) + size(5) : Currency();
+        const auto add = [&](Amounts& to, Currency amount) {
+            const Currency value = credit ? -amount : amount;
+            to.year += value;
+            if (inPeriod)
+                to.period += value;
+        };
+        add(valueAt(*invoices, 8).toBool() ? sums.serviceSales : sums.sales, size(1) - first - second);
+        add(firstReceivable, first);
+        add(secondReceivable, second);
+    }
+    if (setup.firstTax)
+        sums.firstReceivable = firstReceivable;
+    if (setup.secondTax)
+        sums.secondReceivable = secondReceivable;
+    for (const Amounts& a : {sums.sales, sums.serviceSales, firstReceivable, secondReceivable}) {
+        sums.totalSales.period += a.period;
+        sums.totalSales.year += a.year;
+    }
+
+    // Other income: the income accounts' own rows, not invoice payments (those are in sales), by account over
+    // the year, so an account with rows only before the period still shows its year amount.
+    dao::Result<dao::Recordset> other = db.openRecordset(
+        QStringLiteral("SELECT [AP-Account],SUM(CASE WHEN [Date]>=? THEN [Amount] ELSE 0 END),SUM([Amount]) "
+                       "FROM [Income] WHERE [AccountType]=? AND COALESCE([InvoiceNumber],0)=0 AND [Date]>=? AND "
+                       "[Date]<? GROUP BY [AP-Account] ORDER BY [AP-Account];"),
+        dao::RecordsetType::Snapshot, {period.from, QStringLiteral("Income"), yearStart, afterLast});
+    if (!other)
+        return other.error();
+    sums.totalIncome = sums.totalSales;
+    for (; !other->eof(); (void)other->moveNext()) {
+        const Currency p = moneyAt(*other, 1);
+        const Currency y = moneyAt(*other, 2);
+        sums.otherIncome << ReportLine{valueAt(*other, 0).toString(), {}, p, y};
+        sums.totalIncome.period += p;
+        sums.totalIncome.year += y;
+    }
+
+    dao::Result<BillSumsByAccount> paid = paidBillSums(db, period, yearStart);
+    if (!paid)
+        return paid.error();
+    sums.costOfGoods = paid->value(nameKey(QStringLiteral("Purchases"))).amount;
+    sums.profit = {sums.totalIncome.period - sums.costOfGoods.period, sums.totalIncome.year - sums.costOfGoods.year};
+
+    dao::Result<QList<AccountRow>> accounts =
+        readAccounts(db, QStringLiteral("SELECT [Name],[Type] FROM [Accounts] WHERE [Type]=? ORDER BY [Name];"),
+                     {QStringLiteral("Expense")});
+    if (!accounts)
+        return accounts.error();
+    QHash<QString, Amounts> dated;
+    if (!trading) {
+        dao::Result<QHash<QString, Amounts>> read = datedBillSums(db, period, yearStart);
+        if (!read)
+            return read.error();
+        dated = std::move(*read);
+    }
+    for (const AccountRow& account : *accounts) {
+        const QString key = nameKey(account.name);
+        const Amounts a = trading ? paid->value(key).amount : dated.value(key);
+        if (std::optional<ReportLine> line = positiveLine(account.name, {}, a.period, a.year, sums.totalExpenses))
+            sums.expenses << *line;
+    }
+    Amounts firstPayable;
+    Amounts secondPayable;
+    for (const BillSums& s : *paid) {
+        firstPayable.period += s.firstTax.period;
+        firstPayable.year += s.firstTax.year;
+        secondPayable.period += s.secondTax.period;
+        secondPayable.year += s.secondTax.year;
+    }
+    if (setup.firstTax)
+        sums.firstPayable = positiveLine(setup.firstTaxName + QStringLiteral(" - Payable"), {}, firstPayable.period,
+                                         firstPayable.year, sums.totalExpenses);
+    if (setup.secondTax)
+        sums.secondPayable = positiveLine(setup.secondTaxName + QStringLiteral(" - Payable"), {}, secondPayable.period,
+                                          secondPayable.year, sums.totalExpenses);
+    sums.net = {sums.profit.period - sums.totalExpenses.period, sums.profit.year - sums.totalExpenses.year};
+    return sums;
+}
+
+dao::Result<DeductionSums> sumDeductions(dao::Database& db, const Period& period)
+{
+    DeductionSums sums;
+    if (period.from > period.to)
+        return sums;
+    QString columns;
+    for (int slot = 1; slot <= 10; ++slot)
+        columns += QStringLiteral(",[DeductionName%1],[DeductionAmt%1]").arg(slot);
+    dao::Result<dao::Recordset> rs = db.openRecordset(
+        QStringLiteral("SELECT [Date]%1 FROM [Income] WHERE [Date]>=? AND [Date]<? ORDER BY [Date],[ID];").arg(columns),
+        dao::RecordsetType::Snapshot, {period.from, period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+
+    struct Gathered
+    {
+        QString name;
+        std::array<QList<DeductionRow>, 10> slots;
+    };
+    QMap<QString, Gathered> byKey; // ascending by the compared form
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        const QDate date = valueAt(*rs, 0).toDate();
+        for (int slot = 0; slot < 10; ++slot) {
+            QString name = valueAt(*rs, 1 + 2 * slot).toString();
+            while (name.endsWith(QLatin1Char(' ')))
+                name.chop(1);
+            if (name.trimmed().isEmpty())
+                continue;
+            Gathered& g = byKey[name.toLower()];
+            if (g.name.isEmpty())
+                g.name = name;
+            g.slots[static_cast<std::size_t>(slot)] << DeductionRow{date, moneyAt(*rs, 2 + 2 * slot)};
+        }
+    }
+    for (const Gathered& g : std::as_const(byKey)) {
+        DeductionName name{g.name, {}, {}};
+        for (int slot = 0; slot < 10; ++slot) {
+            const QList<DeductionRow>& rows = g.slots[static_cast<std::size_t>(slot)];
+            if (rows.isEmpty())
+                continue;
+            for (const DeductionRow& row : rows)
+                name.total += row.amount;
+            name.slots << DeductionSlot{slot + 1, rows, name.total};
+        }
+        sums.grandTotal += name.total;
+        sums.names << name;
+    }
+    return sums;
+}
+
+} // namespace accounts
