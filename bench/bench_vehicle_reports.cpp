@@ -1,7 +1,9 @@
 // The vehicle register's two reports, from the database read to the finished print script, each over 1,000 rows
-// of one vehicle in the period (aim under 200 ms each).
+// of one vehicle in the period (aim under 200 ms each), and the check of its reminder boxes against a large diary.
 #include "SchemaFile.h"
 #include "books/VehiclePrints.h"
+#include "books/VehicleReminders.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
@@ -85,5 +87,67 @@ void BM_VehicleExpenses1000(benchmark::State& state)
     state.counters["pages"] = bench.pages;
 }
 BENCHMARK(BM_VehicleExpenses1000)->Unit(benchmark::kMillisecond);
+
+// One check of the four reminder boxes against a diary of 25,000 bills and 25,000 appointments, with the date
+// indexes the program makes at start (aim under 5 ms).
+struct ReminderBench
+{
+    QTemporaryDir folder;
+    data::AppGlobals saved = data::appGlobals();
+    QList<books::Reminder> reminders;
+
+    ReminderBench()
+    {
+        const QString path = folder.filePath(QStringLiteral("ZELTO.MDB"));
+        data::appGlobals().DataPath = path;
+        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Main);
+        if (!data::CreateEngineIndexes(*db, data::engineIndexes(data::DatabaseFile::Main)).ok() || !db->beginTrans())
+            qFatal("no indexes or transaction");
+        const QDate start(2020, 1, 1);
+        for (int i = 0; i < 25000; ++i) {
+            const QDate day = start.addDays(i % 3650);
+            // Every twentieth row a vehicle's reminder, the rest ordinary bills and appointments.
+            const QString bill = i % 20 == 0 ? QStringLiteral("INSURANCE DUE - Make%1 Model").arg(i % 500)
+                                             : QStringLiteral("Electricity account %1").arg(i);
+            const QString appointment = i % 20 == 0 ? QStringLiteral("NEXT SERVICE DUE - Make%1 Model").arg(i % 500)
+                                                    : QStringLiteral("Meeting with the bank %1").arg(i);
+            if (!db->execute(QStringLiteral("INSERT INTO [BILLS] ([DATE],[BILL],[AMOUNT]) VALUES (?,?,?)"),
+                             {day, bill, 12.5}) ||
+                !db->execute(QStringLiteral("INSERT INTO [APPOINTMENTS] ([DATE],[APPOINTMENT]) VALUES (?,?)"),
+                             {day, appointment}))
+                qFatal("insert failed");
+        }
+        if (!db->commitTrans())
+            qFatal("commit failed");
+        // The shown vehicle has its insurance and service reminders; registration and lease are not ticked.
+        const QString vehicle = QStringLiteral("Make0 Model");
+        reminders = {
+            {books::ReminderKind::Insurance, QStringLiteral("INSURANCE DUE - ") + vehicle, start},
+            {books::ReminderKind::Registration, QStringLiteral("REGISTRATION DUE - ") + vehicle, start.addDays(40)},
+            {books::ReminderKind::NextService, QStringLiteral("NEXT SERVICE DUE - ") + vehicle, start},
+            {books::ReminderKind::Lease, QStringLiteral("LEASE EXPIRY - ") + vehicle, start.addDays(900)},
+        };
+    }
+    ~ReminderBench() { data::appGlobals() = saved; }
+    ReminderBench(const ReminderBench&) = delete;
+    ReminderBench& operator=(const ReminderBench&) = delete;
+};
+
+void BM_VehicleReminderCheck50000(benchmark::State& state)
+{
+    ReminderBench bench;
+    int held = 0;
+    for (auto _ : state) {
+        held = 0;
+        for (const books::Reminder& r : bench.reminders) {
+            const auto exists = books::reminderExists(data::appGlobals().DataPath, r);
+            held += exists && *exists ? 1 : 0;
+        }
+    }
+    if (held != 2)
+        state.SkipWithError("the two ticked reminders were not found");
+    state.counters["held"] = held;
+}
+BENCHMARK(BM_VehicleReminderCheck50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "common/DataGrid.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
+#include "mainwindow/basQueries.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -129,6 +131,42 @@ TEST_F(VehicleReminderTest, TickingInTheWindow)
     insurance->click();
     EXPECT_FALSE(insurance->isChecked());
     EXPECT_EQ(count("SELECT [BILL] FROM [BILLS]"), 0);
+}
+
+TEST_F(VehicleReminderTest, TickedRemindersShowInTheMainWindowsDueGrids)
+{
+    testdb::insert(data::appGlobals().HowToDBPath, "MotorVehicle",
+                   {{"VEHICLEMAKE", "Ford"},
+                    {"VEHICLEMODEL", "Falcon"},
+                    {"INSURANCEEXPIRYDATE", "04/03/2027"},
+                    {"NEXTSERVICEDATE", "20/03/2027"}});
+    books::frmVehicle form;
+    form.setSoundPlayer([] {});
+    form.control<QCheckBox>("chkInsuranceExpiryDate")->click();
+    form.control<QCheckBox>("chkNextServiceDate")->click();
+
+    data::AppGlobals& g = data::appGlobals();
+    mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::ThisMonth, QDate(2027, 3, 1));
+    QWidget panel;
+    DueGrids grids(&panel, g, [] { return QDate(2027, 3, 1); });
+    grids.setUpColumns(QFont());
+    for (const dao::Status& status : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery}))
+        ASSERT_TRUE(status.ok());
+    const auto shown = [](const common::DataGrid& grid, const char* field) {
+        QStringList texts;
+        const common::RecordsetModel& model = grid.model();
+        for (int row = 0; row < model.recordCount(); ++row)
+            texts << model.value(row, QString::fromLatin1(field)).toString();
+        return texts;
+    };
+    EXPECT_EQ(shown(*grids.BILLSGRID(), "BILL"), QStringList{"INSURANCE DUE - Ford Falcon"});
+    EXPECT_EQ(shown(*grids.APPOINTMENTSGRID(), "APPOINTMENT"), QStringList{"NEXT SERVICE DUE - Ford Falcon"});
+
+    // Next month holds neither.
+    mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::NextMonth, QDate(2027, 3, 1));
+    (void)grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery});
+    EXPECT_EQ(grids.BILLSGRID()->model().recordCount(), 0);
+    EXPECT_EQ(grids.APPOINTMENTSGRID()->model().recordCount(), 0);
 }
 
 } // namespace
