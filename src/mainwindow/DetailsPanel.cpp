@@ -5,6 +5,7 @@
 #include "mainwindow/DetailsText.h"
 #include "mainwindow/FactTexts.h"
 #include "platform/Twips.h"
+#include "platform/VbRuntime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,13 @@ constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kBlack = 0x000000;
 constexpr std::int32_t kBlue = 0xFF0000; // colour numbers hold blue in the high byte
 constexpr std::int32_t kRed = 0x0000FF;
+
+// A birthday stored as one of the two no-date days is no birthday.
+bool isNoDateMarker(const QString& text)
+{
+    const std::optional<QDateTime> date = vb::CDate(text);
+    return date && (date->date() == vb::kNoDateLow || date->date() == vb::kNoDateHigh);
+}
 
 } // namespace
 
@@ -86,6 +94,137 @@ void DetailsPanel::showCard(const DetailsCard& card, bool maximised, bool howTo)
         setForeColor(kBlack);
         Print(line.value);
     }
+}
+
+void DetailsPanel::showBookCard(const BookCard& card, const RecordFields& record, bool maximised,
+                                const QString& shortDateFormat)
+{
+    Cls();
+    setFontBold(false);
+    setFontSize(8);
+    setForeColor(kRed);
+    CurrentY = 30;
+    CurrentX = 50;
+    for (const BookCardLine& line : card.lines) {
+        if (!line.when.isEmpty() && fieldText(record, line.when).isEmpty())
+            continue;
+        switch (line.kind) {
+        case BookCardLine::Kind::Label: {
+            if (line.options & AtLeftMargin)
+                CurrentX = 50;
+            if (line.options & RaiseLine)
+                CurrentY -= 30;
+            QString text = line.label;
+            if ((line.options & ColourSpelling) && !shortDateFormat.startsWith(u'D', Qt::CaseInsensitive))
+                text = QStringLiteral(" COLOR");
+            setForeColor(kRed);
+            Print(text, !(line.options & KeepLine));
+            break;
+        }
+        case BookCardLine::Kind::Value: {
+            QString text;
+            for (const QString& field : line.fields)
+                text += u' ' + fieldText(record, field);
+            const bool title = line.options & TitleValue;
+            setForeColor(title ? kBlue : kBlack);
+            setFontBold(title);
+            Print(text);
+            setFontBold(false);
+            break;
+        }
+        case BookCardLine::Kind::Wrapped: {
+            QString text = fieldText(record, line.fields.value(0));
+            if (line.options & BreaksToBlanks)
+                text = QString(u' ' + text).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
+            setForeColor(kBlack);
+            printWrapped(text, maximised, card.howTo);
+            break;
+        }
+        }
+    }
+}
+
+void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
+{
+    const auto field = [&](const QString& name) { return fieldText(contact, name); };
+    const auto filled = [&](const QString& name) { return !field(name).trimmed().isEmpty(); };
+    const auto room = [&] { return CurrentY < scaleHeight() - 100; };
+    const auto place = [&] {
+        CurrentX = 50;
+        CurrentY -= 30;
+    };
+    // A red label with its black value behind it, and a second number after a red " OR ".
+    const auto labelled = [&](const QString& label, const QString& name, const QString& second = {}) {
+        place();
+        setForeColor(kRed);
+        Print(label, false);
+        setForeColor(kBlack);
+        const bool both = !second.isEmpty() && filled(second);
+        Print(field(name), !both);
+        if (both) {
+            setForeColor(kRed);
+            Print(QStringLiteral(" OR "), false);
+            setForeColor(kBlack);
+            Print(field(second));
+        }
+    };
+
+    Cls();
+    setFontName(QStringLiteral("ARIAL"));
+    setFontBold(true);
+    setFontSize(8);
+    setForeColor(kBlack);
+    CurrentY = 30;
+    CurrentX = 50;
+    QString name = field(QStringLiteral("FIRSTNAME")) + u' ' + field(QStringLiteral("LASTNAME"));
+    if (name.trimmed().isEmpty())
+        name = field(QStringLiteral("FULLNAME"));
+    printWrapped(name, maximised, false);
+
+    setFontBold(false);
+    setFontSize(8);
+    setForeColor(kBlue);
+    const QVariant privateValue = contact.value(QStringLiteral("PRIVATE"));
+    const bool isPrivate = privateValue.typeId() == QMetaType::QString
+                               ? privateValue.toString().compare(u"true", Qt::CaseInsensitive) == 0
+                               : privateValue.toBool();
+    const QString address = isPrivate ? QStringLiteral("HOMEADDRESS") : QStringLiteral("BUSINESSADDRESS");
+    const auto part = [&](const QString& suffix) {
+        const QString text = field(address + suffix);
+        return text.isEmpty() ? QString() : u' ' + text;
+    };
+    for (const QString& line :
+         {QString(part(QStringLiteral("STREET")) + part(QStringLiteral("CITY"))).trimmed(),
+          QString(part(QStringLiteral("STATE")) + part(QStringLiteral("POSTALCODE")) + part(QStringLiteral("COUNTRY")))
+              .trimmed()}) {
+        if (line.isEmpty())
+            continue;
+        place();
+        Print(line);
+    }
+
+    if (filled(QStringLiteral("HOMETELEPHONENUMBER")))
+        labelled(QStringLiteral("HOME: "), QStringLiteral("HOMETELEPHONENUMBER"),
+                 QStringLiteral("HOME2TELEPHONENUMBER"));
+    if (filled(QStringLiteral("MOBILETELEPHONENUMBER")))
+        labelled(QStringLiteral("MOBILE: "), QStringLiteral("MOBILETELEPHONENUMBER"));
+    if (filled(QStringLiteral("BUSINESSTELEPHONENUMBER")))
+        labelled(QStringLiteral("BUSINESS: "), QStringLiteral("BUSINESSTELEPHONENUMBER"),
+                 QStringLiteral("BUSINESS2TELEPHONENUMBER"));
+    if (isPrivate && filled(QStringLiteral("HOMEFAXNUMBER")))
+        labelled(QStringLiteral("HOME FAX: "), QStringLiteral("HOMEFAXNUMBER"));
+    if (!isPrivate && filled(QStringLiteral("BUSINESSFAXNUMBER")))
+        labelled(QStringLiteral("BUSINESS FAX: "), QStringLiteral("BUSINESSFAXNUMBER"));
+    if (filled(QStringLiteral("BIRTHDAY")) && !isNoDateMarker(field(QStringLiteral("BIRTHDAY"))))
+        labelled(QStringLiteral("BIRTHDAY: "), QStringLiteral("BIRTHDAY"));
+    if (filled(QStringLiteral("EMAIL1ADDRESS")))
+        labelled(QStringLiteral("EMAIL: "), QStringLiteral("EMAIL1ADDRESS"));
+    if (room() && filled(QStringLiteral("EMAIL2ADDRESS")))
+        labelled(QStringLiteral("EMAIL: "), QStringLiteral("EMAIL2ADDRESS"));
+    if (room() && filled(QStringLiteral("WEBPAGE")))
+        labelled(QStringLiteral("WEB: "), QStringLiteral("WEBPAGE"));
+    if (room() && !isPrivate && filled(QStringLiteral("CONTACT")))
+        labelled(QStringLiteral("CONTACT: "), QStringLiteral("CONTACT"));
 }
 
 void DetailsPanel::printWrapped(const QString& text, bool maximised, bool howTo)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/BookCards.h"
 #include "mainwindow/DetailsCanvas.h"
 #include "mainwindow/DiaryCards.h"
 #include "mainwindow/MainCommands.h"
@@ -53,6 +54,13 @@ public:
     // A record's card from CurrentY 30 on: each label in red at X 50, its value in black at the card's value
     // column; a wrapped value on the lines below its label. Nothing for a card that is not found.
     void showCard(const mainwindow::DetailsCard& card, bool maximised, bool howTo);
+    // A record book's card from its table, red labels and black values from X 50, Y 30 on. The short date
+    // format picks the spelling of the colour label.
+    void showBookCard(const mainwindow::BookCard& card, const mainwindow::RecordFields& record, bool maximised,
+                      const QString& shortDateFormat);
+    // A contact's card: bold name, the home or business address in blue, then the numbers, birthday, e-mail,
+    // web page and contact person, each left out when blank; the last three only while there is room.
+    void showContactCard(const mainwindow::RecordFields& contact, bool maximised);
     // Prints the text's lines from the current position down, 10 twips closer than the line height.
     void printWrapped(const QString& text, bool maximised, bool howTo);
     // The default text, then the book's heading in bold blue at the top and its hint in black below it.

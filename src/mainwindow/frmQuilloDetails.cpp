@@ -1,5 +1,6 @@
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
+#include "mainwindow/BookCards.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DiaryCards.h"
 #include "mainwindow/frmQuillo.h"
@@ -55,6 +56,20 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
                     panel.printEventsFooter();
                 }
             }
+        }
+    } else if (const mainwindow::BookCard* book = mainwindow::bookCard(code)) {
+        // A file that cannot be read leaves the panel cleared: no message per pointer move.
+        const auto record = mainwindow::readRecordById(m_globals.*(book->path), book->table, book->fields, id);
+        if (record && *record) {
+            if (book->picture)
+                panel.LoadDetailsPicture(mainwindow::fieldText(**record, QStringLiteral("FILENAME")));
+            panel.showBookCard(*book, **record, isMaximized(), m_globals.ShortDateFormat);
+        }
+    } else if (code == u"P") {
+        const auto contact = mainwindow::readRecordById(m_globals.ContactsDBPath, QStringLiteral("CONTACTS"), {}, id);
+        if (contact && *contact) {
+            panel.LoadDetailsPicture(mainwindow::fieldText(**contact, QStringLiteral("FILENAME")));
+            panel.showContactCard(**contact, isMaximized());
         }
     }
     DetailsRow = onRow ? modelRow + 1 : 0;

@@ -1,0 +1,330 @@
+#include "mainwindow/BookCards.h"
+
+#include "MainDbFixture.h"
+#include "common/DataGrid.h"
+#include "common/DbValues.h"
+#include "common/FormRegistry.h"
+#include "data/DatabaseRegister.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/Twips.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using mainwindow::RecordFields;
+using mainwindowtest::at;
+
+namespace {
+
+constexpr std::int32_t kRed = 0x0000FF;
+constexpr std::int32_t kBlue = 0xFF0000;
+
+QStringList texts(const DetailsCanvas& panel)
+{
+    QStringList out;
+    for (const auto& p : panel.printed())
+        out << p.text;
+    return out;
+}
+
+RecordFields record(std::initializer_list<std::pair<const char*, QVariant>> fields)
+{
+    RecordFields out;
+    for (const auto& [name, value] : fields)
+        out.insert(QString::fromLatin1(name).toUpper(), value);
+    return out;
+}
+
+class CardPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panel = std::make_unique<DetailsPanel>(DetailsPanel::Context{});
+        panel->resize(platform::twipsToPixels(QSize(5815, 1740)));
+        panel->show();
+    }
+
+    QStringList book(const char* code, const RecordFields& fields, const QString& dateFormat = "dd/mm/yyyy")
+    {
+        const mainwindow::BookCard* card = mainwindow::bookCard(QString::fromLatin1(code));
+        if (!card)
+            return {"no card"};
+        panel->showBookCard(*card, fields, false, dateFormat);
+        return texts(*panel);
+    }
+
+    std::unique_ptr<DetailsPanel> panel;
+};
+
+TEST_F(CardPanelTest, EveryBookPrintsItsLinesInOrder)
+{
+    struct Case
+    {
+        const char* code;
+        RecordFields fields;
+        const char* dateFormat;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"I",
+         record({{"Item", "Drill"}, {"SERIALNUM", "SN-1"}, {"LOCATION", "Shed\r\nTop shelf"}}),
+         "dd/mm/yyyy",
+         {"ITEM", " Drill", " SERIAL #", " SN-1", " LOCATION", "Shed", "Top shelf"}},
+        {"I",
+         record({{"Item", "Drill"}, {"SERIALNUM", QVariant()}, {"LOCATION", ""}}),
+         "dd/mm/yyyy",
+         {"ITEM", " Drill"}},
+        {"I", record({{"Item", "Drill"}, {"SERIALNUM", " "}}), "dd/mm/yyyy", {"ITEM", " Drill", " SERIAL #", "  "}},
+        {"L", record({{"Surname", "Smith"}, {"OtherNames", ""}}), "dd/mm/yyyy", {"NAME", "  Smith"}},
+        {"L", record({{"Surname", QVariant()}, {"OtherNames", "Ann"}}), "dd/mm/yyyy", {"NAME", " Ann "}},
+        {"V",
+         record({{"Title", "Heat"}, {"Stars", "Al\r\nBob\r\nCy"}, {"Director", ""}, {"Producer", " Pat\n"}}),
+         "dd/mm/yyyy",
+         {"TITLE ", " Heat", "STARS", "Al  Bob  Cy", " DIRECTOR/S", " PRODUCER/S", "Pat"}},
+        {"Q", record({{"USERNAME", "Ann"}}), "dd/mm/yyyy", {"NAME", " Ann"}},
+        {"O", record({{"USERNAME", "Bob"}}), "dd/mm/yyyy", {"NAME", " Bob"}},
+        {"MV",
+         record(
+             {{"VEHICLEMAKE", "Ford"}, {"VEHICLEMODEL", "Ka"}, {"YEAR", ""}, {"COLOUR", "Red"}, {"LICENCENO", "XY"}}),
+         "dd/mm/yyyy",
+         {"MAKE", " Ford", " MODEL", " Ka", " COLOUR", " Red"}},
+        {"MV",
+         record({{"VEHICLEMAKE", "Ford"}, {"YEAR", "1999"}, {"COLOUR", "Red"}}),
+         "mm/dd/yyyy",
+         {"MAKE", " Ford", " MODEL", " ", " YEAR", " 1999", " COLOR", " Red"}},
+        {"Z", record({{"PlantName", "Rose"}, {"Category", ""}}), "dd/mm/yyyy", {"PLANT", " Rose", " CATEGORY", " "}},
+        {"K", record({{"Title", "Emma"}, {"Author", "Austen"}}), "dd/mm/yyyy", {"TITLE", " Emma", "AUTHOR", " Austen"}},
+        {"U", record({{"Title", "Blue"}, {"ARTIST", "Joni"}}), "dd/mm/yyyy", {"TITLE", " Blue", "ARTIST", " Joni"}},
+        {"R",
+         record({{"Title", "Soup"}, {"SOURCE", "Gran"}, {"Category", "Starters"}}),
+         "dd/mm/yyyy",
+         {"RECIPE", " Soup", " CATEGORY", " Starters", " SOURCE", " Gran"}},
+        {"Y",
+         record({{"SUBJECT", ""}, {"HOWTO", "Line one\r\nLine two"}}),
+         "dd/mm/yyyy",
+         {"SUBJECT ", " HOW TO ", "Line one", "Line two"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(book(c.code, c.fields, QString::fromLatin1(c.dateFormat)), c.expected) << c.code;
+    EXPECT_EQ(mainwindow::bookCard("P"), nullptr);
+    EXPECT_EQ(mainwindow::bookCard("A"), nullptr);
+}
+
+TEST_F(CardPanelTest, PlacesColoursAndWidths)
+{
+    book("V", record({{"Title", "Heat"}, {"Stars", "Al"}}));
+    const auto& p = panel->printed();
+    ASSERT_GE(p.size(), 3U);
+    EXPECT_EQ(p[0].at, QPoint(50, 30));
+    EXPECT_EQ(p[0].colour, kRed);
+    EXPECT_EQ(p[1].at.y(), 30) << "the title stays on the label's line";
+    EXPECT_GT(p[1].at.x(), 50);
+    EXPECT_EQ(p[1].colour, kBlue);
+    EXPECT_TRUE(p[1].bold);
+    EXPECT_FALSE(p[2].bold);
+    panel->setFontBold(true);
+    const int boldLine = panel->textHeight();
+    EXPECT_EQ(p[2].at, QPoint(50, 30 + boldLine - 30)) << "STARS sits 30 twips up";
+
+    book("K", record({{"Title", "Emma"}, {"Author", "Austen"}}));
+    EXPECT_EQ(panel->printed()[2].at.x(), 50);
+    book("Z", record({{"PlantName", "Rose"}}));
+    EXPECT_EQ(panel->printed()[2].at.x(), 0) << "later garden labels start at the left edge";
+
+    // Mixed case: 60 characters fit the how-to width (70) but not another book's (50).
+    const QString sixty = QString("word ").repeated(12).trimmed();
+    EXPECT_EQ(book("Y", record({{"SUBJECT", sixty}})).size(), 3);
+    EXPECT_EQ(book("I", record({{"Item", "x"}, {"LOCATION", sixty}})).size(), 5);
+}
+
+TEST_F(CardPanelTest, ContactCards)
+{
+    const RecordFields business = record({{"FirstName", " "},
+                                          {"LastName", ""},
+                                          {"FullName", "Acme Ltd"},
+                                          {"Private", false},
+                                          {"HomeAddressStreet", "1 Home St"},
+                                          {"BusinessAddressStreet", ""},
+                                          {"BusinessAddressCity", "Leeds"},
+                                          {"BusinessAddressPostalCode", "LS1"},
+                                          {"BusinessAddressCountry", "UK"},
+                                          {"Home2TelephoneNumber", "999"},
+                                          {"BusinessTelephoneNumber", "555"},
+                                          {"Business2TelephoneNumber", "556"},
+                                          {"HomeFaxNumber", "111"},
+                                          {"BusinessFaxNumber", "557"},
+                                          {"Birthday", "01/01/1900"},
+                                          {"Email1Address", "a@x"},
+                                          {"Contact", "Bob"}});
+    panel->showContactCard(business, false);
+    EXPECT_EQ(texts(*panel), (QStringList{"Acme Ltd", "Leeds", "LS1 UK", "BUSINESS: ", "555", " OR ", "556",
+                                          "BUSINESS FAX: ", "557", "EMAIL: ", "a@x", "CONTACT: ", "Bob"}));
+    const auto& p = panel->printed();
+    EXPECT_TRUE(p[0].bold);
+    EXPECT_EQ(p[1].colour, kBlue);
+    EXPECT_EQ(p[3].colour, kRed);
+    EXPECT_EQ(p[5].colour, kRed);
+    EXPECT_EQ(p[4].at.y(), p[3].at.y()) << "value behind its label";
+    EXPECT_EQ(p[3].at.x(), 50);
+
+    const RecordFields priv = record({{"FirstName", "Ann"},
+                                      {"Private", true},
+                                      {"BusinessAddressCity", "Leeds"},
+                                      {"HomeTelephoneNumber", "123"},
+                                      {"Home2TelephoneNumber", " "},
+                                      {"MobileTelephoneNumber", "07"},
+                                      {"HomeFaxNumber", "111"},
+                                      {"BusinessFaxNumber", "557"},
+                                      {"Birthday", "1/1/4501"},
+                                      {"Email1Address", "a@x"},
+                                      {"Email2Address", "b@x"},
+                                      {"WebPage", "w.org"},
+                                      {"Contact", "Bob"}});
+    panel->showContactCard(priv, false);
+    EXPECT_EQ(texts(*panel), (QStringList{"Ann", "HOME: ", "123", "MOBILE: ", "07", "HOME FAX: ", "111",
+                                          "EMAIL: ", "a@x", "EMAIL: ", "b@x", "WEB: ", "w.org"}));
+
+    RecordFields born = priv;
+    born.insert("BIRTHDAY", "12/05/1970");
+    panel->showContactCard(born, false);
+    EXPECT_TRUE(texts(*panel).contains("12/05/1970"));
+
+    // A low panel: the first e-mail still prints, the rest drops out.
+    panel->resize(panel->width(), platform::twipsToPixels(QSize(0, 300)).height());
+    panel->showContactCard(priv, false);
+    EXPECT_EQ(texts(*panel).mid(texts(*panel).size() - 2), (QStringList{"EMAIL: ", "a@x"}));
+}
+
+// The window over real book files.
+class BookCardsWindowTest : public mainwindowtest::MainDbFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainDbFixture::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        for (const data::DatabaseFile file :
+             {data::DatabaseFile::Contacts, data::DatabaseFile::Garden, data::DatabaseFile::Movies,
+              data::DatabaseFile::Music, data::DatabaseFile::Books, data::DatabaseFile::HowTo,
+              data::DatabaseFile::Recipe, data::DatabaseFile::Sports}) {
+            const data::DatabaseFileSpec spec = data::databaseFileSpec(file);
+            const QString path = homeFile(spec.fileName);
+            ASSERT_TRUE(testdb::makeDatabase(path, file, spec.connect)) << spec.fileName.toStdString();
+            g.databasePath(file) = path;
+        }
+    }
+
+    std::unique_ptr<frmQuillo> load()
+    {
+        MainWindowServices services;
+        services.now = [] { return at(2004, 6, 10, 9, 0); };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [](int) {};
+        services.endProgram = [] {};
+        auto w = std::make_unique<frmQuillo>(services);
+        w->resize(1200, 800);
+        w->show();
+        return w;
+    }
+
+    common::FormRegistry registry;
+};
+
+TEST_F(BookCardsWindowTest, EveryCardQueryRunsOnItsFile)
+{
+    for (const mainwindow::BookCard& card : mainwindow::bookCards()) {
+        const QString path = data::appGlobals().*(card.path);
+        const qint64 id = testdb::insert(path, card.table, {{card.fields.first(), "x"}});
+        const auto read = mainwindow::readRecordById(path, card.table, card.fields, id);
+        ASSERT_TRUE(static_cast<bool>(read))
+            << card.code.toStdString() << " " << read.error().description.toStdString();
+        ASSERT_TRUE(read->has_value()) << card.code.toStdString();
+        EXPECT_EQ((*read)->size(), card.fields.size()) << card.code.toStdString();
+        EXPECT_EQ(mainwindow::fieldText(**read, card.fields.first()), "x");
+        const auto none = mainwindow::readRecordById(path, card.table, card.fields, 0);
+        ASSERT_TRUE(static_cast<bool>(none));
+        EXPECT_FALSE(none->has_value()) << card.code.toStdString();
+    }
+}
+
+TEST_F(BookCardsWindowTest, BookRowsShowTheirCardAndPicture)
+{
+    const QString books = data::appGlobals().BooksDBPath;
+    const QString picture = homeFile("cover.png");
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const qint64 emma =
+        testdb::insert(books, "BOOKS", {{"Title", "Emma"}, {"Author", "Austen"}, {"Filename", picture}});
+    const qint64 kim = testdb::insert(books, "BOOKS", {{"Title", "Kim"}, {"Author", "Kipling"}});
+    auto w = load();
+    w->DisplayCategory("Books");
+    common::DataGrid& grid = w->subjectGrid().grid();
+    DetailsPanel& panel = w->picDetails();
+
+    w->SetToolTip(grid, 0, 0, grid.model().rowOfId(emma) + 1);
+    EXPECT_EQ(texts(panel), (QStringList{"TITLE", " Emma", "AUTHOR", " Austen"}));
+    EXPECT_TRUE(panel.picImage()->isVisible());
+    EXPECT_EQ(grid.gridToolTip(), "");
+
+    // Below the rows, and a row whose record went meanwhile: blank, no picture.
+    w->SetToolTip(grid, 0, 0, 0);
+    EXPECT_TRUE(texts(panel).isEmpty());
+    {
+        auto db = common::db::open(books);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("DELETE FROM [BOOKS] WHERE [ID]=" + QString::number(emma)).ok());
+    }
+    w->SetToolTip(grid, 0, 0, grid.model().rowOfId(emma) + 1);
+    EXPECT_TRUE(texts(panel).isEmpty());
+    EXPECT_FALSE(panel.picImage()->isVisible());
+
+    // The file gone: still no crash and nothing drawn.
+    ASSERT_TRUE(QFile::remove(books));
+    w->SetToolTip(grid, 0, 0, grid.model().rowOfId(kim) + 1);
+    EXPECT_TRUE(texts(panel).isEmpty());
+}
+
+TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, "CONTACTS",
+                   {{"FirstName", "Ann"},
+                    {"LastName", "Able"},
+                    {"FullName", "Ann Able"},
+                    {"Private", true},
+                    {"HomeAddressCity", "York"},
+                    {"BusinessAddressCity", "Leeds"}});
+    testdb::insert(contacts, "CONTACTS",
+                   {{"FirstName", "Bob"},
+                    {"LastName", "Brown"},
+                    {"FullName", "Bob Brown"},
+                    {"Private", false},
+                    {"HomeAddressCity", "York"},
+                    {"BusinessAddressCity", "Leeds"}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    common::DataGrid& grid = w->subjectGrid().grid();
+    ASSERT_GE(grid.model().recordCount(), 2);
+    grid.setCurrentCell(0, 1);
+    QStringList first = texts(w->picDetails());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.first(), "Ann Able");
+    EXPECT_EQ(first.value(1), "York") << "a private contact shows the home address";
+    grid.view().setFocus();
+    QTest::keyClick(&grid.view(), Qt::Key_Down);
+    const QStringList second = texts(w->picDetails());
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(second.first(), "Bob Brown");
+    EXPECT_EQ(second[1], "Leeds");
+}
+
+} // namespace
