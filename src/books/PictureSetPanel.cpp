@@ -36,16 +36,35 @@ QString setsSource(const QString& table)
 
 } // namespace
 
-PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config)
-    : QObject(&form), m_form(form), m_config(std::move(config))
+namespace {
+
+PictureSetPanel::Host hostOf(RecordBookForm& form)
+{
+    PictureSetPanel::Host host;
+    host.window = &form;
+    host.control = [&form](const QString& name) { return form.control(name); };
+    host.place = [&form](const QString& name) { return form.rects().get(name); };
+    host.reportRefused = [&form](const dao::Error& error) { form.reportRefused(error); };
+    host.background = [&form] { return form.background(); };
+    return host;
+}
+
+} // namespace
+
+PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config) : PictureSetPanel(hostOf(form), std::move(config))
+{
+}
+
+PictureSetPanel::PictureSetPanel(Host host, Config config)
+    : QObject(host.window), m_host(std::move(host)), m_config(std::move(config))
 {
     const auto table = common::pictureSetTable(m_config.sectionCode);
     m_sets.setDatabaseName(table ? data::appGlobals().databasePath(table->file) : QString());
     for (int i = 0; i < 6; ++i) {
-        m_pictures[std::size_t(i)] = form.control<common::PictureBox>(slotName("imgOther", i));
-        m_paths[std::size_t(i)] = form.control<QLabel>(slotName("lblOtherPicture", i));
-        m_captions[std::size_t(i)] = form.control<QPlainTextEdit>(slotName("txtCaption", i));
-        m_numbers[std::size_t(i)] = form.control<QLineEdit>(slotName("txtPicNum", i));
+        m_pictures[std::size_t(i)] = control<common::PictureBox>(slotName("imgOther", i));
+        m_paths[std::size_t(i)] = control<QLabel>(slotName("lblOtherPicture", i));
+        m_captions[std::size_t(i)] = control<QPlainTextEdit>(slotName("txtCaption", i));
+        m_numbers[std::size_t(i)] = control<QLineEdit>(slotName("txtPicNum", i));
         if (m_paths[std::size_t(i)])
             m_binder.bind(m_paths[std::size_t(i)], common::pictureFileField(i + 1));
         if (QPlainTextEdit* caption = m_captions[std::size_t(i)]) {
@@ -68,12 +87,12 @@ PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config)
         LoadOtherPics();
     });
     connect(&m_sets, &common::DataControl::writeRefused, this,
-            [this](const dao::Error& error) { m_form.reportRefused(error); });
-    if (auto* bar = form.control<common::NavigatorBar>(m_config.navigator))
+            [this](const dao::Error& error) { m_host.reportRefused(error); });
+    if (auto* bar = control<common::NavigatorBar>(m_config.navigator))
         bar->drive(m_sets);
-    if (auto* b = form.control<QPushButton>(QStringLiteral("cmdSlideShow")))
+    if (auto* b = control<QPushButton>(QStringLiteral("cmdSlideShow")))
         connect(b, &QPushButton::clicked, this, [this] { slideShow(); });
-    if (auto* b = form.control<QPushButton>(QStringLiteral("cmdSortPic")))
+    if (auto* b = control<QPushButton>(QStringLiteral("cmdSortPic")))
         connect(b, &QPushButton::clicked, this, [this] { gallery(); });
 }
 
@@ -100,7 +119,7 @@ bool PictureSetPanel::addSet(const QString& userName)
         values.append({QStringLiteral("USERNAME"), userName});
     const dao::Status added = m_sets.addNew(values);
     if (!added.ok()) {
-        m_form.reportRefused(added.error());
+        m_host.reportRefused(added.error());
         return false;
     }
     return true;
@@ -108,7 +127,7 @@ bool PictureSetPanel::addSet(const QString& userName)
 
 QSizeF PictureSetPanel::slotBox() const
 {
-    const TwipRect panel = m_form.rects().get(QStringLiteral("picPictures"));
+    const TwipRect panel = m_host.place(QStringLiteral("picPictures"));
     return {double(panel.width) / 3 - 50, double(panel.height) / 2 - 550};
 }
 
@@ -137,7 +156,7 @@ void PictureSetPanel::ShowOtherPicture(int i, QString& file)
     if (!picture)
         return;
     const QString name = slotName("imgOther", i);
-    const QRect px = platform::twipsToPixels(m_form.rects().get(name).rounded(), m_form.screen());
+    const QRect px = platform::twipsToPixels(m_host.place(name).rounded(), m_host.window->screen());
     picture->setGeometry(px);
     if (!QFileInfo(file).isFile())
         file.clear();
@@ -156,6 +175,8 @@ void PictureSetPanel::ShowOtherPicture(int i, QString& file)
 
 void PictureSetPanel::pickSlot(int i)
 {
+    if (!m_sets.hasRow() && addFirstSet)
+        addFirstSet();
     if (m_config.slotNeedsSet && !m_sets.hasRow())
         return;
     QLabel* path = m_paths[std::size_t(i)];
@@ -168,7 +189,7 @@ void PictureSetPanel::pickSlot(int i)
     request.path = path->text().trimmed();
     request.autoSearch = !request.path.isEmpty();
     request.info = recordName ? recordName() : QString();
-    const common::FilePickerResult result = common::ShowFilePicker(request, &m_form);
+    const common::FilePickerResult result = common::ShowFilePicker(request, m_host.window);
     // Without a set the chosen picture would belong to none.
     if (!m_sets.hasRow())
         return;
@@ -207,9 +228,9 @@ void PictureSetPanel::slideShow()
     if (m_recordId <= 0 || !hasSets())
         return;
     data::appGlobals().FilePickerPath.clear();
-    common::frmDataPath window(&m_form);
+    common::frmDataPath window(m_host.window);
     window.setWindowTitle(QStringLiteral("Slide Show - ") + (recordName ? recordName() : QString()));
-    common::paintControl(window, m_form.background());
+    common::paintControl(window, m_host.background());
     window.GetSlideShowFiles(m_config.sectionCode, std::int32_t(m_recordId), mainPicture ? mainPicture() : QString());
     window.exec();
 }
@@ -218,7 +239,7 @@ void PictureSetPanel::gallery()
 {
     (void)saveShownSet();
     common::ShowPictureGallery(m_config.sectionCode, std::int32_t(m_recordId), recordName ? recordName() : QString(),
-                               &m_form);
+                               m_host.window);
 }
 
 QList<PageInputs::SetPicture> PictureSetPanel::pagePictures(double scale)

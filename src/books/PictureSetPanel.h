@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/BookLayout.h"
 #include "books/RecordPage.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
@@ -23,7 +24,7 @@ class PictureBox;
 // picture table, six slots of picture, path, caption and sort number bound to the shown set, the picker for a
 // slot, the re-sort at Save, the slide show and the gallery. The controls are the window's own, found by their
 // names (imgOther(n), lblOtherPicture(n), txtCaption(n), txtPicNum(n), the navigator bar, cmdSlideShow and
-// cmdSortPic).
+// cmdSortPic). A record book hands itself; another window (the contacts) hands a Host.
 //
 //   PictureSetPanel sets(form, {"Z", "GARDENDATA", "Garden Other Picture ", "dtaGardenData", false});
 //   sets.showRecord(id);             // on every move of the book's navigator
@@ -45,11 +46,24 @@ public:
         bool slotNeedsSet = false; // a slot click without a set does nothing (else it picks into nothing)
     };
 
+    // What the panel needs of its window.
+    struct Host
+    {
+        QWidget* window = nullptr;                            // owns the panel; parent of the picker and gallery
+        std::function<QWidget*(const QString&)> control;      // a control by its name; nullptr for none
+        std::function<TwipRect(const QString&)> place;        // where the layout puts a control (twips)
+        std::function<void(const dao::Error&)> reportRefused; // tells the user a write was refused
+        std::function<QColor()> background;                   // the window's background colour
+    };
+
     PictureSetPanel(RecordBookForm& form, Config config);
+    PictureSetPanel(Host host, Config config);
 
     // What the panel asks the window: the record's name for the picker and the captions, its main picture.
     std::function<QString()> recordName;
     std::function<QString()> mainPicture;
+    // When given, a slot clicked while the record has no set runs it first (to add one).
+    std::function<void()> addFirstSet;
 
     // Reads the sets of record `id` (0: none) and shows the first; the re-sort mark is cleared.
     void showRecord(qint64 id);
@@ -84,8 +98,12 @@ public:
 private:
     void pickSlot(int i);
     [[nodiscard]] QSizeF slotBox() const;
+    template <typename T> [[nodiscard]] T* control(const QString& name) const
+    {
+        return qobject_cast<T*>(m_host.control(name));
+    }
 
-    RecordBookForm& m_form;
+    Host m_host;
     Config m_config;
     common::DataControl m_sets;
     common::FieldBinder m_binder{m_sets};

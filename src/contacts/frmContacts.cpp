@@ -5,6 +5,7 @@
 #include "common/FormHelpers.h"
 #include "common/NameCase.h"
 #include "common/NavigatorBar.h"
+#include "common/PictureDisplay.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
@@ -15,6 +16,7 @@
 #include "contacts/ContactKind.h"
 #include "contacts/ContactLinks.h"
 #include "contacts/ContactNameKeys.h"
+#include "contacts/ContactPictures.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -276,7 +278,7 @@ void frmContacts::build()
         return b;
     };
 
-    add(new QLabel(this), QStringLiteral("picImage"));
+    add(new common::PictureBox(this), QStringLiteral("picImage"));
     m_tree = new QTreeWidget(this);
     add(m_tree, QStringLiteral("TreeView"));
     m_tree->setHeaderHidden(true);
@@ -325,8 +327,9 @@ void frmContacts::build()
     });
 
     connect(button("cmdNew", "New", " New Record "), &QPushButton::clicked, this, [this] {
-        if (m_tabs->currentIndex() == 6)
-            return; // picture sets are added on the pictures page
+        // On the pictures page New adds a set to the contact shown; without one it starts a contact.
+        if (m_tabs->currentIndex() == 6 && m_pictures->addSet())
+            return;
         m_tabs->setCurrentIndex(0);
         AddNewRecord();
     });
@@ -422,6 +425,7 @@ void frmContacts::build()
     });
 
     wireContactLinks(*this);
+    m_pictures = new ContactPictures(*this, m_binder);
 
     const QSize min = platform::twipsToPixels(contactsMinimumSize(), screen());
     setMinimumSize(min.expandedTo(QSize(760, 520)));
@@ -445,8 +449,7 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
     auto* w = own(new QWidget, panelName);
     w->setAutoFillBackground(true);
     if (page == QLatin1String("Pictures")) {
-        auto* grid = new QGridLayout(w);
-        grid->addWidget(new QLabel(QStringLiteral("The contact's picture sets are shown here.")), 0, 0);
+        buildPictureSlots(*w, [this](QWidget* slot) { m_controls.insert(slot->objectName(), slot); });
         return container;
     }
     if (page == QLatin1String("Dates")) {
@@ -647,6 +650,8 @@ void frmContacts::repositioned()
         category->setCurrentText(QStringLiteral("UnCategorised"));
     if (m_treeFilled)
         common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
+    if (m_pictures)
+        m_pictures->showContact(currentId());
 }
 
 void frmContacts::AddNewRecord()
@@ -715,12 +720,16 @@ bool frmContacts::SaveContact()
     }
     m_dates->FormatDates();
     UpdateRecord();
+    (void)m_pictures->saveShownSet();
     m_data.setValue(QStringLiteral("NewImport"), 0);
     return m_data.updateRecord().ok();
 }
 
 void frmContacts::Save()
 {
+    // A typed sort number on the pictures page re-sorts the sets instead; the contact is not saved.
+    if (m_pictures->saveResorted(m_tabs->currentIndex() == 6))
+        return;
     if (!SaveContact())
         return;
     if (data::appGlobals().UseOutlook)
@@ -755,6 +764,7 @@ void frmContacts::Delete()
     const qint64 id = currentId();
     const int position = m_data.absolutePosition();
     m_data.cancelUpdate();
+    m_pictures->showContact(0); // lets go of the sets about to go
     // The contact and its picture sets go together or not at all; its diary events stay.
     dao::Status deleted;
     if (auto opened = common::db::open(m_data.databaseName()); !opened) {
@@ -769,6 +779,7 @@ void frmContacts::Delete()
             (void)opened->rollback();
     }
     if (!deleted.ok()) {
+        m_pictures->showContact(id);
         dialogs::message(QStringLiteral("The contact could not be deleted:\n") + deleted.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return;
@@ -794,9 +805,7 @@ void frmContacts::AllowInput()
     for (int i = 0; i < 6; ++i)
         control(arrayName("chkAutoEmail", i))->setEnabled(on && data::appGlobals().AutoEmail);
     (void)common::ColourFormControls(*this);
-    auto* picture = control<QLabel>(QStringLiteral("picImage"));
-    picture->setText(on ? QString() : QStringLiteral("PLEASE NOTE:"));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pictures->allowInput(on);
 }
 
 void frmContacts::ShowInfo(int tab)
@@ -805,6 +814,9 @@ void frmContacts::ShowInfo(int tab)
     const bool pictures = tab == 7;
     newButton->setText(pictures ? QStringLiteral("Pics") : QStringLiteral("New"));
     newButton->setToolTip(pictures ? QStringLiteral(" Add more pictures ") : QStringLiteral(" New Record "));
+    if (pictures)
+        newButton->setEnabled(true);
+    m_pictures->setPageShown(pictures);
 }
 
 // ---- Tree, lists and search ----
@@ -1018,6 +1030,8 @@ void frmContacts::SizePage()
     QRect treeRect = m_tree->geometry();
     treeRect.moveLeft(0);
     m_tree->setGeometry(treeRect);
+    if (m_pictures)
+        m_pictures->layOut();
 }
 
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)

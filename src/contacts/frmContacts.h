@@ -13,6 +13,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QTabWidget;
+class QResizeEvent;
 
 namespace common {
 class FocusColouring;
@@ -25,6 +26,8 @@ class FocusColouring;
 //   form.findRecord(id);          // or form.AddNewRecord()
 //   form.exec();                  // CurrentRecordID then names the contact last shown
 namespace contacts {
+
+class ContactPictures;
 
 class frmContacts : public QDialog
 {
@@ -84,6 +87,9 @@ public:
     // The private or business layout for the Private box (a business contact loses its private boxes).
     void ApplyContactKind();
     [[nodiscard]] ContactDatesPage& dates() const { return *m_dates; }
+    [[nodiscard]] ContactPictures& pictures() const { return *m_pictures; }
+    // Where the layout places each control, twips.
+    [[nodiscard]] const LayoutRects& rects() const { return m_rects; }
     // A control added by the window's helpers, found by its object name.
     void registerControl(QWidget* w) { m_controls.insert(w->objectName(), w); }
 
@@ -107,6 +113,7 @@ private:
     void readRowSource();
     [[nodiscard]] ContactDatesContext datesContext();
     ContactDatesPage* m_dates = nullptr;
+    ContactPictures* m_pictures = nullptr;
     bool m_writtenOnClose = false;
     // The last names of the navigator's rows in its order, read at the first search after a change.
     QList<std::pair<qint64, QString>> m_lastNames;
