@@ -27,12 +27,21 @@ constexpr EngineIndexSpec kMainIndexes[] = {
     {"engine_BILLS_repeating", "BILLS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
 };
 
+// The financial reports and the ledger sum bills by account and payment day and by bill date, income rows by date.
+constexpr EngineIndexSpec kAccountsIndexes[] = {
+    {"engine_Bill_account_paid", "Bill", R"("AP-Account","DatePaid")", ""},
+    {"engine_Bill_date", "Bill", R"("Date")", ""},
+    {"engine_Income_date", "Income", R"("Date")", ""},
+};
+
 } // namespace
 
 std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
 {
     if (file == DatabaseFile::Main)
         return kMainIndexes;
+    if (file == DatabaseFile::Accounts)
+        return kAccountsIndexes;
     return {};
 }
 

@@ -186,10 +186,14 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                    !rebuildAllFiles(toolkit, globals, reported, created)) {
             outcome.closeProgram = true;
             return outcome;
-        } else if (const dao::Status indexed = CreateEngineIndexes(globals.DataPath, DatabaseFile::Main); !indexed) {
-            // Only speed depends on them; the rebuild or the next start makes them.
-            qWarning("Indexes of %s not made: %d %s", qUtf8Printable(globals.DataPath), indexed.number(),
-                     qUtf8Printable(indexed.error().description));
+        } else {
+            for (const auto& [path, file] : {std::pair{globals.DataPath, DatabaseFile::Main},
+                                             std::pair{globals.AccountsDBPath, DatabaseFile::Accounts}}) {
+                // Only speed depends on them; the rebuild or the next start makes them.
+                if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
+                    qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),
+                             qUtf8Printable(indexed.error().description));
+            }
         }
 
         const QString logoPicture = FindLogoPicture(folder);

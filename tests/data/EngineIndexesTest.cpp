@@ -34,10 +34,10 @@ protected:
         return names;
     }
 
-    static QStringList expectedNames()
+    static QStringList expectedNames(DatabaseFile file = DatabaseFile::Main)
     {
         QStringList names;
-        for (const data::EngineIndexSpec& index : data::engineIndexes(DatabaseFile::Main))
+        for (const data::EngineIndexSpec& index : data::engineIndexes(file))
             names << QString::fromLatin1(index.name.data(), qsizetype(index.name.size()));
         names.sort();
         return names;
@@ -138,6 +138,16 @@ TEST_F(EngineIndexesTest, AFileFromBeforeGetsThemOnceAndAMissingTableIsSkipped)
     withoutBills.removeIf([](const QString& name) { return name.contains(QLatin1String("BILLS")); });
     EXPECT_EQ(engineIndexNames(zelto()), withoutBills);
     EXPECT_TRUE(data::CreateEngineIndexes(zelto(), DatabaseFile::Main).ok()) << "all there: nothing to do";
+}
+
+TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportIndexes)
+{
+    createFile(DatabaseFile::Accounts);
+    const QString accounts = pathOf(DatabaseFile::Accounts);
+    EXPECT_EQ(engineIndexNames(accounts),
+              (QStringList{QStringLiteral("engine_Bill_account_paid"), QStringLiteral("engine_Bill_date"),
+                           QStringLiteral("engine_Income_date")}));
+    EXPECT_EQ(engineIndexNames(accounts), expectedNames(DatabaseFile::Accounts));
 }
 
 } // namespace

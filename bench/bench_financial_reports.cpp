@@ -1,0 +1,146 @@
+// The three financial reports of the household accounts, from the database read to the finished print script, on
+// an ACCOUNTS.MDB of 100 accounts, 20,000 bills, 5,000 income rows (a fifth with deductions, a tenth invoice
+// payments) and 2,000 invoices over three years, for a financial year: aim under 500 ms each.
+#include "SchemaFile.h"
+#include "accounts/FinancialReports.h"
+#include "data/EngineIndexes.h"
+#include "data/Globals.h"
+#include "print/PrintFacade.h"
+#include "print/PrinterDevice.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QDateTime day(int n)
+{
+    return QDateTime(QDate(2024, 1, 1).addDays(n), QTime(0, 0), Qt::UTC);
+}
+
+void run(dao::Database& db, const QString& sql, const QVariantList& values)
+{
+    if (!db.execute(sql, values))
+        qFatal("insert failed: %s", qUtf8Printable(sql));
+}
+
+struct Books
+{
+    QTemporaryDir folder;
+    std::unique_ptr<printing::PrinterDevice> printer = printing::PrinterDevice::pdfFile(QString(), {});
+    std::unique_ptr<printing::PrintFacade> facade;
+    data::AppGlobals globals;
+    printing::ReportEnv env;
+    qsizetype scriptBytes = 0;
+
+    Books()
+    {
+        globals.AccountsDBPath = folder.filePath(QStringLiteral("ACCOUNTS.MDB"));
+        globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
+        globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        facade =
+            std::make_unique<printing::PrintFacade>(*printer, printing::FacadeOptions{.scriptFolder = folder.path()});
+        facade->setJobHandler(
+            [this](const printing::PrintJob& job, const QString&) { scriptBytes = job.script.size(); });
+        env.facade = facade.get();
+        env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 1.0; }};
+        env.globals = &globals;
+        fill();
+    }
+
+    void fill()
+    {
+        auto db = benchdata::createSchemaFile(globals.AccountsDBPath, data::DatabaseFile::Accounts);
+        if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Accounts))
+            qFatal("no indexes");
+        (void)db->beginTrans();
+        run(*db,
+            QStringLiteral("INSERT INTO [Setup] ([GST],[PST],[TAXNAME1],[TAXNAME2],[FiscalMonth]) VALUES "
+                           "(?,?,'GST','PST','July')"),
+            {true, true});
+        QStringList expenses;
+        for (int i = 0; i < 100; ++i) {
+            const QString type = i < 80   ? QStringLiteral("Expense")
+                                 : i < 90 ? QStringLiteral("Income")
+                                          : QStringLiteral("Asset");
+            const QString name =
+                i == 0 ? QStringLiteral("Purchases") : QStringLiteral("%1 account %2").arg(type).arg(i);
+            if (type == QLatin1String("Expense"))
+                expenses << name;
+            run(*db, QStringLiteral("INSERT INTO [Accounts] ([Name],[Type]) VALUES (?,?)"), {name, type});
+        }
+        for (int i = 0; i < 20000; ++i) {
+            const bool paid = i % 5 != 0;
+            run(*db,
+                QStringLiteral("INSERT INTO [Bill] ([AP-Account],[Date],[DatePaid],[Paid],[Amount],[GST],[OtherTax],"
+                               "[Type]) VALUES (?,?,?,?,?,?,?,?)"),
+                {expenses[i % expenses.size()], day(i % 1000), paid ? QVariant(day(i % 1000 + 20)) : QVariant(), paid,
+                 100.0 + i % 37, 10.0, 5.0, i % 50 == 0 ? 1 : 0});
+        }
+        for (int i = 0; i < 5000; ++i) {
+            QVariantList values{QStringLiteral("Income account %1").arg(80 + i % 10), day(i % 1000), 500.0 + i % 11,
+                                i % 10 == 0 ? QVariant(1 + i % 2000) : QVariant(0)};
+            QString fields = QStringLiteral("[AP-Account],[AccountType],[Date],[Amount],[InvoiceNumber]");
+            QString marks = QStringLiteral("?,'Income',?,?,?");
+            if (i % 5 == 0) {
+                for (int slot = 1; slot <= 3; ++slot) {
+                    fields += QStringLiteral(",[DeductionName%1],[DeductionAmt%1]").arg(slot);
+                    marks += QStringLiteral(",?,?");
+                    values << QStringLiteral("Deduction %1").arg((i + slot) % 12) << 10.0 * slot;
+                }
+            }
+            run(*db, QStringLiteral("INSERT INTO [Income] (%1) VALUES (%2)").arg(fields, marks), values);
+        }
+        for (int i = 0; i < 2000; ++i) {
+            run(*db,
+                QStringLiteral("INSERT INTO [tblInvoiceDetails] ([InvoiceNumber],[Date],[DatePaid],[Paid],[Total],"
+                               "[ItemGST],[ItemProvTax],[TaxSystem],[Credit],[ServiceInvoice],[Include],[Invisible],"
+                               "[InvoiceStatus]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {i + 1, day(i / 2), day(i / 2 + 10), i % 4 != 0, 1150.0, 100.0, 50.0,
+                 i % 3 ? QStringLiteral("G") : QStringLiteral("S"), i % 40 == 0, i % 2 == 0, true, false, true});
+        }
+        (void)db->commitTrans();
+        (void)db->close();
+    }
+};
+
+const accounts::Period kYear{QDate(2025, 7, 1), QDate(2026, 6, 30)};
+
+void BM_ExpenseReport(benchmark::State& state)
+{
+    Books books;
+    for (auto _ : state)
+        accounts::PrintIncomeExpenseReport(true, kYear, books.env);
+    state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
+}
+BENCHMARK(BM_ExpenseReport)->Unit(benchmark::kMillisecond);
+
+void BM_IncomeReport(benchmark::State& state)
+{
+    Books books;
+    for (auto _ : state)
+        accounts::PrintIncomeExpenseReport(false, kYear, books.env);
+}
+BENCHMARK(BM_IncomeReport)->Unit(benchmark::kMillisecond);
+
+void BM_ProfitAndLoss(benchmark::State& state)
+{
+    Books books;
+    const bool trading = state.range(0) != 0;
+    for (auto _ : state)
+        accounts::PrintProfitAndLoss(kYear, trading, QStringLiteral("01/07/2025"), QStringLiteral("30/06/2026"),
+                                     books.env);
+    state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
+}
+BENCHMARK(BM_ProfitAndLoss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DeductionsReport(benchmark::State& state)
+{
+    Books books;
+    for (auto _ : state)
+        accounts::PrintDeductionsReport(kYear, books.env);
+    state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
+}
+BENCHMARK(BM_DeductionsReport)->Unit(benchmark::kMillisecond);
+
+} // namespace
