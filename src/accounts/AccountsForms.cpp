@@ -1,6 +1,7 @@
 #include "accounts/frmAdminEdit.h"
 #include "accounts/frmEnterBill.h"
 #include "accounts/frmIncome.h"
+#include "accounts/frmInvoiceStd.h"
 #include "common/RecordForms.h"
 
 namespace accounts {
@@ -42,6 +43,11 @@ void registerRecordForms()
     common::RecordForms& forms = common::RecordForms::instance();
     forms.registerForm(QStringLiteral("EX"), &runAccountsWindows<frmEnterBill>);
     forms.registerForm(QStringLiteral("IN"), &runAccountsWindows<frmIncome>);
+    forms.registerForm(QString::fromUtf16(common::kInvoiceForm), [](const common::RecordFormContext& context, qint64) {
+        frmInvoiceStd form(context.parent);
+        context.runModal(form);
+        return qint64{0};
+    });
     forms.registerForm(QString::fromUtf16(common::kAccountsTableEditor),
                        [](const common::RecordFormContext& context, qint64) -> qint64 {
                            ShowAccountsTableEditor(context);

@@ -166,7 +166,7 @@ dao::Status DeleteInvoiceRows(const QString& invoiceNumber)
     });
 }
 
-dao::Result<QString> GetContactField(qint32 contactId, const QString& field)
+dao::Result<QString> GetContactField(qint64 contactId, const QString& field)
 {
     if (contactId == 0)
         return QString();

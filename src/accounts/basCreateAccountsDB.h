@@ -53,7 +53,7 @@ namespace accounts {
 
 // One field of a contact as text (Yes/No "True"/"False"); empty for the ID 0, a contact that does not exist or a
 // name that is no field of Contacts.
-[[nodiscard]] dao::Result<QString> GetContactField(qint32 contactId, const QString& field);
+[[nodiscard]] dao::Result<QString> GetContactField(qint64 contactId, const QString& field);
 
 // One expense of the vehicle register, posted as a Bill row.
 struct VehicleBill

@@ -2,6 +2,7 @@
 
 #include "accounts/EntryFormParts.h"
 #include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmInvoiceStd.h"
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
 #include "accounts/frmReport.h"
@@ -283,6 +284,9 @@ void frmEnterBill::buildControls()
             (void)BILLDATA.updateRecord();
         accept();
     });
+    mnuInvoice = menuBar->addAction(QStringLiteral("In&voice"));
+    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
+    connect(mnuInvoice, &QAction::triggered, this, [this] { ShowInvoiceWindow(this); });
     auto* outer = new QHBoxLayout(this);
     outer->setMenuBar(menuBar);
     outer->addLayout(fields, 1);

@@ -105,6 +105,7 @@ public:
     QLabel* BILLDATACaption = nullptr;
     QMenuBar* menuBar = nullptr;
     QAction* mnuIncome = nullptr;
+    QAction* mnuInvoice = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

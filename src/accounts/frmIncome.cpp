@@ -4,6 +4,7 @@
 #include "accounts/BillEntryRules.h"
 #include "accounts/IncomeRules.h"
 #include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmInvoiceStd.h"
 #include "accounts/frmReport.h"
 #include "common/DisplayDate.h"
 #include "common/NavigatorBar.h"
@@ -254,7 +255,6 @@ void frmIncome::buildControls()
     mnuExpenses->setObjectName(QStringLiteral("mnuExpenses"));
     mnuInvoice = menuBar->addAction(QStringLiteral("In&voice"));
     mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
-    mnuInvoice->setVisible(false); // until the invoice window exists
     auto* outer = new QHBoxLayout(this);
     outer->setMenuBar(menuBar);
     outer->addLayout(fields, 1);
@@ -288,6 +288,7 @@ void frmIncome::buildControls()
     connect(cmdContact, &QToolButton::clicked, this, &frmIncome::cmdContact_Click);
     connect(cmdCalendar, &QToolButton::clicked, this, &frmIncome::cmdCalendar_Click);
     connect(mnuExpenses, &QAction::triggered, this, &frmIncome::mnuExpenses_Click);
+    connect(mnuInvoice, &QAction::triggered, this, [this] { ShowInvoiceWindow(this); });
     connect(CHK_Lock, &QCheckBox::toggled, this, [this] { CheckLock(); });
     // Only a click recomputes a tax; the keyboard's space bar changes the box alone.
     for (QCheckBox* tax : {chkGST, chkPST}) {

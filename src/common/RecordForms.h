@@ -48,6 +48,8 @@ struct RecordFormRow
 inline constexpr char16_t kAnyContactForm[] = u"PH";
 // The accounts table editor, opened by the contacts maintenance window's Admin button (the ID is not used).
 inline constexpr char16_t kAccountsTableEditor[] = u"AdminEdit";
+// The invoice window of the household accounts (the ID is not used).
+inline constexpr char16_t kInvoiceForm[] = u"Invoice";
 
 class RecordForms
 {

@@ -198,8 +198,13 @@ void frmQuillo::runCommand(Command command)
                 common::RecordForms::instance().registered(QStringLiteral("InfoCard")))
             (*open)({.parent = this}, 0);
         break;
-    case Command::OutlookToDo:
     case Command::Invoice:
+        if (const common::RecordFormOpener* open =
+                common::RecordForms::instance().registered(QString::fromUtf16(common::kInvoiceForm)))
+            (*open)({.parent = this}, 0);
+        update(); // the background picture again over the whole window
+        break;
+    case Command::OutlookToDo:
         break;
     default:
         printCommand(command);

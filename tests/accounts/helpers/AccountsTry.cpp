@@ -1,6 +1,6 @@
 // Opens the bill entry window on the ACCOUNTS.MDB and CONTACTS.MDB of the app home (made empty when missing,
 // with a Setup row of GST 10 %), for trying the accounts windows by hand. The argument "income" opens the income
-// window, "admin" the accounts table editor, each as the program opens them.
+// window, "admin" the accounts table editor, "invoice" the invoice window, each as the program opens them.
 #include "accounts/frmEnterBill.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
@@ -38,9 +38,10 @@ int main(int argc, char** argv)
     printing::installPreviewWindow();
     accounts::registerRecordForms();
     const QString what = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bills");
-    const QString code = what == QLatin1String("income")  ? QStringLiteral("IN")
-                         : what == QLatin1String("admin") ? QString::fromUtf16(common::kAccountsTableEditor)
-                                                          : QStringLiteral("EX");
+    const QString code = what == QLatin1String("income")    ? QStringLiteral("IN")
+                         : what == QLatin1String("admin")   ? QString::fromUtf16(common::kAccountsTableEditor)
+                         : what == QLatin1String("invoice") ? QString::fromUtf16(common::kInvoiceForm)
+                                                            : QStringLiteral("EX");
     if (const common::RecordFormOpener* open = common::RecordForms::instance().registered(code))
         (void)(*open)(common::RecordFormContext{}, 0);
     return 0;

@@ -1,0 +1,1231 @@
+#include "accounts/frmInvoiceStd.h"
+
+#include "accounts/AccountsReports.h"
+#include "accounts/EntryFormParts.h"
+#include "accounts/InvoiceDocument.h"
+#include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmNewContact.h"
+#include "common/DataGrid.h"
+#include "common/DisplayDate.h"
+#include "common/NavigatorBar.h"
+#include "common/SectionHelp.h"
+#include "common/frmCalendarDrop.h"
+#include "data/DefaultRows.h"
+#include "data/Globals.h"
+#include "platform/WaitCursor.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace accounts {
+
+namespace {
+
+using entry::named;
+using invoice::ListKind;
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kSheetHeightTwips = 8960;
+constexpr int kSheetScroll = 300; // pixels the sheet moves up to show the other details
+constexpr int kLineCap = 20;      // lines a document takes
+
+enum Column {
+    ColCode,
+    ColDescription,
+    ColSerial,
+    ColQuantity,
+    ColExTax,
+    ColFirstTax,
+    ColSecondTax,
+    ColRate,
+    ColAmount,
+};
+
+QString moneyCell(const QVariant& v)
+{
+    return v.isNull() ? QString() : Currency::fromVariant(v).format(u"0.00");
+}
+
+QVariant moneyParse(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(invoice::readAmountBox(text).toDouble());
+}
+
+QVariant numberParse(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text).toDouble());
+}
+
+QString rateCell(const QVariant& v)
+{
+    return v.isNull() ? QString() : Currency::fromVariant(v).format(u"######.###0");
+}
+
+QString dateDisplay()
+{
+    return data::appGlobals().DateDisplay;
+}
+
+bool isDateText(const QString& text)
+{
+    return common::readDisplayDate(text, dateDisplay()).has_value();
+}
+
+QString crlfToLines(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+frmInvoiceStd::frmInvoiceStd(QWidget* parent) : QDialog(parent), m_binder(INVOICEDETAILS)
+{
+    setModal(true);
+    buildControls();
+    connect(&INVOICEDETAILS, &common::DataControl::repositioned, this, &frmInvoiceStd::repositioned);
+    connect(&INVOICEDETAILS, &common::DataControl::aboutToWrite, this, &frmInvoiceStd::validate);
+    connect(&INVOICEDETAILS, &common::DataControl::written, this, [this] {
+        m_binder.markShown();
+        for (QLineEdit* b : amountBoxes())
+            m_amountsShown.insert(b, b->text());
+    });
+    connect(&INVOICEDETAILS, &common::DataControl::writeRefused, this,
+            [](const dao::Error& e) { entry::reportFailure(QStringLiteral("The document was not saved."), e); });
+    Form_Load();
+}
+
+frmInvoiceStd::~frmInvoiceStd()
+{
+    (void)INVOICEDETAILS.close();
+}
+
+void frmInvoiceStd::buildControls()
+{
+    setObjectName(QStringLiteral("frmInvoiceStd"));
+    setStyleSheet(QStringLiteral("QDialog#frmInvoiceStd { background-color: #E0F0FF; }"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    const auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QStringLiteral("Label2"));
+        return l;
+    };
+    const auto box = [this](const char* name, const QString& field = {}) {
+        auto* b = named(new QLineEdit(this), name);
+        if (const int length = invoice::detailsFieldLength(field); length > 0)
+            b->setMaxLength(length);
+        return b;
+    };
+    const auto amountBox = [this](const char* name, const QString& field) {
+        auto* b = named(new QLineEdit(this), name);
+        b->setAlignment(Qt::AlignRight);
+        b->setMaximumWidth(110);
+        m_amountFields.insert(b, field);
+        return b;
+    };
+    const auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = named(new QPushButton(text, this), name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto check = [this](const char* name, const QString& text = {}) {
+        return named(new QCheckBox(text, this), name);
+    };
+
+    txtDate = box("txtDate");
+    cmdCalendar = named(new QToolButton(this), "cmdCalendar");
+    cmdCalendar->setArrowType(Qt::DownArrow);
+    cmdCalendar->setToolTip(QStringLiteral("Display Calendar"));
+    TXT_InvoiceNumber = box("TXT_InvoiceNumber");
+    TXT_InvoiceNumber->setReadOnly(true); // it ties the lines and payments to the document
+    TXT_AccountNumber = box("TXT_AccountNumber", QStringLiteral("AccountNumber"));
+    txtCustOrderNum = box("txtCustOrderNum", QStringLiteral("CustOrderNum"));
+    txtArrangedBy = box("txtArrangedBy", QStringLiteral("EnteredBy"));
+    cboShippedVia = named(new QComboBox(this), "cboShippedVia");
+    cboShippedVia->setEditable(true);
+    cboShippedVia->setInsertPolicy(QComboBox::NoInsert);
+    cboShippedVia->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Carrier")));
+    TXT_ShipDate = box("TXT_ShipDate", QStringLiteral("DateShipped"));
+    txtPhone = box("txtPhone", QStringLiteral("Telephone"));
+    txtEmail = box("txtEmail", QStringLiteral("Email"));
+    COM_NAME = named(new QComboBox(this), "COM_NAME");
+    COM_NAME->setEditable(true);
+    COM_NAME->setInsertPolicy(QComboBox::NoInsert);
+    COM_NAME->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Name")));
+    COM_NAME->setMinimumWidth(220);
+    m_customers = new QStandardItemModel(0, 8, this);
+    m_customers->setHorizontalHeaderLabels({QStringLiteral("ID#"), QStringLiteral("NAME"), QStringLiteral("CONTACT"),
+                                            QStringLiteral("STREET"), QStringLiteral("SUBURB"), QStringLiteral("STATE"),
+                                            QStringLiteral("P/CODE"), QStringLiteral("Country")});
+    auto* customerView = new QTableView(COM_NAME);
+    customerView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    customerView->verticalHeader()->hide();
+    customerView->horizontalHeader()->setStretchLastSection(true);
+    customerView->setMinimumWidth(700);
+    COM_NAME->setModel(m_customers);
+    COM_NAME->setView(customerView);
+    COM_NAME->setModelColumn(1);
+    TXT_Attention = box("TXT_Attention", QStringLiteral("Attention"));
+    TXT_CustomerStreet = box("TXT_CustomerStreet", QStringLiteral("Street"));
+    TXT_CustomerSuburb = box("TXT_CustomerSuburb", QStringLiteral("Suburb"));
+    txtState = box("txtState", QStringLiteral("State"));
+    TXT_CustomerPostCode = box("TXT_CustomerPostCode", QStringLiteral("Postcode"));
+    txtCountry = box("txtCountry", QStringLiteral("Country"));
+    txtDeliverTo = named(new QPlainTextEdit(this), "txtDeliverTo");
+    txtDeliverTo->setToolTip(QStringLiteral("Double click to input (BILL TO) details"));
+    txtDeliverTo->setTabChangesFocus(true);
+    txtDeliverTo->setMaximumHeight(80);
+    cboMessage = named(new QComboBox(this), "cboMessage");
+    cboMessage->setEditable(true);
+    cboMessage->setInsertPolicy(QComboBox::NoInsert);
+    cboMessage->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Message")));
+
+    txtLabourAmount = amountBox("txtLabourAmount", QStringLiteral("LabourAmount"));
+    txtItemGST = amountBox("txtItemGST", QStringLiteral("ItemGST"));
+    txtGST = amountBox("txtGST", QStringLiteral("OtherGST"));
+    txtItemTax = amountBox("txtItemTax", QStringLiteral("ItemProvTax"));
+    txtTax = amountBox("txtTax", QStringLiteral("OtherTax"));
+    txtPrePaid = amountBox("txtPrePaid", QStringLiteral("PrePaid"));
+    txtGrandTotal = amountBox("txtGrandTotal", QStringLiteral("Total"));
+    txtOwing = amountBox("txtOwing", QStringLiteral("Owing"));
+    txtOwing->setReadOnly(true); // worked out from the payments
+    chkInclude = check("chkInclude", QStringLiteral(" INCLUDE"));
+    chkService = check("chkService", QStringLiteral("SERVICE"));
+    chkCredit = check("chkCredit", QStringLiteral("CREDIT"));
+    chkFinalised = check("chkFinalised", QStringLiteral("FINALISED"));
+    chkFinalised->setEnabled(false);
+    chkStatus = check("chkStatus", QStringLiteral("STATUS"));
+    chkStatus->setEnabled(false);
+    chkGST = check("chkGST");
+    chkTax = check("chkTax");
+    lblAccount = named(new QLabel(this), "lblAccount");
+    lblTaxSystem = named(new QLabel(this), "lblTaxSystem");
+    lblTaxSystem->setToolTip(QStringLiteral("Tax System being Used"));
+    lblCostOfGoods = named(new QLabel(this), "lblCostOfGoods");
+    lblCostOfGoods->hide();
+    lblDatePaid[0] = named(new QLabel(QStringLiteral(" DATE PAID "), this), "lblDatePaid_0");
+    lblDatePaid[1] = named(new QLabel(this), "lblDatePaid_1");
+    lblOwing = named(new QLabel(QStringLiteral("OWING"), this), "lblOwing");
+    lblGST = named(new QLabel(this), "lblGST");
+    lblItemGST = named(new QLabel(this), "lblItemGST");
+    Label3 = named(new QLabel(this), "Label3");
+    Label4 = named(new QLabel(this), "Label4");
+
+    panInfo = named(new QFrame(this), "panInfo");
+    panInfo->setFrameShape(QFrame::Panel);
+    panInfo->setFrameShadow(QFrame::Raised);
+    shaPaid = named(new QFrame(panInfo), "shaPaid");
+    shaPaid->setStyleSheet(QStringLiteral("QFrame#shaPaid { background-color: #FF4040; border: 2px solid #800000; }"));
+    auto* paidRow = new QHBoxLayout(shaPaid);
+    paidRow->setContentsMargins(6, 2, 6, 2);
+    lblPaid = named(new QLabel(QStringLiteral(" PAID "), shaPaid), "lblPaid");
+    lblPaid->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 14pt;"));
+    lblPaid->setAlignment(Qt::AlignCenter);
+    paidRow->addWidget(lblPaid);
+    auto* info = new QGridLayout(panInfo);
+    info->setVerticalSpacing(2);
+    info->addWidget(chkService, 0, 0);
+    info->addWidget(lblAccount, 0, 1);
+    info->addWidget(chkCredit, 1, 0);
+    info->addWidget(lblTaxSystem, 1, 1);
+    info->addWidget(chkInclude, 2, 0);
+    info->addWidget(chkStatus, 2, 1);
+    info->addWidget(chkFinalised, 3, 0);
+    info->addWidget(shaPaid, 4, 0, 1, 2);
+    info->addWidget(lblDatePaid[0], 5, 0);
+    info->addWidget(lblDatePaid[1], 5, 1);
+
+    panSearch = named(new QFrame(this), "panSearch");
+    panSearch->setFrameShape(QFrame::StyledPanel);
+    auto* searchRow = new QHBoxLayout(panSearch);
+    searchRow->setContentsMargins(4, 2, 4, 2);
+    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
+    txtSearch = named(new QLineEdit(panSearch), "txtSearch");
+    txtSearch->setMinimumWidth(70);
+    panSearch->setMinimumWidth(150);
+    searchRow->addWidget(txtSearch);
+
+    // The sheet: the grid fills its upper half, the other details lie below it.
+    Picture2 = named(new QFrame(this), "Picture2");
+    Picture2->setFrameShape(QFrame::StyledPanel);
+    Picture2->setMinimumHeight(160);
+    Picture2->installEventFilter(this);
+    Picture1 = named(new QWidget(Picture2), "Picture1");
+    INVOICEGRID = named(new common::DataGrid(Picture1), "INVOICEGRID");
+    OtherDetails = named(new QLabel(QStringLiteral("OTHER DETAILS"), Picture1), "Label2_3");
+    OtherDetails->setAlignment(Qt::AlignCenter);
+    OtherDetails->setStyleSheet(QStringLiteral("background-color: #000080; color: white; font-weight: bold;"));
+    TXT_Labour = named(new QPlainTextEdit(Picture1), "TXT_Labour");
+    TXT_Labour->setTabChangesFocus(true);
+    VScroll1 = named(new QScrollBar(Qt::Vertical, this), "VScroll1");
+    VScroll1->setRange(0, kSheetScroll);
+    VScroll1->setSingleStep(10);
+    VScroll1->setPageStep(100);
+    buildGrid();
+
+    cmdCredits = button("cmdCredits", QStringLiteral("Credits"), QStringLiteral(" Credits "));
+    cmdInvoices = button("cmdInvoices", QStringLiteral("Invoices"), QStringLiteral(" Invoices "));
+    cmdOrders = button("cmdOrders", QStringLiteral("Orders"), QStringLiteral(" Orders "));
+    cmdUnfinalise = button("cmdUnfinalise", QStringLiteral("Unfinalise"), QStringLiteral(" UnFinalise Invoice "));
+    cmdFinalise = button("cmdFinalise", QStringLiteral("Finalise"), QStringLiteral(" Finalise Invoice "));
+    cmdPrint = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral(" Print Invoice "));
+    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), QStringLiteral(" Delete Invoice "));
+    cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" New Invoice "));
+    cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
+    cmdOther =
+        button("cmdOther", QStringLiteral("&Other"), QStringLiteral(" Displays either the Grid or Other Details "));
+    cmdEmail = button("cmdEmail", QStringLiteral("&Email"), QStringLiteral(" Email Invoice "));
+    cmdReceipt = button("cmdReceipt", QStringLiteral("&Receipt"), QStringLiteral(" Issue a Receipt for this Invoice "));
+    cmdReceivePayment = button("cmdReceivePayment", QStringLiteral("Receive &Payment"),
+                               QStringLiteral(" Receive Payment for this Invoice "));
+    cmdInvoices->setEnabled(false);
+
+    INVOICEDETAILSBar = new common::NavigatorBar(QStringLiteral("INVOICEDETAILS"), QStringLiteral("DOCUMENTS"), this);
+    INVOICEDETAILSBar->drive(INVOICEDETAILS);
+    INVOICEDETAILSBar->setMinimumWidth(220);
+
+    // The header: document details at the left, bill-to and deliver-to in the middle, the state panel at the right.
+    auto* details = new QGridLayout;
+    details->setVerticalSpacing(2);
+    int row = 0;
+    const auto addRow = [&](const QString& text, QWidget* w) {
+        details->addWidget(caption(text), row, 0);
+        details->addWidget(w, row++, 1);
+    };
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    dateRow->addWidget(txtDate, 1);
+    dateRow->addWidget(cmdCalendar);
+    details->addWidget(caption(QStringLiteral("DATE")), row, 0);
+    details->addLayout(dateRow, row++, 1);
+    addRow(QStringLiteral("INVOICE #"), TXT_InvoiceNumber);
+    addRow(QStringLiteral("ACCOUNT #"), TXT_AccountNumber);
+    addRow(QStringLiteral("ORDER #"), txtCustOrderNum);
+    addRow(QStringLiteral("ENTERED BY"), txtArrangedBy);
+    addRow(QStringLiteral("SHIPPED VIA"), cboShippedVia);
+    addRow(QStringLiteral("DATE SHIPPED"), TXT_ShipDate);
+    addRow(QStringLiteral("TELEPHONE"), txtPhone);
+    addRow(QStringLiteral("EMAIL"), txtEmail);
+
+    auto* billTo = new QGridLayout;
+    billTo->setVerticalSpacing(2);
+    billTo->addWidget(caption(QStringLiteral("BILL TO")), 0, 0);
+    billTo->addWidget(COM_NAME, 0, 1, 1, 3);
+    auto* att = new QLabel(QStringLiteral(" Att: "), this);
+    att->setObjectName(QStringLiteral("Label1"));
+    billTo->addWidget(att, 1, 0);
+    billTo->addWidget(TXT_Attention, 1, 1, 1, 3);
+    billTo->addWidget(TXT_CustomerStreet, 2, 1, 1, 3);
+    billTo->addWidget(TXT_CustomerSuburb, 3, 1, 1, 3);
+    billTo->addWidget(txtState, 4, 1);
+    billTo->addWidget(TXT_CustomerPostCode, 4, 2);
+    billTo->addWidget(txtCountry, 4, 3);
+    billTo->addWidget(caption(QStringLiteral("DELIVER TO")), 5, 0, Qt::AlignTop);
+    billTo->addWidget(txtDeliverTo, 5, 1, 1, 3);
+    billTo->setColumnStretch(1, 1);
+    billTo->setColumnStretch(3, 1);
+
+    auto* header = new QHBoxLayout;
+    header->addLayout(details);
+    header->addSpacing(10);
+    header->addLayout(billTo, 1);
+    header->addSpacing(10);
+    header->addWidget(panInfo, 0, Qt::AlignTop);
+
+    // The money column at the right of the sheet.
+    auto* money = new QGridLayout;
+    money->setVerticalSpacing(2);
+    int line = 0;
+    money->addWidget(caption(QStringLiteral("OTHER")), line, 0);
+    money->addWidget(txtLabourAmount, line++, 1);
+    auto* gstRow = new QHBoxLayout;
+    gstRow->addWidget(chkGST);
+    gstRow->addWidget(lblGST, 1);
+    money->addLayout(gstRow, line, 0);
+    money->addWidget(txtGST, line++, 1);
+    auto* taxRow = new QHBoxLayout;
+    taxRow->addWidget(chkTax);
+    taxRow->addWidget(Label3, 1);
+    money->addLayout(taxRow, line, 0);
+    money->addWidget(txtTax, line++, 1);
+    money->addWidget(lblItemGST, line, 0);
+    money->addWidget(txtItemGST, line++, 1);
+    money->addWidget(Label4, line, 0);
+    money->addWidget(txtItemTax, line++, 1);
+    money->addWidget(caption(QStringLiteral("PRE PAID")), line, 0);
+    money->addWidget(txtPrePaid, line++, 1);
+    money->addWidget(caption(QStringLiteral("TOTAL")), line, 0);
+    money->addWidget(txtGrandTotal, line++, 1);
+    money->addWidget(lblOwing, line, 0);
+    money->addWidget(txtOwing, line++, 1);
+    money->addWidget(cmdReceivePayment, line++, 0, 1, 2);
+    money->addWidget(cmdReceipt, line++, 0, 1, 2);
+    money->setRowStretch(line, 1);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(Picture2, 1);
+    middle->addWidget(VScroll1);
+    middle->addLayout(money);
+
+    auto* message = new QHBoxLayout;
+    message->addWidget(caption(QStringLiteral("CUSTOMER MESSAGE")));
+    message->addWidget(cboMessage, 1);
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdCredits, cmdInvoices, cmdOrders, cmdUnfinalise, cmdFinalise, cmdPrint, cmdDelete, cmdNew,
+                           cmdInfo, cmdOther, cmdEmail})
+        buttons->addWidget(b);
+    buttons->addWidget(panSearch);
+    buttons->addWidget(INVOICEDETAILSBar, 1);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addLayout(middle, 1);
+    outer->addLayout(message);
+    outer->addLayout(buttons);
+
+    m_binder.bind(txtDate, QStringLiteral("Date"));
+    m_binder.bind(TXT_ShipDate, QStringLiteral("DateShipped"));
+    m_binder.bind(TXT_InvoiceNumber, QStringLiteral("InvoiceNumber"));
+    m_binder.bind(TXT_AccountNumber, QStringLiteral("AccountNumber"));
+    m_binder.bind(txtCustOrderNum, QStringLiteral("CustOrderNum"));
+    m_binder.bind(txtArrangedBy, QStringLiteral("EnteredBy"));
+    m_binder.bind(COM_NAME, QStringLiteral("Name"));
+    m_binder.bind(TXT_Attention, QStringLiteral("Attention"));
+    m_binder.bind(TXT_CustomerStreet, QStringLiteral("Street"));
+    m_binder.bind(TXT_CustomerSuburb, QStringLiteral("Suburb"));
+    m_binder.bind(txtState, QStringLiteral("State"));
+    m_binder.bind(TXT_CustomerPostCode, QStringLiteral("Postcode"));
+    m_binder.bind(txtCountry, QStringLiteral("Country"));
+    m_binder.bind(txtPhone, QStringLiteral("Telephone"));
+    m_binder.bind(txtEmail, QStringLiteral("Email"));
+    m_binder.bind(txtDeliverTo, QStringLiteral("DeliverTo"));
+    m_binder.bind(cboShippedVia, QStringLiteral("Carrier"));
+    m_binder.bind(cboMessage, QStringLiteral("Message"));
+    m_binder.bind(TXT_Labour, QStringLiteral("LabourDescription"));
+    m_binder.bind(chkInclude, QStringLiteral("Include"));
+    m_binder.bind(chkService, QStringLiteral("ServiceInvoice"));
+    m_binder.bind(chkCredit, QStringLiteral("Credit"));
+    m_binder.bind(chkFinalised, QStringLiteral("Finalised"));
+    m_binder.bind(chkStatus, QStringLiteral("InvoiceStatus"));
+    m_binder.bind(lblAccount, QStringLiteral("AP-Account"));
+    m_binder.bind(lblTaxSystem, QStringLiteral("TaxSystem"));
+    m_binder.bind(lblCostOfGoods, QStringLiteral("CostOfGoods"));
+    m_binder.setDateFormat(dateDisplay());
+
+    connect(cmdInvoices, &QPushButton::clicked, this, &frmInvoiceStd::cmdInvoices_Click);
+    connect(cmdOrders, &QPushButton::clicked, this, &frmInvoiceStd::cmdOrders_Click);
+    connect(cmdCredits, &QPushButton::clicked, this, &frmInvoiceStd::cmdCredits_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &frmInvoiceStd::cmdNew_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmInvoiceStd::cmdDelete_Click);
+    connect(cmdReceipt, &QPushButton::clicked, this, &frmInvoiceStd::cmdReceipt_Click);
+    connect(cmdOther, &QPushButton::clicked, this, &frmInvoiceStd::cmdOther_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmInvoiceStd::cmdInfo_Click);
+    connect(cmdCalendar, &QToolButton::clicked, this, &frmInvoiceStd::cmdCalendar_Click);
+    connect(cmdFinalise, &QPushButton::clicked, this, &frmInvoiceStd::cmdFinalise_Click);
+    connect(cmdUnfinalise, &QPushButton::clicked, this, &frmInvoiceStd::cmdUnfinalise_Click);
+    connect(cmdReceivePayment, &QPushButton::clicked, this, &frmInvoiceStd::cmdReceivePayment_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmInvoiceStd::cmdPrint_Click);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmInvoiceStd::EmailInvoice);
+    connect(COM_NAME, qOverload<int>(&QComboBox::activated), this, &frmInvoiceStd::COM_NAME_Click);
+    connect(txtSearch, &QLineEdit::textChanged, this, &frmInvoiceStd::txtSearch_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmInvoiceStd::scrollSheet);
+    // Only a click works out a labour tax; the keyboard's space bar changes the box alone.
+    connect(chkGST, &QCheckBox::clicked, this, &frmInvoiceStd::chkGST_Click);
+    connect(chkTax, &QCheckBox::clicked, this, &frmInvoiceStd::chkTax_Click);
+    connect(chkService, &QCheckBox::clicked, this, &frmInvoiceStd::chkService_Click);
+    for (QLineEdit* b : {txtLabourAmount, txtGST, txtPrePaid}) {
+        connect(b, &QLineEdit::textEdited, this, [this, b] { amountTyped(b); });
+        connect(b, &QLineEdit::editingFinished, this, [this] { TotalInvoice(); });
+    }
+    for (QLineEdit* b : amountBoxes())
+        connect(b, &QLineEdit::editingFinished, this, [this] { formatAmounts(nullptr); });
+    for (QWidget* w : {static_cast<QWidget*>(COM_NAME->lineEdit()), static_cast<QWidget*>(txtDeliverTo->viewport()),
+                       static_cast<QWidget*>(txtDate), static_cast<QWidget*>(TXT_ShipDate)})
+        w->installEventFilter(this);
+    COM_NAME->installEventFilter(this);
+}
+
+void frmInvoiceStd::buildGrid()
+{
+    using common::GridColumn;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    const auto text = [](const char* heading, const char* field, int width, int length) {
+        GridColumn c;
+        c.heading = QString::fromLatin1(heading);
+        c.field = QString::fromLatin1(field);
+        c.widthTwips = width;
+        c.maxLength = length;
+        return c;
+    };
+    const auto number = [right](const char* heading, const char* field, int width, bool money) {
+        GridColumn c;
+        c.heading = QString::fromLatin1(heading);
+        c.field = QString::fromLatin1(field);
+        c.widthTwips = width;
+        c.alignment = right;
+        c.format = money ? &moneyCell : [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+        c.parse = money ? &moneyParse : &numberParse;
+        return c;
+    };
+    const auto hidden = [](const char* heading, const char* field) {
+        GridColumn c;
+        c.heading = QString::fromLatin1(heading);
+        c.field = QString::fromLatin1(field);
+        c.visible = false;
+        return c;
+    };
+    GridColumn rate = number("RATE", "Rate", 750, false);
+    rate.format = &rateCell;
+    rate.parse = &moneyParse;
+    GridColumn second = number("PST", "ItemProvTax", 650, true);
+    const QList<GridColumn> columns = {
+        text("CODE", "ProductCode", 1400, 50),
+        text("DESCRIPTION", "ProductName", 2350, 100),
+        text("SERIAL #", "SerialNum", 950, 50),
+        number("QTY", "Quantity", 460, false),
+        number("EX TAX", "ExTaxPrice", 850, true),
+        number("GST", "ItemGST", 650, true),
+        second,
+        rate,
+        number("AMT", "Amount", 750, true),
+        hidden("Account Number", "AccountNumber"),
+        hidden("InvoiceNumber", "InvoiceNumber"),
+        hidden("CostOfGoods", "CostOfGoods"),
+        hidden("Date", "Date"),
+        hidden("TAX %", "GSTRate"),
+        hidden("Other Tax Rate", "ProvTaxRate"),
+        hidden("Quote", "Quote"),
+        hidden("RecordNumber", "RecordNumber"),
+    };
+    INVOICEGRID->setCaption(QString());
+    INVOICEGRID->setColumns(columns);
+    INVOICEGRID->setRowHeightTwips(210); // 209.7638
+    INVOICEGRID->setReplaceApostrophes(true);
+    INVOICEGRID->setFillColumn(ColDescription);
+    common::RecordsetModel& model = INVOICEGRID->model();
+    model.setBeforeWrite([this](int row, int column, QVariantMap& values) { lineBeforeWrite(row, column, values); });
+    model.setWriteGuard([this](int, int, const QVariantMap&) { return m_editable && invoiceNumber() != 0; });
+    connect(&model, &common::RecordsetModel::rowWritten, this, [this] {
+        refreshAddRow();
+        TotalInvoice();
+    });
+    connect(&model, &common::RecordsetModel::rowDeleted, this, [this] {
+        refreshAddRow();
+        TotalInvoice();
+    });
+    connect(INVOICEGRID, &common::DataGrid::focusLeft, this, [this] {
+        INVOICEGRID->commitPendingEdit();
+        TotalInvoice();
+    });
+    connect(INVOICEGRID, &common::DataGrid::cellRightPressed, this, [this] {
+        if (INVOICEDETAILS.hasRow())
+            (void)INVOICEDETAILS.updateRecord();
+    });
+    connect(INVOICEGRID, &common::DataGrid::rowDoubleClicked, this, [this](int, int column) {
+        if ((column == ColCode || column == ColDescription) && TXT_AccountNumber->text().isEmpty())
+            dialogs::message(QStringLiteral("Please Select a Customer"), dialogs::Buttons::OK);
+    });
+    INVOICEGRID->setWriteErrorHandler(
+        [](const dao::Error& e) { entry::reportFailure(QStringLiteral("The line was not saved."), e); });
+}
+
+void frmInvoiceStd::Form_Load()
+{
+    const platform::WaitCursor busy;
+    setWindowTitle(QString::fromUtf16(invoice::kInvoicesCaption));
+    resize(1100, 720);
+    setMinimumSize(860, 560);
+    data::AppGlobals& g = data::appGlobals();
+    // The window needs the Setup row; a file without one gets the initial row.
+    if (const dao::Result<bool> has = invoice::SetupRowExists(g.AccountsDBPath); has && !*has) {
+        dialogs::message(QStringLiteral("The accounts settings were missing; the initial settings were added."),
+                         dialogs::Buttons::OK);
+        (void)data::WriteDefaultRows(g, QDateTime::currentDateTime());
+    }
+    m_settings = invoice::LoadInvoiceSettings();
+    lblGST->setText(m_settings.firstTaxName);
+    lblItemGST->setText(QStringLiteral("ITEM ") + lblGST->text());
+    Label3->setText(m_settings.secondTaxName);
+    Label4->setText(QStringLiteral("ITEM ") + Label3->text());
+    lblGST->setToolTip(QStringLiteral("Current GST Rate is ") +
+                       Currency::fromDouble(m_settings.firstRate.percent()).format(u"###.###0"));
+    INVOICEGRID->model().setColumns([this] {
+        QList<common::GridColumn> c = INVOICEGRID->model().columns();
+        c[ColSecondTax].heading = Label3->text();
+        return c;
+    }());
+    if (const dao::Result<invoice::PickLists> lists = invoice::ReadPickLists(g.AccountsDBPath); lists) {
+        cboShippedVia->addItems(lists->carriers);
+        cboMessage->addItems(lists->messages);
+    }
+    loadCustomers();
+    INVOICEDETAILS.setDatabaseName(g.AccountsDBPath);
+    showList(ListKind::Invoices);
+    g.EditMode = QStringLiteral("I");
+    for (QWidget* w :
+         {static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdOrders), static_cast<QWidget*>(cmdCredits),
+          static_cast<QWidget*>(cmdOther), static_cast<QWidget*>(cmdEmail), static_cast<QWidget*>(INVOICEDETAILSBar)})
+        w->setEnabled(true);
+}
+
+void frmInvoiceStd::loadCustomers()
+{
+    m_customers->removeRows(0, m_customers->rowCount());
+    const dao::Result<QList<invoice::Customer>> customers = invoice::ReadCustomers(data::appGlobals().ContactsDBPath);
+    if (!customers)
+        return; // no contact book: names are typed
+    for (const invoice::Customer& c : *customers) {
+        QList<QStandardItem*> items;
+        for (const QString& t :
+             {QString::number(c.id), c.sortName, c.contact, c.street, c.suburb, c.state, c.postcode, c.country}) {
+            auto* item = new QStandardItem(t);
+            item->setEditable(false);
+            items << item;
+        }
+        items[0]->setData(c.id, Qt::UserRole);
+        m_customers->appendRow(items);
+    }
+}
+
+QList<QLineEdit*> frmInvoiceStd::amountBoxes() const
+{
+    // In the order they are formatted.
+    return {txtTax, txtGST, txtPrePaid, txtItemTax, txtOwing, txtGrandTotal, txtItemGST, txtLabourAmount};
+}
+
+qint64 frmInvoiceStd::invoiceNumber() const
+{
+    return leadingWholeNumber(TXT_InvoiceNumber->text()).value_or(0);
+}
+
+// --- Lists ---
+
+void frmInvoiceStd::showList(ListKind kind)
+{
+    setWindowTitle(invoice::listCaption(kind));
+    if (INVOICEDETAILS.hasRow())
+        (void)INVOICEDETAILS.updateRecord();
+    INVOICEDETAILS.setRecordSource(invoice::listQuery(kind), QStringLiteral("tblInvoiceDetails"), QStringLiteral("ID"));
+    if (const dao::Status s = INVOICEDETAILS.refresh(); !s)
+        entry::reportFailure(QStringLiteral("The documents could not be read."), s.error());
+    if (INVOICEDETAILS.recordCount() > 0)
+        (void)INVOICEDETAILS.moveLast();
+}
+
+void frmInvoiceStd::cmdInvoices_Click()
+{
+    showList(ListKind::Invoices);
+    lblOwing->show();
+    txtOwing->show();
+    SetButtons(ListKind::Invoices);
+}
+
+void frmInvoiceStd::RefreshOrders()
+{
+    showList(ListKind::Orders);
+    lblOwing->hide();
+    txtOwing->hide();
+    cmdReceivePayment->hide();
+}
+
+void frmInvoiceStd::cmdOrders_Click()
+{
+    RefreshOrders();
+    SetButtons(ListKind::Orders);
+}
+
+void frmInvoiceStd::cmdCredits_Click()
+{
+    showList(ListKind::Credits);
+    SetButtons(ListKind::Credits);
+}
+
+void frmInvoiceStd::ShowAllDocuments()
+{
+    INVOICEDETAILS.setRecordSource(invoice::allDocumentsQuery(), QStringLiteral("tblInvoiceDetails"),
+                                   QStringLiteral("ID"));
+    if (const dao::Status s = INVOICEDETAILS.refresh(); !s)
+        entry::reportFailure(QStringLiteral("The documents could not be read."), s.error());
+}
+
+void frmInvoiceStd::SetButtons(ListKind kind)
+{
+    cmdInvoices->setEnabled(true);
+    cmdOrders->setEnabled(true);
+    cmdCredits->setEnabled(true);
+    lblOwing->hide();
+    txtOwing->hide();
+    switch (kind) {
+    case ListKind::Invoices:
+        cmdInvoices->setEnabled(false);
+        lblOwing->show();
+        txtOwing->show();
+        break;
+    case ListKind::Orders:
+        cmdOrders->setEnabled(false);
+        break;
+    case ListKind::Credits:
+        cmdCredits->setEnabled(false);
+        break;
+    }
+    ClearToFinalise();
+}
+
+void frmInvoiceStd::ClearToFinalise()
+{
+    const invoice::FinaliseButtons now{cmdFinalise->isEnabled(), cmdUnfinalise->isEnabled(), cmdFinalise->toolTip(),
+                                       cmdUnfinalise->toolTip(), false};
+    const invoice::FinaliseButtons b =
+        invoice::clearToFinalise({caption(), COM_NAME->currentText(), invoice::readAmountBox(txtGrandTotal->text()),
+                                  lblPaid->isVisibleTo(this), chkFinalised->isChecked()},
+                                 now);
+    cmdFinalise->setEnabled(b.finaliseEnabled && INVOICEDETAILS.hasRow());
+    cmdUnfinalise->setEnabled(b.unfinaliseEnabled && INVOICEDETAILS.hasRow());
+    cmdFinalise->setToolTip(b.finaliseTip);
+    cmdUnfinalise->setToolTip(b.unfinaliseTip);
+    if (b.hidePayment)
+        cmdReceivePayment->hide();
+}
+
+void frmInvoiceStd::txtSearch_Change(const QString& text)
+{
+    if (INVOICEDETAILS.recordCount() == 0)
+        return;
+    const qint64 wanted = leadingWholeNumber(text).value_or(0);
+    (void)INVOICEDETAILS.findFirst(QStringLiteral("InvoiceNumber"),
+                                   [wanted](const QVariant& v) { return !v.isNull() && v.toLongLong() == wanted; });
+}
+
+// --- Showing the current document ---
+
+void frmInvoiceStd::setTaxLayout(bool salesTax)
+{
+    m_salesTaxLayout = salesTax;
+    for (QWidget* w : {static_cast<QWidget*>(lblItemGST), static_cast<QWidget*>(txtItemGST),
+                       static_cast<QWidget*>(lblGST), static_cast<QWidget*>(txtGST), static_cast<QWidget*>(chkGST)})
+        w->setVisible(!salesTax);
+    QList<common::GridColumn> columns = INVOICEGRID->model().columns();
+    columns[ColExTax].heading = salesTax ? QStringLiteral("E/TAX") : QStringLiteral("EX TAX");
+    columns[ColFirstTax].heading = salesTax ? QStringLiteral("S/TAX") : QStringLiteral("GST");
+    const QString field = invoice::firstTaxField(salesTax);
+    if (columns[ColFirstTax].field != field ||
+        INVOICEGRID->model().headerData(ColFirstTax, Qt::Horizontal) != QVariant(columns[ColFirstTax].heading)) {
+        columns[ColFirstTax].field = field;
+        INVOICEGRID->model().setColumns(columns);
+    }
+}
+
+void frmInvoiceStd::repositioned()
+{
+    m_showing = true;
+    m_binder.show();
+    const bool hasRow = INVOICEDETAILS.hasRow();
+    for (QLineEdit* b : amountBoxes()) {
+        const QString field = m_amountFields.value(b);
+        b->setText(hasRow ? invoice::amountText(Currency::fromVariant(INVOICEDETAILS.value(field))) : QString());
+    }
+    m_asked.clear();
+    IsFinalised = false;
+    if (hasRow) {
+        IsFinalised = chkStatus->isChecked();
+        setTaxLayout(lblTaxSystem->text() == QLatin1String("S"));
+    } else {
+        setTaxLayout(m_settings.salesTaxSystem);
+    }
+    if (hasRow) {
+        chkGST->setChecked(!invoice::readAmountBox(txtItemGST->text()).isZero());
+        cmdPrint->setEnabled(true);
+        shaPaid->hide();
+        lblPaid->hide();
+        cmdFinalise->setEnabled(!chkStatus->isChecked());
+        cmdUnfinalise->setEnabled(chkStatus->isChecked());
+        cmdDelete->setEnabled(true);
+        const bool paidInvoice = INVOICEDETAILS.value(QStringLiteral("InvoiceStatus")).toBool() &&
+                                 INVOICEDETAILS.value(QStringLiteral("Paid")).toBool();
+        cmdReceipt->setVisible(paidInvoice);
+        cmdDelete->setEnabled(!paidInvoice);
+    } else {
+        cmdPrint->setEnabled(false);
+        cmdFinalise->setEnabled(false);
+        cmdUnfinalise->setEnabled(false);
+        shaPaid->hide();
+        lblPaid->hide();
+        cmdDelete->setEnabled(false);
+        cmdReceipt->hide();
+    }
+    GetInvoiceTransactions();
+    CheckPaid();
+    if (caption() == QString::fromUtf16(invoice::kInvoicesCaption))
+        CalcOwing();
+    chkGST->setChecked(invoice::readAmountBox(txtGST->text()) > Currency());
+    chkTax->setChecked(!invoice::readAmountBox(txtTax->text()).isZero());
+    LockDocumentEntry();
+    ClearToFinalise();
+    FormatCurrencyValues();
+    // What arrival worked out is shown, not written: only the user's edits are.
+    m_binder.markShown();
+    for (QLineEdit* b : amountBoxes())
+        m_amountsShown.insert(b, b->text());
+    m_showing = false;
+}
+
+void frmInvoiceStd::validate()
+{
+    INVOICEGRID->commitPendingEdit();
+    if (invoice::readAmountBox(txtGST->text()).isZero())
+        txtGST->setText(QStringLiteral("0"));
+    m_binder.collect();
+    if (txtDeliverTo->toPlainText().size() > invoice::detailsFieldLength(QStringLiteral("DeliverTo")))
+        INVOICEDETAILS.setValue(
+            QStringLiteral("DeliverTo"),
+            txtDeliverTo->toPlainText().left(invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
+    if (!INVOICEDETAILS.hasRow())
+        return;
+    for (QLineEdit* b : amountBoxes()) {
+        if (b->text() == m_amountsShown.value(b))
+            continue;
+        INVOICEDETAILS.setValue(m_amountFields.value(b), invoice::readAmountBox(b->text()).toDouble());
+    }
+}
+
+void frmInvoiceStd::CalcOwing()
+{
+    const dao::Result<Currency> owing = GetInvoiceOwing(TXT_InvoiceNumber->text());
+    if (!owing)
+        return;
+    txtOwing->setText(*owing > Currency() ? owing->plainText() : QStringLiteral("0"));
+}
+
+void frmInvoiceStd::CheckPaid()
+{
+    const dao::Result<invoice::PaidState> state =
+        invoice::CheckPaidState(data::appGlobals().AccountsDBPath, invoiceNumber());
+    const invoice::PaidState s = state ? *state : invoice::PaidState{};
+    cmdReceivePayment->setVisible(caption() != QString::fromUtf16(invoice::kCreditsCaption) && s.payable());
+    cmdReceipt->hide();
+    shaPaid->hide();
+    lblPaid->hide();
+    lblDatePaid[0]->hide();
+    lblDatePaid[1]->hide();
+    txtOwing->setVisible(caption() == QString::fromUtf16(invoice::kInvoicesCaption));
+    lblOwing->setVisible(txtOwing->isVisibleTo(this));
+    if (s.exists && s.paid) {
+        {
+            const QSignalBlocker quiet(chkFinalised);
+            chkFinalised->setChecked(true);
+        }
+        cmdReceipt->show();
+        shaPaid->show();
+        lblPaid->show();
+        lblDatePaid[0]->show();
+        lblDatePaid[1]->show();
+        txtOwing->hide();
+        lblOwing->hide();
+        const QDateTime paidOn = s.datePaid.toDateTime();
+        lblDatePaid[1]->setText(
+            s.datePaid.isNull() || !paidOn.isValid() ? QString() : common::displayDate(paidOn.date(), dateDisplay()));
+        cmdUnfinalise->setEnabled(false);
+    }
+}
+
+void frmInvoiceStd::LockDocumentEntry()
+{
+    const bool paid = INVOICEDETAILS.hasRow() && !INVOICEDETAILS.value(QStringLiteral("DatePaid")).isNull() &&
+                      INVOICEDETAILS.value(QStringLiteral("DatePaid")).toDateTime().isValid();
+    m_editable = INVOICEDETAILS.hasRow() && !chkFinalised->isChecked() && !paid;
+    for (QWidget* w : {static_cast<QWidget*>(txtArrangedBy),
+                       static_cast<QWidget*>(chkInclude),
+                       static_cast<QWidget*>(txtPrePaid),
+                       static_cast<QWidget*>(txtDate),
+                       static_cast<QWidget*>(cmdCalendar),
+                       static_cast<QWidget*>(TXT_AccountNumber),
+                       static_cast<QWidget*>(TXT_Attention),
+                       static_cast<QWidget*>(TXT_CustomerPostCode),
+                       static_cast<QWidget*>(TXT_CustomerStreet),
+                       static_cast<QWidget*>(TXT_CustomerSuburb),
+                       static_cast<QWidget*>(txtState),
+                       static_cast<QWidget*>(txtEmail),
+                       static_cast<QWidget*>(txtPhone),
+                       static_cast<QWidget*>(txtCountry),
+                       static_cast<QWidget*>(txtGrandTotal),
+                       static_cast<QWidget*>(TXT_ShipDate),
+                       static_cast<QWidget*>(TXT_Labour),
+                       static_cast<QWidget*>(txtLabourAmount),
+                       static_cast<QWidget*>(TXT_InvoiceNumber),
+                       static_cast<QWidget*>(txtDeliverTo),
+                       static_cast<QWidget*>(txtCustOrderNum),
+                       static_cast<QWidget*>(cboMessage),
+                       static_cast<QWidget*>(COM_NAME),
+                       static_cast<QWidget*>(cboShippedVia),
+                       static_cast<QWidget*>(chkCredit),
+                       static_cast<QWidget*>(chkGST),
+                       static_cast<QWidget*>(chkTax),
+                       static_cast<QWidget*>(chkService),
+                       static_cast<QWidget*>(txtGST),
+                       static_cast<QWidget*>(txtTax),
+                       static_cast<QWidget*>(txtItemTax),
+                       static_cast<QWidget*>(txtItemGST)})
+        w->setEnabled(m_editable);
+    INVOICEGRID->setAllowDelete(m_editable);
+    INVOICEGRID->view().setEditTriggers(m_editable ? QAbstractItemView::AllEditTriggers
+                                                   : QAbstractItemView::NoEditTriggers);
+    refreshAddRow();
+}
+
+void frmInvoiceStd::refreshAddRow()
+{
+    // A locked document takes no new lines; an open one takes them while it has fewer than the cap.
+    const bool add = m_editable && INVOICEGRID->model().recordCount() < kLineCap;
+    if (INVOICEGRID->model().allowAddNew() != add)
+        INVOICEGRID->model().setAllowAddNew(add);
+}
+
+void frmInvoiceStd::GetInvoiceTransactions()
+{
+    common::RecordsetModel& model = INVOICEGRID->model();
+    const dao::Status s = model.setSource({data::appGlobals().AccountsDBPath,
+                                           QStringLiteral("tblInvoiceTransactions"),
+                                           invoice::linesQuery(invoiceNumber()),
+                                           {},
+                                           true});
+    if (!s)
+        entry::reportFailure(QStringLiteral("The lines could not be read."), s.error());
+    refreshAddRow();
+}
+
+void frmInvoiceStd::lineBeforeWrite(int row, int column, QVariantMap& values)
+{
+    const common::RecordsetModel& model = INVOICEGRID->model();
+    QVariantMap line;
+    if (!model.isAddRow(row)) {
+        for (const common::GridColumn& c : model.columns())
+            line.insert(c.field, model.value(row, c.field));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        line.insert(it.key(), it.value());
+    const QString edited = model.columns().value(column).field;
+    const QString firstTax = invoice::firstTaxField(m_salesTaxLayout);
+    invoice::calculateLine(line, edited, firstTax, m_settings);
+    invoice::applyLineDefaults(line, TXT_AccountNumber->text(), invoiceNumber(), row);
+    for (const QString& f :
+         {firstTax, invoice::line::ItemProvTax, invoice::line::ProvTaxRate, invoice::line::Rate, invoice::line::Amount,
+          invoice::line::AccountNumber, invoice::line::InvoiceNumber, invoice::line::RecordNumber}) {
+        if (line.contains(f))
+            values.insert(f, line.value(f));
+    }
+}
+
+// --- Totals ---
+
+void frmInvoiceStd::amountTyped(QLineEdit*)
+{
+    TotalInvoice();
+}
+
+void frmInvoiceStd::TotalInvoice()
+{
+    if (m_inTotal || TXT_InvoiceNumber->text().trimmed().isEmpty() || IsFinalised || m_showing)
+        return;
+    m_inTotal = true;
+    const dao::Result<invoice::LineSums> sums =
+        invoice::SumInvoiceLines(data::appGlobals().AccountsDBPath, invoiceNumber());
+    if (!sums) {
+        m_inTotal = false;
+        entry::reportFailure(QStringLiteral("The document's lines could not be added up."), sums.error());
+        return;
+    }
+    if (m_settings.gstInUse)
+        txtItemGST->setText(sums->firstTax.plainText());
+    txtItemTax->setText(m_settings.pstInUse ? sums->secondTax.plainText() : QStringLiteral("0"));
+    const invoice::TotalResult r =
+        invoice::computeTotal({sums->amount, txtGST->text(), txtTax->text(), txtPrePaid->text(),
+                               txtLabourAmount->text(), chkGST->isChecked(), chkTax->isChecked(), m_settings.pstInUse},
+                              [this](invoice::LabourTax which) {
+                                  const int key = static_cast<int>(which);
+                                  if (m_asked.contains(key))
+                                      return false;
+                                  m_asked.insert(key);
+                                  return dialogs::message(invoice::irregularEntryText(which), dialogs::Buttons::YesNo,
+                                                          QStringLiteral("Irregular Entry")) == dialogs::Answer::Yes;
+                              });
+    chkGST->setChecked(r.gstTicked);
+    chkTax->setChecked(r.taxTicked);
+    txtGrandTotal->setText(invoice::amountText(r.total));
+    ClearToFinalise();
+    QLineEdit* typing = qobject_cast<QLineEdit*>(focusWidget());
+    formatAmounts(typing);
+    m_inTotal = false;
+}
+
+void frmInvoiceStd::FormatCurrencyValues()
+{
+    formatAmounts(nullptr);
+}
+
+void frmInvoiceStd::formatAmounts(const QLineEdit* skip)
+{
+    // The box being typed in keeps its text until it is left.
+    for (QLineEdit* b : amountBoxes()) {
+        if (b != skip || !b->hasFocus())
+            b->setText(invoice::amountText(invoice::readAmountBox(b->text())));
+    }
+}
+
+void frmInvoiceStd::chkGST_Click()
+{
+    txtGST->setText(chkGST->isChecked()
+                        ? invoice::labourTax(Val(txtLabourAmount->text()), m_settings.firstRate).plainText()
+                        : QStringLiteral("0"));
+    TotalInvoice();
+}
+
+void frmInvoiceStd::chkTax_Click()
+{
+    txtTax->setText(chkTax->isChecked()
+                        ? invoice::labourTax(Val(txtLabourAmount->text()), m_settings.secondRate).plainText()
+                        : QStringLiteral("0"));
+    TotalInvoice();
+}
+
+void frmInvoiceStd::chkService_Click()
+{
+    lblAccount->setText(chkService->isChecked() ? QStringLiteral("Sales - Service and Repairs")
+                                                : QStringLiteral("Sales"));
+}
+
+// --- New, customer, dates, deletion, receipt ---
+
+void frmInvoiceStd::cmdNew_Click()
+{
+    if (INVOICEDETAILS.hasRow() && !INVOICEDETAILS.updateRecord())
+        return;
+    const data::AppGlobals& g = data::appGlobals();
+    const dao::Result<qint64> number =
+        CreateInvoiceDocument(g.AccountsDBPath, {data::defaultRowDate(g.DateDisplay, QDateTime::currentDateTime()),
+                                                 m_settings.salesTaxSystem});
+    if (!number) {
+        entry::reportFailure(QStringLiteral("No new document was made."), number.error());
+        return;
+    }
+    RefreshOrders();
+    const qint64 wanted = *number;
+    if (INVOICEDETAILS.findFirst(QStringLiteral("InvoiceNumber"),
+                                 [wanted](const QVariant& v) { return v.toLongLong() == wanted; }))
+        COM_NAME->setFocus();
+    SetButtons(ListKind::Orders);
+}
+
+invoice::BillTo frmInvoiceStd::billTo() const
+{
+    return {COM_NAME->currentText(),    TXT_Attention->text(), TXT_CustomerStreet->text(),
+            TXT_CustomerSuburb->text(), txtState->text(),      TXT_CustomerPostCode->text(),
+            txtCountry->text()};
+}
+
+void frmInvoiceStd::COM_NAME_Click(int row)
+{
+    if (row < 0 || row >= m_customers->rowCount())
+        return;
+    const auto cell = [this, row](int column) { return m_customers->item(row, column)->text(); };
+    TXT_Attention->setText(cell(2));
+    TXT_AccountNumber->setText(cell(0));
+    TXT_CustomerSuburb->setText(cell(4));
+    TXT_CustomerStreet->setText(cell(3));
+    txtState->setText(cell(5));
+    TXT_CustomerPostCode->setText(cell(6));
+    txtCountry->setText(cell(7));
+    const qint64 id = m_customers->item(row, 0)->data(Qt::UserRole).toLongLong();
+    const dao::Result<QString> email = GetContactField(id, QStringLiteral("Email1Address"));
+    txtEmail->setText(email ? *email : QString());
+    const dao::Result<QString> phone = GetContactField(id, QStringLiteral("BusinessTelephoneNumber"));
+    txtPhone->setText(phone ? *phone : QString());
+    txtDeliverTo->setPlainText(crlfToLines(invoice::deliverToOnChoice(billTo()))
+                                   .left(invoice::detailsFieldLength(QStringLiteral("DeliverTo"))));
+    if (!cmdOrders->isEnabled())
+        SetButtons(ListKind::Orders);
+}
+
+void frmInvoiceStd::COM_NAME_DblClick()
+{
+    if (leadingWholeNumber(TXT_AccountNumber->text()).value_or(0) != 0)
+        entry::showContactCard(this, TXT_AccountNumber->text());
+}
+
+void frmInvoiceStd::COM_NAME_LostFocus()
+{
+    if (m_editable && COM_NAME->view()->isHidden())
+        CheckForContact(COM_NAME->currentText(), this);
+}
+
+void frmInvoiceStd::txtDeliverTo_DblClick()
+{
+    if (m_editable)
+        txtDeliverTo->setPlainText(crlfToLines(invoice::deliverToRebuilt(billTo())));
+}
+
+void frmInvoiceStd::dateBox_Click(QLineEdit* box)
+{
+    if (box->isEnabled() && !isDateText(box->text()))
+        box->setText(entry::todayText());
+}
+
+void frmInvoiceStd::cmdCalendar_Click()
+{
+    data::appGlobals().DateRequestCode = QStringLiteral("AI2");
+    common::ShowDatePicker({.code = QStringLiteral("AI2"),
+                            .text = txtDate->text(),
+                            .write = [this](const QString& date) { txtDate->setText(date); },
+                            .anchorTopTwips = std::nullopt},
+                           this);
+}
+
+void frmInvoiceStd::cmdDelete_Click()
+{
+    const QString kind = caption();
+    if (dialogs::message(QStringLiteral("Do you want to Delete this ") + kind + u'?', dialogs::Buttons::YesNo,
+                         QStringLiteral("Delete ") + kind) != dialogs::Answer::Yes)
+        return;
+    if (!INVOICEDETAILS.hasRow())
+        return;
+    INVOICEDETAILS.cancelUpdate();
+    if (const dao::Status s = invoice::DeleteInvoiceDocument(data::appGlobals().AccountsDBPath, invoiceNumber()); !s) {
+        entry::reportFailure(QStringLiteral("The document was not deleted."), s.error());
+        return;
+    }
+    if (const dao::Status s = INVOICEDETAILS.refresh(); !s)
+        entry::reportFailure(QStringLiteral("The documents could not be read."), s.error());
+    if (INVOICEDETAILS.recordCount() > 0)
+        (void)INVOICEDETAILS.moveLast();
+    cmdDelete->setEnabled(INVOICEDETAILS.recordCount() > 0 && cmdDelete->isEnabled());
+}
+
+void frmInvoiceStd::cmdReceipt_Click()
+{
+    PrintReceipt(txtDate->text(), TXT_InvoiceNumber->text(), invoice::readAmountBox(txtGrandTotal->text()),
+                 COM_NAME->currentText(), TXT_InvoiceNumber->text());
+}
+
+// --- The sheet, help and layout ---
+
+void frmInvoiceStd::cmdOther_Click()
+{
+    if (m_cmdOtherTag.toUpper() == QLatin1String("OTHER")) {
+        VScroll1->setValue(kSheetScroll);
+        m_cmdOtherTag = QStringLiteral("Grid");
+    } else {
+        VScroll1->setValue(0);
+        m_cmdOtherTag = QStringLiteral("Other");
+    }
+}
+
+void frmInvoiceStd::scrollSheet(int value)
+{
+    Picture1->move(Picture1->x(), -value);
+}
+
+void frmInvoiceStd::cmdInfo_Click()
+{
+    data::appGlobals().EditMode = QStringLiteral("1");
+    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("1"));
+}
+
+void frmInvoiceStd::layoutSheet()
+{
+    const int sheetHeight = kSheetHeightTwips / kTwipsPerPixel;
+    const invoice::SheetLayout l =
+        invoice::layoutSheet({width() * kTwipsPerPixel, 0, 0, Picture2->height() * kTwipsPerPixel, 0});
+    Q_UNUSED(l);
+    const int w = Picture2->contentsRect().width();
+    Picture1->setGeometry(0, -VScroll1->value(), w, sheetHeight);
+    INVOICEGRID->setGeometry(0, 0, w, sheetHeight / 2);
+    OtherDetails->setGeometry(0, INVOICEGRID->height(), w, OtherDetails->sizeHint().height());
+    TXT_Labour->setGeometry(0, OtherDetails->geometry().bottom() + 1, w,
+                            std::max(40, Picture2->height() - OtherDetails->height()));
+}
+
+void frmInvoiceStd::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    VScroll1->setMaximum(kSheetScroll);
+    VScroll1->setValue(0);
+    layoutSheet();
+}
+
+bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == Picture2)
+            layoutSheet();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == COM_NAME->lineEdit() || watched == COM_NAME) {
+            COM_NAME_DblClick();
+            return true;
+        }
+        if (watched == txtDeliverTo->viewport()) {
+            txtDeliverTo_DblClick();
+            return true;
+        }
+        if (watched == txtDate && txtDate->isEnabled()) {
+            txtDate->setText(entry::todayText());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == txtDate || watched == TXT_ShipDate)
+            dateBox_Click(static_cast<QLineEdit*>(watched));
+        break;
+    case QEvent::FocusOut:
+        if (watched == COM_NAME->lineEdit() && !COM_NAME->view()->isVisible())
+            COM_NAME_LostFocus();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmInvoiceStd::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inTotal)
+        FormatCurrencyValues();
+}
+
+void frmInvoiceStd::done(int result)
+{
+    // Closing saves the document shown.
+    if (INVOICEDETAILS.hasRow())
+        (void)INVOICEDETAILS.updateRecord();
+    QDialog::done(result);
+}
+
+// Finalising, payments, printing and the page belong to their own handlers.
+void frmInvoiceStd::cmdFinalise_Click() {}
+void frmInvoiceStd::cmdUnfinalise_Click() {}
+void frmInvoiceStd::cmdReceivePayment_Click() {}
+void frmInvoiceStd::cmdPrint_Click() {}
+void frmInvoiceStd::EmailInvoice() {}
+
+void ShowInvoiceWindow(QWidget* parent)
+{
+    frmInvoiceStd form(parent);
+    form.exec();
+}
+
+} // namespace accounts
