@@ -1,6 +1,7 @@
 #include "contacts/ContactCard.h"
 
 #include "contacts/ContactEvents.h"
+#include "data/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,32 @@ const TextMapping kTexts[] = {
     {"X-EMAIL1-DISPLAYNAME", "", "Email1DisplayName"},
     {"X-EMAIL2-DISPLAYNAME", "", "Email2DisplayName"},
     {"X-EMAIL3-DISPLAYNAME", "", "Email3DisplayName"},
+};
+
+// The fields that only the address-book exchange writes.
+const TextMapping kExchangeTexts[] = {
+    {"NOTE", "", "Body"},
+    {"CATEGORIES", "", "Categories"},
+    {"URL", "x-business", "BusinessHomePage"},
+    {"TEL", "work,fax", "BusinessFaxNumber"},
+    {"TEL", "x-company", "CompanyMainTelephoneNumber"},
+    {"LABEL", "home", "HomeAddress"},
+    {"LABEL", "work", "BusinessAddress"},
+    {"LABEL", "postal", "MailingAddress"},
+    {"LABEL", "x-other", "OtherAddress"},
+    {"FBURL", "", "InternetFreeBusyAddress"},
+    {"X-IM-ADDRESS", "", "IMAddress"},
+    {"X-INITIALS", "", "Initials"},
+    {"X-COMPANIES", "", "Companies"},
+    {"X-CUSTOMER-ID", "", "CustomerID"},
+    {"X-COMPUTER-NETWORK-NAME", "", "ComputerNetworkName"},
+    {"X-CONVERSATION-TOPIC", "", "ConversationTopic"},
+    {"X-FORM-DESCRIPTION", "", "FormDescription"},
+    {"X-NETMEETING-ALIAS", "", "NetMeetingAlias"},
+    {"X-NETMEETING-SERVER", "", "NetMeetingServer"},
+    {"X-ORGANIZATIONAL-ID", "", "OrganizationalIDNumber"},
+    {"X-REFERRED-BY", "", "ReferredBy"},
+    {"X-SUBJECT", "", "Subject"},
 };
 
 // The four addresses: post office box, street, city, state, postal code, country.
@@ -138,24 +165,41 @@ QString genderCode(const QString& gender)
     return QStringLiteral("U");
 }
 
-void putBirthday(VCard& card, const QString& boxText, const QString& dateDisplay)
+void putDate(VCard& card, const QString& property, const QString& boxText, const QString& dateDisplay)
 {
-    const QString present = card.text(QStringLiteral("BDAY"));
+    const QString present = card.text(property);
     if (present.startsWith(QLatin1String("1900-01-01")) || present.startsWith(QLatin1String("19000101")))
-        card.remove(QStringLiteral("BDAY"));
+        card.remove(property);
     if (boxText.isEmpty() || boxText == QLatin1String("01/01/1900") || boxText == QLatin1String("01/01/4501"))
         return;
     if (const std::optional<QDate> date = readContactDate(boxText, dateDisplay))
-        card.set(Property::fromText(QStringLiteral("BDAY"), date->toString(Qt::ISODate)));
+        card.set(Property::fromText(property, date->toString(Qt::ISODate)));
+}
+
+void putTexts(VCard& card, const ContactFieldText& field, const auto& mappings)
+{
+    for (const TextMapping& m : mappings) {
+        const QString value = field(QString::fromLatin1(m.field));
+        put(card, Property::fromText(QString::fromLatin1(m.property), value), typesOf(m.types), value.isEmpty());
+    }
+}
+
+QString mappedText(const VCard& card, const TextMapping& m)
+{
+    const qsizetype at = indexOf(card, QString::fromLatin1(m.property), typesOf(m.types));
+    return at < 0 ? QString() : card.properties[at].text();
 }
 
 } // namespace
 
-void contactToCard(VCard& card, const ContactFieldText& field, const QString& dateDisplay)
+void contactToCard(VCard& card, const ContactFieldText& field, const QString& dateDisplay, CardFields fields)
 {
     const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    const bool all = fields == CardFields::All;
+    // The window has no suffix box: a save keeps the card's.
+    const QString suffix = all ? f("Suffix") : component(card, QStringLiteral("N"), {}, 4);
     card.set(Property::fromComponents(QStringLiteral("N"),
-                                      {f("LastName"), f("FirstName"), f("MiddleName"), f("Title"), QString()}));
+                                      {f("LastName"), f("FirstName"), f("MiddleName"), f("Title"), suffix}));
     // Address books show FN; it is the contact's full name, else its sort name.
     QString shown = f("Fullname").trimmed();
     if (shown.isEmpty())
@@ -165,9 +209,10 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     const QString department = f("Department");
     put(card, Property::fromComponents(QStringLiteral("ORG"), {company, department}), {},
         company.isEmpty() && department.isEmpty());
-    for (const TextMapping& m : kTexts) {
-        const QString value = f(m.field);
-        put(card, Property::fromText(QString::fromLatin1(m.property), value), typesOf(m.types), value.isEmpty());
+    putTexts(card, field, kTexts);
+    if (all) {
+        putTexts(card, field, kExchangeTexts);
+        putDate(card, QStringLiteral("X-ANNIVERSARY"), f("Anniversary"), dateDisplay);
     }
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
@@ -182,14 +227,14 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
         put(card, Property::fromComponents(QStringLiteral("ADR"), parts), typesOf(a.type), empty);
     }
     card.set(Property::fromText(QStringLiteral("GENDER"), genderCode(f("Gender"))));
-    putBirthday(card, f("Birthday"), dateDisplay);
+    putDate(card, QStringLiteral("BDAY"), f("Birthday"), dateDisplay);
 }
 
 QString cardField(const VCard& card, const QString& field)
 {
     const auto is = [&field](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const char* nameParts[] = {"LastName", "FirstName", "MiddleName", "Title"};
-    for (int i = 0; i < 4; ++i) {
+    const char* nameParts[] = {"LastName", "FirstName", "MiddleName", "Title", "Suffix"};
+    for (int i = 0; i < 5; ++i) {
         if (is(nameParts[i]))
             return component(card, QStringLiteral("N"), {}, i);
     }
@@ -201,11 +246,19 @@ QString cardField(const VCard& card, const QString& field)
         return card.text(QStringLiteral("GENDER"));
     if (is("Birthday"))
         return card.text(QStringLiteral("BDAY"));
+    if (is("Fullname"))
+        return card.formattedName();
+    if (is("Anniversary")) {
+        const QString anniversary = card.text(QStringLiteral("X-ANNIVERSARY"));
+        return anniversary.isEmpty() ? card.text(QStringLiteral("ANNIVERSARY")) : anniversary;
+    }
     for (const TextMapping& m : kTexts) {
-        if (is(m.field)) {
-            const qsizetype at = indexOf(card, QString::fromLatin1(m.property), typesOf(m.types));
-            return at < 0 ? QString() : card.properties[at].text();
-        }
+        if (is(m.field))
+            return mappedText(card, m);
+    }
+    for (const TextMapping& m : kExchangeTexts) {
+        if (is(m.field))
+            return mappedText(card, m);
     }
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
@@ -245,7 +298,8 @@ std::optional<CardLink> UpdateOutlookContact(platform::pim::PimStore& store, con
     const QString written = store.writeContact(card, folder, now);
     if (written.isEmpty())
         return fail(store.lastError());
-    return CardLink{card.uid(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+    // The text the contacts import compares, so a card saved here is not offered for import again.
+    return CardLink{card.uid(), platform::pim::modificationText(now, data::appGlobals().ShortDateFormat)};
 }
 
 std::optional<QString> webAddressToOpen(const QString& text)

@@ -19,13 +19,18 @@ using ContactFieldText = std::function<QString(const QString& field)>;
 // text other than "", "01/01/1900" and "01/01/4501" that reads as a date (`dateDisplay`, then the locale) replaces
 // it. The gender: "MALE" in any case M, "FEMALE" F, anything else U. Fields without a standard property go to X-
 // properties, which the store keeps.
-void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, const QString& dateDisplay);
+// `fields` Window writes what the contact window shows; All also the fields only the address-book exchange
+// carries (notes, categories, anniversary, address labels and the rarer ones), which a window save must not clear.
+enum class CardFields { Window, All };
+void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, const QString& dateDisplay,
+                   CardFields fields = CardFields::Window);
 
-// Reads back what contactToCard wrote, by field name ("" for a field the card does not hold).
+// Reads back what contactToCard wrote, by field name ("" for a field the card does not hold); "Fullname" is FN,
+// "Anniversary" also a vCard 4.0 ANNIVERSARY.
 [[nodiscard]] QString cardField(const platform::pim::VCard& card, const QString& field);
 
-// The link a contact keeps: the card's UID (ENTRYID) and its REV as local date and time text
-// (LastModificationTime, "yyyy-MM-dd hh:mm:ss").
+// The link a contact keeps: the card's UID (ENTRYID) and its REV as the store's modification text
+// (LastModificationTime, platform::pim::modificationText with the short date format).
 struct CardLink
 {
     QString entryId;

@@ -12,6 +12,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/OutlookRoutines.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecordRoutines.h"
 #include "platform/AppHome.h"
@@ -87,6 +88,7 @@ frmImportEvents::frmImportEvents(TransferHost host, QWidget* parent)
     buildControls();
     installDiaryRoutines();
     installRecordRoutines(*this);
+    installOutlookRoutines(*this);
     loadWindow();
 }
 

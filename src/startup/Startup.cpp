@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "common/ProgramVersion.h"
+#include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
 #include "data/Globals.h"
@@ -95,6 +96,11 @@ Startup::LoadResult Startup::Load()
     data::AppGlobals& globals = data::appGlobals();
     globals.IniPath = QDir(m_programFolder).filePath(platform::settingsFileName());
     globals.DateDisplay = common::readSetting(globals.IniPath, "DateDisplay");
+    // Read here, not when the contacts book opens: an address-book import done first must follow it too.
+    globals.ContactsUpperCase =
+        common::truthValue(common::ReadIniSetting(globals.IniPath, QStringLiteral("Settings"),
+                                                  QStringLiteral("ContactsUpperCase"), QStringLiteral("True")))
+            .value_or(true);
 
     // A text that is no truth value fails the test, and a failed test counts as true.
     if (common::readTruthSetting(globals.IniPath, "ShowSplashScreen").value_or(true)) {

@@ -1,5 +1,6 @@
 #include "contacts/ContactCard.h"
 
+#include "data/Globals.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -123,7 +124,8 @@ TEST_F(ContactCardTest, CreateThenUpdateOneUidAndAMovedCardIsRelinked)
     QHash<QString, QString> contact{{"LastName", "LANE"}, {"FirstName", "Kim"}, {"HomeTelephoneNumber", "111"}};
     const auto first = contacts::UpdateOutlookContact(store, {}, fieldsOf(contact), {}, nullptr, kNow);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->modified, kNow.toLocalTime().toString("yyyy-MM-dd hh:mm:ss"));
+    EXPECT_EQ(first->modified,
+              platform::pim::modificationText(kNow, data::appGlobals().ShortDateFormat)); // what the import compares
     contact["HomeTelephoneNumber"] = QString(); // an empty box clears the property
     contact["MobileTelephoneNumber"] = "0400";
     const auto second = contacts::UpdateOutlookContact(store, first->entryId, fieldsOf(contact), {}, nullptr, kNow);

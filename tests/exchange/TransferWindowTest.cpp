@@ -1,3 +1,4 @@
+#include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/PreviewList.h"
@@ -298,6 +299,68 @@ TEST_F(TransferWindowTest, TheStoreEntriesNeedTheStoreAsMailClient)
     const auto bare = open();
     EXPECT_EQ(bare->cboCategory->count(), 1);
     EXPECT_EQ(bare->windowTitle(), "EXPORT CONTACTS");
+}
+
+} // namespace
+
+namespace {
+
+// The address-book categories through the window: cards dropped into the store are imported, the contacts the
+// import did not bring are exported as cards, and the store's tasks become to-dos.
+TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
+{
+    const QString ini = data::appGlobals().IniPath;
+    const QString store = homeFile(QStringLiteral("pim"));
+    (void)common::WriteIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("EmailClient"),
+                                  QStringLiteral("Outlook"));
+    (void)common::WriteIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("PimStorePath"), store);
+    data::appGlobals().ContactsUpperCase = false;
+    for (const auto& [name, card] : {std::pair{"ann", "N:Nash;Ann;;;\r\nUID:ann-1\r\nREV:20250101T000000Z"},
+                                     std::pair{"bo", "N:Bell;Bo;;;\r\nUID:bo-2\r\nREV:20250101T000000Z"}})
+        writeHomeFile(QStringLiteral("pim/Contacts/%1.vcf").arg(QLatin1String(name)),
+                      QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + card + "\r\nEND:VCARD\r\n");
+    writeHomeFile(QStringLiteral("pim/Tasks/t.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
+                                                     "BEGIN:VTODO\r\nUID:t1\r\nSUMMARY:Call Ann\r\nPRIORITY:1\r\n"
+                                                     "END:VTODO\r\nEND:VCALENDAR\r\n");
+    const auto w = open();
+    ASSERT_GE(w->cboCategory->findText(QStringLiteral("Outlook - Contacts")), 0);
+
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_EQ(w->lblRecords->text(), QStringLiteral("2"));
+    EXPECT_TRUE(w->cmdOutlook->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), QStringLiteral("2"));
+    EXPECT_FALSE(w->lvExport->isChecked(1));
+    EXPECT_FALSE(
+        common::ReadIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("LastOutlookImportDate"), {}).isEmpty());
+    const auto imported = testdb::rows(data::appGlobals().ContactsDBPath, "SELECT * FROM [CONTACTS] ORDER BY [ID]");
+    ASSERT_EQ(imported.size(), 2);
+    EXPECT_EQ(imported.at(0).value("LASTNAME").toString(), QStringLiteral("Nash"));
+    EXPECT_EQ(imported.at(0).value("NEWIMPORT").toInt(), 1);
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Export);
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    EXPECT_EQ(w->lvExport->rowCount(), 0); // nothing new since
+
+    ASSERT_TRUE(dao::Engine::instance()
+                    .openDatabase(data::appGlobals().ContactsDBPath)
+                    ->execute("INSERT INTO [CONTACTS] ([FirstName],[LastName],[FileAs],[SORTNAME]) "
+                              "VALUES ('Cy','Cole','Cole, Cy','Cole, Cy')")
+                    .ok());
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Export);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_EQ(w->lvExport->model()->columnCount(), 109);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
+    EXPECT_EQ(QDir(store + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 3);
+
+    choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_EQ(w->GetSubItem(1, 1), QStringLiteral("1 - High"));
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT * FROM [TODO] WHERE [ToDo]='Call Ann'").size(), 1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/pim/PimStore.h"
 
+#include "platform/VbRuntime.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,6 +100,28 @@ std::optional<QByteArray> readFile(const QString& path)
     }
     ::close(fd);
     return bytes;
+}
+
+// The file's bytes, unless it is larger than the store reads; `tooLarge` tells which.
+std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
+{
+    tooLarge = false;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_size > kMaxItemBytes) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    return readFile(path);
+}
+
+// Whether a path that may be a link stays inside the root once the link is followed.
+bool insideRoot(const QString& path, const QString& canonicalRoot)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return true;
+    const QString target = info.canonicalFilePath();
+    return !target.isEmpty() && target.startsWith(canonicalRoot + u'/');
 }
 
 QString stem(const QString& path)
@@ -237,6 +261,102 @@ std::optional<StoredContact> PimStore::findContact(const QString& entryId)
     return contact(entryId);
 }
 
+ContactWalk PimStore::walkContacts() const
+{
+    ContactWalk walk;
+    if (!isSetUp())
+        return walk;
+    static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    const auto readFolder = [&](const QString& folder, bool ownCards) {
+        if (!ownCards)
+            return;
+        for (const QString& file : itemFiles(folder, suffixes)) {
+            if (!insideRoot(file, canonicalRoot))
+                continue;
+            bool tooLarge = false;
+            const std::optional<QByteArray> bytes = readItem(file, tooLarge);
+            if (!bytes) {
+                ++walk.unreadable;
+                continue;
+            }
+            QList<VCard> cards = readVCards(*bytes);
+            if (cards.isEmpty()) {
+                ++walk.unreadable;
+                continue;
+            }
+            for (VCard& card : cards) {
+                if (card.isGroup())
+                    continue;
+                QString id = card.uid();
+                if (id.isEmpty())
+                    id = stem(file);
+                walk.contacts.append(StoredContact{file, id, std::move(card)});
+            }
+        }
+    };
+    const QDir root(m_root);
+    for (const QString& name : subfolders(m_root)) {
+        const QString folder = root.filePath(name);
+        if (!insideRoot(folder, canonicalRoot))
+            continue;
+        readFolder(folder, name != u"Deleted Items");
+        const QDir dir(folder);
+        for (const QString& childName : subfolders(folder)) {
+            const QString child = dir.filePath(childName);
+            if (insideRoot(child, canonicalRoot))
+                readFolder(child, childName != u"Deleted Items");
+        }
+    }
+    return walk;
+}
+
+std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
+{
+    const QDateTime utc = now.toUTC();
+    const QDateTime whole(utc.date(), QTime(utc.time().hour(), utc.time().minute(), utc.time().second()), Qt::UTC);
+    const QString file = writeContact(card, {}, whole);
+    if (file.isEmpty())
+        return std::nullopt;
+    return CreatedContact{file, card.uid(), card.text(QStringLiteral("X-FILE-AS")), whole};
+}
+
+bool PimStore::removeItem(const QString& file)
+{
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    if (canonicalRoot.isEmpty() || !canonical.startsWith(canonicalRoot + u'/'))
+        return false;
+    m_listed = false;
+    return QFile::remove(canonical);
+}
+
+QList<StoredAppointment> PimStore::listAppointments() const
+{
+    QList<StoredAppointment> appointments;
+    if (!isSetUp())
+        return appointments;
+    for (const QString& file : itemFiles(folderPath(DefaultFolder::Calendar), {QStringLiteral(".ics")})) {
+        bool tooLarge = false;
+        const std::optional<QByteArray> bytes = readItem(file, tooLarge);
+        if (!bytes)
+            continue;
+        for (Appointment& appointment : readAppointments(*bytes)) {
+            const QString id = appointment.uid.isEmpty() ? stem(file) : appointment.uid;
+            appointments.append(StoredAppointment{file, id, std::move(appointment)});
+        }
+    }
+    return appointments;
+}
+
+QString PimStore::writeAppointment(Appointment& appointment, const QDateTime& now)
+{
+    if (appointment.uid.isEmpty())
+        appointment.uid = newUid();
+    return writeItem(folderPath(DefaultFolder::Calendar), appointment.uid, QStringLiteral(".ics"),
+                     pim::writeAppointment(appointment, now));
+}
+
 QList<StoredTask> PimStore::listTasks() const
 {
     QList<StoredTask> tasks;
@@ -300,6 +420,57 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     }
     QFile::setPermissions(path, kFilePermissions);
     return path;
+}
+
+std::optional<QDateTime> readCardTime(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const bool utc = t.endsWith(u'Z', Qt::CaseInsensitive);
+    if (utc)
+        t.chop(1);
+    t.remove(u'-');
+    t.remove(u':');
+    if (const qsizetype dot = t.indexOf(u'.'); dot >= 0) // fractions of a second
+        t.truncate(dot);
+    QDateTime when;
+    if (t.size() == 8)
+        when = QDateTime(QDate::fromString(t, QStringLiteral("yyyyMMdd")), QTime(0, 0), Qt::UTC);
+    else
+        when = QDateTime::fromString(t.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!when.isValid())
+        return std::nullopt;
+    if (t.size() != 8)
+        when = utc ? QDateTime(when.date(), when.time(), Qt::UTC) : when.toUTC();
+    return when;
+}
+
+QDateTime contactModified(const StoredContact& contact)
+{
+    if (const std::optional<QDateTime> rev = readCardTime(contact.card.text(QStringLiteral("REV"))))
+        return *rev;
+    const QDateTime file = QFileInfo(contact.file).lastModified().toUTC();
+    return QDateTime(file.date(), QTime(file.time().hour(), file.time().minute(), file.time().second()), Qt::UTC);
+}
+
+QString modificationText(const QDateTime& when, const QString& shortDateFormat)
+{
+    const QString pattern =
+        (shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat) + QStringLiteral(" hh:nn:ss");
+    return vb::Format(when.toLocalTime(), pattern).left(22);
+}
+
+std::optional<QDateTime> readModificationText(const QString& text, const QString& shortDateFormat)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
+    pattern.replace(u'm', u'M');
+    const QDateTime exact = QDateTime::fromString(text.trimmed(), pattern + QStringLiteral(" HH:mm:ss"));
+    if (exact.isValid())
+        return exact;
+    return vb::CDate(text);
 }
 
 } // namespace platform::pim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pim/Events.h"
 #include "platform/pim/Tasks.h"
 #include "platform/pim/VCard.h"
 
@@ -30,6 +31,32 @@ struct StoredTask
     Task task;
 };
 
+struct StoredAppointment
+{
+    QString file;
+    QString entryId;
+    Appointment appointment;
+};
+
+// The contact cards the contacts exchange reads, and the files it could not read.
+struct ContactWalk
+{
+    QList<StoredContact> contacts;
+    qsizetype unreadable = 0; // files too large, or holding no card
+};
+
+// A card written by createContact, with what the contact book links it by.
+struct CreatedContact
+{
+    QString file;
+    QString entryId;    // the UID
+    QString fileAs;     // X-FILE-AS
+    QDateTime modified; // REV, UTC, whole seconds
+};
+
+// Store files come from other programs and sync tools: a larger file is not read.
+inline constexpr qint64 kMaxItemBytes = 16 * 1024 * 1024;
+
 class PimStore
 {
 public:
@@ -54,6 +81,24 @@ public:
     // The same without listing the whole store when the contact lies in a file named after its entry id, as
     // every card this store writes does; else as contact().
     [[nodiscard]] std::optional<StoredContact> findContact(const QString& entryId);
+
+    // The walk of the contacts exchange. The root is the store: its folders and their folders are read, deeper
+    // ones not, nor the root's own files. A folder named exactly "Deleted Items" has its own cards passed over
+    // and its folders read. Group cards are left out. Folders in name order, each followed by its own folders;
+    // files in name order. A folder or file reached through a link that leads out of the root is not read.
+    [[nodiscard]] ContactWalk walkContacts() const;
+
+    // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
+    [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
+                                                              const QDateTime& now = QDateTime::currentDateTimeUtc());
+    // Deletes an item file of the store; false for a file outside the root or one that cannot be removed.
+    bool removeItem(const QString& file);
+
+    // The appointments of the default calendar folder, in file-name order.
+    [[nodiscard]] QList<StoredAppointment> listAppointments() const;
+    // Writes the appointment into the default calendar folder; a new UID when it has none.
+    [[nodiscard]] QString writeAppointment(Appointment& appointment,
+                                           const QDateTime& now = QDateTime::currentDateTimeUtc());
 
     // The tasks of the default tasks folder, in file-name order.
     [[nodiscard]] QList<StoredTask> listTasks() const;
@@ -80,5 +125,16 @@ private:
 
 // A new item's UID: a random UUID without braces.
 [[nodiscard]] QString newUid();
+
+// A card's time text (REV: "20261213T184500Z", "2026-12-13T18:45:00Z", a date alone) in UTC, whole seconds.
+[[nodiscard]] std::optional<QDateTime> readCardTime(const QString& text);
+// When the contact last changed: its REV, else its file's modification time; UTC, whole seconds.
+[[nodiscard]] QDateTime contactModified(const StoredContact& contact);
+
+// The one text of a modification time that the contact book stores and compares: the local time in the short
+// date format ("dd/mm/yyyy" or "mm/dd/yyyy"), a blank and a 24-hour "hh:nn:ss"; at most 22 characters.
+[[nodiscard]] QString modificationText(const QDateTime& when, const QString& shortDateFormat);
+// Reads such a text back (also an older text the general date reader takes); none for a text that is no time.
+[[nodiscard]] std::optional<QDateTime> readModificationText(const QString& text, const QString& shortDateFormat);
 
 } // namespace platform::pim

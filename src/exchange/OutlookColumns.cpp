@@ -1,0 +1,455 @@
+#include "exchange/OutlookColumns.h"
+
+#include "common/TextHelpers.h"
+#include "contacts/ContactCard.h"
+#include "platform/VbRuntime.h"
+
+#include <array>
+
+namespace exchange::outlook {
+
+namespace {
+
+using platform::pim::Property;
+using platform::pim::VCard;
+
+// Index, header, import and export widths, Contacts field, contact item property, rule, characters, sent.
+constexpr std::array<Column, kColumnCount> kColumns{{
+    {0, "FIRST NAME", 2500, 1500, "FirstName", "FirstName", TextRule::NameCutFirst, 100, true},
+    {1, "MIDDLE NAME", 1500, 1500, "MiddleName", "MiddleName", TextRule::Name, 100, true},
+    {2, "LAST NAME", 2300, 2300, "LastName", "LastName", TextRule::NameCased, 100, true},
+    {3, "TITLE", 1100, 1000, "Title", "Title", TextRule::Cut, 10, true},
+    {4, "COMPANY NAME", 2500, 2000, "CompanyName", "CompanyName", TextRule::NameCased, 200, true},
+    {5, "ANNIVERSARY", 2300, 2300, "Anniversary", "Anniversary", TextRule::Date, 0, true},
+    {6, "ASSISTANT NAME", 2300, 2300, "AssistantName", "AssistantName", TextRule::Cut, 50, true},
+    {7, "ASSISTANT PHONE", 2300, 2300, "AssistantTelephoneNumber", "AssistantTelephoneNumber", TextRule::Cut, 50, true},
+    {8, "BIRTHDAY", 2300, 2300, "Birthday", "Birthday", TextRule::Date, 0, true},
+    {9, "BODY", 2300, 2300, "Body", "Body", TextRule::Whole, 0, true},
+    {10, "BUS 2 PHONE", 2300, 2300, "Business2TelephoneNumber", "Business2TelephoneNumber", TextRule::Cut, 50, true},
+    {11, "BUS ADDRESS", 2300, 2300, "BusinessAddress", "BusinessAddress", TextRule::Cut, 200, true},
+    {12, "BUS CITY", 2300, 2300, "BusinessAddressCity", "BusinessAddressCity", TextRule::Cut, 50, true},
+    {13, "BUS COUNTRY", 2300, 2300, "BusinessAddressCountry", "BusinessAddressCountry", TextRule::Cut, 50, true},
+    {14, "BUS POSCODE", 2300, 2300, "BusinessAddressPostalCode", "BusinessAddressPostalCode", TextRule::Cut, 10, true},
+    {15, "BUS POBOX", 2300, 2300, "BusinessAddressPostOfficeBox", "BusinessAddressPostOfficeBox", TextRule::Cut, 20,
+     true},
+    {16, "BUS STATE", 2300, 2300, "BusinessAddressState", "BusinessAddressState", TextRule::Cut, 20, true},
+    {17, "BUS STREET", 2300, 2300, "BusinessAddressStreet", "BusinessAddressStreet", TextRule::Cut, 100, true},
+    {18, "BUS FAX", 2300, 2300, "BusinessFaxNumber", "BusinessFaxNumber", TextRule::Cut, 50, true},
+    {19, "BUS HOMEPAGE", 2300, 2300, "BusinessHomePage", "BusinessHomePage", TextRule::Cut, 200, true},
+    {20, "BUS PHONE", 2300, 2300, "BusinessTelephoneNumber", "BusinessTelephoneNumber", TextRule::Cut, 50, true},
+    {21, "CALLBACK", 2300, 2300, "CallbackTelephoneNumber", "CallbackTelephoneNumber", TextRule::Cut, 50, true},
+    {22, "CARE PHONE", 2300, 2300, "CarTelephoneNumber", "CarTelephoneNumber", TextRule::Cut, 50, true},
+    {23, "CATEGORIES", 2300, 2300, "Categories", "Categories", TextRule::Cut, 200, true},
+    {24, "CHILDREN", 2300, 2300, "Children", "Children", TextRule::Cut, 200, true},
+    {25, "COMPANIES", 2300, 2300, "Companies", "Companies", TextRule::Cut, 50, false},
+    {26, "CO AND FULLNAME", 2300, 2300, "CompanyAndFullName", "CompanyAndFullName", TextRule::Cut, 200, false},
+    {27, "CO LAST FIRST NO SPACE", 2300, 2300, "CompanyLastFirstNoSpace", "CompanyLastFirstNoSpace", TextRule::Cut, 100,
+     false},
+    {28, "CO LAST FIRST SPACE ONLY", 2300, 2300, "CompanyLastFirstSpaceOnly", "CompanyLastFirstSpaceOnly",
+     TextRule::Cut, 100, false},
+    {29, "CO TELEPHONE", 2300, 2300, "CompanyMainTelephoneNumber", "CompanyMainTelephoneNumber", TextRule::Cut, 50,
+     false},
+    {30, "PC NETWORK NAME", 2300, 2300, "ComputerNetworkName", "ComputerNetworkName", TextRule::Cut, 100, false},
+    {31, "CONVERSATION TOPIC", 2300, 2300, "ConversationTopic", "ConversationTopic", TextRule::Cut, 100, false},
+    {32, "CREATION TIME", 2300, 2300, "CreationTime", "CreationTime", TextRule::DateTime, 25, false},
+    {33, "CUSTOMER ID", 2300, 2300, "CustomerID", "CustomerID", TextRule::Cut, 20, false},
+    {34, "DEPARTMENT", 2300, 2300, "Department", "Department", TextRule::Cut, 200, true},
+    {35, "EMAIL 1 ADDRESS", 2300, 2300, "Email1Address", "Email1Address", TextRule::Cut, 75, true},
+    {36, "EMAIL 1 DISPLAY", 2300, 2300, "Email1DisplayName", "Email1DisplayName", TextRule::Cut, 75, true},
+    {37, "EMAIL 2 ADDRESS", 2300, 2300, "Email2Address", "Email2Address", TextRule::Cut, 75, true},
+    {38, "EMAIL 2 DISPLAY", 2300, 2300, "Email2DisplayName", "Email2DisplayName", TextRule::Cut, 75, true},
+    {39, "EMAIL 3 ADDRESS", 2300, 2300, "Email3Address", "Email3Address", TextRule::Cut, 75, true},
+    {40, "EMAIL 3 DISPLAY", 2300, 2300, "Email3DisplayName", "Email3DisplayName", TextRule::Cut, 75, true},
+    {41, "FILE AS", 2300, 2300, "FileAs", "FileAs", TextRule::Cut, 200, true},
+    {42, "FORM DESCRIPTION", 2300, 2300, "FormDescription", "FormDescription", TextRule::Cut, 50, true},
+    {43, "FTP SITE", 2300, 2300, "FTPSite", "FTPSite", TextRule::Cut, 100, true},
+    {44, "FULL NAME", 2300, 2300, "Fullname", "FullName", TextRule::Cut, 200, true},
+    {45, "FULL NAME AND CO", 2300, 2300, "FullNameAndCompany", "FullNameAndCompany", TextRule::Cut, 200, false},
+    {46, "GENDER", 2300, 2300, "Gender", "Gender", TextRule::Gender, 0, true},
+    {47, "GOV ID NUMBER", 2300, 2300, "GovernmentIDNumber", "GovernmentIDNumber", TextRule::Cut, 25, false},
+    {48, "HOBBY", 2300, 2300, "Hobby", "Hobby", TextRule::Cut, 200, true},
+    {49, "HOME 2 PHONE", 2300, 2300, "Home2TelephoneNumber", "Home2TelephoneNumber", TextRule::Cut, 50, true},
+    {50, "HOME ADDRESS", 2300, 2300, "HomeAddress", "HomeAddress", TextRule::Cut, 200, true},
+    {51, "HOME CITY", 2300, 2300, "HomeAddressCity", "HomeAddressCity", TextRule::Cut, 50, true},
+    {52, "HOME COUNTRY", 2300, 2300, "HomeAddressCountry", "HomeAddressCountry", TextRule::Cut, 50, true},
+    {53, "HOME POSTCODE", 2300, 2300, "HomeAddressPostalCode", "HomeAddressPostalCode", TextRule::Cut, 10, true},
+    {54, "HOME PO BOX", 2300, 2300, "HomeAddressPostOfficeBox", "HomeAddressPostOfficeBox", TextRule::Cut, 20, true},
+    {55, "HOME STATE", 2300, 2300, "HomeAddressState", "HomeAddressState", TextRule::Cut, 20, true},
+    {56, "HOME STREET", 2300, 2300, "HomeAddressStreet", "HomeAddressStreet", TextRule::Cut, 100, true},
+    {57, "HOME FAX", 2300, 2300, "HomeFaxNumber", "HomeFaxNumber", TextRule::Cut, 50, true},
+    {58, "HOME PHONE", 2300, 2300, "HomeTelephoneNumber", "HomeTelephoneNumber", TextRule::Cut, 50, true},
+    {59, "IM ADDRESS", 2300, 2300, "IMAddress", "IMAddress", TextRule::Cut, 50, false},
+    {60, "INITIALS", 2300, 2300, "Initials", "Initials", TextRule::Cut, 10, false},
+    {61, "INTERNET FREE ADDRESS", 2300, 2300, "InternetFreeBusyAddress", "InternetFreeBusyAddress", TextRule::Cut, 50,
+     false},
+    {62, "ISDN", 2300, 2300, "ISDNNumber", "ISDNNumber", TextRule::Cut, 50, true},
+    {63, "JOB TITLE", 2300, 2300, "JobTitle", "JobTitle", TextRule::Cut, 60, true},
+    {64, "LANGUAGE", 2300, 2300, "Language", "Language", TextRule::Cut, 20, true},
+    {65, "LAST FIRST AND SUFFIX", 2300, 2300, "LastFirstAndSuffix", "LastFirstAndSuffix", TextRule::Cut, 50, false},
+    {66, "LAST FIRST NO SPACE", 2300, 2300, "LastFirstNoSpace", "LastFirstNoSpace", TextRule::Cut, 50, false},
+    {67, "LAST FIRST NO SPACE AND SUFFIX", 2300, 2300, "LastFirstNoSpaceAndSuffix", "LastFirstNoSpaceAndSuffix",
+     TextRule::Cut, 50, false},
+    {68, "LAST FIRST NO SPACE COMPANY", 2300, 2300, "LastFirstNoSpaceCompany", "LastFirstNoSpaceCompany", TextRule::Cut,
+     50, false},
+    {69, "LAST FIRST SPACE ONLY", 2300, 2300, "LastFirstSpaceOnly", "LastFirstSpaceOnly", TextRule::Cut, 50, false},
+    {70, "LAST FIRST SPACE ONLY COMPANY", 2300, 2300, "LastFirstSpaceOnlyCompany", "LastFirstSpaceOnlyCompany",
+     TextRule::Cut, 50, false},
+    {71, "LAST MODIFICATION TIME", 2300, 2300, "LastModificationTime", "LastModificationTime", TextRule::DateTime, 25,
+     false},
+    {72, "LAST NAME AND FIRST NAME", 2300, 2300, "LastNameAndFirstName", "LastNameAndFirstName", TextRule::Cut, 100,
+     false},
+    {73, "MAIL ADDRESS", 2300, 2300, "MailingAddress", "MailingAddress", TextRule::Cut, 200, true},
+    {74, "MAIL CITY", 2300, 2300, "MailingAddressCity", "MailingAddressCity", TextRule::Cut, 50, true},
+    {75, "MAIL COUNTRY", 2300, 2300, "MailingAddressCountry", "MailingAddressCountry", TextRule::Cut, 50, true},
+    {76, "MAIL POSTCODE", 2300, 2300, "MailingAddressPostalCode", "MailingAddressPostalCode", TextRule::Cut, 10, true},
+    {77, "MAIL PO BOX", 2300, 2300, "MailingAddressPostOfficeBox", "MailingAddressPostOfficeBox", TextRule::Cut, 20,
+     true},
+    {78, "MAIL STATE", 2300, 2300, "MailingAddressState", "MailingAddressState", TextRule::Cut, 20, true},
+    {79, "MAIL STREET", 2300, 2300, "MailingAddressStreet", "MailingAddressStreet", TextRule::Cut, 100, true},
+    {80, "MANAGER NAME", 2300, 2300, "ManagerName", "ManagerName", TextRule::Cut, 100, true},
+    {81, "MOBILE PHONE NUM", 2300, 2300, "MobileTelephoneNumber", "MobileTelephoneNumber", TextRule::Cut, 50, true},
+    {82, "NETMEETING ALIAS", 2300, 2300, "NetMeetingAlias", "NetMeetingAlias", TextRule::Cut, 50, false},
+    {83, "NETMEETING SERVER", 2300, 2300, "NetMeetingServer", "NetMeetingServer", TextRule::Cut, 50, false},
+    {84, "NICKNAME", 2300, 2300, "NickName", "NickName", TextRule::Cut, 50, true},
+    {85, "OFFICE LOCATION", 2300, 2300, "OfficeLocation", "OfficeLocation", TextRule::Cut, 150, true},
+    {86, "ORGANIZATIONAL ID NUM", 2300, 2300, "OrganizationalIDNumber", "OrganizationalIDNumber", TextRule::Cut, 20,
+     false},
+    {87, "OTHER ADDRESS", 2300, 2300, "OtherAddress", "OtherAddress", TextRule::Cut, 200, true},
+    {88, "OTHER CITY", 2300, 2300, "OtherAddressCity", "OtherAddressCity", TextRule::Cut, 50, true},
+    {89, "OTHER COUNTRY", 2300, 2300, "OtherAddressCountry", "OtherAddressCountry", TextRule::Cut, 50, true},
+    {90, "OTHER POSTCODE", 2300, 2300, "OtherAddressPostalCode", "OtherAddressPostalCode", TextRule::Cut, 10, true},
+    {91, "OTHER PO BOX", 2300, 2300, "OtherAddressPostOfficeBox", "OtherAddressPostOfficeBox", TextRule::Cut, 20, true},
+    {92, "OTHER STATE", 2300, 2300, "OtherAddressState", "OtherAddressState", TextRule::Cut, 20, true},
+    {93, "OTHER STREET", 2300, 2300, "OtherAddressStreet", "OtherAddressStreet", TextRule::Cut, 100, true},
+    {94, "OTHER FAX", 2300, 2300, "OtherFaxNumber", "OtherFaxNumber", TextRule::Cut, 50, true},
+    {95, "OTHER PHONE", 2300, 2300, "OtherTelephoneNumber", "OtherTelephoneNumber", TextRule::Cut, 50, true},
+    {96, "PAGER NUM", 2300, 2300, "PagerNumber", "PagerNumber", TextRule::Cut, 50, true},
+    {97, "PERSONAL HOME PAGE", 2300, 2300, "PersonalHomePage", "PersonalHomePage", TextRule::Cut, 200, true},
+    {98, "PRIMARY PHONE NUM", 2300, 2300, "PrimaryTelephoneNumber", "PrimaryTelephoneNumber", TextRule::Cut, 50, true},
+    {99, "PROFESSION", 2300, 2300, "Profession", "Profession", TextRule::Cut, 100, true},
+    {100, "RADIO PHONE", 2300, 2300, "RadioTelephoneNumber", "RadioTelephoneNumber", TextRule::Cut, 50, true},
+    {101, "REFERRED BY", 2300, 2300, "ReferredBy", "ReferredBy", TextRule::Cut, 50, false},
+    {102, "SPOUSE", 2300, 2300, "Spouse", "Spouse", TextRule::Cut, 100, true},
+    {103, "SUBJECT", 2300, 2300, "Subject", "Subject", TextRule::Cut, 120, false},
+    {104, "SUFFIX", 2300, 2300, "Suffix", "Suffix", TextRule::Cut, 10, false},
+    {105, "TELEX NUM", 2300, 2300, "TelexNumber", "TelexNumber", TextRule::Cut, 50, true},
+    {106, "WEB PAGE", 2300, 2300, "Webpage", "WebPage", TextRule::Cut, 200, true},
+    {107, "ENTRY ID", 5000, 5000, "ENTRYID", "EntryID", TextRule::Cut, 100, false},
+}};
+
+constexpr Column kIdColumnSpec{108, "ZELTO ID#", 0, 1000, "ID", "", TextRule::Cut, 0, false};
+
+QString joined(const QStringList& parts, const QString& separator)
+{
+    QStringList present;
+    for (const QString& part : parts) {
+        if (!part.trimmed().isEmpty())
+            present << part.trimmed();
+    }
+    return present.join(separator);
+}
+
+QString bracketed(const QString& first, const QString& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first.isEmpty() ? second : first;
+    return first + QStringLiteral(" (") + second + u')';
+}
+
+QStringList typesOf(const Property& property)
+{
+    QStringList types;
+    for (const QString& t : property.parameter(QStringLiteral("TYPE")))
+        types << t.toLower().split(u',');
+    return types;
+}
+
+bool ownTypes(const QStringList& types)
+{
+    return std::any_of(types.cbegin(), types.cend(), [](const QString& t) { return t.startsWith(u"x-"); });
+}
+
+QString telText(const Property& property)
+{
+    QString text = property.text();
+    if (text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        text.remove(0, 4);
+    return text;
+}
+
+// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
+// the ones this program writes: each goes to the first free field of its kind.
+QString looseValue(const VCard& card, const QString& property)
+{
+    const auto is = [&property](const char* name) {
+        return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Email1Address") || is("Email2Address") || is("Email3Address")) {
+        const QList<const Property*> mails = card.all(QStringLiteral("EMAIL"));
+        for (const Property* p : mails) {
+            if (ownTypes(typesOf(*p)))
+                return {};
+        }
+        return mails.value(property.at(5).digitValue() - 1) ? mails.value(property.at(5).digitValue() - 1)->text()
+                                                            : QString();
+    }
+    if (property.endsWith(QLatin1String("Number"), Qt::CaseInsensitive)) {
+        QHash<QString, QString> phones;
+        const auto give = [&phones](const QString& first, const QString& second, const QString& text) {
+            if (!phones.contains(first))
+                phones.insert(first, text);
+            else if (!second.isEmpty() && !phones.contains(second))
+                phones.insert(second, text);
+        };
+        for (const Property* p : card.all(QStringLiteral("TEL"))) {
+            const QStringList t = typesOf(*p);
+            if (ownTypes(t))
+                continue;
+            const auto has = [&t](const char* type) { return t.contains(QLatin1String(type)); };
+            const QString text = telText(*p);
+            if (has("cell"))
+                give(QStringLiteral("MobileTelephoneNumber"), {}, text);
+            else if (has("fax"))
+                give(has("work") ? QStringLiteral("BusinessFaxNumber")
+                                 : (has("home") ? QStringLiteral("HomeFaxNumber") : QStringLiteral("OtherFaxNumber")),
+                     {}, text);
+            else if (has("pager"))
+                give(QStringLiteral("PagerNumber"), {}, text);
+            else if (has("car"))
+                give(QStringLiteral("CarTelephoneNumber"), {}, text);
+            else if (has("isdn"))
+                give(QStringLiteral("ISDNNumber"), {}, text);
+            else if (has("work"))
+                give(QStringLiteral("BusinessTelephoneNumber"), QStringLiteral("Business2TelephoneNumber"), text);
+            else if (has("home"))
+                give(QStringLiteral("HomeTelephoneNumber"), QStringLiteral("Home2TelephoneNumber"), text);
+            else
+                give(QStringLiteral("OtherTelephoneNumber"), {}, text);
+        }
+        for (auto it = phones.cbegin(); it != phones.cend(); ++it) {
+            if (it.key().compare(property, Qt::CaseInsensitive) == 0)
+                return it.value();
+        }
+        return {};
+    }
+    struct AddressPart
+    {
+        const char* suffix;
+        int index;
+    };
+    static constexpr AddressPart kParts[] = {{"PostOfficeBox", 0}, {"Street", 2},     {"City", 3},
+                                             {"State", 4},         {"PostalCode", 5}, {"Country", 6}};
+    static constexpr std::pair<const char*, const char*> kKinds[] = {
+        {"BusinessAddress", "work"}, {"HomeAddress", "home"}, {"MailingAddress", "postal"}, {"OtherAddress", ""}};
+    for (const auto& [prefix, type] : kKinds) {
+        if (!property.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            continue;
+        const Property* found = nullptr;
+        for (const Property* p : card.all(QStringLiteral("ADR"))) {
+            const QStringList t = typesOf(*p);
+            if (ownTypes(t))
+                continue;
+            const bool matches = *type ? t.contains(QLatin1String(type))
+                                       : !t.contains(u"work") && !t.contains(u"home") && !t.contains(u"postal");
+            if (matches) {
+                found = p;
+                break;
+            }
+        }
+        if (!found)
+            return {};
+        const QStringList parts = found->components();
+        const QString rest = property.mid(qsizetype(qstrlen(prefix)));
+        if (rest.isEmpty()) // the whole address, as a label would hold it
+            return joined({parts.value(0), parts.value(1), parts.value(2),
+                           joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")),
+                           parts.value(6)},
+                          QStringLiteral("\r\n"));
+        for (const AddressPart& part : kParts) {
+            if (rest.compare(QLatin1String(part.suffix), Qt::CaseInsensitive) == 0)
+                return parts.value(part.index);
+        }
+        return {};
+    }
+    if (is("WebPage")) {
+        for (const Property* p : card.all(QStringLiteral("URL"))) {
+            if (typesOf(*p).isEmpty())
+                return p->text();
+        }
+    }
+    if (is("IMAddress"))
+        return card.text(QStringLiteral("IMPP"));
+    return {};
+}
+
+std::optional<QDateTime> cardDate(const QString& text)
+{
+    if (text.startsWith(QLatin1String("--"))) // a day without a year is no date of the book
+        return std::nullopt;
+    return platform::pim::readCardTime(text);
+}
+
+int genderNumber(const VCard& card)
+{
+    QString gender = card.text(QStringLiteral("GENDER"));
+    if (gender.isEmpty())
+        gender = card.text(QStringLiteral("X-GENDER"));
+    const QChar first = gender.trimmed().isEmpty() ? QChar() : gender.trimmed().at(0).toUpper();
+    return first == u'F' ? 1 : (first == u'M' ? 2 : 0);
+}
+
+} // namespace
+
+std::span<const Column> columns()
+{
+    return kColumns;
+}
+
+const Column& idColumn()
+{
+    return kIdColumnSpec;
+}
+
+const Column* columnOfField(const QString& field)
+{
+    for (const Column& column : kColumns) {
+        if (field.compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0)
+            return &column;
+    }
+    return nullptr;
+}
+
+QString nameCase(const QString& text, bool upperCase)
+{
+    return upperCase ? text.toUpper() : common::ProperCaseName(text, QStringLiteral("P"));
+}
+
+QString textCell(const Column& column, const QString& value, bool upperCase)
+{
+    const auto cut = [&column](const QString& text) { return column.width > 0 ? text.left(column.width) : text; };
+    switch (column.rule) {
+    case TextRule::NameCutFirst:
+        return common::ReplaceChars(cut(value), QStringLiteral("'"), QStringLiteral("`"));
+    case TextRule::Name:
+        return cut(common::ReplaceChars(value, QStringLiteral("'"), QStringLiteral("`")));
+    case TextRule::NameCased:
+        return nameCase(cut(common::ReplaceChars(value, QStringLiteral("'"), QStringLiteral("`"))), upperCase);
+    case TextRule::Whole:
+        return value;
+    case TextRule::Cut:
+    case TextRule::DateTime:
+    case TextRule::Date:
+    case TextRule::Gender:
+        break;
+    }
+    return cut(value);
+}
+
+QString dateCell(const std::optional<QDateTime>& value, const QString& shortDateFormat)
+{
+    if (!value || !value->isValid())
+        return {};
+    const QDateTime none1(QDate(1900, 1, 1), QTime(0, 0));
+    const QDateTime none2(QDate(4501, 1, 1), QTime(0, 0));
+    const QDateTime local(value->date(), value->time());
+    if (local == none1 || local == none2)
+        return {};
+    const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
+    if (local.time() == QTime(0, 0))
+        return vb::Format(local, pattern);
+    return vb::Format(local, pattern + QStringLiteral(" hh:nn:ss"));
+}
+
+QString genderCell(int value)
+{
+    return value == 1 ? QStringLiteral("FEMALE") : (value == 2 ? QStringLiteral("MALE") : QString());
+}
+
+QString entryKey(const QString& entryId)
+{
+    return entryId.left(kEntryIdCompared).toUpper();
+}
+
+QString cardValue(const VCard& card, const QString& property)
+{
+    const auto is = [&property](const char* name) {
+        return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    const auto field = [&card](const char* name) { return contacts::cardField(card, QString::fromLatin1(name)); };
+    const QString last = field("LastName");
+    const QString first = field("FirstName");
+    const QString company = field("CompanyName");
+    const QString suffix = field("Suffix");
+    const auto fullName = [&] {
+        const QString fn = card.formattedName();
+        return fn.trimmed().isEmpty() ? joined({first, field("MiddleName"), last}, QStringLiteral(" ")) : fn;
+    };
+    if (is("FileAs")) {
+        const QString stored = card.text(QStringLiteral("X-FILE-AS"));
+        if (!stored.isEmpty())
+            return stored;
+        const QString person = joined({last, first}, QStringLiteral(", "));
+        return !person.isEmpty() ? person : (!company.isEmpty() ? company : card.formattedName());
+    }
+    if (is("FullName"))
+        return fullName();
+    if (is("CompanyAndFullName"))
+        return bracketed(company, fullName());
+    if (is("FullNameAndCompany"))
+        return bracketed(fullName(), company);
+    if (is("LastNameAndFirstName"))
+        return joined({last, first}, QStringLiteral(", "));
+    if (is("LastFirstAndSuffix"))
+        return joined({joined({last, first}, QStringLiteral(", ")), suffix}, QStringLiteral(" "));
+    if (is("LastFirstNoSpace"))
+        return last + first;
+    if (is("LastFirstNoSpaceAndSuffix"))
+        return joined({last + first, suffix}, QStringLiteral(" "));
+    if (is("LastFirstSpaceOnly"))
+        return joined({last, first}, QStringLiteral(" "));
+    if (is("LastFirstNoSpaceCompany"))
+        return joined({last + first, company}, QStringLiteral(" "));
+    if (is("LastFirstSpaceOnlyCompany"))
+        return joined({last, first, company}, QStringLiteral(" "));
+    if (is("CompanyLastFirstNoSpace"))
+        return joined({company, last + first}, QStringLiteral(" "));
+    if (is("CompanyLastFirstSpaceOnly"))
+        return joined({company, last, first}, QStringLiteral(" "));
+    const QString value = contacts::cardField(card, property);
+    return value.isEmpty() ? looseValue(card, property) : value;
+}
+
+QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings)
+{
+    QStringList cells;
+    cells.reserve(kColumnCount);
+    const VCard& card = contact.card;
+    for (const Column& column : kColumns) {
+        const QString property = QString::fromLatin1(column.property);
+        switch (column.rule) {
+        case TextRule::Date:
+            cells << dateCell(cardDate(contacts::cardField(card, property)), settings.shortDateFormat);
+            break;
+        case TextRule::DateTime: {
+            std::optional<QDateTime> when;
+            if (column.index == kModifiedColumn)
+                when = platform::pim::contactModified(contact);
+            else
+                when = platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
+            cells << (when ? platform::pim::modificationText(*when, settings.shortDateFormat).left(column.width)
+                           : QString());
+            break;
+        }
+        case TextRule::Gender:
+            cells << genderCell(genderNumber(card));
+            break;
+        default:
+            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : cardValue(card, property),
+                              settings.upperCase);
+            break;
+        }
+    }
+    return cells;
+}
+
+} // namespace exchange::outlook

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/pim/PimStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <span>
+
+// The 108 columns in which the transfer window lists address-book contacts, in both directions, and the text
+// rules that turn a card's values into their cells. A column is known by its index only; headers and widths
+// are for the eye.
+namespace exchange::outlook {
+
+enum class TextRule {
+    Cut,          // the first `width` characters
+    NameCutFirst, // cut, then ' → ` and trimmed (column 0)
+    Name,         // ' → ` and trimmed, then cut
+    NameCased,    // as Name, then the name case
+    Date,         // a date, or empty for 1 January 1900 and 1 January 4501
+    DateTime,     // the modification text, cut
+    Gender,       // "FEMALE", "MALE" or empty
+    Whole,        // the notes, whole
+};
+
+struct Column
+{
+    int index;
+    const char* header;   // as shown, typos kept
+    int importWidth;      // twips, the import preview's
+    int exportWidth;      // twips, the export preview's
+    const char* field;    // the Contacts field the export preview shows and the export sends
+    const char* property; // the contact item property the import preview reads
+    TextRule rule;
+    int width;     // characters kept; 0 for no cut
+    bool exported; // whether the export sends it to the store
+};
+
+inline constexpr int kColumnCount = 108; // 0 to 107; the export adds 108
+inline constexpr int kEntryIdColumn = 107;
+inline constexpr int kModifiedColumn = 71;
+inline constexpr int kIdColumn = 108;
+inline constexpr int kEntryIdCompared = 100; // entry ids match on their first 100 characters
+
+[[nodiscard]] std::span<const Column> columns();
+// The export's own column: "ZELTO ID#", 1000 twips, the contact's ID.
+[[nodiscard]] const Column& idColumn();
+// The column whose Contacts field is `field` (letter case ignored); null when none.
+[[nodiscard]] const Column* columnOfField(const QString& field);
+
+// What the rules need besides the value.
+struct RuleSettings
+{
+    QString shortDateFormat; // "dd/mm/yyyy" or "mm/dd/yyyy"
+    bool upperCase = false;  // ContactsUpperCase
+};
+
+// The name case: capitals when set, else ProperCaseName in the contacts book.
+[[nodiscard]] QString nameCase(const QString& text, bool upperCase);
+// The cell of a text value by the column's rule (every rule but the dates and the gender).
+[[nodiscard]] QString textCell(const Column& column, const QString& value, bool upperCase);
+// A date cell: empty for no date and for the two dates that stand for none; the short date, with the long time
+// when the time of day is not midnight.
+[[nodiscard]] QString dateCell(const std::optional<QDateTime>& value, const QString& shortDateFormat);
+// The gender cell of Outlook's number: 1 "FEMALE", 2 "MALE", anything else empty.
+[[nodiscard]] QString genderCell(int value);
+
+// The entry id as compared everywhere: its first 100 characters in capitals; empty for an empty id.
+[[nodiscard]] QString entryKey(const QString& entryId);
+
+// The 108 cells of a stored contact.
+[[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
+
+// The property value of a card as text, by the contact item's property name ("" when the card has none); names
+// the card does not store (FileAs, the name orders) are derived from the name parts and the company.
+[[nodiscard]] QString cardValue(const platform::pim::VCard& card, const QString& property);
+
+} // namespace exchange::outlook

@@ -1,0 +1,527 @@
+#include "exchange/OutlookExchange.h"
+
+#include "common/DbValues.h"
+#include "contacts/ContactCard.h"
+#include "data/basDatabase.h"
+#include "exchange/ExchangeFiles.h"
+#include "platform/VbRuntime.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace exchange::outlook {
+
+namespace {
+
+using platform::pim::PimStore;
+
+constexpr int kListedReference = 5000; // the preview's percentage counts against this many contacts
+
+int percentOf(qsizetype done, qsizetype total)
+{
+    if (total <= 0)
+        return 0;
+    return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
+}
+
+QString versionKey(const QString& key, const QString& time)
+{
+    return key + u'\x1f' + time.left(22);
+}
+
+// The text fields of Contacts with their widths, for cutting every written text.
+dao::Result<QHash<QString, dao::Field>> contactFields(dao::Database& db)
+{
+    auto def = db.tableDef(QStringLiteral("Contacts"));
+    if (!def)
+        return def.error();
+    QHash<QString, dao::Field> fields;
+    for (const dao::Field& field : def->fields())
+        fields.insert(field.name().toUpper(), field);
+    return fields;
+}
+
+QVariant cutTo(const QHash<QString, dao::Field>& fields, const QString& name, const QString& text)
+{
+    const auto it = fields.constFind(name.toUpper());
+    if (it != fields.constEnd() && it->type() == dao::DataType::Text && it->size() > 0)
+        return common::db::textParam(text.left(it->size()));
+    return common::db::textParam(text);
+}
+
+struct Assignment
+{
+    QString field;
+    QVariant value;
+};
+
+// The fields a written row sets, by the import's rules.
+QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& settings,
+                               const QHash<QString, dao::Field>& widths)
+{
+    QList<Assignment> out;
+    const auto set = [&](const QString& field, const QString& text) {
+        out << Assignment{field, cutTo(widths, field, text)};
+    };
+    const QString firstName = c.value(0);
+    const QString lastName = nameCase(c.value(2), settings.upperCase);
+    set(QStringLiteral("FirstName"), firstName);
+    set(QStringLiteral("MiddleName"), c.value(1));
+    set(QStringLiteral("LastName"), lastName);
+    set(QStringLiteral("CompanyName"), nameCase(c.value(4), settings.upperCase));
+    if (isDateText(c.value(8))) {
+        set(QStringLiteral("Birthday"), c.value(8));
+        if (!firstName.isEmpty() && !lastName.isEmpty()) {
+            set(QStringLiteral("DOBOTHERNAME"), firstName);
+            set(QStringLiteral("DOBSURNAME"), lastName);
+        }
+    }
+    for (const Column& column : columns()) {
+        const int i = column.index;
+        const QString field = QString::fromLatin1(column.field);
+        const QString cell = c.value(i);
+        switch (i) {
+        case 0: // names, birthday: above
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 9:  // the notes and the full name column never reach the book
+        case 44: // FULLNAME comes from FILE AS, below
+            continue;
+        case 10:
+        case 20:
+            if (!cell.trimmed().isEmpty())
+                set(field, cell);
+            continue;
+        case 49:
+            if (cell != c.value(58))
+                set(field, cell);
+            continue;
+        case 23:
+            set(QStringLiteral("Categories"), cell);
+            set(QStringLiteral("Category"), cell);
+            continue;
+        case 41:
+            set(QStringLiteral("FileAs"), cell);
+            set(QStringLiteral("SORTNAME"), cell);
+            continue;
+        default:
+            set(field, cell);
+        }
+    }
+    QString fullName = c.value(41);
+    if (fullName.trimmed().isEmpty())
+        fullName = c.value(45);
+    set(QStringLiteral("Fullname"), nameCase(fullName, settings.upperCase));
+    const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
+    out << Assignment{QStringLiteral("Private"), !business};
+    out << Assignment{QStringLiteral("NEWIMPORT"), 1};
+    return out;
+}
+
+dao::Status writeRow(dao::Database& db, const QList<Assignment>& fields, std::optional<qint64> id)
+{
+    QStringList names;
+    QVariantList values;
+    for (const Assignment& a : fields) {
+        names << u'[' + a.field + u']';
+        values << a.value;
+    }
+    if (id) {
+        QStringList sets;
+        for (const QString& name : names)
+            sets << name + QStringLiteral("=?");
+        values << *id;
+        return db.execute(QStringLiteral("UPDATE [CONTACTS] SET %1 WHERE [ID]=?").arg(sets.join(u',')), values);
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    return db.execute(QStringLiteral("INSERT INTO [CONTACTS] (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+                      values);
+}
+
+QString cellText(const QVariant& value)
+{
+    return common::db::text(value);
+}
+
+} // namespace
+
+ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, const RuleSettings& settings,
+                               const Progress& progress)
+{
+    ContactPreview preview;
+    QSet<QString> versions;
+    const dao::Status read = data::forEachRow(
+        contacts, QStringLiteral("SELECT [ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
+        [&versions](const dao::Recordset& rs) {
+            versions.insert(
+                versionKey(entryKey(cellText(rs.get("ENTRYID"))), cellText(rs.get("LASTMODIFICATIONTIME"))));
+        });
+    if (!read) {
+        preview.error = read.error().description;
+        return preview;
+    }
+    const platform::pim::ContactWalk walk = store.walkContacts();
+    preview.unreadable = walk.unreadable;
+    QSet<QString> met;
+    for (const platform::pim::StoredContact& contact : walk.contacts) {
+        const QString key = entryKey(contact.entryId);
+        if (key.isEmpty() || met.contains(key))
+            continue;
+        const auto blank = [&contact](const char* property) {
+            return cardValue(contact.card, QString::fromLatin1(property)).trimmed().isEmpty();
+        };
+        if (blank("FirstName") && blank("LastName") && blank("CompanyName"))
+            continue;
+        // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
+        // found in the book: its import would overwrite the contact with the copy.
+        met.insert(key);
+        const QString time =
+            platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
+        if (versions.contains(versionKey(key, time)))
+            continue;
+        preview.rows << contactCells(contact, settings);
+        if (progress)
+            progress(percentOf(preview.rows.size(), kListedReference));
+    }
+    return preview;
+}
+
+ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
+                             const Progress& progress)
+{
+    ContactImport result;
+    auto widths = contactFields(contacts);
+    if (!widths) {
+        result.error = widths.error().description;
+        return result;
+    }
+    struct Stored
+    {
+        qint64 id;
+        QString time;
+    };
+    QHash<QString, Stored> stored;
+    dao::Status status = data::forEachRow(
+        contacts,
+        QStringLiteral(
+            "SELECT [ID],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>'' ORDER BY [ID]"),
+        {}, [&stored](const dao::Recordset& rs) {
+            const QString key = entryKey(cellText(rs.get("ENTRYID")));
+            if (!stored.contains(key)) // the first of several rows with one id is the contact
+                stored.insert(key, Stored{rs.get("ID").toLongLong(), cellText(rs.get("LASTMODIFICATIONTIME"))});
+        });
+    if (!status) {
+        result.error = status.error().description;
+        return result;
+    }
+    if (status = contacts.beginTrans(); !status) {
+        result.error = status.error().description;
+        return result;
+    }
+    for (qsizetype i = 0; i < rows.size() && status; ++i) {
+        const ListRow& row = rows.at(i);
+        if (row.checked) {
+            const QString key = entryKey(row.cells.value(kEntryIdColumn));
+            const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+            bool write = true;
+            std::optional<qint64> id;
+            if (found != stored.constEnd()) {
+                id = found->id;
+                const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
+                const auto now =
+                    platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
+                write = then && now && then->secsTo(*now) >= 1;
+            }
+            status = write ? writeRow(contacts, mappedFields(row.cells, settings, *widths), id)
+                           : writeRow(contacts, {Assignment{QStringLiteral("NEWIMPORT"), 1}}, id);
+            if (!status)
+                break;
+            if (write) {
+                ++result.written;
+                if (!id && !key.isEmpty())
+                    stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
+            }
+            result.handled << i;
+        }
+        if (progress)
+            progress(percentOf(i + 1, rows.size()));
+    }
+    if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
+        result.error = kept.error().description;
+    return result;
+}
+
+dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
+{
+    QList<QStringList> rows;
+    const dao::Status status = data::forEachRow(
+        contacts, QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')='' ORDER BY [SORTNAME]"), {},
+        [&rows](const dao::Recordset& rs) {
+            QStringList cells;
+            cells.reserve(kColumnCount + 1);
+            for (const Column& column : columns())
+                cells << cellText(rs.get(column.field));
+            if (cells[8] == u"01/01/1900") // the book's mark of no birthday
+                cells[8].clear();
+            cells << cellText(rs.get("ID"));
+            rows << cells;
+        });
+    if (!status)
+        return status.error();
+    return rows;
+}
+
+ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QList<ListRow>& rows,
+                             const QString& dateDisplay, const QString& shortDateFormat, const Progress& progress,
+                             const QDateTime& now)
+{
+    ContactExport result;
+    if (!store.isSetUp()) {
+        result.error = QStringLiteral("The address book folder is not set up, or cannot be read.");
+        return result;
+    }
+    dao::Status status = contacts.beginTrans();
+    if (!status) {
+        result.error = status.error().description;
+        return result;
+    }
+    QStringList written;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ListRow& row = rows.at(i);
+        if (!row.checked)
+            continue;
+        const QStringList& c = row.cells;
+        platform::pim::VCard card;
+        contacts::contactToCard(
+            card,
+            [&c](const QString& field) {
+                if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
+                    return c.value(41);
+                const Column* column = columnOfField(field);
+                return column && column->exported ? c.value(column->index) : QString();
+            },
+            dateDisplay, contacts::CardFields::All);
+        const auto created = store.createContact(card, now);
+        if (!created) {
+            result.error = store.lastError();
+            break;
+        }
+        status = contacts.execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
+            {created->entryId.left(kEntryIdCompared),
+             platform::pim::modificationText(created->modified, shortDateFormat), c.value(kIdColumn).toLongLong()});
+        if (status && contacts.recordsAffected() != 1)
+            status = common::db::error(3021, QStringLiteral("exchange"),
+                                       QStringLiteral("The contact %1 is no longer in the contact book.")
+                                           .arg(c.value(41).isEmpty() ? c.value(kIdColumn) : c.value(41)));
+        if (!status) {
+            store.removeItem(created->file);
+            result.error = status.error().description;
+            break;
+        }
+        written << created->file;
+        ++result.linked;
+        if (progress)
+            progress(percentOf(i + 1, rows.size()));
+    }
+    if (const dao::Status committed = contacts.commitTrans(); !committed) {
+        for (const QString& file : written) // their links are lost: the cards go too
+            store.removeItem(file);
+        result.linked = 0;
+        result.error = committed.error().description;
+    }
+    return result;
+}
+
+QList<QStringList> taskRows(const PimStore& store)
+{
+    QList<QStringList> rows;
+    for (const platform::pim::StoredTask& stored : store.listTasks()) {
+        const platform::pim::Task& task = stored.task;
+        const QString priority =
+            task.importance == platform::pim::Importance::High
+                ? QStringLiteral("1 - High")
+                : (task.importance == platform::pim::Importance::Normal ? QStringLiteral("2 - Normal")
+                                                                        : QStringLiteral("3 - Low"));
+        rows << QStringList{task.summary, priority, task.complete ? QStringLiteral("True") : QStringLiteral("False")};
+    }
+    return rows;
+}
+
+TaskImport importTasks(dao::Database& zelto, const QList<ListRow>& rows)
+{
+    TaskImport result;
+    QSet<QString> present;
+    dao::Status status =
+        data::forEachRow(zelto, QStringLiteral("SELECT [ToDo] FROM [TODO]"), {}, [&present](const dao::Recordset& rs) {
+            present.insert(cellText(rs.get("ToDo")).toCaseFolded());
+        });
+    if (status)
+        status = zelto.beginTrans();
+    if (!status) {
+        result.error = status.error().description;
+        return result;
+    }
+    for (const ListRow& row : rows) {
+        if (!row.checked)
+            continue;
+        const QString text = row.cells.value(0).left(255);
+        if (present.contains(text.toCaseFolded()))
+            continue;
+        status = zelto.execute(QStringLiteral("INSERT INTO [TODO] ([ToDo],[Priority],[Actioned]) VALUES (?,?,?)"),
+                               {common::db::textParam(text), common::db::textParam(row.cells.value(1).left(25)),
+                                row.cells.value(2) == u"True"});
+        if (!status)
+            break;
+        present.insert(text.toCaseFolded());
+        ++result.added;
+    }
+    if (const dao::Status kept = common::db::commitKeeping(zelto, status); !kept)
+        result.error = kept.error().description;
+    return result;
+}
+
+QList<QStringList> calendarRows(const PimStore& store, const QString& dateDisplay)
+{
+    const QString pattern = dateDisplay.isEmpty() ? QStringLiteral("dd/mm/yyyy") : dateDisplay;
+    QList<QStringList> rows;
+    for (const platform::pim::StoredAppointment& stored : store.listAppointments()) {
+        const platform::pim::Appointment& a = stored.appointment;
+        rows << QStringList{a.summary, a.location, vb::Format(a.start, pattern), vb::Format(a.end, pattern)};
+    }
+    return rows;
+}
+
+platform::pim::Appointment testAppointment()
+{
+    platform::pim::Appointment a;
+    a.summary = QStringLiteral("Test");
+    a.location = QStringLiteral("Somewhere");
+    a.start = QDateTime(QDate(2005, 1, 13), QTime(17, 1));
+    a.end = a.start.addSecs(90 * 60);
+    a.reminderMinutes = 15;
+    a.busyStatus = 3; // out of office
+    a.body = QStringLiteral("blablabla");
+    a.isPrivate = true;
+    return a;
+}
+
+const QStringList& contactHeaders()
+{
+    static const QStringList headers =
+        QStringLiteral(
+            "SORTNAME Anniversary AssistantName AssistantTelephoneNumber Birthday Body Business2TelephoneNumber "
+            "BusinessAddress BusinessAddressCity BusinessAddressCountry BusinessAddressPostalCode "
+            "BusinessAddressPostOfficeBox BusinessAddressState BusinessAddressStreet BusinessFaxNumber "
+            "BusinessHomePage "
+            "BusinessTelephoneNumber CallbackTelephoneNumber CarTelephoneNumber Categories Children Companies "
+            "CompanyAndFullName CompanyLastFirstNoSpace CompanyLastFirstSpaceOnly CompanyMainTelephoneNumber "
+            "CompanyName "
+            "ComputerNetworkName ConversationIndex ConversationTopic CreationTime CustomerID Department Email1Address "
+            "Email1DisplayName Email2Address Email2DisplayName Email3Address Email3AddressType Email3DisplayName "
+            "FileAs "
+            "FirstName FormDescription FTPSite Fullname FullNameAndCompany Gender GovernmentIDNumber Hobby "
+            "Home2TelephoneNumber HomeAddress HomeAddressCity HomeAddressCountry HomeAddressPostalCode "
+            "HomeAddressPostOfficeBox HomeAddressState HomeAddressStreet HomeFaxNumber HomeTelephoneNumber IMAddress "
+            "Initials InternetFreeBusyAddress ISDNNumber JobTitle Language LastFirstAndSuffix LastFirstNoSpace "
+            "LastFirstNoSpaceAndSuffix LastFirstNoSpaceCompany LastFirstSpaceOnly LastFirstSpaceOnlyCompany "
+            "LastModificationTime LastName LastNameAndFirstName MailingAddress MailingAddressCity "
+            "MailingAddressCountry "
+            "MailingAddressPostalCode MailingAddressPostOfficeBox MailingAddressState MailingAddressStreet ManagerName "
+            "MiddleName MobileTelephoneNumber NetMeetingAlias NetMeetingServer NickName OfficeLocation "
+            "OrganizationalIDNumber OtherAddress OtherAddressCity OtherAddressCountry OtherAddressPostalCode "
+            "OtherAddressPostOfficeBox OtherAddressState OtherAddressStreet OtherFaxNumber OtherTelephoneNumber "
+            "PagerNumber PersonalHomePage PrimaryTelephoneNumber Profession RadioTelephoneNumber ReferredBy Spouse "
+            "Subject "
+            "Suffix TelexNumber Title Webpage SALUTATION Contact Category DOBOTHERNAME DOBSURNAME DOB2 DOBOTHERNAME2 "
+            "DOBSURNAME2 DOB3 DOBOTHERNAME3 DOBSURNAME3 DOB4 DOBOTHERNAME4 DOBSURNAME4 DOB5 DOBOTHERNAME5 DOBSURNAME5 "
+            "DOB6 "
+            "DOBOTHERNAME6 DOBSURNAME6 DOB7 DOBOTHERNAME7 DOBSURNAME7 DOB8 DOBOTHERNAME8 DOBSURNAME8 ANNIVERSARYNAME1 "
+            "ANNIVERSARYREASON1 ANNIVERSARYDATE1 ANNIVERSARYNAME2 ANNIVERSARYREASON2 ANNIVERSARYDATE2 ANNIVERSARYNAME3 "
+            "ANNIVERSARYREASON3 ANNIVERSARYDATE3 ANNIVERSARYNAME4 ANNIVERSARYREASON4 ANNIVERSARYDATE4 ANNIVERSARYNAME5 "
+            "ANNIVERSARYREASON5 ANNIVERSARYDATE5 ANNIVERSARYNAME6 ANNIVERSARYREASON6 ANNIVERSARYDATE6 Private PRINT "
+            "FILENAME Emergency ChristmasCard NOTES ENTRYID UsersName Invisible Active")
+            .split(u' ');
+    return headers;
+}
+
+std::optional<int> findColumnByHeader(const QStringList& headers, const QString& header)
+{
+    const qsizetype at = headers.indexOf(header);
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<int>(at) + 1;
+}
+
+HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers, const QList<ListRow>& rows)
+{
+    HeaderImport result;
+    auto def = contacts.tableDef(QStringLiteral("Contacts"));
+    if (!def) {
+        result.error = def.error().description;
+        return result;
+    }
+    QSet<QString> present;
+    dao::Status status = data::forEachRow(
+        contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+        [&present](const dao::Recordset& rs) { present.insert(cellText(rs.get("SORTNAME")).toCaseFolded()); });
+    if (status)
+        status = contacts.beginTrans();
+    if (!status) {
+        result.error = status.error().description;
+        return result;
+    }
+    static const QSet<QString> kNeverFromCells{QStringLiteral("ID"), QStringLiteral("SORTNAME"),
+                                               QStringLiteral("NEWIMPORT"), QStringLiteral("ENTRYID"),
+                                               QStringLiteral("LASTMODIFICATIONTIME")};
+    for (const ListRow& row : rows) {
+        const QString sortName = row.cells.value(0);
+        if (!row.checked || sortName.trimmed().isEmpty() || present.contains(sortName.toCaseFolded()))
+            continue;
+        QList<Assignment> fields{{QStringLiteral("SORTNAME"), common::db::textParam(sortName.left(200))},
+                                 {QStringLiteral("NewImport"), 1}};
+        for (const dao::Field& field : def->fields()) {
+            const QString upper = field.name().toUpper();
+            if (kNeverFromCells.contains(upper))
+                continue;
+            std::optional<QString> cell;
+            for (qsizetype c = 1; c < headers.size(); ++c) { // the later of two equal headers wins
+                if (headers.at(c).toUpper() == upper)
+                    cell = row.cells.value(c);
+            }
+            if (!cell)
+                continue;
+            switch (field.type()) {
+            case dao::DataType::Boolean:
+                fields << Assignment{field.name(), cell->toUpper() == u"TRUE"};
+                break;
+            case dao::DataType::Text:
+                fields << Assignment{field.name(), common::db::textParam(cell->left(field.size()))};
+                break;
+            case dao::DataType::Memo:
+                fields << Assignment{field.name(), common::db::textParam(*cell)};
+                break;
+            default: {
+                bool ok = false;
+                const double number = cell->trimmed().toDouble(&ok);
+                fields << Assignment{field.name(), ok ? QVariant(number) : QVariant()};
+            }
+            }
+        }
+        status = writeRow(contacts, fields, std::nullopt);
+        if (!status)
+            break;
+        present.insert(sortName.toCaseFolded());
+        ++result.added;
+    }
+    if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
+        result.error = kept.error().description;
+    return result;
+}
+
+} // namespace exchange::outlook

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "exchange/OutlookColumns.h"
+#include "platform/dao/Dao.h"
+#include "platform/pim/PimStore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The exchange between the contact book, the to-do list and the address-book folder store: the contacts import
+// preview and import, the export preview and export, the tasks, the calendar list, the test appointment and the
+// contacts import by column header. Each works on rows of cell texts, as the transfer window's list holds them.
+namespace exchange::outlook {
+
+// A row of the list: its cells (column 0 the row's own text) and its check mark.
+struct ListRow
+{
+    QStringList cells;
+    bool checked = true;
+};
+
+// Sets the busy indicator's percentage, 0 to 100.
+using Progress = std::function<void(int percent)>;
+
+struct ContactPreview
+{
+    QList<QStringList> rows; // 108 cells each
+    qsizetype unreadable = 0;
+    QString error; // the contact book could not be read: nothing is listed
+};
+// The store's contacts that the contact book does not hold in this version: never imported, or changed since
+// (their id and modification text are not stored together). Each id is listed once; a contact without first
+// name, last name and company is passed over.
+[[nodiscard]] ContactPreview previewContacts(const platform::pim::PimStore& store, dao::Database& contacts,
+                                             const RuleSettings& settings, const Progress& progress = {});
+
+struct ContactImport
+{
+    qsizetype written = 0;
+    QList<qsizetype> handled; // indexes of the rows done, to be unchecked
+    QString error;            // the failure that ended the run; rows done before it stay
+};
+// Writes the checked rows into the contact book: a row whose id is stored updates that contact when its time is
+// at least a second later, else it only gets the import mark; any other row is a new contact. One read of the
+// book, one transaction committed up to a failure; texts cut to their fields.
+[[nodiscard]] ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows,
+                                           const RuleSettings& settings, const Progress& progress = {});
+
+// The export preview: every contact without a link (ENTRYID empty or Null) in SORTNAME order, 109 cells each.
+[[nodiscard]] dao::Result<QList<QStringList>> exportRows(dao::Database& contacts);
+
+struct ContactExport
+{
+    qsizetype linked = 0;
+    QString error;
+};
+// A new card for each checked row, linked to the row's contact by its ID (column 108): the contact gets the
+// card's UID and modification text. A card whose link cannot be stored is deleted again, so no card is left
+// unlinked.
+[[nodiscard]] ContactExport exportContacts(platform::pim::PimStore& store, dao::Database& contacts,
+                                           const QList<ListRow>& rows, const QString& dateDisplay,
+                                           const QString& shortDateFormat, const Progress& progress = {},
+                                           const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False".
+[[nodiscard]] QList<QStringList> taskRows(const platform::pim::PimStore& store);
+struct TaskImport
+{
+    qsizetype added = 0;
+    QString error;
+};
+// Adds each checked task to the to-do list unless a to-do of the same text (letter case ignored) is there.
+[[nodiscard]] TaskImport importTasks(dao::Database& zelto, const QList<ListRow>& rows);
+
+// The store's appointments: subject, location, start and end in the date display format.
+[[nodiscard]] QList<QStringList> calendarRows(const platform::pim::PimStore& store, const QString& dateDisplay);
+// The fixed test appointment.
+[[nodiscard]] platform::pim::Appointment testAppointment();
+
+// The 164 headers of the contacts import by column header, "SORTNAME" first.
+[[nodiscard]] const QStringList& contactHeaders();
+// The position (from 1) of the first header equal to `header`, letter case included; none when no header is.
+[[nodiscard]] std::optional<int> findColumnByHeader(const QStringList& headers, const QString& header);
+struct HeaderImport
+{
+    qsizetype added = 0;
+    QString error;
+};
+// Adds each checked row whose text (its SORTNAME) is not blank and not in the book yet as a new contact, each
+// field from the last column whose header names it (letter case ignored); ID, SORTNAME, NewImport, ENTRYID and
+// LastModificationTime never come from cells. Yes/No fields are set only by "TRUE".
+[[nodiscard]] HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers,
+                                                 const QList<ListRow>& rows);
+
+} // namespace exchange::outlook

@@ -1,0 +1,275 @@
+#include "exchange/OutlookRoutines.h"
+
+#include "common/AlertSounds.h"
+#include "common/BusyProgress.h"
+#include "common/DbValues.h"
+#include "common/OutlookHelpers.h"
+#include "common/SettingsFile.h"
+#include "data/Globals.h"
+#include "exchange/OutlookExchange.h"
+#include "exchange/PreviewList.h"
+#include "exchange/TransferCategories.h"
+#include "exchange/frmImportEvents.h"
+#include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QLabel>
+#include <QToolButton>
+#include <memory>
+
+namespace exchange {
+
+namespace {
+
+namespace ol = outlook;
+
+const QString kCalendar = QStringLiteral("Outlook - Calendar");
+const QString kUpdateErrorTitle = QStringLiteral("Zelto Reminder - Outlook update error");
+
+struct OutlookState
+{
+    QList<QStringList> rows; // the cells behind the list's rows, by the row's key
+};
+
+ol::RuleSettings ruleSettings()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    return ol::RuleSettings{g.ShortDateFormat, g.ContactsUpperCase};
+}
+
+ol::Progress progressOf(const frmImportEvents& w)
+{
+    return [busy = w.busy()](int percent) {
+        if (busy)
+            busy->percent(percent);
+    };
+}
+
+// The rows with their check marks, in list order.
+QList<ol::ListRow> listRows(const frmImportEvents& w, const OutlookState& state)
+{
+    QList<ol::ListRow> rows;
+    for (qsizetype r = 1; r <= w.lvExport->rowCount(); ++r)
+        rows << ol::ListRow{state.rows.value(w.lvExport->key(r).toLongLong()), w.lvExport->isChecked(r)};
+    return rows;
+}
+
+void fillRows(frmImportEvents& w, OutlookState& state, QList<QStringList> rows)
+{
+    state.rows = std::move(rows);
+    w.lvExport->beginFill();
+    for (qsizetype i = 0; i < state.rows.size(); ++i)
+        w.lvExport->addRow(state.rows.at(i).value(0), state.rows.at(i).mid(1), i);
+    w.lvExport->endFill();
+    w.lblRecords->setText(QString::number(state.rows.size()));
+}
+
+void addInfo(QLabel* label, const QString& text)
+{
+    label->setText(label->text().isEmpty() ? text : label->text() + u' ' + text);
+}
+
+void updateError(const QString& text)
+{
+    dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Critical, kUpdateErrorTitle);
+}
+
+void installContacts(frmImportEvents& w)
+{
+    auto state = std::make_shared<OutlookState>();
+    frmImportEvents::Routines r;
+    r.previewImport = [&w, state] {
+        state->rows.clear();
+        for (const ol::Column& column : ol::columns())
+            w.lvExport->addColumn(QString::fromLatin1(column.header), column.importWidth);
+        const data::AppGlobals& g = data::appGlobals();
+        auto db = common::db::open(g.ContactsDBPath);
+        if (!db) {
+            // Without the book every card would look new, and an import would double it.
+            dialogs::message(QStringLiteral("The contact book could not be read, so the address book's contacts "
+                                            "cannot be compared with it.\r\n") +
+                                 db.error().description,
+                             dialogs::Icon::Exclamation);
+            return true;
+        }
+        ol::ContactPreview preview =
+            ol::previewContacts(common::OutlookStore(g.IniPath), *db, ruleSettings(), progressOf(w));
+        if (!preview.error.isEmpty()) {
+            dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
+                             dialogs::Icon::Exclamation);
+            return true;
+        }
+        fillRows(w, *state, std::move(preview.rows));
+        if (preview.unreadable > 0)
+            addInfo(w.lblInfo, QStringLiteral("%1 file(s) of the address book could not be read and are not listed.")
+                                   .arg(preview.unreadable));
+        w.lvExport->setVisible(true);
+        w.chkRecords->setVisible(true);
+        w.cmdOutlook->setVisible(true);
+        return true;
+    };
+    r.runImport = [&w, state]() -> QString {
+        const data::AppGlobals& g = data::appGlobals();
+        auto db = common::db::open(g.ContactsDBPath);
+        if (!db)
+            return db.error().description;
+        const common::BusyProgressScope busy(w.busy());
+        const ol::Progress show = progressOf(w);
+        const ol::ContactImport result =
+            ol::importContacts(*db, listRows(w, *state), ruleSettings(), [&show](int percent) {
+                show(percent);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        for (const qsizetype i : result.handled)
+            w.lvExport->setChecked(i + 1, false);
+        if (!result.error.isEmpty())
+            return result.error;
+        (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("LastOutlookImportDate"),
+                                      vb::Format(QDate::currentDate(), g.ShortDateFormat));
+        w.lblRecords->setText(QString::number(result.written));
+        return {};
+    };
+    r.previewExport = [&w, state] {
+        state->rows.clear();
+        for (const ol::Column& column : ol::columns())
+            w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
+        w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
+        auto db = common::db::open(data::appGlobals().ContactsDBPath);
+        auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
+        if (!rows) {
+            addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);
+            return true;
+        }
+        fillRows(w, *state, std::move(*rows));
+        w.lvExport->setVisible(true);
+        w.chkRecords->setVisible(true);
+        w.cmdOutlook->setVisible(true);
+        return true;
+    };
+    r.runExport = [&w, state]() -> QString {
+        const data::AppGlobals& g = data::appGlobals();
+        platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+        if (!store.isSetUp()) {
+            updateError(QStringLiteral("The address book folder is not set up, or cannot be read."));
+            return {};
+        }
+        auto db = common::db::open(g.ContactsDBPath);
+        if (!db) {
+            updateError(db.error().description);
+            return {};
+        }
+        const common::BusyProgressScope busy(w.busy());
+        const ol::ContactExport result =
+            ol::exportContacts(store, *db, listRows(w, *state), g.DateDisplay, g.ShortDateFormat, progressOf(w));
+        if (!result.error.isEmpty()) {
+            updateError(result.error);
+            return {};
+        }
+        w.lblRecords->setText(QString::number(result.linked));
+        if (g.PlaySound)
+            (void)common::PlayAlertSound(5);
+        return {};
+    };
+    w.setRoutines(QString::fromUtf16(category::kOutlookContacts), std::move(r));
+}
+
+void installTasks(frmImportEvents& w)
+{
+    auto state = std::make_shared<OutlookState>();
+    frmImportEvents::Routines r;
+    r.previewImport = [&w, state] {
+        state->rows.clear();
+        const int listTwips = platform::pixelsToTwips(w.lvExport->width());
+        w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650));
+        w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
+        w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
+        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath)));
+        return true;
+    };
+    r.runImport = [&w, state]() -> QString {
+        auto db = common::db::open(data::appGlobals().DataPath);
+        if (!db)
+            return db.error().description;
+        const ol::TaskImport result = ol::importTasks(*db, listRows(w, *state));
+        w.lblRecords->setText(QString::number(result.added));
+        return result.error;
+    };
+    w.setRoutines(QString::fromUtf16(category::kOutlookTasks), std::move(r));
+}
+
+void installCalendar(frmImportEvents& w)
+{
+    frmImportEvents::Routines r;
+    r.previewImport = [&w] {
+        const std::pair<const char*, int> headers[] = {
+            {"APPOINTMENT", 5000}, {"LOCATION", 2000}, {"START", 1200}, {"END", 1200}};
+        for (const auto& [title, width] : headers)
+            w.lvExport->addColumn(QString::fromLatin1(title), width);
+        const data::AppGlobals& g = data::appGlobals();
+        OutlookState state;
+        fillRows(w, state, ol::calendarRows(common::OutlookStore(g.IniPath), g.DateDisplay));
+        return true;
+    };
+    w.setRoutines(kCalendar, std::move(r));
+}
+
+} // namespace
+
+void installOutlookRoutines(frmImportEvents& window)
+{
+    installContacts(window);
+    installTasks(window);
+    installCalendar(window);
+}
+
+bool AddTestAppointment(const QString& iniPath, QString* error)
+{
+    platform::pim::PimStore store = common::OutlookStore(iniPath);
+    platform::pim::Appointment appointment = ol::testAppointment();
+    if (!store.writeAppointment(appointment).isEmpty())
+        return true;
+    if (error)
+        *error = store.lastError();
+    return false;
+}
+
+void AddContactColumns(frmImportEvents& window)
+{
+    window.lvExport->setVisible(false);
+    window.lvExport->clear();
+    const QStringList& headers = ol::contactHeaders();
+    for (qsizetype i = 0; i < headers.size(); ++i)
+        window.lvExport->addColumn(headers.at(i), i == 0 ? 4000 : 1440);
+}
+
+std::optional<int> FindColumnByHeader(const frmImportEvents& window, const QString& header)
+{
+    QStringList headers;
+    for (const PreviewModel::Column& column : window.lvExport->model()->columns())
+        headers << column.title;
+    return ol::findColumnByHeader(headers, header);
+}
+
+QString ImportCheckedContacts(frmImportEvents& window)
+{
+    QStringList headers;
+    for (const PreviewModel::Column& column : window.lvExport->model()->columns())
+        headers << column.title;
+    QList<ol::ListRow> rows;
+    for (qsizetype r = 1; r <= window.lvExport->rowCount(); ++r) {
+        QStringList cells{window.lvExport->text(r)};
+        for (qsizetype c = 1; c < headers.size(); ++c)
+            cells << window.lvExport->subItem(r, c);
+        rows << ol::ListRow{cells, window.lvExport->isChecked(r)};
+    }
+    auto db = common::db::open(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return db.error().description;
+    return ol::importCheckedContacts(*db, headers, rows).error;
+}
+
+} // namespace exchange

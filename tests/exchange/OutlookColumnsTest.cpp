@@ -1,0 +1,108 @@
+#include "exchange/OutlookColumns.h"
+
+#include "platform/VbRuntime.h"
+#include "platform/pim/PimStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ol = exchange::outlook;
+
+TEST(OutlookColumnsTest, OneTableServesBothPreviews)
+{
+    const auto columns = ol::columns();
+    ASSERT_EQ(columns.size(), 108u);
+    for (int i = 0; i < 108; ++i) {
+        const ol::Column& c = columns[static_cast<std::size_t>(i)];
+        EXPECT_EQ(c.index, i);
+        // The import preview's widths, then the export preview's.
+        const int importWidth = (i == 0 || i == 4) ? 2500 : i == 1 ? 1500 : i == 3 ? 1100 : i == 107 ? 5000 : 2300;
+        const int exportWidth = (i == 0 || i == 1) ? 1500 : i == 3 ? 1000 : i == 4 ? 2000 : i == 107 ? 5000 : 2300;
+        EXPECT_EQ(c.importWidth, importWidth) << i;
+        EXPECT_EQ(c.exportWidth, exportWidth) << i;
+    }
+    const std::pair<int, const char*> headers[] = {{0, "FIRST NAME"},
+                                                   {14, "BUS POSCODE"},
+                                                   {22, "CARE PHONE"},
+                                                   {30, "PC NETWORK NAME"},
+                                                   {46, "GENDER"},
+                                                   {62, "ISDN"},
+                                                   {71, "LAST MODIFICATION TIME"},
+                                                   {81, "MOBILE PHONE NUM"},
+                                                   {106, "WEB PAGE"},
+                                                   {107, "ENTRY ID"}};
+    for (const auto& [index, header] : headers)
+        EXPECT_STREQ(columns[static_cast<std::size_t>(index)].header, header);
+    EXPECT_STREQ(ol::idColumn().header, "ZELTO ID#");
+    EXPECT_EQ(ol::idColumn().exportWidth, 1000);
+    // The export sends exactly the columns its Part names, by the contact book's field names.
+    int sent = 0;
+    for (const ol::Column& c : columns)
+        sent += c.exported ? 1 : 0;
+    EXPECT_EQ(sent, 79);
+    EXPECT_FALSE(columns[83].exported); // NETMEETING SERVER
+    EXPECT_TRUE(columns[81].exported);
+    EXPECT_EQ(ol::columnOfField(QStringLiteral("fullname"))->index, 44);
+    EXPECT_EQ(ol::columnOfField(QStringLiteral("ENTRYID"))->index, 107);
+}
+
+TEST(OutlookColumnsTest, TextRules)
+{
+    const auto col = [](int i) -> const ol::Column& { return ol::columns()[static_cast<std::size_t>(i)]; };
+    const QString spaced = QString(30, u' ') + QString(90, u'a'); // 120 characters, blanks first
+    struct Case
+    {
+        int column;
+        QString value;
+        bool upper;
+        QString cell;
+    };
+    const Case cases[] = {
+        // Column 0 is cut before it is trimmed, so fewer than 100 remain; column 1 is trimmed first.
+        {0, spaced, false, QString(70, u'a')},
+        {1, spaced, false, QString(90, u'a')},
+        {1, QString(20, u' ') + QString(110, u'b'), false, QString(100, u'b')},
+        {0, QStringLiteral(" d'Arcy "), false, QStringLiteral("d`Arcy")},
+        {2, QStringLiteral("o'brien"), false, QStringLiteral("O`Brien")},
+        {2, QStringLiteral("o'brien"), true, QStringLiteral("O`BRIEN")},
+        {4, QStringLiteral("acme widgets"), false, QStringLiteral("Acme Widgets")},
+        {3, QStringLiteral("Professor Emeritus"), false, QStringLiteral("Professor ")},
+        {35, QString(80, u'm'), false, QString(75, u'm')},
+        {107, QString(120, u'u'), false, QString(100, u'u')},
+        {9, QString(5000, u'n'), false, QString(5000, u'n')},
+        {23, QStringLiteral("it's"), false, QStringLiteral("it's")}, // other columns keep apostrophes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ol::textCell(col(c.column), c.value, c.upper), c.cell) << c.column << " " << c.value.toStdString();
+}
+
+TEST(OutlookColumnsTest, DatesAndGender)
+{
+    const QString dmy = QStringLiteral("dd/mm/yyyy");
+    EXPECT_EQ(ol::dateCell(QDateTime(QDate(1900, 1, 1), QTime(0, 0)), dmy), QString());
+    EXPECT_EQ(ol::dateCell(QDateTime(QDate(4501, 1, 1), QTime(0, 0)), dmy), QString());
+    EXPECT_EQ(ol::dateCell(QDateTime(QDate(1900, 1, 1), QTime(9, 30)), dmy), QStringLiteral("01/01/1900 09:30:00"));
+    EXPECT_EQ(ol::dateCell(QDateTime(QDate(1970, 4, 3), QTime(0, 0)), dmy), QStringLiteral("03/04/1970"));
+    EXPECT_EQ(ol::dateCell(QDateTime(QDate(1970, 4, 3), QTime(0, 0)), QStringLiteral("mm/dd/yyyy")),
+              QStringLiteral("04/03/1970"));
+    EXPECT_EQ(ol::dateCell(std::nullopt, dmy), QString());
+    EXPECT_EQ(ol::genderCell(1), QStringLiteral("FEMALE"));
+    EXPECT_EQ(ol::genderCell(2), QStringLiteral("MALE"));
+    EXPECT_EQ(ol::genderCell(0), QString());
+
+    // One text of a modification time, read back to the same second.
+    const QDateTime when(QDate(2026, 12, 13), QTime(18, 45, 7), Qt::UTC);
+    const QString text = platform::pim::modificationText(when, dmy);
+    EXPECT_LE(text.size(), 22);
+    EXPECT_EQ(text, vb::Format(when.toLocalTime(), QStringLiteral("dd/mm/yyyy hh:nn:ss")));
+    EXPECT_EQ(platform::pim::readModificationText(text, dmy)->toUTC(), when);
+    EXPECT_FALSE(platform::pim::readModificationText(QStringLiteral("soon"), dmy));
+
+    // Entry ids compare on their first 100 characters, letter case aside; an empty one is no key.
+    const QString longId = QString(100, u'x') + QStringLiteral("-tail");
+    EXPECT_EQ(ol::entryKey(longId), ol::entryKey(QString(100, u'X')));
+    EXPECT_TRUE(ol::entryKey({}).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,464 @@
+#include "exchange/OutlookExchange.h"
+
+#include "contacts/ContactCard.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "platform/pim/PimStore.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ol = exchange::outlook;
+using platform::pim::PimStore;
+
+const QString kDmy = QStringLiteral("dd/mm/yyyy");
+
+class OutlookExchangeTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::appGlobals().ShortDateFormat = kDmy;
+        m_contactsPath = homeFile(QStringLiteral("CONTACTS.MDB"));
+        ASSERT_TRUE(testdb::makeDatabase(m_contactsPath, data::DatabaseFile::Contacts));
+        auto opened = dao::Engine::instance().openDatabase(m_contactsPath);
+        ASSERT_TRUE(opened.ok());
+        m_db = std::move(*opened);
+        m_root = homeFile(QStringLiteral("pim"));
+        ASSERT_TRUE(QDir().mkpath(m_root));
+    }
+
+    // The hand-written store: cards of this program, of another address book and of vCard 4.0, a group, a broken
+    // file, a card without UID or REV, "Deleted Items" with a folder, a fourth level and a card at the root.
+    void copyFixtureStore() const
+    {
+        const QString from = QStringLiteral(ZELTO_TEST_DATA "/store");
+        QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = QDir(m_root).filePath(QDir(from).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+        }
+    }
+
+    ol::ContactPreview preview(bool upper = false)
+    {
+        return ol::previewContacts(PimStore(m_root), m_db, ol::RuleSettings{kDmy, upper});
+    }
+
+    static QStringList firstCells(const QList<QStringList>& rows, int column)
+    {
+        QStringList out;
+        for (const QStringList& row : rows)
+            out << row.value(column);
+        return out;
+    }
+
+    QList<QVariantMap> contacts() const
+    {
+        return testdb::rows(m_contactsPath, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+    }
+
+    qint64 addContact(const QVariantMap& fields)
+    {
+        QStringList names, marks;
+        QVariantList values;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            names << u'[' + it.key() + u']';
+            marks << QStringLiteral("?");
+            values << it.value();
+        }
+        EXPECT_TRUE(
+            m_db.execute(
+                    QStringLiteral("INSERT INTO [CONTACTS] (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
+                    values)
+                .ok());
+        return m_db.lastInsertRowId();
+    }
+
+    QString m_contactsPath;
+    QString m_root;
+    dao::Database m_db;
+};
+
+// A preview row with the given cells set.
+QStringList row(const std::map<int, QString>& cells)
+{
+    QStringList out;
+    for (int i = 0; i < 108; ++i) {
+        const auto it = cells.find(i);
+        out << (it == cells.end() ? QString() : it->second);
+    }
+    return out;
+}
+
+TEST_F(OutlookExchangeTest, PreviewListsTheCardsOfLevelsTwoAndThreeOnce)
+{
+    copyFixtureStore();
+    const ol::ContactPreview listed = preview();
+    ASSERT_TRUE(listed.error.isEmpty());
+    EXPECT_EQ(firstCells(listed.rows, 0),
+              (QStringList{"Ann", "Bob", "Margit", "Carol", "Frank", ""})); // Gina is a company only
+    EXPECT_EQ(listed.rows.last().value(4), QStringLiteral("Gina Garden Supplies"));
+    EXPECT_EQ(listed.unreadable, 1);
+
+    const QStringList& ann = listed.rows.at(0);
+    EXPECT_EQ(ann.value(2), QStringLiteral("O`Neill"));
+    EXPECT_EQ(ann.value(3), QStringLiteral("Mrs"));
+    EXPECT_EQ(ann.value(4), QStringLiteral("Acme Ltd"));
+    EXPECT_EQ(ann.value(8), QStringLiteral("03/04/1970"));
+    EXPECT_EQ(ann.value(9), QStringLiteral("Likes tea"));
+    EXPECT_EQ(ann.value(20), QStringLiteral("555 0202"));
+    EXPECT_EQ(ann.value(34), QStringLiteral("Sales"));
+    EXPECT_EQ(ann.value(35), QStringLiteral("ann@example.org"));
+    EXPECT_EQ(ann.value(41), QStringLiteral("O'Neill, Ann"));
+    EXPECT_EQ(ann.value(46), QStringLiteral("FEMALE"));
+    EXPECT_EQ(ann.value(58), QStringLiteral("555 0101"));
+    EXPECT_EQ(ann.value(71),
+              platform::pim::modificationText(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC), kDmy));
+    EXPECT_EQ(ann.value(107), QStringLiteral("ann-0001"));
+
+    const QStringList& bob = listed.rows.at(1);
+    EXPECT_EQ(bob.value(8), QString()); // 1 January 1900 is no birthday
+    EXPECT_EQ(bob.value(5), QStringLiteral("15/06/2001"));
+    EXPECT_EQ(bob.value(46), QStringLiteral("MALE"));
+    EXPECT_EQ(bob.value(81), QStringLiteral("+44-7700-900123"));
+    EXPECT_FALSE(bob.value(71).isEmpty()); // the file's time stands in for REV
+
+    const QStringList& margit = listed.rows.at(2);
+    EXPECT_EQ(margit.value(2), QStringLiteral("Ostrander-Vale"));
+    EXPECT_EQ(margit.value(23), QStringLiteral("Family,Sailing"));
+    EXPECT_TRUE(margit.value(9).endsWith(QStringLiteral("onto a second line."))); // folded line
+    EXPECT_EQ(margit.value(56), QStringLiteral("12 Quay Lane"));
+    EXPECT_EQ(margit.value(35), QStringLiteral("margit@example.org"));
+
+    EXPECT_EQ(listed.rows.at(3).value(107), QStringLiteral("carol")); // no UID: the file's name
+}
+
+TEST_F(OutlookExchangeTest, PreviewSkipsWhatTheBookHoldsAndListsWhatChanged)
+{
+    copyFixtureStore();
+    const QString annTime =
+        platform::pim::modificationText(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC), kDmy);
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "ANN-0001"}, {"LastModificationTime", annTime}});
+    addContact({{"FirstName", "Carol"}, {"ENTRYID", "carol"}, {"LastModificationTime", "01/01/2000 00:00:00"}});
+    EXPECT_EQ(firstCells(preview().rows, 0), (QStringList{"Bob", "Margit", "Carol", "Frank", ""}));
+
+    // A card of 120-character UID finds the row that keeps its first 100.
+    const QString longId = QString(120, u'z');
+    QFile card(QDir(m_root).filePath(QStringLiteral("Contacts/long.vcf")));
+    ASSERT_TRUE(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + longId.toUtf8() +
+               "\r\nREV:20250101T000000Z\r\nN:Long;Lou;;;\r\nEND:VCARD\r\n");
+    card.close();
+    ASSERT_TRUE(preview().rows.size() == 6);
+    addContact({{"FirstName", "Lou"},
+                {"ENTRYID", longId.left(100)},
+                {"LastModificationTime",
+                 platform::pim::modificationText(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), kDmy)}});
+    EXPECT_EQ(preview().rows.size(), 5);
+}
+
+TEST_F(OutlookExchangeTest, MissingStoreListsNothingAndUnreadableBookStops)
+{
+    EXPECT_TRUE(ol::previewContacts(PimStore(homeFile("nowhere")), m_db, {kDmy, false}).rows.isEmpty());
+    // A book without its contacts table: every card would look new, so nothing is listed.
+    const QString other = homeFile(QStringLiteral("ZELTO.MDB"));
+    ASSERT_TRUE(testdb::makeDatabase(other, data::DatabaseFile::Main));
+    auto opened = dao::Engine::instance().openDatabase(other);
+    ASSERT_TRUE(opened.ok());
+    copyFixtureStore();
+    const ol::ContactPreview listed = ol::previewContacts(PimStore(m_root), *opened, {kDmy, false});
+    EXPECT_FALSE(listed.error.isEmpty());
+    EXPECT_TRUE(listed.rows.isEmpty());
+}
+
+TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
+{
+    const QString t1 = QStringLiteral("02/01/2024 03:04:05");
+    const QString t2 = QStringLiteral("02/01/2024 03:04:06");
+    const qint64 kept = addContact({{"FirstName", "Kim"},
+                                    {"BusinessTelephoneNumber", "111"},
+                                    {"Business2TelephoneNumber", "222"},
+                                    {"Home2TelephoneNumber", "333"},
+                                    {"ENTRYID", "upd"},
+                                    {"LastModificationTime", t1}});
+    addContact({{"FirstName", "Same"}, {"ENTRYID", "same"}, {"LastModificationTime", t2}, {"LastName", "Old"}});
+    const QList<ol::ListRow> rows{
+        // An update one second later: blank business numbers and an equal second home number keep the stored.
+        {row({{0, "Kim"},
+              {2, "o`hara"},
+              {10, " "},
+              {20, ""},
+              {49, "444"},
+              {58, "444"},
+              {23, "business"},
+              {41, "O`Hara, Kim"},
+              {71, t2},
+              {107, "upd"}}),
+         true},
+        // The same time: only the import mark.
+        {row({{0, "Same"}, {2, "new"}, {71, t2}, {107, "SAME"}}), true},
+        // New: no last name but a company-and-name text is a business; no FILE AS takes FULL NAME AND CO.
+        {row({{0, "Zed"},
+              {4, "zed`s bakery"},
+              {26, "Zed's Bakery (Zed)"},
+              {45, "zed (zed's bakery)"},
+              {8, "03/04/1970"},
+              {23, QString(200, u'c')},
+              {71, QString(25, u'9')},
+              {107, "new-1"}}),
+         true},
+        // A birthday with both names fills the first birthday entry.
+        {row({{0, "Amy"}, {2, "pond"}, {8, "05/06/1980"}, {41, "Pond, Amy"}, {107, "new-2"}}), true},
+        {row({{0, "Unchecked"}, {107, "new-3"}}), false},
+    };
+    const ol::ContactImport result = ol::importContacts(m_db, rows, {kDmy, false});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(result.handled, (QList<qsizetype>{0, 1, 2, 3}));
+
+    const auto all = contacts();
+    ASSERT_EQ(all.size(), 4);
+    const QVariantMap& kim = all.at(0);
+    EXPECT_EQ(kim.value("ID").toLongLong(), kept);
+    EXPECT_EQ(kim.value("LASTNAME").toString(), "O`Hara");
+    EXPECT_EQ(kim.value("BUSINESSTELEPHONENUMBER").toString(), "111");
+    EXPECT_EQ(kim.value("BUSINESS2TELEPHONENUMBER").toString(), "222");
+    EXPECT_EQ(kim.value("HOME2TELEPHONENUMBER").toString(), "333");
+    EXPECT_EQ(kim.value("HOMETELEPHONENUMBER").toString(), "444");
+    EXPECT_FALSE(kim.value("PRIVATE").toBool());
+    EXPECT_EQ(kim.value("FULLNAME").toString(), "O`Hara, Kim");
+    EXPECT_EQ(kim.value("SORTNAME").toString(), "O`Hara, Kim");
+    EXPECT_EQ(kim.value("LASTMODIFICATIONTIME").toString(), t2);
+    EXPECT_EQ(kim.value("NEWIMPORT").toInt(), 1);
+
+    const QVariantMap& same = all.at(1);
+    EXPECT_EQ(same.value("LASTNAME").toString(), "Old");
+    EXPECT_EQ(same.value("NEWIMPORT").toInt(), 1);
+
+    const QVariantMap& zed = all.at(2);
+    EXPECT_EQ(zed.value("COMPANYNAME").toString(), "Zed`s Bakery");
+    EXPECT_FALSE(zed.value("PRIVATE").toBool());
+    EXPECT_EQ(zed.value("FILEAS").toString(), "");
+    EXPECT_EQ(zed.value("FULLNAME").toString(), "Zed (zed's Bakery)");
+    EXPECT_EQ(zed.value("CATEGORIES").toString().size(), 200);
+    EXPECT_EQ(zed.value("CATEGORY").toString().size(), 50);
+    EXPECT_EQ(zed.value("LASTMODIFICATIONTIME").toString().size(), 22);
+    EXPECT_EQ(zed.value("BIRTHDAY").toString(), "03/04/1970");
+    EXPECT_TRUE(zed.value("DOBOTHERNAME").toString().isEmpty()); // no last name
+
+    const QVariantMap& amy = all.at(3);
+    EXPECT_TRUE(amy.value("PRIVATE").toBool());
+    EXPECT_EQ(amy.value("DOBOTHERNAME").toString(), "Amy");
+    EXPECT_EQ(amy.value("DOBSURNAME").toString(), "Pond");
+
+    // Capitals when the setting asks for them.
+    const ol::ContactImport upper =
+        ol::importContacts(m_db, {{row({{0, "Ian"}, {2, "mcgee"}, {4, "acme"}, {107, "new-4"}}), true}}, {kDmy, true});
+    EXPECT_EQ(upper.written, 1);
+    EXPECT_EQ(contacts().last().value("LASTNAME").toString(), "MCGEE");
+    EXPECT_EQ(contacts().last().value("COMPANYNAME").toString(), "ACME");
+}
+
+TEST_F(OutlookExchangeTest, ExportLinksEachRowAndTheImportThenListsNothing)
+{
+    addContact({{"FirstName", "Pat"},
+                {"LastName", "O'Brien"},
+                {"FileAs", "O'Brien, Pat"},
+                {"ENTRYID", ""},
+                {"SORTNAME", "O'Brien, Pat"},
+                {"Birthday", "01/01/1900"},
+                {"Anniversary", "01/01/1900"},
+                {"Gender", "male"}});
+    addContact({{"FirstName", "Sam"},
+                {"LastName", "Smith"},
+                {"FileAs", "Smith, Sam"},
+                {"ENTRYID", ""},
+                {"SORTNAME", "Smith, Sam"}});
+    addContact({{"FirstName", "Sue"}, {"LastName", "Smith"}, {"FileAs", "Smith, Sam"}, {"SORTNAME", "Smith, Sue"}});
+    addContact({{"FirstName", "Linked"}, {"ENTRYID", "elsewhere"}, {"SORTNAME", "Linked"}});
+
+    auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), 3); // the Null ENTRYID is listed; the linked contact is not
+    EXPECT_EQ(rows->at(0).value(8), QString());
+    EXPECT_EQ(rows->at(0).value(5), QStringLiteral("01/01/1900"));
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, true};
+
+    PimStore store(m_root);
+    const QDateTime now(QDate(2026, 12, 13), QTime(10, 0, 0), Qt::UTC);
+    const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy, {}, now);
+    ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
+    EXPECT_EQ(exported.linked, 3);
+
+    const auto all = contacts();
+    QSet<QString> ids;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = all.at(i).value("ENTRYID").toString();
+        EXPECT_FALSE(id.isEmpty());
+        ids.insert(id);
+        const auto card = store.findContact(id);
+        ASSERT_TRUE(card) << id.toStdString();
+        EXPECT_EQ(card->card.text("FN").isEmpty(), false);
+        EXPECT_EQ(::contacts::cardField(card->card, "FirstName"), all.at(i).value("FIRSTNAME").toString());
+        EXPECT_EQ(all.at(i).value("LASTMODIFICATIONTIME").toString(), platform::pim::modificationText(now, kDmy));
+    }
+    EXPECT_EQ(ids.size(), 3);
+    const auto pat = store.findContact(all.at(0).value("ENTRYID").toString());
+    EXPECT_FALSE(pat->card.first("BDAY"));
+    EXPECT_FALSE(pat->card.first("X-ANNIVERSARY")); // 01/01/1900 is no date here either
+    EXPECT_EQ(pat->card.text("GENDER"), "M");
+
+    EXPECT_TRUE(ol::exportRows(m_db)->isEmpty());
+    EXPECT_TRUE(preview().rows.isEmpty());
+
+    // A card edited in the address book later is offered again.
+    platform::pim::VCard edited = pat->card;
+    edited.set(platform::pim::Property::fromText("NICKNAME", "Paddy"));
+    ASSERT_FALSE(store.writeContact(edited, {}, now.addSecs(60)).isEmpty());
+    const ol::ContactPreview again = preview();
+    ASSERT_EQ(again.rows.size(), 1);
+    EXPECT_EQ(again.rows.at(0).value(84), QStringLiteral("Paddy"));
+}
+
+TEST_F(OutlookExchangeTest, UnwritableStoreLeavesNoCardAndNoLink)
+{
+    addContact({{"FirstName", "Pat"}, {"FileAs", "Pat"}, {"ENTRYID", ""}});
+    // A file where the contacts folder should be: no card can be written, whoever runs the test.
+    QFile blocker(QDir(m_root).filePath("Contacts"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PimStore store(m_root);
+    const ol::ContactExport exported =
+        ol::exportContacts(store, m_db, {{ol::exportRows(m_db)->value(0), true}}, kDmy, kDmy);
+    EXPECT_FALSE(exported.error.isEmpty());
+    EXPECT_EQ(exported.linked, 0);
+    EXPECT_EQ(contacts().at(0).value("ENTRYID").toString(), QString());
+
+    // A row whose contact is gone: the card written for it is deleted again.
+    ASSERT_TRUE(QFile::remove(blocker.fileName()));
+    const ol::ContactExport gone = ol::exportContacts(
+        store, m_db, {{row({{0, "Ghost"}, {41, "Ghost"}}) << QStringLiteral("999"), true}}, kDmy, kDmy);
+    EXPECT_FALSE(gone.error.isEmpty());
+    EXPECT_EQ(gone.linked, 0);
+    EXPECT_TRUE(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
+{
+    const QString zeltoPath = homeFile(QStringLiteral("ZELTO.MDB"));
+    ASSERT_TRUE(testdb::makeDatabase(zeltoPath, data::DatabaseFile::Main));
+    auto zelto = dao::Engine::instance().openDatabase(zeltoPath);
+    ASSERT_TRUE(zelto.ok());
+    ASSERT_TRUE(
+        zelto->execute("INSERT INTO [TODO] ([ToDo],[Priority],[Actioned]) VALUES ('Feed the cat','2 - Normal',0)")
+            .ok());
+
+    PimStore store(m_root);
+    const auto task = [&store](const QString& summary, platform::pim::Importance importance, bool complete) {
+        platform::pim::Task t;
+        t.summary = summary;
+        t.importance = importance;
+        t.complete = complete;
+        ASSERT_FALSE(store.writeTask(t).isEmpty());
+    };
+    using platform::pim::Importance;
+    task("Mow the lawn", Importance::High, false);
+    task("FEED THE CAT", Importance::Normal, false);
+    task("Fix Bob's bike", Importance::Low, true);
+    task(QString(300, u'x'), Importance::Normal, false);
+
+    QList<QStringList> rows = ol::taskRows(store);
+    ASSERT_EQ(rows.size(), 4);
+    std::sort(rows.begin(), rows.end(), [](const QStringList& a, const QStringList& b) { return a[0] < b[0]; });
+    EXPECT_EQ(rows.at(0), (QStringList{"FEED THE CAT", "2 - Normal", "False"}));
+    EXPECT_EQ(rows.at(1), (QStringList{"Fix Bob's bike", "3 - Low", "True"}));
+    EXPECT_EQ(rows.at(2), (QStringList{"Mow the lawn", "1 - High", "False"}));
+
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : rows)
+        list << ol::ListRow{cells, true};
+    list << ol::ListRow{QStringList{"mow THE lawn", "1 - High", "False"}, true}; // a case-only duplicate
+    list << ol::ListRow{QStringList{"Unchecked", "1 - High", "False"}, false};
+    const ol::TaskImport imported = ol::importTasks(*zelto, list);
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.added, 3);
+    const auto todos = testdb::rows(zeltoPath, "SELECT * FROM [TODO] ORDER BY [ID]");
+    ASSERT_EQ(todos.size(), 4);
+    EXPECT_EQ(todos.at(1).value("TODO").toString(), "Fix Bob's bike");
+    EXPECT_TRUE(todos.at(1).value("ACTIONED").toBool());
+    EXPECT_EQ(todos.at(2).value("PRIORITY").toString(), "1 - High");
+    EXPECT_EQ(todos.at(3).value("TODO").toString().size(), 255);
+    EXPECT_EQ(ol::importTasks(*zelto, list).added, 0);
+}
+
+TEST_F(OutlookExchangeTest, CalendarListAndTestAppointment)
+{
+    PimStore store(m_root);
+    EXPECT_TRUE(ol::calendarRows(store, kDmy).isEmpty());
+    platform::pim::Appointment test = ol::testAppointment();
+    ASSERT_FALSE(store.writeAppointment(test).isEmpty());
+    const auto listed = store.listAppointments();
+    ASSERT_EQ(listed.size(), 1);
+    const platform::pim::Appointment& back = listed.at(0).appointment;
+    EXPECT_EQ(back.summary, "Test");
+    EXPECT_EQ(back.location, "Somewhere");
+    EXPECT_EQ(back.start, QDateTime(QDate(2005, 1, 13), QTime(17, 1)));
+    EXPECT_EQ(back.end, QDateTime(QDate(2005, 1, 13), QTime(18, 31)));
+    EXPECT_EQ(back.reminderMinutes, 15);
+    EXPECT_EQ(back.busyStatus, 3);
+    EXPECT_EQ(back.body, "blablabla");
+    EXPECT_TRUE(back.isPrivate);
+    // Day, month and year only: start and end of one day show the same text.
+    EXPECT_EQ(ol::calendarRows(store, kDmy), (QList<QStringList>{{"Test", "Somewhere", "13/01/2005", "13/01/2005"}}));
+}
+
+TEST_F(OutlookExchangeTest, ImportByColumnHeader)
+{
+    const QStringList& headers = ol::contactHeaders();
+    ASSERT_EQ(headers.size(), 164);
+    EXPECT_EQ(ol::findColumnByHeader(headers, "SORTNAME"), 1);
+    EXPECT_FALSE(ol::findColumnByHeader(headers, "sortname"));
+    EXPECT_EQ(ol::findColumnByHeader(headers, "Active"), 164);
+
+    addContact({{"SORTNAME", "Held, Here"}, {"FirstName", "Old"}});
+    const QStringList cols{"SORTNAME", "FirstName", "Private",   "Emergency", "Active",   "ENTRYID",
+                           "ID",       "Nonsense",  "firstname", "Title",     "NewImport"};
+    const auto cells = [](const QStringList& values) { return values; };
+    const QList<ol::ListRow> rows{
+        {cells({"Doe, Jane", "Janet", "true", "Yes", "1", "stolen", "77", "x", "Jane", "A very long title", "5"}),
+         true},
+        {cells({"held, here", "New"}), true}, // in the book already, letter case aside
+        {cells({"   ", "Blank"}), true},      // no sort name
+        {cells({"Unchecked, Row", "U"}), false},
+    };
+    const ol::HeaderImport imported = ol::importCheckedContacts(m_db, cols, rows);
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.added, 1);
+    const auto all = contacts();
+    ASSERT_EQ(all.size(), 2);
+    const QVariantMap& jane = all.at(1);
+    EXPECT_EQ(jane.value("SORTNAME").toString(), "Doe, Jane");
+    EXPECT_EQ(jane.value("FIRSTNAME").toString(), "Jane"); // the later of two equal headers
+    EXPECT_TRUE(jane.value("PRIVATE").toBool());
+    EXPECT_FALSE(jane.value("EMERGENCY").toBool());
+    EXPECT_FALSE(jane.value("ACTIVE").toBool());
+    EXPECT_EQ(jane.value("ENTRYID").toString(), QString());
+    EXPECT_NE(jane.value("ID").toLongLong(), 77);
+    EXPECT_EQ(jane.value("TITLE").toString(), "A very long tit");
+    EXPECT_EQ(jane.value("NEWIMPORT").toInt(), 1);
+    EXPECT_EQ(all.at(0).value("FIRSTNAME").toString(), "Old");
+}
+
+} // namespace
