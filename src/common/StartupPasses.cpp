@@ -231,6 +231,7 @@ QString appTimeText(const QDateTime& time, const QLocale& locale)
 
 dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
 {
+    // The condition is the one of the engine's index of such rows, term for term, so the pass reads only them.
     auto rows = db.openRecordset(QStringLiteral("SELECT * FROM [APPOINTMENTS] WHERE [TimeUpdate]=0"),
                                  dao::RecordsetType::Dynaset);
     if (!rows)
@@ -290,6 +291,7 @@ dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QD
     dao::Database& database = *opened;
     // More than n days between the row's day and today: the row's day lies before today - n.
     const QDateTime limit = vb::makeDate(today.addDays(-deleteAfterDays));
+    // "[Delete]<>0" is the condition of the engine's index of deleted rows, so the purge reads only those.
     for (const char* table : kPurgedTables) {
         const dao::Status s = database.execute(
             QStringLiteral("DELETE FROM [%1] WHERE [Delete]<>0 AND [DATE]<?").arg(QLatin1String(table)), {limit});

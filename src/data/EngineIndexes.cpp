@@ -25,6 +25,13 @@ constexpr EngineIndexSpec kMainIndexes[] = {
     {"engine_EVENTS_EVENT", "EVENTS", R"("EVENT")", ""},
     {"engine_APPOINTMENTS_repeating", "APPOINTMENTS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
     {"engine_BILLS_repeating", "BILLS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
+    // The start-up's purge looks only for rows marked deleted, and its time pass only for rows without their time
+    // text: both are few, so each start reads a handful of index entries instead of every row of ten years.
+    {"engine_APPOINTMENTS_deleted", "APPOINTMENTS", R"("DATE")", R"("Delete"<>0)"},
+    {"engine_BILLS_deleted", "BILLS", R"("DATE")", R"("Delete"<>0)"},
+    {"engine_EVENTS_deleted", "EVENTS", R"("DATE")", R"("Delete"<>0)"},
+    {"engine_MESSAGES_deleted", "MESSAGES", R"("DATE")", R"("Delete"<>0)"},
+    {"engine_APPOINTMENTS_timeless", "APPOINTMENTS", R"("TimeUpdate")", R"("TimeUpdate"=0)"},
 };
 
 // The financial reports and the ledger sum bills by account and payment day and by bill date, income rows by date.

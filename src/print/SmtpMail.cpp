@@ -2,26 +2,86 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QUuid>
 #include <curl/curl.h>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace printing {
 
 namespace {
 
-struct CurlDeleter
+// The mail library is opened at the first mail, not linked: it and the TLS and directory libraries it draws in
+// cost tens of milliseconds at every start of the program, and most starts send no mail.
+struct Curl
 {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFree = nullptr;
+    decltype(&curl_mime_init) mimeInit = nullptr;
+    decltype(&curl_mime_free) mimeFree = nullptr;
+    decltype(&curl_mime_addpart) mimeAddPart = nullptr;
+    decltype(&curl_mime_filedata) mimeFileData = nullptr;
+    decltype(&curl_mime_encoder) mimeEncoder = nullptr;
+    decltype(&curl_mime_type) mimeType = nullptr;
+
+    [[nodiscard]] bool complete() const
+    {
+        return globalInit && easyInit && setopt && perform && cleanup && strerror && slistAppend && slistFree &&
+               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeEncoder && mimeType;
+    }
 };
 
-void appendHeader(curl_slist*& list, const QByteArray& header)
+// Null when the library is missing or lacks a function; it is opened and initialised once per process.
+const Curl* curl()
 {
-    if (curl_slist* grown = curl_slist_append(list, header.constData()))
+    static const Curl* const loaded = []() -> const Curl* {
+        static QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load())
+            return nullptr;
+        static Curl api;
+        const auto resolve = [](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        };
+        resolve(api.globalInit, "curl_global_init");
+        resolve(api.easyInit, "curl_easy_init");
+        resolve(api.setopt, "curl_easy_setopt");
+        resolve(api.perform, "curl_easy_perform");
+        resolve(api.cleanup, "curl_easy_cleanup");
+        resolve(api.strerror, "curl_easy_strerror");
+        resolve(api.slistAppend, "curl_slist_append");
+        resolve(api.slistFree, "curl_slist_free_all");
+        resolve(api.mimeInit, "curl_mime_init");
+        resolve(api.mimeFree, "curl_mime_free");
+        resolve(api.mimeAddPart, "curl_mime_addpart");
+        resolve(api.mimeFileData, "curl_mime_filedata");
+        resolve(api.mimeEncoder, "curl_mime_encoder");
+        resolve(api.mimeType, "curl_mime_type");
+        if (!api.complete() || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &api;
+    }();
+    return loaded;
+}
+
+struct CurlDeleter
+{
+    const Curl* api;
+    void operator()(CURL* handle) const { api->cleanup(handle); }
+    void operator()(curl_mime* mime) const { api->mimeFree(mime); }
+    void operator()(curl_slist* list) const { api->slistFree(list); }
+};
+
+void appendHeader(const Curl& api, curl_slist*& list, const QByteArray& header)
+{
+    if (curl_slist* grown = api.slistAppend(list, header.constData()))
         list = grown;
 }
 
@@ -91,9 +151,6 @@ std::optional<QString> serverUrl(const QString& server)
 
 std::optional<QString> sendMail(const MailContent& mail)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     const std::optional<QString> url = serverUrl(mail.server);
     if (!url)
         return QStringLiteral("'%1' is not the name of a mail server.").arg(oneLine(mail.server));
@@ -108,57 +165,61 @@ std::optional<QString> sendMail(const MailContent& mail)
             return QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file));
     }
 
-    const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
+    const Curl* const api = curl();
+    if (!api)
         return QStringLiteral("The mail library could not be started.");
-    CURL* const handle = curl.get();
+    const CurlDeleter deleter{api};
+    const std::unique_ptr<CURL, CurlDeleter> easy(api->easyInit(), deleter);
+    if (!easy)
+        return QStringLiteral("The mail library could not be started.");
+    CURL* const handle = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
 
     const QByteArray urlBytes = url->toUtf8();
     const QByteArray from = "<" + sender->toUtf8() + ">";
     const QByteArray to = "<" + recipient->toUtf8() + ">";
     curl_slist* rawRecipients = nullptr;
-    appendHeader(rawRecipients, to);
-    const std::unique_ptr<curl_slist, CurlDeleter> recipients(rawRecipients);
+    appendHeader(*api, rawRecipients, to);
+    const std::unique_ptr<curl_slist, CurlDeleter> recipients(rawRecipients, deleter);
 
     curl_slist* rawHeaders = nullptr;
-    appendHeader(rawHeaders, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    appendHeader(rawHeaders, "From: " + from);
-    appendHeader(rawHeaders, "To: " + to);
-    appendHeader(rawHeaders, "Reply-To: " + from);
-    appendHeader(rawHeaders, "Subject: " + encodedSubject(mail.subject));
-    appendHeader(rawHeaders, "X-Priority: 1");
-    appendHeader(rawHeaders,
+    appendHeader(*api, rawHeaders, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    appendHeader(*api, rawHeaders, "From: " + from);
+    appendHeader(*api, rawHeaders, "To: " + to);
+    appendHeader(*api, rawHeaders, "Reply-To: " + from);
+    appendHeader(*api, rawHeaders, "Subject: " + encodedSubject(mail.subject));
+    appendHeader(*api, rawHeaders, "X-Priority: 1");
+    appendHeader(*api, rawHeaders,
                  "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@zeltoplan>");
-    const std::unique_ptr<curl_slist, CurlDeleter> headers(rawHeaders);
+    const std::unique_ptr<curl_slist, CurlDeleter> headers(rawHeaders, deleter);
 
-    const std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(handle));
+    const std::unique_ptr<curl_mime, CurlDeleter> mime(api->mimeInit(handle), deleter);
     std::vector<QByteArray> paths;
     for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
         paths.push_back(QFile::encodeName(mail.attachments.at(i)));
-        curl_mimepart* part = curl_mime_addpart(mime.get());
-        curl_mime_filedata(part, paths.back().constData());
-        curl_mime_encoder(part, "base64");
+        curl_mimepart* part = api->mimeAddPart(mime.get());
+        api->mimeFileData(part, paths.back().constData());
+        api->mimeEncoder(part, "base64");
         if (i == 0)
-            curl_mime_type(part, "image/jpeg");
+            api->mimeType(part, "image/jpeg");
     }
 
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(handle, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, 120L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    api->setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    api->setopt(handle, CURLOPT_URL, urlBytes.constData());
+    api->setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    api->setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+    api->setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
+    api->setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    api->setopt(handle, CURLOPT_MIMEPOST, mime.get());
+    api->setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->setopt(handle, CURLOPT_TIMEOUT, 120L);
+    api->setopt(handle, CURLOPT_NOSIGNAL, 1L);
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = api->perform(handle);
     if (result == CURLE_OK)
         return std::nullopt;
     const QString reason = QString::fromUtf8(errorText);
-    return reason.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : reason;
+    return reason.isEmpty() ? QString::fromUtf8(api->strerror(result)) : reason;
 }
 
 } // namespace printing
