@@ -4,8 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -39,6 +44,103 @@ Loaded load(const QString& path)
     return {LoadState::Read, std::move(bytes), {}};
 }
 
+// What identifies one content of the file: a writer replaces it by a rename (a new inode) or, if it is another
+// program, at least moves its change time.
+struct Stamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    friend bool operator==(const Stamp& a, const Stamp& b)
+    {
+        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+               a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
+               a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+    }
+};
+
+std::optional<Stamp> stampOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The start-up alone reads a few hundred keys: the parsed file is kept while its stamp is unchanged, so each
+// read costs one stat instead of reading and parsing the whole file again.
+class ParsedFiles
+{
+public:
+    std::shared_ptr<const IniDocument> document(const QString& path, const Loaded& loaded,
+                                                const std::optional<Stamp>& stamp)
+    {
+        auto doc = std::make_shared<const IniDocument>(IniDocument::fromBytes(loaded.bytes));
+        if (stamp) {
+            const std::scoped_lock guard(m_mutex);
+            m_files.insert(path, {*stamp, doc});
+        }
+        return doc;
+    }
+
+    std::shared_ptr<const IniDocument> cached(const QString& path, const Stamp& stamp) const
+    {
+        const std::scoped_lock guard(m_mutex);
+        const auto it = m_files.constFind(path);
+        return it != m_files.cend() && it->stamp == stamp ? it->doc : nullptr;
+    }
+
+private:
+    struct Entry
+    {
+        Stamp stamp;
+        std::shared_ptr<const IniDocument> doc;
+    };
+    mutable std::mutex m_mutex;
+    QHash<QString, Entry> m_files;
+};
+
+ParsedFiles& parsedFiles()
+{
+    static ParsedFiles files;
+    return files;
+}
+
+// File times move in steps of the kernel's clock tick: a change within the same tick as the one before could keep
+// the stamp. A file changed less than this long before it was read is therefore never kept.
+constexpr qint64 kSettledNs = 100'000'000;
+
+bool settled(const Stamp& stamp, const timespec& readAt)
+{
+    // The modification time alone: a later write moves it, and the change time is part of the stamp anyway.
+    const qint64 modified = qint64(stamp.modified.tv_sec) * 1'000'000'000 + stamp.modified.tv_nsec;
+    const qint64 now = qint64(readAt.tv_sec) * 1'000'000'000 + readAt.tv_nsec;
+    return modified + kSettledNs < now;
+}
+
+std::shared_ptr<const IniDocument> readDocument(const QString& path)
+{
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    // Taken before the read: a change during the read leaves a stamp that no longer matches.
+    std::optional<Stamp> stamp = stampOf(path);
+    if (stamp && !settled(*stamp, readAt))
+        stamp.reset();
+    if (stamp) {
+        if (std::shared_ptr<const IniDocument> doc = parsedFiles().cached(path, *stamp))
+            return doc;
+    }
+    const Loaded loaded = load(path);
+    if (loaded.state != LoadState::Read)
+        return nullptr;
+    return parsedFiles().document(path, loaded, stamp);
+}
+
 // Cuts to whole characters, so a character outside the basic plane is never split in two.
 QString cut(QString text, qsizetype maxLength)
 {
@@ -69,9 +171,8 @@ IniFile::IniFile(QString path, std::chrono::milliseconds lockTimeout)
 
 QString IniFile::readString(QStringView section, QStringView key, QStringView defaultValue, qsizetype maxLength) const
 {
-    const Loaded loaded = load(m_path);
-    if (loaded.state == LoadState::Read) {
-        if (std::optional<QString> found = IniDocument::fromBytes(loaded.bytes).value(section, key))
+    if (const std::shared_ptr<const IniDocument> doc = readDocument(m_path)) {
+        if (std::optional<QString> found = doc->value(section, key))
             return cut(std::move(*found), maxLength);
     }
     while (defaultValue.endsWith(u' '))

@@ -26,10 +26,10 @@ struct IniWriteResult
 };
 
 // A settings file shared by the three programs, read and written with the rules of the old Windows profile
-// calls (see IniDocument). Every read looks at the file afresh, because another program may have written it
-// a moment ago. A write is a read-modify-write under the lock file "<path>.lock" and replaces the file in one
-// rename, so writers of different keys never lose each other's keys and readers, which take no lock, never
-// see half a file.
+// calls (see IniDocument). Every read looks at the file afresh (an unchanged file is not parsed again), because
+// another program may have written it a moment ago. A write is a read-modify-write under the lock file "<path>.lock"
+// and replaces the file in one rename, so writers of different keys never lose each other's keys and readers, which
+// take no lock, never see half a file.
 class IniFile
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "support/TempHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,6 +271,43 @@ TEST_F(IniFileTest, ReadsBackWhatWasWritten)
         SCOPED_TRACE(c.written.toStdString());
         ASSERT_TRUE(ini.writeString(u"Settings", u"WallpaperPeriod", c.written).ok());
         EXPECT_EQ(ini.readString(u"Settings", u"WallpaperPeriod", u"dflt"), c.read);
+    }
+}
+
+// Reads are served from the parsed file while it is unchanged: another program's edit in place, with the same
+// size, a replaced file and a removed one must all show at the next read, whether the file was last changed
+// long ago (kept between reads) or a moment ago.
+TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow)
+{
+    // An hour ago, to the second: a copy that keeps file times (as backup tools do) sets it again after a write.
+    const QDateTime longAgo = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600);
+    const auto backdate = [&] {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(longAgo, QFileDevice::FileModificationTime);
+    };
+    for (const bool changedLongAgo : {true, false}) {
+        SCOPED_TRACE(changedLongAgo);
+        const IniFile ini(iniPath());
+        writeIni(crlf({"[Settings]", "Colour=red"}));
+        if (changedLongAgo) {
+            ASSERT_TRUE(backdate());
+        }
+        EXPECT_EQ(ini.readString(u"Settings", u"Colour", u"none"), u"red");
+        EXPECT_EQ(ini.readString(u"Settings", u"Colour", u"none"), u"red");
+        {
+            QFile inPlace(iniPath());
+            ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(inPlace.seek(QByteArray("[Settings]\r\nColour=").size()));
+            ASSERT_EQ(inPlace.write("tan"), 3);
+        }
+        if (changedLongAgo) {
+            ASSERT_TRUE(backdate());
+        }
+        EXPECT_EQ(ini.readString(u"Settings", u"Colour", u"none"), u"tan");
+        ASSERT_TRUE(ini.writeString(u"Settings", u"Colour", u"blue").ok());
+        EXPECT_EQ(ini.readString(u"Settings", u"Colour", u"none"), u"blue");
+        ASSERT_TRUE(QFile::remove(iniPath()));
+        EXPECT_EQ(ini.readString(u"Settings", u"Colour", u"none"), u"none");
     }
 }
 
