@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStyle>
+#include <QStyleOption>
 #include <array>
 #include <cmath>
 
@@ -75,9 +77,13 @@ void PictureBox::clear()
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    // A style sheet's frame (an empty picture slot's border) is drawn as for any styled widget.
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     if (m_image.isNull())
         return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), m_image);
 }

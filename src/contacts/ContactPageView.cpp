@@ -2,10 +2,9 @@
 
 #include "books/RecordPage.h"
 #include "common/FieldBinder.h"
-#include "common/PictureDisplay.h"
-#include "common/PictureSetReader.h"
 #include "contacts/ContactEvents.h"
 #include "contacts/ContactPage.h"
+#include "contacts/ContactPictures.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
@@ -14,21 +13,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPlainTextEdit>
 
 namespace contacts {
 
 namespace {
-
-// The size a picture is shown at in a box of the window, twips: fitted, never enlarged.
-QSizeF shownSize(const QString& path, QSizeF box)
-{
-    const QSize pixels = QImageReader(path).size();
-    if (!pixels.isValid())
-        return {};
-    return common::fittedPictureSize(QSizeF(pixels) * 15.0, box);
-}
 
 QString boxText(const QWidget* w)
 {
@@ -49,26 +38,19 @@ bool ViewContactPage(frmContacts& form)
     in.privateValue = common::FieldBinder::controlValue(form.control(QStringLiteral("chkPrivate"))).toBool() ? 1 : 0;
     in.maximised = form.isMaximized();
     in.minimised = form.isMinimized();
-    const QString main =
-        form.navigator().hasRow() ? form.navigator().value(QStringLiteral("FILENAME")).toString() : QString();
+    // The main picture as the window painted it; the set pictures as the set navigator walks them.
+    ContactPictures& pictures = form.pictures();
+    const QString main = common::FieldBinder::controlValue(form.control(QStringLiteral("lblPictureFile"))).toString();
+    data::appGlobals().FilePickerPath = main;
     const QString name = QFileInfo(main).fileName();
-    if (name != QLatin1String("DefaultL.jpg") && name != QLatin1String("DefaultS.jpg") && QFileInfo(main).isFile()) {
-        const QSizeF size = shownSize(main, QSizeF(3000, 3000));
+    if (name != QLatin1String("DefaultL.jpg") && name != QLatin1String("DefaultS.jpg") && QFileInfo(main).isFile() &&
+        !pictures.showsDefaultPicture()) {
         in.mainPicture = main;
-        in.mainWidth = size.width();
-        in.mainHeight = size.height();
+        in.mainWidth = pictures.mainPictureSize().width();
+        in.mainHeight = pictures.mainPictureSize().height();
     }
-    if (const auto table = common::pictureSetTable(QStringLiteral("P")); table && form.navigator().hasRow()) {
-        const auto slots = common::readPictureSlots(*table, form.navigator().databaseName(),
-                                                    static_cast<std::int32_t>(form.navigator().currentKey()),
-                                                    common::PictureRowOrder::BySortNumbers);
-        for (const common::PictureSlot& slot : slots.valueOr({})) {
-            if (slot.file.trimmed().isEmpty())
-                continue;
-            const QSizeF size = shownSize(slot.file, QSizeF(1800, 1350));
-            in.setPictures.append({slot.file, slot.caption, size.width(), size.height()});
-        }
-    }
+    for (const books::PageInputs::SetPicture& p : pictures.sets().pagePictures(1.0))
+        in.setPictures.append({p.path, p.caption, p.width, p.height});
     const QString page = platform::appHomeFile(QStringLiteral("CONTACT.HTML"));
     const dao::Status written = books::writeRecordPage(page, contactPageBytes(in));
     QApplication::restoreOverrideCursor();

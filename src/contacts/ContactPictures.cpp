@@ -159,6 +159,17 @@ ContactPictures::ContactPictures(frmContacts& form, common::FieldBinder& binder)
     m_sets->mainPicture = [this] { return m_path->text(); };
     // A slot clicked before the contact has a set first gets one, so the picture has somewhere to go.
     m_sets->addFirstSet = [this] { addSet(); };
+    // The slide show reads the stored sets, so the set shown is saved first.
+    auto* slides = form.control<QPushButton>(QStringLiteral("cmdSlideShow"));
+    disconnect(slides, &QPushButton::clicked, m_sets, nullptr);
+    connect(slides, &QPushButton::clicked, this, [this] {
+        (void)m_sets->saveShownSet();
+        m_sets->slideShow();
+    });
+    connect(form.control<QPushButton>(QStringLiteral("cmdSortPic")), &QPushButton::clicked, this, [this] {
+        if (QWidget* search = m_form.control(QStringLiteral("txtSearch")))
+            search->setFocus();
+    });
 }
 
 QString ContactPictures::fullName() const

@@ -1,5 +1,6 @@
 #include "contacts/ContactsLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace contacts {
@@ -58,7 +59,7 @@ LayoutRects contactsDesignRects()
     put("lblOutlookIDNum", 2600, 3700, 3000, 195);
     put("txtNotes", 50, 350, 6400, 4600);
     put("dtaGeneral", 4700, 6500, 1800, 255);
-    put("cmdSortPic", 6520, 6480, 400, 275);
+    put("cmdSortPic", 6520, 6480, 1400, 275); // wide enough for "View All Pics" in the desktop font
     put("chkEventsDOB(0)", 120, 400, 1800, 255);
     put("chkEventsAnn(0)", 120, 2400, 1800, 255);
     put("cmdCalendar", 2000, 400, 375, 285);
@@ -197,7 +198,9 @@ void SizePage(double w, double h, LayoutRects& r)
     left("lblSearch", rect("txtSearch").left - rect("lblSearch").width - 50);
     top("lblSearch", rect("txtSearch").top + 40);
     top("dtaGeneral", rect("txtSearch").top);
-    left("dtaGeneral", rect("cmdOutlook").left);
+    // Beside the Outlook button, unless that would run the gallery button into the search label.
+    left("dtaGeneral", std::min(rect("cmdOutlook").left, rect("lblSearch").left - 100 - rect("cmdSortPic").width - 20 -
+                                                             rect("dtaGeneral").width));
     top("cmdSortPic", rect("dtaGeneral").top - 20);
     left("cmdSortPic", rect("dtaGeneral").left + rect("dtaGeneral").width + 20);
     height("cmdSortPic", rect("dtaGeneral").height + 20);

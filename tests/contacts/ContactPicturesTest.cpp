@@ -6,6 +6,7 @@
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/LaunchRecorder.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -320,6 +322,67 @@ TEST_F(ContactPicturesTest, ABirthdayEventTakesTheContactsPicture)
     form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
     form.control<QCheckBox>("chkEventsDOB(0)")->click();
     EXPECT_EQ(testdb::rows(diary, "SELECT [FILENAME] FROM [EVENTS]").value(0)["FILENAME"].toString(), face);
+}
+
+TEST_F(ContactPicturesTest, ViewWritesTheSetPicturesAtTheirPaintedSizesAndLeavesTheFirstSetShown)
+{
+    const QString face = picture("ContactPictures/kim.jpg", {400, 300});
+    const qint64 id = contact("Lane", "Kim", face);
+    const QString a = picture("a.jpg", {120, 90}), b = picture("b.jpg", {90, 120});
+    testdb::insert(m_path, "ContactData",
+                   {{"ID", id}, {"USERNAME", "LANE, Kim"}, {"PICFILE1", a}, {"PICFILE1CAPTION", "first"}});
+    testdb::insert(m_path, "ContactData", {{"ID", id}, {"USERNAME", "LANE, Kim"}, {"PICFILE2", b}});
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(id));
+    showPictures(form);
+    books::PictureSetPanel& sets = form.pictures().sets();
+    const QSizeF first = sets.drawnSize(0);
+    ASSERT_TRUE(sets.navigator().moveLast());
+    const QSizeF second = sets.drawnSize(1);
+    const QSizeF main = form.pictures().mainPictureSize();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(main.isEmpty());
+
+    testsupport::LaunchRecorder launched;
+    form.control<QPushButton>("cmdView")->click();
+    ASSERT_EQ(launched.opened().size(), 1u);
+    QFile file(launched.opened()[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromLatin1(file.readAll());
+    const auto sized = [](double w, double h) {
+        return QStringLiteral(" width=%1 height=%2 ").arg(QString::number(w), QString::number(h));
+    };
+    EXPECT_TRUE(page.contains(sized(std::nearbyint(main.width() * 0.1), std::nearbyint(main.height() * 0.1)) +
+                              "align='right'"));
+    const qsizetype at = page.indexOf(sized(first.width() * 0.2, first.height() * 0.2) + "align='center'");
+    EXPECT_GE(at, 0);
+    EXPECT_GT(page.indexOf("first", at), at) << "the caption follows its picture";
+    EXPECT_GT(page.indexOf(sized(second.width() * 0.2, second.height() * 0.2) + "align='center'"), at);
+    EXPECT_EQ(sets.navigator().absolutePosition(), 0) << "the first set is shown again";
+    EXPECT_EQ(data::appGlobals().FilePickerPath, face);
+}
+
+TEST_F(ContactPicturesTest, TheSlideShowTakesThePictureJustChosenAndNeedsASet)
+{
+    const qint64 id = contact("Lane", "Kim");
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(id));
+    showPictures(form);
+    bool opened = false;
+    auto* slides = form.control<QPushButton>("cmdSlideShow");
+    slides->click(); // no set: nothing opens (a modal window would stay open and fail below)
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    form.control<QPushButton>("cmdNew")->click();
+    form.control<QLabel>("lblOtherPicture(1)")->setText(picture("party.jpg"));
+    testsupport::whenModalOpens<common::frmDataPath>([&](common::frmDataPath& show) {
+        opened = true;
+        EXPECT_EQ(show.windowTitle(), "Slide Show - Kim LANE");
+        EXPECT_EQ(show.slideShow().total(), 1);
+    });
+    slides->click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(sets(id)[0]["PICFILE2"].toString(), homeFile("party.jpg")) << "the set was saved first";
 }
 
 } // namespace
