@@ -181,6 +181,32 @@ TEST_F(FinancialSumsTest, ExpenseReportCountsPaidBillsByPaymentDayWithCreditsTak
     EXPECT_EQ(incomeSums->totals, both(160, 200));
 }
 
+TEST_F(FinancialSumsTest, PettyCashTakesItsSumsFromItsOwnBookWhenTheFileHasOne)
+{
+    account(QStringLiteral("Petty Cash Account"), QStringLiteral("Expense"));
+    {
+        dao::Result<dao::TableDefs> defs = m_db->tableDefs();
+        ASSERT_TRUE(defs);
+        dao::TableDef book(QStringLiteral("tblPettyCashAccount"));
+        ASSERT_TRUE(book.appendField(dao::Field(QStringLiteral("Date"), dao::DataType::Date)));
+        ASSERT_TRUE(book.appendField(dao::Field(QStringLiteral("Payment"), dao::DataType::Currency)));
+        ASSERT_TRUE(book.appendField(dao::Field(QStringLiteral("Deposit"), dao::DataType::Currency)));
+        ASSERT_TRUE(defs->append(book));
+    }
+    const auto entry = [&](QDate date, double payment, double deposit) {
+        insert(m_accounts, QStringLiteral("tblPettyCashAccount"),
+               {{"Date", at(date)}, {"Payment", payment}, {"Deposit", deposit}});
+    };
+    entry(QDate(2025, 10, 10), -30, 0);
+    entry(QDate(2025, 8, 1), 0, 100);
+    entry(QDate(2025, 6, 1), -999, 999); // before the year
+    const auto sums = accounts::sumIncomeExpense(*m_db, true, m_quarter, m_yearStart);
+    ASSERT_TRUE(sums) << sums.error().description.toStdString();
+    // The period's payments negated; the year amount is the deposits less the payments, each negated.
+    EXPECT_EQ(sums->lines, QList<ReportLine>{line("Petty Cash Account", 30, -130, "Expense")});
+    EXPECT_EQ(sums->totals, both(30, -130));
+}
+
 TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
 {
     bills();
