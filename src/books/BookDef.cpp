@@ -1,5 +1,7 @@
 #include "books/BookDef.h"
 
+#include "books/HealthDefs.h"
+
 namespace books {
 
 const ControlDef* BookDef::control(const QString& name) const
@@ -45,8 +47,8 @@ int BookDef::maxLengthOf(const ControlDef& c) const
 
 const QList<const BookDef*>& bookDefs()
 {
-    static const QList<const BookDef*> kBooks{&booksBook(), &moviesBook(), &musicBook(), &recipesBook(),
-                                              &profileBook()};
+    static const QList<const BookDef*> kBooks{&booksBook(),   &moviesBook(), &musicBook(), &recipesBook(),
+                                              &profileBook(), &healthBook(), &sportBook()};
     return kBooks;
 }
 

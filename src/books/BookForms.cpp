@@ -3,6 +3,7 @@
 #include "books/frmBackup.h"
 #include "books/frmBooks.h"
 #include "books/frmGarden.h"
+#include "books/frmHealth.h"
 #include "books/frmHowTo.h"
 #include "books/frmInventory.h"
 #include "books/frmNotes.h"
@@ -42,6 +43,7 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("F"), openBackup);
     forms.registerForm(QStringLiteral("R"), openBook<frmRecipes>);
     forms.registerForm(QStringLiteral("L"), openBook<frmProfile>);
+    forms.registerForm(QStringLiteral("O"), openBook<frmHealth>);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)

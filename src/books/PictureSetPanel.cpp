@@ -21,17 +21,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace books {
 
 namespace {
 
-QString setsSource(const QString& table)
+QString setsSource(const QString& table, const QString& keyField, int slots)
 {
     QString order;
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= slots; ++i)
         order += QStringLiteral("%1VAL([PIC%2SORTNUM])").arg(i == 1 ? QString() : QStringLiteral(",")).arg(i);
-    return QStringLiteral("SELECT * FROM [%1] where [ID]=? ORDER BY %2").arg(table, order);
+    return QStringLiteral("SELECT * FROM [%1] where [%2]=? ORDER BY %3").arg(table, keyField, order);
 }
 
 } // namespace
@@ -60,7 +61,11 @@ PictureSetPanel::PictureSetPanel(Host host, Config config)
 {
     const auto table = common::pictureSetTable(m_config.sectionCode);
     m_sets.setDatabaseName(table ? data::appGlobals().databasePath(table->file) : QString());
-    for (int i = 0; i < 6; ++i) {
+    if (table) {
+        m_keyField = QLatin1String(table->keyField);
+        m_slots = std::min(table->slots, int(kMostSlots));
+    }
+    for (int i = 0; i < m_slots; ++i) {
         m_pictures[std::size_t(i)] = control<common::PictureBox>(slotName("imgOther", i));
         m_paths[std::size_t(i)] = control<QLabel>(slotName("lblOtherPicture", i));
         m_captions[std::size_t(i)] = control<QPlainTextEdit>(slotName("txtCaption", i));
@@ -101,7 +106,7 @@ void PictureSetPanel::showRecord(qint64 id)
     (void)m_sets.close();
     m_recordId = id;
     m_resort.setMarked(false);
-    m_sets.setRecordSource({setsSource(m_config.table), {std::int32_t(id)}});
+    m_sets.setRecordSource({setsSource(m_config.table, m_keyField, m_slots), {std::int32_t(id)}});
     if (const dao::Status opened = m_sets.refresh(); !opened.ok())
         qWarning("%s picture sets: %s", qPrintable(m_config.table), qPrintable(opened.error().description));
     if (!m_sets.hasRow()) {
@@ -110,13 +115,14 @@ void PictureSetPanel::showRecord(qint64 id)
     }
 }
 
-bool PictureSetPanel::addSet(const QString& userName)
+bool PictureSetPanel::addSet(const QString& userName, const QList<std::pair<QString, QVariant>>& more)
 {
     if (m_recordId <= 0)
         return false;
-    QList<std::pair<QString, QVariant>> values{{QStringLiteral("ID"), std::int32_t(m_recordId)}};
+    QList<std::pair<QString, QVariant>> values{{m_keyField, std::int32_t(m_recordId)}};
     if (!userName.isEmpty())
         values.append({QStringLiteral("USERNAME"), userName});
+    values.append(more);
     const dao::Status added = m_sets.addNew(values);
     if (!added.ok()) {
         m_host.reportRefused(added.error());
@@ -128,12 +134,13 @@ bool PictureSetPanel::addSet(const QString& userName)
 QSizeF PictureSetPanel::slotBox() const
 {
     const TwipRect panel = m_host.place(QStringLiteral("picPictures"));
-    return {double(panel.width) / 3 - 50, double(panel.height) / 2 - 550};
+    // Two rows: three slots a row for six, five for ten.
+    return {double(panel.width) / (m_slots / 2) - 50, double(panel.height) / 2 - 550};
 }
 
 void PictureSetPanel::LoadOtherPics()
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < m_slots; ++i) {
         common::PictureBox* picture = m_pictures[std::size_t(i)];
         if (!picture)
             continue;
@@ -190,6 +197,8 @@ void PictureSetPanel::pickSlot(int i)
     request.autoSearch = !request.path.isEmpty();
     request.info = recordName ? recordName() : QString();
     const common::FilePickerResult result = common::ShowFilePicker(request, m_host.window);
+    if (!m_sets.hasRow() && m_config.pickMakesSet && result.path != path->text())
+        (void)addSet(recordName ? recordName() : QString());
     // Without a set the chosen picture would belong to none.
     if (!m_sets.hasRow())
         return;
@@ -199,6 +208,8 @@ void PictureSetPanel::pickSlot(int i)
     ShowOtherPicture(i, shown);
     m_pictures[std::size_t(i)]->setStyleSheet(result.path.isEmpty() ? QStringLiteral("border: 1px solid black;")
                                                                     : QString());
+    if (m_config.pickWritesSet)
+        (void)saveShownSet();
 }
 
 dao::Status PictureSetPanel::saveShownSet()
@@ -248,7 +259,7 @@ QList<PageInputs::SetPicture> PictureSetPanel::pagePictures(double scale)
     if (!hasSets())
         return out;
     for (bool more = m_sets.moveFirst(); more; more = m_sets.moveNext()) {
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < m_slots; ++i) {
             const QString path = m_paths[std::size_t(i)] ? m_paths[std::size_t(i)]->text() : QString();
             if (path.trimmed().isEmpty())
                 continue;
@@ -265,7 +276,7 @@ QList<PageInputs::SetPicture> PictureSetPanel::pagePictures(double scale)
 
 void PictureSetPanel::setSlotsEnabled(bool enabled)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < m_slots; ++i) {
         if (m_pictures[std::size_t(i)])
             m_pictures[std::size_t(i)]->setEnabled(enabled);
         if (m_captions[std::size_t(i)])
@@ -275,7 +286,7 @@ void PictureSetPanel::setSlotsEnabled(bool enabled)
 
 void PictureSetPanel::setBackground(const QColor& colour)
 {
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < m_slots; ++i) {
         if (m_pictures[std::size_t(i)])
             common::paintControl(*m_pictures[std::size_t(i)], colour);
         if (m_captions[std::size_t(i)])

@@ -44,6 +44,9 @@ public:
         QString slotKind;          // the picker's file kind of a slot, before the slot number
         QString navigator;         // the sets' navigator bar
         bool slotNeedsSet = false; // a slot click without a set does nothing (else it picks into nothing)
+        // A picture picked for a record without a set makes the set first, so the pick is kept.
+        bool pickMakesSet = false;
+        bool pickWritesSet = false; // the set row is written as soon as a picture is picked
     };
 
     // What the panel needs of its window.
@@ -68,7 +71,7 @@ public:
     // Reads the sets of record `id` (0: none) and shows the first; the re-sort mark is cleared.
     void showRecord(qint64 id);
     // Appends an empty set for the shown record and shows it; false without a record or when refused.
-    bool addSet(const QString& userName = {});
+    bool addSet(const QString& userName = {}, const QList<std::pair<QString, QVariant>>& values = {});
     // Draws the six slots of the set shown.
     void LoadOtherPics();
     // Draws `file` in slot `i`; a missing file empties `file` and the slot.
@@ -89,6 +92,9 @@ public:
     void setBackground(const QColor& colour);
 
     [[nodiscard]] common::DataControl& navigator() { return m_sets; }
+    // Binds further boxes of the window to the shown set's fields.
+    [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
+    [[nodiscard]] int slotCount() const { return m_slots; }
     [[nodiscard]] bool hasSets() const { return m_sets.recordCount() > 0; }
     [[nodiscard]] qint64 recordId() const { return m_recordId; }
     [[nodiscard]] bool resortMarked() const { return m_resort.marked(); }
@@ -108,11 +114,14 @@ private:
     common::DataControl m_sets;
     common::FieldBinder m_binder{m_sets};
     common::PictureSetSave m_resort;
-    std::array<common::PictureBox*, 6> m_pictures{};
-    std::array<QLabel*, 6> m_paths{};
-    std::array<QPlainTextEdit*, 6> m_captions{};
-    std::array<QLineEdit*, 6> m_numbers{};
-    std::array<QSizeF, 6> m_drawn{};
+    static constexpr std::size_t kMostSlots = 10;
+    std::array<common::PictureBox*, kMostSlots> m_pictures{};
+    std::array<QLabel*, kMostSlots> m_paths{};
+    std::array<QPlainTextEdit*, kMostSlots> m_captions{};
+    std::array<QLineEdit*, kMostSlots> m_numbers{};
+    std::array<QSizeF, kMostSlots> m_drawn{};
+    QString m_keyField = QStringLiteral("ID");
+    int m_slots = 6;
     qint64 m_recordId = 0;
 };
 

@@ -63,6 +63,18 @@ const QString kListEnd = QStringLiteral("</address> <address>");
 
 } // namespace
 
+QByteArray pageBytes(const QStringList& lines)
+{
+    PageWriter page;
+    page.lines(lines);
+    return page.bytes();
+}
+
+QString pageEscaped(const QString& value)
+{
+    return escaped(value);
+}
+
 QStringList pageLines(const QString& value)
 {
     QStringList out;

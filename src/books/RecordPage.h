@@ -43,6 +43,11 @@ struct PageInputs
 // The page's bytes. A detail block that cannot be read leaves its rows out and its error in `detailError`.
 [[nodiscard]] QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status* detailError = nullptr);
 
+// Fixed lines of a page of a book's own: each line encoded as the record pages are and ended by CR LF.
+[[nodiscard]] QByteArray pageBytes(const QStringList& lines);
+// A value as the record pages write it: HTML-escaped, quotes included.
+[[nodiscard]] QString pageEscaped(const QString& value);
+
 // Writes the page whole or not at all; the old page stays on failure.
 [[nodiscard]] dao::Status writeRecordPage(const QString& path, const QByteArray& bytes);
 

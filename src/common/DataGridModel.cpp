@@ -356,6 +356,18 @@ void RecordsetModel::sortBy(const SortKey& key)
     endResetModel();
 }
 
+void RecordsetModel::sortBy(const QString& field, const std::function<bool(const QVariant&, const QVariant&)>& less)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return;
+    beginResetModel();
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [&](const QVariantList& a, const QVariantList& b) { return less(a.value(f), b.value(f)); });
+    m_looks.assign(m_rows.size(), std::nullopt);
+    endResetModel();
+}
+
 void RecordsetModel::restyle()
 {
     m_looks.assign(m_rows.size(), std::nullopt);

@@ -170,6 +170,8 @@ public:
     // Orders the rows read by one field, in memory, until the next refresh. Text ignores letter case, Null comes
     // first; equal values keep their order.
     void sortBy(const SortKey& key);
+    // Orders the rows by a book's own order of one field's values (dates held as text); equal rows keep their order.
+    void sortBy(const QString& field, const std::function<bool(const QVariant&, const QVariant&)>& less);
 
     // Drops the styles chosen so far, so every row is styled again when drawn (a new day, a new reminder).
     void restyle();

@@ -92,7 +92,9 @@ TEST_F(BookFormTest, EveryBookBuildsEveryControlOfItsTable)
             EXPECT_TRUE(form.findChild<QWidget*>(c.name)) << def->formName.toStdString() << ' ' << c.name.toStdString();
         EXPECT_EQ(form.tabStrip()->count(), def->tabs.size());
         EXPECT_FALSE(form.control("cmdUpdate")->isEnabled()) << "an empty book cannot save";
-        EXPECT_EQ(form.tree()->topLevelItemCount(), 0);
+        if (form.tree()) {
+            EXPECT_EQ(form.tree()->topLevelItemCount(), 0);
+        }
     }
 }
 

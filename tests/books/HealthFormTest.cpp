@@ -1,0 +1,229 @@
+#include "books/HealthRules.h"
+#include "books/PictureSetPanel.h"
+#include "books/frmHealth.h"
+#include "common/DataGrid.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HealthFormTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.CurrentRecordID = 0;
+        g.UserName = "Ann";
+        g.DateDisplay = "dd/mm/yyyy";
+        g.ShortDateFormat = "dd/mm/yyyy";
+        g.LongDateFormat = "dd mmm yyyy";
+        const QString path = homeFile("HOWTO.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::HowTo));
+        g.HowToDBPath = path;
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+    QString howTo() const { return data::appGlobals().HowToDBPath; }
+    qint64 person(const QString& name, const QString& date = "01 Jan 2005")
+    {
+        return testdb::insert(howTo(), "Health", {{"USERNAME", name}, {"DATE", date}, {"NOTES", ""}});
+    }
+    QList<QVariantMap> rows(const QString& sql, const QVariantList& params = {})
+    {
+        return testdb::rows(howTo(), sql, params);
+    }
+
+    data::AppGlobals m_saved;
+};
+
+TEST_F(HealthFormTest, NewPersonHasTodayAsLongDateAndNoSet)
+{
+    books::frmHealth form;
+    EXPECT_EQ(form.windowTitle(), "HEALTH - Meal Planner, Weight and Pictures");
+    form.AddNewRecord();
+    const qint64 id = form.navigator().currentKey();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, id);
+    const QString today = books::longDateText(QDate::currentDate(), "dd mmm yyyy");
+    EXPECT_EQ(today.size(), 11);
+    EXPECT_EQ(form.control<QLineEdit>("txtDate")->text(), today);
+    EXPECT_EQ(form.control<QLineEdit>("txtName")->text(), "");
+    EXPECT_EQ(rows("SELECT COUNT(*) AS N FROM [GeneralHealth]").first().value("N").toInt(), 0);
+    EXPECT_TRUE(form.control("cmdUpdate")->isEnabled());
+}
+
+TEST_F(HealthFormTest, WeightRowsAreStampedAndVariationsWorkedOutAtSave)
+{
+    const qint64 id = person("Pat O'Brien");
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(3);
+    EXPECT_EQ(form.control<QPushButton>("cmdShow")->text(), "Weight");
+    common::RecordsetModel& model = form.weightGrid().model();
+    const struct
+    {
+        const char* date;
+        double value;
+    } readings[] = {{"02/01/2005", 72.5}, {"15/12/2004", 70}, {"10/01/2005", 71}};
+    for (const auto& r : readings) {
+        const int row = model.recordCount();
+        ASSERT_TRUE(model.writeCell(row, 2, r.date).ok());
+        ASSERT_TRUE(model.writeCell(row, 4, r.value).ok());
+    }
+    ASSERT_TRUE(form.Save());
+    const auto stored = rows("SELECT [ID],[USERNAME],[REASON],[DATE],[VARIATION] FROM [HealthData] ORDER BY [VALUE]");
+    ASSERT_EQ(stored.size(), 3);
+    for (const QVariantMap& r : stored) {
+        EXPECT_EQ(r.value("ID").toLongLong(), id);
+        EXPECT_EQ(r.value("USERNAME").toString(), "Pat O'Brien");
+        EXPECT_EQ(r.value("REASON").toString(), "WEIGHT");
+    }
+    EXPECT_DOUBLE_EQ(stored[0].value("VARIATION").toDouble(), 0);    // 70, the first reading
+    EXPECT_DOUBLE_EQ(stored[1].value("VARIATION").toDouble(), -1.5); // 71 after 72.5
+    EXPECT_DOUBLE_EQ(stored[2].value("VARIATION").toDouble(), 2.5);  // 72.5 after 70
+    // The grid lists the readings in calendar order with their new variations.
+    ASSERT_EQ(model.recordCount(), 3);
+    EXPECT_EQ(model.value(0, "DATE").toString(), "15/12/2004");
+    EXPECT_DOUBLE_EQ(model.value(2, "VARIATION").toDouble(), -1.5);
+}
+
+TEST_F(HealthFormTest, MealPlanTypedBeforeAnySetSurvivesSave)
+{
+    const qint64 id = person("Lee");
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(2);
+    EXPECT_EQ(form.control<QPushButton>("cmdShow")->text(), "Meal");
+    form.mealBox(2, 0)->setPlainText("Roast chicken");
+    form.mealBox(0, 6)->setPlainText("Pancakes");
+    ASSERT_TRUE(form.Save());
+    const auto sets = rows("SELECT * FROM [GeneralHealth]");
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].value("IDNUM").toLongLong(), id);
+    EXPECT_EQ(sets[0].value("USERNAME").toString(), "Lee");
+    EXPECT_EQ(sets[0].value("DINNERSUNDAY").toString(), "Roast chicken");
+    EXPECT_EQ(sets[0].value("BREAKFASTSATURDAY").toString(), "Pancakes");
+    EXPECT_EQ(form.mealBox(2, 0)->toPlainText(), "Roast chicken");
+    // A second Save changes the set, it does not add one.
+    form.mealBox(1, 3)->setPlainText("Soup");
+    ASSERT_TRUE(form.Save());
+    const auto again = rows("SELECT * FROM [GeneralHealth]");
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].value("LUNCHWEDNESDAY").toString(), "Soup");
+}
+
+TEST_F(HealthFormTest, ResortKeepsTheMealPlan)
+{
+    const qint64 id = person("Kim");
+    testdb::insert(howTo(), "GeneralHealth",
+                   {{"IDNUM", id},
+                    {"USERNAME", "Kim"},
+                    {"PASSWORD", "pw"},
+                    {"PICFILE1", "/pics/a.jpg"},
+                    {"PIC1SORTNUM", 2},
+                    {"PICFILE2", "/pics/b.jpg"},
+                    {"PIC2SORTNUM", 1},
+                    {"DINNERFRIDAY", "Curry"}});
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(5);
+    EXPECT_EQ(form.control<QPushButton>("cmdNew")->text(), "Pics");
+    auto* number = form.control<QLineEdit>("txtPicNum(0)");
+    number->clear();
+    QTest::keyClicks(number, "3");
+    ASSERT_TRUE(form.pictureSets().resortMarked());
+    ASSERT_TRUE(form.Save());
+    const auto sets = rows("SELECT * FROM [GeneralHealth] WHERE [IDNUM]=?", {id});
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].value("PICFILE1").toString(), "/pics/b.jpg");
+    EXPECT_EQ(sets[0].value("PICFILE2").toString(), "/pics/a.jpg");
+    EXPECT_EQ(sets[0].value("DINNERFRIDAY").toString(), "Curry");
+    EXPECT_EQ(sets[0].value("USERNAME").toString(), "Kim");
+    EXPECT_EQ(sets[0].value("PASSWORD").toString(), "pw");
+    EXPECT_FALSE(form.pictureSets().resortMarked());
+    EXPECT_EQ(form.mealBox(2, 5)->toPlainText(), "Curry");
+}
+
+TEST_F(HealthFormTest, DeletingOneOfTwoNamesakesKeepsTheOthersRows)
+{
+    const qint64 first = person("Sam Reed", "01 Jan 2005");
+    const qint64 second = person("Sam Reed", "02 Jan 2005");
+    for (const qint64 id : {first, second}) {
+        testdb::insert(howTo(), "GeneralHealth", {{"IDNUM", id}, {"USERNAME", "Sam Reed"}, {"PICFILE1", "/p.jpg"}});
+        testdb::insert(howTo(), "HealthVisits", {{"ID", id}, {"PROFESSION", "Dentist"}});
+    }
+    testdb::insert(howTo(), "HealthData", {{"ID", first}, {"USERNAME", "Sam Reed"}, {"VALUE", 80}});
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(first));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(rows("SELECT [IDNUM] FROM [GeneralHealth]").size(), 1);
+    EXPECT_EQ(rows("SELECT [IDNUM] FROM [GeneralHealth]").first().value("IDNUM").toLongLong(), second);
+    EXPECT_EQ(rows("SELECT [ID] FROM [HealthVisits]").first().value("ID").toLongLong(), second);
+    EXPECT_EQ(rows("SELECT [ID] FROM [HealthVisits]").size(), 1);
+    EXPECT_EQ(rows("SELECT * FROM [HealthData]").size(), 1) << "weight rows stay, as they are kept by name";
+    EXPECT_EQ(form.navigator().currentKey(), second);
+}
+
+TEST_F(HealthFormTest, VisitsSortByTheClickedHeadingAscending)
+{
+    const qint64 id = person("Jo");
+    for (const char* place : {"Yarra", "Albury", "Mildura"})
+        testdb::insert(howTo(), "HealthVisits", {{"ID", id}, {"LOCATION", place}, {"REASON", "Tetanus"}});
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(4);
+    common::RecordsetModel& model = form.visitsGrid().model();
+    const auto places = [&model] {
+        QStringList out;
+        for (int r = 0; r < model.recordCount(); ++r)
+            out << model.value(r, "LOCATION").toString();
+        return out;
+    };
+    form.sortVisits(3);
+    EXPECT_EQ(places(), (QStringList{"Albury", "Mildura", "Yarra"}));
+    form.sortVisits(3);
+    EXPECT_EQ(places(), (QStringList{"Albury", "Mildura", "Yarra"}));
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString().left(8), "NAME eg ");
+    EXPECT_EQ(form.visitsGrid().dropDownList(5).mid(0, 13), books::fixedVisitReasons());
+}
+
+TEST_F(HealthFormTest, ShowWritesTheMealPageForTheBrowser)
+{
+    const qint64 id = person("Lee");
+    testdb::insert(howTo(), "GeneralHealth", {{"IDNUM", id}, {"USERNAME", "Lee"}, {"LUNCHMONDAY", "Salad"}});
+    testsupport::LaunchRecorder browser;
+    books::frmHealth form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(2);
+    form.mealBox(0, 1)->setPlainText("Toast & jam");
+    form.showClicked();
+    ASSERT_EQ(browser.opened().size(), 1);
+    QFile page(browser.opened().first());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    EXPECT_TRUE(page.fileName().endsWith("MENU.HTML"));
+    EXPECT_TRUE(bytes.contains("&nbsp;&nbsp;Salad</address> <address>"));
+    EXPECT_TRUE(bytes.contains("&nbsp;&nbsp;Toast &amp; jam</address>")) << "unsaved edits are on the page";
+}
+
+} // namespace
