@@ -21,10 +21,10 @@ class PictureBox;
 }
 
 // The picture sets of a record book's record on its Pictures page: the sets' own navigator over the book's
-// picture table, six slots of picture, path, caption and sort number bound to the shown set, the picker for a
-// slot, the re-sort at Save, the slide show and the gallery. The controls are the window's own, found by their
-// names (imgOther(n), lblOtherPicture(n), txtCaption(n), txtPicNum(n), the navigator bar, cmdSlideShow and
-// cmdSortPic). A record book hands itself; another window (the contacts) hands a Host.
+// picture table, six or ten slots (as the table holds) of picture, path, caption and sort number bound to the shown
+// set, the picker for a slot, the re-sort at Save, the slide show and the gallery. The controls are the window's own,
+// found by their names (imgOther(n), lblOtherPicture(n), txtCaption(n), txtPicNum(n), the navigator bar, cmdSlideShow
+// and cmdSortPic). A record book hands itself; another window (the contacts) hands a Host.
 //
 //   PictureSetPanel sets(form, {"Z", "GARDENDATA", "Garden Other Picture ", "dtaGardenData", false});
 //   sets.showRecord(id);             // on every move of the book's navigator
@@ -72,7 +72,7 @@ public:
     void showRecord(qint64 id);
     // Appends an empty set for the shown record and shows it; false without a record or when refused.
     bool addSet(const QString& userName = {}, const QList<std::pair<QString, QVariant>>& values = {});
-    // Draws the six slots of the set shown.
+    // Draws the slots of the set shown.
     void LoadOtherPics();
     // Draws `file` in slot `i`; a missing file empties `file` and the slot.
     void ShowOtherPicture(int i, QString& file);
