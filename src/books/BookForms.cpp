@@ -10,6 +10,7 @@
 #include "books/frmPasswords.h"
 #include "books/frmProfile.h"
 #include "books/frmRecipes.h"
+#include "books/frmSport.h"
 #include "books/frmVehicle.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
@@ -44,6 +45,7 @@ void registerBookForms()
     forms.registerForm(QStringLiteral("R"), openBook<frmRecipes>);
     forms.registerForm(QStringLiteral("L"), openBook<frmProfile>);
     forms.registerForm(QStringLiteral("O"), openBook<frmHealth>);
+    forms.registerForm(QStringLiteral("Q"), openBook<frmSport>);
 }
 
 qint64 showBookForm(RecordBookForm& form, const common::RecordFormContext& context, qint64 id)

@@ -60,15 +60,15 @@ BookDef makeHealth()
                 QStringLiteral(" Display Calendar "));
     c << frame(QStringLiteral("TabStrip1"), ControlKind::TabStrip, {1680, 0, 6600, 345});
     c << frame(QStringLiteral("panName"), ControlKind::Panel, {1680, 355, 6600, 315})
-      << label(QStringLiteral("lblName"), QStringLiteral("panName"), {60, 60, 450, 195}, QStringLiteral("Name"))
+      << label(QStringLiteral("lblName"), QStringLiteral("panName"), {60, 60, 500, 195}, QStringLiteral("Name"))
       << box(ControlKind::Line, QStringLiteral("txtName"), QStringLiteral("USERNAME"), QStringLiteral("panName"),
-             {560, 15, 3255, 285})
-      << label(QStringLiteral("lblID"), QStringLiteral("panName"), {3900, 60, 390, 195}, QStringLiteral("ID #"));
+             {640, 15, 3255, 285})
+      << label(QStringLiteral("lblID"), QStringLiteral("panName"), {3980, 60, 390, 195}, QStringLiteral("ID #"));
     c << ControlDef{QStringLiteral("lblIDNum"),
                     ControlKind::Label,
                     QStringLiteral("ID"),
                     QStringLiteral("panName"),
-                    {4300, 60, 795, 195}};
+                    {4380, 60, 795, 195}};
     c << button(QStringLiteral("cmdColor"), {8685, 30, 315, 285}, QStringLiteral("C"),
                 QStringLiteral(" Change Page Colour "))
       << button(QStringLiteral("cmdSlideShow"), {8350, 30, 315, 285}, QStringLiteral(">"),
@@ -87,9 +87,9 @@ BookDef makeHealth()
         c << button(QLatin1String(row[i].first), {8290 - i * 710, 5240, 700, 750}, QLatin1String(row[i].second),
                     QLatin1String(tips[i]));
     c << button(QStringLiteral("cmdSortPic"), {3375, 5645, 1365, 345}, QStringLiteral("View All Pics"));
-    ControlDef people = frame(QStringLiteral("dtaHealthData"), ControlKind::Navigator, {60, 5710, 3000, 270});
+    ControlDef people = frame(QStringLiteral("dtaHealthData"), ControlKind::Navigator, {60, 5710, 3600, 270});
     people.caption = QStringLiteral("<Previous ------- Next>");
-    ControlDef sets = frame(QStringLiteral("dtaGeneral"), ControlKind::Navigator, {60, 5665, 3000, 315});
+    ControlDef sets = frame(QStringLiteral("dtaGeneral"), ControlKind::Navigator, {60, 5665, 3300, 315});
     sets.caption = QStringLiteral("<Pics>");
     sets.toolTip = QStringLiteral(" Scroll through the Pictures ");
     c << people << sets

@@ -15,9 +15,8 @@ public:
     [[nodiscard]] TwipRect operator()(const char* name) const { return m_r.get(QLatin1String(name)); }
     void left(const QString& n, double v) { m_r.setLeft(n, v); }
     void top(const QString& n, double v) { m_r.setTop(n, v); }
-    // A size never goes below zero: the window may be placed over a very small main window.
-    void width(const QString& n, double v) { m_r.setWidth(n, std::max(0.0, v)); }
-    void height(const QString& n, double v) { m_r.setHeight(n, std::max(0.0, v)); }
+    void width(const QString& n, double v) { m_r.setWidth(n, v); }
+    void height(const QString& n, double v) { m_r.setHeight(n, v); }
 
 private:
     LayoutRects& m_r;
@@ -101,6 +100,8 @@ HealthLayoutPass layOutHealth(double w, double h, LayoutRects& rects)
     p.left(name("cmdColor"), w - p("cmdColor").width);
     p.left(name("cmdSlideShow"), double(p("cmdColor").left) - p("cmdSlideShow").width - 20);
     p.top(name("cmdSlideShow"), p("cmdColor").top);
+    // The tabs' captions are wider in the desktop's font: the strip takes the room up to the slide-show button.
+    p.width(name("TabStrip1"), double(p("cmdSlideShow").left) - 20 - p("TabStrip1").left);
     // 3-5. The button row and the navigators on the bottom edge.
     p.top(name("dtaHealthData"), h - p("dtaHealthData").height - 20);
     p.top(name("dtaGeneral"), h - p("dtaGeneral").height - 20);

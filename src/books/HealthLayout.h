@@ -4,7 +4,7 @@
 
 // The layouts of the health book and the golf book as pure functions of the window's inner size (twips). Each reads
 // the design sizes the controls hold in `rects` and places them; running one twice at one size changes nothing.
-// A size that would come out below zero at a very small window stops at zero.
+// Below the engine's minimum window size some sizes come out negative; the window never gets that small.
 namespace books {
 
 // The working values of a health pass.

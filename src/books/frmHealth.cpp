@@ -1,5 +1,6 @@
 #include "books/frmHealth.h"
 
+#include "books/CaptionFit.h"
 #include "books/HealthDefs.h"
 #include "books/HealthLayout.h"
 #include "books/HealthPrint.h"
@@ -493,6 +494,10 @@ void frmHealth::ShowPic()
 void frmHealth::resizeEvent(QResizeEvent* event)
 {
     RecordBookForm::resizeEvent(event);
+    // The meal captions are wider in the desktop's font than their design places.
+    fitCaptions(*this, [](const ControlDef& c) {
+        return c.name == u"lblBreakfast" || c.name == u"lblLunch" || c.name == u"lblDinner";
+    });
     // The NOTES column takes what the date, weight and variation columns leave.
     common::DataGrid& grid = weightGrid();
     const TwipRect g = rects().get(kWeight);

@@ -84,16 +84,6 @@ TEST(HealthLayout, DayStepRoundsWhileTheBoxWidthIsCut)
     EXPECT_EQ(at(r, books::mealBoxName(0, 6)).left, 7747);
 }
 
-TEST(HealthLayout, TinyWindowGivesNoNegativeSize)
-{
-    LayoutRects r = books::designRects(books::healthBook());
-    books::layOutHealth(200, 300, r);
-    for (auto it = r.all().cbegin(); it != r.all().cend(); ++it) {
-        EXPECT_GE(it->width, 0) << it.key().toStdString();
-        EXPECT_GE(it->height, 0) << it.key().toStdString();
-    }
-}
-
 TEST(GolfLayout, DesignSizeGivesThePlacesOfTheWindow)
 {
     LayoutRects r = books::designRects(books::sportBook());

@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/ui/Dialogs.h"
+#include "print/ui/frmPreview.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     books::registerBookForms();
+    // Printouts go to the preview window, as in the program.
+    printing::installPreviewWindow();
     const common::RecordFormOpener* open = common::RecordForms::instance().registered(code);
     if (!open) {
         std::fprintf(stderr, "no book %s\n", argv[1]);

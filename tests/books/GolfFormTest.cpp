@@ -1,0 +1,150 @@
+#include "books/PictureSetPanel.h"
+#include "books/frmSport.h"
+#include "common/DataGrid.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempHome.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GolfFormTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.CurrentRecordID = 0;
+        g.UserName = "Ann";
+        g.DateDisplay = "dd/mm/yyyy";
+        g.ShortDateFormat = "dd/mm/yyyy";
+        g.LongDateFormat = "dd/mm/yyyy";
+        const QString path = homeFile("SPORTS.MDB");
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Sports));
+        g.SportsDBPath = path;
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+    QString sports() const { return data::appGlobals().SportsDBPath; }
+    qint64 golfer(const QString& name)
+    {
+        return testdb::insert(sports(), "General", {{"USERNAME", name}, {"NOTES", ""}});
+    }
+    QList<QVariantMap> rows(const QString& sql, const QVariantList& params = {})
+    {
+        return testdb::rows(sports(), sql, params);
+    }
+    int count(const char* table) { return rows(QStringLiteral("SELECT * FROM [%1]").arg(table)).size(); }
+
+    data::AppGlobals m_saved;
+};
+
+TEST_F(GolfFormTest, OpeningAnEmptyBookFiveTimesMakesOneGolferAndOneSet)
+{
+    for (int i = 0; i < 5; ++i) {
+        books::frmSport form;
+        EXPECT_TRUE(form.navigator().hasRow());
+        EXPECT_TRUE(form.pictureSets().hasSets());
+    }
+    EXPECT_EQ(count("General"), 1);
+    const auto sets = rows("SELECT * FROM [Personal]");
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].value("IDNUM").toLongLong(), rows("SELECT [ID] FROM [General]")[0].value("ID").toLongLong());
+}
+
+TEST_F(GolfFormTest, NewGolferGetsTodayAndOneSetTiedByNumber)
+{
+    golfer("Kim");
+    books::frmSport form;
+    form.AddNewRecord();
+    const qint64 id = form.navigator().currentKey();
+    EXPECT_EQ(data::appGlobals().CurrentRecordID, id);
+    EXPECT_EQ(form.control<QLineEdit>("txtDate")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    const auto stored = rows("SELECT * FROM [General] WHERE [ID]=?", {id});
+    EXPECT_EQ(stored[0].value("USERSNAME").toString(), "Ann");
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {id}).size(), 1);
+    EXPECT_EQ(count("Personal"), 2) << "the first golfer's set made at opening, the new golfer's";
+}
+
+TEST_F(GolfFormTest, RoundsAreStampedAndVariationsWorkedOutAtSave)
+{
+    const qint64 id = golfer("Kim O'Neil");
+    books::frmSport form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(2);
+    EXPECT_EQ(form.windowTitle(), "SPORTS SCOREBOARD - Golf Scores");
+    EXPECT_FALSE(form.control("cmdNew")->isEnabled());
+    EXPECT_TRUE(form.control("cmdScores")->isEnabled());
+    common::RecordsetModel& model = form.roundsGrid().model();
+    const struct
+    {
+        const char* date;
+        const char* score;
+        const char* par;
+        double afterRow;
+        double afterSave;
+    } rounds[] = {{"01/03/2005", "75", "72", 3, 3},
+                  {"02/03/2005", "70", "72", -2, -2},
+                  {"03/03/2005", "72", "72", 0, 0},
+                  {"04/03/2005", "73", "", 73, 0}};
+    for (const auto& r : rounds) {
+        const int row = model.recordCount();
+        // Typed as the user types: the date in the display format.
+        ASSERT_TRUE(model.setData(model.index(row, 1), r.date, Qt::EditRole));
+        ASSERT_TRUE(model.setData(model.index(row, 4), r.score, Qt::EditRole));
+        if (*r.par) {
+            ASSERT_TRUE(model.setData(model.index(row, 3), r.par, Qt::EditRole));
+        }
+        EXPECT_DOUBLE_EQ(model.value(row, "VARIATION").toDouble(), r.afterRow) << r.date;
+    }
+    const auto stamped = rows("SELECT [USERNAME] FROM [Golf]");
+    ASSERT_EQ(stamped.size(), 4);
+    for (const QVariantMap& r : stamped)
+        EXPECT_EQ(r.value("USERNAME").toString(), "Kim O'Neil");
+    ASSERT_TRUE(form.Save());
+    const auto saved = rows("SELECT [VARIATION] FROM [Golf] ORDER BY [DATE]");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(saved[i].value("VARIATION").toDouble(), rounds[i].afterSave) << i;
+    EXPECT_EQ(model.recordCount(), 4);
+    // The date button belongs to the DATE column only.
+    const QList<common::GridColumn>& columns = model.columns();
+    for (int c = 0; c < columns.size(); ++c)
+        EXPECT_EQ(columns[c].cellButton, c == 1) << c;
+    EXPECT_EQ(columns[6].heading, "H`Cap");
+}
+
+TEST_F(GolfFormTest, PicturesPageAddsSetsAndDeleteRemovesThemButNotTheRounds)
+{
+    const qint64 kim = golfer("Kim");
+    const qint64 lee = golfer("Lee");
+    testdb::insert(sports(), "Golf", {{"USERNAME", "Kim"}, {"SCORE", "80"}});
+    books::frmSport form;
+    ASSERT_TRUE(form.findRecord(kim));
+    form.ShowInfo(3);
+    EXPECT_EQ(form.windowTitle(), "SPORTS SCOREBOARD - Golf Pictures");
+    EXPECT_EQ(form.control<QPushButton>("cmdNew")->text(), "Pics");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.newClicked();
+    // The set made when the book opened on Kim, and the one added now.
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=? AND [USERNAME]='Kim'", {kim}).size(), 2);
+    form.ShowInfo(1);
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 0);
+    EXPECT_EQ(count("Golf"), 1);
+    EXPECT_EQ(form.navigator().currentKey(), lee);
+}
+
+} // namespace
