@@ -167,27 +167,32 @@ double rowScoreVariation(const QString& score, const QString& par)
     return vb::Val(score) - vb::Val(par);
 }
 
+std::optional<QDate> WeightDates::of(const QString& text)
+{
+    const auto it = m_days.constFind(text);
+    if (it != m_days.cend())
+        return *it;
+    const auto day = storedDate(text, m_display, m_short);
+    m_days.insert(text, day);
+    return day;
+}
+
+bool WeightDates::less(const QString& a, const QString& b)
+{
+    const auto da = of(a);
+    const auto db = of(b);
+    if (da.has_value() != db.has_value())
+        return da.has_value();
+    if (da)
+        return *da < *db;
+    return a < b;
+}
+
 void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QString& shortDateFormat)
 {
-    struct Keyed
-    {
-        std::optional<QDate> date;
-        WeightRow row;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(std::size_t(rows.size()));
-    for (WeightRow& r : rows)
-        keyed.push_back({storedDate(r.date, dateDisplay, shortDateFormat), std::move(r)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.date.has_value() != b.date.has_value())
-            return a.date.has_value();
-        if (a.date)
-            return *a.date < *b.date;
-        return a.row.date < b.row.date;
-    });
-    rows.clear();
-    for (Keyed& k : keyed)
-        rows.append(std::move(k.row));
+    WeightDates dates(dateDisplay, shortDateFormat);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&dates](const WeightRow& a, const WeightRow& b) { return dates.less(a.date, b.date); });
 }
 
 dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QString& userName,

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,24 @@ struct VisitLists
 [[nodiscard]] double scoreVariation(const QString& score, const QString& par);
 // The same as a grid row's save leaves it: score minus par whatever they are.
 [[nodiscard]] double rowScoreVariation(const QString& score, const QString& par);
+
+// The days of weight dates, each text read once: a log's texts are compared many times while it is sorted.
+class WeightDates
+{
+public:
+    WeightDates(QString dateDisplay, QString shortDateFormat)
+        : m_display(std::move(dateDisplay)), m_short(std::move(shortDateFormat))
+    {
+    }
+    [[nodiscard]] std::optional<QDate> of(const QString& text);
+    // Calendar order; texts that are no date after the dates, in text order.
+    [[nodiscard]] bool less(const QString& a, const QString& b);
+
+private:
+    QString m_display;
+    QString m_short;
+    QHash<QString, std::optional<QDate>> m_days;
+};
 
 struct WeightRow
 {

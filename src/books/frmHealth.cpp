@@ -276,12 +276,9 @@ void frmHealth::showWeightRows()
         qWarning("weight log: %s", qPrintable(read.error().description));
     // Readings are listed in calendar order, whatever format their dates were typed in.
     const data::AppGlobals& g = data::appGlobals();
-    grid.model().sortBy(QStringLiteral("DATE"), [&g](const QVariant& a, const QVariant& b) {
-        const auto da = storedDate(common::db::text(a), g.DateDisplay, g.ShortDateFormat);
-        const auto db = storedDate(common::db::text(b), g.DateDisplay, g.ShortDateFormat);
-        if (da.has_value() != db.has_value())
-            return da.has_value();
-        return da ? *da < *db : common::db::text(a) < common::db::text(b);
+    WeightDates dates(g.DateDisplay, g.ShortDateFormat);
+    grid.model().sortBy(QStringLiteral("DATE"), [&dates](const QVariant& a, const QVariant& b) {
+        return dates.less(common::db::text(a), common::db::text(b));
     });
 }
 
