@@ -188,11 +188,59 @@ bool WeightDates::less(const QString& a, const QString& b)
     return a < b;
 }
 
+QHash<QString, qint64> WeightDates::ranks(const QStringList& texts)
+{
+    QStringList distinct;
+    QHash<QString, qint64> out;
+    for (const QString& t : texts) {
+        if (!out.contains(t)) {
+            out.insert(t, 0);
+            distinct << t;
+        }
+    }
+    // Each text's key is made once; the sort compares keys only.
+    struct Key
+    {
+        bool undated;
+        qint64 day;
+        QString text;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(distinct.size()));
+    for (const QString& t : distinct) {
+        const auto d = of(t);
+        keys.push_back({!d.has_value(), d ? d->toJulianDay() : 0, t});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.undated != b.undated)
+            return b.undated;
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.text < b.text;
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        out.insert(keys[i].text, qint64(i));
+    return out;
+}
+
 void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QString& shortDateFormat)
 {
     WeightDates dates(dateDisplay, shortDateFormat);
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&dates](const WeightRow& a, const WeightRow& b) { return dates.less(a.date, b.date); });
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const WeightRow& r : rows)
+        texts << r.date;
+    const QHash<QString, qint64> rank = dates.ranks(texts);
+    std::vector<std::pair<qint64, qsizetype>> order;
+    order.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order.emplace_back(rank.value(rows[i].date), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<WeightRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [key, i] : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QString& userName,

@@ -71,6 +71,8 @@ public:
     [[nodiscard]] std::optional<QDate> of(const QString& text);
     // Calendar order; texts that are no date after the dates, in text order.
     [[nodiscard]] bool less(const QString& a, const QString& b);
+    // A rank for each text of `texts` in that order: equal ranks for equal texts.
+    [[nodiscard]] QHash<QString, qint64> ranks(const QStringList& texts);
 
 private:
     QString m_display;
