@@ -47,16 +47,16 @@ BookDef makeSport()
     QList<ControlDef>& c = d.controls;
     c << frame(QStringLiteral("TabStrip1"), ControlKind::TabStrip, {30, 30, 9000, 345});
     // The name strip stands on the tab strip's row, right of the three tabs.
-    c << frame(QStringLiteral("panName"), ControlKind::Panel, {3900, 30, 4400, 345})
+    c << frame(QStringLiteral("panName"), ControlKind::Panel, {3250, 30, 5350, 345})
       << label(QStringLiteral("lblName"), QStringLiteral("panName"), {60, 60, 650, 195}, QStringLiteral("Name"))
       << box(ControlKind::Line, QStringLiteral("txtName"), QStringLiteral("USERNAME"), QStringLiteral("panName"),
              {780, 30, 3255, 285})
-      << label(QStringLiteral("lblID"), QStringLiteral("panName"), {4100, 60, 390, 195}, QStringLiteral("ID #"));
+      << label(QStringLiteral("lblID"), QStringLiteral("panName"), {4085, 60, 390, 195}, QStringLiteral("ID #"));
     c << ControlDef{QStringLiteral("lblIDNum"),
                     ControlKind::Label,
                     QStringLiteral("ID"),
                     QStringLiteral("panName"),
-                    {4500, 60, 795, 195}};
+                    {4485, 60, 795, 195}};
     c << button(QStringLiteral("cmdColor"), {8685, 30, 315, 285}, QStringLiteral("C"),
                 QStringLiteral(" Change Page Colour "));
     const std::pair<const char*, const char*> row[] = {{"cmdNew", "New"},       {"cmdDelete", "Delete"},

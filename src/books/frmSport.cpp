@@ -344,9 +344,11 @@ void frmSport::ShowPic()
     auto* info = control<QLabel>(QStringLiteral("lblPicInfo1"));
     (void)common::ShowFormPicture({def().formName, box, info, control<QLabel>(QStringLiteral("lblPicInfo2"))},
                                   path->text(), area, def().code, QRandomGenerator::global()->generateDouble());
-    // The product line sits on the picture's bottom edge (it shows only over the default picture).
+    // The product line sits at the picture's bottom (it shows only over the default picture), above the hint
+    // that the engine puts on the bottom edge.
+    const auto* hint = control<QLabel>(QStringLiteral("lblPicInfo2"));
     if (info)
-        info->move(info->x(), box->height() - info->height());
+        info->move(info->x(), box->height() - info->height() - (hint && hint->isVisible() ? hint->height() : 0));
 }
 
 void frmSport::resizeEvent(QResizeEvent* event)
