@@ -8,6 +8,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -224,6 +225,43 @@ TEST_F(HealthFormTest, ShowWritesTheMealPageForTheBrowser)
     EXPECT_TRUE(page.fileName().endsWith("MENU.HTML"));
     EXPECT_TRUE(bytes.contains("&nbsp;&nbsp;Salad</address> <address>"));
     EXPECT_TRUE(bytes.contains("&nbsp;&nbsp;Toast &amp; jam</address>")) << "unsaved edits are on the page";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HealthFormTest, PicturesPageShowsTenFramedSlots)
+{
+    const qint64 id = person("Lee");
+    testdb::insert(howTo(), "GeneralHealth", {{"IDNUM", id}, {"USERNAME", "Lee"}});
+    books::frmHealth form;
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    // Two rows of five, each frame under its neighbour of the upper row.
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(5);
+    EXPECT_EQ(form.pictureSets().slotCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        QWidget* slot = form.control(QStringLiteral("imgOther(%1)").arg(i));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_FALSE(slot->isHidden()) << i;
+        EXPECT_GT(slot->width(), 50) << i;
+        EXPECT_GT(slot->height(), 50) << i;
+        EXPECT_TRUE(slot->styleSheet().contains("border")) << i;
+        if (i >= 5) {
+            EXPECT_EQ(slot->x(), form.control(QStringLiteral("imgOther(%1)").arg(i - 5))->x());
+            EXPECT_GT(slot->y(), form.control("imgOther(0)")->y() + form.control("imgOther(0)")->height());
+        } else if (i > 0) {
+            EXPECT_GT(slot->x(), form.control(QStringLiteral("imgOther(%1)").arg(i - 1))->x());
+        }
+    }
+    // The empty slot draws its frame.
+    QImage shot(form.control("imgOther(3)")->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::white);
+    form.control("imgOther(3)")->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(0, shot.height() / 2)), QColor(Qt::black));
 }
 
 } // namespace
