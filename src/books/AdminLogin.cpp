@@ -2,6 +2,7 @@
 
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
+#include "data/UnlockCatchUp.h"
 #include "platform/dao/DaoTypes.h"
 
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed,
                 qWarning("A protected file was not keyed by the admin password: error %d", keyed.number());
         }
         data::appGlobals().DatabasePassword = key;
+        data::runUnlockCatchUp();
     }
     return {LoginOutcome::Granted};
 }
@@ -133,6 +135,7 @@ ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& 
     if (!written)
         return {ChangeOutcome::Failed};
     data::appGlobals().DatabasePassword = newKey;
+    data::runUnlockCatchUp();
     return {ChangeOutcome::Updated};
 }
 

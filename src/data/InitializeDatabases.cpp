@@ -6,6 +6,7 @@
 #include "data/EngineIndexes.h"
 #include "data/RepairCompact.h"
 #include "data/SampleRows.h"
+#include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
@@ -80,17 +81,27 @@ using Created = QSet<DatabaseFile>;
     return true;
 }
 
-[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported,
-                                   const Created& created)
+[[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
+                                   Reported& reported, const Created& created)
 {
     for (const RebuildEntry& entry : kFullRebuild) {
         if (created.contains(entry.file))
             continue;
         const QString& path = globals.databasePath(entry.file);
-        // A protected file locked by the admin password stays untouched until the password unlocks it.
+        // A protected file locked by the admin password stays untouched until the password unlocks it; then it is
+        // brought up to this version, as the rest were now.
         if (const DatabaseFileSpec spec = databaseFileSpec(entry.file, globals.DatabasePassword);
-            spec.isProtected() && GetProtectedDatabaseVersion(path, spec.connect).number() == dao::Err::BadPassword)
+            spec.isProtected() && GetProtectedDatabaseVersion(path, spec.connect).number() == dao::Err::BadPassword) {
+            deferUntilUnlocked(QStringLiteral("rebuild ") + path, [file = entry.file, path, folder = programFolder] {
+                // A file gone since start-up is not made anew here: the next start sees to missing files.
+                if (!QFileInfo::exists(path))
+                    return;
+                StandardDatabaseToolkit unlocked(appGlobals(), folder);
+                if (unlocked.createDatabase(file, path) == RebuildResult::NotRebuilt)
+                    qWarning("A protected file was not brought up to date at its unlock: %s", qUtf8Printable(path));
+            });
             continue;
+        }
         const RebuildResult result = toolkit.createDatabase(entry.file, path);
         if (result == RebuildResult::CloseProgram)
             return false;
@@ -183,7 +194,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         if (!version && versionReadRefused(version.number())) {
             outcome.failures.append({globals.DataPath, version.error()});
         } else if ((version.valueOr(0) < CurrentDbVersion || created.contains(DatabaseFile::Main)) &&
-                   !rebuildAllFiles(toolkit, globals, reported, created)) {
+                   !rebuildAllFiles(toolkit, globals, folder, reported, created)) {
             outcome.closeProgram = true;
             return outcome;
         } else {

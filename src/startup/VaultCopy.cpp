@@ -1,5 +1,8 @@
 #include "startup/VaultCopy.h"
 
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "data/UnlockCatchUp.h"
 #include "platform/dao/Dao.h"
 
 #include <QVariantList>
@@ -89,6 +92,23 @@ VaultCopyResult UpdatePasswordData(const QString& dataPath, const QString& vault
     if (dao::Status s = vault->commitTrans(); !s) {
         result.copied = 0;
         return locked(s);
+    }
+    return result;
+}
+
+VaultCopyResult UpdatePasswordDataNowOrAtUnlock()
+{
+    const auto copy = [] {
+        const data::AppGlobals& g = data::appGlobals();
+        return UpdatePasswordData(g.DataPath, g.DataPDBPath,
+                                  data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    };
+    VaultCopyResult result = copy();
+    if (result.status.number() == dao::Err::BadPassword) {
+        data::deferUntilUnlocked(QStringLiteral("vault rows"), [copy] {
+            if (const VaultCopyResult later = copy(); !later.status)
+                qWarning("Vault rows not copied at the unlock: error %d", later.status.number());
+        });
     }
     return result;
 }

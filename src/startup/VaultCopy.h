@@ -24,6 +24,10 @@ struct VaultCopyResult
 [[nodiscard]] VaultCopyResult UpdatePasswordData(const QString& dataPath, const QString& vaultPath,
                                                  const QString& vaultConnect);
 
+// The copy between the program's files (data::appGlobals()). A vault keyed by an admin password not given yet in
+// this process is left alone and copied into once the password unlocks it.
+[[nodiscard]] VaultCopyResult UpdatePasswordDataNowOrAtUnlock();
+
 // What the user is told when the vault was locked.
 [[nodiscard]] QString vaultLockedNotice(const QString& vaultPath);
 

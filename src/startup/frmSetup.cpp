@@ -10,6 +10,7 @@
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
+#include "platform/dao/DaoTypes.h"
 #include "startup/SetupWidgets.h"
 #include "startup/VaultCopy.h"
 
@@ -343,12 +344,10 @@ void frmSetup::done(int result)
 
 void frmSetup::UpdatePasswordData()
 {
-    const data::AppGlobals& g = data::appGlobals();
-    const VaultCopyResult copied = startup::UpdatePasswordData(
-        g.DataPath, g.DataPDBPath, data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    const VaultCopyResult copied = startup::UpdatePasswordDataNowOrAtUnlock();
     if (copied.vaultLocked)
-        dialogs::message(vaultLockedNotice(g.DataPDBPath), dialogs::Icon::Information);
-    else if (!copied.status)
+        dialogs::message(vaultLockedNotice(data::appGlobals().DataPDBPath), dialogs::Icon::Information);
+    else if (!copied.status && copied.status.number() != dao::Err::BadPassword)
         qWarning("Vault rows not copied: %s", qUtf8Printable(copied.status.error().description));
 }
 

@@ -1,6 +1,7 @@
 #include "books/AdminLogin.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
+#include "data/UnlockCatchUp.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
@@ -98,10 +99,18 @@ TEST_F(AdminKeyingTest, APromptAcceptedOnFilesLeftUnderTheSettingKeyLocksThemWit
     // A password set before the files were keyed by it (an earlier version of the program).
     ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "hint", PasswordHashCost::minimum()).ok());
     data::appGlobals().DatabasePassword = kSetting;
+    // What start-up left for the unlock runs once the files open with the key, not at a refusal.
+    QStringList caughtUp;
+    data::deferUntilUnlocked("work", [&] { caughtUp << data::appGlobals().DatabasePassword; });
+    m_now += 60'000;
+    ASSERT_EQ(books::ValidateAdminPassword(m_data, "wrong", m_delay, m_files).outcome, books::LoginOutcome::Refused);
+    EXPECT_TRUE(caughtUp.isEmpty());
+    m_now += 60'000;
     ASSERT_EQ(books::ValidateAdminPassword(m_data, "garden42", m_delay, m_files).outcome, books::LoginOutcome::Granted);
     for (const QString& path : m_files.paths)
         EXPECT_EQ(openingKey(path, {kSetting, common::adminFileKey("Garden42")}), 1);
     EXPECT_EQ(data::appGlobals().DatabasePassword, common::adminFileKey("Garden42"));
+    EXPECT_EQ(caughtUp, QStringList{common::adminFileKey("Garden42")});
 }
 
 TEST_F(AdminKeyingTest, AChangeKilledAtAnyStepLeavesEachFileUnderTheOldOrTheNewKey)

@@ -4,6 +4,7 @@
 #include "RebuildFixtures.h"
 #include "SeedTestFiles.h"
 #include "data/DatabaseRegister.h"
+#include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
@@ -495,6 +496,37 @@ TEST_F(InitializeDatabasesTest, ProtectedFilesLockedByTheAdminPasswordAreLeftUnt
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), it.value()) << nameOf(it.key()).toStdString();
     }
+}
+
+// What the rebuild skipped on a locked file is done at the first unlock: the file reaches this version though
+// ZELTO.MDB, whose version decides rebuilds at start-up, is already there.
+TEST_F(InitializeDatabasesTest, AProtectedFileLockedAtTheUpgradeIsBroughtUpToDateAtItsUnlock)
+{
+    startOnce();
+    const QString adminKey = QStringLiteral("ADMIN KEY");
+    for (const DatabaseFile file : {DatabaseFile::Passwords, DatabaseFile::Journal}) {
+        const QString connect = data::databaseFileSpec(file, globals.DatabasePassword).connect;
+        ASSERT_TRUE(data::SetProtectedDatabaseVersion(pathOf(file), 289, connect).ok());
+        dao::securefile::ReadResult read = dao::securefile::read(pathOf(file), globals.DatabasePassword);
+        ASSERT_EQ(read.error, 0);
+        QFile::remove(pathOf(file));
+        ASSERT_EQ(dao::securefile::write(pathOf(file), adminKey, read.plain), 0);
+    }
+    ASSERT_TRUE(data::SetDatabaseVersion(pathOf(DatabaseFile::Main), 289).ok());
+    const data::AppGlobals saved = data::appGlobals();
+    {
+        testsupport::ScriptedAnswers quiet;
+        ASSERT_TRUE(initialize().failures.isEmpty());
+    }
+    ASSERT_EQ(data::GetDatabaseVersion(pathOf(DatabaseFile::Main)).valueOr(0), data::CurrentDbVersion);
+
+    data::appGlobals() = globals;
+    data::appGlobals().DatabasePassword = adminKey;
+    data::runUnlockCatchUp();
+    for (const DatabaseFile file : {DatabaseFile::Passwords, DatabaseFile::Journal})
+        EXPECT_EQ(versionOf(file), data::CurrentDbVersion) << nameOf(file).toStdString();
+    data::runUnlockCatchUp(); // done once: nothing is left queued
+    data::appGlobals() = saved;
 }
 
 } // namespace

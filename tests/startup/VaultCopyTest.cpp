@@ -2,8 +2,11 @@
 
 #include "StartupFixture.h"
 #include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "data/UnlockCatchUp.h"
 #include "platform/dao/SecureFile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,32 @@ TEST_F(VaultCopy, ALockedVaultIsReportedAndCopiesNothing)
     EXPECT_TRUE(vaultRows().isEmpty());
     EXPECT_EQ(copy().copied, 1) << "copied the next time";
     EXPECT_TRUE(startup::vaultLockedNotice(vault).contains(vault));
+}
+
+// A vault keyed by an admin password nobody has given yet is not opened; its rows arrive at the unlock.
+TEST_F(VaultCopy, AVaultUnderTheAdminPasswordIsCopiedIntoAtItsUnlock)
+{
+    addSourceTable();
+    insert(main, "PASSWORDS", {{"ORGANISATION", "Bank"}, {"PASSWORD", "p"}});
+    const data::AppGlobals saved = data::appGlobals();
+    dao::securefile::ReadResult plain = dao::securefile::read(vault, saved.DatabasePassword);
+    ASSERT_EQ(plain.error, 0);
+    const QString adminKey = QStringLiteral("admin key");
+    ASSERT_TRUE(QFile::remove(vault));
+    ASSERT_EQ(dao::securefile::write(vault, adminKey, plain.plain), 0);
+    data::appGlobals().DataPath = main;
+    data::appGlobals().DataPDBPath = vault;
+
+    const startup::VaultCopyResult now = startup::UpdatePasswordDataNowOrAtUnlock();
+    EXPECT_EQ(now.status.number(), dao::Err::BadPassword);
+    EXPECT_FALSE(now.vaultLocked);
+    EXPECT_EQ(now.copied, 0);
+
+    data::appGlobals().DatabasePassword = adminKey;
+    data::runUnlockCatchUp();
+    const QString unlocked = data::databaseFileSpec(data::DatabaseFile::Passwords).connect;
+    EXPECT_EQ(rows(vault, "SELECT [ORGANISATION] FROM [PASSWORDS]", unlocked).size(), 1);
+    data::appGlobals() = saved;
 }
 
 } // namespace
