@@ -143,6 +143,10 @@ void frmNotes::PrintEntry(const printing::ReportEnv& env)
 
 qint64 openNotes(const common::RecordFormContext& context, qint64 id)
 {
+    // The browser files the journal under this form and says which book it means in EditMode: a journal entry
+    // must never be opened, or written, in the clear notes file.
+    if (data::appGlobals().EditMode == u"J")
+        return openJournal(context, id);
     frmNotes form(false, context.parent);
     return showBookForm(form, context, id);
 }

@@ -1,3 +1,4 @@
+#include "books/BookForms.h"
 #include "books/BookPrints.h"
 #include "books/frmHowTo.h"
 #include "books/frmNotes.h"
@@ -143,6 +144,24 @@ TEST_F(NotesFormTest, TheDatePickerKeepsTheTimeOfDayAndCancelKeepsTheBox)
     testsupport::whenModalOpens<common::frmCalendarDrop>([](common::frmCalendarDrop& picker) { picker.reject(); });
     form.pickDate();
     EXPECT_EQ(date->text(), "25 Dec 2003 08:00 am");
+}
+
+// The browser opens both books through the form filed under "N" and names the book in EditMode.
+TEST_F(NotesFormTest, TheBrowsersJournalRowOpensTheJournalNotTheNotes)
+{
+    books::registerBookForms();
+    const common::RecordFormOpener* open = common::RecordForms::instance().opener(QStringLiteral("J"));
+    ASSERT_NE(open, nullptr);
+    for (const auto& [mode, title] : {std::pair{"J", "JOURNAL - Ann"}, std::pair{"N", "NOTES"}}) {
+        data::appGlobals().EditMode = QString::fromLatin1(mode);
+        QString shown;
+        testsupport::whenModalOpens<books::frmNotes>([&](books::frmNotes& form) {
+            shown = form.windowTitle();
+            form.reject();
+        });
+        (void)(*open)({}, 0);
+        EXPECT_TRUE(shown.startsWith(QLatin1String(title))) << mode << " " << shown.toStdString();
+    }
 }
 
 TEST_F(NotesFormTest, JournalHidesTheNameAndItsPlainCopyFollowsTheEntry)
