@@ -115,6 +115,28 @@ public:
         model->setData(index, text, Qt::EditRole);
     }
 
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString& active = m_grid.m_activeRowStyle;
+        if (active.isEmpty() || index.row() != m_grid.currentRow())
+            return;
+        const std::optional<StyleSet> style = m_grid.model().styleSet(active);
+        if (!style)
+            return;
+        // The mark shows also on the selected cell, over the selection colours.
+        if (style->background.isValid()) {
+            option->backgroundBrush = style->background;
+            option->palette.setColor(QPalette::Highlight, style->background);
+        }
+        if (style->foreground.isValid()) {
+            option->palette.setColor(QPalette::Text, style->foreground);
+            option->palette.setColor(QPalette::HighlightedText, style->foreground);
+        }
+        if (style->font)
+            option->font = *style->font;
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const GridColumn& spec = m_grid.model().columns().at(index.column());
@@ -259,6 +281,10 @@ DataGrid::DataGrid(QWidget* parent)
     m_caption->installEventFilter(this);
 
     connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::headingClicked);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_activeRowStyle.isEmpty())
+            m_view->viewport()->update();
+    });
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row(), index.column()); });
     connect(m_model, &RecordsetModel::writeFailed, this, [this](const dao::Error& error, int, int) {
@@ -275,6 +301,14 @@ DataGrid::~DataGrid() = default;
 void DataGrid::setCaption(const QString& caption)
 {
     m_caption->setText(caption);
+}
+
+void DataGrid::setActiveRowStyle(const QString& styleSet)
+{
+    if (m_activeRowStyle == styleSet)
+        return;
+    m_activeRowStyle = styleSet;
+    m_view->viewport()->update();
 }
 
 QString DataGrid::caption() const

@@ -80,6 +80,10 @@ public:
     void setGridToolTip(const QString& text);
     [[nodiscard]] QString gridToolTip() const;
 
+    // The named style set that marks the current row only ("SEARCH" after a find); empty: no mark.
+    void setActiveRowStyle(const QString& styleSet);
+    [[nodiscard]] const QString& activeRowStyle() const { return m_activeRowStyle; }
+
     [[nodiscard]] int currentRow() const;
     [[nodiscard]] int currentColumn() const;
     void setCurrentCell(int row, int column);
@@ -131,6 +135,7 @@ private:
     bool m_allowDelete = false;
     int m_openEditors = 0;
     int m_fillColumn = -1;
+    QString m_activeRowStyle;
 };
 
 } // namespace common

@@ -48,7 +48,7 @@ MenuSpec menu(const char* name, const char* caption, std::vector<MenuEntrySpec> 
 std::vector<MenuSpec> buildMenuBar()
 {
     using C = Command;
-    MenuEntrySpec outlook = item("mnuOutlookToDo", "Add To Do Tasks  to &Outlook", C::OutlookToDo);
+    MenuEntrySpec outlook = item("mnuTasksToOutlook", "Add To Do Tasks  to &Outlook", C::OutlookToDo);
     outlook.hidden = true;
     return {
         topCommand("mnuAdministration", "&Administration", C::Administration),

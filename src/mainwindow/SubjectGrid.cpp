@@ -59,6 +59,9 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
     connect(m_grid, &common::DataGrid::rowDoubleClicked, this, &SubjectGrid::doubleClicked);
     connect(m_grid, &common::DataGrid::cellButtonClicked, this, &SubjectGrid::cellButton);
     connect(m_grid, &common::DataGrid::headingClicked, this, &SubjectGrid::headingClicked);
+    // A click marks the current row as a search does.
+    connect(m_grid, &common::DataGrid::cellClicked, this,
+            [this] { m_grid->setActiveRowStyle(QStringLiteral("SEARCH")); });
     m_grid->setEditorKeyFilter([this](int column, QKeyEvent& event, QLineEdit&) { return editorKey(column, event); });
     m_grid->view().installEventFilter(this);
     connect(m_grid, &common::DataGrid::pointerMoved, this, [this](int, int yTwips, bool headingZone) {

@@ -150,6 +150,8 @@ public:
     }
     // The Export/Import command: the transfer window, then the subjects and the due lists read again.
     void mnuExportImport_Click(bool outlookImport = false);
+    // The to-do list into the tasks of the address store; a failure names the count added before it.
+    void mnuTasksToOutlook_Click();
     void setAdministrationWindow(std::function<void(frmQuillo& window)> show)
     {
         m_services.showAdministration = std::move(show);

@@ -150,7 +150,7 @@ void frmQuillo::displayCategory(const QString& category)
     setMenuEnabled("mnuPrint", printer);
     for (const char* entry : kPrintEntries)
         setMenuEnabled(entry, false);
-    if (QAction* outlook = menuAction(QStringLiteral("mnuOutlookToDo")))
+    if (QAction* outlook = menuAction(QStringLiteral("mnuTasksToOutlook")))
         outlook->setVisible(false);
     m_subjects->unbind();
 
@@ -255,7 +255,7 @@ void frmQuillo::displayBook(const SubjectView& view)
         qWarning("frmQuillo: %s could not be read: %s", qPrintable(view.category),
                  qPrintable(bound.error().description));
     if (view.code == u"G") {
-        if (QAction* outlook = menuAction(QStringLiteral("mnuOutlookToDo")))
+        if (QAction* outlook = menuAction(QStringLiteral("mnuTasksToOutlook")))
             outlook->setVisible(m_globals.UseOutlook);
     }
     switch (view.period) {

@@ -1,6 +1,7 @@
 // The menu bar, the toolbar, the tool buttons and the commands they run.
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
+#include "common/OutlookHelpers.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "mainwindow/DetailsPanel.h"
@@ -10,10 +11,12 @@
 #include "mainwindow/ReportPrinting.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
+#include "mainwindow/ToDoExport.h"
 #include "mainwindow/WindowBackground.h"
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmCalculator.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/Prompter.h"
 #include "platform/Twips.h"
 
 #include <QAction>
@@ -205,11 +208,22 @@ void frmQuillo::runCommand(Command command)
         update(); // the background picture again over the whole window
         break;
     case Command::OutlookToDo:
+        mnuTasksToOutlook_Click();
         break;
     default:
         printCommand(command);
         break;
     }
+}
+
+void frmQuillo::mnuTasksToOutlook_Click()
+{
+    platform::pim::PimStore store = common::OutlookStore(m_globals.IniPath);
+    const mainwindow::ToDoExportResult sent = mainwindow::exportToDoTasks(m_globals.DataPath, store);
+    if (!sent.error.isEmpty())
+        dialogs::message(
+            QStringLiteral("Only %1 To Do Tasks were added to Outlook: %2").arg(sent.added).arg(sent.error),
+            dialogs::Icon::Exclamation);
 }
 
 void frmQuillo::printCommand(Command command)

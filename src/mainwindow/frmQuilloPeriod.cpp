@@ -1,9 +1,11 @@
 // The period the due lists show, loading and sorting them.
+#include "common/DataGrid.h"
 #include "common/SettingsKeys.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
@@ -75,6 +77,14 @@ void frmQuillo::GetData()
 {
     loadDueGrids(true, {});
     reloadSubjects();
+    static const QStringList diaryCodes{"", "A", "B", "E", "All", "AB", "AE", "BE"};
+    if (!diaryCodes.contains(m_globals.SectionCode) && m_subjects->view()) {
+        // The record re-selected after a form closed: its card, drawn by the current row rather than the row at
+        // a fixed height, and the mark of a found row.
+        common::DataGrid& grid = m_subjects->grid();
+        SetToolTip(grid, 600, 700, grid.currentRow() + 1);
+        grid.setActiveRowStyle(QStringLiteral("SEARCH"));
+    }
     DisplayCaption();
     if (m_globals.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Backup)])
         CheckForBackupFiles();

@@ -98,6 +98,8 @@ common::DataGrid& frmQuillo::searchedGrid() const
 
 void frmQuillo::SearchGrid(common::DataGrid& grid)
 {
+    // The mark of the last match goes first; only a new match sets it again.
+    grid.setActiveRowStyle({});
     const QString typed = m_txtSearch->text();
     if (typed.trimmed().isEmpty())
         return;
@@ -117,4 +119,5 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
     }
     grid.setCurrentCell(*result.found, qMax(grid.currentColumn(), 0));
     grid.view().scrollTo(model.index(*result.found, 0), QAbstractItemView::PositionAtTop);
+    grid.setActiveRowStyle(QStringLiteral("SEARCH"));
 }

@@ -407,6 +407,29 @@ TEST_F(DataGridWidgetTest, CellButtonsAndHeadingsReport)
     EXPECT_EQ(headings->first().first().toInt(), 3);
 }
 
+TEST_F(DataGridWidgetTest, ActiveRowStyleMarksTheCurrentRowOnly)
+{
+    grid.model().setStyleSet("SEARCH", {Qt::black, QColor(0, 255, 0), std::nullopt, {}});
+    QTableView& view = grid.view();
+    // A pixel near the right end of column 2 of a row, clear of the text.
+    const auto colourOf = [&](int row) {
+        const QRect cell = view.visualRect(grid.model().index(row, 2));
+        const QImage shot = view.viewport()->grab().toImage();
+        return QColor(shot.pixel(cell.right() - 2, cell.center().y()));
+    };
+    const QColor green(0, 255, 0);
+    grid.setCurrentCell(1, 2);
+    EXPECT_NE(colourOf(1), green) << "no mark until the style is set";
+    grid.setActiveRowStyle("SEARCH");
+    EXPECT_EQ(colourOf(1), green);
+    EXPECT_NE(colourOf(0), green);
+    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(colourOf(0), green) << "the mark follows the current row";
+    EXPECT_NE(colourOf(1), green);
+    grid.setActiveRowStyle({});
+    EXPECT_NE(colourOf(0), green);
+}
+
 TEST_F(DataGridWidgetTest, DeleteKeyAsksFirst)
 {
     grid.setAllowDelete(true);

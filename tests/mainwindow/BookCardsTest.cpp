@@ -4,6 +4,7 @@
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
 #include "common/FormRegistry.h"
+#include "common/RecordForms.h"
 #include "data/DatabaseRegister.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/SubjectGrid.h"
@@ -325,6 +326,23 @@ TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
     ASSERT_GE(second.size(), 2);
     EXPECT_EQ(second.first(), "Bob Brown");
     EXPECT_EQ(second[1], "Leeds");
+}
+
+TEST_F(BookCardsWindowTest, AFormClosingRedrawsTheRecordItShowedLast)
+{
+    const QString books = data::appGlobals().BooksDBPath;
+    testdb::insert(books, "BOOKS", {{"Title", "Emma"}, {"Author", "Austen"}});
+    const qint64 kim = testdb::insert(books, "BOOKS", {{"Title", "Kim"}, {"Author", "Kipling"}});
+    common::ScopedRecordForm form("K", [kim](const common::RecordFormContext&, qint64) { return kim; });
+    auto w = load();
+    w->DisplayCategory("Books");
+    common::DataGrid& grid = w->subjectGrid().grid();
+    grid.setCurrentCell(0, 1);
+    EXPECT_EQ(texts(w->picDetails()).value(1), " Emma");
+    w->ShowEdit();
+    EXPECT_EQ(grid.currentRow(), grid.model().rowOfId(kim));
+    EXPECT_EQ(texts(w->picDetails()), (QStringList{"TITLE", " Kim", "AUTHOR", " Kipling"}));
+    EXPECT_EQ(grid.activeRowStyle(), "SEARCH");
 }
 
 } // namespace

@@ -102,13 +102,25 @@ TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
 
     QTest::keyClicks(&w.txtSearch(), "sm");
     EXPECT_EQ(currentText(), "Mrs Smith");
+    EXPECT_EQ(grid.activeRowStyle(), "SEARCH");
     QTest::keyClick(&w.txtSearch(), Qt::Key_Right);
     EXPECT_EQ(currentText(), "Smalltalk");
     auto* next = w.findChild<QToolButton*>("cmdNext");
     ASSERT_NE(next, nullptr);
-    next->click(); // past the last match: the first row, nothing found
+    next->click(); // past the last match: the first row, nothing found, no mark
     EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.activeRowStyle(), "");
     next->click();
+    EXPECT_EQ(currentText(), "Mrs Smith");
+    EXPECT_EQ(grid.activeRowStyle(), "SEARCH");
+
+    // A malformed pattern and an emptied box remove the mark and leave the row alone.
+    w.txtSearch().setText("[sm");
+    EXPECT_EQ(grid.activeRowStyle(), "");
+    EXPECT_EQ(currentText(), "Mrs Smith");
+    w.txtSearch().setText("sm");
+    w.txtSearch().clear();
+    EXPECT_EQ(grid.activeRowStyle(), "");
     EXPECT_EQ(currentText(), "Mrs Smith");
 
     // A typed apostrophe is a backquote; the text changed, so the search starts at the first row again.

@@ -143,7 +143,7 @@ TEST(MenuBar, EntriesCarryTheirShortcutsAndRunTheirCommands)
         ASSERT_TRUE(actions.count(k.name));
         EXPECT_EQ(actions.at(k.name)->shortcut(), QKeySequence(k.shortcut));
     }
-    EXPECT_FALSE(actions.at("mnuOutlookToDo")->isVisible());
+    EXPECT_FALSE(actions.at("mnuTasksToOutlook")->isVisible());
 
     actions.at("mnuSetup")->trigger();
     actions.at("mnuThisMonth")->trigger();
