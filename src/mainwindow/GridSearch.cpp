@@ -1,17 +1,52 @@
 #include "mainwindow/GridSearch.h"
 
+#include "common/DataGridModel.h"
 #include "platform/VbRuntime.h"
+
+#include <algorithm>
 
 namespace mainwindow {
 
+namespace {
+
+// The typed text prepared once per search.
+class SearchText
+{
+public:
+    explicit SearchText(const QString& typed)
+        : m_trimmed(typed.trimmed()), m_pattern(QString(u'*' + typed.toUpper() + u'*')),
+          m_plain(std::none_of(typed.cbegin(), typed.cend(),
+                               [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'[' || c == u']'; })),
+          m_typed(typed)
+    {
+    }
+
+    [[nodiscard]] bool empty() const { return m_trimmed.isEmpty(); }
+
+    [[nodiscard]] std::optional<bool> matches(const QString& rowText) const
+    {
+        if (m_trimmed.isEmpty())
+            return false;
+        if (m_trimmed.size() == 1)
+            return !rowText.isEmpty() && rowText.left(1).toUpper() == m_trimmed.toUpper();
+        // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
+        if (m_plain)
+            return rowText.contains(m_typed, Qt::CaseInsensitive);
+        return vb::Like(rowText.toUpper(), m_pattern);
+    }
+
+private:
+    QString m_trimmed;
+    QString m_pattern;
+    bool m_plain;
+    QString m_typed;
+};
+
+} // namespace
+
 std::optional<bool> gridSearchMatches(const QString& rowText, const QString& typed)
 {
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    if (trimmed.size() == 1)
-        return !rowText.isEmpty() && rowText.left(1).toUpper() == trimmed.toUpper();
-    return vb::Like(rowText.toUpper(), QString(u'*' + typed.toUpper() + u'*'));
+    return SearchText(typed).matches(rowText);
 }
 
 GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
@@ -19,10 +54,11 @@ GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
 {
     GridSearchResult result;
     result.nextStart = start;
-    if (typed.trimmed().isEmpty())
+    const SearchText search(typed);
+    if (search.empty())
         return result;
     for (int row = start; row < rowCount; ++row) {
-        const std::optional<bool> match = gridSearchMatches(rowText(row), typed);
+        const std::optional<bool> match = search.matches(rowText(row));
         if (!match) {
             result.failed = true;
             return result;
@@ -35,6 +71,22 @@ GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
     }
     result.nextStart = 0;
     return result;
+}
+
+QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row)
+{
+    const auto cell = [&](int column) { return model.index(row, column).data(Qt::DisplayRole).toString(); };
+    if (code == u"A" || code == u"E")
+        return cell(4);
+    if (code == u"P") {
+        QString joined;
+        for (int column = 1; column <= 6; ++column)
+            joined += cell(column);
+        return joined;
+    }
+    if (code == u"R")
+        return cell(3);
+    return cell(1);
 }
 
 } // namespace mainwindow

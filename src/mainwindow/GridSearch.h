@@ -7,7 +7,15 @@
 
 // The search box of the main window over the grid on show: which row's text is searched and where the next
 // match lies.
+namespace common {
+class RecordsetModel;
+}
+
 namespace mainwindow {
+
+// The text a row is searched by in the view of `code`, read as shown: column 4 for appointments and events,
+// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1.
+[[nodiscard]] QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row);
 
 // Whether a row's text matches what was typed: a one-character text (blanks trimmed) is a prefix test, a longer
 // one a contains test with the wildcards "?", "#", "*" and "[...]", case ignored both ways. No value for a text

@@ -52,23 +52,6 @@ private:
     std::function<void()> m_right;
 };
 
-// The text a row is searched by in the view of `code`.
-QString searchRowText(const common::RecordsetModel& model, const QString& code, int row)
-{
-    const auto cell = [&](int column) { return model.index(row, column).data(Qt::DisplayRole).toString(); };
-    if (code == u"A" || code == u"E")
-        return cell(4);
-    if (code == u"P") {
-        QString joined;
-        for (int column = 1; column <= 6; ++column)
-            joined += cell(column);
-        return joined;
-    }
-    if (code == u"R")
-        return cell(3);
-    return cell(1);
-}
-
 } // namespace
 
 void frmQuillo::wireSearch()
@@ -108,7 +91,7 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
     const int rows = model.recordCount();
     const QString code = m_globals.SectionCode;
     const mainwindow::GridSearchResult result = mainwindow::searchGridRows(
-        rows, SearchStartRow, typed, [&](int row) { return searchRowText(model, code, row); });
+        rows, SearchStartRow, typed, [&](int row) { return mainwindow::gridSearchRowText(model, code, row); });
     if (result.failed)
         return;
     SearchStartRow = result.nextStart;
