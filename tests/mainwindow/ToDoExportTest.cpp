@@ -1,8 +1,16 @@
 #include "mainwindow/ToDoExport.h"
 
 #include "MainDbFixture.h"
+#include "common/DataGrid.h"
 #include "common/DbValues.h"
+#include "common/FormRegistry.h"
+#include "common/SettingsFile.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmQuillo.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -87,6 +95,44 @@ TEST_F(ToDoExportTest, FailureReportsTheCount)
     const auto result = mainwindow::exportToDoTasks(dataPath(), unset);
     EXPECT_EQ(result.added, 0);
     EXPECT_NE(result.error, "");
+}
+
+// The menu entry and the to-do cell button both reach the store the settings name.
+TEST_F(ToDoExportTest, MenuAndCellButtonUseTheStore)
+{
+    todo("Paint fence", "2 - Normal");
+    data::AppGlobals& g = data::appGlobals();
+    g.IniPath = homeFile("zeltoreminder.ini");
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    testsupport::LaunchRecorder desktop;
+    common::FormRegistry registry;
+    MainWindowServices services;
+    services.now = [] { return QDateTime(QDate(2004, 6, 10), QTime(9, 0)); };
+    services.programFolder = home();
+    services.executablesFolder = home();
+    services.playAlertSound = [](int) {};
+    services.endProgram = [] {};
+    frmQuillo w(services);
+    g.UseOutlook = true;
+    w.DisplayCategory("To Do");
+    ASSERT_NE(w.menuAction("mnuTasksToOutlook"), nullptr);
+    EXPECT_TRUE(w.menuAction("mnuTasksToOutlook")->isVisible());
+    common::DataGrid& grid = w.subjectGrid().grid();
+    ASSERT_EQ(grid.model().recordCount(), 1);
+
+    w.mnuTasksToOutlook_Click();
+    ASSERT_EQ(tasks().size(), 1);
+    EXPECT_EQ(grid.model().recordCount(), 1);
+    Q_EMIT grid.cellButtonClicked(0, 1);
+    ASSERT_EQ(desktop.opened().size(), 1);
+    EXPECT_TRUE(desktop.opened().first().endsWith(".ics")) << desktop.opened().first().toStdString();
+
+    // A store that is gone: one message with the count added before the failure.
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("gone")).ok());
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w.mnuTasksToOutlook_Click();
+    EXPECT_TRUE(script.lastMessage().startsWith("Only 0 To Do Tasks")) << script.lastMessage().toStdString();
 }
 
 } // namespace
