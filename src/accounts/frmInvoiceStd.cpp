@@ -7,6 +7,7 @@
 #include "accounts/frmNewContact.h"
 #include "common/DataGrid.h"
 #include "common/DisplayDate.h"
+#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -549,6 +550,8 @@ void frmInvoiceStd::Form_Load()
     setWindowTitle(QString::fromUtf16(invoice::kInvoicesCaption));
     resize(1100, 720);
     setMinimumSize(860, 560);
+    if (parentWidget())
+        common::PlaceChildForm(*this, *parentWidget()->window());
     data::AppGlobals& g = data::appGlobals();
     // The window needs the Setup row; a file without one gets the initial row.
     if (const dao::Result<bool> has = invoice::SetupRowExists(g.AccountsDBPath); has && !*has) {

@@ -39,6 +39,9 @@ constexpr EngineIndexSpec kAccountsIndexes[] = {
     {"engine_Bill_account_paid", "Bill", R"("AP-Account","DatePaid")", ""},
     {"engine_Bill_date", "Bill", R"("Date")", ""},
     {"engine_Income_date", "Income", R"("Date")", ""},
+    // The invoice window reads a document's lines and payments by its number.
+    {"engine_tblInvoiceTransactions_number", "tblInvoiceTransactions", R"("InvoiceNumber","RecordNumber")", ""},
+    {"engine_Income_invoice", "Income", R"("InvoiceNumber")", ""},
 };
 
 } // namespace
