@@ -203,6 +203,7 @@ void frmInvoiceStd::buildControls()
     txtGrandTotal = amountBox("txtGrandTotal", QStringLiteral("Total"));
     txtOwing = amountBox("txtOwing", QStringLiteral("Owing"));
     txtOwing->setReadOnly(true); // worked out from the payments
+    txtOwing->setFocusPolicy(Qt::NoFocus);
     chkInclude = check("chkInclude", QStringLiteral(" INCLUDE"));
     chkService = check("chkService", QStringLiteral("SERVICE"));
     chkCredit = check("chkCredit", QStringLiteral("CREDIT"));
@@ -296,7 +297,7 @@ void frmInvoiceStd::buildControls()
 
     INVOICEDETAILSBar = new common::NavigatorBar(QStringLiteral("INVOICEDETAILS"), QStringLiteral("DOCUMENTS"), this);
     INVOICEDETAILSBar->drive(INVOICEDETAILS);
-    INVOICEDETAILSBar->setMinimumWidth(220);
+    INVOICEDETAILSBar->setMinimumWidth(180);
 
     // The header: document details at the left, bill-to and deliver-to in the middle, the state panel at the right.
     auto* details = new QGridLayout;
@@ -387,8 +388,10 @@ void frmInvoiceStd::buildControls()
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdCredits, cmdInvoices, cmdOrders, cmdUnfinalise, cmdFinalise, cmdPrint, cmdDelete, cmdNew,
-                           cmdInfo, cmdOther, cmdEmail})
+                           cmdInfo, cmdOther, cmdEmail}) {
+        b->setMinimumWidth(40);
         buttons->addWidget(b);
+    }
     buttons->addWidget(panSearch);
     buttons->addWidget(INVOICEDETAILSBar, 1);
 
@@ -523,6 +526,12 @@ void frmInvoiceStd::buildGrid()
     connect(&model, &common::RecordsetModel::rowWritten, this, [this] {
         refreshAddRow();
         TotalInvoice();
+    });
+    // A line typed into the add row stays current, so the next cell typed goes to the same line.
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        QTableView& view = INVOICEGRID->view();
+        if (first == last && view.currentIndex().row() == first + 1)
+            view.setCurrentIndex(INVOICEGRID->model().index(first, view.currentIndex().column()));
     });
     connect(&model, &common::RecordsetModel::rowDeleted, this, [this] {
         refreshAddRow();

@@ -163,7 +163,12 @@ TEST_F(frmInvoiceStdTest, TypedLinesAreWorkedOutStoredInPlaceAndTotalled)
     w.cmdOrders_Click();
     common::RecordsetModel& grid = w.INVOICEGRID->model();
     ASSERT_EQ(grid.recordCount(), 1);
-    ASSERT_TRUE(grid.writeCell(1, ColQuantity, 2.0));
+    // Typed into the add row: the new line stays current for its next cell.
+    QTableView& view = w.INVOICEGRID->view();
+    view.setCurrentIndex(grid.index(1, ColQuantity));
+    ASSERT_TRUE(grid.setData(grid.index(1, ColQuantity), QStringLiteral("2")));
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    ASSERT_EQ(grid.recordCount(), 2);
     ASSERT_TRUE(grid.writeCell(1, ColExTax, 10.0));
     EXPECT_EQ(grid.value(1, QStringLiteral("Amount")).toDouble(), 23.6);
     EXPECT_EQ(grid.value(1, QStringLiteral("ItemGST")).toDouble(), 1.0);

@@ -140,13 +140,14 @@ TEST_F(EngineIndexesTest, AFileFromBeforeGetsThemOnceAndAMissingTableIsSkipped)
     EXPECT_TRUE(data::CreateEngineIndexes(zelto(), DatabaseFile::Main).ok()) << "all there: nothing to do";
 }
 
-TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportIndexes)
+TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportAndInvoiceIndexes)
 {
     createFile(DatabaseFile::Accounts);
     const QString accounts = pathOf(DatabaseFile::Accounts);
     EXPECT_EQ(engineIndexNames(accounts),
               (QStringList{QStringLiteral("engine_Bill_account_paid"), QStringLiteral("engine_Bill_date"),
-                           QStringLiteral("engine_Income_date")}));
+                           QStringLiteral("engine_Income_date"), QStringLiteral("engine_Income_invoice"),
+                           QStringLiteral("engine_tblInvoiceTransactions_number")}));
     EXPECT_EQ(engineIndexNames(accounts), expectedNames(DatabaseFile::Accounts));
 }
 
