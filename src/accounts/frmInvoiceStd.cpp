@@ -492,7 +492,7 @@ void frmInvoiceStd::buildGrid()
         c.visible = false;
         return c;
     };
-    GridColumn rate = number("RATE", "Rate", 750, false);
+    GridColumn rate = number("RATE", "Rate", 950, false); // wide enough for its four places
     rate.format = &rateCell;
     rate.parse = &moneyParse;
     GridColumn second = number("PST", "ItemProvTax", 650, true);
@@ -526,12 +526,6 @@ void frmInvoiceStd::buildGrid()
     connect(&model, &common::RecordsetModel::rowWritten, this, [this] {
         refreshAddRow();
         TotalInvoice();
-    });
-    // A line typed into the add row stays current, so the next cell typed goes to the same line.
-    connect(&model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        QTableView& view = INVOICEGRID->view();
-        if (first == last && view.currentIndex().row() == first + 1)
-            view.setCurrentIndex(INVOICEGRID->model().index(first, view.currentIndex().column()));
     });
     connect(&model, &common::RecordsetModel::rowDeleted, this, [this] {
         refreshAddRow();

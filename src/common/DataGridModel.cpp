@@ -312,10 +312,14 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     if (!stored)
         return fail(stored.error());
     if (adding) {
-        beginInsertRows({}, row, row);
+        // The add row becomes the new row and a new add row appears below it, so the cell being typed in (and
+        // the view's current cell) stays on the new row.
+        beginInsertRows({}, row + 1, row + 1);
         m_rows.push_back(*stored);
         m_looks.emplace_back(std::nullopt);
         endInsertRows();
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row + 1);
     } else {
         setRowValues(row, *stored);
     }
