@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace contacts {
 
@@ -557,6 +559,318 @@ dao::Status RemoveDuplicateContacts(const QString& contactsPath, common::BusyPro
         }
         return {};
     });
+}
+
+} // namespace contacts
+
+// ---- The old phone list ----
+
+namespace contacts {
+
+namespace {
+
+enum class Carry { Text, AsIs, Flag };
+
+struct Mapping
+{
+    const char* target;
+    const char* source;
+    Carry carry;
+};
+
+// The fields a contact takes from its old entry, in the order they are written; the names are derived apart.
+std::vector<Mapping> phoneMapping()
+{
+    std::vector<Mapping> m = {
+        {"Birthday", "DOB", Carry::AsIs},
+        {"BusinessTelephoneNumber", "PH-WORK", Carry::Text},
+        {"LastName", "SURNAME", Carry::Text},
+        {"FirstName", "OTHERNAMES", Carry::Text},
+        {"Private", "PRIVATE", Carry::Flag},
+        {"Email1Address", "Email", Carry::Text},
+        {"Email2Address", "E-mail_2_Address", Carry::Text},
+        {"Email3Address", "E-mail_3_Address", Carry::Text},
+        {"GovernmentIDNumber", "ABN", Carry::Text},
+        {"Home2TelephoneNumber", "Home_Phone_2", Carry::Text},
+        {"HomeAddressStreet", "Street", Carry::Text},
+        {"HomeAddressCity", "Suburb", Carry::Text},
+        {"HomeAddressCountry", "Country", Carry::Text},
+        {"HomeAddressPostalCode", "Postcode", Carry::Text},
+        {"HomeAddressState", "State", Carry::Text},
+        {"HomeFaxNumber", "PH-FAX", Carry::Text},
+        {"HomeTelephoneNumber", "PH-HOME", Carry::Text},
+        {"JobTitle", "JOB_TITLE", Carry::Text},
+        {"MailingAddressStreet", "Other_Street", Carry::Text},
+        {"MailingAddressCity", "Other_City", Carry::Text},
+        {"MailingAddressCountry", "Other_Country", Carry::Text},
+        {"MailingAddressPostalCode", "Other_Postal_code", Carry::Text},
+        {"MailingAddressState", "Other_State", Carry::Text},
+        {"MobileTelephoneNumber", "PH-MOBILE", Carry::Text},
+        {"PersonalHomePage", "Website", Carry::Text},
+        {"Title", "Salutation", Carry::Text},
+        {"Contact", "Contact", Carry::Text},
+        {"Category", "Category", Carry::Text},
+        {"ISDNNumber", "ISDN", Carry::Text},
+        {"DOBOTHERNAME", "DOBOTHERNAME", Carry::Text},
+        {"DOBSURNAME", "DOBSURNAME", Carry::Text},
+    };
+    static const char* const kSlots[][3] = {
+        {"DOB2", "DOBOTHERNAME2", "DOBSURNAME2"}, {"DOB3", "DOBOTHERNAME3", "DOBSURNAME3"},
+        {"DOB4", "DOBOTHERNAME4", "DOBSURNAME4"}, {"DOB5", "DOBOTHERNAME5", "DOBSURNAME5"},
+        {"DOB6", "DOBOTHERNAME6", "DOBSURNAME6"},
+    };
+    for (const auto& slot : kSlots) {
+        m.push_back({slot[0], slot[0], Carry::AsIs});
+        m.push_back({slot[1], slot[1], Carry::Text});
+        m.push_back({slot[2], slot[2], Carry::Text});
+    }
+    static const char* const kAnniversaries[][3] = {
+        {"ANNIVERSARYNAME1", "ANNIVERSARYREASON1", "ANNIVERSARYDATE1"},
+        {"ANNIVERSARYNAME2", "ANNIVERSARYREASON2", "ANNIVERSARYDATE2"},
+        {"ANNIVERSARYNAME3", "ANNIVERSARYREASON3", "ANNIVERSARYDATE3"},
+        {"ANNIVERSARYNAME4", "ANNIVERSARYREASON4", "ANNIVERSARYDATE4"},
+        {"ANNIVERSARYNAME5", "ANNIVERSARYREASON5", "ANNIVERSARYDATE5"},
+        {"ANNIVERSARYNAME6", "ANNIVERSARYREASON6", "ANNIVERSARYDATE6"},
+    };
+    for (const auto& a : kAnniversaries) {
+        m.push_back({a[0], a[0], Carry::Text});
+        m.push_back({a[1], a[1], Carry::Text});
+        m.push_back({a[2], a[2], Carry::AsIs});
+    }
+    m.insert(m.end(), {{"Print", "Print", Carry::Flag},
+                       {"FILENAME", "FILENAME", Carry::Text},
+                       {"EMERGENCY", "EMERGENCY", Carry::Flag},
+                       {"CHRISTMASCARD", "CHRISTMASCARD", Carry::Flag},
+                       {"NOTES", "NOTES", Carry::Text},
+                       {"ENTRYID", "ENTRYID", Carry::Text},
+                       {"USERSNAME", "USERSNAME", Carry::Text}});
+    return m;
+}
+
+// The value a new field takes, or nothing when the field cannot take it (too long, no flag, wrong kind):
+// that field then keeps the value a new row gets.
+std::optional<QVariant> fieldValue(const dao::TableDef& def, const QString& name, const QVariant& value)
+{
+    const dao::Field* field = def.findField(name);
+    if (!field)
+        return std::nullopt;
+    if (field->type() == dao::DataType::Boolean) {
+        if (value.isNull())
+            return std::nullopt;
+        if (value.typeId() == QMetaType::Bool)
+            return value;
+        const std::optional<bool> flag = common::truthValue(value.toString());
+        return flag ? std::optional<QVariant>(*flag) : std::nullopt;
+    }
+    if (value.isNull())
+        return value;
+    QString textValue;
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        textValue = vb::Format(value.toDateTime(), u"Short Date");
+    else
+        textValue = value.toString();
+    if (field->type() == dao::DataType::Text && field->size() > 0 && textValue.size() > field->size())
+        return std::nullopt;
+    if (textValue.isEmpty() && !field->allowZeroLength())
+        return std::nullopt;
+    return QVariant(textValue);
+}
+
+// A key of an existence test: the texts compared, case ignored; a missing value never equals a text.
+QString existenceKey(std::initializer_list<QVariant> values)
+{
+    QString key;
+    for (const QVariant& v : values)
+        key += (v.isNull() ? QStringLiteral("\x01") : u'=' + v.toString().toUpper()) + u'\x02';
+    return key;
+}
+
+bool hasTable(dao::Database& db, const QString& name)
+{
+    auto defs = db.tableDefs();
+    return defs && defs->find(name) != nullptr;
+}
+
+dao::Error missingTable(const QString& table, const QString& path)
+{
+    return common::db::error(
+        3078, QStringLiteral("ConvertOldPhoneList"),
+        QStringLiteral("The table %1 was not found in %2.").arg(table, QDir::toNativeSeparators(path)));
+}
+
+// Copies each old picture set whose PASSWORD and USERNAME pair the book lacks.
+dao::Status copyOldPictureSets(dao::Database& data, dao::Database& contactsDb, const dao::TableDef& setsDef,
+                               PhoneConversion& result)
+{
+    auto old = readTable(data, QStringLiteral("SELECT * FROM [CONTACTDATA]"));
+    if (!old)
+        return old.error();
+    auto existing = readTable(contactsDb, QStringLiteral("SELECT [PASSWORD],[USERNAME] FROM [ContactData]"));
+    if (!existing)
+        return existing.error();
+    QSet<QString> held;
+    for (const QVariantList& r : std::as_const(existing->rows))
+        held.insert(existenceKey({r.at(0), r.at(1)}));
+    QStringList copied = {QStringLiteral("PASSWORD"), QStringLiteral("USERNAME")};
+    for (int i = 1; i <= 6; ++i)
+        copied << QStringLiteral("PICFILE%1").arg(i);
+    for (int i = 1; i <= 6; ++i)
+        copied << QStringLiteral("PICFILE%1CAPTION").arg(i);
+    for (const QVariantList& row : std::as_const(old->rows)) {
+        const QString key = existenceKey({common::db::textParam(text(old->value(row, QStringLiteral("PASSWORD")))),
+                                          common::db::textParam(text(old->value(row, QStringLiteral("USERNAME"))))});
+        if (held.contains(key))
+            continue;
+        QStringList columns;
+        QVariantList values;
+        for (const QString& name : std::as_const(copied)) {
+            if (const std::optional<QVariant> v = fieldValue(setsDef, name, old->value(row, name))) {
+                columns << name;
+                values << *v;
+            }
+        }
+        if (dao::Status s = contactsDb.execute(QStringLiteral("INSERT INTO [ContactData] ([%1]) VALUES (%2)")
+                                                   .arg(columns.join(QStringLiteral("],[")),
+                                                        QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                                               values);
+            !s.ok())
+            return s;
+        held.insert(key);
+        ++result.pictureSets;
+    }
+    return {};
+}
+
+} // namespace
+
+dao::Result<PhoneConversion> ConvertOldPhoneList(const QString& contactsPath, const QString& dataPath,
+                                                 const QString& iniPath, common::BusyProgress* progress)
+{
+    const common::BusyProgressScope busy(progress);
+    {
+        // Check the old tables before anything is copied or changed.
+        auto data = common::db::open(dataPath);
+        if (!data)
+            return data.error();
+        for (const char* table : {"PHONE", "CONTACTDATA"}) {
+            if (!hasTable(*data, QLatin1String(table)))
+                return missingTable(QLatin1String(table), dataPath);
+        }
+    }
+    for (const QString& path : {contactsPath, dataPath}) {
+        if (dao::Status saved = BackUpBeside(path); !saved.ok())
+            return saved.error();
+    }
+    auto contactsDb = common::db::open(contactsPath);
+    if (!contactsDb)
+        return contactsDb.error();
+    auto data = common::db::open(dataPath);
+    if (!data)
+        return data.error();
+    auto contactsDef = contactsDb->tableDef(QStringLiteral("Contacts"));
+    if (!contactsDef)
+        return contactsDef.error();
+    auto setsDef = contactsDb->tableDef(QStringLiteral("ContactData"));
+    if (!setsDef)
+        return setsDef.error();
+
+    PhoneConversion result;
+    if (dao::Status s = data->beginTrans(); !s.ok())
+        return s.error();
+    dao::Status status = inTransaction(*contactsDb, [&]() -> dao::Status {
+        // First pass: every entry's sort key.
+        auto phone = data->openRecordset(QStringLiteral("SELECT * FROM [PHONE]"), dao::RecordsetType::Dynaset);
+        if (!phone)
+            return phone.error();
+        const qint64 total = phone->recordCount();
+        if (total == 0)
+            return copyOldPictureSets(*data, *contactsDb, *setsDef, result);
+        if (dao::Status s = phone->moveFirst(); !s.ok())
+            return s;
+        while (!phone->eof()) {
+            const QString surname = common::BlankOutChars(text(phone->get("SURNAME")), QStringLiteral("'")).toUpper();
+            const QVariant flag = phone->get("PRIVATE");
+            const QString others = text(phone->get("OTHERNAMES"));
+            // An entry that does not say which it is counts as a person when it has other names.
+            const bool person = flag.isNull() ? !others.isEmpty() : flag.toBool();
+            const QString names = person ? surname + QStringLiteral(", ") + others : surname;
+            if (dao::Status s = phone->edit(); !s.ok())
+                return s;
+            // A field that refuses the empty text holds Null for a nameless entry.
+            if (dao::Status s = phone->setValue("NAMES", names.isEmpty() ? QVariant() : QVariant(names)); !s.ok())
+                return s;
+            if (dao::Status s = phone->update(); !s.ok())
+                return s;
+            if (dao::Status s = phone->moveNext(); !s.ok())
+                return s;
+        }
+
+        // Second pass: the contacts the book does not hold yet.
+        auto existing =
+            readTable(*contactsDb, QStringLiteral("SELECT [ENTRYID],[LASTNAME],[SORTNAME] FROM [CONTACTS]"));
+        if (!existing)
+            return existing.error();
+        QSet<QString> held;
+        for (const QVariantList& r : std::as_const(existing->rows))
+            held.insert(existenceKey({r.at(0), r.at(1), r.at(2)}));
+        const std::vector<Mapping> mapping = phoneMapping();
+        if (dao::Status s = phone->moveFirst(); !s.ok())
+            return s;
+        while (!phone->eof()) {
+            const QString surname = text(phone->get("SURNAME"));
+            const QString others = text(phone->get("OTHERNAMES"));
+            const QString key =
+                existenceKey({common::db::textParam(text(phone->get("ENTRYID"))), common::db::textParam(surname),
+                              common::db::textParam(text(phone->get("NAMES")))});
+            if (!held.contains(key)) {
+                QStringList columns;
+                QVariantList values;
+                const auto put = [&](const QString& target, const QVariant& value) {
+                    if (const std::optional<QVariant> v = fieldValue(*contactsDef, target, value)) {
+                        columns << target;
+                        values << *v;
+                    }
+                };
+                for (const Mapping& m : mapping) {
+                    const QVariant old = phone->get(m.source);
+                    put(QLatin1String(m.target), m.carry == Carry::Text ? common::db::textParam(text(old)) : old);
+                    if (QLatin1String(m.target) == QLatin1String("Private")) {
+                        put(QStringLiteral("SORTNAME"),
+                            others.isEmpty() ? surname.toUpper() : surname.toUpper() + QStringLiteral(", ") + others);
+                        put(QStringLiteral("FullName"), others + u' ' + surname);
+                    }
+                }
+                if (dao::Status s =
+                        contactsDb->execute(QStringLiteral("INSERT INTO [Contacts] ([%1]) VALUES (%2)")
+                                                .arg(columns.join(QStringLiteral("],[")),
+                                                     QStringList(columns.size(), QStringLiteral("?")).join(u',')),
+                                            values);
+                    !s.ok())
+                    return s;
+                held.insert(key);
+                ++result.added;
+            }
+            ++result.entries;
+            if (progress)
+                progress->percent(common::wholePercent(result.entries, total));
+            if (dao::Status s = phone->moveNext(); !s.ok())
+                return s;
+        }
+        return copyOldPictureSets(*data, *contactsDb, *setsDef, result);
+    });
+    if (!status.ok()) {
+        (void)data->rollback();
+        return status.error();
+    }
+    if (dao::Status s = data->commitTrans(); !s.ok())
+        return s.error();
+    if (!common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("PhoneContactsDone"),
+                                 QStringLiteral("false"))
+             .ok())
+        return common::db::error(3044, QStringLiteral("ConvertOldPhoneList"),
+                                 QStringLiteral("The contacts were converted, but %1 could not be written.")
+                                     .arg(QDir::toNativeSeparators(iniPath)));
+    return result;
 }
 
 } // namespace contacts

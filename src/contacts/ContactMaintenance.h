@@ -58,4 +58,21 @@ inline constexpr char kFirstNamesFirst[] = "FIRSTNAME/S LASTNAME";
 [[nodiscard]] dao::Status RemoveDuplicateContacts(const QString& contactsPath,
                                                   common::BusyProgress* progress = nullptr);
 
+// What the conversion of the old phone list did.
+struct PhoneConversion
+{
+    qint64 entries = 0;     // old phone-list rows gone through
+    qint64 added = 0;       // contacts added from them; the rest were in the book already
+    qint64 pictureSets = 0; // old picture sets added
+};
+
+// Copies the old phone list (PHONE of the main file) into the contact book: first every entry's sort key
+// NAMES is rewritten, then each entry the book does not hold yet (same ENTRYID, surname and sort key, case
+// ignored) becomes a contact, then each old picture set (CONTACTDATA) whose PASSWORD and USERNAME pair the
+// book lacks is copied. A value a field cannot take is left out of the new row. Only a completed run writes
+// PhoneContactsDone "false" to `iniPath`; a missing old table ends the run before anything changes.
+[[nodiscard]] dao::Result<PhoneConversion> ConvertOldPhoneList(const QString& contactsPath, const QString& dataPath,
+                                                               const QString& iniPath,
+                                                               common::BusyProgress* progress = nullptr);
+
 } // namespace contacts

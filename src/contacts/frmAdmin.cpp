@@ -50,7 +50,7 @@ bool confirmed(const QString& question, dialogs::Icon icon)
 
 } // namespace
 
-frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent)
+frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(parent), m_progress(progress)
 {
     setObjectName(QStringLiteral("frmAdmin"));
     setWindowTitle(QStringLiteral("Zeltoplan - Administration"));
@@ -159,6 +159,10 @@ frmAdmin::frmAdmin(QWidget* parent) : QDialog(parent)
                               [this] { removeDuplicates(); });
     duplicates->hide();
     tg->addWidget(duplicates, 3, 0, 1, 2);
+    tg->addWidget(button("cmdUpdate", "Contact Conversion Utility",
+                         " This button will transfer your old Contacts data to the new database ",
+                         [this] { convertOldPhoneList(); }),
+                  4, 0, 1, 2);
     top->addWidget(tools);
 
     auto* notes = new QLabel(QStringLiteral("Remember to backup your entire Zeltoplan folder which will include all "
@@ -187,6 +191,7 @@ void frmAdmin::LoadAdminSettings()
     data::AppGlobals& g = data::appGlobals();
     control<QPushButton>(QStringLiteral("cmdRemoveDuplicates"))->setVisible(g.UseOutlook);
     const AdminSettings s = contacts::LoadAdminSettings(g.IniPath);
+    control<QPushButton>(QStringLiteral("cmdUpdate"))->setVisible(s.phoneConversion);
     control<QLabel>(QStringLiteral("lblTune"))->setText(s.tuneDate);
     g.BirthdayFormat = s.birthdayFormat;
     control<QComboBox>(QStringLiteral("cboBirthdayformat"))->setCurrentText(s.birthdayFormat.toUpper());
@@ -247,7 +252,7 @@ void frmAdmin::convertCase(bool upper)
 {
     data::AppGlobals& g = data::appGlobals();
     g.ContactsUpperCase = upper;
-    runTool(QStringLiteral("The name conversion"), [&g]() -> dao::Status {
+    runTool(QStringLiteral("The name conversion"), [this, &g]() -> dao::Status {
         // The conversion rewrites five books table by table: each is copied first.
         for (const QString& path : {g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath}) {
             if (path.isEmpty())
@@ -255,7 +260,7 @@ void frmAdmin::convertCase(bool upper)
             if (dao::Status saved = BackUpBeside(path); !saved.ok())
                 return saved;
         }
-        return common::ConvertNameCase();
+        return common::ConvertNameCase(m_progress);
     });
 }
 
@@ -273,7 +278,7 @@ void frmAdmin::transferBirthdays()
                                         ? BirthdayNameOrder::FirstNamesFirst
                                         : BirthdayNameOrder::LastNameFirst;
     runTool(QStringLiteral("The birthday transfer"),
-            [&g, order] { return TransferBirthdays(g.ContactsDBPath, g.DataPath, order); });
+            [this, &g, order] { return TransferBirthdays(g.ContactsDBPath, g.DataPath, order, m_progress); });
 }
 
 void frmAdmin::repairContacts()
@@ -284,7 +289,7 @@ void frmAdmin::repairContacts()
         return;
     const data::AppGlobals& g = data::appGlobals();
     runTool(QStringLiteral("The contact repair"),
-            [&g] { return RepairContacts(g.ContactsDBPath, g.ContactsUpperCase, g.DateDisplay); });
+            [this, &g] { return RepairContacts(g.ContactsDBPath, g.ContactsUpperCase, g.DateDisplay, m_progress); });
 }
 
 void frmAdmin::removeDuplicates()
@@ -294,7 +299,7 @@ void frmAdmin::removeDuplicates()
                    dialogs::Icon::Question))
         return;
     runTool(QStringLiteral("The duplicate removal"),
-            [] { return RemoveDuplicateContacts(data::appGlobals().ContactsDBPath); });
+            [this] { return RemoveDuplicateContacts(data::appGlobals().ContactsDBPath, m_progress); });
 }
 
 void frmAdmin::createFromPictures()
@@ -313,6 +318,26 @@ void frmAdmin::createFromPictures()
             return added.error();
         return {};
     });
+}
+
+void frmAdmin::convertOldPhoneList()
+{
+    auto* update = control<QPushButton>(QStringLiteral("cmdUpdate"));
+    const QString caption = update->text();
+    update->setText(QStringLiteral("Converting Contacts Phase 1/2 ... Please wait"));
+    bool converted = false;
+    runTool(QStringLiteral("The contact conversion"), [this, &converted]() -> dao::Status {
+        const data::AppGlobals& g = data::appGlobals();
+        const dao::Result<PhoneConversion> done =
+            ConvertOldPhoneList(g.ContactsDBPath, g.DataPath, g.IniPath, m_progress);
+        if (!done)
+            return done.error();
+        converted = true;
+        return {};
+    });
+    // Offered once: a completed run hides the button, a failed one leaves it to try again.
+    update->setText(caption);
+    update->setVisible(!converted);
 }
 
 void frmAdmin::openAccountsTables()

@@ -11,6 +11,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
+namespace common {
+class BusyProgress;
+}
+
 // The contact book's maintenance window: the settings of name case and birthday name order, deleting a
 // category with its contacts, the name-case conversion and the repair tools. Closing it stores the settings.
 //
@@ -23,7 +27,8 @@ class frmAdmin : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmAdmin(QWidget* parent = nullptr);
+    // `progress` is the main window's busy indicator, which the runs fill as they work.
+    explicit frmAdmin(QWidget* parent = nullptr, common::BusyProgress* progress = nullptr);
 
     [[nodiscard]] QWidget* control(const QString& name) const { return m_controls.value(name); }
     template <typename T> [[nodiscard]] T* control(const QString& name) const
@@ -45,10 +50,12 @@ private:
     void removeDuplicates();
     void createFromPictures();
     void openAccountsTables();
+    void convertOldPhoneList();
     // Runs a tool with the window disabled and the hourglass on; a failure is reported once.
     void runTool(const QString& what, const std::function<dao::Status()>& tool);
 
     QHash<QString, QWidget*> m_controls;
+    common::BusyProgress* m_progress = nullptr;
     bool m_saved = false;
 };
 

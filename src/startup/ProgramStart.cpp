@@ -73,7 +73,7 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 m_mainWindow->setTransferWindow(
                     [](frmQuillo& window, bool outlookImport) { showTransferOver(window, outlookImport); });
                 m_mainWindow->setAdministrationWindow([](frmQuillo& window) {
-                    contacts::frmAdmin admin(&window);
+                    contacts::frmAdmin admin(&window, &window.busyProgress());
                     admin.exec();
                 });
                 // The main window's first activation ends the splash.

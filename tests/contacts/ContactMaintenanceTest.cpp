@@ -1,6 +1,8 @@
 #include "contacts/ContactMaintenance.h"
 
+#include "common/SettingsFile.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Engine.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -259,6 +261,157 @@ TEST_F(ContactMaintenanceTest, AFailedRunIsReportedAndEndsItsProgress)
     EXPECT_EQ(progress.log, QStringList({"begin", "end"}));
     EXPECT_FALSE(contacts::RepairContacts(homeFile("MISSING.MDB"), true, "dd/mm/yyyy").ok());
     EXPECT_FALSE(contacts::RemoveDuplicateContacts(homeFile("MISSING.MDB")).ok());
+}
+
+// The old phone list and its picture sets, as a main file of an earlier version holds them.
+void addOldTables(const QString& path, bool withPhone, bool withPictures)
+{
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    auto defs = db->tableDefs();
+    ASSERT_TRUE(defs);
+    if (withPhone) {
+        dao::TableDef phone("PHONE");
+        ASSERT_TRUE(phone.appendField(phone.createField("Private", dao::DataType::Boolean)).ok());
+        for (const char* f : {"SURNAME", "OTHERNAMES", "NAMES", "ENTRYID", "Email", "PH-WORK", "Other_City", "DOB",
+                              "ANNIVERSARYDATE1", "Category"}) {
+            dao::Field field = phone.createField(f, dao::DataType::Text, 255);
+            field.setAllowZeroLength(true);
+            ASSERT_TRUE(phone.appendField(field).ok());
+        }
+        ASSERT_TRUE(phone.appendField(phone.createField("CHRISTMASCARD", dao::DataType::Boolean)).ok());
+        ASSERT_TRUE(phone.appendField(phone.createField("NOTES", dao::DataType::Memo)).ok());
+        ASSERT_TRUE(defs->append(phone).ok());
+    }
+    if (withPictures) {
+        dao::TableDef sets("CONTACTDATA");
+        for (const char* f : {"PASSWORD", "USERNAME", "PICFILE1", "PICFILE1CAPTION"})
+            ASSERT_TRUE(sets.appendField(sets.createField(f, dao::DataType::Text, 255)).ok());
+        ASSERT_TRUE(defs->append(sets).ok());
+    }
+}
+
+TEST_F(ContactMaintenanceTest, OldPhoneListBecomesContactsOnce)
+{
+    addOldTables(m_data, true, true);
+    const QString ini = homeFile("zeltoreminder.ini");
+    const qint64 held = contact({{"ENTRYID", "e-1"}, {"LastName", "larkin"}, {"SORTNAME", "Larkin, ANN MARIE"}});
+    testdb::insert(m_data, "PHONE",
+                   {{"Private", true},
+                    {"SURNAME", "Larkin"},
+                    {"OTHERNAMES", "Ann Marie"},
+                    {"ENTRYID", "E-1"},
+                    {"Email", "ann@example.org"}}); // the book holds her: skipped, still counted
+    testdb::insert(m_data, "PHONE",
+                   {{"Private", false},
+                    {"SURNAME", "Harbour Tiles"},
+                    {"OTHERNAMES", ""},
+                    {"PH-WORK", "02 5550 1234"},
+                    {"Other_City", "Wollongong"},
+                    {"Category", "Trades"},
+                    {"CHRISTMASCARD", true},
+                    {"NOTES", "Blue tiles, 2019"}});
+    testdb::insert(m_data, "PHONE",
+                   {{"Private", true},
+                    {"SURNAME", "O'Dwyer"},
+                    {"OTHERNAMES", "Pat"},
+                    {"ENTRYID", "x' OR ''='"},
+                    {"DOB", "03/04/1950"},
+                    {"ANNIVERSARYDATE1", "05/06/1975"},
+                    {"Email", QString(80, u'a')}}); // longer than the field: left out
+    testdb::insert(m_data, "PHONE", {{"Private", true}, {"SURNAME", "Larkin"}});
+    testdb::insert(m_data, "PHONE", {{"SURNAME", "Nobody Said"}}); // no flag: no other names, so a business
+    testdb::insert(m_data, "CONTACTDATA", {{"PASSWORD", "pw"}, {"USERNAME", "LARKIN, Ann Marie"}});
+    testdb::insert(m_data, "CONTACTDATA",
+                   {{"PASSWORD", "pw"},
+                    {"USERNAME", "O'DWYER, Pat"},
+                    {"PICFILE1", "/pics/pat.jpg"},
+                    {"PICFILE1CAPTION", "Pat at the beach"}});
+    testdb::insert(m_contacts, "ContactData", {{"ID", held}, {"PASSWORD", "PW"}, {"USERNAME", "larkin, ann marie"}});
+
+    Progress progress;
+    const auto done = contacts::ConvertOldPhoneList(m_contacts, m_data, ini, &progress);
+    ASSERT_TRUE(done) << done.error().description.toStdString();
+    EXPECT_EQ(done->entries, 5);
+    EXPECT_EQ(done->added, 4);
+    EXPECT_EQ(done->pictureSets, 1);
+    EXPECT_EQ(progress.log, QStringList({"begin", "20", "40", "60", "80", "100", "end"}));
+
+    QStringList names;
+    for (const QVariantMap& r : testdb::rows(m_data, "SELECT [NAMES] FROM [PHONE]"))
+        names << r["NAMES"].toString();
+    EXPECT_EQ(names, QStringList({"LARKIN, Ann Marie", "HARBOUR TILES", "O DWYER, Pat", "LARKIN, ", "NOBODY SAID"}));
+
+    const QList<QVariantMap> added =
+        testdb::rows(m_contacts, "SELECT * FROM [Contacts] WHERE [ID]<>? ORDER BY [ID]", {held});
+    ASSERT_EQ(added.size(), 4);
+    const auto fields = [](const QVariantMap& r) {
+        return QStringList({r["LASTNAME"].toString(), r["FIRSTNAME"].toString(), r["SORTNAME"].toString(),
+                            r["FULLNAME"].toString(), r["PRIVATE"].toBool() ? "private" : "business"});
+    };
+    EXPECT_EQ(fields(added[0]), QStringList({"Harbour Tiles", "", "HARBOUR TILES", " Harbour Tiles", "business"}));
+    EXPECT_EQ(fields(added[1]), QStringList({"O'Dwyer", "Pat", "O'DWYER, Pat", "Pat O'Dwyer", "private"}));
+    EXPECT_EQ(fields(added[2]), QStringList({"Larkin", "", "LARKIN", " Larkin", "private"}));
+    EXPECT_EQ(added[0]["BUSINESSTELEPHONENUMBER"], "02 5550 1234");
+    EXPECT_EQ(added[0]["MAILINGADDRESSCITY"], "Wollongong");
+    EXPECT_EQ(added[0]["CATEGORY"], "Trades");
+    EXPECT_TRUE(added[0]["CHRISTMASCARD"].toBool());
+    EXPECT_EQ(added[0]["NOTES"], "Blue tiles, 2019");
+    EXPECT_EQ(added[1]["BIRTHDAY"], "03/04/1950");
+    EXPECT_EQ(added[1]["ANNIVERSARYDATE1"], "05/06/1975");
+    EXPECT_EQ(added[1]["ENTRYID"], "x' OR ''='");
+    EXPECT_EQ(added[1]["EMAIL1ADDRESS"].toString(), "") << "a value too long for its field is left out";
+    EXPECT_EQ(row(held)["EMAIL1ADDRESS"].toString(), "") << "an entry the book holds changes nothing";
+
+    const QList<QVariantMap> sets = testdb::rows(m_contacts, "SELECT * FROM [ContactData] ORDER BY [IDNUM]");
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[1]["USERNAME"], "O'DWYER, Pat");
+    EXPECT_EQ(sets[1]["PICFILE1"], "/pics/pat.jpg");
+    EXPECT_EQ(sets[1]["PICFILE1CAPTION"], "Pat at the beach");
+
+    EXPECT_EQ(common::ReadIniSetting(ini, "Settings", "PhoneContactsDone", "true"), "false");
+    EXPECT_TRUE(QFile::exists(homeFile("CONTACTS.BAK")));
+    EXPECT_TRUE(QFile::exists(homeFile("ZELTO.BAK")));
+    EXPECT_EQ(testdb::rows(m_data, "SELECT * FROM [PHONE]").size(), 5) << "the old list stays";
+}
+
+TEST_F(ContactMaintenanceTest, OldPhoneListConversionStopsWhenAnOldTableIsMissing)
+{
+    const QString ini = homeFile("zeltoreminder.ini");
+    struct Case
+    {
+        bool phone;
+        bool pictures;
+        const char* named;
+    };
+    for (const Case c : {Case{false, true, "PHONE"}, Case{true, false, "CONTACTDATA"}}) {
+        SCOPED_TRACE(c.named);
+        const QString old = homeFile(QStringLiteral("OLD%1.MDB").arg(c.named));
+        ASSERT_TRUE(testdb::makeDatabase(old, data::DatabaseFile::Main));
+        addOldTables(old, c.phone, c.pictures);
+        if (c.phone)
+            testdb::insert(old, "PHONE", {{"Private", true}, {"SURNAME", "Larkin"}});
+        Progress progress;
+        const auto done = contacts::ConvertOldPhoneList(m_contacts, old, ini, &progress);
+        ASSERT_FALSE(done);
+        EXPECT_TRUE(done.error().description.contains(QLatin1String(c.named)));
+        EXPECT_EQ(progress.log, QStringList({"begin", "end"}));
+        EXPECT_TRUE(testdb::rows(m_contacts, "SELECT * FROM [Contacts]").isEmpty());
+        EXPECT_EQ(common::ReadIniSetting(ini, "Settings", "PhoneContactsDone", "true"), "true")
+            << "only a completed run hides the conversion";
+    }
+}
+
+TEST_F(ContactMaintenanceTest, AnEmptyOldPhoneListStillCopiesPictureSetsAndEnds)
+{
+    addOldTables(m_data, true, true);
+    testdb::insert(m_data, "CONTACTDATA", {{"PASSWORD", "pw"}, {"USERNAME", "KIM"}});
+    Progress progress;
+    const auto done = contacts::ConvertOldPhoneList(m_contacts, m_data, homeFile("zeltoreminder.ini"), &progress);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->added, 0);
+    EXPECT_EQ(done->pictureSets, 1);
+    EXPECT_EQ(progress.log, QStringList({"begin", "end"})) << "no rows, no fill percentage";
 }
 
 } // namespace

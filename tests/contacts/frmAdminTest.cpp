@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Engine.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -101,6 +102,41 @@ TEST_F(frmAdminTest, UpperCopiesTheBooksFirstThenConvertsTheNames)
     for (const char* copy : {"CONTACTS.BAK", "BOOK1.BAK", "BOOK4.BAK"})
         EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(copy)))) << copy;
     EXPECT_TRUE(admin.isEnabled()) << "the window is usable again";
+}
+
+TEST_F(frmAdminTest, ConversionButtonRunsOnceAndStaysOfferedWhenItFails)
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.DataPath = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(g.DataPath, data::DatabaseFile::Main)); // no old phone list in it
+    contacts::frmAdmin admin;
+    auto* update = admin.control<QPushButton>("cmdUpdate");
+    ASSERT_FALSE(update->isHidden()) << "offered while PhoneContactsDone is missing";
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        update->click();
+        EXPECT_TRUE(script.lastMessage().contains("PHONE")) << script.lastMessage().toStdString();
+        EXPECT_EQ(script.unanswered(), 0u);
+    }
+    EXPECT_FALSE(update->isHidden());
+    EXPECT_EQ(update->text(), "Contact Conversion Utility");
+    EXPECT_TRUE(admin.isEnabled());
+
+    {
+        auto db = dao::Engine::instance().openDatabase(g.DataPath);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("CREATE TABLE [PHONE] ([PRIVATE] INTEGER, [SURNAME] TEXT, [OTHERNAMES] TEXT, "
+                                "[NAMES] TEXT, [ENTRYID] TEXT); CREATE TABLE [CONTACTDATA] ([PASSWORD] TEXT, "
+                                "[USERNAME] TEXT)")
+                        .ok());
+    }
+    testdb::insert(g.DataPath, "PHONE", {{"PRIVATE", true}, {"SURNAME", "Larkin"}, {"OTHERNAMES", "Ann"}});
+    update->click();
+    EXPECT_TRUE(update->isHidden());
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [SORTNAME] FROM [Contacts]").value(0)["SORTNAME"].toString(), "LARKIN, Ann");
+    contacts::frmAdmin again;
+    EXPECT_TRUE(again.control("cmdUpdate")->isHidden()) << "PhoneContactsDone \"false\" hides it";
 }
 
 } // namespace
