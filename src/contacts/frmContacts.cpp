@@ -13,6 +13,7 @@
 #include "common/TextHelpers.h"
 #include "contacts/ContactDatesPage.h"
 #include "contacts/ContactEntryRules.h"
+#include "contacts/ContactEnvelope.h"
 #include "contacts/ContactKind.h"
 #include "contacts/ContactLinks.h"
 #include "contacts/ContactNameKeys.h"
@@ -548,6 +549,19 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
         };
         grid->addWidget(copyButton("cmdPostal", "Home"), row + 1, 0);
         grid->addWidget(copyButton("cmdBusAsPostal", "Business"), row + 1, 1);
+        auto* envelope = new QPushButton(QStringLiteral("Print Envelope"));
+        envelope->setObjectName(QStringLiteral("cmdEnvelope"));
+        envelope->setToolTip(QStringLiteral(" Print an Envelope containing this Contacts Address "));
+        m_controls.insert(envelope->objectName(), envelope);
+        connect(envelope, &QPushButton::clicked, this, [this] {
+            ShowEnvelopeWindow(this, {text(control(QStringLiteral("txtFullName"))),
+                                      text(control(QStringLiteral("txtMailingAddressStreet"))),
+                                      text(control(QStringLiteral("txtMailingPOBox"))),
+                                      text(control(QStringLiteral("cboMailingAddressCity"))),
+                                      text(control(QStringLiteral("txtMailingPostalCode"))),
+                                      text(control(QStringLiteral("cboMailingAddressCountry")))});
+        });
+        grid->addWidget(envelope, row + 1, 2);
     }
     grid->setRowStretch(grid->rowCount(), 1);
     if (page == QLatin1String("Other"))

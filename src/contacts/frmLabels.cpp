@@ -1,15 +1,23 @@
 #include "contacts/frmLabels.h"
 
+#include "common/SettingsFile.h"
 #include "contacts/ContactLabels.h"
+#include "contacts/EnvelopePrint.h"
+#include "contacts/LabelSheetView.h"
 #include "data/Globals.h"
+#include "platform/AppHome.h"
+#include "print/reports/ReportEnv.h"
 #include "print/reports/Reports.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
@@ -17,10 +25,17 @@
 
 namespace contacts {
 
-frmLabels::frmLabels(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr char kReturnAddressKey[] = "EnvelopeReturnAddress";
+
+} // namespace
+
+frmLabels::frmLabels(QWidget* parent, Mode mode) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("frmLabels"));
-    setWindowTitle(QStringLiteral("Label Printing"));
+    const bool labels = mode == Mode::Labels;
+    setWindowTitle(labels ? QStringLiteral("Label Printing") : QStringLiteral("Envelope Printing"));
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     auto* caption = new QLabel(QStringLiteral("Category"), this);
@@ -40,12 +55,9 @@ frmLabels::frmLabels(QWidget* parent) : QDialog(parent)
     m_sheet->setObjectName(QStringLiteral("picLabels"));
     auto* sheet = new QGridLayout(m_sheet);
     sheet->addWidget(new QLabel(QStringLiteral("Click on Label #"), m_sheet), 0, 0, 1, 2);
-    for (int place = 1; place <= 14; ++place) {
-        auto* b = new QPushButton(QString::number(place), m_sheet);
-        b->setObjectName(QStringLiteral("lblNum(%1)").arg(place));
-        connect(b, &QPushButton::clicked, this, [this, place] { m_start->setText(QString::number(place)); });
-        sheet->addWidget(b, 1 + (place - 1) / 2, (place - 1) % 2);
-    }
+    auto* drawing = new LabelSheetView(m_sheet);
+    drawing->onPlace = [this](int place) { m_start->setText(QString::number(place)); };
+    sheet->addWidget(drawing, 1, 0, 7, 2);
     auto* startCaption = new QLabel(QStringLiteral("Start on Label #:"), m_sheet);
     m_start = new QLineEdit(QStringLiteral("1"), m_sheet);
     m_start->setObjectName(QStringLiteral("txtNumber"));
@@ -75,18 +87,37 @@ frmLabels::frmLabels(QWidget* parent) : QDialog(parent)
         m_list->setColumnWidth(i, widths[i] / 15);
     body->addWidget(m_list, 1);
     body->addWidget(m_sheet);
+
+    // The envelope: the address it goes to and the return address kept between envelopes.
+    auto* envelope = new QWidget(this);
+    envelope->setObjectName(QStringLiteral("picEnvelopes"));
+    auto* eg = new QVBoxLayout(envelope);
+    auto* to = new QLabel(QStringLiteral("To"), envelope);
+    m_address = new QPlainTextEdit(envelope);
+    m_address->setObjectName(QStringLiteral("txtAddress"));
+    m_address->setTabChangesFocus(true);
+    to->setBuddy(m_address);
+    auto* from = new QLabel(QStringLiteral("Return Address"), envelope);
+    m_returnAddress = new QPlainTextEdit(envelope);
+    m_returnAddress->setObjectName(QStringLiteral("txtReturnAddress"));
+    m_returnAddress->setTabChangesFocus(true);
+    from->setBuddy(m_returnAddress);
+    m_useReturn = new QCheckBox(QStringLiteral("Use Return Address"), envelope);
+    m_useReturn->setObjectName(QStringLiteral("chkReturnAddress"));
+    m_useReturn->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(to), static_cast<QWidget*>(m_address), static_cast<QWidget*>(from),
+                       static_cast<QWidget*>(m_returnAddress), static_cast<QWidget*>(m_useReturn)})
+        eg->addWidget(w);
+    body->addWidget(envelope, 1);
     top->addLayout(body, 1);
 
-    auto* note = new QLabel(QStringLiteral("<b><font color=red>PLEASE NOTE:</font><br><font color=blue>If a contact "
-                                           "has an address missing or incomplete then you will need to go to that "
-                                           "contact<br>and ensure that the Postal Address is completed.</font></b>"),
-                            this);
-    note->setObjectName(QStringLiteral("picAdvert"));
+    auto* note = new LabelNotePanel(QDir(platform::appHome()).filePath(QStringLiteral("Paper.jpg")),
+                                    QStringLiteral("Zeltoplan"), this);
     auto* foot = new QHBoxLayout;
     foot->addWidget(note, 1);
     auto* print = new QPushButton(QStringLiteral("Print"), this);
     print->setObjectName(QStringLiteral("cmdPrint"));
-    print->setToolTip(QStringLiteral(" Print Labels "));
+    print->setToolTip(labels ? QStringLiteral(" Print Labels ") : QStringLiteral(" Print Envelope "));
     connect(print, &QPushButton::clicked, this, [this] { this->print(); });
     foot->addWidget(print, 0, Qt::AlignBottom);
     top->addLayout(foot);
@@ -96,7 +127,34 @@ frmLabels::frmLabels(QWidget* parent) : QDialog(parent)
             GetContactList();
     });
     resize(900, 600);
+    if (!labels) {
+        for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_category),
+                           static_cast<QWidget*>(layout), static_cast<QWidget*>(m_list)})
+            w->hide();
+        m_returnAddress->setPlainText(common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
+                                                             QLatin1String(kReturnAddressKey), QString()));
+        resize(600, 500);
+        return;
+    }
+    envelope->hide();
     FillCategoryList();
+}
+
+void frmLabels::setEnvelopeAddress(const QString& address)
+{
+    m_address->setPlainText(address);
+}
+
+void frmLabels::done(int result)
+{
+    if (m_mode == Mode::Envelope) {
+        // The settings file keeps one line: the line breaks come back as blanks.
+        const QString returnAddress = m_returnAddress->toPlainText();
+        if (!returnAddress.trimmed().isEmpty())
+            (void)common::WriteIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
+                                          QLatin1String(kReturnAddressKey), returnAddress);
+    }
+    QDialog::done(result);
 }
 
 void frmLabels::FillCategoryList()
@@ -125,6 +183,11 @@ void frmLabels::GetContactList()
 
 void frmLabels::print()
 {
+    const printing::ReportEnv& env = m_env ? *m_env : printing::defaultReportEnv();
+    if (m_mode == Mode::Envelope) {
+        PrintEnvelope({m_address->toPlainText(), m_returnAddress->toPlainText(), m_useReturn->isChecked()}, env);
+        return;
+    }
     std::vector<printing::MailingLabel> labels;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_list->topLevelItem(i);
@@ -133,7 +196,7 @@ void frmLabels::print()
                 {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4), item->text(5)});
     }
     int start = labelStartPlace(m_start->text());
-    printing::PrintMailingLabels(labels, start);
+    printing::PrintMailingLabels(labels, start, env);
 }
 
 } // namespace contacts

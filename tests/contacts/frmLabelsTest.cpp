@@ -1,5 +1,6 @@
 #include "contacts/frmLabels.h"
 
+#include "contacts/LabelSheetView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
@@ -43,7 +44,10 @@ TEST_F(frmLabelsTest, CategoriesFilterTheListAndTheStartBoxStaysOnTheSheet)
     start->clear();
     QTest::keyClicks(start, "2x0");
     EXPECT_EQ(start->text(), "14") << "letters are refused and 20 becomes 14";
-    labels.findChild<QPushButton*>("lblNum(7)")->click();
+    auto* sheet = dynamic_cast<contacts::LabelSheetView*>(labels.findChild<QWidget*>("Picture1"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->resize(200, 260);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->placeRect(7).center());
     EXPECT_EQ(start->text(), "7");
 }
 
