@@ -1,0 +1,14 @@
+// The books, movies, music and recipe exchange files.
+#include "FuzzTarget.h"
+#include "exchange/CollectionExchange.h"
+#include "exchange/RecipeExchange.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes = fuzz::bytesOf(data, size);
+    for (const exchange::Collection collection :
+         {exchange::Collection::Books, exchange::Collection::Movies, exchange::Collection::Music})
+        (void)exchange::readCollectionFile(collection, bytes);
+    (void)exchange::readRecipeFile(bytes);
+    return 0;
+}
