@@ -1,0 +1,63 @@
+#pragma once
+
+#include "accounts/BillEntryRules.h"
+#include "accounts/Money.h"
+#include "platform/dao/Error.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Payments received against an invoice: which payment the payment dialog may accept, and how it is recorded. A
+// payment is an Income row bearing the invoice's number; the invoice is paid once those rows' Amounts reach its
+// Total, and stays open with the rest owing before that.
+namespace accounts {
+
+// The dialog's boxes as they stand when Accept is pressed.
+struct InvoicePaymentEntry
+{
+    QString dateText;   // in the user's display format
+    QString amountText; // the amount received
+    Currency owing;     // what the dialog was opened with
+    QString method;
+    QString chequeNumber;
+};
+
+// The outcome of Accept's checks: a refusal with its message and the box to go back to, or a part payment the
+// user declined; no value when the payment may be recorded.
+struct InvoicePaymentRefusal
+{
+    QString message; // empty when the user answered No to a part payment
+    PaymentFocus focus = PaymentFocus::Amount;
+};
+
+// The checks of Accept after its first question, in order: the date, an amount read whole above 0 with at most two
+// places, not above what is owed, the part-payment question (asked through `continuePart`, which shows
+// "The amount entered is less than amount owing!" and "Continue?"), a cheque number for "CHEQUE" or "CHECK", and a
+// method.
+[[nodiscard]] std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEntry& entry,
+                                                                       const std::function<bool()>& continuePart);
+
+// The error number of a payment above what the invoice owes when it is recorded.
+inline constexpr int kPaymentExceedsOwing = 6103;
+
+// One accepted payment.
+struct InvoicePayment
+{
+    qint64 invoiceNumber = 0;
+    QString accountNumber; // the invoice's account number
+    QString customer;      // the invoice's Name
+    QString dateText;      // in the user's display format
+    Currency amount;
+    QString method;
+    QString chequeNumber; // its leading number is stored, 0 for none
+};
+
+// Records the payment in one immediate transaction: the Income row (AccountType "Income", AP-Account "Sales",
+// Reference the number, Vendor the first 50 characters of the customer, the method's first 15), then Paid and
+// DatePaid on the invoice once it owes 0 or less. What is owed is counted again inside the transaction:
+// kPaymentExceedsOwing when the amount is above it (another payment came first), kInvoiceMissing when the invoice
+// is gone. Nothing is kept of a payment that fails.
+[[nodiscard]] dao::Status RecordInvoicePayment(const InvoicePayment& payment);
+
+} // namespace accounts

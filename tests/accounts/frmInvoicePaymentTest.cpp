@@ -1,0 +1,135 @@
+#include "accounts/frmInvoicePayment.h"
+
+#include "InvoiceFixture.h"
+#include "accounts/basCreateAccountsDB.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using accounts::Currency;
+using dialogs::Answer;
+
+class frmInvoicePaymentTest : public accountstest::InvoiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceFixture::SetUp();
+        addDocument(7, {{"Total", 250.0}, {"InvoiceStatus", true}, {"Finalised", true}});
+        for (const char* method : {"Cheque", "cash", "", "Cash"})
+            insert(m_accounts, QStringLiteral("Payments"), {{"PaymentMethod", QString::fromLatin1(method)}});
+    }
+    static void fill(accounts::frmInvoicePayment& w, const QString& owing)
+    {
+        w.fill(QStringLiteral("7"), QStringLiteral("Ferro Tiling"), QStringLiteral("70000"), owing);
+    }
+};
+
+TEST_F(frmInvoicePaymentTest, OpensFilledWithTheMethodsInCapitals)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("250"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Invoice Payment"));
+    EXPECT_EQ(w.lblInvoiceNum->text(), QStringLiteral("7"));
+    EXPECT_EQ(w.lblContact->text(), QStringLiteral("Ferro Tiling"));
+    EXPECT_EQ(w.lblContactID->text(), QStringLiteral("70000"));
+    EXPECT_EQ(w.lblOwing->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("250.00"));
+    EXPECT_EQ(w.txtDate->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QStringList methods;
+    for (int i = 0; i < w.cboPaymentMethod->count(); ++i)
+        methods << w.cboPaymentMethod->itemText(i);
+    EXPECT_EQ(methods, (QStringList{QString(), QStringLiteral("CASH"), QStringLiteral("CHEQUE")}));
+    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_EQ(w.cmdAccept->toolTip(), QStringLiteral(" Accept Payment for the current Bill/s "));
+
+    w.fill(QString(), QString(), QString(), QString());
+    EXPECT_TRUE(w.lblOwing->text().isEmpty());
+    EXPECT_TRUE(w.txtAmount->text().isEmpty());
+}
+
+TEST_F(frmInvoicePaymentTest, TypingAMethodShowsTheChequeBoxOnlyForChe)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("250"));
+    w.show();
+    w.txtChequeNum->setText(QStringLiteral("55"));
+    QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("cash"));
+    EXPECT_TRUE(w.txtChequeNum->isHidden());
+    EXPECT_TRUE(w.lblCheque->isHidden());
+    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("55")); // hidden, not emptied
+    w.cboPaymentMethod->lineEdit()->clear();
+    QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("che"));
+    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_TRUE(w.txtChequeNum->text().isEmpty());
+}
+
+TEST_F(frmInvoicePaymentTest, AcceptAsksThenRecordsAPartPaymentAndCloses)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("250"));
+    w.txtAmount->setText(QStringLiteral("50"));
+    w.cboPaymentMethod->setEditText(QStringLiteral("CHEQUE"));
+    w.txtChequeNum->setText(QStringLiteral("1207"));
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes).answer(Answer::Yes);
+    w.cmdAccept->click();
+    ASSERT_EQ(script.calls().size(), 2u);
+    EXPECT_EQ(script.calls()[0].text, QStringLiteral("Accept Payment for this Invoice?"));
+    EXPECT_EQ(script.calls()[0].style.icon(), dialogs::Icon::Question);
+    EXPECT_EQ(script.calls()[1].text, QStringLiteral("The amount entered is less than amount owing!\r\nContinue?"));
+    EXPECT_TRUE(w.recorded());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(accounts::GetInvoiceOwing(QStringLiteral("7")).value(), Currency::fromCents(20000));
+    EXPECT_FALSE(document(7).value("PAID").toBool());
+    EXPECT_DOUBLE_EQ(payments(7).value(0).value("CHEQUENUMBER").toDouble(), 1207);
+}
+
+TEST_F(frmInvoicePaymentTest, ARefusalKeepsTheDialogOpenAndAHiddenChequeNumberIsNotStored)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("250"));
+    w.show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::OK);
+        w.txtAmount->setText(QStringLiteral("300"));
+        w.cboPaymentMethod->setEditText(QStringLiteral("CASH"));
+        w.cmdAccept->click();
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("The value you have entered exceeds the amount owing!"));
+    }
+    EXPECT_FALSE(w.recorded());
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Income")), 0);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        w.cmdAccept->click(); // No to the first question ends the click
+    }
+    w.txtChequeNum->setText(QStringLiteral("99"));
+    QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("x"));
+    ASSERT_TRUE(w.txtChequeNum->isHidden());
+    w.txtAmount->setText(QStringLiteral("250"));
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes);
+    w.cmdAccept->click();
+    EXPECT_TRUE(w.recorded());
+    EXPECT_TRUE(document(7).value("PAID").toBool());
+    EXPECT_DOUBLE_EQ(payments(7).value(0).value("CHEQUENUMBER").toDouble(), 0);
+}
+
+TEST_F(frmInvoicePaymentTest, AnUnfinalisedInvoiceOpensNothing)
+{
+    EXPECT_FALSE(accounts::ReceiveInvoicePayment(nullptr, false, QStringLiteral("7"), QStringLiteral("Ferro Tiling"),
+                                                 QStringLiteral("70000"), QStringLiteral("250")));
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Income")), 0);
+}
+
+} // namespace
