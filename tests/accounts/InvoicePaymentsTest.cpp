@@ -3,6 +3,7 @@
 #include "InvoiceFixture.h"
 #include "accounts/InvoiceFinalise.h"
 #include "accounts/basCreateAccountsDB.h"
+#include "data/Globals.h"
 #include "platform/dao/Dao.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ using accounts::PaymentFocus;
 
 TEST(InvoicePaymentChecks, RefuseInOrder)
 {
+    data::appGlobals().DateDisplay = QStringLiteral("dd/mm/yyyy");
     struct Case
     {
         const char* date;
