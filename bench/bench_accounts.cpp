@@ -4,9 +4,11 @@
 // - moving to the next bill in the bill entry window among 20,000 bills (writing nothing); aim under 20 ms;
 // - the general ledger's rows of one account with 2,000 bills of a year and 2 payments each, the payments read
 //   once for the account; aim under 100 ms;
-// - moving to the next row in the income window among 20,000 income rows (writing nothing); aim under 20 ms.
+// - moving to the next row in the income window among 20,000 income rows (writing nothing); aim under 20 ms;
+// - the printed invoice of 20 lines to the print script; aim under 50 ms.
 #include "SchemaFile.h"
 #include "accounts/GeneralLedger.h"
+#include "accounts/InvoicePrint.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmEnterBill.h"
 #include "accounts/frmIncome.h"
@@ -14,6 +16,8 @@
 #include "data/DefaultAccounts.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
+#include "print/PrintFacade.h"
+#include "print/PrinterDevice.h"
 
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -151,5 +155,62 @@ void BM_NextIncome(benchmark::State& state)
     state.SetLabel("20,000 income rows");
 }
 BENCHMARK(BM_NextIncome)->Unit(benchmark::kMillisecond);
+
+// The printed invoice of 20 lines among 1,000 documents of 10 lines, from the database read to the finished script
+// (the preview not shown); aim under 50 ms.
+void BM_PrintInvoice20Lines(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ACCOUNTS.MDB"));
+    {
+        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Accounts);
+        if (!db->execute(QStringLiteral("insert into [Setup] ([TAXNAME1],[TAXNAME2],[GST],[PST],[PrintName],"
+                                        "[TradingName],[Phone],[Email],[ABN]) values ('GST','PST',?,?,?,"
+                                        "'Harlow Tiling','07 3366 1200','office@harlow.example','51 824 753 556')"),
+                         {true, true, true}))
+            qFatal("no Setup row");
+        (void)db->beginTrans();
+        for (int doc = 1; doc <= 1000; ++doc) {
+            const dao::Status added =
+                db->execute(QStringLiteral("insert into [tblInvoiceDetails] ([InvoiceNumber],[Name],[AccountNumber],"
+                                           "[Date],[InvoiceStatus],[Total],[TaxSystem],[DeliverTo],"
+                                           "[LabourDescription],[LabourAmount]) values (?,?,?,?,?,?,'G',?,?,?)"),
+                            {doc, QStringLiteral("Customer %1").arg(doc), QString::number(doc),
+                             QDateTime(QDate(2026, 1, 1).addDays(doc % 300), QTime(0, 0), Qt::UTC), true, 250.0,
+                             QStringLiteral("Site office\r\n9 Kent Road"), QStringLiteral("Labour\r\nCleaning"), 40.0});
+            if (!added)
+                qFatal("%s", qPrintable(added.error().description));
+            const int lines = doc == 500 ? 20 : 10;
+            for (int i = 1; i <= lines; ++i)
+                (void)db->execute(
+                    QStringLiteral("insert into [tblInvoiceTransactions] ([InvoiceNumber],[RecordNumber],"
+                                   "[ProductCode],[ProductName],[Description],[Quantity],[ExTaxPrice],"
+                                   "[ItemGST],[ItemProvTax],[Amount]) values (?,?,?,?,?,2,10,1,0.8,23.6)"),
+                    {double(doc), i, QStringLiteral("CODE-%1").arg(i), QStringLiteral("Item %1").arg(i),
+                     QStringLiteral("description of item %1").arg(i)});
+        }
+        (void)db->commitTrans();
+        (void)db->close();
+    }
+    data::appGlobals().AccountsDBPath = path;
+    data::appGlobals().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    std::unique_ptr<printing::PrinterDevice> printer = printing::PrinterDevice::pdfFile(QString(), {});
+    printing::PrintFacade facade(*printer, printing::FacadeOptions{.scriptFolder = folder.path()});
+    int pages = 0;
+    qsizetype rows = 0;
+    facade.setJobHandler([&](const printing::PrintJob& job, const QString&) {
+        pages = int(job.script.count("NEWPAGE")) + 1;
+        rows = job.script.count("\"CODE-");
+    });
+    printing::ReportEnv env;
+    env.facade = &facade;
+    env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 1.0; }};
+    for (auto _ : state)
+        accounts::PrintInvoice(500, false, env, [](const accounts::InvoiceMail&) {});
+    if (pages != 1 || rows != 20)
+        state.SkipWithError("not 20 rows on one page");
+    state.SetLabel("20 lines and other details, 1 page");
+}
+BENCHMARK(BM_PrintInvoice20Lines)->Unit(benchmark::kMillisecond);
 
 } // namespace

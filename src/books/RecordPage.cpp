@@ -11,29 +11,10 @@ namespace books {
 
 namespace {
 
-// Characters the code page lacks become numeric references, so nothing is lost.
-void appendEncoded(QByteArray& out, const QString& text)
-{
-    for (auto it = text.cbegin(); it != text.cend(); ++it) {
-        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
-            out += "&#" + QByteArray::number(QChar::surrogateToUcs4(*it, *(it + 1))) + ';';
-            ++it;
-        } else if (const auto byte = rtf::detail::windows1252Byte(*it)) {
-            out += static_cast<char>(*byte);
-        } else {
-            out += "&#" + QByteArray::number(it->unicode()) + ';';
-        }
-    }
-}
-
 class PageWriter
 {
 public:
-    void line(const QString& text)
-    {
-        appendEncoded(m_bytes, text);
-        m_bytes += "\r\n";
-    }
+    void line(const QString& text) { appendPageLine(m_bytes, text); }
     void lines(const QStringList& texts)
     {
         for (const QString& t : texts)
@@ -73,6 +54,22 @@ QByteArray pageBytes(const QStringList& lines)
 QString pageEscaped(const QString& value)
 {
     return escaped(value);
+}
+
+void appendPageLine(QByteArray& out, const QString& text)
+{
+    // Characters the code page lacks become numeric references, so nothing is lost.
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            out += "&#" + QByteArray::number(QChar::surrogateToUcs4(*it, *(it + 1))) + ';';
+            ++it;
+        } else if (const auto byte = rtf::detail::windows1252Byte(*it)) {
+            out += static_cast<char>(*byte);
+        } else {
+            out += "&#" + QByteArray::number(it->unicode()) + ';';
+        }
+    }
+    out += "\r\n";
 }
 
 QStringList pageLines(const QString& value)

@@ -37,6 +37,9 @@ struct PageInputs
     QString databasePath;
 };
 
+// One line of a page: the text in Windows-1252, a character the code page lacks as a numeric reference, then CR LF.
+void appendPageLine(QByteArray& out, const QString& text);
+
 // The lines of a multi-line value: split at each CR LF, no empty last line after a final CR LF.
 [[nodiscard]] QStringList pageLines(const QString& value);
 

@@ -1,0 +1,186 @@
+#include "accounts/InvoicePrint.h"
+
+#include "AccountsReportFixture.h"
+#include "InvoiceFixture.h"
+#include "data/Globals.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QImage>
+
+namespace {
+
+class InvoicePrintTest : public testreports::ReportRunTest<accountstest::InvoiceFixture>
+{
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        data::appGlobals().DateDisplay = QStringLiteral("dd/mm/yyyy");
+        data::appGlobals().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    }
+    void setup(const accountstest::Row& extra)
+    {
+        accountstest::Row row{{"TAXNAME1", QStringLiteral("GST")},
+                              {"TAXNAME2", QStringLiteral("PST")},
+                              {"GST", true},
+                              {"PST", false},
+                              {"PrintName", true},
+                              {"InvoiceHeading", QStringLiteral("Tax Invoice")},
+                              {"TradingName", QStringLiteral("Harlow Tiling")},
+                              {"Street", QStringLiteral("4 Quarry Lane")},
+                              {"Suburb", QStringLiteral("Ashgrove")},
+                              {"Postcode", QStringLiteral("4060")},
+                              {"Email", QStringLiteral("office@harlow.example")},
+                              {"ABN", QStringLiteral("51 824 753 556")}};
+        for (const auto& [name, value] : extra) {
+            const auto same = [&name](const auto& f) { return f.first == name; };
+            if (auto it = std::find_if(row.begin(), row.end(), same); it != row.end())
+                it->second = value;
+            else
+                row.append({name, value});
+        }
+        insert(m_accounts, QStringLiteral("Setup"), row);
+    }
+    void print(qint64 number, bool omitSerials = false)
+    {
+        accounts::PrintInvoice(number, omitSerials, env, [this](const accounts::InvoiceMail& m) { mail = m; });
+    }
+    accounts::InvoiceMail mail;
+};
+
+const QDateTime kDate(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
+
+TEST_F(InvoicePrintTest, SmallInvoiceWithItsBusinessHeading)
+{
+    // A logo that is gone, only Phone and Email of the contact lines, no delivery address, sales tax per line.
+    setup({{"Logo", homeFile(QStringLiteral("gone.png"))}, {"Phone", QStringLiteral("07 3366 1200")}});
+    addDocument(57, {{"Total", 33.0},
+                     {"InvoiceStatus", true},
+                     {"Finalised", true},
+                     {"TaxSystem", QStringLiteral("S")},
+                     {"Date", kDate},
+                     {"Email", QStringLiteral("accounts@ferro.example")},
+                     {"Attention", QStringLiteral("Dana Ferro")},
+                     {"Street", QStringLiteral("12 Long Street")},
+                     {"Suburb", QStringLiteral("Paddington")},
+                     {"Postcode", QStringLiteral("4064")},
+                     {"Terms", QStringLiteral("30 days")},
+                     {"ItemGST", 3.0},
+                     {"Message", QStringLiteral("Thank you")}});
+    addLine(57, 1,
+            {{"ProductCode", QStringLiteral("TILE-GLAZED-WHITE-300")},
+             {"ProductName", QStringLiteral("Glazed wall tile")},
+             {"Description", QStringLiteral("white, 300 x 300, box of twelve, seconds")},
+             {"SerialNum", QStringLiteral("A1")},
+             {"Quantity", 2.0},
+             {"ExTaxPrice", 15.0},
+             {"SalesTax", 1.5}});
+    print(57);
+    expectGolden("invoice_small.tmp");
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("\"TAX INVOICE\""));
+    EXPECT_TRUE(s.contains("\"S/N A1\""));
+    EXPECT_TRUE(s.contains("\"$3.00\""));                                              // 2 x 1.50 of sales tax
+    EXPECT_TRUE(s.contains("\"TILE-GLAZED-WHITE\""));                                  // cut at 17
+    EXPECT_TRUE(s.contains("\"Glazed wall tile - white, 300 x 300, box of twelve\"")); // cut at 50
+    EXPECT_FALSE(s.contains("gone.png"));
+    EXPECT_FALSE(s.contains("DELIVER TO"));
+    EXPECT_TRUE(s.contains("\"Amount Due (inc GST)\""));
+    EXPECT_EQ(mail.to, QStringLiteral("accounts@ferro.example"));
+    EXPECT_EQ(mail.from, QStringLiteral("office@harlow.example"));
+    EXPECT_EQ(mail.subject, QStringLiteral("Harlow Tiling - Invoice #57"));
+
+    jobs.clear();
+    print(57, true); // from another list: no serial line
+    EXPECT_FALSE(script().contains("S/N"));
+}
+
+TEST_F(InvoicePrintTest, OrderWithoutTheBusinessHeadingWithOtherDetails)
+{
+    const QString logo = homeFile(QStringLiteral("logo.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(logo));
+    setup({{"PrintName", false}, {"PST", true}, {"Logo", logo}, {"OtherStartPercent", 50}});
+    addDocument(58, {{"Total", 24.4},
+                     {"Date", kDate},
+                     {"DeliverTo", QStringLiteral("Site office\r\n9 Kent Road\r\nWooloowin 4030")},
+                     {"LabourDescription", QStringLiteral("Regrouting the shower\r\nSealing")},
+                     {"LabourAmount", 1.0},
+                     {"ItemGST", 1.5},
+                     {"ItemProvTax", 0.4}});
+    addLine(58, 1,
+            {{"ProductName", QStringLiteral("Grout")},
+             {"Quantity", 2.0},
+             {"ExTaxPrice", 10.0},
+             {"ItemGST", 0.75},
+             {"ItemProvTax", 0.2},
+             {"SerialNum", QStringLiteral("B7")}});
+    print(58);
+    expectGolden("invoice_order.tmp");
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("\"Order/Quote\""));
+    EXPECT_TRUE(s.contains("\"1.5000\"")); // 2 x .75 under the GST system
+    EXPECT_TRUE(s.contains("\"DELIVER TO\""));
+    EXPECT_FALSE(s.contains("Harlow Tiling\"")); // only the ABN of the business
+    EXPECT_FALSE(s.contains("logo.png"));        // the logo belongs to the business heading
+}
+
+TEST_F(InvoicePrintTest, TheHeadingFollowsTheDocument)
+{
+    setup({});
+    struct Case
+    {
+        accountstest::Row fields;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {{{"Credit", true}, {"Total", 10.0}}, "\"Credit\""},
+        {{{"InvoiceStatus", true}, {"Total", 10.0}}, "\"TAX INVOICE\""},
+        {{{"InvoiceStatus", true}, {"Total", 0.0}}, "\"Tax Invoice\""},
+        {{{"Total", 10.0}}, "\"Order/Quote\""},
+    };
+    qint64 number = 60;
+    for (const Case& c : cases) {
+        addDocument(number, c.fields);
+        jobs.clear();
+        print(number++);
+        EXPECT_TRUE(script().contains(c.heading)) << c.heading;
+    }
+}
+
+TEST_F(InvoicePrintTest, FortyFiveLinesRunOnToASecondPage)
+{
+    setup({});
+    addDocument(59, {{"Total", 495.0}, {"InvoiceStatus", true}, {"Date", kDate}, {"Message", QStringLiteral("Due")}});
+    for (int i = 1; i <= 45; ++i)
+        addLine(59, i,
+                {{"ProductCode", QStringLiteral("P%1").arg(i)},
+                 {"ProductName", QStringLiteral("Item %1").arg(i)},
+                 {"Quantity", 1.0},
+                 {"ExTaxPrice", 10.0},
+                 {"ItemGST", 1.0}});
+    print(59);
+    expectGolden("invoice_two_pages.tmp");
+    const QByteArray s = script();
+    EXPECT_EQ(s.count("NEWPAGE"), 1);
+    const qsizetype page2 = s.indexOf("NEWPAGE");
+    EXPECT_LT(s.indexOf("\"P45\""), s.size());
+    EXPECT_GT(s.indexOf("\"P45\""), page2);
+    EXPECT_LT(s.indexOf("\"P1\""), page2);
+    EXPECT_EQ(s.count("\"CODE\""), 2); // the column headings again
+    EXPECT_EQ(s.count("\"PREPAID\""), 1);
+    EXPECT_GT(s.indexOf("\"PREPAID\""), page2); // totals on the last page
+}
+
+TEST_F(InvoicePrintTest, AMissingDocumentPrintsNothing)
+{
+    setup({});
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    print(404);
+    EXPECT_TRUE(jobs.isEmpty());
+    EXPECT_TRUE(mail.subject.isEmpty());
+}
+
+} // namespace
