@@ -3,6 +3,7 @@
 #include "accounts/AccountsReports.h"
 #include "accounts/EntryFormParts.h"
 #include "accounts/InvoiceDocument.h"
+#include "accounts/InvoiceFinalise.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
 #include "common/DataGrid.h"
@@ -700,7 +701,9 @@ void frmInvoiceStd::ClearToFinalise()
                                   lblPaid->isVisibleTo(this), chkFinalised->isChecked()},
                                  now);
     cmdFinalise->setEnabled(b.finaliseEnabled && INVOICEDETAILS.hasRow());
-    cmdUnfinalise->setEnabled(b.unfinaliseEnabled && INVOICEDETAILS.hasRow());
+    // Money received is never voided: a document with payments stays finalised.
+    cmdUnfinalise->setEnabled(b.unfinaliseEnabled && INVOICEDETAILS.hasRow() &&
+                              !InvoiceHasPayments(invoiceNumber()).valueOr(true));
     cmdFinalise->setToolTip(b.finaliseTip);
     cmdUnfinalise->setToolTip(b.unfinaliseTip);
     if (b.hidePayment)
@@ -1221,12 +1224,7 @@ void frmInvoiceStd::done(int result)
     QDialog::done(result);
 }
 
-// Finalising, payments, printing and the page belong to their own handlers.
-void frmInvoiceStd::cmdFinalise_Click() {}
-void frmInvoiceStd::cmdUnfinalise_Click() {}
-void frmInvoiceStd::cmdReceivePayment_Click() {}
-void frmInvoiceStd::cmdPrint_Click() {}
-void frmInvoiceStd::EmailInvoice() {}
+// Finalising, payments, printing and the page: frmInvoiceStdActions.cpp.
 
 void ShowInvoiceWindow(QWidget* parent)
 {
