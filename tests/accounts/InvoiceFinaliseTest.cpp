@@ -45,7 +45,7 @@ struct FakeWindow
     }
 };
 
-class InvoiceFinaliseTest : public accountstest::InvoiceFixture
+class FinaliseShownInvoiceTest : public accountstest::InvoiceFixture
 {
 protected:
     void SetUp() override
@@ -74,7 +74,7 @@ protected:
     void unfinalise(FakeWindow& w) { accounts::UnfinaliseShownInvoice(w.seam()); }
 };
 
-TEST_F(InvoiceFinaliseTest, FinaliseMarksTheDocumentAndItsLinesAndTheInvoicesListStandsOnIt)
+TEST_F(FinaliseShownInvoiceTest, FinaliseMarksTheDocumentAndItsLinesAndTheInvoicesListStandsOnIt)
 {
     FakeWindow w;
     testsupport::ScriptedAnswers script;
@@ -94,7 +94,7 @@ TEST_F(InvoiceFinaliseTest, FinaliseMarksTheDocumentAndItsLinesAndTheInvoicesLis
     EXPECT_EQ(w.owingRuns, 1);
 }
 
-TEST_F(InvoiceFinaliseTest, ZeroTotalAnsweredNoChangesNothing)
+TEST_F(FinaliseShownInvoiceTest, ZeroTotalAnsweredNoChangesNothing)
 {
     FakeWindow w;
     w.total = Currency();
@@ -112,7 +112,7 @@ TEST_F(InvoiceFinaliseTest, ZeroTotalAnsweredNoChangesNothing)
     EXPECT_EQ(w.invoicesOn, 0);
 }
 
-TEST_F(InvoiceFinaliseTest, NoDateIsStampedTodayAndAZeroTotalMayGoOn)
+TEST_F(FinaliseShownInvoiceTest, NoDateIsStampedTodayAndAZeroTotalMayGoOn)
 {
     addDocument(9, {{"Total", 0}});
     FakeWindow w;
@@ -127,7 +127,7 @@ TEST_F(InvoiceFinaliseTest, NoDateIsStampedTodayAndAZeroTotalMayGoOn)
     EXPECT_EQ(document(9).value("DATE").toDateTime().date(), QDate(2026, 3, 14));
 }
 
-TEST_F(InvoiceFinaliseTest, MissingBoxesAreListedAndTheDocumentStaysAnOrder)
+TEST_F(FinaliseShownInvoiceTest, MissingBoxesAreListedAndTheDocumentStaysAnOrder)
 {
     struct Case
     {
@@ -158,7 +158,7 @@ TEST_F(InvoiceFinaliseTest, MissingBoxesAreListedAndTheDocumentStaysAnOrder)
     }
 }
 
-TEST_F(InvoiceFinaliseTest, ARefusedPendingLineStopsBothButtons)
+TEST_F(FinaliseShownInvoiceTest, ARefusedPendingLineStopsBothButtons)
 {
     FakeWindow w;
     w.saveRefused = true;
@@ -178,7 +178,7 @@ TEST_F(InvoiceFinaliseTest, ARefusedPendingLineStopsBothButtons)
     EXPECT_EQ(w.owingRuns, 0);
 }
 
-TEST_F(InvoiceFinaliseTest, UnfinaliseWithoutPaymentsMakesAnOrderDatedToday)
+TEST_F(FinaliseShownInvoiceTest, UnfinaliseWithoutPaymentsMakesAnOrderDatedToday)
 {
     ASSERT_TRUE(accounts::FinaliseInvoice(7, QDate(2026, 3, 14)));
     FakeWindow w;
@@ -197,7 +197,7 @@ TEST_F(InvoiceFinaliseTest, UnfinaliseWithoutPaymentsMakesAnOrderDatedToday)
     EXPECT_EQ(count(m_accounts, QStringLiteral("Income")), 0);
 }
 
-TEST_F(InvoiceFinaliseTest, UnfinaliseIsRefusedWhilePaymentsStandAndOnNo)
+TEST_F(FinaliseShownInvoiceTest, UnfinaliseIsRefusedWhilePaymentsStandAndOnNo)
 {
     ASSERT_TRUE(accounts::FinaliseInvoice(7, QDate(2026, 3, 10))); // keeps its own date
     addPayment(7, 10);
@@ -229,7 +229,7 @@ TEST_F(InvoiceFinaliseTest, UnfinaliseIsRefusedWhilePaymentsStandAndOnNo)
     EXPECT_EQ(accounts::InvoiceHasPayments(8).value(), false);
 }
 
-TEST_F(InvoiceFinaliseTest, AMissingDocumentIsReportedAndNothingIsWritten)
+TEST_F(FinaliseShownInvoiceTest, AMissingDocumentIsReportedAndNothingIsWritten)
 {
     EXPECT_EQ(accounts::FinaliseInvoice(99, QDate(2026, 3, 14)).number(), accounts::kInvoiceMissing);
     EXPECT_EQ(accounts::UnfinaliseInvoice(99, QDate(2026, 3, 14)).number(), accounts::kInvoiceMissing);

@@ -135,7 +135,7 @@ TEST_F(frmInvoiceStdTest, EachDocumentShowsItsPaidStateOwingButtonsAndLock)
     EXPECT_EQ(w.txtOwing->text(), QStringLiteral("60.00"));
     EXPECT_FALSE(w.cmdReceivePayment->isHidden());
     EXPECT_FALSE(w.cmdFinalise->isEnabled());
-    EXPECT_TRUE(w.cmdUnfinalise->isEnabled());
+    EXPECT_FALSE(w.cmdUnfinalise->isEnabled()); // a payment stands against it
 
     // Paid beyond the total: nothing is owed.
     insert(m_accounts, QStringLiteral("Income"), {{"InvoiceNumber", 12.0}, {"Amount", 70.0}, {"TotalAmount", 70.0}});
