@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
+#include <QTableView>
 #include <QToolButton>
 #include <memory>
 
@@ -183,8 +184,10 @@ void installTasks(frmImportEvents& w)
     frmImportEvents::Routines r;
     r.previewImport = [&w, state] {
         state->rows.clear();
-        const int listTwips = platform::pixelsToTwips(w.lvExport->width());
-        w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650));
+        // The list's width less the two other columns; the check box widens the first column and a scroll bar
+        // may come, so their room is kept too, lest "COMPLETED" be cut.
+        const int listTwips = platform::pixelsToTwips(w.lvExport->view()->viewport()->width());
+        w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650 - 600));
         w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
         w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
         fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath)));

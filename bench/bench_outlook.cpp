@@ -1,0 +1,142 @@
+// The address-book exchange at a family's largest size: the import preview of 20,000 cards against a book of
+// 20,000 contacts, half of them linked and unchanged (aim under 2 s); the import of 20,000 checked rows into a
+// book of 20,000 (aim under 2 s); the export of 2,000 contacts as cards (no aim given; reported).
+#include "SchemaFile.h"
+#include "exchange/OutlookExchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+namespace ol = exchange::outlook;
+
+constexpr int kCards = 20000;
+const QString kDmy = QStringLiteral("dd/mm/yyyy");
+const QDateTime kRev(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
+
+QByteArray card(int i)
+{
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-%1\r\nREV:20250301T120000Z\r\n"
+                          "N:Surname%1;Given;Middle;Mr;\r\nFN:Given Surname%1\r\nORG:Firm %1;Sales\r\n"
+                          "TEL;TYPE=home,voice:555-%1\r\nTEL;TYPE=work,voice:556-%1\r\nTEL;TYPE=cell:557-%1\r\n"
+                          "EMAIL;TYPE=internet,x-1:person%1@example.org\r\n"
+                          "ADR;TYPE=home:;;%1 High Street;Townsville;Shire;T%1;Country\r\nBDAY:1970-04-03\r\n"
+                          "NOTE:Met at the fair in %1.\r\nX-FILE-AS:Surname%1, Given\r\nEND:VCARD\r\n")
+        .arg(i)
+        .toUtf8();
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString store;
+    QString base;
+
+    explicit Fixture(int linked)
+    {
+        store = QDir(dir.path()).filePath(QStringLiteral("pim"));
+        QDir().mkpath(store + QStringLiteral("/Contacts"));
+        for (int i = 0; i < kCards; ++i) {
+            QFile f(store + QStringLiteral("/Contacts/card-%1.vcf").arg(i));
+            (void)f.open(QIODevice::WriteOnly);
+            f.write(card(i));
+        }
+        base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
+        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        (void)db->beginTrans();
+        const QString time = platform::pim::modificationText(kRev, kDmy);
+        for (int i = 0; i < kCards; ++i) {
+            const bool link = i < linked;
+            (void)db->execute(QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[LASTNAME],[FIRSTNAME],[ENTRYID],"
+                                             "[LASTMODIFICATIONTIME]) VALUES (?,?,?,?,?)"),
+                              {QStringLiteral("Held%1, Ann").arg(i), QStringLiteral("Held%1").arg(i),
+                               QStringLiteral("Ann"), link ? QStringLiteral("card-%1").arg(i) : QString(),
+                               link ? time : QString()});
+        }
+        (void)db->commitTrans();
+    }
+
+    dao::Result<dao::Database> fresh() const
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::copy(base, path);
+        return dao::Engine::instance().openDatabase(path);
+    }
+};
+
+void BM_PreviewCards20000Against20000(benchmark::State& state)
+{
+    const Fixture fixture(kCards / 2);
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = fixture.fresh();
+        state.ResumeTiming();
+        listed = ol::previewContacts(platform::pim::PimStore(fixture.store), *db, {kDmy, false}).rows.size();
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_PreviewCards20000Against20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportRows20000Into20000(benchmark::State& state)
+{
+    const Fixture fixture(0);
+    QList<ol::ListRow> rows;
+    {
+        auto db = fixture.fresh();
+        for (QStringList& cells : ol::previewContacts(platform::pim::PimStore(fixture.store), *db, {kDmy, false}).rows)
+            rows << ol::ListRow{std::move(cells), true};
+    }
+    qsizetype written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = fixture.fresh();
+        state.ResumeTiming();
+        written = ol::importContacts(*db, rows, {kDmy, false}).written;
+    }
+    state.counters["written"] = static_cast<double>(written);
+}
+BENCHMARK(BM_ImportRows20000Into20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportContacts2000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
+    {
+        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        (void)db->beginTrans();
+        for (int i = 0; i < 2000; ++i)
+            (void)db->execute(
+                QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[FILEAS],[LASTNAME],[FIRSTNAME],"
+                               "[HOMETELEPHONENUMBER],[EMAIL1ADDRESS],[BIRTHDAY]) VALUES (?,?,?,?,?,?,?)"),
+                {QStringLiteral("Out%1, Bo").arg(i), QStringLiteral("Out%1, Bo").arg(i), QStringLiteral("Out%1").arg(i),
+                 QStringLiteral("Bo"), QStringLiteral("555-%1").arg(i), QStringLiteral("bo%1@example.org").arg(i),
+                 QStringLiteral("03/04/1970")});
+        (void)db->commitTrans();
+    }
+    qsizetype linked = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+        QFile::remove(path);
+        QFile::copy(base, path);
+        auto db = dao::Engine::instance().openDatabase(path);
+        QList<ol::ListRow> rows;
+        const auto listed = ol::exportRows(*db);
+        for (const QStringList& cells : *listed)
+            rows << ol::ListRow{cells, true};
+        platform::pim::PimStore store(QDir(dir.path()).filePath(QStringLiteral("pim%1").arg(run++)));
+        QDir().mkpath(store.root());
+        state.ResumeTiming();
+        linked = ol::exportContacts(store, *db, rows, kDmy, kDmy).linked;
+    }
+    state.counters["linked"] = static_cast<double>(linked);
+}
+BENCHMARK(BM_ExportContacts2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
