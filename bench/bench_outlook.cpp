@@ -5,6 +5,7 @@
 #include "exchange/OutlookExchange.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -79,6 +80,12 @@ void BM_PreviewCards20000Against20000(benchmark::State& state)
         listed = ol::previewContacts(platform::pim::PimStore(fixture.store), *db, {kDmy, false}).rows.size();
     }
     state.counters["listed"] = static_cast<double>(listed);
+    // The share of the walk: reading and parsing the cards.
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype walked = platform::pim::PimStore(fixture.store).walkContacts().contacts.size();
+    state.counters["walk_ms"] = static_cast<double>(clock.elapsed());
+    state.counters["walked"] = static_cast<double>(walked);
 }
 BENCHMARK(BM_PreviewCards20000Against20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -230,6 +230,82 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     putDate(card, QStringLiteral("BDAY"), f("Birthday"), dateDisplay);
 }
 
+QHash<QString, QString> cardFields(const VCard& card)
+{
+    const auto sortedTypes = [](const Property& p) {
+        if (p.parameters.isEmpty())
+            return QString();
+        QStringList have;
+        for (const QString& t : p.parameter(QStringLiteral("TYPE")))
+            have << t.toLower().split(u',');
+        have.sort();
+        return have.join(u',');
+    };
+    static const QHash<QString, QString> byKey = [] {
+        QHash<QString, QString> keys;
+        const auto add = [&keys](const TextMapping& m) {
+            QStringList types = typesOf(m.types);
+            types.sort();
+            keys.insert(QString::fromLatin1(m.property) + u'|' + types.join(u','),
+                        QString::fromLatin1(m.field).toUpper());
+        };
+        for (const TextMapping& m : kTexts)
+            add(m);
+        for (const TextMapping& m : kExchangeTexts)
+            add(m);
+        return keys;
+    }();
+    QHash<QString, QString> out;
+    const auto give = [&out](const QString& field, const QString& value) {
+        if (!out.contains(field))
+            out.insert(field, value);
+    };
+    QString anniversary; // ANNIVERSARY of vCard 4.0 stands in for ours only when ours is missing
+    for (const Property& p : card.properties) {
+        const QString& name = p.name;
+        if (name == u"N" && sortedTypes(p).isEmpty()) {
+            const QStringList parts = p.components();
+            const char* names[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX"};
+            for (int i = 0; i < 5; ++i)
+                give(QString::fromLatin1(names[i]), parts.value(i));
+        } else if (name == u"ORG" && sortedTypes(p).isEmpty()) {
+            const QStringList parts = p.components();
+            give(QStringLiteral("COMPANYNAME"), parts.value(0));
+            give(QStringLiteral("DEPARTMENT"), parts.value(1));
+        } else if (name == u"FN") {
+            give(QStringLiteral("FULLNAME"), p.text());
+        } else if (name == u"GENDER") {
+            give(QStringLiteral("GENDER"), p.text());
+        } else if (name == u"BDAY") {
+            give(QStringLiteral("BIRTHDAY"), p.text());
+        } else if (name == u"X-ANNIVERSARY") {
+            give(QStringLiteral("ANNIVERSARY"), p.text());
+        } else if (name == u"ANNIVERSARY") {
+            if (anniversary.isEmpty())
+                anniversary = p.text();
+        } else if (name == u"ADR") {
+            const QString types = sortedTypes(p);
+            for (const AddressMapping& a : kAddresses) {
+                if (types != QLatin1String(a.type))
+                    continue;
+                const QStringList parts = p.components();
+                const QString prefix = QString::fromLatin1(a.prefix).toUpper();
+                give(QString::fromLatin1(a.poBox).toUpper(), parts.value(0));
+                give(prefix + QStringLiteral("STREET"), parts.value(2));
+                give(prefix + QStringLiteral("CITY"), parts.value(3));
+                give(prefix + QStringLiteral("STATE"), parts.value(4));
+                give(QString::fromLatin1(a.postalCode).toUpper(), parts.value(5));
+                give(prefix + QStringLiteral("COUNTRY"), parts.value(6));
+            }
+        } else if (const auto found = byKey.constFind(name + u'|' + sortedTypes(p)); found != byKey.constEnd()) {
+            give(*found, p.text());
+        }
+    }
+    if (out.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary.isEmpty())
+        out.insert(QStringLiteral("ANNIVERSARY"), anniversary);
+    return out;
+}
+
 QString cardField(const VCard& card, const QString& field)
 {
     const auto is = [&field](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };

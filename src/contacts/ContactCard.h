@@ -3,6 +3,7 @@
 #include "platform/pim/PimStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,6 +29,9 @@ void contactToCard(platform::pim::VCard& card, const ContactFieldText& field, co
 // Reads back what contactToCard wrote, by field name ("" for a field the card does not hold); "Fullname" is FN,
 // "Anniversary" also a vCard 4.0 ANNIVERSARY.
 [[nodiscard]] QString cardField(const platform::pim::VCard& card, const QString& field);
+// Every field the card holds, read in one pass, by the field's name in capitals ("LASTNAME", "BIRTHDAY", ...);
+// the values cardField gives, for a reader of thousands of cards.
+[[nodiscard]] QHash<QString, QString> cardFields(const platform::pim::VCard& card);
 
 // The link a contact keeps: the card's UID (ENTRYID) and its REV as the store's modification text
 // (LastModificationTime, platform::pim::modificationText with the short date format).

@@ -178,108 +178,85 @@ QString telText(const Property& property)
 }
 
 // Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each goes to the first free field of its kind.
-QString looseValue(const VCard& card, const QString& property)
+// the ones this program writes: each goes to the first free field of its kind. By property name in capitals.
+QHash<QString, QString> looseValues(const VCard& card)
 {
-    const auto is = [&property](const char* name) {
-        return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    QHash<QString, QString> loose;
+    const auto give = [&loose](const QString& first, const QString& second, const QString& text) {
+        if (!loose.contains(first))
+            loose.insert(first, text);
+        else if (!second.isEmpty() && !loose.contains(second))
+            loose.insert(second, text);
     };
-    if (is("Email1Address") || is("Email2Address") || is("Email3Address")) {
-        const QList<const Property*> mails = card.all(QStringLiteral("EMAIL"));
-        for (const Property* p : mails) {
-            if (ownTypes(typesOf(*p)))
-                return {};
-        }
-        return mails.value(property.at(5).digitValue() - 1) ? mails.value(property.at(5).digitValue() - 1)->text()
-                                                            : QString();
-    }
-    if (property.endsWith(QLatin1String("Number"), Qt::CaseInsensitive)) {
-        QHash<QString, QString> phones;
-        const auto give = [&phones](const QString& first, const QString& second, const QString& text) {
-            if (!phones.contains(first))
-                phones.insert(first, text);
-            else if (!second.isEmpty() && !phones.contains(second))
-                phones.insert(second, text);
-        };
-        for (const Property* p : card.all(QStringLiteral("TEL"))) {
-            const QStringList t = typesOf(*p);
+    QList<const Property*> mails;
+    bool ownMails = false;
+    struct Address
+    {
+        const char* prefix;
+        const Property* property = nullptr;
+    };
+    Address addresses[] = {{"BUSINESSADDRESS"}, {"HOMEADDRESS"}, {"MAILINGADDRESS"}, {"OTHERADDRESS"}};
+    for (const Property& p : card.properties) {
+        if (p.name == u"EMAIL") {
+            mails << &p;
+            ownMails = ownMails || ownTypes(typesOf(p));
+        } else if (p.name == u"TEL") {
+            const QStringList t = typesOf(p);
             if (ownTypes(t))
                 continue;
             const auto has = [&t](const char* type) { return t.contains(QLatin1String(type)); };
-            const QString text = telText(*p);
+            const QString text = telText(p);
             if (has("cell"))
-                give(QStringLiteral("MobileTelephoneNumber"), {}, text);
+                give(QStringLiteral("MOBILETELEPHONENUMBER"), {}, text);
             else if (has("fax"))
-                give(has("work") ? QStringLiteral("BusinessFaxNumber")
-                                 : (has("home") ? QStringLiteral("HomeFaxNumber") : QStringLiteral("OtherFaxNumber")),
+                give(has("work") ? QStringLiteral("BUSINESSFAXNUMBER")
+                                 : (has("home") ? QStringLiteral("HOMEFAXNUMBER") : QStringLiteral("OTHERFAXNUMBER")),
                      {}, text);
             else if (has("pager"))
-                give(QStringLiteral("PagerNumber"), {}, text);
+                give(QStringLiteral("PAGERNUMBER"), {}, text);
             else if (has("car"))
-                give(QStringLiteral("CarTelephoneNumber"), {}, text);
+                give(QStringLiteral("CARTELEPHONENUMBER"), {}, text);
             else if (has("isdn"))
-                give(QStringLiteral("ISDNNumber"), {}, text);
+                give(QStringLiteral("ISDNNUMBER"), {}, text);
             else if (has("work"))
-                give(QStringLiteral("BusinessTelephoneNumber"), QStringLiteral("Business2TelephoneNumber"), text);
+                give(QStringLiteral("BUSINESSTELEPHONENUMBER"), QStringLiteral("BUSINESS2TELEPHONENUMBER"), text);
             else if (has("home"))
-                give(QStringLiteral("HomeTelephoneNumber"), QStringLiteral("Home2TelephoneNumber"), text);
+                give(QStringLiteral("HOMETELEPHONENUMBER"), QStringLiteral("HOME2TELEPHONENUMBER"), text);
             else
-                give(QStringLiteral("OtherTelephoneNumber"), {}, text);
-        }
-        for (auto it = phones.cbegin(); it != phones.cend(); ++it) {
-            if (it.key().compare(property, Qt::CaseInsensitive) == 0)
-                return it.value();
-        }
-        return {};
-    }
-    struct AddressPart
-    {
-        const char* suffix;
-        int index;
-    };
-    static constexpr AddressPart kParts[] = {{"PostOfficeBox", 0}, {"Street", 2},     {"City", 3},
-                                             {"State", 4},         {"PostalCode", 5}, {"Country", 6}};
-    static constexpr std::pair<const char*, const char*> kKinds[] = {
-        {"BusinessAddress", "work"}, {"HomeAddress", "home"}, {"MailingAddress", "postal"}, {"OtherAddress", ""}};
-    for (const auto& [prefix, type] : kKinds) {
-        if (!property.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
-            continue;
-        const Property* found = nullptr;
-        for (const Property* p : card.all(QStringLiteral("ADR"))) {
-            const QStringList t = typesOf(*p);
+                give(QStringLiteral("OTHERTELEPHONENUMBER"), {}, text);
+        } else if (p.name == u"ADR") {
+            const QStringList t = typesOf(p);
             if (ownTypes(t))
                 continue;
-            const bool matches = *type ? t.contains(QLatin1String(type))
-                                       : !t.contains(u"work") && !t.contains(u"home") && !t.contains(u"postal");
-            if (matches) {
-                found = p;
-                break;
-            }
-        }
-        if (!found)
-            return {};
-        const QStringList parts = found->components();
-        const QString rest = property.mid(qsizetype(qstrlen(prefix)));
-        if (rest.isEmpty()) // the whole address, as a label would hold it
-            return joined({parts.value(0), parts.value(1), parts.value(2),
-                           joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")),
-                           parts.value(6)},
-                          QStringLiteral("\r\n"));
-        for (const AddressPart& part : kParts) {
-            if (rest.compare(QLatin1String(part.suffix), Qt::CaseInsensitive) == 0)
-                return parts.value(part.index);
-        }
-        return {};
-    }
-    if (is("WebPage")) {
-        for (const Property* p : card.all(QStringLiteral("URL"))) {
-            if (typesOf(*p).isEmpty())
-                return p->text();
+            const int kind = t.contains(u"work") ? 0 : t.contains(u"home") ? 1 : t.contains(u"postal") ? 2 : 3;
+            if (!addresses[kind].property)
+                addresses[kind].property = &p;
+        } else if (p.name == u"URL") {
+            if (typesOf(p).isEmpty())
+                give(QStringLiteral("WEBPAGE"), {}, p.text());
+        } else if (p.name == u"IMPP") {
+            give(QStringLiteral("IMADDRESS"), {}, p.text());
         }
     }
-    if (is("IMAddress"))
-        return card.text(QStringLiteral("IMPP"));
-    return {};
+    if (!ownMails) {
+        for (int i = 0; i < 3 && i < mails.size(); ++i)
+            loose.insert(QStringLiteral("EMAIL%1ADDRESS").arg(i + 1), mails.at(i)->text());
+    }
+    for (const Address& address : addresses) {
+        if (!address.property)
+            continue;
+        const QStringList parts = address.property->components();
+        const QString prefix = QString::fromLatin1(address.prefix);
+        loose.insert(prefix, joined({parts.value(0), parts.value(1), parts.value(2),
+                                     joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")),
+                                     parts.value(6)},
+                                    QStringLiteral("\r\n")));
+        const std::pair<const char*, int> kParts[] = {{"POSTOFFICEBOX", 0}, {"STREET", 2},     {"CITY", 3},
+                                                      {"STATE", 4},         {"POSTALCODE", 5}, {"COUNTRY", 6}};
+        for (const auto& [suffix, index] : kParts)
+            loose.insert(prefix + QString::fromLatin1(suffix), parts.value(index));
+    }
+    return loose;
 }
 
 std::optional<QDateTime> cardDate(const QString& text)
@@ -370,65 +347,126 @@ QString entryKey(const QString& entryId)
     return entryId.left(kEntryIdCompared).toUpper();
 }
 
-QString cardValue(const VCard& card, const QString& property)
+CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card)) {}
+
+QString CardValues::field(const char* upperName) const
 {
-    const auto is = [&property](const char* name) {
-        return property.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return m_fields.value(QLatin1String(upperName));
+}
+
+QString CardValues::value(const QString& property) const
+{
+    enum Derived {
+        FileAs,
+        FullName,
+        CoAndFull,
+        FullAndCo,
+        LastAndFirst,
+        LastFirstSuffix,
+        LastFirstNoSpace,
+        LastFirstNoSpaceSuffix,
+        LastFirstSpace,
+        LastFirstNoSpaceCo,
+        LastFirstSpaceCo,
+        CoLastFirstNoSpace,
+        CoLastFirstSpace
     };
-    const auto field = [&card](const char* name) { return contacts::cardField(card, QString::fromLatin1(name)); };
-    const QString last = field("LastName");
-    const QString first = field("FirstName");
-    const QString company = field("CompanyName");
-    const QString suffix = field("Suffix");
+    static const QHash<QString, Derived> kDerived{{QStringLiteral("FILEAS"), FileAs},
+                                                  {QStringLiteral("FULLNAME"), FullName},
+                                                  {QStringLiteral("COMPANYANDFULLNAME"), CoAndFull},
+                                                  {QStringLiteral("FULLNAMEANDCOMPANY"), FullAndCo},
+                                                  {QStringLiteral("LASTNAMEANDFIRSTNAME"), LastAndFirst},
+                                                  {QStringLiteral("LASTFIRSTANDSUFFIX"), LastFirstSuffix},
+                                                  {QStringLiteral("LASTFIRSTNOSPACE"), LastFirstNoSpace},
+                                                  {QStringLiteral("LASTFIRSTNOSPACEANDSUFFIX"), LastFirstNoSpaceSuffix},
+                                                  {QStringLiteral("LASTFIRSTSPACEONLY"), LastFirstSpace},
+                                                  {QStringLiteral("LASTFIRSTNOSPACECOMPANY"), LastFirstNoSpaceCo},
+                                                  {QStringLiteral("LASTFIRSTSPACEONLYCOMPANY"), LastFirstSpaceCo},
+                                                  {QStringLiteral("COMPANYLASTFIRSTNOSPACE"), CoLastFirstNoSpace},
+                                                  {QStringLiteral("COMPANYLASTFIRSTSPACEONLY"), CoLastFirstSpace}};
+    const QString key = property.toUpper();
+    const auto derived = kDerived.constFind(key);
+    if (derived == kDerived.constEnd()) {
+        const QString stored = m_fields.value(key);
+        return stored.isEmpty() ? m_loose.value(key) : stored;
+    }
+    const QString last = field("LASTNAME");
+    const QString first = field("FIRSTNAME");
+    const QString company = field("COMPANYNAME");
+    const QString suffix = field("SUFFIX");
     const auto fullName = [&] {
-        const QString fn = card.formattedName();
-        return fn.trimmed().isEmpty() ? joined({first, field("MiddleName"), last}, QStringLiteral(" ")) : fn;
+        const QString fn = field("FULLNAME");
+        return fn.trimmed().isEmpty() ? joined({first, field("MIDDLENAME"), last}, QStringLiteral(" ")) : fn;
     };
-    if (is("FileAs")) {
-        const QString stored = card.text(QStringLiteral("X-FILE-AS"));
+    switch (*derived) {
+    case FileAs: {
+        const QString stored = field("SORTNAME"); // X-FILE-AS
         if (!stored.isEmpty())
             return stored;
         const QString person = joined({last, first}, QStringLiteral(", "));
-        return !person.isEmpty() ? person : (!company.isEmpty() ? company : card.formattedName());
+        return !person.isEmpty() ? person : (!company.isEmpty() ? company : field("FULLNAME"));
     }
-    if (is("FullName"))
+    case FullName:
         return fullName();
-    if (is("CompanyAndFullName"))
+    case CoAndFull:
         return bracketed(company, fullName());
-    if (is("FullNameAndCompany"))
+    case FullAndCo:
         return bracketed(fullName(), company);
-    if (is("LastNameAndFirstName"))
+    case LastAndFirst:
         return joined({last, first}, QStringLiteral(", "));
-    if (is("LastFirstAndSuffix"))
+    case LastFirstSuffix:
         return joined({joined({last, first}, QStringLiteral(", ")), suffix}, QStringLiteral(" "));
-    if (is("LastFirstNoSpace"))
+    case LastFirstNoSpace:
         return last + first;
-    if (is("LastFirstNoSpaceAndSuffix"))
+    case LastFirstNoSpaceSuffix:
         return joined({last + first, suffix}, QStringLiteral(" "));
-    if (is("LastFirstSpaceOnly"))
+    case LastFirstSpace:
         return joined({last, first}, QStringLiteral(" "));
-    if (is("LastFirstNoSpaceCompany"))
+    case LastFirstNoSpaceCo:
         return joined({last + first, company}, QStringLiteral(" "));
-    if (is("LastFirstSpaceOnlyCompany"))
+    case LastFirstSpaceCo:
         return joined({last, first, company}, QStringLiteral(" "));
-    if (is("CompanyLastFirstNoSpace"))
+    case CoLastFirstNoSpace:
         return joined({company, last + first}, QStringLiteral(" "));
-    if (is("CompanyLastFirstSpaceOnly"))
+    case CoLastFirstSpace:
         return joined({company, last, first}, QStringLiteral(" "));
-    const QString value = contacts::cardField(card, property);
-    return value.isEmpty() ? looseValue(card, property) : value;
+    }
+    return {};
+}
+
+bool CardValues::hasName() const
+{
+    return !field("FIRSTNAME").trimmed().isEmpty() || !field("LASTNAME").trimmed().isEmpty() ||
+           !field("COMPANYNAME").trimmed().isEmpty();
+}
+
+QString cardValue(const VCard& card, const QString& property)
+{
+    return CardValues(card).value(property);
 }
 
 QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings)
 {
+    return contactCells(contact, CardValues(contact.card), settings);
+}
+
+QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                         const RuleSettings& settings)
+{
+    static const std::array<QString, kColumnCount> kProperties = [] {
+        std::array<QString, kColumnCount> names;
+        for (const Column& column : kColumns)
+            names[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.property).toUpper();
+        return names;
+    }();
     QStringList cells;
     cells.reserve(kColumnCount);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
-        const QString property = QString::fromLatin1(column.property);
+        const QString& property = kProperties[static_cast<std::size_t>(column.index)];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(cardDate(contacts::cardField(card, property)), settings.shortDateFormat);
+            cells << dateCell(cardDate(values.value(property)), settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
             std::optional<QDateTime> when;
@@ -444,7 +482,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Rule
             cells << genderCell(genderNumber(card));
             break;
         default:
-            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : cardValue(card, property),
+            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.value(property),
                               settings.upperCase);
             break;
         }

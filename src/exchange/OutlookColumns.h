@@ -2,6 +2,7 @@
 
 #include "platform/pim/PimStore.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -68,8 +69,27 @@ struct RuleSettings
 // The entry id as compared everywhere: its first 100 characters in capitals; empty for an empty id.
 [[nodiscard]] QString entryKey(const QString& entryId);
 
+// The property values of one card, read in one pass: by the contact item's property name ("" when the card has
+// none); names the card does not store (FileAs, the name orders) are derived from the name parts and the company.
+class CardValues
+{
+public:
+    explicit CardValues(const platform::pim::VCard& card);
+    [[nodiscard]] QString value(const QString& property) const;
+    // Whether the first name, the last name or the company is not blank.
+    [[nodiscard]] bool hasName() const;
+
+private:
+    [[nodiscard]] QString field(const char* upperName) const;
+
+    QHash<QString, QString> m_fields;
+    QHash<QString, QString> m_loose;
+};
+
 // The 108 cells of a stored contact.
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
+[[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                                       const RuleSettings& settings);
 
 // The property value of a card as text, by the contact item's property name ("" when the card has none); names
 // the card does not store (FileAs, the name orders) are derived from the name parts and the company.

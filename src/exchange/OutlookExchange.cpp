@@ -37,14 +37,19 @@ dao::Result<QHash<QString, dao::Field>> contactFields(dao::Database& db)
     if (!def)
         return def.error();
     QHash<QString, dao::Field> fields;
-    for (const dao::Field& field : def->fields())
+    // By the stored spelling too, which is how the import names them, so most look-ups need no capitals.
+    for (const dao::Field& field : def->fields()) {
+        fields.insert(field.name(), field);
         fields.insert(field.name().toUpper(), field);
+    }
     return fields;
 }
 
 QVariant cutTo(const QHash<QString, dao::Field>& fields, const QString& name, const QString& text)
 {
-    const auto it = fields.constFind(name.toUpper());
+    auto it = fields.constFind(name);
+    if (it == fields.constEnd())
+        it = fields.constFind(name.toUpper());
     if (it != fields.constEnd() && it->type() == dao::DataType::Text && it->size() > 0)
         return common::db::textParam(text.left(it->size()));
     return common::db::textParam(text);
@@ -123,24 +128,39 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
 
 dao::Status writeRow(dao::Database& db, const QList<Assignment>& fields, std::optional<qint64> id)
 {
-    QStringList names;
+    // One text built in place: a run writes thousands of rows of a hundred fields.
+    QString sql;
+    sql.reserve(64 + 40 * fields.size());
     QVariantList values;
-    for (const Assignment& a : fields) {
-        names << u'[' + a.field + u']';
-        values << a.value;
-    }
+    values.reserve(fields.size() + 1);
     if (id) {
-        QStringList sets;
-        for (const QString& name : names)
-            sets << name + QStringLiteral("=?");
+        sql += QLatin1String("UPDATE [CONTACTS] SET ");
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                sql += u',';
+            sql += u'[';
+            sql += fields.at(i).field;
+            sql += QLatin1String("]=?");
+            values << fields.at(i).value;
+        }
+        sql += QLatin1String(" WHERE [ID]=?");
         values << *id;
-        return db.execute(QStringLiteral("UPDATE [CONTACTS] SET %1 WHERE [ID]=?").arg(sets.join(u',')), values);
+        return db.execute(sql, values);
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    return db.execute(QStringLiteral("INSERT INTO [CONTACTS] (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
-                      values);
+    sql += QLatin1String("INSERT INTO [CONTACTS] (");
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += u'[';
+        sql += fields.at(i).field;
+        sql += u']';
+        values << fields.at(i).value;
+    }
+    sql += QLatin1String(") VALUES (");
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        sql += i > 0 ? QLatin1String(",?") : QLatin1String("?");
+    sql += u')';
+    return db.execute(sql, values);
 }
 
 QString cellText(const QVariant& value)
@@ -172,10 +192,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         const QString key = entryKey(contact.entryId);
         if (key.isEmpty() || met.contains(key))
             continue;
-        const auto blank = [&contact](const char* property) {
-            return cardValue(contact.card, QString::fromLatin1(property)).trimmed().isEmpty();
-        };
-        if (blank("FirstName") && blank("LastName") && blank("CompanyName"))
+        const CardValues values(contact.card);
+        if (!values.hasName())
             continue;
         // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
         // found in the book: its import would overwrite the contact with the copy.
@@ -184,7 +202,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
         if (versions.contains(versionKey(key, time)))
             continue;
-        preview.rows << contactCells(contact, settings);
+        preview.rows << contactCells(contact, values, settings);
         if (progress)
             progress(percentOf(preview.rows.size(), kListedReference));
     }

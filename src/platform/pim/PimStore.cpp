@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -424,26 +425,38 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
 
 std::optional<QDateTime> readCardTime(const QString& text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    // Read by hand: the general parser goes through the C library's local time, which looks at the time zone
+    // file on every call, and a preview reads thousands of these.
+    QString digits;
+    digits.reserve(16);
+    bool utc = false;
+    bool timePart = false;
+    for (const QChar c : text.trimmed()) {
+        if (c.isDigit())
+            digits += c;
+        else if (c == u'T' || c == u't')
+            timePart = true;
+        else if (c == u'Z' || c == u'z')
+            utc = true;
+        else if (c == u'.' || c == u'+' || (c == u'-' && timePart && digits.size() >= 14))
+            break; // fractions or an offset after the seconds
+    }
+    const auto number = [&digits](int from, int count) { return QStringView(digits).mid(from, count).toInt(); };
+    if (digits.size() == 8 && !timePart) {
+        const QDate date(number(0, 4), number(4, 2), number(6, 2));
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    }
+    if (digits.size() < 14)
         return std::nullopt;
-    const bool utc = t.endsWith(u'Z', Qt::CaseInsensitive);
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
     if (utc)
-        t.chop(1);
-    t.remove(u'-');
-    t.remove(u':');
-    if (const qsizetype dot = t.indexOf(u'.'); dot >= 0) // fractions of a second
-        t.truncate(dot);
-    QDateTime when;
-    if (t.size() == 8)
-        when = QDateTime(QDate::fromString(t, QStringLiteral("yyyyMMdd")), QTime(0, 0), Qt::UTC);
-    else
-        when = QDateTime::fromString(t.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
-    if (!when.isValid())
-        return std::nullopt;
-    if (t.size() != 8)
-        when = utc ? QDateTime(when.date(), when.time(), Qt::UTC) : when.toUTC();
-    return when;
+        return QDateTime(date, time, Qt::UTC);
+    return QDateTime(date, time, QTimeZone::systemTimeZone()).toUTC();
 }
 
 QDateTime contactModified(const StoredContact& contact)
@@ -458,7 +471,9 @@ QString modificationText(const QDateTime& when, const QString& shortDateFormat)
 {
     const QString pattern =
         (shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat) + QStringLiteral(" hh:nn:ss");
-    return vb::Format(when.toLocalTime(), pattern).left(22);
+    // Through Qt's own zone data, which it reads once, not the C library's local time.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return vb::Format(when.toTimeZone(zone), pattern).left(22);
 }
 
 std::optional<QDateTime> readModificationText(const QString& text, const QString& shortDateFormat)
