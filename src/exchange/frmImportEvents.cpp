@@ -21,6 +21,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "print/ui/frmEmail.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -493,8 +494,16 @@ void frmImportEvents::cmdEmail_Click()
     }
     const QString fileText = mailOutFileText(cat, subject);
     const QString path = QDir::toNativeSeparators(m_folder) + QDir::separator() + fileText;
-    dialogs::message(mailOutMessage(path));
     const MailOutText mail = mailOutText(cat, fileText, path);
+    if (!data::appGlobals().MailServer.trimmed().isEmpty()) {
+        // A mail server is set: the program sends the file(s) itself.
+        if (m_host.mailForm)
+            m_host.mailForm(mail.subject, mail.body, found);
+        else
+            printing::emailWindow().showWithFiles(mail.subject, mail.body, found, m_host.mainWindow);
+        return;
+    }
+    dialogs::message(mailOutMessage(path));
     if (platform::isProgramAvailable(QStringLiteral("xdg-email"))) {
         QStringList arguments{QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"), mail.body};
         for (const QString& file : found)

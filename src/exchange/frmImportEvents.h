@@ -38,6 +38,8 @@ struct TransferHost
     std::function<void(int number)> playAlertSound{};
     // Shows a help text with its caption; default the information window, with the reminder timer paused.
     std::function<void(const QString& caption, const QString& text)> showInformation{};
+    // Opens the mail form with a subject, a text and the files to send; default the program's mail-out window.
+    std::function<void(const QString& subject, const QString& text, const QStringList& files)> mailForm{};
 };
 
 // The transfer window "IMPORT DATA": moves appointments, the events of one subject and the record books in and

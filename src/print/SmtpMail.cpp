@@ -29,13 +29,14 @@ struct Curl
     decltype(&curl_mime_free) mimeFree = nullptr;
     decltype(&curl_mime_addpart) mimeAddPart = nullptr;
     decltype(&curl_mime_filedata) mimeFileData = nullptr;
+    decltype(&curl_mime_data) mimeData = nullptr;
     decltype(&curl_mime_encoder) mimeEncoder = nullptr;
     decltype(&curl_mime_type) mimeType = nullptr;
 
     [[nodiscard]] bool complete() const
     {
         return globalInit && easyInit && setopt && perform && cleanup && strerror && slistAppend && slistFree &&
-               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeEncoder && mimeType;
+               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeData && mimeEncoder && mimeType;
     }
 };
 
@@ -62,6 +63,7 @@ const Curl* curl()
         resolve(api.mimeFree, "curl_mime_free");
         resolve(api.mimeAddPart, "curl_mime_addpart");
         resolve(api.mimeFileData, "curl_mime_filedata");
+        resolve(api.mimeData, "curl_mime_data");
         resolve(api.mimeEncoder, "curl_mime_encoder");
         resolve(api.mimeType, "curl_mime_type");
         if (!api.complete() || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
@@ -194,14 +196,24 @@ std::optional<QString> sendMail(const MailContent& mail)
     const std::unique_ptr<curl_slist, CurlDeleter> headers(rawHeaders, deleter);
 
     const std::unique_ptr<curl_mime, CurlDeleter> mime(api->mimeInit(handle), deleter);
+    const QByteArray body = mail.body.toUtf8();
+    if (!body.isEmpty()) {
+        curl_mimepart* part = api->mimeAddPart(mime.get());
+        api->mimeData(part, body.constData(), static_cast<size_t>(body.size()));
+        api->mimeType(part, "text/plain; charset=utf-8");
+        api->mimeEncoder(part, "quoted-printable");
+    }
     std::vector<QByteArray> paths;
     for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
         paths.push_back(QFile::encodeName(mail.attachments.at(i)));
         curl_mimepart* part = api->mimeAddPart(mime.get());
         api->mimeFileData(part, paths.back().constData());
         api->mimeEncoder(part, "base64");
-        if (i == 0)
+        const QString suffix = QFileInfo(mail.attachments.at(i)).suffix().toLower();
+        if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
             api->mimeType(part, "image/jpeg");
+        else if (suffix == QLatin1String("txt"))
+            api->mimeType(part, "text/plain");
     }
 
     api->setopt(handle, CURLOPT_ERRORBUFFER, errorText);

@@ -6,7 +6,7 @@
 
 namespace printing {
 
-// One mail of the page mail-out: one sender, one recipient, a subject, attachments and no text.
+// One mail of the mail-out: one sender, one recipient, a subject, an optional text and attachments.
 struct MailContent
 {
     // "host", "host:port", or a full "smtp://" or "smtps://" address.
@@ -14,7 +14,9 @@ struct MailContent
     QString sender;
     QString recipient;
     QString subject;
-    // Files sent as attachments, in order; the first is the page picture.
+    // The mail's text, sent as the first part when not empty (the page mail-out sends none).
+    QString body;
+    // Files sent as attachments, in order; a picture's type by its ending, a text file's as plain text.
     QStringList attachments;
 };
 

@@ -364,3 +364,32 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+// With a mail server set, Email hands the category's files with the mail's subject and text to the mail form.
+TEST_F(TransferWindowTest, EmailWithAMailServerGoesThroughTheMailForm)
+{
+    data::appGlobals().MailServer = QStringLiteral("mail.example.org");
+    writeHomeFile(QStringLiteral("RECIPESA.TXT"), "a");
+    writeHomeFile(QStringLiteral("RECIPESB.TXT"), "b");
+    exchange::TransferHost host;
+    host.programFolder = home();
+    QStringList sent;
+    host.mailForm = [&sent](const QString& subject, const QString& text, const QStringList& files) {
+        sent << subject << text << files;
+    };
+    testsupport::ScriptedAnswers dialogs;
+    frmImportEvents w(std::move(host));
+    choose(w, QStringLiteral("Recipes"), exchange::Direction::Export);
+    w.cmdEmail_Click();
+    data::appGlobals().MailServer.clear();
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_TRUE(sent.at(0).contains(QStringLiteral("ZELTO REMINDER IMPORT FILE")));
+    EXPECT_FALSE(sent.at(1).isEmpty());
+    EXPECT_TRUE(sent.at(2).endsWith(QStringLiteral("RECIPESA.TXT")));
+    EXPECT_TRUE(sent.at(3).endsWith(QStringLiteral("RECIPESB.TXT")));
+    EXPECT_TRUE(dialogs.calls().empty()) << "no box before the mail form";
+}
+
+} // namespace

@@ -101,6 +101,25 @@ void frmEmail::showWithPage(const QImage& page, QWidget* over)
     exec();
 }
 
+void frmEmail::setFiles(const QString& subject, const QString& text, const QStringList& files)
+{
+    m_files = files;
+    txt_subject->setText(subject);
+    txt_message_text->setPlainText(text);
+    // The files go as they are; the box shows them and takes no other.
+    txt_attach->setText(files.join(QStringLiteral("; ")));
+    txt_attach->setReadOnly(!files.isEmpty());
+}
+
+void frmEmail::showWithFiles(const QString& subject, const QString& text, const QStringList& files, QWidget* over)
+{
+    setFiles(subject, text, files);
+    if (over)
+        move(over->geometry().center() - rect().center());
+    exec();
+    setFiles({}, {}, {});
+}
+
 void frmEmail::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -148,9 +167,14 @@ void frmEmail::SendEmail()
                      .sender = txt_email_from->text(),
                      .recipient = txt_email_to->text(),
                      .subject = txt_subject->text(),
+                     .body = {},
                      .attachments = {EmailPicturePath()}};
-    if (!txt_attach->text().trimmed().isEmpty())
+    if (!m_files.isEmpty()) {
+        mail.body = txt_message_text->toPlainText();
+        mail.attachments = m_files;
+    } else if (!txt_attach->text().trimmed().isEmpty()) {
         mail.attachments << txt_attach->text().trimmed();
+    }
     if (const std::optional<QString> failure = sendMail(mail)) {
         dialogs::message(*failure, dialogs::Icon::Critical, QStringLiteral("Mail Error"));
         setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
@@ -171,7 +195,7 @@ void frmEmail::send()
     cmdSend->setEnabled(false);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A page that could not be written is never replaced by an older picture.
-    if (!SavePageAsJpeg()) {
+    if (m_files.isEmpty() && !SavePageAsJpeg()) {
         setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
         cmdSend->setEnabled(true);
         return;

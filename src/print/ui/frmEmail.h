@@ -23,6 +23,10 @@ public:
 
     // Shows the window modally for this page.
     void showWithPage(const QImage& page, QWidget* over);
+    // Shows the window modally to send these files with the subject and text instead of a page.
+    void showWithFiles(const QString& subject, const QString& text, const QStringList& files, QWidget* over);
+    // The files the next send attaches in place of the page; empty: the page.
+    void setFiles(const QString& subject, const QString& text, const QStringList& files);
     // The page the next send writes.
     void setPagePicture(const QImage& page) { m_page = page; }
     [[nodiscard]] QString EmailPicturePath() const;
@@ -53,6 +57,7 @@ private:
 
     QString m_pictureFolder;
     QImage m_page;
+    QStringList m_files;
 };
 
 // The program's one mail-out window, made when first used; its boxes keep their texts until the user closes

@@ -202,4 +202,38 @@ TEST_F(EmailWindowTest, TheLocalServerReceivesThePageAsAJpegAttachment)
     EXPECT_EQ(parts[1].body, "second attachment");
 }
 
+TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
+{
+    testprint::LocalSmtpServer server;
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    testsupport::ScriptedAnswers dialogs;
+    QStringList files;
+    for (const auto& [name, bytes] :
+         {std::pair{"RECIPESA.TXT", "first recipe file"}, std::pair{"RECIPESB.TXT", "second recipe file"}}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        files << file.fileName();
+    }
+    fill(server.address());
+    window.setFiles(QStringLiteral("Recipes file"), QStringLiteral("Two files attached.\r\nEnjoy."), files);
+    EXPECT_TRUE(window.txt_attach->isReadOnly());
+
+    window.cmdSend->click();
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(window.EmailPicturePath())) << "no page is written for files";
+
+    const QList<QByteArray> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(testprint::mailHeader(mails.front(), "Subject"), "Recipes file");
+    const QList<testprint::MailPart> parts = testprint::mailParts(mails.front());
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(parts[0].headers.contains("text/plain"));
+    EXPECT_TRUE(parts[0].body.contains("Two files attached."));
+    EXPECT_TRUE(parts[1].headers.contains("RECIPESA.TXT"));
+    EXPECT_EQ(parts[1].body, "first recipe file");
+    EXPECT_TRUE(parts[2].headers.contains("RECIPESB.TXT"));
+    EXPECT_EQ(parts[2].body, "second recipe file");
+}
+
 } // namespace
