@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -467,11 +468,20 @@ void RecordBookForm::Delete()
         QStringLiteral("Do you want to Delete this Record ?"),
         dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Third, QStringLiteral("Question?"));
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
-        const qint64 id = currentId();
-        // Detail rows go first, all or none, so no row is left pointing at a deleted record.
-        if (const dao::Status details = common::DeleteRecordDetails(m_def.code, std::int32_t(id)); !details.ok())
-            reportRefused(details.error());
-        else if (const dao::Status deleted = m_data.deleteCurrent(); !deleted.ok())
+        const auto id = std::int32_t(currentId());
+        dao::Status deleted;
+        const QString detailsFile = common::recordDetailsPath(m_def.code);
+        if (!detailsFile.isEmpty() && QDir::cleanPath(detailsFile) == QDir::cleanPath(m_data.databaseName())) {
+            // Detail rows in the record's own file go with it in one transaction: both or neither.
+            deleted = m_data.deleteCurrent(
+                [&](dao::Database& database) { return common::DeleteRecordDetails(database, m_def.code, id); });
+        } else {
+            // Elsewhere they go first, all or none, so no row is left pointing at a deleted record.
+            deleted = common::DeleteRecordDetails(m_def.code, id);
+            if (deleted.ok())
+                deleted = m_data.deleteCurrent();
+        }
+        if (!deleted.ok())
             reportRefused(deleted.error());
     }
     AllowInput();
@@ -708,7 +718,12 @@ bool RecordBookForm::showRecordPage(const PageInputs& given)
         dialogs::message(written.error().description, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return false;
     }
-    (void)platform::launcher().open(page);
+    if (!platform::launcher().open(page)) {
+        dialogs::message(QStringLiteral("The page was saved as ") + page +
+                             QStringLiteral(" but no program is set up to open it."),
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return false;
+    }
     return true;
 }
 

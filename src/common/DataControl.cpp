@@ -391,7 +391,7 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
     return {};
 }
 
-dao::Status DataControl::deleteCurrent()
+dao::Status DataControl::removeCurrent()
 {
     if (!hasRow() || !m_rows)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
@@ -404,6 +404,44 @@ dao::Status DataControl::deleteCurrent()
     }
     if (keyed())
         m_keys.removeAt(m_position);
+    return {};
+}
+
+dao::Status DataControl::deleteCurrent()
+{
+    if (const dao::Status s = removeCurrent(); !s)
+        return s;
+    const int count = recordCount();
+    show(m_position < count ? m_position : count - 1);
+    return {};
+}
+
+dao::Status DataControl::deleteCurrent(const std::function<dao::Status(dao::Database&)>& alongside)
+{
+    if (!hasRow() || !m_rows || !m_db)
+        return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
+    if (const dao::Status s = m_db->beginTrans(); !s)
+        return s;
+    const qint64 key = currentKey();
+    const int position = m_position;
+    bool removed = false;
+    dao::Status s = alongside(*m_db);
+    if (s) {
+        s = removeCurrent();
+        removed = s.ok();
+    }
+    if (s)
+        s = m_db->commitTrans();
+    if (!s) {
+        (void)m_db->rollback();
+        if (removed) {
+            // The cursor forgot the row the rollback kept.
+            (void)refresh();
+            if (!(key > 0 ? moveToKey(key) : moveTo(position)))
+                show(m_position);
+        }
+        return s;
+    }
     const int count = recordCount();
     show(m_position < count ? m_position : count - 1);
     return {};

@@ -89,6 +89,9 @@ public:
     dao::Status addNew(const QList<std::pair<QString, QVariant>>& values = {});
     // Deletes the current row; then the next row is current, or the last when that was the end, or none.
     dao::Status deleteCurrent();
+    // The same, with what `alongside` writes on this file in the same transaction: both are stored or neither, and
+    // on a failure the cursor is read again and stays on the row.
+    dao::Status deleteCurrent(const std::function<dao::Status(dao::Database&)>& alongside);
 
     // Writes the pending edits and lets go of the file; the cursor then has no rows.
     dao::Status close();
@@ -105,6 +108,7 @@ Q_SIGNALS:
 
 private:
     dao::Status writePending();
+    dao::Status removeCurrent();
     bool leaveRow();
     void show(int position);
     void loadRow();

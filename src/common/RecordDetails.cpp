@@ -57,6 +57,28 @@ bool hasRecordDetails(const QString& sectionCode)
     return findBook(sectionCode) != nullptr;
 }
 
+QString recordDetailsPath(const QString& sectionCode)
+{
+    const BookDetails* book = findBook(sectionCode);
+    return book ? data::appGlobals().databasePath(book->file) : QString();
+}
+
+dao::Status DeleteRecordDetails(dao::Database& database, const QString& sectionCode, std::int32_t recordId)
+{
+    const BookDetails* book = findBook(sectionCode);
+    if (!book || recordId <= 0)
+        return {};
+    for (const DetailTable& detail : book->tables) {
+        if (const dao::Status s =
+                database.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?")
+                                     .arg(QLatin1String(detail.table), QLatin1String(detail.keyField)),
+                                 {recordId});
+            !s)
+            return s;
+    }
+    return {};
+}
+
 dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordId)
 {
     const BookDetails* book = findBook(sectionCode);
@@ -68,14 +90,9 @@ dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordI
     dao::Database& database = *opened;
     if (dao::Status s = database.beginTrans(); !s)
         return s;
-    for (const DetailTable& detail : book->tables) {
-        const dao::Status s = database.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?")
-                                                   .arg(QLatin1String(detail.table), QLatin1String(detail.keyField)),
-                                               {recordId});
-        if (!s) {
-            (void)database.rollback();
-            return s;
-        }
+    if (const dao::Status s = DeleteRecordDetails(database, sectionCode, recordId); !s) {
+        (void)database.rollback();
+        return s;
     }
     if (dao::Status s = database.commitTrans(); !s)
         return s;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace dao {
+class Database;
+}
+
 // Detail rows that belong to a record of a book: removed with the record.
 namespace common {
 
@@ -20,6 +24,13 @@ namespace common {
 //   "U" music    MUSIC.MDB     Tracks (ID)
 // Any other book has no detail rows, and an ID of 0 or less names no record: nothing is opened then.
 [[nodiscard]] dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordId);
+
+// The same on `database`, an open connection to the book's detail file, inside the caller's transaction: a book
+// whose records lie in that file deletes the record in the same transaction.
+[[nodiscard]] dao::Status DeleteRecordDetails(dao::Database& database, const QString& sectionCode,
+                                              std::int32_t recordId);
+// The file that holds the book's detail rows; empty for a book without them.
+[[nodiscard]] QString recordDetailsPath(const QString& sectionCode);
 
 // True when the book keeps detail rows that DeleteRecordDetails removes.
 [[nodiscard]] bool hasRecordDetails(const QString& sectionCode);

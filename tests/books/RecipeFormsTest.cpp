@@ -4,6 +4,7 @@
 #include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Dao.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -240,6 +241,58 @@ TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
         form.Delete();
     }
     EXPECT_TRUE(rows(data::DatabaseFile::Main, "SELECT [ID] FROM [PROFILEDATA] WHERE [ID]=?", {id}).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecipeFormsTest, ProfileDeleteTakesItsPictureSetsWithTheRowOrNeither)
+{
+    const QString zelto = path(data::DatabaseFile::Main);
+    const qint64 kept = testdb::insert(zelto, "PROFILE", {{"SURNAME", "Adams"}});
+    const qint64 gone = testdb::insert(zelto, "PROFILE", {{"SURNAME", "Baker"}});
+    for (const qint64 id : {kept, gone}) {
+        testdb::insert(zelto, "PROFILEDATA", {{"ID", id}, {"PICFILE1", "one.jpg"}});
+        testdb::insert(zelto, "PROFILEDATA", {{"ID", id}, {"PICFILE1", "two.jpg"}});
+    }
+    const auto count = [this](const char* table, qint64 id) {
+        return rows(data::DatabaseFile::Main, QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(table), {id})
+            .size();
+    };
+    books::frmProfile form;
+    ASSERT_TRUE(form.findRecord(kept));
+    {
+        // The file refuses to delete that profile's row (as a locked row would): its sets stay with it.
+        auto db = dao::Engine::instance().openDatabase(zelto);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON [PROFILE] WHEN OLD.[ID]=%1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                                    .arg(kept))
+                        .ok());
+        ASSERT_TRUE(db->close().ok());
+    }
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        script.answer(dialogs::Answer::OK);
+        form.Delete();
+        EXPECT_TRUE(script.lastMessage().startsWith("The record could not be saved"))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(count("PROFILE", kept), 1);
+    EXPECT_EQ(count("PROFILEDATA", kept), 2);
+    EXPECT_EQ(form.navigator().currentKey(), kept) << "the window stays on the profile kept";
+
+    ASSERT_TRUE(form.findRecord(gone));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.Delete();
+    }
+    EXPECT_EQ(count("PROFILE", gone), 0);
+    EXPECT_EQ(count("PROFILEDATA", gone), 0);
+    EXPECT_EQ(count("PROFILEDATA", kept), 2);
 }
 
 } // namespace

@@ -364,6 +364,20 @@ TEST_F(BookFormTest, APageThatCannotBeWrittenIsReported)
     EXPECT_TRUE(browser.opened().isEmpty());
 }
 
+TEST_F(BookFormTest, APageNoProgramOpensIsReportedWithItsPath)
+{
+    book("Alpha");
+    books::frmBooks form;
+    testsupport::LaunchRecorder browser;
+    browser.setSucceeds(false);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    EXPECT_FALSE(form.ViewPage());
+    EXPECT_EQ(script.lastMessage(),
+              "The page was saved as " + homeFile("Book.HTML") + " but no program is set up to open it.");
+    EXPECT_TRUE(readHomeFile("Book.HTML").contains("Alpha"));
+}
+
 TEST_F(BookFormTest, ChosenColourIsStoredAsItsNumberAndReadAtTheNextLoad)
 {
     {
