@@ -6,6 +6,7 @@
 #include "books/RecipeExport.h"
 #include "books/frmProfile.h"
 #include "books/frmRecipes.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 
@@ -27,6 +28,9 @@ public:
         g.IniPath = file(QStringLiteral("zeltoreminder.ini"));
         const QString recipes = file(QStringLiteral("RECIPE.MDB"));
         auto db = benchdata::createSchemaFile(recipes, data::DatabaseFile::Recipe);
+        // The indexes the program makes with the file.
+        if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Recipe))
+            qFatal("cannot index %s", qUtf8Printable(recipes));
         QRandomGenerator random(7);
         static const char* const kFood[] = {"flour", "sugar",   "butter", "eggs",  "milk",  "salt",  "onion", "garlic",
                                             "rice",  "chicken", "tomato", "basil", "lemon", "cream", "cheese"};

@@ -44,6 +44,13 @@ constexpr EngineIndexSpec kAccountsIndexes[] = {
     {"engine_Income_invoice", "Income", R"("InvoiceNumber")", ""},
 };
 
+// The recipe book's three drop-down lists read the distinct values of these columns over every recipe's lines.
+constexpr EngineIndexSpec kRecipeIndexes[] = {
+    {"engine_Ingredients_AMOUNT", "Ingredients", R"("AMOUNT")", ""},
+    {"engine_Ingredients_MEASURE", "Ingredients", R"("MEASURE")", ""},
+    {"engine_Ingredients_INGREDIENT", "Ingredients", R"("INGREDIENT")", ""},
+};
+
 } // namespace
 
 std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
@@ -52,6 +59,8 @@ std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
         return kMainIndexes;
     if (file == DatabaseFile::Accounts)
         return kAccountsIndexes;
+    if (file == DatabaseFile::Recipe)
+        return kRecipeIndexes;
     return {};
 }
 

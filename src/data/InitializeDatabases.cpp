@@ -198,8 +198,10 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             outcome.closeProgram = true;
             return outcome;
         } else {
-            for (const auto& [path, file] : {std::pair{globals.DataPath, DatabaseFile::Main},
-                                             std::pair{globals.AccountsDBPath, DatabaseFile::Accounts}}) {
+            for (const auto& [path, file] :
+                 {std::pair{globals.DataPath, DatabaseFile::Main},
+                  std::pair{globals.AccountsDBPath, DatabaseFile::Accounts},
+                  std::pair{globals.databasePath(DatabaseFile::Recipe), DatabaseFile::Recipe}}) {
                 // Only speed depends on them; the rebuild or the next start makes them.
                 if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
                     qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),

@@ -152,3 +152,23 @@ TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportAndInvoiceIndexes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineIndexesTest, TheRecipeFileIndexesItsIngredientListsAlsoWhenMadeBefore)
+{
+    createFile(DatabaseFile::Recipe);
+    const QString recipes = pathOf(DatabaseFile::Recipe);
+    const QStringList names{"engine_Ingredients_AMOUNT", "engine_Ingredients_INGREDIENT", "engine_Ingredients_MEASURE"};
+    EXPECT_EQ(engineIndexNames(recipes), names);
+    {
+        dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(recipes);
+        ASSERT_TRUE(db.ok());
+        for (const QString& name : names)
+            ASSERT_TRUE(db->execute(QStringLiteral("DROP INDEX [%1]").arg(name)).ok());
+    }
+    ASSERT_TRUE(data::CreateEngineIndexes(recipes, DatabaseFile::Recipe).ok());
+    EXPECT_EQ(engineIndexNames(recipes), names);
+}
+
+} // namespace
