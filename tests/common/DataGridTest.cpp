@@ -116,9 +116,11 @@ TEST_F(DataGridTest, AddRowAppendsARowWithWhatTheHookAdds)
     ASSERT_TRUE(model.isAddRow(3));
     EXPECT_TRUE(model.index(3, 2).data().toString().isEmpty());
 
-    EXPECT_TRUE(model.setData(model.index(3, 2), "water plants"));
+    const QPersistentModelIndex typing(model.index(3, 2));
+    EXPECT_TRUE(model.setData(typing, "water plants"));
     EXPECT_EQ(model.recordCount(), 4);
     EXPECT_TRUE(model.isAddRow(4));
+    EXPECT_EQ(typing.row(), 3) << "the cell typed in stays on the new record";
     EXPECT_EQ(model.value(3, "Priority").toString(), "Normal");
     EXPECT_EQ(model.id(3), 4);
     EXPECT_EQ(scalar(path, "select count(*) from [TODO] where [ToDo] = 'water plants' and [Priority] = 'Normal'"), 1);
