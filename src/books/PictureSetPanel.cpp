@@ -234,13 +234,20 @@ bool PictureSetPanel::saveResorted(bool pageShown)
     return ran;
 }
 
+QString PictureSetPanel::captionName() const
+{
+    if (showName)
+        return showName();
+    return recordName ? recordName() : QString();
+}
+
 void PictureSetPanel::slideShow()
 {
     if (m_recordId <= 0 || !hasSets())
         return;
     data::appGlobals().FilePickerPath.clear();
     common::frmDataPath window(m_host.window);
-    window.setWindowTitle(QStringLiteral("Slide Show - ") + (recordName ? recordName() : QString()));
+    window.setWindowTitle(QStringLiteral("Slide Show - ") + captionName());
     common::paintControl(window, m_host.background());
     window.GetSlideShowFiles(m_config.sectionCode, std::int32_t(m_recordId), mainPicture ? mainPicture() : QString());
     window.exec();
@@ -249,8 +256,7 @@ void PictureSetPanel::slideShow()
 void PictureSetPanel::gallery()
 {
     (void)saveShownSet();
-    common::ShowPictureGallery(m_config.sectionCode, std::int32_t(m_recordId), recordName ? recordName() : QString(),
-                               m_host.window);
+    common::ShowPictureGallery(m_config.sectionCode, std::int32_t(m_recordId), captionName(), m_host.window);
 }
 
 QList<PageInputs::SetPicture> PictureSetPanel::pagePictures(double scale)

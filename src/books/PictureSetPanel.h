@@ -65,6 +65,8 @@ public:
     // What the panel asks the window: the record's name for the picker and the captions, its main picture.
     std::function<QString()> recordName;
     std::function<QString()> mainPicture;
+    // The name in the slide show's and the gallery's captions, when it differs from recordName.
+    std::function<QString()> showName;
     // When given, a slot clicked while the record has no set runs it first (to add one).
     std::function<void()> addFirstSet;
 
@@ -103,6 +105,7 @@ public:
 
 private:
     void pickSlot(int i);
+    [[nodiscard]] QString captionName() const;
     [[nodiscard]] QSizeF slotBox() const;
     template <typename T> [[nodiscard]] T* control(const QString& name) const
     {

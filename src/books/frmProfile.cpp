@@ -2,15 +2,12 @@
 
 #include "books/ProfileTree.h"
 #include "common/FormHelpers.h"
-#include "common/NavigatorBar.h"
 #include "common/PictureDisplay.h"
+#include "common/PictureSetReader.h"
 #include "common/PictureSets.h"
 #include "common/RecordTreeView.h"
 #include "common/RichTextMenu.h"
 #include "common/SettingsFile.h"
-#include "common/frmDataPath.h"
-#include "common/frmEdit.h"
-#include "common/frmPictureSort.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
@@ -45,14 +42,6 @@ QString slot(const char* base, int i)
     return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
 }
 
-QString orderBySortNumbers()
-{
-    QStringList fields;
-    for (int i = 1; i <= 6; ++i)
-        fields << QStringLiteral("[PIC%1SORTNUM]").arg(i);
-    return QStringLiteral(" ORDER BY ") + fields.join(u',');
-}
-
 } // namespace
 
 QString profileNotesTemplate()
@@ -66,40 +55,24 @@ QString profileNotesTemplate()
 
 frmProfile::frmProfile(QWidget* parent) : RecordBookForm(profileBook(), parent)
 {
-    m_sets.setDatabaseName(navigator().databaseName());
-    if (auto* bar = control<common::NavigatorBar>(kSets))
-        bar->drive(m_sets);
+    m_sets = new PictureSetPanel(*this, {profileBook().code, QStringLiteral("PROFILEDATA"),
+                                         QStringLiteral("Profile Other Picture "), kSets, true});
+    m_sets->recordName = [this] { return personName(); };
+    m_sets->showName = [this] { return namesAndSurname(); };
+    m_sets->mainPicture = [this] {
+        const auto* main = control<QLabel>(QStringLiteral("lblPictureFile"));
+        return main ? main->text() : QString();
+    };
     for (int i = 0; i < 6; ++i) {
-        m_setBinder.bind(control(slot("lblOtherPicture", i)), common::pictureFileField(i + 1));
-        QWidget* caption = control(slot("txtCaption", i));
-        m_setBinder.bind(caption, common::pictureCaptionField(i + 1));
-        caption->installEventFilter(this);
-        common::enableCaptionEditor(caption);
-        auto* number = control<QLineEdit>(slot("txtPicNum", i));
-        m_setBinder.bind(number, common::pictureSortField(i + 1));
-        m_sortNumbers.watch(*number);
-        if (auto* picture = control<common::PictureBox>(slot("imgOther", i))) {
-            // The frame of an empty slot is drawn from its style: where to click for a picture.
+        // A caption box is in the edit colour while it has the focus.
+        if (QWidget* caption = control(slot("txtCaption", i)))
+            caption->installEventFilter(this);
+        if (auto* picture = control<common::PictureBox>(slot("imgOther", i)))
             picture->setAttribute(Qt::WA_StyledBackground, true);
-            connect(picture, &common::PictureBox::clicked, this, [this, i] { chooseOtherPicture(i); });
-        }
     }
-    connect(&m_sets, &common::DataControl::aboutToWrite, this, [this] { m_setBinder.collect(); });
-    connect(&m_sets, &common::DataControl::written, this, [this] { m_setBinder.markShown(); });
-    connect(&m_sets, &common::DataControl::repositioned, this, [this] {
-        m_setBinder.show();
-        LoadOtherPics();
-    });
     // The shown set is written before the profile's row is left.
-    connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] {
-        if (m_sets.hasRow())
-            (void)m_sets.updateRecord();
-    });
+    connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] { (void)m_sets->saveShownSet(); });
     connect(&navigator(), &common::DataControl::repositioned, this, [this] { showSetsOfProfile(); });
-    if (auto* show = control<QPushButton>(QStringLiteral("cmdSlideShow")))
-        connect(show, &QPushButton::clicked, this, [this] { SlideShow(); });
-    if (auto* all = control<QPushButton>(QStringLiteral("cmdSortPic")))
-        connect(all, &QPushButton::clicked, this, [this] { ViewAllPictures(); });
     if (auto* category = control<QComboBox>(QStringLiteral("cboCategory")))
         category->lineEdit()->setMaxLength(50);
     showSetsOfProfile();
@@ -147,8 +120,7 @@ void frmProfile::AddNewRecord()
         addPictureSet();
         return;
     }
-    if (m_sets.hasRow())
-        (void)m_sets.updateRecord();
+    (void)m_sets->saveShownSet();
     const bool example = dialogs::message(QStringLiteral("Do you wish to place the Example data?"),
                                           dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes;
     QList<std::pair<QString, QVariant>> values{{QStringLiteral("Surname"), QString()},
@@ -185,22 +157,10 @@ void frmProfile::beforeSave()
 
 bool frmProfile::Save()
 {
-    if (m_picturesShown && m_sortNumbers.marked()) {
-        const std::int32_t id = static_cast<std::int32_t>(profileId());
-        dao::Status failure;
-        m_sortNumbers.save(true, profileBook().code, id,
-                           {[this] { return m_sets.hasRow() ? m_sets.updateRecord() : dao::Status(); },
-                            [this, id] { findRecord(id); }},
-                           &failure);
-        if (!failure.ok()) {
-            dialogs::message(QStringLiteral("The pictures could not be put in the order of their numbers:\n") +
-                                 failure.error().description,
-                             dialogs::Buttons::OK | dialogs::Icon::Exclamation);
-            return false;
-        }
+    // On the Pictures page after a sort number was typed: the sets are put in the order of their numbers.
+    if (m_sets->saveResorted(m_picturesShown))
         return true;
-    }
-    if (m_sets.hasRow() && !m_sets.updateRecord().ok())
+    if (!m_sets->saveShownSet().ok())
         return false;
     const bool saved = RecordBookForm::Save();
     fillTree(1, QString());
@@ -212,8 +172,7 @@ void frmProfile::done(int result)
 {
     if (navigator().hasRow()) {
         beforeSave();
-        if (m_sets.hasRow())
-            (void)m_sets.updateRecord();
+        (void)m_sets->saveShownSet();
     }
     RecordBookForm::done(result);
 }
@@ -231,7 +190,7 @@ void frmProfile::ShowInfo(int tab)
             w->setVisible(m_picturesShown);
     }
     if (m_picturesShown)
-        LoadOtherPics();
+        m_sets->LoadOtherPics();
 }
 
 void frmProfile::fillTree(int grouping, const QString&)
@@ -259,70 +218,14 @@ void frmProfile::fillTree(int grouping, const QString&)
 
 void frmProfile::showSetsOfProfile()
 {
-    m_sets.setRecordSource(
-        {QStringLiteral("SELECT * FROM [PROFILEDATA] WHERE [ID]=?") + orderBySortNumbers(), {profileId()}},
-        QStringLiteral("PROFILEDATA"));
-    (void)m_sets.refresh();
+    m_sets->showRecord(profileId());
     EnablePictures();
 }
 
 void frmProfile::EnablePictures()
 {
-    const bool enabled = m_sets.recordCount() > 0;
-    for (int i = 0; i < 6; ++i) {
-        for (const char* base : {"imgOther", "txtCaption"}) {
-            if (QWidget* w = control(slot(base, i)))
-                w->setEnabled(enabled);
-        }
-    }
-    if (!enabled)
-        m_setBinder.show();
-    LoadOtherPics();
-}
-
-void frmProfile::LoadOtherPics()
-{
-    for (int i = 0; i < 6; ++i)
-        showOtherPicture(i);
-}
-
-void frmProfile::showOtherPicture(int i)
-{
-    auto* box = control<common::PictureBox>(slot("imgOther", i));
-    const auto* path = control<QLabel>(slot("lblOtherPicture", i));
-    if (!box || !path)
-        return;
-    const QRect frame = platform::twipsToPixels(rects().get(slot("imgOther", i)).rounded(), screen());
-    box->setGeometry(frame);
-    const QString file = path->text();
-    m_drawn[std::size_t(i)] = {};
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        box->clear();
-        // An empty slot shows its frame; a missing file leaves the box empty and without one.
-        box->setStyleSheet(file.isEmpty() ? QStringLiteral("border: 1px solid gray") : QString());
-        return;
-    }
-    box->setStyleSheet(QString());
-    m_drawn[std::size_t(i)] = common::FitPictureToBox(file, *box);
-}
-
-void frmProfile::chooseOtherPicture(int index)
-{
-    if (!m_sets.hasRow())
-        return;
-    auto* path = control<QLabel>(slot("lblOtherPicture", index));
-    if (!path)
-        return;
-    data::AppGlobals& g = data::appGlobals();
-    g.FilePickerPath = path->text();
-    common::FilePickerRequest request;
-    request.kind = QStringLiteral("Profile Other Picture %1").arg(index);
-    request.path = path->text().trimmed();
-    request.autoSearch = !request.path.isEmpty();
-    request.info = personName();
-    const common::FilePickerResult result = common::ShowFilePicker(request, this);
-    path->setText(result.path);
-    showOtherPicture(index);
+    m_sets->setSlotsEnabled(m_sets->hasSets());
+    m_sets->LoadOtherPics();
 }
 
 void frmProfile::addPictureSet()
@@ -332,47 +235,15 @@ void frmProfile::addPictureSet()
     if (dialogs::message(QStringLiteral("Add Picture Set?"), dialogs::Buttons::YesNo | dialogs::Icon::Question) !=
         dialogs::Answer::Yes)
         return;
-    if (m_sets.hasRow())
-        (void)m_sets.updateRecord();
-    if (const dao::Status added = m_sets.addNew({{QStringLiteral("ID"), profileId()}}); !added.ok()) {
-        dialogs::message(QStringLiteral("The picture set could not be added:\n") + added.error().description,
-                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
-        return;
-    }
-    m_sets.moveLast();
-    EnablePictures();
-}
-
-void frmProfile::SlideShow()
-{
-    if (profileId() <= 0 || !m_sets.hasRow())
-        return;
-    (void)m_sets.updateRecord();
-    data::appGlobals().FilePickerPath.clear();
-    common::frmDataPath show(this);
-    show.setWindowTitle(QStringLiteral("Slide Show - ") + namesAndSurname());
-    common::paintControl(show, palette().color(QPalette::Window));
-    const auto* main = control<QLabel>(QStringLiteral("lblPictureFile"));
-    show.GetSlideShowFiles(profileBook().code, static_cast<std::int32_t>(profileId()), main ? main->text() : QString());
-    show.exec();
-}
-
-void frmProfile::ViewAllPictures()
-{
-    if (m_sets.hasRow())
-        (void)m_sets.updateRecord();
-    common::frmPictureSort gallery(profileBook().code, static_cast<std::int32_t>(profileId()), this);
-    gallery.setWindowTitle(QStringLiteral("View All Pictures - ") + namesAndSurname());
-    gallery.exec();
-    if (QTreeWidget* t = tree())
-        t->setFocus();
+    (void)m_sets->saveShownSet();
+    if (m_sets->addSet())
+        EnablePictures();
 }
 
 void frmProfile::addPageInputs(PageInputs& in)
 {
     in.pictureScale = isMaximized() ? 0.08 : 0.1;
-    if (m_sets.hasRow())
-        (void)m_sets.updateRecord();
+    (void)m_sets->saveShownSet();
     const auto table = common::pictureSetTable(profileBook().code);
     if (!table)
         return;

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "books/PictureSetPanel.h"
 #include "books/RecordBookForm.h"
 #include "common/DataControl.h"
-#include "common/FieldBinder.h"
-#include "common/PictureSetSave.h"
-
-#include <array>
 
 // The profile book: the record-book window with the notes template and its example, the tree by surname initial
-// or category, and the picture sets of six pictures each (a second navigator over the profile's ProfileData rows).
+// or category, and the picture sets of six pictures each over the profile's ProfileData rows.
 namespace books {
 
 class frmProfile final : public RecordBookForm
@@ -26,17 +23,13 @@ public:
     bool Save() override;
     void ShowInfo(int tab) override;
 
-    // The picture sets.
-    [[nodiscard]] common::DataControl& pictureSets() { return m_sets; }
+    // The picture sets, on the books' picture-set panel.
+    [[nodiscard]] PictureSetPanel& pictureSetPanel() { return *m_sets; }
+    [[nodiscard]] common::DataControl& pictureSets() { return m_sets->navigator(); }
     void EnablePictures();
-    void LoadOtherPics();
-    void chooseOtherPicture(int index);
     // "Add Picture Set?": a new empty set of the shown profile.
     void addPictureSet();
-    void SlideShow();
-    void ViewAllPictures();
     [[nodiscard]] bool picturesShown() const { return m_picturesShown; }
-    [[nodiscard]] common::PictureSetSave& sortNumbers() { return m_sortNumbers; }
 
 protected:
     void beforeSave() override;
@@ -48,15 +41,11 @@ protected:
 private:
     void fillTree(int grouping, const QString& field) override;
     void showSetsOfProfile();
-    void showOtherPicture(int index);
     [[nodiscard]] QString personName() const;      // "Surname, Names" or the surname
     [[nodiscard]] QString namesAndSurname() const; // "Names Surname"
     [[nodiscard]] qint64 profileId();
 
-    common::DataControl m_sets;
-    common::FieldBinder m_setBinder{m_sets};
-    common::PictureSetSave m_sortNumbers;
-    std::array<QSizeF, 6> m_drawn{};
+    PictureSetPanel* m_sets = nullptr;
     bool m_picturesShown = false;
 };
 

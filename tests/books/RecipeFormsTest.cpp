@@ -220,7 +220,7 @@ TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
         number->selectAll();
         QTest::keyClicks(number, numbers[i]);
     }
-    ASSERT_TRUE(form.sortNumbers().marked());
+    ASSERT_TRUE(form.pictureSetPanel().resortMarked());
     ASSERT_TRUE(form.Save());
     EXPECT_EQ(
         rows(data::DatabaseFile::Main,
