@@ -27,6 +27,31 @@ namespace books {
 
 namespace {
 
+// Puts back, when it goes, what the record's main picture left in the process-wide picture values.
+class MainPictureKept
+{
+public:
+    MainPictureKept()
+        : m_path(data::appGlobals().FilePickerPath), m_width(data::appGlobals().FittedPictureWidth),
+          m_height(data::appGlobals().FittedPictureHeight)
+    {
+    }
+    ~MainPictureKept()
+    {
+        data::AppGlobals& g = data::appGlobals();
+        g.FilePickerPath = m_path;
+        g.FittedPictureWidth = m_width;
+        g.FittedPictureHeight = m_height;
+    }
+    MainPictureKept(const MainPictureKept&) = delete;
+    MainPictureKept& operator=(const MainPictureKept&) = delete;
+
+private:
+    QString m_path;
+    float m_width;
+    float m_height;
+};
+
 QString setsSource(const QString& table, const QString& keyField, int slots)
 {
     QString order;
@@ -168,10 +193,13 @@ void PictureSetPanel::ShowOtherPicture(int i, QString& file)
     if (!QFileInfo(file).isFile())
         file.clear();
     QSizeF drawn;
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         picture->clear();
-    else
+    } else {
+        // The fitted size kept for the record's page is the main picture's, not a slot's.
+        const MainPictureKept kept;
         drawn = common::FitPictureToBox(file, *picture);
+    }
     // A picture that cannot be read leaves the slot empty at its full size.
     if (drawn.isEmpty()) {
         picture->setGeometry(px);
@@ -190,6 +218,8 @@ void PictureSetPanel::pickSlot(int i)
     if (!path)
         return;
     data::AppGlobals& g = data::appGlobals();
+    // The picker works on FilePickerPath and the fitted size; afterwards they are the record's main picture's again.
+    const MainPictureKept kept;
     g.FilePickerPath = path->text();
     common::FilePickerRequest request;
     request.kind = m_config.slotKind + QString::number(i);
@@ -203,7 +233,6 @@ void PictureSetPanel::pickSlot(int i)
     if (!m_sets.hasRow())
         return;
     path->setText(result.path);
-    g.FilePickerPath = result.path;
     QString shown = result.path;
     ShowOtherPicture(i, shown);
     m_pictures[std::size_t(i)]->setStyleSheet(result.path.isEmpty() ? QStringLiteral("border: 1px solid black;")

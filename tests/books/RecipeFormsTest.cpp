@@ -10,10 +10,12 @@
 #include "support/TempHome.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -293,6 +295,31 @@ TEST_F(RecipeFormsTest, ProfileDeleteTakesItsPictureSetsWithTheRowOrNeither)
     EXPECT_EQ(count("PROFILE", gone), 0);
     EXPECT_EQ(count("PROFILEDATA", gone), 0);
     EXPECT_EQ(count("PROFILEDATA", kept), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecipeFormsTest, ProfilePageShowsTheMainPictureAtItsOwnSizeNotASetPicturesSize)
+{
+    ASSERT_TRUE(QImage(400, 300, QImage::Format_RGB32).save(homeFile("wide.jpg")));
+    ASSERT_TRUE(QImage(100, 400, QImage::Format_RGB32).save(homeFile("tall.jpg")));
+    const QString zelto = path(data::DatabaseFile::Main);
+    const qint64 id = testdb::insert(zelto, "PROFILE", {{"SURNAME", "Adams"}, {"FILENAME", homeFile("wide.jpg")}});
+    testdb::insert(zelto, "PROFILEDATA", {{"ID", id}, {"PICFILE1", homeFile("tall.jpg")}});
+    books::frmProfile form;
+    ASSERT_TRUE(form.findRecord(id));
+    form.ShowInfo(3); // the set's tall picture is drawn after the main one
+    testsupport::LaunchRecorder browser;
+    ASSERT_TRUE(form.ViewPage());
+    QFile page(homeFile("PROFILE.HTML"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString first = QString::fromLatin1(page.readLine());
+    ASSERT_TRUE(first.contains("wide.jpg")) << first.toStdString();
+    const QRegularExpressionMatch size = QRegularExpression("width=([0-9.]+) height=([0-9.]+)").match(first);
+    ASSERT_TRUE(size.hasMatch()) << first.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble() / size.captured(2).toDouble(), 4.0 / 3.0, 0.05) << first.toStdString();
 }
 
 } // namespace
