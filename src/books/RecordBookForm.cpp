@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -607,6 +608,12 @@ void RecordBookForm::applyColours()
         else if (c.highlight)
             common::setControlColour(*w, g.DefaultFieldColour);
     }
+    if (!m_headerPicture.isNull()) {
+        for (const TabDef& t : m_def.tabs) {
+            if (QWidget* panel = control(t.panel))
+                paintHeaderPicture(*panel);
+        }
+    }
 }
 
 void RecordBookForm::showHeaderPicture()
@@ -620,14 +627,26 @@ void RecordBookForm::showHeaderPicture()
     m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
     if (m_headerPicture.isNull())
         return;
-    // The header picture is the background of every tab panel.
+    // The header picture stands once at the top left of every tab panel, on the window's colour, whatever the
+    // panel's size.
     for (const TabDef& t : m_def.tabs) {
         if (QWidget* panel = control(t.panel)) {
-            QPalette p = panel->palette();
-            p.setBrush(QPalette::Window, QBrush(m_headerPicture));
-            panel->setPalette(p);
+            panel->installEventFilter(this);
+            paintHeaderPicture(*panel);
         }
     }
+}
+
+void RecordBookForm::paintHeaderPicture(QWidget& panel) const
+{
+    QPixmap canvas(panel.size().expandedTo(QSize(1, 1)));
+    canvas.fill(m_background);
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, m_headerPicture);
+    painter.end();
+    QPalette p = panel.palette();
+    p.setBrush(QPalette::Window, QBrush(canvas));
+    panel.setPalette(p);
 }
 
 void RecordBookForm::GetFilePath()
@@ -798,6 +817,12 @@ void RecordBookForm::done(int result)
 
 bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && !m_headerPicture.isNull()) {
+        for (const TabDef& t : m_def.tabs) {
+            if (watched->objectName() == t.panel)
+                paintHeaderPicture(*static_cast<QWidget*>(watched));
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease && m_def.navigatorFocusesTree) {
         const auto* w = qobject_cast<QWidget*>(watched);
         QWidget* bar = control(m_def.layout.navigator);

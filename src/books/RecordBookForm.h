@@ -131,6 +131,7 @@ private:
     void applyVisibility(bool atLoad);
     void applyColours();
     void showHeaderPicture();
+    void paintHeaderPicture(QWidget& panel) const;
     // The tree after a new record's save or a delete, grouped as the book says.
     void rebuildTree();
     void refreshDetails();

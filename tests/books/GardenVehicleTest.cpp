@@ -10,6 +10,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -488,6 +489,28 @@ TEST_F(GardenVehicleTest, VehicleSaveRefillsTreeAndLeaseCaptionsFollowTheRow)
     form.ShowInfo(6);
     form.newClicked();
     EXPECT_FALSE(form.pictureSets().hasSets());
+}
+
+TEST_F(GardenVehicleTest, TheVanStandsOnceAtTheTopLeftOfItsPanelWhateverItsSize)
+{
+    QImage van(40, 20, QImage::Format_RGB32);
+    van.fill(Qt::red);
+    ASSERT_TRUE(van.save(homeFile("van.jpg")));
+    books::frmVehicle form;
+    form.resize(900, 600);
+    form.show();
+    QApplication::processEvents();
+    for (const QSize size : {QSize(900, 600), QSize(1100, 760)}) {
+        form.resize(size);
+        QApplication::processEvents();
+        const QWidget* panel = form.control("picOther");
+        ASSERT_NE(panel, nullptr);
+        const QImage drawn = panel->palette().brush(QPalette::Window).texture().toImage();
+        ASSERT_EQ(drawn.size(), panel->size()) << "one picture the panel's size, not a tile";
+        EXPECT_GT(qRed(drawn.pixel(5, 5)), 200);
+        EXPECT_EQ(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1).rgb(), form.background().rgb());
+        EXPECT_EQ(drawn.pixelColor(60, 5).rgb(), form.background().rgb()) << "no second van beside the first";
+    }
 }
 
 } // namespace
