@@ -3,9 +3,12 @@
 #include "books/RecordPage.h"
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
+#include "platform/VbDecimal.h"
 #include "platform/VbRuntime.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace books {
 
@@ -143,7 +146,11 @@ QString fittedDateText(QDate date, const QString& dateDisplay, const QString& sh
 
 double roundedVariation(double difference)
 {
-    return vb::Val(vb::Format(difference, u"#####.##", QLocale::c()));
+    // The value "#####.##" shows, read back, without making and reading its text: a log recomputes thousands.
+    const double shown =
+        vb::detail::rounded(vb::detail::decompose(std::abs(difference)), 2, vb::detail::Halves::AwayFromZero)
+            .toDouble();
+    return difference < 0 && shown != 0 ? -shown : shown;
 }
 
 double weightVariation(double previous, double value)
@@ -188,57 +195,72 @@ bool WeightDates::less(const QString& a, const QString& b)
     return a < b;
 }
 
-QHash<QString, qint64> WeightDates::ranks(const QStringList& texts)
+std::vector<qsizetype> WeightDates::order(const QStringList& texts) const
 {
-    QStringList distinct;
-    QHash<QString, qint64> out;
+    // Texts that are no date share the last day and fall back on text order, as less() has it.
+    constexpr qint64 undated = std::numeric_limits<qint64>::max();
+    std::vector<qint64> days;
+    days.reserve(std::size_t(texts.size()));
     for (const QString& t : texts) {
-        if (!out.contains(t)) {
-            out.insert(t, 0);
-            distinct << t;
-        }
+        const auto d = storedDate(t, m_display, m_short);
+        days.push_back(d ? d->toJulianDay() : undated);
     }
-    // Each text's key is made once; the sort compares keys only.
-    struct Key
-    {
-        bool undated;
-        qint64 day;
-        QString text;
-    };
-    std::vector<Key> keys;
-    keys.reserve(std::size_t(distinct.size()));
-    for (const QString& t : distinct) {
-        const auto d = of(t);
-        keys.push_back({!d.has_value(), d ? d->toJulianDay() : 0, t});
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (a.undated != b.undated)
-            return b.undated;
-        if (a.day != b.day)
-            return a.day < b.day;
-        return a.text < b.text;
+    std::vector<qsizetype> out(std::size_t(texts.size()));
+    std::iota(out.begin(), out.end(), qsizetype(0));
+    std::stable_sort(out.begin(), out.end(), [&](qsizetype a, qsizetype b) {
+        const qint64 da = days[std::size_t(a)];
+        const qint64 db = days[std::size_t(b)];
+        if (da != db)
+            return da < db;
+        return texts[a] < texts[b];
     });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        out.insert(keys[i].text, qint64(i));
     return out;
 }
 
-void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QString& shortDateFormat)
+namespace {
+
+// The person's weight rows in the order they were written, NOTES only when asked for.
+dao::Result<QList<WeightRow>> readWrittenWeightRows(dao::Database& db, const QString& userName, bool withNotes)
 {
-    WeightDates dates(dateDisplay, shortDateFormat);
+    const QString sql = withNotes ? QStringLiteral("select rowid AS [RowKey], [DATE], [VALUE], [VARIATION], [NOTES] "
+                                                   "from [HealthData] where [USERNAME]=? order by rowid")
+                                  : QStringLiteral("select rowid AS [RowKey], [DATE], [VALUE], [VARIATION] "
+                                                   "from [HealthData] where [USERNAME]=? order by rowid");
+    auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
+    if (!rs)
+        return rs.error();
+    QList<WeightRow> rows;
+    rows.reserve(rs->recordCount());
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        WeightRow& row = rows.emplaceBack();
+        row.rowKey = rs->get("RowKey").toLongLong();
+        row.date = common::db::text(rs->get("DATE"));
+        row.value = common::db::number(rs->get("VALUE"));
+        row.variation = common::db::number(rs->get("VARIATION"));
+        if (withNotes)
+            row.notes = common::db::text(rs->get("NOTES"));
+    }
+    rs->close();
+    return rows;
+}
+
+std::vector<qsizetype> calendarOrder(const QList<WeightRow>& rows, const QString& dateDisplay,
+                                     const QString& shortDateFormat)
+{
     QStringList texts;
     texts.reserve(rows.size());
     for (const WeightRow& r : rows)
         texts << r.date;
-    const QHash<QString, qint64> rank = dates.ranks(texts);
-    std::vector<std::pair<qint64, qsizetype>> order;
-    order.reserve(std::size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        order.emplace_back(rank.value(rows[i].date), i);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return WeightDates(dateDisplay, shortDateFormat).order(texts);
+}
+
+} // namespace
+
+void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QString& shortDateFormat)
+{
     QList<WeightRow> sorted;
     sorted.reserve(rows.size());
-    for (const auto& [key, i] : order)
+    for (const qsizetype i : calendarOrder(rows, dateDisplay, shortDateFormat))
         sorted.append(std::move(rows[i]));
     rows = std::move(sorted);
 }
@@ -249,35 +271,27 @@ dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QSt
     auto opened = common::db::open(howToPath);
     if (!opened)
         return opened.error();
-    auto rs = opened->openRecordset(QStringLiteral("select rowid AS [RowKey], [DATE], [VALUE], [VARIATION], [NOTES] "
-                                                   "from [HealthData] where [USERNAME]=? order by rowid"),
-                                    dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
-    if (!rs)
-        return rs.error();
-    QList<WeightRow> rows;
-    for (; !rs->eof(); (void)rs->moveNext()) {
-        rows.append({rs->get("RowKey").toLongLong(), common::db::text(rs->get("DATE")),
-                     common::db::number(rs->get("VALUE")), common::db::number(rs->get("VARIATION")),
-                     common::db::text(rs->get("NOTES"))});
-    }
-    sortWeightRows(rows, dateDisplay, shortDateFormat);
+    auto rows = readWrittenWeightRows(*opened, userName, true);
+    if (rows)
+        sortWeightRows(*rows, dateDisplay, shortDateFormat);
     return rows;
 }
 
 dao::Status CalculateWeightVariations(const QString& howToPath, const QString& userName, const QString& dateDisplay,
                                       const QString& shortDateFormat)
 {
-    auto rows = readWeightRows(howToPath, userName, dateDisplay, shortDateFormat);
-    if (!rows)
-        return rows.status();
     auto opened = common::db::open(howToPath);
     if (!opened)
         return opened.status();
     dao::Database& db = *opened;
+    auto rows = readWrittenWeightRows(db, userName, false);
+    if (!rows)
+        return rows.status();
     if (dao::Status s = db.beginTrans(); !s)
         return s;
     double previous = 0;
-    for (const WeightRow& row : *rows) {
+    for (const qsizetype i : calendarOrder(*rows, dateDisplay, shortDateFormat)) {
+        const WeightRow& row = rows->at(i);
         const double variation = weightVariation(previous, row.value);
         previous = row.value;
         if (variation == row.variation)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The rules of the health book and the golf book without their windows: the meal plan's fields, the visit
 // reasons, the dates held as text, the weight and score variations and the meal and weight pages (MENU.HTML).
@@ -71,8 +72,8 @@ public:
     [[nodiscard]] std::optional<QDate> of(const QString& text);
     // Calendar order; texts that are no date after the dates, in text order.
     [[nodiscard]] bool less(const QString& a, const QString& b);
-    // A rank for each text of `texts` in that order: equal ranks for equal texts.
-    [[nodiscard]] QHash<QString, qint64> ranks(const QStringList& texts);
+    // The positions of `texts` in that order, each text read once; equal texts keep their order.
+    [[nodiscard]] std::vector<qsizetype> order(const QStringList& texts) const;
 
 private:
     QString m_display;

@@ -276,16 +276,12 @@ void frmHealth::showWeightRows()
         qWarning("weight log: %s", qPrintable(read.error().description));
     // Readings are listed in calendar order, whatever format their dates were typed in.
     const data::AppGlobals& g = data::appGlobals();
-    WeightDates dates(g.DateDisplay, g.ShortDateFormat);
     common::RecordsetModel& model = grid.model();
     QStringList texts;
     texts.reserve(model.recordCount());
     for (int r = 0; r < model.recordCount(); ++r)
         texts << common::db::text(model.value(r, QStringLiteral("DATE")));
-    const QHash<QString, qint64> rank = dates.ranks(texts);
-    model.sortBy(QStringLiteral("DATE"), [&rank](const QVariant& a, const QVariant& b) {
-        return rank.value(common::db::text(a)) < rank.value(common::db::text(b));
-    });
+    model.arrange(WeightDates(g.DateDisplay, g.ShortDateFormat).order(texts));
 }
 
 void frmHealth::showVisits()

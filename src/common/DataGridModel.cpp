@@ -360,14 +360,22 @@ void RecordsetModel::sortBy(const SortKey& key)
     endResetModel();
 }
 
-void RecordsetModel::sortBy(const QString& field, const std::function<bool(const QVariant&, const QVariant&)>& less)
+void RecordsetModel::arrange(const std::vector<qsizetype>& order)
 {
-    const int f = fieldIndex(field);
-    if (f < 0)
+    if (order.size() != m_rows.size())
         return;
+    std::vector<bool> seen(m_rows.size(), false);
+    for (const qsizetype i : order) {
+        if (i < 0 || std::size_t(i) >= m_rows.size() || seen[std::size_t(i)])
+            return;
+        seen[std::size_t(i)] = true;
+    }
     beginResetModel();
-    std::stable_sort(m_rows.begin(), m_rows.end(),
-                     [&](const QVariantList& a, const QVariantList& b) { return less(a.value(f), b.value(f)); });
+    decltype(m_rows) arranged;
+    arranged.reserve(m_rows.size());
+    for (const qsizetype i : order)
+        arranged.push_back(std::move(m_rows[std::size_t(i)]));
+    m_rows = std::move(arranged);
     m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
 }

@@ -170,8 +170,9 @@ public:
     // Orders the rows read by one field, in memory, until the next refresh. Text ignores letter case, Null comes
     // first; equal values keep their order.
     void sortBy(const SortKey& key);
-    // Orders the rows by a book's own order of one field's values (dates held as text); equal rows keep their order.
-    void sortBy(const QString& field, const std::function<bool(const QVariant&, const QVariant&)>& less);
+    // Puts the rows in a book's own order (dates held as text): `order` lists every row number once, in the new
+    // order; anything else leaves the rows as they are.
+    void arrange(const std::vector<qsizetype>& order);
 
     // Drops the styles chosen so far, so every row is styled again when drawn (a new day, a new reminder).
     void restyle();

@@ -44,6 +44,31 @@ TEST(HealthRules, VariationsRoundToTwoDecimalsHalfAwayFromZero)
         EXPECT_DOUBLE_EQ(books::weightVariation(c.previous, c.value), c.expected) << c.previous << " " << c.value;
 }
 
+TEST(HealthRules, RoundedVariationIsWhatItsFormatShows)
+{
+    // Differences of weights kept to three places, halves and the binary near-halves included.
+    for (int thousandths = -30000; thousandths <= 30000; thousandths += 7) {
+        for (const double difference : {thousandths / 1000.0, 70 + thousandths / 1000.0 - 70}) {
+            const double shown = vb::Val(vb::Format(difference, u"#####.##", QLocale::c()));
+            EXPECT_EQ(books::roundedVariation(difference), shown) << difference;
+        }
+    }
+    EXPECT_EQ(books::roundedVariation(-0.004), 0.0);
+}
+
+TEST(HealthRules, WeightRowsOfOneDayKeepTextThenWrittenOrder)
+{
+    QList<books::WeightRow> rows;
+    for (const char* date : {"sometime", "02/01/2005", "2/1/2005", "15/12/2004", "02/01/2005", "2/1/2005"})
+        rows.append({rows.size() + 1, date, 0, 0, {}});
+    books::sortWeightRows(rows, "dd/mm/yyyy", "dd/mm/yyyy");
+    QStringList order;
+    for (const books::WeightRow& r : rows)
+        order << r.date + "#" + QString::number(r.rowKey);
+    EXPECT_EQ(order,
+              (QStringList{"15/12/2004#4", "02/01/2005#2", "02/01/2005#5", "2/1/2005#3", "2/1/2005#6", "sometime#1"}));
+}
+
 TEST(HealthRules, ScoreVariationReadsLeadingNumbers)
 {
     // The leading number: blanks skipped anywhere, reading stops at the first other character.
