@@ -271,6 +271,8 @@ TEST_F(SecureFileTest, EveryWriteUsesAFreshNonce)
 
 TEST_F(SecureFileTest, KeysAreCachedPerPasswordAndSalt)
 {
+    // Keys earlier tests of this process derived would be taken from the cache and change the counts.
+    sf::forgetKeys();
     const int start = sf::keyDerivationCount();
     const QString vault = writeVault("vault");
     const QString journal = homeFile(QStringLiteral("DATAJ.MDB"));
