@@ -1,8 +1,9 @@
 #include "platform/pim/Events.h"
 
+#include "platform/pim/Ical.h"
+
 #include <cstdlib>
 #include <libical/ical.h>
-#include <memory>
 
 namespace platform::pim {
 
@@ -10,16 +11,8 @@ namespace {
 
 constexpr char kBusyStatus[] = "X-ZELTO-BUSYSTATUS";
 
-struct ComponentFree
-{
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
-
-QString fromUtf8(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
+using ical::fromUtf8;
+using ical::utcTime;
 
 QDateTime localTime(icaltimetype time)
 {
@@ -46,20 +39,6 @@ icaltimetype floating(const QDateTime& when)
     time.hour = local.time().hour();
     time.minute = local.time().minute();
     time.second = local.time().second();
-    return time;
-}
-
-icaltimetype utcTime(const QDateTime& when)
-{
-    const QDateTime utc = when.toUTC();
-    icaltimetype time = icaltime_null_time();
-    time.year = utc.date().year();
-    time.month = utc.date().month();
-    time.day = utc.date().day();
-    time.hour = utc.time().hour();
-    time.minute = utc.time().minute();
-    time.second = utc.time().second();
-    time.zone = icaltimezone_get_utc_timezone();
     return time;
 }
 
@@ -99,29 +78,12 @@ Appointment appointmentOf(icalcomponent* event)
 
 QList<Appointment> readAppointments(QByteArrayView bytes, QString* error)
 {
-    const QByteArray text = bytes.toByteArray();
-    ComponentPtr root(icalparser_parse_string(text.constData()));
-    if (!root) {
-        if (error)
-            *error = QStringLiteral("no iCalendar data in the file");
-        return {};
-    }
-    QList<Appointment> appointments;
-    if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-        appointments.append(appointmentOf(root.get()));
-        return appointments;
-    }
-    for (icalcomponent* event = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); event;
-         event = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
-        appointments.append(appointmentOf(event));
-    return appointments;
+    return ical::readComponents<Appointment>(bytes, ICAL_VEVENT_COMPONENT, appointmentOf, error);
 }
 
 QByteArray writeAppointment(const Appointment& appointment, const QDateTime& now)
 {
-    ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Zeltoplan//Zeltoplan//EN"));
+    const ical::ComponentPtr calendar = ical::newCalendar();
 
     icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
     const QByteArray uid = appointment.uid.toUtf8();
@@ -155,12 +117,7 @@ QByteArray writeAppointment(const Appointment& appointment, const QDateTime& now
         icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
         icalcomponent_add_component(event, alarm);
     }
-    icalcomponent_add_component(calendar.get(), event);
-
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(text);
-    std::free(text);
-    return out;
+    return ical::calendarText(calendar, event);
 }
 
 } // namespace platform::pim

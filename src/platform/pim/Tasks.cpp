@@ -1,23 +1,14 @@
 #include "platform/pim/Tasks.h"
 
-#include <cstdlib>
+#include "platform/pim/Ical.h"
+
 #include <libical/ical.h>
-#include <memory>
 
 namespace platform::pim {
 
 namespace {
 
-struct ComponentFree
-{
-    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
-};
-using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
-
-QString fromUtf8(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
+using ical::fromUtf8;
 
 QDateTime fromIcalTime(icaltimetype time)
 {
@@ -25,20 +16,6 @@ QDateTime fromIcalTime(icaltimetype time)
         return {};
     const icaltimetype utc = icaltime_convert_to_zone(time, icaltimezone_get_utc_timezone());
     return QDateTime(QDate(utc.year, utc.month, utc.day), QTime(utc.hour, utc.minute, utc.second), Qt::UTC);
-}
-
-icaltimetype toIcalTime(const QDateTime& when)
-{
-    const QDateTime utc = when.toUTC();
-    icaltimetype time = icaltime_null_time();
-    time.year = utc.date().year();
-    time.month = utc.date().month();
-    time.day = utc.date().day();
-    time.hour = utc.time().hour();
-    time.minute = utc.time().minute();
-    time.second = utc.time().second();
-    time.zone = icaltimezone_get_utc_timezone();
-    return time;
 }
 
 Task taskOf(icalcomponent* todo)
@@ -85,34 +62,17 @@ int priorityOfImportance(Importance importance)
 
 QList<Task> readTasks(QByteArrayView bytes, QString* error)
 {
-    const QByteArray text = bytes.toByteArray(); // libical wants the text ended by a zero byte
-    ComponentPtr root(icalparser_parse_string(text.constData()));
-    if (!root) {
-        if (error)
-            *error = QStringLiteral("no iCalendar data in the file");
-        return {};
-    }
-    QList<Task> tasks;
-    if (icalcomponent_isa(root.get()) == ICAL_VTODO_COMPONENT) {
-        tasks.append(taskOf(root.get()));
-        return tasks;
-    }
-    for (icalcomponent* todo = icalcomponent_get_first_component(root.get(), ICAL_VTODO_COMPONENT); todo;
-         todo = icalcomponent_get_next_component(root.get(), ICAL_VTODO_COMPONENT))
-        tasks.append(taskOf(todo));
-    return tasks;
+    return ical::readComponents<Task>(bytes, ICAL_VTODO_COMPONENT, taskOf, error);
 }
 
 QByteArray writeTask(const Task& task, const QDateTime& now)
 {
-    ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Zeltoplan//Zeltoplan//EN"));
+    const ical::ComponentPtr calendar = ical::newCalendar();
 
     icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
     const QByteArray uid = task.uid.toUtf8();
     const QByteArray summary = task.summary.toUtf8();
-    const icaltimetype stamp = toIcalTime(now);
+    const icaltimetype stamp = ical::utcTime(now);
     icalcomponent_set_uid(todo, uid.constData());
     icalcomponent_set_dtstamp(todo, stamp);
     icalcomponent_add_property(todo, icalproperty_new_lastmodified(stamp));
@@ -124,12 +84,7 @@ QByteArray writeTask(const Task& task, const QDateTime& now)
     } else {
         icalcomponent_set_status(todo, task.inProgress ? ICAL_STATUS_INPROCESS : ICAL_STATUS_NEEDSACTION);
     }
-    icalcomponent_add_component(calendar.get(), todo);
-
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(text);
-    std::free(text);
-    return out;
+    return ical::calendarText(calendar, todo);
 }
 
 } // namespace platform::pim
