@@ -156,6 +156,16 @@ bool PictureSetPanel::addSet(const QString& userName, const QList<std::pair<QStr
     return true;
 }
 
+void PictureSetPanel::addMorePictures(const QString& userName)
+{
+    if (dialogs::message(QStringLiteral("Add More Pictures?"), dialogs::Buttons::YesNo | dialogs::Icon::Question) !=
+        dialogs::Answer::Yes)
+        return;
+    (void)saveShownSet();
+    if (addSet(userName))
+        m_sets.moveLast();
+}
+
 QSizeF PictureSetPanel::slotBox() const
 {
     const TwipRect panel = m_host.place(QStringLiteral("picPictures"));

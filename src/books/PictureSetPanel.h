@@ -74,6 +74,9 @@ public:
     void showRecord(qint64 id);
     // Appends an empty set for the shown record and shows it; false without a record or when refused.
     bool addSet(const QString& userName = {}, const QList<std::pair<QString, QVariant>>& values = {});
+    // New on a Pictures page: "Add More Pictures?", and on Yes the shown set is written and an empty one for
+    // `userName` is added and shown last.
+    void addMorePictures(const QString& userName);
     // Draws the slots of the set shown.
     void LoadOtherPics();
     // Draws `file` in slot `i`; a missing file empties `file` and the slot.

@@ -366,12 +366,7 @@ void frmHealth::newClicked()
         AddNewRecord();
         return;
     }
-    if (dialogs::message(QStringLiteral("Add More Pictures?"), dialogs::Buttons::YesNo | dialogs::Icon::Question) !=
-        dialogs::Answer::Yes)
-        return;
-    (void)m_sets->saveShownSet();
-    if (m_sets->addSet(personName()))
-        m_sets->navigator().moveLast();
+    m_sets->addMorePictures(personName());
 }
 
 void frmHealth::ShowInfo(int tab)

@@ -270,12 +270,7 @@ void frmSport::newClicked()
         AddNewRecord();
         return;
     }
-    if (dialogs::message(QStringLiteral("Add More Pictures?"), dialogs::Buttons::YesNo | dialogs::Icon::Question) !=
-        dialogs::Answer::Yes)
-        return;
-    (void)m_sets->saveShownSet();
-    if (m_sets->addSet(golferName()))
-        m_sets->navigator().moveLast();
+    m_sets->addMorePictures(golferName());
 }
 
 void frmSport::ShowInfo(int tab)
