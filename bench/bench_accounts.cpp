@@ -206,7 +206,7 @@ void BM_PrintInvoice20Lines(benchmark::State& state)
     env.facade = &facade;
     env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 1.0; }};
     for (auto _ : state)
-        accounts::PrintInvoice(500, false, env, [](const accounts::InvoiceMail&) {});
+        accounts::PrintInvoice(500, false, env);
     if (pages != 1 || rows != 20)
         state.SkipWithError("not 20 rows on one page");
     state.SetLabel("20 lines and other details, 1 page");

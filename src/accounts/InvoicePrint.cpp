@@ -11,10 +11,8 @@
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
-#include "print/ui/frmEmail.h"
 
 #include <QImageReader>
-#include <QLineEdit>
 #include <array>
 
 namespace accounts {
@@ -474,16 +472,7 @@ private:
 
 } // namespace
 
-void presetPageMail(const InvoiceMail& mail)
-{
-    printing::frmEmail& window = printing::emailWindow();
-    window.txt_email_to->setText(mail.to);
-    window.txt_email_from->setText(mail.from);
-    window.txt_subject->setText(mail.subject);
-}
-
-void PrintInvoice(qint64 invoiceNumber, bool omitSerialNumbers, const printing::ReportEnv& env,
-                  const InvoiceMailPreset& presetMail)
+void PrintInvoice(qint64 invoiceNumber, bool omitSerialNumbers, const printing::ReportEnv& env)
 {
     if (!printing::printerReady(env))
         return;
@@ -503,12 +492,12 @@ void PrintInvoice(qint64 invoiceNumber, bool omitSerialNumbers, const printing::
     int scale = kTwips;
     int orientation = kPortrait;
     kit.StartReport(font, size, scale, orientation);
-    if (presetMail)
-        presetMail({.to = text(doc->row, "Email"),
-                    .from = setup.email,
-                    .subject = setup.tradingName + QStringLiteral(" - Invoice #") + QString::number(invoiceNumber)});
     const QString dateFormat = env.page.shortDateFormat.isEmpty() ? globals.ShortDateFormat : env.page.shortDateFormat;
     InvoiceLayout(kit, setup, *doc, dateFormat, omitSerialNumbers).draw();
+    kit.facade().SetPreviewMailPreset(
+        {.to = text(doc->row, "Email"),
+         .from = setup.email,
+         .subject = setup.tradingName + QStringLiteral(" - Invoice #") + QString::number(invoiceNumber)});
     kit.facade().PrintEndDoc();
 }
 

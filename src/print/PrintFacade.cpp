@@ -300,6 +300,7 @@ bool PrintFacade::PrintEndDoc()
     job.previewTitle = m_previewTitle;
     job.mailAllowed = std::exchange(m_previewMail, true);
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
+    job.mailPreset = std::exchange(m_mailPreset, std::nullopt);
     flushPending();
     bool ok = !m_failed;
     if (ok && m_inMemory) {

@@ -87,6 +87,8 @@ public:
     // (`cmdBook`) shown or hidden; both return to the window's design after that job.
     void HidePreviewMail() { m_previewMail = false; }
     void SetPreviewBooklet(bool visible) { m_previewBooklet = visible; }
+    // The next finished job's mail preset (`PrintJob::mailPreset`).
+    void SetPreviewMailPreset(PageMail preset) { m_mailPreset = std::move(preset); }
 
     // Writes the lines held back to the open job's script file; the file is complete after PrintEndDoc.
     void flushPending();
@@ -111,6 +113,7 @@ private:
     QString m_previewTitle;
     bool m_previewMail = true;
     bool m_previewBooklet = true;
+    std::optional<PageMail> m_mailPreset;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
     // The whole script of a job in memory; the lines not yet written of a job on disk.

@@ -7,9 +7,18 @@
 #include <QSizeF>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace printing {
+
+// What mailing a printed document's page starts with.
+struct PageMail
+{
+    QString to;
+    QString from;
+    QString subject;
+};
 
 // A finished print job as the facade hands it over: the script's bytes (read from PRINT.TMP, or kept in
 // memory), the texts of field items, the recording printer's sheet and the preview's caption.
@@ -22,6 +31,9 @@ struct PrintJob
     // The preview's mail and booklet buttons may be shown for this job (each also needs its own condition).
     bool mailAllowed = true;
     bool bookletAllowed = true;
+    // The recipient, sender and subject of a document's own mail; without a mail server the preview hands the
+    // recipient and subject to the desktop's mail program.
+    std::optional<PageMail> mailPreset;
 };
 
 // Plays a print script to a surface. Every play reads the script from its first line with the surface set

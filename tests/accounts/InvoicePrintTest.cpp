@@ -41,11 +41,7 @@ protected:
         }
         insert(m_accounts, QStringLiteral("Setup"), row);
     }
-    void print(qint64 number, bool omitSerials = false)
-    {
-        accounts::PrintInvoice(number, omitSerials, env, [this](const accounts::InvoiceMail& m) { mail = m; });
-    }
-    accounts::InvoiceMail mail;
+    void print(qint64 number, bool omitSerials = false) { accounts::PrintInvoice(number, omitSerials, env); }
 };
 
 const QDateTime kDate(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
@@ -86,9 +82,14 @@ TEST_F(InvoicePrintTest, SmallInvoiceWithItsBusinessHeading)
     EXPECT_FALSE(s.contains("gone.png"));
     EXPECT_FALSE(s.contains("DELIVER TO"));
     EXPECT_TRUE(s.contains("\"Amount Due (inc GST)\""));
-    EXPECT_EQ(mail.to, QStringLiteral("accounts@ferro.example"));
-    EXPECT_EQ(mail.from, QStringLiteral("office@harlow.example"));
-    EXPECT_EQ(mail.subject, QStringLiteral("Harlow Tiling - Invoice #57"));
+    ASSERT_TRUE(jobs.last().mailPreset);
+    EXPECT_EQ(jobs.last().mailPreset->to, QStringLiteral("accounts@ferro.example"));
+    EXPECT_EQ(jobs.last().mailPreset->from, QStringLiteral("office@harlow.example"));
+    EXPECT_EQ(jobs.last().mailPreset->subject, QStringLiteral("Harlow Tiling - Invoice #57"));
+    // The preset belongs to the invoice's job only: the next job of the shared facade has none.
+    facade->PrintTextLeft(QStringLiteral("next report"));
+    facade->PrintEndDoc();
+    EXPECT_FALSE(jobs.last().mailPreset);
 
     jobs.clear();
     print(57, true); // from another list: no serial line
@@ -180,7 +181,6 @@ TEST_F(InvoicePrintTest, AMissingDocumentPrintsNothing)
     script.answer(dialogs::Answer::OK);
     print(404);
     EXPECT_TRUE(jobs.isEmpty());
-    EXPECT_TRUE(mail.subject.isEmpty());
 }
 
 } // namespace

@@ -101,6 +101,13 @@ void frmEmail::showWithPage(const QImage& page, QWidget* over)
     exec();
 }
 
+void frmEmail::setAddressing(const PageMail& mail)
+{
+    txt_email_to->setText(mail.to);
+    txt_email_from->setText(mail.from);
+    txt_subject->setText(mail.subject);
+}
+
 void frmEmail::setFiles(const QString& subject, const QString& text, const QStringList& files)
 {
     m_files = files;

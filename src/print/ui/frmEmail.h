@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/ScriptPlayer.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QString>
@@ -27,6 +29,8 @@ public:
     void showWithFiles(const QString& subject, const QString& text, const QStringList& files, QWidget* over);
     // The files the next send attaches in place of the page; empty: the page.
     void setFiles(const QString& subject, const QString& text, const QStringList& files);
+    // Fills the recipient, sender and subject boxes.
+    void setAddressing(const PageMail& mail);
     // The page the next send writes.
     void setPagePicture(const QImage& page) { m_page = page; }
     [[nodiscard]] QString EmailPicturePath() const;

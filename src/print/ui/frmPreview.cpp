@@ -1,6 +1,8 @@
 #include "print/ui/frmPreview.h"
 
 #include "data/Globals.h"
+#include "platform/MailLink.h"
+#include "platform/Prompter.h"
 #include "print/PrintFacade.h"
 #include "print/ui/frmEmail.h"
 #include "print/ui/frmPreviewPages.h"
@@ -35,6 +37,11 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+bool mailServerSet()
+{
+    return !data::appGlobals().MailServer.trimmed().isEmpty();
+}
 
 QPushButton* toolButton(const QString& text, int widthTwips, QWidget* parent)
 {
@@ -96,7 +103,7 @@ frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     layout->addWidget(PNL_Control);
     layout->addWidget(Frame, 1);
 
-    cmdEmail->setVisible(m_session.job().mailAllowed && !data::appGlobals().MailServer.trimmed().isEmpty());
+    cmdEmail->setVisible(m_session.job().mailAllowed && (mailServerSet() || m_session.job().mailPreset));
     cmdBook->setVisible(m_session.job().bookletAllowed);
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
@@ -217,15 +224,27 @@ void frmPreview::pagesClicked()
 
 void frmPreview::emailClicked()
 {
+    const std::optional<PageMail>& preset = m_session.job().mailPreset;
+    if (!mailServerSet()) {
+        // Without a server the program cannot send; the desktop's mail program starts a message to the
+        // preset's recipient and subject.
+        if (preset && !platform::openMailMessage(preset->to, preset->subject))
+            dialogs::message(QStringLiteral("The mail program could not be opened."), dialogs::Icon::Exclamation);
+        return;
+    }
     QImage picture;
     {
         const BusyPointer busy;
         picture = m_session.pagePicture(kMailDpi);
     }
-    if (m_hooks.mailPage)
-        m_hooks.mailPage(picture);
-    else
-        emailWindow().showWithPage(picture, this);
+    if (m_hooks.mailPage) {
+        m_hooks.mailPage(picture, preset);
+        return;
+    }
+    frmEmail& window = emailWindow();
+    if (preset)
+        window.setAddressing(*preset);
+    window.showWithPage(picture, this);
 }
 
 void installPreviewWindow()

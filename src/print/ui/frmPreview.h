@@ -22,12 +22,14 @@ struct PreviewHooks
     PreviewSession::RangePrinter printer{};
     // The page-range dialog; empty: frmPreviewPages shown modally.
     std::function<std::optional<PageRange>(PageRange shown, int pageCount)> askRange{};
-    // Mails a picture of the page on screen; empty: the mail-out window shown modally.
-    std::function<void(const QImage& page)> mailPage{};
+    // Mails a picture of the page on screen with the job's mail preset; empty: the mail-out window shown
+    // modally, its boxes filled from the preset.
+    std::function<void(const QImage& page, const std::optional<PageMail>& preset)> mailPage{};
 };
 
 // The modal print preview: one page of a job at a time, scaled to the screen, with paging, printing of all
-// pages, a range or a booklet, and mailing the page on screen.
+// pages, a range or a booklet, and mailing the page on screen (where no mail server is set, a job with a mail
+// preset is mailed through the desktop's mail program instead).
 class frmPreview final : public QDialog
 {
     Q_OBJECT

@@ -2,7 +2,11 @@
 
 #include "PreviewJobs.h"
 #include "data/Globals.h"
+#include "platform/Launcher.h"
+#include "print/ui/frmEmail.h"
 #include "print/ui/frmPreviewPages.h"
+#include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using printing::PageRange;
@@ -141,6 +146,104 @@ TEST_F(PreviewWindowTest, MailAndBookletButtonsFollowTheServerAndTheJob)
     EXPECT_TRUE(window.cmdBook->isHidden());
     EXPECT_FALSE(open(1)->cmdBook->isHidden());
     data::appGlobals().MailServer.clear();
+}
+
+// A document printed with its own mail (an invoice) can be mailed without a server: the recipient and subject go
+// to the desktop's mail program as one mailto: link, each encoded inside its own part.
+TEST(PreviewMailPresetTest, WithoutAServerTheDesktopGetsOneLinkOfRecipientAndSubject)
+{
+    data::appGlobals().MailServer.clear();
+    struct Case
+    {
+        const char* to;
+        const char* subject;
+        const char* link;
+    };
+    const Case cases[] = {
+        {"accounts@ferro.example", "Harlow Tiling - Invoice #57",
+         "mailto:accounts@ferro.example?subject=Harlow%20Tiling%20-%20Invoice%20%2357"},
+        // A quote, an ampersand or a line break cannot start a header or a query item of its own.
+        {"accounts@ferro.example", "O'Brien & \"Sons\"\r\nBcc: eve@x.example - Invoice #8",
+         "mailto:accounts@ferro.example?subject=O%27Brien%20%26%20%22Sons%22%0D%0ABcc%3A%20eve%40x.example%20-%20"
+         "Invoice%20%238"},
+        {"ann@x.example?cc=eve@x.example&body=\"hi\"\n", "Invoice #9",
+         "mailto:ann@x.example%3Fcc%3Deve@x.example%26body%3D%22hi%22%0A?subject=Invoice%20%239"},
+        {"", "Invoice #10", "mailto:?subject=Invoice%20%2310"},
+    };
+    for (const Case& c : cases) {
+        const QString to = QString::fromUtf8(c.to);
+        const QString subject = QString::fromUtf8(c.subject);
+        printing::PrintJob job = testprint::recordedJob(1);
+        job.mailPreset =
+            printing::PageMail{.to = to, .from = QStringLiteral("office@harlow.example"), .subject = subject};
+        int picturesMailed = 0;
+        printing::frmPreview::Hooks hooks;
+        hooks.mailPage = [&](const QImage&, const std::optional<printing::PageMail>&) { ++picturesMailed; };
+        printing::frmPreview window(job, hooks);
+        ASSERT_FALSE(window.cmdEmail->isHidden()) << c.subject;
+
+        testsupport::LaunchRecorder launches;
+        window.cmdEmail->click();
+        ASSERT_EQ(launches.opened(), QStringList{QString::fromUtf8(c.link)}) << c.subject;
+        EXPECT_EQ(picturesMailed, 0);
+        EXPECT_TRUE(launches.started().empty());
+        // Read back as the desktop would: the address and a lone subject, as given.
+        const QUrl url = platform::urlFor(launches.opened().front());
+        EXPECT_EQ(url.path(QUrl::FullyDecoded), to);
+        const QUrlQuery query(url);
+        ASSERT_EQ(query.queryItems().size(), 1) << c.subject;
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+    }
+}
+
+TEST(PreviewMailPresetTest, ARefusedMailProgramIsReportedAndAServerSendsThePageWithThePreset)
+{
+    printing::PrintJob job = testprint::recordedJob(1);
+    const printing::PageMail preset{.to = QStringLiteral("accounts@ferro.example"),
+                                    .from = QStringLiteral("office@harlow.example"),
+                                    .subject = QStringLiteral("Harlow Tiling - Invoice #57")};
+    job.mailPreset = preset;
+    std::optional<printing::PageMail> mailedWith;
+    int picturesMailed = 0;
+    printing::frmPreview::Hooks hooks;
+    hooks.mailPage = [&](const QImage& page, const std::optional<printing::PageMail>& given) {
+        EXPECT_FALSE(page.isNull());
+        mailedWith = given;
+        ++picturesMailed;
+    };
+
+    data::appGlobals().MailServer.clear();
+    {
+        printing::frmPreview window(job, hooks);
+        testsupport::LaunchRecorder launches;
+        launches.setSucceeds(false);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        window.cmdEmail->click();
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("The mail program could not be opened."));
+        EXPECT_EQ(launches.opened().size(), 1);
+    }
+
+    data::appGlobals().MailServer = QStringLiteral("mail.example.org");
+    {
+        printing::frmPreview window(job, hooks);
+        testsupport::LaunchRecorder launches;
+        window.cmdEmail->click();
+        EXPECT_TRUE(launches.opened().isEmpty());
+        ASSERT_EQ(picturesMailed, 1);
+        ASSERT_TRUE(mailedWith);
+        EXPECT_EQ(mailedWith->to, preset.to);
+        EXPECT_EQ(mailedWith->from, preset.from);
+        EXPECT_EQ(mailedWith->subject, preset.subject);
+    }
+    data::appGlobals().MailServer.clear();
+
+    // The mail-out window takes the preset into its boxes.
+    printing::frmEmail mailOut;
+    mailOut.setAddressing(preset);
+    EXPECT_EQ(mailOut.txt_email_to->text(), preset.to);
+    EXPECT_EQ(mailOut.txt_email_from->text(), preset.from);
+    EXPECT_EQ(mailOut.txt_subject->text(), preset.subject);
 }
 
 TEST(PreviewPagesDialog, AllOrTheTypedRange)
