@@ -1,21 +1,28 @@
 #include "contacts/frmAdmin.h"
 
 #include "accounts/frmAdminEdit.h"
+#include "common/ClickableLabel.h"
 #include "common/NameCase.h"
 #include "common/RecordForms.h"
+#include "common/SettingsFile.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/PictureRecords.h"
 #include "data/Globals.h"
+#include "mainwindow/GridSettings.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
+#include "platform/Twips.h"
+#include "platform/VbRuntime.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace contacts {
@@ -69,43 +76,114 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(pa
         return b;
     };
 
+    // The panels are opaque so their texts read over the main window's picture, which shows around them.
+    const auto panel = [this, &add](const char* name) {
+        auto* frame = new QFrame(this);
+        add(frame, name);
+        frame->setFrameShape(QFrame::StyledPanel);
+        frame->setAutoFillBackground(true);
+        return frame;
+    };
+    const auto picture = [this, &add](const char* name, const char* file) {
+        auto* image = new QLabel(this);
+        add(image, name);
+        image->setPixmap(QPixmap(platform::appHomeFile(QLatin1String(file))));
+        image->setAlignment(Qt::AlignTop);
+        return image;
+    };
+    const auto heading = [&add](int index, const QString& text, QWidget* owner) {
+        auto* label = new common::ClickableLabel(text, owner);
+        add(label, QStringLiteral("lblTitle%1").arg(index).toLatin1().constData());
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        return label;
+    };
+
     auto* top = new QVBoxLayout(this);
+
+    // Header: what the window is for and the reminder to back up.
+    auto* header = panel("panInfo1");
+    auto* hl = new QHBoxLayout(header);
+    hl->addWidget(picture("Image1", "IDEA.BMP"));
+    auto* texts = new QVBoxLayout;
     auto* intro = new QLabel(QStringLiteral("This Administration section is used to perform the various tasks "
                                             "required to fine tune your Zeltoplan databases."),
-                             this);
+                             header);
     intro->setWordWrap(true);
     add(intro, "SSPanel2");
-    top->addWidget(intro);
+    texts->addWidget(intro);
+    auto* notes = new QLabel(QStringLiteral("Remember to backup your entire Zeltoplan folder which will include all "
+                                            "of your databases, pictures and settings. Use your CD or DVD burner to "
+                                            "do this. If you have a hard drive failure then you can easily just copy "
+                                            "and paste it all back...."),
+                             header);
+    notes->setWordWrap(true);
+    add(notes, "panInfo");
+    texts->addWidget(notes);
+    hl->addLayout(texts, 1);
+    hl->addWidget(picture("Image2", "NOTE.BMP"));
+    top->addWidget(header);
+
+    // Admin and Help stand side by side above the lower panel.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(platform::twipsToPixels(20));
+    row->addStretch(1);
+    auto* adminButton = button("cmdAdmin", "Admin", "", [this] { openAccountsTables(); });
+    adminButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    row->addWidget(adminButton);
+    auto* help = button("cmdHelp", "Help", "", [this] {
+        dialogs::message(QStringLiteral("Unable to display Help Contents. There is no Help associated with this "
+                                        "project."),
+                         dialogs::Icon::Information, windowTitle());
+    });
+    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    row->addWidget(help);
+    top->addLayout(row);
+
+    auto* lower = panel("panInfo2");
+    auto* ll = new QVBoxLayout(lower);
+    top->addWidget(lower, 1);
 
     // Settings.
-    auto* settings = new QGroupBox(this);
-    auto* sg = new QGridLayout(settings);
-    auto* upper = new QCheckBox(
-        QStringLiteral("Use Upper Case for Contact's Surname/Last Name and Other Feature Lists "), settings);
+    auto* sg = new QGridLayout;
+    auto* upper = new QCheckBox(lower);
     add(upper, "chkUpper");
     upper->setToolTip(QStringLiteral(" Tick if you wish to display the last/surnames in contacts or Movie, Book and "
                                      "Music titles etc in uppercase "));
     connect(upper, &QCheckBox::clicked, this, [upper] { data::appGlobals().ContactsUpperCase = upper->isChecked(); });
-    sg->addWidget(upper, 0, 0, 1, 2);
-    sg->addWidget(new QLabel(QStringLiteral("Import Format to be used"), settings), 1, 0);
-    auto* format = new QComboBox(settings);
+    auto* upperText =
+        heading(0, QStringLiteral("Use Upper Case for Contact's Surname/Last Name and Other Feature Lists "), lower);
+    upperText->setWordWrap(true);
+    upperText->setToolTip(upper->toolTip());
+    // The heading is the box's caption: a click on it ticks the box too.
+    connect(upperText, &common::ClickableLabel::clicked, upper, &QCheckBox::click);
+    auto* upperRow = new QHBoxLayout;
+    upperRow->addWidget(upper);
+    upperRow->addWidget(upperText, 1);
+    sg->addLayout(upperRow, 0, 0, 1, 3);
+    sg->addWidget(heading(1, QStringLiteral("Import Format to be used"), lower), 1, 0, 1, 2);
+    auto* format = new QComboBox(lower);
     add(format, "cboBirthdayformat");
     format->setEditable(true);
     format->addItems({QStringLiteral("LASTNAME, FIRSTNAME/S"), QString::fromLatin1(kFirstNamesFirst)});
     format->setToolTip(QStringLiteral(" Select how you would like the Birthday names transferred to the Events "
                                       "Reminder section "));
-    sg->addWidget(format, 1, 1);
-    sg->addWidget(new QLabel(QStringLiteral("Date of Last Tune"), settings), 2, 0);
-    auto* tune = new QLabel(settings);
+    sg->addWidget(format, 1, 2);
+    auto* tuneCaption = new QLabel(QStringLiteral("Date of Last Tune"), lower);
+    add(tuneCaption, "Label12");
+    sg->addWidget(tuneCaption, 2, 0, 1, 2);
+    auto* tune = new QLabel(lower);
     add(tune, "lblTune");
     tune->setToolTip(QStringLiteral(" The last date that the databases were automatically tuned "));
-    sg->addWidget(tune, 2, 1);
-    top->addWidget(settings);
+    sg->addWidget(tune, 2, 2);
+    sg->setColumnStretch(2, 1);
+    ll->addLayout(sg);
 
     // Category delete.
-    auto* cats = new QGroupBox(QStringLiteral("Category"), this);
-    auto* cg = new QHBoxLayout(cats);
-    auto* category = new QComboBox(cats);
+    ll->addWidget(heading(2, QStringLiteral("Category"), lower));
+    auto* cg = new QHBoxLayout;
+    auto* category = new QComboBox(lower);
     add(category, "cboCategory");
     cg->addWidget(category, 1);
     auto* del = button("cmdDeleteCategory", "Delete Selected Contacts Category ", "", [this] { deleteCategory(); });
@@ -115,12 +193,12 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(pa
             del->setEnabled(true);
     });
     cg->addWidget(del);
-    top->addWidget(cats);
+    ll->addLayout(cg);
 
     // Records from pictures.
-    auto* features = new QGroupBox(QStringLiteral("Feature"), this);
-    auto* fg = new QHBoxLayout(features);
-    auto* feature = new QComboBox(features);
+    ll->addWidget(heading(3, QStringLiteral("Feature"), lower));
+    auto* fg = new QHBoxLayout;
+    auto* feature = new QComboBox(lower);
     add(feature, "cboFeature");
     feature->addItems(
         {QStringLiteral("Books"), QStringLiteral("Inventory"), QStringLiteral("Movies"), QStringLiteral("Music")});
@@ -136,11 +214,10 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(pa
             create->setEnabled(true);
     });
     fg->addWidget(create);
-    top->addWidget(features);
+    ll->addLayout(fg);
 
     // Tools.
-    auto* tools = new QGroupBox(this);
-    auto* tg = new QGridLayout(tools);
+    auto* tg = new QGridLayout;
     tg->addWidget(button("cmdBirthdays", "Transfer all entered Birthdays from Contacts to Events",
                          " This button will transfer every birthday recorded in the Contacts section to the Events "
                          "Birthday section. Change the import format in Setup ",
@@ -163,27 +240,37 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(pa
                          " This button will transfer your old Contacts data to the new database ",
                          [this] { convertOldPhoneList(); }),
                   4, 0, 1, 2);
-    top->addWidget(tools);
+    ll->addLayout(tg);
+    ll->addStretch(1);
 
-    auto* notes = new QLabel(QStringLiteral("Remember to backup your entire Zeltoplan folder which will include all "
-                                            "of your databases, pictures and settings. Use your CD or DVD burner to "
-                                            "do this. If you have a hard drive failure then you can easily just copy "
-                                            "and paste it all back...."),
-                             this);
-    notes->setWordWrap(true);
-    add(notes, "panInfo");
-    top->addWidget(notes);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(button("cmdAdmin", "Admin", "", [this] { openAccountsTables(); }));
-    row->addWidget(button("cmdHelp", "Help", "", [this] {
-        dialogs::message(QStringLiteral("Unable to display Help Contents. There is no Help associated with this "
-                                        "project."),
-                         dialogs::Icon::Information, windowTitle());
-    }));
-    top->addLayout(row);
+    // The headings of the settings and the category take the screen's text colour; "Feature" keeps its own.
+    const std::optional<std::int16_t> colour =
+        vb::CInt(vb::Val(common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
+                                                QStringLiteral("ScreenFontColour"), QStringLiteral("0"))));
+    if (colour && *colour >= 0 && *colour < 16)
+        for (int i = 0; i <= 2; ++i) {
+            QWidget* label = control(QStringLiteral("lblTitle%1").arg(i));
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText,
+                       common::ColourFromNumber(mainwindow::buttonTextPalette()[static_cast<std::size_t>(*colour)]));
+            label->setPalette(p);
+        }
 
     LoadAdminSettings();
+}
+
+void frmAdmin::setBackgroundPicture(const QPixmap& picture)
+{
+    m_background = picture;
+    update();
+}
+
+void frmAdmin::paintEvent(QPaintEvent* event)
+{
+    // Stretched over the whole window, so each resize shows all of it again.
+    if (!m_background.isNull())
+        QPainter(this).drawPixmap(rect(), m_background);
+    QDialog::paintEvent(event);
 }
 
 void frmAdmin::LoadAdminSettings()

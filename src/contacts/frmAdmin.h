@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPixmap>
 #include <functional>
 
 class QCheckBox;
@@ -36,11 +37,15 @@ public:
         return qobject_cast<T*>(control(name));
     }
 
+    // The main window's background picture, painted stretched over this window; null paints none.
+    void setBackgroundPicture(const QPixmap& picture);
+
     void LoadAdminSettings();
     void SaveAdminSettings();
 
 protected:
     void done(int result) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void deleteCategory();
@@ -56,6 +61,7 @@ private:
 
     QHash<QString, QWidget*> m_controls;
     common::BusyProgress* m_progress = nullptr;
+    QPixmap m_background;
     bool m_saved = false;
 };
 

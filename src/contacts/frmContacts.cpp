@@ -756,12 +756,15 @@ void frmContacts::Save()
 
 void frmContacts::CheckForDuplicates()
 {
+    // A contact whose names are not yet typed has a blank full name: it is no one's duplicate.
+    const QString fullName = text(control(QStringLiteral("txtFullName")));
+    if (fullName.trimmed().isEmpty())
+        return;
     auto opened = common::db::open(m_data.databaseName());
     if (!opened)
         return;
-    auto rows =
-        opened->openRecordset(QStringLiteral("SELECT [FULLNAME] FROM [Contacts] WHERE UPPER([FULLNAME])=?"),
-                              dao::RecordsetType::Snapshot, {text(control(QStringLiteral("txtFullName"))).toUpper()});
+    auto rows = opened->openRecordset(QStringLiteral("SELECT [FULLNAME] FROM [Contacts] WHERE UPPER([FULLNAME])=?"),
+                                      dao::RecordsetType::Snapshot, {fullName.toUpper()});
     if (rows && rows->recordCount() > 1) {
         QApplication::beep();
         dialogs::message(QStringLiteral("You already have this person Entered"), dialogs::Buttons::OK);

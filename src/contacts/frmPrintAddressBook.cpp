@@ -7,8 +7,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +36,14 @@ frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : QDialog(parent)
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    auto* top = new QVBoxLayout(this);
+    // One opaque panel holds the options, so they read over the main window's picture around it.
+    auto* outer = new QVBoxLayout(this);
+    auto* body = new QFrame(this);
+    named(body, "panOptions");
+    body->setFrameShape(QFrame::StyledPanel);
+    body->setAutoFillBackground(true);
+    outer->addWidget(body);
+    auto* top = new QVBoxLayout(body);
     auto* form = new QFormLayout;
     auto* fontRow = new QHBoxLayout;
     auto* font = new QLabel(this);
@@ -134,6 +143,20 @@ frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : QDialog(parent)
 QWidget* frmPrintAddressBook::control(const QString& name) const
 {
     return findChild<QWidget*>(name);
+}
+
+void frmPrintAddressBook::setBackgroundPicture(const QPixmap& picture)
+{
+    m_background = picture;
+    update();
+}
+
+void frmPrintAddressBook::paintEvent(QPaintEvent* event)
+{
+    // Stretched over the whole window, so each resize shows all of it again.
+    if (!m_background.isNull())
+        QPainter(this).drawPixmap(rect(), m_background);
+    QDialog::paintEvent(event);
 }
 
 AddressBookSettings frmPrintAddressBook::shown() const

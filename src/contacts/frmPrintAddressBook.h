@@ -3,6 +3,7 @@
 #include "contacts/AddressBookOptions.h"
 
 #include <QDialog>
+#include <QPixmap>
 
 class QComboBox;
 class QLabel;
@@ -29,9 +30,12 @@ public:
     [[nodiscard]] AddressBookSettings shown() const;
     void SaveAddressBookSettings();
     void ShowHeadingExample();
+    // The main window's background picture, painted stretched over this window; null paints none.
+    void setBackgroundPicture(const QPixmap& picture);
 
 protected:
     void done(int result) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void chooseFont();
@@ -39,6 +43,7 @@ private:
     void print(bool booklet, bool withSettings);
 
     bool m_saved = false;
+    QPixmap m_background;
 };
 
 } // namespace contacts

@@ -74,6 +74,7 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                     [](frmQuillo& window, bool outlookImport) { showTransferOver(window, outlookImport); });
                 m_mainWindow->setAdministrationWindow([](frmQuillo& window) {
                     contacts::frmAdmin admin(&window, &window.busyProgress());
+                    admin.setBackgroundPicture(window.backgroundPicture());
                     admin.exec();
                 });
                 // The main window's first activation ends the splash.

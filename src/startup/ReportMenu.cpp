@@ -8,6 +8,7 @@
 #include "diary/frmCalendar.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/SubjectViews.h"
+#include "mainwindow/frmQuillo.h"
 #include "print/reports/Reports.h"
 
 #include <QApplication>
@@ -83,6 +84,9 @@ void printMenuReport(const mainwindow::ReportRequest& request)
         break;
     case C::PrintContactsAddresses: {
         contacts::frmPrintAddressBook book(QApplication::activeWindow());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (const auto* main = qobject_cast<frmQuillo*>(top))
+                book.setBackgroundPicture(main->backgroundPicture());
         book.exec();
         break;
     }

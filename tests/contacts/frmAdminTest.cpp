@@ -1,14 +1,20 @@
 #include "contacts/frmAdmin.h"
 
+#include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Engine.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -137,6 +143,63 @@ TEST_F(frmAdminTest, ConversionButtonRunsOnceAndStaysOfferedWhenItFails)
     EXPECT_EQ(testdb::rows(m_path, "SELECT [SORTNAME] FROM [Contacts]").value(0)["SORTNAME"].toString(), "LARKIN, Ann");
     contacts::frmAdmin again;
     EXPECT_TRUE(again.control("cmdUpdate")->isHidden()) << "PhoneContactsDone \"false\" hides it";
+}
+
+TEST_F(frmAdminTest, HeadingsTakeTheScreenFontColourButFeatureKeepsItsOwn)
+{
+    struct Case
+    {
+        const char* stored; // nullptr: the key is missing
+        QColor colour;      // invalid: the label's own colour
+    };
+    const Case cases[] = {{nullptr, QColor(0, 0, 0)},
+                          {"12", QColor(255, 0, 0)},
+                          {"9", QColor(0, 0, 255)},
+                          {"4", QColor(128, 0, 0)},
+                          {"99", QColor()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        if (c.stored) {
+            ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "ScreenFontColour",
+                                                QString::fromLatin1(c.stored))
+                            .ok());
+        }
+        contacts::frmAdmin admin;
+        const auto colour = [&admin](const char* name) {
+            return admin.control(QLatin1String(name))->palette().color(QPalette::WindowText);
+        };
+        const QColor own = colour("lblTitle3");
+        for (const char* name : {"lblTitle0", "lblTitle1", "lblTitle2"})
+            EXPECT_EQ(colour(name), c.colour.isValid() ? c.colour : own) << name;
+        EXPECT_EQ(own, QApplication::palette().color(QPalette::WindowText));
+    }
+}
+
+TEST_F(frmAdminTest, MainWindowPictureIsStretchedOverTheWindowAfterEveryResize)
+{
+    QImage picture(40, 30, QImage::Format_RGB32); // red on the left, blue on the right
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(20, 0, 20, 30, Qt::blue);
+    contacts::frmAdmin admin;
+    admin.setBackgroundPicture(QPixmap::fromImage(picture));
+    admin.show();
+    for (const QSize wanted : {QSize(700, 750), QSize(1100, 900)}) {
+        admin.resize(wanted);
+        const QImage shown = admin.grab().toImage();
+        const int w = shown.width();
+        const int h = shown.height();
+        SCOPED_TRACE(w);
+        // The window's edge shows the picture around its panels.
+        EXPECT_EQ(QColor(shown.pixel(w / 4, 1)), QColor(Qt::red));
+        EXPECT_EQ(QColor(shown.pixel(3 * w / 4, 1)), QColor(Qt::blue));
+        EXPECT_EQ(QColor(shown.pixel(w - 2, h - 2)), QColor(Qt::blue));
+
+        const QRect adminButton = admin.control("cmdAdmin")->geometry();
+        const QRect help = admin.control("cmdHelp")->geometry();
+        EXPECT_EQ(adminButton.top(), help.top());
+        EXPECT_LT(adminButton.right(), help.left()) << "side by side, Help on the right";
+        EXPECT_LE(help.bottom(), admin.control("panInfo2")->geometry().top()) << "above the lower panel";
+    }
 }
 
 } // namespace

@@ -152,6 +152,27 @@ TEST_F(frmContactsTest, SalutationSetsGender)
     EXPECT_EQ(form.control<QLineEdit>("txtSpouse")->text(), "N/A");
 }
 
+TEST_F(frmContactsTest, TypingASurnameWarnsOfTheSameFullNameButNotOfBlankOnes)
+{
+    for (int i = 0; i < 2; ++i)
+        testdb::insert(m_path, "Contacts", {{"SORTNAME", ""}, {"Fullname", ""}, {"Invisible", false}});
+    {
+        frmContacts form;
+        form.AddNewRecord();
+        testsupport::ScriptedAnswers script;
+        type(form, "txtSurname", "Quill");
+        EXPECT_TRUE(script.calls().empty()) << "a contact without names is no one's duplicate";
+    }
+    contact("Adams", "Bo");
+    contact("adams", "Bo");
+    frmContacts form;
+    ASSERT_TRUE(form.navigator().findFirst("LastName", [](const QVariant& v) { return v.toString() == "ADAMS"; }));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    type(form, "txtSurname", "A"); // each key released checks again
+    EXPECT_EQ(script.lastMessage(), "You already have this person Entered");
+}
+
 TEST_F(frmContactsTest, DoubleClicksCapitaliseRebuildAndAddTheLanguage)
 {
     contact("Adams", "Bo");

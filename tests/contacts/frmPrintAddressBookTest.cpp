@@ -4,7 +4,10 @@
 #include "support/TempHome.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -45,6 +48,24 @@ TEST_F(frmPrintAddressBookTest, ShowsTheDefaultsProposesHeadingTextAndStoresOnCl
     EXPECT_TRUE(ini.contains("AddressLinesPerPage=50"));
     EXPECT_TRUE(ini.contains("AddressHeadingColor=6"));
     EXPECT_TRUE(ini.contains("AddressHeadingFontColor=1"));
+}
+
+TEST_F(frmPrintAddressBookTest, MainWindowPictureIsStretchedAroundTheOptions)
+{
+    QImage picture(40, 30, QImage::Format_RGB32); // red on the left, blue on the right
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(20, 0, 20, 30, Qt::blue);
+    contacts::frmPrintAddressBook book;
+    book.setBackgroundPicture(QPixmap::fromImage(picture));
+    book.show();
+    book.resize(book.sizeHint() + QSize(300, 200));
+    const QImage shown = book.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(1, shown.height() / 2)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 2, shown.height() - 2)), QColor(Qt::blue));
+    // The options stand on their own panel, not on the picture.
+    const QPoint inside = book.control("panOptions")->geometry().center();
+    EXPECT_NE(QColor(shown.pixel(inside)), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(inside)), QColor(Qt::blue));
 }
 
 } // namespace
