@@ -316,6 +316,11 @@ QString DataGrid::caption() const
     return m_caption->text();
 }
 
+void DataGrid::setCaptionMinimumHeight(int pixels)
+{
+    m_caption->setMinimumHeight(pixels);
+}
+
 void DataGrid::setHeadingStyle(const StyleSet& style)
 {
     paintControl(*m_caption, style.background, style.foreground);

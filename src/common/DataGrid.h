@@ -45,6 +45,8 @@ public:
 
     void setCaption(const QString& caption);
     [[nodiscard]] QString caption() const;
+    // The caption bar is at least this tall (pixels), so a button laid on it covers no heading.
+    void setCaptionMinimumHeight(int pixels);
     // The caption bar and the column headings take this look.
     void setHeadingStyle(const StyleSet& style);
 

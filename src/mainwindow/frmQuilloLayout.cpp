@@ -281,20 +281,28 @@ void frmQuillo::buildGridPanels()
 
 void frmQuillo::placeGridPanels(const mainwindow::GridArrangement& arranged)
 {
-    const auto put = [this](common::ClickablePanel* button, const mainwindow::PanelButton& spec) {
+    const auto put = [this](common::ClickablePanel* button, const mainwindow::PanelButton& spec,
+                            common::DataGrid& grid) {
         button->setText(spec.caption.isEmpty() ? button->text() : spec.caption);
         // The arrangement gives the left edge of a narrow panel; a wider caption grows it to the left.
         const QPoint at = platform::twipsToPixels(spec.pos, screen());
         const int designWidth = platform::twipsToPixels(kEditPanelWidth, platform::logicalDpi(screen()));
         const QSize size(std::max(designWidth, button->sizeHint().width() + 8), button->sizeHint().height() + 2);
-        button->setGeometry(at.x() + designWidth - size.width(), at.y(), size.width(), size.height());
+        // Laid on its grid's caption bar, made tall enough for it: lower down, the grown panel would cover the
+        // headings and the first row of the last columns, whatever the window's width.
+        grid.setCaptionMinimumHeight(size.height());
+        button->setGeometry(at.x() + designWidth - size.width(), grid.y(), size.width(), size.height());
         button->setVisible(spec.visible);
         button->raise();
     };
     for (std::size_t i = 0; i < m_panEdit.size(); ++i)
-        put(m_panEdit[i], i == 0 ? arranged.editA : i == 1 ? arranged.editB : arranged.editE);
-    put(m_panEditS, arranged.editS);
-    put(m_panNew, arranged.newRecord);
+        put(m_panEdit[i],
+            i == 0   ? arranged.editA
+            : i == 1 ? arranged.editB
+                     : arranged.editE,
+            m_grids->grid(static_cast<DueGrid>(i)));
+    put(m_panEditS, arranged.editS, m_subjects->grid());
+    put(m_panNew, arranged.newRecord, m_subjects->grid());
 
     m_panSearch->move(platform::twipsToPixels(arranged.searchPos, screen()));
     m_panSearch->setVisible(arranged.searchVisible);

@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/Twips.h"
 #include "support/LaunchRecorder.h"
@@ -117,6 +118,41 @@ TEST_F(MainFrameTest, EachViewShowsItsEditPanelsAndTheSearchBox)
     const QWidget* editA = w->frameControl("panEditA");
     const QRect gridArea = w->dueGrids().APPOINTMENTSGRID()->geometry();
     EXPECT_TRUE(gridArea.contains(editA->geometry()));
+}
+
+// A grid's edit and new panels lie on its caption bar: they cover no heading and no row, however narrow the window.
+TEST_F(MainFrameTest, GridPanelsCoverNoHeadingOrRow)
+{
+    auto w = load();
+    w->show();
+    const struct
+    {
+        const char* category;
+        std::vector<std::pair<const char*, common::DataGrid*>> panels;
+    } views[] = {
+        {"All",
+         {{"panEditA", w->dueGrids().APPOINTMENTSGRID()},
+          {"panEditB", w->dueGrids().BILLSGRID()},
+          {"panEditE", w->dueGrids().EVENTSGRID()}}},
+        {"Books", {{"panEditS", &w->subjectGrid().grid()}, {"panNew", &w->subjectGrid().grid()}}},
+    };
+    for (const QSize size : {w->minimumSize(), QSize(1400, 900)}) {
+        w->resize(size);
+        for (const auto& view : views) {
+            w->DisplayCategory(QString::fromLatin1(view.category));
+            w->SizeGrids();
+            QApplication::processEvents();
+            for (const auto& [name, grid] : view.panels) {
+                const QWidget* panel = w->frameControl(QString::fromLatin1(name));
+                ASSERT_NE(panel, nullptr) << name;
+                ASSERT_TRUE(panel->isVisibleTo(w.get())) << name;
+                const QTableView& table = grid->view();
+                const QRect headingsAndRows(table.mapTo(panel->parentWidget(), QPoint()), table.size());
+                EXPECT_TRUE(grid->geometry().contains(panel->geometry())) << name << " " << size.width();
+                EXPECT_FALSE(panel->geometry().intersects(headingsAndRows)) << name << " " << size.width();
+            }
+        }
+    }
 }
 
 // A first start opens the window centred on the screen, never larger than it; later starts where it was left.
