@@ -52,10 +52,13 @@ GridColumn dateColumn(DueGrid grid, const DueGridFormats& formats)
         const QDateTime date = value.toDateTime();
         return value.isNull() || !date.isValid() ? QString() : vb::Format(date, formats.dateDisplay, formats.locale);
     };
-    // A text that is no date is stored as no date; the write hook then dates the row today.
+    // An emptied cell is stored as no date, which the write hook makes today; a text that is no date stays text,
+    // for the grid to refuse.
     c.parse = [formats](const QString& text) -> QVariant {
+        if (text.trimmed().isEmpty())
+            return {};
         const auto date = readPeriodDate(text, formats.dateDisplay, formats.locale);
-        return date ? QVariant(vb::makeDate(*date)) : QVariant();
+        return date ? QVariant(vb::makeDate(*date)) : QVariant(text.trimmed());
     };
     return c;
 }

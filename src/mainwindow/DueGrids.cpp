@@ -23,6 +23,12 @@ constexpr int kHeadingZoneTwips = 275;
 
 const char* const kObjectNames[] = {"APPOINTMENTSGRID", "BILLSGRID", "EVENTSGRID"};
 
+// The date column reads a typed date as a date and keeps any other typed text as text.
+bool isTypedNonDate(const QVariantMap& values)
+{
+    return values.value(QStringLiteral("DATE")).typeId() == QMetaType::QString;
+}
+
 } // namespace
 
 DueGrids::DueGrids(QWidget* parent, data::AppGlobals& globals, std::function<QDate()> today)
@@ -171,6 +177,15 @@ void DueGrids::wire(DueGrid which)
     common::DataGrid& g = grid(which);
     g.model().setBeforeWrite(
         [this, which](int row, int column, QVariantMap& values) { beforeWrite(which, row, column, values); });
+    // A mistyped date is refused, not turned into today: on the add row it would make a record of its own.
+    g.model().setWriteGuard([](int, int, const QVariantMap& values) {
+        if (!isTypedNonDate(values))
+            return true;
+        dialogs::message(QStringLiteral("\"%1\" is not a date.\nPlease re-enter")
+                             .arg(values.value(QStringLiteral("DATE")).toString()),
+                         dialogs::Icon::Exclamation);
+        return false;
+    });
     connect(&g, &common::DataGrid::headingClicked, this,
             [this, which](int column) { Q_EMIT headingClicked(which, column); });
     connect(&g, &common::DataGrid::pointerMoved, this,
@@ -216,10 +231,10 @@ void DueGrids::wire(DueGrid which)
 void DueGrids::beforeWrite(DueGrid which, int row, int column, QVariantMap& values)
 {
     const common::RecordsetModel& model = grid(which).model();
-    // A row without a date is dated today.
+    // A row without a date is dated today; a typed text that is no date is left for the guard to refuse.
     const QVariant date = values.contains(QStringLiteral("DATE")) ? values.value(QStringLiteral("DATE"))
                                                                   : model.value(row, QStringLiteral("DATE"));
-    if (date.isNull() || !date.toDateTime().isValid())
+    if (!isTypedNonDate(values) && (date.isNull() || !date.toDateTime().isValid()))
         values.insert(QStringLiteral("DATE"), vb::makeDate(m_today()));
     if (model.isAddRow(row))
         values.insert(QStringLiteral("UsersName"), m_globals.UserName);

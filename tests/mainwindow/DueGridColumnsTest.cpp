@@ -146,7 +146,9 @@ TEST(DueGridColumns, CaptionsAndHeadings)
     EXPECT_EQ(bills[mainwindow::BillsColumn::Amount].format(12.5), "$12.50");
     EXPECT_EQ(bills[mainwindow::BillsColumn::Amount].parse("$1,234.50").toDouble(), 1234.5);
     EXPECT_EQ(bills[mainwindow::BillsColumn::Date].parse("05/01/2003").toDateTime(), at(2003, 1, 5));
-    EXPECT_FALSE(bills[mainwindow::BillsColumn::Date].parse("soon").isValid());
+    // An emptied cell means no date; other text is kept as typed, for the grid to refuse.
+    EXPECT_FALSE(bills[mainwindow::BillsColumn::Date].parse("  ").isValid());
+    EXPECT_EQ(bills[mainwindow::BillsColumn::Date].parse(" soon ").toString(), "soon");
 
     // Times are stored in the time list's form and shown in small letters; other texts stay as typed.
     const auto apps = mainwindow::dueGridColumns(DueGrid::Appointments, {"dd/mm/yyyy", kUs});

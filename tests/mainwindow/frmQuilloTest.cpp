@@ -463,9 +463,20 @@ TEST_F(MainWindowTest, GridRulesForDatesCardsAndCapitals)
     w->show();
     DueGrids& grids = w->dueGrids();
 
-    // A bill typed without a date is dated today; a typed text that is no date is too.
+    // A bill typed without a date is dated today.
     common::DataGrid& bills = *grids.BILLSGRID();
     type(bills, 0, mainwindow::BillsColumn::Bill, "Gas");
+    EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
+    // A typed text that is no date is refused: the add row makes no bill, a bill keeps its date.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        type(bills, 1, mainwindow::BillsColumn::Date, "soon");
+        type(bills, 0, mainwindow::BillsColumn::Date, "soon");
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_EQ(script.calls().at(0).text, "\"soon\" is not a date.\nPlease re-enter");
+    }
+    EXPECT_EQ(bills.model().recordCount(), 1);
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
     ASSERT_TRUE(bills.model().writeCell(0, mainwindow::BillsColumn::Date, QVariant()).ok());
     EXPECT_EQ(column({"select * from [BILLS]", {}}, "DATE"), QStringList{"2003-12-17T00:00:00.000Z"});
