@@ -28,9 +28,13 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
             path = QDir(programFolder)
                        .filePath(QString::fromLatin1(schema.defaultFileName.data(),
                                                      qsizetype(schema.defaultFileName.size())));
-            if (!configured.trimmed().isEmpty())
+            // The program folder's own file, named by a first start that ended before making it, is no
+            // replacement: it is made where the key already points.
+            const bool sameFile = QDir::cleanPath(configured.trimmed()) == QDir::cleanPath(path);
+            if (!configured.trimmed().isEmpty() && !sameFile)
                 outcome.replaced.append({key, configured, path});
-            written.append({key, path});
+            if (configured != path)
+                written.append({key, path});
         }
         globals.databasePath(file) = path;
     }

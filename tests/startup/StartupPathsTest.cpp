@@ -29,6 +29,8 @@ TEST_F(StartupPaths, EachKindOfConfiguredPath)
         {"GardenDBPath", QStringLiteral("   "), homeFile("GARDEN.MDB"), true, false},
         {"MovieDBPath", startuptest::kMissing, homeFile("MOVIES.MDB"), true, false},
         {"MusicDBPath", home(), homeFile("MUSIC.MDB"), true, true}, // a folder is no database file
+        // Named by a first start that ended before it made the file: the same file, not a replacement.
+        {"BooksDBPath", homeFile("BOOKS.MDB"), homeFile("BOOKS.MDB"), false, false},
     };
     for (const auto& c : cases) {
         if (c.configured != startuptest::kMissing)
