@@ -229,16 +229,21 @@ dao::Result<QList<WeightRow>> readWrittenWeightRows(dao::Database& db, const QSt
     auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
     if (!rs)
         return rs.error();
+    const auto field = [&rs](int index) {
+        const dao::Result<QVariant> v = rs->value(index);
+        return v ? *v : QVariant();
+    };
     QList<WeightRow> rows;
     rows.reserve(rs->recordCount());
     for (; !rs->eof(); (void)rs->moveNext()) {
-        WeightRow& row = rows.emplaceBack();
-        row.rowKey = rs->get("RowKey").toLongLong();
-        row.date = common::db::text(rs->get("DATE"));
-        row.value = common::db::number(rs->get("VALUE"));
-        row.variation = common::db::number(rs->get("VARIATION"));
+        WeightRow row;
+        row.rowKey = field(0).toLongLong();
+        row.date = common::db::text(field(1));
+        row.value = common::db::number(field(2));
+        row.variation = common::db::number(field(3));
         if (withNotes)
-            row.notes = common::db::text(rs->get("NOTES"));
+            row.notes = common::db::text(field(4));
+        rows.append(std::move(row));
     }
     rs->close();
     return rows;
@@ -277,6 +282,36 @@ dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QSt
     return rows;
 }
 
+namespace {
+
+// Writes the changed variations, a few hundred rows a statement: one statement per row cost as much as reading
+// and ordering the whole log.
+dao::Status writeVariations(dao::Database& db, const QList<std::pair<qint64, double>>& changes)
+{
+    constexpr qsizetype kRowsPerStatement = 500;
+    QString sql;
+    qsizetype sqlRows = 0;
+    for (qsizetype from = 0; from < changes.size(); from += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, changes.size() - from);
+        if (count != sqlRows) {
+            QStringList pairs(count, QStringLiteral("(?,?)"));
+            sql = QStringLiteral("WITH [Changed]([RowKey],[Variation]) AS (VALUES ") + pairs.join(u',') +
+                  QStringLiteral(") UPDATE [HealthData] SET [VARIATION]=[Changed].[Variation] FROM [Changed] "
+                                 "WHERE [HealthData].rowid=[Changed].[RowKey]");
+            sqlRows = count;
+        }
+        QVariantList params;
+        params.reserve(count * 2);
+        for (qsizetype i = from; i < from + count; ++i)
+            params << changes[i].first << changes[i].second;
+        if (dao::Status s = db.execute(sql, params); !s)
+            return s;
+    }
+    return {};
+}
+
+} // namespace
+
 dao::Status CalculateWeightVariations(const QString& howToPath, const QString& userName, const QString& dateDisplay,
                                       const QString& shortDateFormat)
 {
@@ -287,21 +322,22 @@ dao::Status CalculateWeightVariations(const QString& howToPath, const QString& u
     auto rows = readWrittenWeightRows(db, userName, false);
     if (!rows)
         return rows.status();
-    if (dao::Status s = db.beginTrans(); !s)
-        return s;
+    QList<std::pair<qint64, double>> changes;
     double previous = 0;
     for (const qsizetype i : calendarOrder(*rows, dateDisplay, shortDateFormat)) {
         const WeightRow& row = rows->at(i);
         const double variation = weightVariation(previous, row.value);
         previous = row.value;
-        if (variation == row.variation)
-            continue;
-        if (dao::Status s = db.execute(QStringLiteral("UPDATE [HealthData] SET [VARIATION]=? WHERE rowid=?"),
-                                       {variation, row.rowKey});
-            !s) {
-            (void)db.rollback();
-            return s;
-        }
+        if (variation != row.variation)
+            changes.append({row.rowKey, variation});
+    }
+    if (changes.isEmpty())
+        return db.close();
+    if (dao::Status s = db.beginTrans(); !s)
+        return s;
+    if (dao::Status s = writeVariations(db, changes); !s) {
+        (void)db.rollback();
+        return s;
     }
     if (dao::Status s = db.commitTrans(); !s)
         return s;

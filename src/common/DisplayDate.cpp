@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <limits>
+#include <string_view>
 
 namespace common {
 
@@ -67,6 +70,79 @@ int fullYear(int year, qsizetype digits)
     return year < 30 ? 2000 + year : 1900 + year;
 }
 
+// A number of a date text: its value as QString::toInt reads it (0 when it overflows) and its count of digits.
+struct Number
+{
+    int value = 0;
+    qsizetype digits = 0;
+};
+
+using Numbers = QVarLengthArray<Number, 4>;
+
+// The numbers of a text of ASCII digits and other ASCII characters that are no letters, and whether it has the
+// year-first shape (four digits, one or two, one or two, split by '-', '/' or '.'); none for any other text.
+struct PlainNumbers
+{
+    Numbers numbers;
+    bool yearFirst = false;
+};
+
+std::optional<PlainNumbers> plainNumbers(QStringView text)
+{
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    PlainNumbers out;
+    // The text's shape as the year-first pattern sees it: 'n' for a run of digits, 's' for '-', '/' or '.',
+    // 'x' for anything else; only its first six places matter.
+    char shape[6] = {};
+    int shapeLength = 0;
+    const auto addShape = [&](char c) {
+        if (shapeLength < 6)
+            shape[shapeLength] = c;
+        ++shapeLength;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            return std::nullopt;
+        if (!isDigit(c)) {
+            addShape(c == u'-' || c == u'/' || c == u'.' ? 's' : 'x');
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        qint64 value = 0;
+        for (; i < text.size() && isDigit(text.at(i).unicode()); ++i) {
+            if (value <= std::numeric_limits<int>::max())
+                value = value * 10 + (text.at(i).unicode() - u'0');
+        }
+        out.numbers.append(Number{value <= std::numeric_limits<int>::max() ? int(value) : 0, i - start});
+        addShape('n');
+    }
+    out.yearFirst = shapeLength == 5 && std::string_view(shape, 5) == "nsnsn" && out.numbers.at(0).digits == 4 &&
+                    out.numbers.at(1).digits <= 2 && out.numbers.at(2).digits <= 2;
+    return out;
+}
+
+// partsOf for the format of the last call: a log reads every date in one format.
+QList<Part> partsOfCached(const QString& pattern)
+{
+    thread_local QString lastPattern;
+    thread_local QList<Part> lastParts;
+    thread_local bool filled = false;
+    if (!filled || pattern != lastPattern) {
+        lastParts = partsOf(pattern);
+        lastPattern = pattern;
+        filled = true;
+    }
+    return lastParts;
+}
+
+std::optional<QDate> readByLocale(QStringView text, const QLocale& locale)
+{
+    const auto read = vb::CDate(text.toString(), locale);
+    return read ? std::optional<QDate>(read->date()) : std::nullopt;
+}
+
 } // namespace
 
 QString displayDate(QDate date, const QString& displayFormat, const QLocale& locale)
@@ -76,27 +152,34 @@ QString displayDate(QDate date, const QString& displayFormat, const QLocale& loc
 
 std::optional<QDate> readDisplayDate(QStringView text, const QString& displayFormat, const QLocale& locale)
 {
-    const QString trimmed = text.trimmed().toString();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    static const QRegularExpression yearFirst(QStringLiteral("^\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}$"));
-    const QList<Part> parts = partsOf(displayFormat);
+    const QList<Part> parts = partsOfCached(displayFormat);
     const bool complete = parts.contains(Part::Day) && parts.contains(Part::Year) &&
                           (parts.contains(Part::Month) || parts.contains(Part::MonthName));
-    if (!complete || yearFirst.match(trimmed).hasMatch()) {
-        const auto read = vb::CDate(trimmed, locale);
-        return read ? std::optional<QDate>(read->date()) : std::nullopt;
-    }
+    if (!complete)
+        return readByLocale(trimmed, locale);
 
-    static const QRegularExpression pieces(QStringLiteral("(\\d+)|(\\p{L}+)"));
-    QList<QString> numbers;
+    // Logs hold thousands of dates of digits and separators: read them without the pattern machinery.
+    Numbers numbers;
     int namedMonth = 0;
-    for (auto it = pieces.globalMatch(trimmed); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedLength(1) > 0)
-            numbers << m.captured(1);
-        else if (const int month = monthOfName(m.captured(2), locale); month > 0)
-            namedMonth = month;
+    if (const auto plain = plainNumbers(trimmed)) {
+        if (plain->yearFirst)
+            return readByLocale(trimmed, locale);
+        numbers = plain->numbers;
+    } else {
+        static const QRegularExpression yearFirst(QStringLiteral("^\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}$"));
+        if (yearFirst.match(trimmed).hasMatch())
+            return readByLocale(trimmed, locale);
+        static const QRegularExpression pieces(QStringLiteral("(\\d+)|(\\p{L}+)"));
+        for (auto it = pieces.globalMatch(trimmed); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0)
+                numbers.append(Number{m.captured(1).toInt(), m.capturedLength(1)});
+            else if (const int month = monthOfName(m.captured(2), locale); month > 0)
+                namedMonth = month;
+        }
     }
     int day = 0;
     int month = 0;
@@ -109,13 +192,13 @@ std::optional<QDate> readDisplayDate(QStringView text, const QString& displayFor
         }
         if (next >= numbers.size())
             return std::nullopt;
-        const QString& number = numbers.at(next++);
+        const Number& number = numbers.at(next++);
         if (part == Part::Day)
-            day = number.toInt();
+            day = number.value;
         else if (part == Part::Year)
-            year = fullYear(number.toInt(), number.size());
+            year = fullYear(number.value, number.digits);
         else
-            month = number.toInt();
+            month = number.value;
     }
     if (next != numbers.size())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "data/SchemaTables.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/VbRuntime.h"
+#include "platform/dao/Dao.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -168,6 +169,58 @@ TEST_F(HealthDbTest, WeightVariationsFollowTheCalendar)
     // Run again: nothing changes.
     ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
     EXPECT_EQ(variations("O'Brien").at(2), "10/01/2005=-1.5");
+}
+
+TEST_F(HealthDbTest, LongWeightLogIsWrittenWholeOrNotAtAll)
+{
+    // More readings than one write statement takes; typed in no order. Quarter kilos keep the differences exact.
+    constexpr int kReadings = 1201;
+    const QDate first(2001, 1, 1);
+    const auto weightOn = [&](QDate day) { return 70 + (first.daysTo(day) % 13) * 0.25; };
+    {
+        auto db = dao::Engine::instance().openDatabase(m_howTo);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->beginTrans().ok());
+        for (int i = 0; i < kReadings; ++i) {
+            const QDate day = first.addDays((i * 7) % kReadings);
+            QVariantList values;
+            const QString sql = testdb::insertSql("HealthData",
+                                                  {{"ID", 1},
+                                                   {"USERNAME", "O'Brien"},
+                                                   {"DATE", day.toString("dd/MM/yyyy")},
+                                                   {"REASON", "WEIGHT"},
+                                                   {"VALUE", weightOn(day)},
+                                                   {"VARIATION", 99}},
+                                                  values);
+            ASSERT_TRUE(db->execute(sql, values).ok());
+        }
+        ASSERT_TRUE(db->commitTrans().ok());
+        // The last reading of the calendar cannot be changed: the whole recomputation must fail and change nothing.
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("CREATE TRIGGER [Stuck] BEFORE UPDATE ON [HealthData] WHEN NEW.[DATE]='%1' "
+                                       "BEGIN SELECT RAISE(ABORT, 'stuck'); END")
+                            .arg(first.addDays(kReadings - 1).toString("dd/MM/yyyy")))
+                .ok());
+        ASSERT_TRUE(db->close().ok());
+    }
+    EXPECT_FALSE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    EXPECT_TRUE(testdb::rows(m_howTo, "SELECT [DATE] FROM [HealthData] WHERE [VARIATION]<>99").isEmpty());
+
+    {
+        auto db = dao::Engine::instance().openDatabase(m_howTo);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER [Stuck]")).ok());
+        ASSERT_TRUE(db->close().ok());
+    }
+    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    const auto rows = books::readWeightRows(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy");
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), kReadings);
+    for (int i = 0; i < kReadings; ++i) {
+        const QDate day = first.addDays(i);
+        ASSERT_EQ(rows->at(i).date, day.toString("dd/MM/yyyy"));
+        EXPECT_EQ(rows->at(i).variation, i == 0 ? 0 : weightOn(day) - weightOn(day.addDays(-1))) << i;
+    }
 }
 
 TEST_F(HealthDbTest, ScoreVariationsOfOneGolfer)
