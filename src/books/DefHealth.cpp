@@ -158,6 +158,9 @@ void addTenPictureSlots(QList<ControlDef>& c, const QString& panel)
         path.hidden = true;
         ControlDef caption = frame(indexed("txtCaption", i), ControlKind::MultiLine, {30, 1785, 1738, 500}, panel);
         caption.toolTip = QStringLiteral(" Double click to edit the caption ");
+        // In the edit colour while it has the focus and in the normal field colour after (the window's colour
+        // only until then).
+        caption.highlight = true;
         ControlDef number =
             frame(indexed("txtPicNum", i), ControlKind::Line, {1213, 1545, 555, i == 0 ? 225 : 240}, panel);
         c << img << path << caption << number;

@@ -583,6 +583,7 @@ void RecordBookForm::chooseColour()
         return;
     m_background = chosen;
     applyColours();
+    paintOwnColours();
     (void)common::WriteIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"), m_def.colourKey,
                                   QString::number(common::ColourNumber(chosen)));
     if (QTreeWidget* t = tree())

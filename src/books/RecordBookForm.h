@@ -110,6 +110,8 @@ protected:
     virtual void openWebSite();
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
+    // A book's own parts in the window's colour, after a colour was chosen (at load the book paints them itself).
+    virtual void paintOwnColours() {}
     // Rebuilds the tree in a grouping; a book with its own tree replaces it.
     virtual void fillTree(int grouping, const QString& field);
     void selectCurrentNode();

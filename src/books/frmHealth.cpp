@@ -90,7 +90,7 @@ frmHealth::frmHealth(QWidget* parent) : RecordBookForm(healthBook(), parent)
         for (int day = 0; day < 7; ++day)
             m_sets->binder().bind(mealBox(meal, day), mealField(meal, day));
     }
-    m_sets->setBackground(background());
+    paintOwnColours();
 
     auto* cmdNew = control<QPushButton>(QStringLiteral("cmdNew"));
     disconnect(cmdNew, &QPushButton::clicked, this, nullptr);
@@ -137,6 +137,11 @@ const printing::ReportEnv& frmHealth::reportEnv() const
 void frmHealth::addNewRowValues(QList<std::pair<QString, QVariant>>& values) const
 {
     values.append({QStringLiteral("DATE"), longDateText(QDate::currentDate(), data::appGlobals().LongDateFormat)});
+}
+
+void frmHealth::paintOwnColours()
+{
+    m_sets->setBackground(background());
 }
 
 void frmHealth::afterReposition()

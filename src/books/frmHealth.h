@@ -62,6 +62,7 @@ public:
 protected:
     void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const override;
     void afterReposition() override;
+    void paintOwnColours() override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 

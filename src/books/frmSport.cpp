@@ -63,7 +63,7 @@ frmSport::frmSport(QWidget* parent) : RecordBookForm(sportBook(), parent)
     m_sets = new PictureSetPanel(*this, config);
     m_sets->recordName = [this] { return golferName(); };
     m_sets->mainPicture = [this] { return control<QLabel>(QStringLiteral("lblPictureFile"))->text(); };
-    m_sets->setBackground(background());
+    paintOwnColours();
 
     auto* cmdNew = control<QPushButton>(QStringLiteral("cmdNew"));
     disconnect(cmdNew, &QPushButton::clicked, this, nullptr);
@@ -129,6 +129,11 @@ void frmSport::AddNewRecord()
 void frmSport::newRecordShown()
 {
     ensureSet();
+}
+
+void frmSport::paintOwnColours()
+{
+    m_sets->setBackground(background());
 }
 
 void frmSport::afterReposition()

@@ -48,6 +48,7 @@ protected:
     void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const override;
     void newRecordShown() override;
     void afterReposition() override;
+    void paintOwnColours() override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 

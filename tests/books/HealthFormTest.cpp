@@ -1,6 +1,7 @@
 #include "books/HealthRules.h"
 #include "books/PictureSetPanel.h"
 #include "books/frmHealth.h"
+#include "books/frmSport.h"
 #include "common/DataGrid.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
@@ -262,6 +263,51 @@ TEST_F(HealthFormTest, PicturesPageShowsTenFramedSlots)
     shot.fill(Qt::white);
     form.control("imgOther(3)")->render(&shot);
     EXPECT_EQ(QColor(shot.pixel(0, shot.height() / 2)), QColor(Qt::black));
+}
+
+TEST_F(HealthFormTest, PictureCaptionsTakeTheEditColourThenTheFieldColour)
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.EditFieldColour = "65535";       // yellow
+    g.DefaultFieldColour = "15790320"; // light grey, not the white a caption box starts from by accident
+    g.SportsDBPath = homeFile("SPORTS.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(g.SportsDBPath, data::DatabaseFile::Sports));
+    const QColor edit(255, 255, 0);
+    const QColor field(240, 240, 240);
+    const auto colourOf = [](QWidget* box) { return box->palette().color(QPalette::Base); };
+    const auto check = [&](books::RecordBookForm& form, const char* book) {
+        SCOPED_TRACE(book);
+        form.show();
+        form.activateWindow();
+        QCoreApplication::processEvents();
+        QWidget* first = form.control("txtCaption(0)");
+        QWidget* last = form.control("txtCaption(9)");
+        ASSERT_TRUE(first && last);
+        EXPECT_EQ(colourOf(first), form.background()) << "in the window's colour until it has had the focus";
+        first->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(first->hasFocus());
+        EXPECT_EQ(colourOf(first), edit);
+        last->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colourOf(first), field);
+        EXPECT_EQ(colourOf(last), edit);
+        // A colour chosen puts the window's new colour on every caption box again.
+        const QColor chosen(200, 230, 210);
+        testsupport::ScriptedAnswers script;
+        script.colour(chosen);
+        form.control<QPushButton>("cmdColor")->click();
+        EXPECT_EQ(colourOf(first), chosen);
+        EXPECT_EQ(colourOf(form.control("txtCaption(5)")), chosen);
+    };
+    {
+        books::frmHealth health;
+        check(health, "health");
+    }
+    {
+        books::frmSport golf;
+        check(golf, "golf");
+    }
 }
 
 } // namespace
