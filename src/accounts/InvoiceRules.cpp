@@ -263,18 +263,180 @@ QString deliverToRebuilt(const BillTo& b)
     return b.name + crlf + b.street + crlf + b.suburb + u' ' + b.postcode;
 }
 
-SheetLayout layoutSheet(const SheetLayoutInput& in)
+namespace {
+
+using books::LayoutRects;
+using books::TwipRect;
+
+constexpr float kRow = 345;      // pitch of the header's rows
+constexpr float kBox = 315;      // height of a text box
+constexpr float kMoneyRow = 360; // pitch of the money column
+constexpr float kSheetTop = 3550;
+constexpr float kSheetHeight = 4500; // what the frame shows: the grid, or the other details scrolled up
+constexpr float kButtonsTop = 8500;
+constexpr float kInfoWidth = 3300;
+
+QString arrayName(const char* name, int index)
 {
-    SheetLayout l;
-    l.panInfoLeft = in.innerWidth - 50 - in.panInfoWidth;
-    l.scrollLeft = l.panInfoLeft - l.scrollWidth - 20;
-    l.picture2Width = std::max(0, l.scrollLeft - 10 - in.picture2Left);
-    l.picture1Width = l.picture2Width;
-    l.gridWidth = l.picture1Width;
-    l.cboMessageWidth = std::max(0, l.panInfoLeft - 20 - in.cboMessageLeft);
-    l.labourWidth = l.picture2Width;
-    l.labourHeight = std::max(0, in.picture2Height);
-    return l;
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+} // namespace
+
+const QStringList& captionTexts()
+{
+    static const QStringList texts{QStringLiteral("DATE"),        QStringLiteral("INVOICE #"),
+                                   QStringLiteral("ACCOUNT #"),   QStringLiteral("OTHER DETAILS"),
+                                   QStringLiteral("ORDER #"),     QStringLiteral("ENTERED BY"),
+                                   QStringLiteral("SHIPPED VIA"), QStringLiteral("DATE SHIPPED"),
+                                   QStringLiteral("TELEPHONE"),   QStringLiteral("EMAIL"),
+                                   QStringLiteral("BILL TO"),     QStringLiteral("DELIVER TO"),
+                                   QStringLiteral("OTHER"),       QStringLiteral("PRE PAID"),
+                                   QStringLiteral("TOTAL"),       QStringLiteral("CUSTOMER MESSAGE")};
+    return texts;
+}
+
+QSize designClientSize()
+{
+    return {13000, 9150};
+}
+
+LayoutRects designRects()
+{
+    LayoutRects r;
+    const auto put = [&r](const QString& name, float left, float top, float width, float height) {
+        r.set(name, TwipRect{left, top, width, height});
+    };
+    const auto caption = [&](int index, float left, float top, float width) {
+        put(arrayName("Label2", index), left, top + 30, width, 255);
+    };
+
+    // Document details down the left.
+    const char* const details[] = {"txtDate",         "TXT_InvoiceNumber", "TXT_AccountNumber",
+                                   "txtCustOrderNum", "txtArrangedBy",     "cboShippedVia",
+                                   "TXT_ShipDate",    "txtPhone",          "txtEmail"};
+    const int detailCaptions[] = {0, 1, 2, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < 9; ++i) {
+        const float top = 60 + static_cast<float>(i) * kRow;
+        caption(detailCaptions[i], 60, top, 1350);
+        put(QLatin1String(details[i]), 1450, top, 1650, kBox);
+    }
+    put("txtDate", 1450, 60, 1350, kBox);
+    put("cmdCalendar", 2815, 60, 285, kBox);
+
+    // Bill to and deliver to in the middle.
+    caption(10, 3250, 60, 1050);
+    put("COM_NAME", 4350, 60, 4300, kBox);
+    put("Label1", 3250, 60 + kRow + 30, 1050, 255);
+    put("TXT_Attention", 4350, 60 + kRow, 4300, kBox);
+    put("TXT_CustomerStreet", 4350, 60 + 2 * kRow, 4300, kBox);
+    put("TXT_CustomerSuburb", 4350, 60 + 3 * kRow, 4300, kBox);
+    put("txtState", 4350, 60 + 4 * kRow, 1200, kBox);
+    put("TXT_CustomerPostCode", 5600, 60 + 4 * kRow, 1100, kBox);
+    put("txtCountry", 6750, 60 + 4 * kRow, 1900, kBox);
+    caption(11, 3250, 60 + 5 * kRow, 1050);
+    put("txtDeliverTo", 4350, 60 + 5 * kRow, 4300, 1350);
+
+    // The info panel down the right: the document's state, the PAID display, then the money column.
+    put("panInfo", 13000 - 50 - kInfoWidth, 20, kInfoWidth, kButtonsTop - 150 - 20);
+    put("chkService", 100, 80, 1500, 255);
+    put("lblAccount", 1650, 80, 1550, 255);
+    put("chkCredit", 100, 380, 1500, 255);
+    put("lblTaxSystem", 1650, 380, 1550, 255);
+    put("chkInclude", 100, 680, 1500, 255);
+    put("chkStatus", 1650, 680, 1550, 255);
+    put("chkFinalised", 100, 980, 1500, 255);
+    put("shaPaid", 100, 1300, 3100, 540);
+    put("lblPaid", 0, 0, 3100, 540);
+    put("lblDatePaid(0)", 100, 1900, 1500, 255);
+    put("lblDatePaid(1)", 1650, 1900, 1550, 255);
+    const auto moneyTop = [](int row) { return 2300 + static_cast<float>(row) * kMoneyRow; };
+    const auto amount = [&](const char* name, int row) { put(QLatin1String(name), 1950, moneyTop(row), 1250, kBox); };
+    const auto moneyLabel = [&](const QString& name, int row, float left = 100, float width = 1800) {
+        put(name, left, moneyTop(row) + 30, width, 255);
+    };
+    moneyLabel(arrayName("Label2", 12), 0);
+    amount("txtLabourAmount", 0);
+    put("chkGST", 100, moneyTop(1) + 30, 300, 255);
+    moneyLabel(QStringLiteral("lblGST"), 1, 420, 1480);
+    amount("txtGST", 1);
+    put("chkTax", 100, moneyTop(2) + 30, 300, 255);
+    moneyLabel(QStringLiteral("Label3"), 2, 420, 1480);
+    amount("txtTax", 2);
+    moneyLabel(QStringLiteral("lblItemGST"), 3);
+    amount("txtItemGST", 3);
+    moneyLabel(QStringLiteral("Label4"), 4);
+    amount("txtItemTax", 4);
+    moneyLabel(arrayName("Label2", 13), 5);
+    amount("txtPrePaid", 5);
+    moneyLabel(arrayName("Label2", 14), 6);
+    amount("txtGrandTotal", 6);
+    moneyLabel(QStringLiteral("lblOwing"), 7);
+    amount("txtOwing", 7);
+    put("cmdReceivePayment", 100, moneyTop(8) + 120, 3100, 400);
+    put("cmdReceipt", 8330, kSheetTop - 20 - 330, 1300, 330);
+
+    // The sheet: the grid in its upper half, "OTHER DETAILS" and the labour description under it.
+    put("Picture2", 60, kSheetTop, 9000, kSheetHeight);
+    put("VScroll1", 9100, kSheetTop, 250, kSheetHeight);
+    put("Picture1", -10, -10, 9000, 8960);
+    put("INVOICEGRID", -10, -10, 9000, 8960 / 2);
+    put(arrayName("Label2", 3), -10, 8960 / 2, 9000, 300);
+    put("TXT_Labour", -10, 8960 / 2 + 300, 9000, kSheetHeight);
+
+    caption(15, 60, kSheetTop + kSheetHeight + 60, 2000);
+    put("cboMessage", 2100, kSheetTop + kSheetHeight + 60, 7000, kBox);
+
+    // The row of picture buttons, then the search panel and the navigator.
+    float left = 60;
+    for (const char* name : {"cmdCredits", "cmdInvoices", "cmdOrders", "cmdUnfinalise", "cmdFinalise", "cmdPrint",
+                             "cmdDelete", "cmdNew", "cmdInfo", "cmdOther", "cmdEmail"}) {
+        const QString n = QLatin1String(name);
+        const float width = n == u"cmdInfo" || n == u"cmdOther" ? 645 : 585;
+        put(n, left, kButtonsTop, width, 585);
+        left += width;
+    }
+    put("panSearch", left + 50, kButtonsTop, 1800, 585);
+    put("lblSearch", 60, 30, 1680, 225);
+    put("txtSearch", 60, 255, 1680, 285);
+    put("INVOICEDETAILS", left + 100 + 1800, kButtonsTop, 3000, 375);
+    return r;
+}
+
+void layOutWindow(double innerWidth, LayoutRects& r)
+{
+    const auto get = [&r](const char* name) { return r.get(QLatin1String(name)); };
+    const auto set = [&r](const char* name, double left, double top, double width, double height) {
+        r.set(QLatin1String(name),
+              TwipRect{static_cast<float>(left), static_cast<float>(top), static_cast<float>(std::max(0.0, width)),
+                       static_cast<float>(std::max(0.0, height))});
+    };
+    const TwipRect info0 = get("panInfo");
+    set("panInfo", innerWidth - 50 - info0.width, 20, info0.width, info0.height);
+    const TwipRect info = get("panInfo");
+    const TwipRect scroll0 = get("VScroll1");
+    set("VScroll1", info.left - 250 - 20, scroll0.top, 250, scroll0.height);
+    const TwipRect scroll = get("VScroll1");
+    const TwipRect frame0 = get("Picture2");
+    set("Picture2", frame0.left, frame0.top, scroll.left - 10 - frame0.left, frame0.height);
+    const TwipRect frame = get("Picture2");
+    set("Picture1", -10, -10, frame.width, get("Picture1").height);
+    set("INVOICEGRID", -10, -10, get("Picture1").width, get("INVOICEGRID").height);
+    const TwipRect message = get("cboMessage");
+    set("cboMessage", message.left, message.top, info.left - 20 - message.left, message.height);
+    const QString otherDetails = arrayName("Label2", 3);
+    const TwipRect label = r.get(otherDetails);
+    r.set(otherDetails, TwipRect{-10, label.top, frame.width, label.height});
+    const TwipRect labour = get("TXT_Labour");
+    set("TXT_Labour", -10, labour.top, frame.width, frame.height);
+    const TwipRect search0 = get("panSearch");
+    const TwipRect nav = get("INVOICEDETAILS");
+    const double navLeft = search0.left + 50 + search0.width;
+    set("INVOICEDETAILS", navLeft, info.top + info.height + 150, innerWidth - 50 - navLeft, nav.height);
+    const TwipRect email = get("cmdEmail");
+    set("panSearch", email.left + 50 + email.width, get("INVOICEDETAILS").top, search0.width, search0.height);
+    const TwipRect receipt = get("cmdReceipt");
+    set("cmdReceipt", info.left - 20 - receipt.width, scroll.top - 20 - receipt.height, receipt.width, receipt.height);
 }
 
 dao::Result<PaidState> CheckPaidState(const QString& accountsPath, qint64 invoiceNumber)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/Money.h"
+#include "books/BookLayout.h"
 #include "data/Globals.h"
 #include "platform/dao/Error.h"
 
@@ -163,31 +164,20 @@ struct BillTo
 // On double-clicking the box: name, street, suburb and post code as they stand.
 [[nodiscard]] QString deliverToRebuilt(const BillTo& b);
 
-// The sheet of the grid and the other details, in twips, as a resize lays it out.
-struct SheetLayoutInput
-{
-    int innerWidth = 0;
-    int panInfoWidth = 0;
-    int picture2Left = 0;
-    int picture2Height = 0;
-    int cboMessageLeft = 0;
-};
-struct SheetLayout
-{
-    int panInfoLeft = 0;
-    int scrollLeft = 0;
-    int scrollWidth = 250;
-    int picture2Width = 0;
-    int picture1Width = 0;
-    int gridWidth = 0;
-    int cboMessageWidth = 0;
-    int labourWidth = 0;
-    int labourHeight = 0;
-    int scrollMaximum = 300;
-    int scrollValue = 0;
-};
-// Widths never go below 0, so a window made too small (or minimised) lays out without harm.
-[[nodiscard]] SheetLayout layoutSheet(const SheetLayoutInput& in);
+// The window's controls at their design places, in twips. A control inside a container (panInfo, shaPaid,
+// panSearch, Picture2, Picture1) is placed in its container's coordinates.
+[[nodiscard]] books::LayoutRects designRects();
+// The inner size the window is designed for; it is not made smaller than this.
+[[nodiscard]] QSize designClientSize();
+// The texts of the caption labels "Label2(n)", by n; "Label2(3)" is "OTHER DETAILS" under the grid.
+[[nodiscard]] const QStringList& captionTexts();
+// One resize pass over an inner width of `innerWidth` twips: the info panel at the right, the scroll bar and the
+// sheet left of it, the message box, the search panel and the navigator after the last button, the receipt
+// button above the scroll bar. Everything else keeps its place. Widths never go below 0, so a window made too
+// small (or minimised) lays out without harm. The navigator follows the search panel's place of the pass before.
+void layOutWindow(double innerWidth, books::LayoutRects& rects);
+// How far the sheet scrolls (pixels) and where every pass leaves it.
+inline constexpr int kSheetScrollMaximum = 300;
 
 // The paid state of a document as CheckPaid reads it on a connection of its own; a paid document not yet
 // counted as finalised is set so, and `repaired` tells.

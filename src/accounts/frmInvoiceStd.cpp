@@ -6,6 +6,7 @@
 #include "accounts/InvoiceFinalise.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
+#include "common/CommandPictures.h"
 #include "common/DataGrid.h"
 #include "common/DisplayDate.h"
 #include "common/FormHelpers.h"
@@ -14,23 +15,23 @@
 #include "common/frmCalendarDrop.h"
 #include "data/DefaultRows.h"
 #include "data/Globals.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace accounts {
 
@@ -39,10 +40,7 @@ namespace {
 using entry::named;
 using invoice::ListKind;
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int kSheetHeightTwips = 8960;
-constexpr int kSheetScroll = 300; // pixels the sheet moves up to show the other details
-constexpr int kLineCap = 20;      // lines a document takes
+constexpr int kLineCap = 20; // lines a document takes
 
 enum Column {
     ColCode,
@@ -119,11 +117,22 @@ void frmInvoiceStd::buildControls()
     setObjectName(QStringLiteral("frmInvoiceStd"));
     setStyleSheet(QStringLiteral("QDialog#frmInvoiceStd { background-color: #E0F0FF; }"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    const auto caption = [this](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label2"));
-        return l;
-    };
+    // The containers first: the info panel, the search panel and the sheet in its frame.
+    panInfo = named(new QFrame(this), "panInfo");
+    panInfo->setFrameShape(QFrame::Panel);
+    panInfo->setFrameShadow(QFrame::Raised);
+    panSearch = named(new QFrame(this), "panSearch");
+    panSearch->setFrameShape(QFrame::StyledPanel);
+    Picture2 = named(new QFrame(this), "Picture2");
+    Picture2->setFrameShape(QFrame::StyledPanel);
+    Picture1 = named(new QWidget(Picture2), "Picture1");
+
+    const QStringList& captions = invoice::captionTexts();
+    for (int i = 0; i < captions.size(); ++i) {
+        QWidget* parent = i == 3 ? Picture1 : (i >= 12 && i <= 14 ? static_cast<QWidget*>(panInfo) : this);
+        auto* l = new QLabel(captions[i], parent);
+        l->setObjectName(QStringLiteral("Label2(%1)").arg(i));
+    }
     const auto box = [this](const char* name, const QString& field = {}) {
         auto* b = named(new QLineEdit(this), name);
         if (const int length = invoice::detailsFieldLength(field); length > 0)
@@ -131,20 +140,25 @@ void frmInvoiceStd::buildControls()
         return b;
     };
     const auto amountBox = [this](const char* name, const QString& field) {
-        auto* b = named(new QLineEdit(this), name);
+        auto* b = named(new QLineEdit(panInfo), name);
         b->setAlignment(Qt::AlignRight);
-        b->setMaximumWidth(110);
         m_amountFields.insert(b, field);
         return b;
     };
-    const auto button = [this](const char* name, const QString& text, const QString& tip) {
-        auto* b = named(new QPushButton(text, this), name);
+    const auto button = [this](const char* name, const QString& text, const QString& tip,
+                               QStyle::StandardPixmap picture) {
+        // A square picture button: the picture and the tip say what it does; the text gives its access key.
+        auto* b = named(new QPushButton(this), name);
+        b->setIcon(style()->standardIcon(picture));
+        b->setIconSize(QSize(24, 24));
+        b->setShortcut(QKeySequence::mnemonic(text));
+        b->setAccessibleName(QString(text).remove(u'&'));
         b->setToolTip(tip);
         b->setAutoDefault(false);
         return b;
     };
-    const auto check = [this](const char* name, const QString& text = {}) {
-        return named(new QCheckBox(text, this), name);
+    const auto check = [](QWidget* parent, const char* name, const QString& text = {}) {
+        return named(new QCheckBox(text, parent), name);
     };
 
     txtDate = box("txtDate");
@@ -167,7 +181,6 @@ void frmInvoiceStd::buildControls()
     COM_NAME->setEditable(true);
     COM_NAME->setInsertPolicy(QComboBox::NoInsert);
     COM_NAME->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Name")));
-    COM_NAME->setMinimumWidth(220);
     m_customers = new QStandardItemModel(0, 8, this);
     m_customers->setHorizontalHeaderLabels({QStringLiteral("ID#"), QStringLiteral("NAME"), QStringLiteral("CONTACT"),
                                             QStringLiteral("STREET"), QStringLiteral("SUBURB"), QStringLiteral("STATE"),
@@ -180,6 +193,8 @@ void frmInvoiceStd::buildControls()
     COM_NAME->setModel(m_customers);
     COM_NAME->setView(customerView);
     COM_NAME->setModelColumn(1);
+    auto* att = new QLabel(QStringLiteral(" Att: "), this);
+    att->setObjectName(QStringLiteral("Label1"));
     TXT_Attention = box("TXT_Attention", QStringLiteral("Attention"));
     TXT_CustomerStreet = box("TXT_CustomerStreet", QStringLiteral("Street"));
     TXT_CustomerSuburb = box("TXT_CustomerSuburb", QStringLiteral("Suburb"));
@@ -189,218 +204,97 @@ void frmInvoiceStd::buildControls()
     txtDeliverTo = named(new QPlainTextEdit(this), "txtDeliverTo");
     txtDeliverTo->setToolTip(QStringLiteral("Double click to input (BILL TO) details"));
     txtDeliverTo->setTabChangesFocus(true);
-    txtDeliverTo->setMaximumHeight(80);
     cboMessage = named(new QComboBox(this), "cboMessage");
     cboMessage->setEditable(true);
     cboMessage->setInsertPolicy(QComboBox::NoInsert);
     cboMessage->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Message")));
 
-    txtLabourAmount = amountBox("txtLabourAmount", QStringLiteral("LabourAmount"));
-    txtItemGST = amountBox("txtItemGST", QStringLiteral("ItemGST"));
-    txtGST = amountBox("txtGST", QStringLiteral("OtherGST"));
-    txtItemTax = amountBox("txtItemTax", QStringLiteral("ItemProvTax"));
-    txtTax = amountBox("txtTax", QStringLiteral("OtherTax"));
-    txtPrePaid = amountBox("txtPrePaid", QStringLiteral("PrePaid"));
-    txtGrandTotal = amountBox("txtGrandTotal", QStringLiteral("Total"));
-    txtOwing = amountBox("txtOwing", QStringLiteral("Owing"));
-    txtOwing->setReadOnly(true); // worked out from the payments
-    txtOwing->setFocusPolicy(Qt::NoFocus);
-    chkInclude = check("chkInclude", QStringLiteral(" INCLUDE"));
-    chkService = check("chkService", QStringLiteral("SERVICE"));
-    chkCredit = check("chkCredit", QStringLiteral("CREDIT"));
-    chkFinalised = check("chkFinalised", QStringLiteral("FINALISED"));
-    chkFinalised->setEnabled(false);
-    chkStatus = check("chkStatus", QStringLiteral("STATUS"));
-    chkStatus->setEnabled(false);
-    chkGST = check("chkGST");
-    chkTax = check("chkTax");
-    lblAccount = named(new QLabel(this), "lblAccount");
-    lblTaxSystem = named(new QLabel(this), "lblTaxSystem");
+    // The info panel: the document's state, the PAID display, the money column.
+    chkService = check(panInfo, "chkService", QStringLiteral("SERVICE"));
+    lblAccount = named(new QLabel(panInfo), "lblAccount");
+    chkCredit = check(panInfo, "chkCredit", QStringLiteral("CREDIT"));
+    lblTaxSystem = named(new QLabel(panInfo), "lblTaxSystem");
     lblTaxSystem->setToolTip(QStringLiteral("Tax System being Used"));
-    lblCostOfGoods = named(new QLabel(this), "lblCostOfGoods");
+    chkInclude = check(panInfo, "chkInclude", QStringLiteral(" INCLUDE"));
+    chkStatus = check(panInfo, "chkStatus", QStringLiteral("STATUS"));
+    chkStatus->setEnabled(false);
+    chkFinalised = check(panInfo, "chkFinalised", QStringLiteral("FINALISED"));
+    chkFinalised->setEnabled(false);
+    lblCostOfGoods = named(new QLabel(panInfo), "lblCostOfGoods");
     lblCostOfGoods->hide();
-    lblDatePaid[0] = named(new QLabel(QStringLiteral(" DATE PAID "), this), "lblDatePaid_0");
-    lblDatePaid[1] = named(new QLabel(this), "lblDatePaid_1");
-    lblOwing = named(new QLabel(QStringLiteral("OWING"), this), "lblOwing");
-    lblGST = named(new QLabel(this), "lblGST");
-    lblItemGST = named(new QLabel(this), "lblItemGST");
-    Label3 = named(new QLabel(this), "Label3");
-    Label4 = named(new QLabel(this), "Label4");
-
-    panInfo = named(new QFrame(this), "panInfo");
-    panInfo->setFrameShape(QFrame::Panel);
-    panInfo->setFrameShadow(QFrame::Raised);
     shaPaid = named(new QFrame(panInfo), "shaPaid");
     shaPaid->setStyleSheet(QStringLiteral("QFrame#shaPaid { background-color: #FF4040; border: 2px solid #800000; }"));
-    auto* paidRow = new QHBoxLayout(shaPaid);
-    paidRow->setContentsMargins(6, 2, 6, 2);
     lblPaid = named(new QLabel(QStringLiteral(" PAID "), shaPaid), "lblPaid");
     lblPaid->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 14pt;"));
     lblPaid->setAlignment(Qt::AlignCenter);
-    paidRow->addWidget(lblPaid);
-    auto* info = new QGridLayout(panInfo);
-    info->setVerticalSpacing(2);
-    info->addWidget(chkService, 0, 0);
-    info->addWidget(lblAccount, 0, 1);
-    info->addWidget(chkCredit, 1, 0);
-    info->addWidget(lblTaxSystem, 1, 1);
-    info->addWidget(chkInclude, 2, 0);
-    info->addWidget(chkStatus, 2, 1);
-    info->addWidget(chkFinalised, 3, 0);
-    info->addWidget(shaPaid, 4, 0, 1, 2);
-    info->addWidget(lblDatePaid[0], 5, 0);
-    info->addWidget(lblDatePaid[1], 5, 1);
+    lblDatePaid[0] = named(new QLabel(QStringLiteral(" DATE PAID "), panInfo), "lblDatePaid(0)");
+    lblDatePaid[1] = named(new QLabel(panInfo), "lblDatePaid(1)");
 
-    panSearch = named(new QFrame(this), "panSearch");
-    panSearch->setFrameShape(QFrame::StyledPanel);
-    auto* searchRow = new QHBoxLayout(panSearch);
-    searchRow->setContentsMargins(4, 2, 4, 2);
-    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
+    txtLabourAmount = amountBox("txtLabourAmount", QStringLiteral("LabourAmount"));
+    chkGST = check(panInfo, "chkGST");
+    lblGST = named(new QLabel(panInfo), "lblGST");
+    txtGST = amountBox("txtGST", QStringLiteral("OtherGST"));
+    chkTax = check(panInfo, "chkTax");
+    Label3 = named(new QLabel(panInfo), "Label3");
+    txtTax = amountBox("txtTax", QStringLiteral("OtherTax"));
+    lblItemGST = named(new QLabel(panInfo), "lblItemGST");
+    txtItemGST = amountBox("txtItemGST", QStringLiteral("ItemGST"));
+    Label4 = named(new QLabel(panInfo), "Label4");
+    txtItemTax = amountBox("txtItemTax", QStringLiteral("ItemProvTax"));
+    txtPrePaid = amountBox("txtPrePaid", QStringLiteral("PrePaid"));
+    txtGrandTotal = amountBox("txtGrandTotal", QStringLiteral("Total"));
+    lblOwing = named(new QLabel(QStringLiteral("OWING"), panInfo), "lblOwing");
+    txtOwing = amountBox("txtOwing", QStringLiteral("Owing"));
+    txtOwing->setReadOnly(true); // worked out from the payments
+    txtOwing->setFocusPolicy(Qt::NoFocus);
+    cmdReceivePayment = named(new QPushButton(QStringLiteral("Receive &Payment"), panInfo), "cmdReceivePayment");
+    cmdReceivePayment->setToolTip(QStringLiteral(" Receive Payment for this Invoice "));
+    cmdReceivePayment->setAutoDefault(false);
+    cmdReceipt = named(new QPushButton(QStringLiteral("&Receipt"), this), "cmdReceipt");
+    cmdReceipt->setToolTip(QStringLiteral(" Issue a Receipt for this Invoice "));
+    cmdReceipt->setAutoDefault(false);
+
+    // The search panel.
+    named(new QLabel(QStringLiteral(" Search"), panSearch), "lblSearch");
     txtSearch = named(new QLineEdit(panSearch), "txtSearch");
-    txtSearch->setMinimumWidth(70);
-    panSearch->setMinimumWidth(150);
-    searchRow->addWidget(txtSearch);
 
     // The sheet: the grid fills its upper half, the other details lie below it.
-    Picture2 = named(new QFrame(this), "Picture2");
-    Picture2->setFrameShape(QFrame::StyledPanel);
-    Picture2->setMinimumHeight(160);
-    Picture2->installEventFilter(this);
-    Picture1 = named(new QWidget(Picture2), "Picture1");
     INVOICEGRID = named(new common::DataGrid(Picture1), "INVOICEGRID");
-    OtherDetails = named(new QLabel(QStringLiteral("OTHER DETAILS"), Picture1), "Label2_3");
+    OtherDetails = Picture1->findChild<QLabel*>(QStringLiteral("Label2(3)"));
     OtherDetails->setAlignment(Qt::AlignCenter);
     OtherDetails->setStyleSheet(QStringLiteral("background-color: #000080; color: white; font-weight: bold;"));
     TXT_Labour = named(new QPlainTextEdit(Picture1), "TXT_Labour");
     TXT_Labour->setTabChangesFocus(true);
     VScroll1 = named(new QScrollBar(Qt::Vertical, this), "VScroll1");
-    VScroll1->setRange(0, kSheetScroll);
+    VScroll1->setRange(0, invoice::kSheetScrollMaximum);
     VScroll1->setSingleStep(10);
     VScroll1->setPageStep(100);
     buildGrid();
 
-    cmdCredits = button("cmdCredits", QStringLiteral("Credits"), QStringLiteral(" Credits "));
-    cmdInvoices = button("cmdInvoices", QStringLiteral("Invoices"), QStringLiteral(" Invoices "));
-    cmdOrders = button("cmdOrders", QStringLiteral("Orders"), QStringLiteral(" Orders "));
-    cmdUnfinalise = button("cmdUnfinalise", QStringLiteral("Unfinalise"), QStringLiteral(" UnFinalise Invoice "));
-    cmdFinalise = button("cmdFinalise", QStringLiteral("Finalise"), QStringLiteral(" Finalise Invoice "));
-    cmdPrint = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral(" Print Invoice "));
-    cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), QStringLiteral(" Delete Invoice "));
-    cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" New Invoice "));
-    cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
-    cmdOther =
-        button("cmdOther", QStringLiteral("&Other"), QStringLiteral(" Displays either the Grid or Other Details "));
-    cmdEmail = button("cmdEmail", QStringLiteral("&Email"), QStringLiteral(" Email Invoice "));
-    cmdReceipt = button("cmdReceipt", QStringLiteral("&Receipt"), QStringLiteral(" Issue a Receipt for this Invoice "));
-    cmdReceivePayment = button("cmdReceivePayment", QStringLiteral("Receive &Payment"),
-                               QStringLiteral(" Receive Payment for this Invoice "));
+    cmdCredits =
+        button("cmdCredits", QStringLiteral("Credits"), QStringLiteral(" Credits "), QStyle::SP_FileDialogBack);
+    cmdInvoices = button("cmdInvoices", QStringLiteral("Invoices"), QStringLiteral(" Invoices "),
+                         QStyle::SP_FileDialogDetailedView);
+    cmdOrders =
+        button("cmdOrders", QStringLiteral("Orders"), QStringLiteral(" Orders "), QStyle::SP_FileDialogListView);
+    cmdUnfinalise = button("cmdUnfinalise", QStringLiteral("Unfinalise"), QStringLiteral(" UnFinalise Invoice "),
+                           QStyle::SP_DialogCancelButton);
+    cmdFinalise = button("cmdFinalise", QStringLiteral("Finalise"), QStringLiteral(" Finalise Invoice "),
+                         QStyle::SP_DialogApplyButton);
+    cmdPrint = button("cmdPrint", QStringLiteral("&Print"), QStringLiteral(" Print Invoice "),
+                      QStyle::SP_FileDialogContentsView);
+    cmdDelete =
+        button("cmdDelete", QStringLiteral("&Delete"), QStringLiteral(" Delete Invoice "), QStyle::SP_TrashIcon);
+    cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" New Invoice "), QStyle::SP_FileIcon);
+    cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "),
+                     QStyle::SP_MessageBoxInformation);
+    cmdOther = button("cmdOther", QStringLiteral("&Other"),
+                      QStringLiteral(" Displays either the Grid or Other Details "), QStyle::SP_ArrowDown);
+    cmdEmail = button("cmdEmail", QStringLiteral("&Email"), QStringLiteral(" Email Invoice "), QStyle::SP_DirLinkIcon);
     cmdInvoices->setEnabled(false);
 
     INVOICEDETAILSBar = new common::NavigatorBar(QStringLiteral("INVOICEDETAILS"), QStringLiteral("DOCUMENTS"), this);
     INVOICEDETAILSBar->drive(INVOICEDETAILS);
-    INVOICEDETAILSBar->setMinimumWidth(180);
-
-    // The header: document details at the left, bill-to and deliver-to in the middle, the state panel at the right.
-    auto* details = new QGridLayout;
-    details->setVerticalSpacing(2);
-    int row = 0;
-    const auto addRow = [&](const QString& text, QWidget* w) {
-        details->addWidget(caption(text), row, 0);
-        details->addWidget(w, row++, 1);
-    };
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setContentsMargins(0, 0, 0, 0);
-    dateRow->addWidget(txtDate, 1);
-    dateRow->addWidget(cmdCalendar);
-    details->addWidget(caption(QStringLiteral("DATE")), row, 0);
-    details->addLayout(dateRow, row++, 1);
-    addRow(QStringLiteral("INVOICE #"), TXT_InvoiceNumber);
-    addRow(QStringLiteral("ACCOUNT #"), TXT_AccountNumber);
-    addRow(QStringLiteral("ORDER #"), txtCustOrderNum);
-    addRow(QStringLiteral("ENTERED BY"), txtArrangedBy);
-    addRow(QStringLiteral("SHIPPED VIA"), cboShippedVia);
-    addRow(QStringLiteral("DATE SHIPPED"), TXT_ShipDate);
-    addRow(QStringLiteral("TELEPHONE"), txtPhone);
-    addRow(QStringLiteral("EMAIL"), txtEmail);
-
-    auto* billTo = new QGridLayout;
-    billTo->setVerticalSpacing(2);
-    billTo->addWidget(caption(QStringLiteral("BILL TO")), 0, 0);
-    billTo->addWidget(COM_NAME, 0, 1, 1, 3);
-    auto* att = new QLabel(QStringLiteral(" Att: "), this);
-    att->setObjectName(QStringLiteral("Label1"));
-    billTo->addWidget(att, 1, 0);
-    billTo->addWidget(TXT_Attention, 1, 1, 1, 3);
-    billTo->addWidget(TXT_CustomerStreet, 2, 1, 1, 3);
-    billTo->addWidget(TXT_CustomerSuburb, 3, 1, 1, 3);
-    billTo->addWidget(txtState, 4, 1);
-    billTo->addWidget(TXT_CustomerPostCode, 4, 2);
-    billTo->addWidget(txtCountry, 4, 3);
-    billTo->addWidget(caption(QStringLiteral("DELIVER TO")), 5, 0, Qt::AlignTop);
-    billTo->addWidget(txtDeliverTo, 5, 1, 1, 3);
-    billTo->setColumnStretch(1, 1);
-    billTo->setColumnStretch(3, 1);
-
-    auto* header = new QHBoxLayout;
-    header->addLayout(details);
-    header->addSpacing(10);
-    header->addLayout(billTo, 1);
-    header->addSpacing(10);
-    header->addWidget(panInfo, 0, Qt::AlignTop);
-
-    // The money column at the right of the sheet.
-    auto* money = new QGridLayout;
-    money->setVerticalSpacing(2);
-    int line = 0;
-    money->addWidget(caption(QStringLiteral("OTHER")), line, 0);
-    money->addWidget(txtLabourAmount, line++, 1);
-    auto* gstRow = new QHBoxLayout;
-    gstRow->addWidget(chkGST);
-    gstRow->addWidget(lblGST, 1);
-    money->addLayout(gstRow, line, 0);
-    money->addWidget(txtGST, line++, 1);
-    auto* taxRow = new QHBoxLayout;
-    taxRow->addWidget(chkTax);
-    taxRow->addWidget(Label3, 1);
-    money->addLayout(taxRow, line, 0);
-    money->addWidget(txtTax, line++, 1);
-    money->addWidget(lblItemGST, line, 0);
-    money->addWidget(txtItemGST, line++, 1);
-    money->addWidget(Label4, line, 0);
-    money->addWidget(txtItemTax, line++, 1);
-    money->addWidget(caption(QStringLiteral("PRE PAID")), line, 0);
-    money->addWidget(txtPrePaid, line++, 1);
-    money->addWidget(caption(QStringLiteral("TOTAL")), line, 0);
-    money->addWidget(txtGrandTotal, line++, 1);
-    money->addWidget(lblOwing, line, 0);
-    money->addWidget(txtOwing, line++, 1);
-    money->addWidget(cmdReceivePayment, line++, 0, 1, 2);
-    money->addWidget(cmdReceipt, line++, 0, 1, 2);
-    money->setRowStretch(line, 1);
-
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(Picture2, 1);
-    middle->addWidget(VScroll1);
-    middle->addLayout(money);
-
-    auto* message = new QHBoxLayout;
-    message->addWidget(caption(QStringLiteral("CUSTOMER MESSAGE")));
-    message->addWidget(cboMessage, 1);
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdCredits, cmdInvoices, cmdOrders, cmdUnfinalise, cmdFinalise, cmdPrint, cmdDelete, cmdNew,
-                           cmdInfo, cmdOther, cmdEmail}) {
-        b->setMinimumWidth(40);
-        buttons->addWidget(b);
-    }
-    buttons->addWidget(panSearch);
-    buttons->addWidget(INVOICEDETAILSBar, 1);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addLayout(header);
-    outer->addLayout(middle, 1);
-    outer->addLayout(message);
-    outer->addLayout(buttons);
 
     m_binder.bind(txtDate, QStringLiteral("Date"));
     m_binder.bind(TXT_ShipDate, QStringLiteral("DateShipped"));
@@ -550,10 +444,16 @@ void frmInvoiceStd::buildGrid()
 
 void frmInvoiceStd::Form_Load()
 {
+    setWindowIcon(common::commandPicture(QStringLiteral("cmdInvoice")));
     const platform::WaitCursor busy;
     setWindowTitle(QString::fromUtf16(invoice::kInvoicesCaption));
-    resize(1100, 720);
-    setMinimumSize(860, 560);
+    m_rects = invoice::designRects();
+    // Only the width follows the window; the design's height holds every control.
+    const QSize design = platform::twipsToPixels(invoice::designClientSize(), screen());
+    setMinimumSize(design);
+    setMaximumHeight(design.height());
+    resize(design.width() * 5 / 4, design.height());
+    Form_Resize();
     if (parentWidget())
         common::PlaceChildForm(*this, *parentWidget()->window());
     data::AppGlobals& g = data::appGlobals();
@@ -635,6 +535,8 @@ void frmInvoiceStd::showList(ListKind kind)
 
 void frmInvoiceStd::cmdInvoices_Click()
 {
+    if (!pendingLineWritten())
+        return;
     showList(ListKind::Invoices);
     lblOwing->show();
     txtOwing->show();
@@ -651,12 +553,16 @@ void frmInvoiceStd::RefreshOrders()
 
 void frmInvoiceStd::cmdOrders_Click()
 {
+    if (!pendingLineWritten())
+        return;
     RefreshOrders();
     SetButtons(ListKind::Orders);
 }
 
 void frmInvoiceStd::cmdCredits_Click()
 {
+    if (!pendingLineWritten())
+        return;
     showList(ListKind::Credits);
     SetButtons(ListKind::Credits);
 }
@@ -792,9 +698,16 @@ void frmInvoiceStd::repositioned()
     m_showing = false;
 }
 
+bool frmInvoiceStd::pendingLineWritten()
+{
+    return INVOICEGRID->commitPendingEdit(common::DataGrid::RefusedEdit::Keep);
+}
+
 void frmInvoiceStd::validate()
 {
-    INVOICEGRID->commitPendingEdit();
+    // A line that cannot be written is reported and keeps its edit; the document stays current.
+    if (!pendingLineWritten())
+        INVOICEDETAILS.cancelMove();
     if (invoice::readAmountBox(txtGST->text()).isZero())
         txtGST->setText(QStringLiteral("0"));
     m_binder.collect();
@@ -1020,6 +933,8 @@ void frmInvoiceStd::chkService_Click()
 
 void frmInvoiceStd::cmdNew_Click()
 {
+    if (!pendingLineWritten())
+        return;
     if (INVOICEDETAILS.hasRow() && !INVOICEDETAILS.updateRecord())
         return;
     const data::AppGlobals& g = data::appGlobals();
@@ -1133,7 +1048,7 @@ void frmInvoiceStd::cmdReceipt_Click()
 void frmInvoiceStd::cmdOther_Click()
 {
     if (m_cmdOtherTag.toUpper() == QLatin1String("OTHER")) {
-        VScroll1->setValue(kSheetScroll);
+        VScroll1->setValue(invoice::kSheetScrollMaximum);
         m_cmdOtherTag = QStringLiteral("Grid");
     } else {
         VScroll1->setValue(0);
@@ -1143,6 +1058,7 @@ void frmInvoiceStd::cmdOther_Click()
 
 void frmInvoiceStd::scrollSheet(int value)
 {
+    // The sheet moves up by whole pixels.
     Picture1->move(Picture1->x(), -value);
 }
 
@@ -1152,35 +1068,33 @@ void frmInvoiceStd::cmdInfo_Click()
     common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("1"));
 }
 
-void frmInvoiceStd::layoutSheet()
+void frmInvoiceStd::place(const QString& name)
 {
-    const int sheetHeight = kSheetHeightTwips / kTwipsPerPixel;
-    const invoice::SheetLayout l =
-        invoice::layoutSheet({width() * kTwipsPerPixel, 0, 0, Picture2->height() * kTwipsPerPixel, 0});
-    Q_UNUSED(l);
-    const int w = Picture2->contentsRect().width();
-    Picture1->setGeometry(0, -VScroll1->value(), w, sheetHeight);
-    INVOICEGRID->setGeometry(0, 0, w, sheetHeight / 2);
-    OtherDetails->setGeometry(0, INVOICEGRID->height(), w, OtherDetails->sizeHint().height());
-    TXT_Labour->setGeometry(0, OtherDetails->geometry().bottom() + 1, w,
-                            std::max(40, Picture2->height() - OtherDetails->height()));
+    auto* w = name == INVOICEDETAILSBar->objectName() ? INVOICEDETAILSBar : findChild<QWidget*>(name);
+    if (w)
+        w->setGeometry(platform::twipsToPixels(m_rects.get(name).rounded(), screen()));
+}
+
+void frmInvoiceStd::Form_Resize()
+{
+    const QSize inner = platform::pixelsToTwips(size(), screen());
+    invoice::layOutWindow(inner.width(), m_rects);
+    for (auto it = m_rects.all().cbegin(); it != m_rects.all().cend(); ++it)
+        place(it.key());
+    VScroll1->setMaximum(invoice::kSheetScrollMaximum);
+    VScroll1->setValue(0);
+    scrollSheet(0);
 }
 
 void frmInvoiceStd::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    VScroll1->setMaximum(kSheetScroll);
-    VScroll1->setValue(0);
-    layoutSheet();
+    Form_Resize();
 }
 
 bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Resize:
-        if (watched == Picture2)
-            layoutSheet();
-        break;
     case QEvent::MouseButtonDblClick:
         if (watched == COM_NAME->lineEdit() || watched == COM_NAME) {
             COM_NAME_DblClick();
@@ -1218,7 +1132,9 @@ void frmInvoiceStd::changeEvent(QEvent* event)
 
 void frmInvoiceStd::done(int result)
 {
-    // Closing saves the document shown.
+    // Closing saves the document shown; a line that cannot be written keeps the window open with its edit.
+    if (!pendingLineWritten())
+        return;
     if (INVOICEDETAILS.hasRow())
         (void)INVOICEDETAILS.updateRecord();
     QDialog::done(result);

@@ -181,9 +181,13 @@ private:
     void showList(invoice::ListKind kind);
     void repositioned();
     void validate();
+    // Writes the grid's open cell; false, with the edit kept open, when the line was refused (and reported).
+    [[nodiscard]] bool pendingLineWritten();
     void setTaxLayout(bool salesTax);
     void loadCustomers();
-    void layoutSheet();
+    // The window's resize: the layout rule over the inner width, then every control to its place.
+    void Form_Resize();
+    void place(const QString& name);
     void scrollSheet(int value);
     void lineBeforeWrite(int row, int column, QVariantMap& values);
     void formatAmounts(const QLineEdit* skip);
@@ -194,6 +198,7 @@ private:
     void refreshAddRow();
 
     common::FieldBinder m_binder;
+    books::LayoutRects m_rects; // every control's place, in twips
     QHash<QLineEdit*, QString> m_amountFields;
     QHash<const QLineEdit*, QString> m_amountsShown;
     invoice::InvoiceSettings m_settings;

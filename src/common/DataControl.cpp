@@ -97,8 +97,8 @@ void DataControl::setFieldInfo(const dao::Recordset& rs)
 
 dao::Status DataControl::refresh()
 {
-    if (!m_edits.isEmpty() || hasRow())
-        leaveRow();
+    if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
+        return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
     m_rows.reset();
     m_keys.clear();
     m_position = -1;
@@ -192,7 +192,10 @@ void DataControl::loadRow()
 
 bool DataControl::leaveRow()
 {
+    m_moveCancelled = false;
     Q_EMIT aboutToWrite();
+    if (m_moveCancelled)
+        return false;
     const dao::Status written = writePending();
     if (!written) {
         Q_EMIT writeRefused(written.error());

@@ -53,8 +53,9 @@ public:
     // The current row's key; 0 without a key field or a row.
     [[nodiscard]] qint64 currentKey() const;
 
-    // Each move first writes the pending edits of the row being left; when that write is refused the cursor
-    // stays and false is returned. False also when there is no row to move to.
+    // Each move first writes the pending edits of the row being left; when that write is refused, or an
+    // aboutToWrite handler cancels the move, the cursor stays and false is returned. False also when there is no
+    // row to move to.
     bool moveFirst();
     bool moveLast();
     bool moveNext();
@@ -80,6 +81,9 @@ public:
     [[nodiscard]] bool isDirty() const { return !m_edits.isEmpty(); }
     // Forgets the pending edits.
     void cancelUpdate();
+    // Called from an aboutToWrite handler: the move, refresh or new row under way does not happen, nothing is
+    // written and the edits stay pending. A save or close in place goes on.
+    void cancelMove() { m_moveCancelled = true; }
 
     // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
     // stays. A refused write keeps the edits pending, emits writeRefused and returns the failure.
@@ -97,7 +101,8 @@ public:
     dao::Status close();
 
 Q_SIGNALS:
-    // Before a write: bound controls put their values into the buffer.
+    // Before a write: bound controls put their values into the buffer; before leaving the row a handler may
+    // cancelMove().
     void aboutToWrite();
     // After every move, refresh, append or delete, with the new current row (or none).
     void repositioned();
@@ -132,6 +137,7 @@ private:
     QVariantMap m_loaded;                 // by upper-case name
     QVariantMap m_edits;                  // by upper-case name
     QMap<QString, QString> m_spelling;    // upper-case name to the source's spelling
+    bool m_moveCancelled = false;         // set by cancelMove() during the last leaveRow()
 };
 
 } // namespace common

@@ -288,6 +288,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row(), index.column()); });
     connect(m_model, &RecordsetModel::writeFailed, this, [this](const dao::Error& error, int, int) {
+        m_writeFailed = true;
         if (m_writeError)
             m_writeError(error);
         else
@@ -431,17 +432,21 @@ int DataGrid::currentColumn() const
     return current.isValid() ? current.column() : -1;
 }
 
-void DataGrid::commitPendingEdit()
+bool DataGrid::commitPendingEdit(RefusedEdit refused)
 {
     if (!isEditing())
-        return;
+        return true;
     const QModelIndex index = m_view->currentIndex();
     QWidget* editor = index.isValid() ? m_view->indexWidget(index) : nullptr;
     if (!editor)
-        return;
+        return true;
     QAbstractItemDelegate* delegate = m_view->itemDelegateForIndex(index);
+    m_writeFailed = false;
     Q_EMIT delegate->commitData(editor);
-    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool written = !m_writeFailed;
+    if (written || refused == RefusedEdit::Drop)
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return written;
 }
 
 void DataGrid::setCurrentCell(int row, int column)

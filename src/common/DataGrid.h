@@ -91,8 +91,10 @@ public:
     void setCurrentCell(int row, int column);
     [[nodiscard]] bool isEditing() const { return m_openEditors > 0; }
     // Writes the text of an open cell editor and closes it, as Enter would; nothing when no cell is edited.
-    // Commands that reload or rearrange the grid call this first, so what the user typed is kept.
-    void commitPendingEdit();
+    // Commands that reload or rearrange the grid call this first, so what the user typed is kept. False when the
+    // write was refused (and reported); with RefusedEdit::Keep the editor then stays open with the text typed.
+    enum class RefusedEdit { Drop, Keep };
+    bool commitPendingEdit(RefusedEdit refused = RefusedEdit::Drop);
 
 Q_SIGNALS:
     void headingClicked(int column);
@@ -132,6 +134,7 @@ private:
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
     std::function<bool(int row)> m_beforeDelete;
+    bool m_writeFailed = false; // a cell write was refused since the last commitPendingEdit began
     bool m_replaceApostrophes = false;
     bool m_swallowEnter = false;
     bool m_allowDelete = false;

@@ -236,21 +236,37 @@ TEST(InvoiceDeliverToTest, ChoosingTrimsAndUsesTheAttentionWhileTheDoubleClickKe
     EXPECT_TRUE(inv::deliverToRebuilt(b).startsWith(QStringLiteral("Mills, Harlow\r\n")));
 }
 
-TEST(InvoiceLayoutTest, TheSheetFillsTheWidthLeftOfTheInfoPanelAndNeverGoesBelowZero)
+TEST(InvoiceLayoutTest, AResizeFollowsTheRuleFromTheDesignPlaces)
 {
-    const inv::SheetLayout l = inv::layoutSheet({15000, 3000, 100, 4000, 2000});
-    EXPECT_EQ(l.panInfoLeft, 11950);
-    EXPECT_EQ(l.scrollLeft, 11680);
-    EXPECT_EQ(l.picture2Width, 11570);
-    EXPECT_EQ(l.gridWidth, 11570);
-    EXPECT_EQ(l.cboMessageWidth, 9930);
-    EXPECT_EQ(l.labourHeight, 4000);
-    EXPECT_EQ(l.scrollMaximum, 300);
-    EXPECT_EQ(l.scrollValue, 0);
-    const inv::SheetLayout tiny = inv::layoutSheet({0, 3000, 100, -5, 2000});
-    EXPECT_EQ(tiny.picture2Width, 0);
-    EXPECT_EQ(tiny.cboMessageWidth, 0);
-    EXPECT_EQ(tiny.labourHeight, 0);
+    books::LayoutRects r = inv::designRects();
+    const books::TwipRect buttonsBefore = r.get(QStringLiteral("cmdNew"));
+    const books::TwipRect billToBefore = r.get(QStringLiteral("COM_NAME"));
+    inv::layOutWindow(15000, r);
+    const auto at = [&r](const char* name) { return r.get(QLatin1String(name)).rounded(); };
+    EXPECT_EQ(at("panInfo"), QRect(11650, 20, 3300, 8330));
+    EXPECT_EQ(at("VScroll1"), QRect(11380, 3550, 250, 4500));
+    EXPECT_EQ(at("Picture2"), QRect(60, 3550, 11310, 4500));
+    EXPECT_EQ(at("Picture1"), QRect(-10, -10, 11310, 8960));
+    EXPECT_EQ(at("INVOICEGRID"), QRect(-10, -10, 11310, 4480));
+    EXPECT_EQ(at("Label2(3)"), QRect(-10, 4480, 11310, 300));
+    EXPECT_EQ(at("TXT_Labour"), QRect(-10, 4780, 11310, 4500)) << "as tall as the frame";
+    EXPECT_EQ(at("cboMessage").width(), 11650 - 20 - 2100);
+    EXPECT_EQ(at("panSearch").topLeft(), QPoint(6665, 8500)) << "after cmdEmail";
+    EXPECT_EQ(at("INVOICEDETAILS"), QRect(8515, 8500, 6435, 375));
+    EXPECT_EQ(at("cmdReceipt").topLeft(), QPoint(10330, 3200)) << "above the scroll bar, left of the panel";
+    EXPECT_EQ(r.get(QStringLiteral("cmdNew")), buttonsBefore);
+    EXPECT_EQ(r.get(QStringLiteral("COM_NAME")), billToBefore);
+
+    // The navigator follows where the search panel stood before the pass.
+    r.setLeft(QStringLiteral("panSearch"), 100);
+    inv::layOutWindow(15000, r);
+    EXPECT_EQ(at("INVOICEDETAILS").left(), 1950);
+    EXPECT_EQ(at("panSearch").left(), 6665);
+
+    // Too narrow, or minimised: no width below 0.
+    inv::layOutWindow(0, r);
+    for (const char* name : {"Picture2", "INVOICEGRID", "TXT_Labour", "cboMessage", "INVOICEDETAILS"})
+        EXPECT_EQ(at(name).width(), 0) << name;
 }
 
 class InvoiceRowsTest : public accountstest::AccountsFixture

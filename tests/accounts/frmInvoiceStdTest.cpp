@@ -2,6 +2,8 @@
 
 #include "AccountsFixture.h"
 #include "common/DataGrid.h"
+#include "common/NavigatorBar.h"
+#include "data/SeedSupport.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -18,7 +20,7 @@ namespace {
 
 using accounts::frmInvoiceStd;
 
-enum { ColQuantity = 3, ColExTax = 4, ColFirstTax = 5 };
+enum { ColDescription = 1, ColQuantity = 3, ColExTax = 4, ColFirstTax = 5 };
 
 class frmInvoiceStdTest : public accountstest::AccountsFixture
 {
@@ -380,6 +382,91 @@ TEST_F(frmInvoiceStdTest, ASalesTaxDocumentSwitchesTheLayoutAndTheFirstTaxColumn
     EXPECT_TRUE(w.txtGST->isHidden());
     ASSERT_TRUE(w.INVOICEGRID->model().writeCell(0, ColExTax, 10.0));
     EXPECT_EQ(w.INVOICEGRID->model().value(0, QStringLiteral("SalesTax")).toDouble(), 1.0);
+}
+
+TEST_F(frmInvoiceStdTest, AWiderWindowWidensTheSheetMessageAndNavigatorOnly)
+{
+    frmInvoiceStd w;
+    w.show();
+    EXPECT_FALSE(w.windowIcon().isNull());
+    const auto width = [](const QWidget* c) { return c->geometry().width(); };
+    const auto left = [](const QWidget* c) { return c->geometry().left(); };
+    const int wide = w.minimumWidth() + 300;
+    w.resize(wide, w.height());
+    const int sheet = width(w.Picture2);
+    const int grid = width(w.INVOICEGRID);
+    const int message = width(w.cboMessage);
+    const int navigator = width(w.INVOICEDETAILSBar);
+    const int info = left(w.panInfo);
+    const int search = left(w.panSearch);
+    const int customer = width(w.COM_NAME);
+    const int sheetHeight = w.Picture2->height();
+    EXPECT_EQ(w.panInfo->geometry().right() + 1, wide - 3) << "50 twips in from the right";
+    EXPECT_EQ(grid, sheet);
+    EXPECT_EQ(w.TXT_Labour->height(), sheetHeight);
+
+    w.resize(wide + 120, w.height() + 200);
+    EXPECT_EQ(w.height(), w.minimumHeight()) << "the design's height holds everything";
+    EXPECT_EQ(width(w.Picture2), sheet + 120);
+    EXPECT_EQ(width(w.INVOICEGRID), grid + 120);
+    EXPECT_EQ(width(w.TXT_Labour), grid + 120);
+    EXPECT_EQ(width(w.cboMessage), message + 120);
+    EXPECT_EQ(width(w.INVOICEDETAILSBar), navigator + 120);
+    EXPECT_EQ(left(w.panInfo), info + 120);
+    EXPECT_EQ(left(w.VScroll1), w.Picture2->geometry().right() + 2) << "the scroll bar right of the sheet";
+    EXPECT_EQ(left(w.panSearch), search) << "after the buttons, which keep their places";
+    EXPECT_EQ(width(w.COM_NAME), customer);
+    EXPECT_EQ(w.Picture2->height(), sheetHeight);
+    EXPECT_GE(left(w.INVOICEDETAILSBar), w.panSearch->geometry().right());
+}
+
+TEST_F(frmInvoiceStdTest, ALineThatCannotBeWrittenKeepsTheDocumentAndItsEdit)
+{
+    sixDocuments();
+    document(16); // a second open order
+    {
+        dao::Result<dao::Database> db = data::openShared(m_accounts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER [Refuse] BEFORE UPDATE ON [tblInvoiceTransactions] "
+                                               "WHEN NEW.[ProductName] = 'refused' "
+                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    }
+    frmInvoiceStd w;
+    w.show();
+    w.cmdOrders_Click();
+    ASSERT_TRUE(goTo(w, 10));
+    QTableView& view = w.INVOICEGRID->view();
+    const QModelIndex cell = w.INVOICEGRID->model().index(0, ColDescription);
+    view.setCurrentIndex(cell);
+    auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("refused"));
+    editor->setModified(true); // as typed
+
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+    EXPECT_FALSE(w.INVOICEDETAILS.moveNext());
+    w.cmdInvoices_Click();
+    w.cmdNew_Click();
+    EXPECT_EQ(script.calls().size(), 3u) << "each refusal reported once";
+    EXPECT_EQ(w.invoiceNumber(), 10);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Standard Order"));
+    EXPECT_EQ(count(m_accounts, QStringLiteral("tblInvoiceDetails")), 7) << "no new document";
+    ASSERT_EQ(view.indexWidget(cell), editor) << "the edit stays open";
+    EXPECT_EQ(editor->text(), QStringLiteral("refused"));
+
+    // Once the line can be written it is, and the move goes on.
+    {
+        dao::Result<dao::Database> db = data::openShared(m_accounts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER [Refuse];")));
+    }
+    EXPECT_TRUE(w.INVOICEDETAILS.moveNext());
+    EXPECT_EQ(w.invoiceNumber(), 16);
+    const QList<QVariantMap> line =
+        rows(m_accounts, QStringLiteral("SELECT [ProductName] FROM [tblInvoiceTransactions] WHERE [InvoiceNumber]=10"));
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_EQ(line.first().first().toString(), QStringLiteral("refused"));
 }
 
 TEST_F(frmInvoiceStdTest, TheOtherButtonFirstKeepsTheGridThenShowsTheOtherDetails)

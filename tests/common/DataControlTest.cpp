@@ -97,6 +97,30 @@ TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEdit)
     EXPECT_EQ(stored(ids[0], "PeriodMonth"), "3");
 }
 
+TEST_F(DataControlTest, AHandlerCancellingBeforeTheMoveKeepsTheRowAndTheEditUnwritten)
+{
+    openAll();
+    bool cancel = true;
+    QObject::connect(&dc, &common::DataControl::aboutToWrite, [&] {
+        if (cancel)
+            dc.cancelMove();
+    });
+    dc.setValue("APPOINTMENT", "Dentist at 9");
+    EXPECT_FALSE(dc.moveNext());
+    EXPECT_FALSE(dc.refresh().ok());
+    EXPECT_FALSE(dc.addNew().ok());
+    EXPECT_EQ(dc.absolutePosition(), 0);
+    EXPECT_EQ(dc.recordCount(), 4);
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dentist at 9");
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist") << "nothing written while the move is refused";
+    // A save in place is no move: it goes on.
+    EXPECT_TRUE(dc.updateRecord().ok());
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist at 9");
+    cancel = false;
+    EXPECT_TRUE(dc.moveNext());
+    EXPECT_EQ(dc.absolutePosition(), 1);
+}
+
 TEST_F(DataControlTest, AddNewStoresAtOnceAndBecomesTheLastRow)
 {
     openAll();
