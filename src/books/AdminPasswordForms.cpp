@@ -94,6 +94,8 @@ frmPasswordAdmin::frmPasswordAdmin(QWidget* parent) : QDialog(parent)
         const dao::Result<QString> fresh = common::GetPasswordHint(dataPath());
         m_label->setToolTip(fresh.valueOr(QString()));
         m_password->setToolTip(m_label->toolTip());
+        // Not every desktop gives the prompt back the keyboard when the dialog over it closes.
+        activateWindow();
         m_password->setFocus();
     });
     setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2);

@@ -7,10 +7,13 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +92,31 @@ TEST_F(AdminPasswordFormsTest, AnEarlyTryWaitsAndKeepsThePromptOpen)
     m_now += 1000;
     form.ValidatePassword();
     EXPECT_TRUE(form.granted());
+}
+
+// Back from the change dialog, however it closed, the prompt takes the next try in its password box.
+TEST_F(AdminPasswordFormsTest, AfterTheChangeDialogThePasswordBoxHasTheFocus)
+{
+    books::frmPasswordAdmin form;
+    auto* box = form.findChild<QLineEdit*>("txtPassword");
+    auto* change = form.findChild<QPushButton*>("cmdChange");
+    form.showChangeDialog = [](QWidget& prompt) {
+        QDialog dialog(&prompt);
+        auto* field = new QLineEdit(&dialog);
+        QTimer::singleShot(0, &dialog, [&dialog, field] {
+            field->setFocus();
+            dialog.reject();
+        });
+        dialog.exec();
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    change->setFocus();
+    QTest::mouseClick(change, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    EXPECT_EQ(box->text(), "abc");
 }
 
 TEST_F(AdminPasswordFormsTest, ChangeDialogStoresOnlyAfterEveryCheck)
