@@ -1,11 +1,23 @@
 #include "contacts/LabelSheetView.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace contacts {
 
 namespace {
+
+constexpr const char* kNoteLines[] = {
+    "If a contact has an address missing or incomplete then you will need to go to that contact",
+    "and ensure that the Postal Address is completed."};
+
+QFont bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
 
 constexpr int kMargin = 8;
 constexpr int kGap = 6;
@@ -47,8 +59,7 @@ void LabelSheetView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QPen(Qt::darkGray, 1));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    QFont font = painter.font();
-    font.setBold(true);
+    QFont font = bold(painter.font());
     painter.setFont(font);
     for (int place = 1; place <= 14; ++place) {
         const QRect r = placeRect(place);
@@ -71,7 +82,12 @@ LabelNotePanel::LabelNotePanel(const QString& paperFile, const QString& programN
     : QWidget(parent), m_paper(paperFile), m_programName(programName)
 {
     setObjectName(QStringLiteral("picAdvert"));
-    setMinimumHeight(sizeHint().height());
+    // Never narrower than the note's longest line, so no window cuts it off.
+    const QFontMetrics metrics(bold(font()));
+    int width = 0;
+    for (const char* text : kNoteLines)
+        width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(text)));
+    setMinimumSize(width + 8, sizeHint().height());
 }
 
 QSize LabelNotePanel::sizeHint() const
@@ -87,25 +103,25 @@ void LabelNotePanel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(235, 228, 205));
     else
         painter.drawImage(rect(), m_paper);
-    QFont font = painter.font();
-    font.setBold(true);
+    QFont font = bold(painter.font());
     painter.setFont(font);
     const int line = painter.fontMetrics().lineSpacing();
     int y = 4 + painter.fontMetrics().ascent();
     painter.setPen(QColor(255, 0, 0));
     painter.drawText(4, y, QStringLiteral("PLEASE NOTE:"));
     painter.setPen(QColor(0, 0, 255));
-    for (const char* text : {"If a contact has an address missing or incomplete then you will need to go to that "
-                             "contact",
-                             "and ensure that the Postal Address is completed."}) {
+    for (const char* text : kNoteLines) {
         y += line;
         painter.drawText(4, y, QString::fromLatin1(text));
     }
     font.setPointSize(16);
     painter.setFont(font);
+    // 50 twips in, 1100 twips down; white on the light paper reads only with a dark edge under it.
+    const int baseline = 73 + painter.fontMetrics().ascent();
+    painter.setPen(QColor(0, 0, 0, 170));
+    painter.drawText(4, baseline + 1, m_programName);
     painter.setPen(Qt::white);
-    // 50 twips in, 1100 twips down.
-    painter.drawText(3, 73 + painter.fontMetrics().ascent(), m_programName);
+    painter.drawText(3, baseline, m_programName);
 }
 
 } // namespace contacts

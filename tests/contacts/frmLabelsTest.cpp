@@ -6,6 +6,7 @@
 #include "support/TempHome.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,20 @@ TEST_F(frmLabelsTest, CategoriesFilterTheListAndTheStartBoxStaysOnTheSheet)
     sheet->resize(200, 260);
     QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->placeRect(7).center());
     EXPECT_EQ(start->text(), "7");
+}
+
+TEST_F(frmLabelsTest, TheNoteIsNeverCutOffEvenInTheNarrowEnvelopeWindow)
+{
+    contacts::frmLabels envelope(nullptr, contacts::frmLabels::Mode::Envelope);
+    envelope.show();
+    envelope.resize(1, 1); // as small as its layout lets it be
+    const QWidget* note = envelope.findChild<QWidget*>("picAdvert");
+    ASSERT_NE(note, nullptr);
+    QFont bold = note->font();
+    bold.setBold(true);
+    EXPECT_GE(note->width(), QFontMetrics(bold).horizontalAdvance(
+                                 "If a contact has an address missing or incomplete then you will need to go to "
+                                 "that contact"));
 }
 
 } // namespace
