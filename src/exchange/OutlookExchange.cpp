@@ -356,10 +356,10 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     return result;
 }
 
-QList<QStringList> taskRows(const PimStore& store)
+QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable)
 {
     QList<QStringList> rows;
-    for (const platform::pim::StoredTask& stored : store.listTasks()) {
+    for (const platform::pim::StoredTask& stored : store.listTasks(unreadable)) {
         const platform::pim::Task& task = stored.task;
         const QString priority =
             task.importance == platform::pim::Importance::High

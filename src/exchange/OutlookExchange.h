@@ -65,8 +65,9 @@ struct ContactExport
                                            const QString& shortDateFormat, const Progress& progress = {},
                                            const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-// The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False".
-[[nodiscard]] QList<QStringList> taskRows(const platform::pim::PimStore& store);
+// The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";
+// `unreadable` gets the number of task files that could not be read.
+[[nodiscard]] QList<QStringList> taskRows(const platform::pim::PimStore& store, qsizetype* unreadable = nullptr);
 struct TaskImport
 {
     qsizetype added = 0;

@@ -190,7 +190,12 @@ void installTasks(frmImportEvents& w)
         w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650 - 600));
         w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
         w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
-        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath)));
+        qsizetype unreadable = 0;
+        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath), &unreadable));
+        if (unreadable > 0)
+            addInfo(
+                w.lblInfo,
+                QStringLiteral("%1 file(s) of the address book could not be read and are not listed.").arg(unreadable));
         return true;
     };
     r.runImport = [&w, state]() -> QString {

@@ -130,6 +130,27 @@ bool Property::hasType(const QString& type) const
     return false;
 }
 
+bool linesWithin(QByteArrayView bytes, qsizetype limit)
+{
+    const qsizetype size = bytes.size();
+    qsizetype line = 0; // the unfolded line so far
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = bytes.indexOf('\n', i);
+        if (end < 0)
+            end = size;
+        qsizetype lineEnd = end;
+        if (lineEnd > i && bytes[lineEnd - 1] == '\r')
+            --lineEnd;
+        const bool continuation = i > 0 && (bytes[i] == ' ' || bytes[i] == '\t');
+        line = continuation ? line + (lineEnd - i - 1) : lineEnd - i;
+        if (line > limit)
+            return false;
+        i = end + 1;
+    }
+    return true;
+}
+
 QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage)
 {
     // First the folds go: a line end followed by a blank or a tab joins the two lines.

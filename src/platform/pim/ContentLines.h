@@ -46,6 +46,15 @@ struct Property
 [[nodiscard]] QString escapeText(const QString& text);
 [[nodiscard]] QString unescapeText(QStringView text);
 
+// The longest content line, once unfolded, that the store's readers take. Address books scale a contact's
+// photo down to well under a mebibyte (base64 on one line); this leaves room for a photo kept at its full size
+// and refuses only what no address book writes.
+inline constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+
+// Whether no line of the file, once unfolded, is longer than `limit` octets; reads no further than the first
+// line over it and copies nothing.
+[[nodiscard]] bool linesWithin(QByteArrayView bytes, qsizetype limit = kMaxLineBytes);
+
 // The unfolded lines of a file (UTF-8, CR LF or LF line ends), empty lines dropped. The lines point into
 // `storage`, which keeps the unfolded text.
 [[nodiscard]] QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pim/ContentLines.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
@@ -28,10 +30,15 @@ using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 [[nodiscard]] QByteArray calendarText(const ComponentPtr& calendar, icalcomponent* item);
 
 // The items of `kind` in an iCalendar text: the root itself when it is one, else its children of that kind.
-// Empty, with `error` set, when the text holds no iCalendar data.
+// Empty, with `error` set, when the text holds no iCalendar data or a line longer than kMaxLineBytes.
 template <typename Item, typename Read>
 QList<Item> readComponents(QByteArrayView bytes, icalcomponent_kind kind, Read read, QString* error)
 {
+    if (!linesWithin(bytes)) {
+        if (error)
+            *error = QStringLiteral("a line of the file is longer than a calendar writes");
+        return {};
+    }
     const QByteArray text = bytes.toByteArray(); // libical wants the text ended by a zero byte
     const ComponentPtr root(icalparser_parse_string(text.constData()));
     if (!root) {

@@ -81,16 +81,30 @@ QStringList itemFiles(const QString& folder, const QStringList& suffixes)
     return files;
 }
 
-std::optional<QByteArray> readFile(const QString& path)
+// The file's bytes, unless it is larger than the store reads (also when it grows while it is read); `tooLarge`
+// tells which.
+std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
 {
+    tooLarge = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_size > kMaxItemBytes) {
+        ::close(fd);
+        tooLarge = true;
+        return std::nullopt;
+    }
     QByteArray bytes;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
+            if (bytes.size() + n > kMaxItemBytes) {
+                ::close(fd);
+                tooLarge = true;
+                return std::nullopt;
+            }
             bytes.append(buffer, n);
         } else if (n == 0) {
             break;
@@ -103,16 +117,10 @@ std::optional<QByteArray> readFile(const QString& path)
     return bytes;
 }
 
-// The file's bytes, unless it is larger than the store reads; `tooLarge` tells which.
-std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
+std::optional<QByteArray> readItem(const QString& path)
 {
-    tooLarge = false;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_size > kMaxItemBytes) {
-        tooLarge = true;
-        return std::nullopt;
-    }
-    return readFile(path);
+    bool tooLarge = false;
+    return readItem(path, tooLarge);
 }
 
 // Whether a path that may be a link stays inside the root once the link is followed.
@@ -214,7 +222,7 @@ const QList<StoredContact>& PimStore::listContacts()
     static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
     for (const QString& folder : contactFolders()) {
         for (const QString& file : itemFiles(folder, suffixes)) {
-            const std::optional<QByteArray> bytes = readFile(file);
+            const std::optional<QByteArray> bytes = readItem(file);
             if (!bytes)
                 continue;
             for (VCard& card : readVCards(*bytes)) {
@@ -249,7 +257,7 @@ std::optional<StoredContact> PimStore::findContact(const QString& entryId)
         const QString name = fileNameOf(entryId) + QStringLiteral(".vcf");
         for (const QString& folder : contactFolders()) {
             const QString file = QDir(folder).filePath(name);
-            const std::optional<QByteArray> bytes = readFile(file);
+            const std::optional<QByteArray> bytes = readItem(file);
             if (!bytes)
                 continue;
             for (VCard& card : readVCards(*bytes)) {
@@ -358,16 +366,20 @@ QString PimStore::writeAppointment(Appointment& appointment, const QDateTime& no
                      pim::writeAppointment(appointment, now));
 }
 
-QList<StoredTask> PimStore::listTasks() const
+QList<StoredTask> PimStore::listTasks(qsizetype* unreadable) const
 {
     QList<StoredTask> tasks;
+    if (unreadable)
+        *unreadable = 0;
     if (!isSetUp())
         return tasks;
     for (const QString& file : itemFiles(folderPath(DefaultFolder::Tasks), {QStringLiteral(".ics")})) {
-        const std::optional<QByteArray> bytes = readFile(file);
-        if (!bytes)
-            continue;
-        for (Task& task : readTasks(*bytes)) {
+        const std::optional<QByteArray> bytes = readItem(file);
+        QString error;
+        QList<Task> read = bytes ? readTasks(*bytes, &error) : QList<Task>();
+        if ((!bytes || !error.isEmpty()) && unreadable)
+            ++*unreadable;
+        for (Task& task : read) {
             const QString id = task.uid.isEmpty() ? stem(file) : task.uid;
             tasks.append(StoredTask{file, id, std::move(task)});
         }

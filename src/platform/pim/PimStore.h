@@ -100,8 +100,9 @@ public:
     [[nodiscard]] QString writeAppointment(Appointment& appointment,
                                            const QDateTime& now = QDateTime::currentDateTimeUtc());
 
-    // The tasks of the default tasks folder, in file-name order.
-    [[nodiscard]] QList<StoredTask> listTasks() const;
+    // The tasks of the default tasks folder, in file-name order; `unreadable` gets the number of files that were
+    // too large or held no calendar.
+    [[nodiscard]] QList<StoredTask> listTasks(qsizetype* unreadable = nullptr) const;
 
     // Writes the card into the folder (the default contacts folder when empty), made when missing. A card
     // without UID gets a new one; REV becomes `now`. Returns the file written; empty on failure (see

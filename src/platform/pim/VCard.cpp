@@ -83,6 +83,11 @@ bool VCard::isGroup() const
 QList<VCard> readVCards(QByteArrayView bytes, QString* error)
 {
     QList<VCard> cards;
+    if (!linesWithin(bytes)) {
+        if (error)
+            *error = QStringLiteral("a line of the file is longer than an address book writes");
+        return cards;
+    }
     bool inCard = false;
     VCard current;
     QByteArray storage;

@@ -33,7 +33,8 @@ public:
 };
 
 // The cards of a file. A line that is no content line is skipped; a card without END:VCARD at the end of the
-// file is kept. `error` gets a reason when the bytes hold no card at all.
+// file is kept. A file with a line longer than kMaxLineBytes is refused whole. `error` gets a reason when the
+// bytes hold no card at all.
 [[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QString* error = nullptr);
 // One card, VERSION:3.0 first; BEGIN, END and any other VERSION are left out of the properties written.
 [[nodiscard]] QByteArray writeVCard(const VCard& card);

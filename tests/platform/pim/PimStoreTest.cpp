@@ -158,4 +158,27 @@ TEST_F(PimStoreTest, FindingByUidWithoutListing)
     EXPECT_FALSE(store.findContact("uid-z"));
 }
 
+TEST_F(PimStoreTest, FilesWithAnOverlongLineAreCountedNotRead)
+{
+    const QByteArray line(platform::pim::kMaxLineBytes + 1, 'x');
+    put("Contacts/a.vcf", card("Abe", "uid-a"));
+    put("Contacts/b.vcf", "BEGIN:VCARD\r\nFN:Bea\r\nNOTE:" + line + "\r\nEND:VCARD\r\n");
+    put("Tasks/t.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t1\r\nSUMMARY:Ok\r\nEND:VTODO\r\n"
+                       "END:VCALENDAR\r\n");
+    put("Tasks/u.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t2\r\nSUMMARY:" + line +
+                           "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+
+    PimStore store(m_dir.path());
+    const platform::pim::ContactWalk walk = store.walkContacts();
+    EXPECT_EQ(names(walk.contacts), QStringList{"Abe"});
+    EXPECT_EQ(walk.unreadable, 1);
+    EXPECT_EQ(names(store.listContacts()), QStringList{"Abe"});
+
+    qsizetype unreadable = 0;
+    const auto tasks = store.listTasks(&unreadable);
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.front().task.summary, "Ok");
+    EXPECT_EQ(unreadable, 1);
+}
+
 } // namespace

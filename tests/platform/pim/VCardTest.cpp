@@ -95,4 +95,46 @@ TEST(VCardTest, BrokenAndOldStyleInput)
     }
 }
 
+TEST(VCardTest, LinesAreMeasuredOnceUnfolded)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        qsizetype limit;
+        bool within;
+    };
+    const Case cases[] = {
+        {"NOTE:12345\r\n", 10, true},                      // the line end does not count
+        {"NOTE:123456\n", 10, false},                      // LF alone ends a line too
+        {"NOTE:12\r\n 345\r\nFN:x\r\n", 10, true},         // a fold joins, its blank dropped
+        {"NOTE:12\r\n 345\r\n\t6\r\nFN:x\r\n", 10, false}, // several folds add up
+        {"NOTE:12345\r\nFN:123456\r\n", 10, true},         // lines apart are measured apart
+        {" NOTE:1234\r\n", 10, true},                      // a leading blank on the first line is no fold
+        {"", 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::pim::linesWithin(c.bytes, c.limit), c.within) << c.bytes.constData();
+}
+
+TEST(VCardTest, AFileWithALineLongerThanTheCapIsRefused)
+{
+    // A photo as address books keep one (base64, folded at 75) reads whole; one line over the cap refuses the file.
+    const QByteArray photo(3 * 1024 * 1024, 'A');
+    QByteArray folded;
+    platform::pim::appendLine(folded,
+                              Property{{}, "PHOTO", {Parameter{"ENCODING", {"b"}}}, QString::fromLatin1(photo)});
+    const QByteArray withPhoto = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Pia\r\n" + folded + "END:VCARD\r\n";
+    const QList<VCard> cards = platform::pim::readVCards(withPhoto);
+    ASSERT_EQ(cards.size(), 1);
+    ASSERT_TRUE(cards[0].first("PHOTO"));
+    EXPECT_EQ(cards[0].first("PHOTO")->value.size(), photo.size());
+
+    const QByteArray absurd =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Pia\r\nNOTE:" + QByteArray(platform::pim::kMaxLineBytes, 'x') +
+        "\r\nEND:VCARD\r\n";
+    QString error;
+    EXPECT_TRUE(platform::pim::readVCards(absurd, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 } // namespace
