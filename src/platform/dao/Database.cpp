@@ -6,6 +6,7 @@
 #include "platform/dao/RecordsetData.h"
 #include "platform/dao/SqlText.h"
 #include "platform/dao/TableSql.h"
+#include "platform/dao/ValueConversion.h"
 
 #include <sqlite3.h>
 
@@ -20,27 +21,105 @@ Status closedDatabase()
     return layerError(Err::ObjectInvalid, Source::Database);
 }
 
+// A text parameter bound from `held` (below): a QString without a zero character, which a text ended by one
+// would cut.
+const QString* heldText(const QVariant& value)
+{
+    if (value.metaType().id() != QMetaType::QString || value.isNull())
+        return nullptr;
+    const auto* text = static_cast<const QString*>(value.constData());
+    return text->contains(QChar(0)) ? nullptr : text;
+}
+
+// UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes "?"), into `out`, which has room for three octets
+// per unit; returns the end.
+char* appendUtf8(char* out, QStringView text)
+{
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char32_t u = text[i].unicode();
+        if (u < 0x80) {
+            *o++ = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+            const char32_t c = QChar::surrogateToUcs4(static_cast<char16_t>(u), text[++i].unicode());
+            *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(u)) {
+            *o++ = '?';
+        } else {
+            *o++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+    }
+    return reinterpret_cast<char*>(o);
+}
+
+// Binds the statement's share of `params` as bindParams does, but writes the UTF-8 of every text into `held`,
+// which the engine then reads in place: a wide row of a hundred texts costs one allocation, not two hundred.
+// Each text is ended by a zero byte and bound as such, so the length checks of text fields read it without
+// first copying it to end it. `held` must outlive the statement's run; the caller clears the bindings after it.
+Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int& used, QByteArray& held,
+                const char* source)
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    if (used + count > params.size())
+        return bindParams(c, st, params, used, source); // reports the missing ones
+    qsizetype room = 0;
+    for (int i = 0; i < count; ++i) {
+        if (const QString* text = heldText(params.at(used + i)))
+            room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
+    }
+    held.resize(room);
+    char* out = held.data();
+    for (int i = 1; i <= count; ++i) {
+        const QVariant& value = params.at(used++);
+        int rc;
+        if (const QString* text = heldText(value)) {
+            char* end = appendUtf8(out, *text);
+            *end = '\0';
+            rc = sqlite3_bind_text(st, i, out, -1, SQLITE_STATIC);
+            out = end + 1;
+        } else {
+            rc = bindParam(st, i, value);
+        }
+        if (rc != SQLITE_OK)
+            return c.fail(rc, source);
+    }
+    return {};
+}
+
 // Runs every statement of `sql` on the connection, handing out `params` in order.
-Status runStatements(Connection& c, const QString& sql, const QVariantList& params, int& changes)
+Status runStatements(Connection& c, const QString& sql, bool several, const QVariantList& params, int& changes)
 {
     const char* source = Source::Database;
     changes = 0;
     int used = 0;
     const auto step = [&](sqlite3_stmt* st) -> Status {
-        if (Status s = bindParams(c, st, params, used, source); !s)
-            return s;
-        int rc;
-        do
-            rc = sqlite3_step(st);
-        while (rc == SQLITE_ROW);
-        if (rc != SQLITE_DONE)
-            return c.fail(rc, source);
-        if (!sqlite3_stmt_readonly(st))
-            changes += sqlite3_changes(c.db());
-        return {};
+        QByteArray held;
+        Status result = bindHeld(c, st, params, used, held, source);
+        if (result) {
+            int rc;
+            do
+                rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW);
+            if (rc != SQLITE_DONE)
+                result = c.fail(rc, source);
+            else if (!sqlite3_stmt_readonly(st))
+                changes += sqlite3_changes(c.db());
+        }
+        // No binding may point into `held` once it is gone.
+        sqlite3_clear_bindings(st);
+        return result;
     };
 
-    if (!hasSeveralStatements(sql)) {
+    if (!several) {
         Stmt st;
         const int rc = c.prepare(sql, st);
         if (rc != SQLITE_OK)
@@ -129,7 +208,8 @@ Status Database::execute(const QString& sql, const QVariantList& params)
     Connection& c = *m_connection;
     int changes = 0;
     const bool several = hasSeveralStatements(sql);
-    const Status s = c.write([&] { return runStatements(c, sql, params, changes); }, Source::Database, !several);
+    const Status s =
+        c.write([&] { return runStatements(c, sql, several, params, changes); }, Source::Database, !several);
     if (isSchemaStatement(sql))
         c.catalogue().invalidate();
     if (s)

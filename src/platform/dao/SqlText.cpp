@@ -117,6 +117,8 @@ QString withRowId(const QString& sql)
 bool hasSeveralStatements(const QString& sql)
 {
     qsizetype i = 0;
+    if (!sql.contains(QLatin1Char(';')))
+        return false;
     const qsizetype n = sql.size();
     bool seenEnd = false;
     while (i < n) {
@@ -145,9 +147,31 @@ bool hasSeveralStatements(const QString& sql)
 
 bool isSchemaStatement(const QString& sql)
 {
-    static const QRegularExpression ddl(QStringLiteral("\\b(CREATE|DROP|ALTER)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
+    // Any of the words CREATE, DROP, ALTER standing alone (ASCII word characters around them), in any letter
+    // case. Scanned by hand: a wide INSERT runs thousands of times, and a regular expression took longer over
+    // its text than the engine took to store the row.
+    const auto wordChar = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    const qsizetype n = sql.size();
+    const char16_t* text = reinterpret_cast<const char16_t*>(sql.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!wordChar(text[i]))
+            continue;
+        qsizetype end = i;
+        while (end < n && wordChar(text[end]))
+            ++end;
+        const qsizetype length = end - i;
+        if (length == 4 || length == 5 || length == 6) {
+            const QStringView word(text + i, length);
+            for (const char* keyword : {"CREATE", "DROP", "ALTER"}) {
+                if (word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+        i = end;
+    }
+    return false;
 }
 
 } // namespace dao::detail

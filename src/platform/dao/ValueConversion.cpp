@@ -214,8 +214,12 @@ int bindStored(sqlite3_stmt* stmt, int index, const QVariant& stored)
                                    SQLITE_TRANSIENT);
     }
     default: {
+        const QString value = stored.toString();
+        // An empty text, the most common value of a wide row, needs no copy for the engine to own.
+        if (value.isEmpty())
+            return sqlite3_bind_text(stmt, index, "", -1, SQLITE_STATIC); // ended, so length checks copy nothing
         // Converted here: Qt's conversion to UTF-8 is quicker than the engine's own.
-        const QByteArray text = stored.toString().toUtf8();
+        const QByteArray text = value.toUtf8();
         return sqlite3_bind_text64(stmt, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
                                    SQLITE_TRANSIENT, SQLITE_UTF8);
     }

@@ -59,6 +59,30 @@ TEST_F(DatabaseTest, ParametersAndSeveralStatements)
     DAO_EXPECT_ERROR(db.execute("INSERT INTO T (B) VALUES (\"text\")"), dao::Err::TooFewParameters);
 }
 
+// Texts are stored as their UTF-8 (a lone surrogate as "?"), whole when they hold a zero character, and each
+// run of a reused statement stores its own values.
+TEST_F(DatabaseTest, BoundTextsAreStoredAsGiven)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE T (N INTEGER, B TEXT CHECK (length(B) <= 40))"));
+    const QString texts[] = {QString(""),
+                             QStringLiteral("plain"),
+                             QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80 \xe2\x82\xac"),
+                             QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00),
+                             QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                             QString(40, u'x')};
+    int n = 0;
+    for (const QString& text : texts)
+        DAO_ASSERT_OK(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n++, text}));
+    EXPECT_FALSE(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n, QString(41, u'x')}).ok()); // the check reads it
+    n = 0;
+    for (const QString& text : texts) {
+        EXPECT_EQ(scalar("SELECT hex(CAST(B AS BLOB)) FROM T WHERE N = ?", {n}).toString().toLatin1(),
+                  text.toUtf8().toHex().toUpper())
+            << n;
+        ++n;
+    }
+}
+
 TEST_F(DatabaseTest, TransactionsNestAndRollBack)
 {
     appendTable(db, simpleTable("T"));

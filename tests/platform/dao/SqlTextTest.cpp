@@ -58,4 +58,24 @@ TEST(SqlText, RowPreservingSelects)
     EXPECT_EQ(withRowId("SELECT ALL * FROM T"), QStringLiteral("SELECT ALL rowid AS __dao_rowid, * FROM T"));
 }
 
+TEST(SqlText, SchemaStatements)
+{
+    struct Case
+    {
+        const char* sql;
+        bool schema;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE T (A INTEGER)", true},
+        {"  drop index X", true},
+        {"SELECT 1; Alter TABLE T ADD COLUMN B TEXT", true},
+        {"INSERT INTO [CONTACTS] ([CreationTime],[Dropped],[ALTERNATE]) VALUES (?,?,?)", false},
+        {"UPDATE T SET [X_DROP]=1, [CREATE2]=2", false},
+        {"DELETE FROM [DROP]", true}, // a word alone counts wherever it stands
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isSchemaStatement(c.sql), c.schema) << c.sql;
+}
+
 } // namespace
