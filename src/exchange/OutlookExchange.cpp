@@ -25,35 +25,93 @@ int percentOf(qsizetype done, qsizetype total)
     return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
 }
 
+// Hands the indicator a percentage only when it changes: the window lets events through at each one, which
+// for every one of twenty thousand rows would cost more than writing them.
+class Steps
+{
+public:
+    explicit Steps(const Progress& progress) : m_progress(progress) {}
+    void operator()(int percent)
+    {
+        if (m_progress && percent != m_last)
+            m_progress(percent);
+        m_last = percent;
+    }
+
+private:
+    const Progress& m_progress;
+    int m_last = -1;
+};
+
 QString versionKey(const QString& key, const QString& time)
 {
     return key + u'\x1f' + time.left(22);
 }
 
-// The text fields of Contacts with their widths, for cutting every written text.
-dao::Result<QHash<QString, dao::Field>> contactFields(dao::Database& db)
+// The widths of the text fields of Contacts (0: not cut), for cutting every written text.
+struct FieldWidths
+{
+    QHash<QString, int> byName; // by the stored spelling and in capitals
+    QList<int> ofColumn;        // the field of each column, looked up once for a run of thousands of rows
+};
+
+dao::Result<FieldWidths> contactFields(dao::Database& db)
 {
     auto def = db.tableDef(QStringLiteral("Contacts"));
     if (!def)
         return def.error();
-    QHash<QString, dao::Field> fields;
-    // By the stored spelling too, which is how the import names them, so most look-ups need no capitals.
+    FieldWidths widths;
     for (const dao::Field& field : def->fields()) {
-        fields.insert(field.name(), field);
-        fields.insert(field.name().toUpper(), field);
+        const int width = field.type() == dao::DataType::Text && field.size() > 0 ? field.size() : 0;
+        widths.byName.insert(field.name(), width);
+        widths.byName.insert(field.name().toUpper(), width);
     }
-    return fields;
+    widths.ofColumn.fill(0, kColumnCount);
+    for (const Column& column : columns()) {
+        const QString field = QString::fromLatin1(column.field);
+        widths.ofColumn[column.index] = widths.byName.value(field, widths.byName.value(field.toUpper()));
+    }
+    return widths;
 }
 
-QVariant cutTo(const QHash<QString, dao::Field>& fields, const QString& name, const QString& text)
+QVariant cutTo(int width, const QString& text)
 {
-    auto it = fields.constFind(name);
-    if (it == fields.constEnd())
-        it = fields.constFind(name.toUpper());
-    if (it != fields.constEnd() && it->type() == dao::DataType::Text && it->size() > 0)
-        return common::db::textParam(text.left(it->size()));
-    return common::db::textParam(text);
+    return common::db::textParam(width > 0 ? text.left(width) : text);
 }
+
+QVariant cutTo(const FieldWidths& widths, const QString& name, const QString& text)
+{
+    auto it = widths.byName.constFind(name);
+    if (it == widths.byName.constEnd())
+        it = widths.byName.constFind(name.toUpper());
+    return cutTo(it == widths.byName.constEnd() ? 0 : *it, text);
+}
+
+// Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal,
+// in the middle of the transaction; a larger cache for the run keeps them in memory until the commit. The
+// connection's own size comes back afterwards.
+class LargerPageCache
+{
+public:
+    explicit LargerPageCache(dao::Database& db) : m_db(db)
+    {
+        (void)data::forEachRow(db, QStringLiteral("PRAGMA cache_size"), {},
+                               [this](const dao::Recordset& rs) { m_before = rs.get("cache_size"); });
+        if (m_before.isValid())
+            (void)m_db.execute(QStringLiteral("PRAGMA cache_size=-65536")); // KiB
+    }
+    ~LargerPageCache()
+    {
+        if (m_before.isValid())
+            (void)m_db.execute(QStringLiteral("PRAGMA cache_size=%1").arg(m_before.toLongLong()));
+    }
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    dao::Database& m_db;
+    QVariant m_before;
+};
 
 struct Assignment
 {
@@ -61,11 +119,23 @@ struct Assignment
     QVariant value;
 };
 
+// The Contacts field of each column, named once: a run names a hundred fields for each of thousands of rows.
+const QList<QString>& columnFields()
+{
+    static const QList<QString> fields = [] {
+        QList<QString> out(kColumnCount);
+        for (const Column& column : columns())
+            out[column.index] = QString::fromLatin1(column.field);
+        return out;
+    }();
+    return fields;
+}
+
 // The fields a written row sets, by the import's rules.
-QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& settings,
-                               const QHash<QString, dao::Field>& widths)
+QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths)
 {
     QList<Assignment> out;
+    out.reserve(kColumnCount + 8);
     const auto set = [&](const QString& field, const QString& text) {
         out << Assignment{field, cutTo(widths, field, text)};
     };
@@ -82,9 +152,11 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
             set(QStringLiteral("DOBSURNAME"), lastName);
         }
     }
+    const auto setColumn = [&](int i, const QString& cell) {
+        out << Assignment{columnFields().at(i), cutTo(widths.ofColumn.at(i), cell)};
+    };
     for (const Column& column : columns()) {
         const int i = column.index;
-        const QString field = QString::fromLatin1(column.field);
         const QString cell = c.value(i);
         switch (i) {
         case 0: // names, birthday: above
@@ -98,11 +170,11 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
         case 10:
         case 20:
             if (!cell.trimmed().isEmpty())
-                set(field, cell);
+                setColumn(i, cell);
             continue;
         case 49:
             if (cell != c.value(58))
-                set(field, cell);
+                setColumn(i, cell);
             continue;
         case 23:
             set(QStringLiteral("Categories"), cell);
@@ -113,7 +185,7 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
             set(QStringLiteral("SORTNAME"), cell);
             continue;
         default:
-            set(field, cell);
+            setColumn(i, cell);
         }
     }
     QString fullName = c.value(41);
@@ -126,14 +198,11 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
     return out;
 }
 
-dao::Status writeRow(dao::Database& db, const QList<Assignment>& fields, std::optional<qint64> id)
+QString statementText(const QList<Assignment>& fields, bool update)
 {
-    // One text built in place: a run writes thousands of rows of a hundred fields.
     QString sql;
     sql.reserve(64 + 40 * fields.size());
-    QVariantList values;
-    values.reserve(fields.size() + 1);
-    if (id) {
+    if (update) {
         sql += QLatin1String("UPDATE [CONTACTS] SET ");
         for (qsizetype i = 0; i < fields.size(); ++i) {
             if (i > 0)
@@ -141,11 +210,9 @@ dao::Status writeRow(dao::Database& db, const QList<Assignment>& fields, std::op
             sql += u'[';
             sql += fields.at(i).field;
             sql += QLatin1String("]=?");
-            values << fields.at(i).value;
         }
         sql += QLatin1String(" WHERE [ID]=?");
-        values << *id;
-        return db.execute(sql, values);
+        return sql;
     }
     sql += QLatin1String("INSERT INTO [CONTACTS] (");
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -154,13 +221,71 @@ dao::Status writeRow(dao::Database& db, const QList<Assignment>& fields, std::op
         sql += u'[';
         sql += fields.at(i).field;
         sql += u']';
-        values << fields.at(i).value;
     }
     sql += QLatin1String(") VALUES (");
     for (qsizetype i = 0; i < fields.size(); ++i)
         sql += i > 0 ? QLatin1String(",?") : QLatin1String("?");
     sql += u')';
-    return db.execute(sql, values);
+    return sql;
+}
+
+// The statement texts of a run: rows that set the same fields share one text, built once. A run has few such
+// shapes (a birthday or not, a second number or not), and the last one used is looked at first.
+class StatementTexts
+{
+public:
+    const QString& of(const QList<Assignment>& fields, bool update)
+    {
+        for (qsizetype i = 0; i < m_shapes.size(); ++i) {
+            if (m_shapes.at(i).update == update && sameFields(m_shapes.at(i).fields, fields)) {
+                if (i > 0)
+                    m_shapes.swapItemsAt(0, i);
+                return m_shapes.front().sql;
+            }
+        }
+        QStringList names;
+        names.reserve(fields.size());
+        for (const Assignment& a : fields)
+            names << a.field;
+        m_shapes.prepend(Shape{update, std::move(names), statementText(fields, update)});
+        return m_shapes.front().sql;
+    }
+
+private:
+    struct Shape
+    {
+        bool update;
+        QStringList fields;
+        QString sql;
+    };
+
+    static bool sameFields(const QStringList& names, const QList<Assignment>& fields)
+    {
+        if (names.size() != fields.size())
+            return false;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& a = names.at(i);
+            const QString& b = fields.at(i).field;
+            // The names come from one table of constants, so the same name is mostly the same text.
+            if (a.constData() != b.constData() && a != b)
+                return false;
+        }
+        return true;
+    }
+
+    QList<Shape> m_shapes;
+};
+
+dao::Status writeRow(dao::Database& db, StatementTexts& texts, const QList<Assignment>& fields,
+                     std::optional<qint64> id)
+{
+    QVariantList values;
+    values.reserve(fields.size() + 1);
+    for (const Assignment& a : fields)
+        values << a.value;
+    if (id)
+        values << *id;
+    return db.execute(texts.of(fields, id.has_value()), values);
 }
 
 QString cellText(const QVariant& value)
@@ -173,6 +298,7 @@ QString cellText(const QVariant& value)
 ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, const RuleSettings& settings,
                                const Progress& progress)
 {
+    Steps step(progress);
     ContactPreview preview;
     QSet<QString> versions;
     const dao::Status read = data::forEachRow(
@@ -203,8 +329,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         if (versions.contains(versionKey(key, time)))
             continue;
         preview.rows << contactCells(contact, values, settings);
-        if (progress)
-            progress(percentOf(preview.rows.size(), kListedReference));
+        step(percentOf(preview.rows.size(), kListedReference));
     }
     return preview;
 }
@@ -212,6 +337,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
                              const Progress& progress)
 {
+    Steps step(progress);
     ContactImport result;
     auto widths = contactFields(contacts);
     if (!widths) {
@@ -237,6 +363,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         result.error = status.error().description;
         return result;
     }
+    const LargerPageCache cache(contacts);
+    StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
         result.error = status.error().description;
         return result;
@@ -255,8 +383,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
                 write = then && now && then->secsTo(*now) >= 1;
             }
-            status = write ? writeRow(contacts, mappedFields(row.cells, settings, *widths), id)
-                           : writeRow(contacts, {Assignment{QStringLiteral("NEWIMPORT"), 1}}, id);
+            status = write ? writeRow(contacts, texts, mappedFields(row.cells, settings, *widths), id)
+                           : writeRow(contacts, texts, {Assignment{QStringLiteral("NEWIMPORT"), 1}}, id);
             if (!status)
                 break;
             if (write) {
@@ -266,8 +394,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             }
             result.handled << i;
         }
-        if (progress)
-            progress(percentOf(i + 1, rows.size()));
+        step(percentOf(i + 1, rows.size()));
     }
     if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
         result.error = kept.error().description;
@@ -298,6 +425,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                              const QString& dateDisplay, const QString& shortDateFormat, const Progress& progress,
                              const QDateTime& now)
 {
+    Steps step(progress);
     ContactExport result;
     if (!store.isSetUp()) {
         result.error = QStringLiteral("The address book folder is not set up, or cannot be read.");
@@ -344,8 +472,7 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         }
         written << created->file;
         ++result.linked;
-        if (progress)
-            progress(percentOf(i + 1, rows.size()));
+        step(percentOf(i + 1, rows.size()));
     }
     if (const dao::Status committed = contacts.commitTrans(); !committed) {
         for (const QString& file : written) // their links are lost: the cards go too
@@ -531,7 +658,8 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
             }
         }
-        status = writeRow(contacts, fields, std::nullopt);
+        StatementTexts texts;
+        status = writeRow(contacts, texts, fields, std::nullopt);
         if (!status)
             break;
         present.insert(sortName.toCaseFolded());
