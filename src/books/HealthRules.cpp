@@ -333,6 +333,8 @@ dao::Status CalculateWeightVariations(const QString& howToPath, const QString& u
     }
     if (changes.isEmpty())
         return db.close();
+    // In the order the rows lie in the file, so the engine walks its pages once.
+    std::sort(changes.begin(), changes.end());
     if (dao::Status s = db.beginTrans(); !s)
         return s;
     if (dao::Status s = writeVariations(db, changes); !s) {
