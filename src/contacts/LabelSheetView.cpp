@@ -1,5 +1,7 @@
 #include "contacts/LabelSheetView.h"
 
+#include "common/EdgedText.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,12 +118,8 @@ void LabelNotePanel::paintEvent(QPaintEvent*)
     }
     font.setPointSize(16);
     painter.setFont(font);
-    // 50 twips in, 1100 twips down; white on the light paper reads only with a dark edge under it.
-    const int baseline = 73 + painter.fontMetrics().ascent();
-    painter.setPen(QColor(0, 0, 0, 170));
-    painter.drawText(4, baseline + 1, m_programName);
-    painter.setPen(Qt::white);
-    painter.drawText(3, baseline, m_programName);
+    // 50 twips in, 1100 twips down.
+    common::drawEdgedText(painter, QPoint(3, 73 + painter.fontMetrics().ascent()), m_programName, Qt::white);
 }
 
 } // namespace contacts

@@ -1,5 +1,6 @@
 #include "mainwindow/DetailsCanvas.h"
 
+#include "common/EdgedText.h"
 #include "common/SettingsFile.h"
 #include "platform/Twips.h"
 
@@ -57,8 +58,8 @@ void DetailsCanvas::drawLine(const QString& line)
     if (!line.isEmpty()) {
         QPainter painter(&m_buffer);
         painter.setFont(font);
-        painter.setPen(common::ColourFromNumber(m_foreColour));
-        painter.drawText(QPoint(toPixels(CurrentX), toPixels(CurrentY) + metrics.ascent()), line);
+        common::drawEdgedText(painter, QPoint(toPixels(CurrentX), toPixels(CurrentY) + metrics.ascent()), line,
+                              common::ColourFromNumber(m_foreColour));
     }
     CurrentX += toTwips(metrics.horizontalAdvance(line));
 }

@@ -173,4 +173,18 @@ TEST_F(DetailsPanelTest, HoverHintsPrintHeadingAndTextAtTheTop)
     EXPECT_FALSE(panel->printed()[3].bold);
 }
 
+TEST_F(DetailsPanelTest, TheWhiteTitleHasADarkEdgeSoItReadsOnLightPaper)
+{
+    panel->setBackgroundColour(Qt::white);
+    panel->ShowDefaultDetails();
+    const QImage shown = panel->grab().toImage();
+    // The title's line only: 16-point text from 1100 twips down, above the notice.
+    const int top = platform::twipsToPixels(QPoint(0, 1100)).y();
+    int dark = 0;
+    for (int y = top; y < top + 18; ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += QColor(shown.pixel(x, y)).lightness() < 128 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
 } // namespace
