@@ -89,12 +89,15 @@ QVariant cutTo(const FieldWidths& widths, const QString& name, const QString& te
 
 // Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal,
 // in the middle of the transaction; a larger cache for the run keeps them in memory until the commit. The
-// connection's own size comes back afterwards.
+// connection's own size comes back afterwards. A password file is held in memory whole, and each statement
+// outside a transaction saves it, so it is left alone.
 class LargerPageCache
 {
 public:
     explicit LargerPageCache(dao::Database& db) : m_db(db)
     {
+        if (db.isProtected())
+            return;
         (void)data::forEachRow(db, QStringLiteral("PRAGMA cache_size"), {},
                                [this](const dao::Recordset& rs) { m_before = rs.get("cache_size"); });
         if (m_before.isValid())

@@ -355,9 +355,12 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
     EXPECT_EQ(QDir(store + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 3);
 
+    writeHomeFile(QStringLiteral("pim/Tasks/u.ics"), "not a calendar at all");
     choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Import);
     ASSERT_EQ(w->lvExport->rowCount(), 1);
     EXPECT_EQ(w->GetSubItem(1, 1), QStringLiteral("1 - High"));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 file(s) of the address book could not be read")))
+        << w->lblInfo->text().toStdString();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
     EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT * FROM [TODO] WHERE [ToDo]='Call Ann'").size(), 1);
