@@ -20,7 +20,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -57,7 +56,7 @@ bool confirmed(const QString& question, dialogs::Icon icon)
 
 } // namespace
 
-frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(parent), m_progress(progress)
+frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : PictureDialog(parent), m_progress(progress)
 {
     setObjectName(QStringLiteral("frmAdmin"));
     setWindowTitle(QStringLiteral("Zeltoplan - Administration"));
@@ -257,20 +256,6 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : QDialog(pa
         }
 
     LoadAdminSettings();
-}
-
-void frmAdmin::setBackgroundPicture(const QPixmap& picture)
-{
-    m_background = picture;
-    update();
-}
-
-void frmAdmin::paintEvent(QPaintEvent* event)
-{
-    // Stretched over the whole window, so each resize shows all of it again.
-    if (!m_background.isNull())
-        QPainter(this).drawPixmap(rect(), m_background);
-    QDialog::paintEvent(event);
 }
 
 void frmAdmin::LoadAdminSettings()

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "contacts/PictureDialog.h"
 #include "platform/dao/Error.h"
 
-#include <QDialog>
 #include <QHash>
-#include <QPixmap>
 #include <functional>
 
 class QCheckBox;
@@ -23,7 +22,7 @@ class BusyProgress;
 //   admin.exec();
 namespace contacts {
 
-class frmAdmin : public QDialog
+class frmAdmin : public PictureDialog
 {
     Q_OBJECT
 
@@ -37,15 +36,11 @@ public:
         return qobject_cast<T*>(control(name));
     }
 
-    // The main window's background picture, painted stretched over this window; null paints none.
-    void setBackgroundPicture(const QPixmap& picture);
-
     void LoadAdminSettings();
     void SaveAdminSettings();
 
 protected:
     void done(int result) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void deleteCategory();
@@ -61,7 +56,6 @@ private:
 
     QHash<QString, QWidget*> m_controls;
     common::BusyProgress* m_progress = nullptr;
-    QPixmap m_background;
     bool m_saved = false;
 };
 

@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,7 +27,7 @@ QStringList numbers(int from, int to)
 
 } // namespace
 
-frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : QDialog(parent)
+frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : PictureDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintAddressBook"));
     setWindowTitle(QStringLiteral("Contacts Address Book - Printout"));
@@ -143,20 +142,6 @@ frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : QDialog(parent)
 QWidget* frmPrintAddressBook::control(const QString& name) const
 {
     return findChild<QWidget*>(name);
-}
-
-void frmPrintAddressBook::setBackgroundPicture(const QPixmap& picture)
-{
-    m_background = picture;
-    update();
-}
-
-void frmPrintAddressBook::paintEvent(QPaintEvent* event)
-{
-    // Stretched over the whole window, so each resize shows all of it again.
-    if (!m_background.isNull())
-        QPainter(this).drawPixmap(rect(), m_background);
-    QDialog::paintEvent(event);
 }
 
 AddressBookSettings frmPrintAddressBook::shown() const

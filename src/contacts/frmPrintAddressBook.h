@@ -1,9 +1,7 @@
 #pragma once
 
 #include "contacts/AddressBookOptions.h"
-
-#include <QDialog>
-#include <QPixmap>
+#include "contacts/PictureDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -13,7 +11,7 @@ class QPushButton;
 // marking of the contacts to print, and the three printouts. Closing it and every print store the settings.
 namespace contacts {
 
-class frmPrintAddressBook : public QDialog
+class frmPrintAddressBook : public PictureDialog
 {
     Q_OBJECT
 
@@ -30,12 +28,9 @@ public:
     [[nodiscard]] AddressBookSettings shown() const;
     void SaveAddressBookSettings();
     void ShowHeadingExample();
-    // The main window's background picture, painted stretched over this window; null paints none.
-    void setBackgroundPicture(const QPixmap& picture);
 
 protected:
     void done(int result) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void chooseFont();
@@ -43,7 +38,6 @@ private:
     void print(bool booklet, bool withSettings);
 
     bool m_saved = false;
-    QPixmap m_background;
 };
 
 } // namespace contacts

@@ -130,23 +130,38 @@ bool Property::hasType(const QString& type) const
     return false;
 }
 
+namespace {
+
+// The line of the file that starts at `start`: where its text ends (before CR LF or LF) and where the next begins.
+struct FileLine
+{
+    qsizetype textEnd = 0;
+    qsizetype next = 0;
+};
+
+FileLine fileLineAt(QByteArrayView bytes, qsizetype start)
+{
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    qsizetype textEnd = end;
+    if (textEnd > start && bytes[textEnd - 1] == '\r')
+        --textEnd;
+    return {textEnd, end + 1};
+}
+
+} // namespace
+
 bool linesWithin(QByteArrayView bytes, qsizetype limit)
 {
-    const qsizetype size = bytes.size();
     qsizetype line = 0; // the unfolded line so far
-    qsizetype i = 0;
-    while (i < size) {
-        qsizetype end = bytes.indexOf('\n', i);
-        if (end < 0)
-            end = size;
-        qsizetype lineEnd = end;
-        if (lineEnd > i && bytes[lineEnd - 1] == '\r')
-            --lineEnd;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const FileLine at = fileLineAt(bytes, i);
         const bool continuation = i > 0 && (bytes[i] == ' ' || bytes[i] == '\t');
-        line = continuation ? line + (lineEnd - i - 1) : lineEnd - i;
+        line = continuation ? line + (at.textEnd - i - 1) : at.textEnd - i;
         if (line > limit)
             return false;
-        i = end + 1;
+        i = at.next;
     }
     return true;
 }
@@ -159,14 +174,9 @@ QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage)
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        qsizetype end = bytes.indexOf('\n', i);
-        if (end < 0)
-            end = size;
-        qsizetype lineEnd = end;
-        if (lineEnd > i && bytes[lineEnd - 1] == '\r')
-            --lineEnd;
-        storage.append(bytes.sliced(i, lineEnd - i));
-        i = end + 1;
+        const FileLine at = fileLineAt(bytes, i);
+        storage.append(bytes.sliced(i, at.textEnd - i));
+        i = at.next;
         if (i < size && (bytes[i] == ' ' || bytes[i] == '\t') && !storage.isEmpty() && storage.back() != '\n')
             ++i; // a continuation: no line end, its blank dropped
         else
