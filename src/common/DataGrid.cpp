@@ -297,7 +297,11 @@ DataGrid::DataGrid(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // Deleting the child views moves the focus; this grid is half gone by then and must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void DataGrid::setCaption(const QString& caption)
 {
