@@ -152,11 +152,10 @@ void frmRecord::cmdPrint_Click()
         host.printDocument(*document);
         return;
     }
-    const auto printer = printing::PrinterDevice::systemPrinter(QStringLiteral("Event"));
-    if (!printer) {
-        dialogs::message(QStringLiteral("No printer is available."), dialogs::Icon::Exclamation);
+    // Without a printer the entry goes to a PDF file the user names; none named, nothing is printed.
+    const auto printer = printing::printerOrPdfFile(QStringLiteral("Event"), QStringLiteral("Event.pdf"));
+    if (!printer)
         return;
-    }
     document->print(&printer->printer());
     if (printer->printer().printerState() == QPrinter::Error)
         dialogs::message(QStringLiteral("The entry could not be printed."), dialogs::Icon::Exclamation);

@@ -108,13 +108,10 @@ std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const Q
 
 bool PrinterPresent()
 {
-    static const bool present = [] {
-        if (!printerInstalled())
-            return false;
-        const std::unique_ptr<PrinterDevice> printer = PrinterDevice::systemPrinter(QString());
-        return printer && printer->printableDots().width() != 0;
-    }();
-    return present;
+    if (!printerInstalled())
+        return true;
+    const std::unique_ptr<PrinterDevice> printer = PrinterDevice::systemPrinter(QString());
+    return printer && printer->printableDots().width() != 0;
 }
 
 } // namespace printing

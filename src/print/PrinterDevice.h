@@ -45,8 +45,8 @@ private:
 // The system printer when one is installed, else a PDF file the user names (offered as `pdfFileName`); null when
 // the user cancels.
 [[nodiscard]] std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName);
-// Whether a printer can be used: one is installed and the default one reports a page width. Asked once, when
-// first needed, and remembered for the run.
+// Whether printing can be used: no printer is installed (pages then go to a PDF file), or the default one reports a
+// page width.
 [[nodiscard]] bool PrinterPresent();
 
 } // namespace printing

@@ -9,6 +9,7 @@
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "print/PrinterDevice.h"
 #include "startup/StartupPaths.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -187,13 +186,7 @@ void Startup::LoadZelto()
 
 bool Startup::GetPrinter()
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        return false;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::ScreenResolution);
-    return printer.pageLayout().paintRectPixels(printer.resolution()).width() != 0;
+    return printing::PrinterPresent();
 }
 
 void Startup::paintEvent(QPaintEvent* event)

@@ -56,7 +56,7 @@ public:
     // The end of the splash: diary passes, the main window shown, the calendar when asked for.
     void LoadZelto();
 
-    // True when a printer is installed and the default one reports a page width.
+    // True when printing can be used: with no printer installed pages go to a PDF file.
     [[nodiscard]] static bool GetPrinter();
 
     [[nodiscard]] QWidget* mainWindow() const { return m_mainWindow; }

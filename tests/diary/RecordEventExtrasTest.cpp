@@ -6,6 +6,7 @@
 #include "common/frmDataPath.h"
 #include "diary/frmRecord.h"
 #include "platform/Twips.h"
+#include "print/PrinterDevice.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -286,6 +288,26 @@ TEST_F(RecordEventExtrasTest, PrintAsksFirstAndPrintsTheSelectionOrTheWholeText)
     QTextCursor first(selection.get());
     first.setPosition(1);
     EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold) << "the selection keeps its formatting";
+}
+
+TEST_F(RecordEventExtrasTest, WithoutAPrinterTheEntryIsPrintedToAPdfFileTheUserNames)
+{
+    if (printing::printerInstalled())
+        GTEST_SKIP() << "a printer is installed here";
+    data::appGlobals().PrinterPresent = true;
+    diary::frmRecord& form = open("E", birthday());
+    form.show();
+    form.rtbFullDetails->setPlainText("Party at six");
+    const QString pdf = homeFile("Event.pdf");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).saveFile(pdf).answer(dialogs::Answer::Yes).saveFile(QString());
+    form.cmdPrint->click();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.remove();
+    form.cmdPrint->click();
+    EXPECT_FALSE(QFile::exists(pdf)) << "no file named, nothing printed";
 }
 
 TEST_F(RecordEventExtrasTest, TheFullTextsMenuPausesTheReminderTimerWhileOpen)
