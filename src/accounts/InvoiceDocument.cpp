@@ -1,6 +1,7 @@
 #include "accounts/InvoiceDocument.h"
 
 #include "data/SeedSupport.h"
+#include "platform/VbRuntime.h"
 
 namespace accounts {
 
@@ -91,6 +92,26 @@ dao::Result<qint64> CreateInvoiceDocument(const QString& accountsPath, const New
     if (dao::Status s = db->commitTrans(); !s)
         return fail(s.error());
     return number;
+}
+
+QVariant rowField(const QVariantMap& row, const char* name)
+{
+    const QString key = QString::fromLatin1(name);
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return {};
+}
+
+QString rowText(const QVariantMap& row, const char* name)
+{
+    const QVariant v = rowField(row, name);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return vb::numberText(v.toDouble());
+    return v.toString();
 }
 
 } // namespace accounts

@@ -37,4 +37,9 @@ struct NewInvoiceValues
 // file). Include is set, AP-Account is "Sales". Returns the number.
 [[nodiscard]] dao::Result<qint64> CreateInvoiceDocument(const QString& accountsPath, const NewInvoiceValues& values);
 
+// A field of a stored row by name, letter case ignored; null when the row has none.
+[[nodiscard]] QVariant rowField(const QVariantMap& row, const char* name);
+// The field as shown on a page: empty when null, a number without trailing zeros.
+[[nodiscard]] QString rowText(const QVariantMap& row, const char* name);
+
 } // namespace accounts

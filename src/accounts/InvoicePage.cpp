@@ -28,26 +28,6 @@ QString cellText(const QString& escapedText)
     return escapedText.isEmpty() ? kNbsp : escapedText;
 }
 
-QVariant field(const QVariantMap& row, const char* name)
-{
-    const QString key = QString::fromLatin1(name);
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-QString text(const QVariantMap& row, const char* name)
-{
-    const QVariant v = field(row, name);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return vb::numberText(v.toDouble());
-    return v.toString();
-}
-
 class Page
 {
 public:
@@ -205,21 +185,21 @@ QByteArray invoicePageBytes(const InvoicePageBoxes& boxes, const InvoicePageTaxe
     const bool salesTax = boxes.taxSystem == QLatin1String("S");
     Currency lineTotal;
     for (const QVariantMap& item : lines) {
-        const double quantity = field(item, "Quantity").toDouble();
+        const double quantity = rowField(item, "Quantity").toDouble();
         const auto times = [quantity, &item](const char* name) {
-            return Currency::fromDouble(quantity * field(item, name).toDouble());
+            return Currency::fromDouble(quantity * rowField(item, name).toDouble());
         };
         // Under the sales-tax system the first tax of a line is its SalesTax.
         const Currency first = taxes.firstInUse ? times(salesTax ? "SalesTax" : "ItemGST") : Currency();
         const Currency second = taxes.secondInUse ? times("ItemProvTax") : Currency();
-        const Currency amount = Currency::fromVariant(field(item, "Amount")) - first - second;
+        const Currency amount = Currency::fromVariant(rowField(item, "Amount")) - first - second;
         lineTotal += amount;
         page.line(QStringLiteral("<tr>"));
-        page.cell(76.25, 0, "left", 8, escaped(text(item, "ProductCode")));
-        page.cell(105.25, 0, "left", 8, escaped(text(item, "ProductName")));
-        page.cell(25.5, 0, "center", 8, escaped(u' ' + text(item, "SerialNum") + u' '));
+        page.cell(76.25, 0, "left", 8, escaped(rowText(item, "ProductCode")));
+        page.cell(105.25, 0, "left", 8, escaped(rowText(item, "ProductName")));
+        page.cell(25.5, 0, "center", 8, escaped(u' ' + rowText(item, "SerialNum") + u' '));
         page.cell(25.5, 0, "center", 8, escaped(vb::numberText(quantity)));
-        page.cell(25.5, 0, "right", 8, Currency::fromVariant(field(item, "ExTaxPrice")).format(kMoney));
+        page.cell(25.5, 0, "right", 8, Currency::fromVariant(rowField(item, "ExTaxPrice")).format(kMoney));
         page.cell(25.5, 0, "right", 8, taxes.firstInUse ? first.format(kTax) : QString());
         page.cell(25.5, 0, "right", 8, taxes.secondInUse ? second.format(kTax) : QString());
         page.cell(25.5, 0, "right", 8, amount.format(kMoney));

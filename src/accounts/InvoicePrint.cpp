@@ -80,35 +80,14 @@ struct InvoiceSetup
     }
 };
 
-// A field of a stored row by name, letter case ignored.
-QVariant field(const QVariantMap& row, const char* name)
-{
-    const QString key = QString::fromLatin1(name);
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-QString text(const QVariantMap& row, const char* name)
-{
-    const QVariant v = field(row, name);
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return vb::numberText(v.toDouble());
-    return v.toString();
-}
-
 double number(const QVariantMap& row, const char* name)
 {
-    return field(row, name).toDouble();
+    return rowField(row, name).toDouble();
 }
 
 Currency money(const QVariantMap& row, const char* name)
 {
-    return Currency::fromVariant(field(row, name));
+    return Currency::fromVariant(rowField(row, name));
 }
 
 // The drawing of one document.
@@ -124,7 +103,7 @@ public:
         const qint64 percent = setup.otherPercent == 0 ? 60 : setup.otherPercent;
         O = printing::roundEven(double(percent) / 100.0 * m_facade.GetPrintScaleHeight());
         R = printing::roundEven(m_facade.GetPrintScaleWidth() - 50);
-        m_otherDetails = !text(m_row, "LabourDescription").isEmpty();
+        m_otherDetails = !rowText(m_row, "LabourDescription").isEmpty();
         m_itemBottom = T + (m_otherDetails ? O : 12950);
     }
 
@@ -208,18 +187,18 @@ private:
 
     QString documentHeading() const
     {
-        if (field(m_row, "Credit").toBool())
+        if (rowField(m_row, "Credit").toBool())
             return QStringLiteral("Credit");
-        if (!field(m_row, "InvoiceStatus").toBool())
+        if (!rowField(m_row, "InvoiceStatus").toBool())
             return QStringLiteral("Order/Quote");
         return money(m_row, "Total") > Currency() ? QStringLiteral("TAX INVOICE") : m_setup.heading;
     }
 
     void header()
     {
-        const QString number = u' ' + text(m_row, "InvoiceNumber");
-        const QString date = dateText(field(m_row, "Date"));
-        const QString account = text(m_row, "AccountNumber");
+        const QString number = u' ' + rowText(m_row, "InvoiceNumber");
+        const QString date = dateText(rowField(m_row, "Date"));
+        const QString account = rowText(m_row, "AccountNumber");
         if (m_setup.printName) {
             bold(false);
             size(16);
@@ -261,7 +240,7 @@ private:
     void addressBlock()
     {
         size(11);
-        const QString deliverTo = text(m_row, "DeliverTo").trimmed();
+        const QString deliverTo = rowText(m_row, "DeliverTo").trimmed();
         if (!deliverTo.isEmpty()) {
             bold(true);
             at(T + 1900);
@@ -272,12 +251,12 @@ private:
             line(6000, T + 2200, 4520, 1250, QStringLiteral("B"));
         bold(false);
         at(T + 2250);
-        cell(500, kLeft, text(m_row, "Name").trimmed(), true);
-        if (const QString attention = text(m_row, "Attention").trimmed(); !attention.isEmpty())
+        cell(500, kLeft, rowText(m_row, "Name").trimmed(), true);
+        if (const QString attention = rowText(m_row, "Attention").trimmed(); !attention.isEmpty())
             cell(500, kLeft, QStringLiteral("Att: ") + attention, true);
-        printing::PrintWrappedCell(m_facade, kLeft, 500, 30, text(m_row, "Street").trimmed());
+        printing::PrintWrappedCell(m_facade, kLeft, 500, 30, rowText(m_row, "Street").trimmed());
         printing::PrintWrappedCell(m_facade, kLeft, 500, 30,
-                                   text(m_row, "Suburb").trimmed() + u' ' + text(m_row, "Postcode"));
+                                   rowText(m_row, "Suburb").trimmed() + u' ' + rowText(m_row, "Postcode"));
         if (!deliverTo.isEmpty()) {
             at(T + 2250);
             printing::PrintWrappedCell(m_facade, kLeft, 6100, 30, deliverTo);
@@ -300,11 +279,11 @@ private:
         line(5, T + 3850, R, 0);
         bold(false);
         at(T + 3900);
-        cell(100, kLeft, text(m_row, "SalesPerson"));
-        cell(2800, kLeft, dateText(field(m_row, "DateShipped")));
-        cell(4600, kLeft, text(m_row, "CustOrderNum").trimmed());
-        cell(7550, kLeft, text(m_row, "Carrier").trimmed());
-        cell(9500, kLeft, text(m_row, "Terms").trimmed());
+        cell(100, kLeft, rowText(m_row, "SalesPerson"));
+        cell(2800, kLeft, dateText(rowField(m_row, "DateShipped")));
+        cell(4600, kLeft, rowText(m_row, "CustOrderNum").trimmed());
+        cell(7550, kLeft, rowText(m_row, "Carrier").trimmed());
+        cell(9500, kLeft, rowText(m_row, "Terms").trimmed());
     }
 
     // The column separators, the rules and the headings of the item table; on the last page the separators end
@@ -337,7 +316,7 @@ private:
 
     bool hasSerialLine(const QVariantMap& item) const
     {
-        return !m_omitSerials && !text(item, "SerialNum").trimmed().isEmpty();
+        return !m_omitSerials && !rowText(item, "SerialNum").trimmed().isEmpty();
     }
 
     // Where each page's rows end: a row that would pass the item area starts a further page.
@@ -386,22 +365,22 @@ private:
         const auto times = [quantity](const QVariantMap& row, const char* name) {
             return Currency::fromDouble(quantity * number(row, name));
         };
-        QString name = text(item, "ProductName").trimmed();
-        if (const QString description = text(item, "Description"); !description.isEmpty())
+        QString name = rowText(item, "ProductName").trimmed();
+        if (const QString description = rowText(item, "Description"); !description.isEmpty())
             name += QStringLiteral(" - ") + description;
-        cell(100, kLeft, text(item, "ProductCode").trimmed().left(17));
+        cell(100, kLeft, rowText(item, "ProductCode").trimmed().left(17));
         cell(1850, kLeft, name.left(50));
         cell(5950, kRight, vb::numberText(quantity).trimmed());
         moneyCell(7200, money(item, "ExTaxPrice"));
         if (m_setup.pst)
             cell(8300, kRight, times(item, "ItemProvTax").format(kTaxPicture));
-        if (text(m_row, "TaxSystem") == QLatin1String("S"))
+        if (rowText(m_row, "TaxSystem") == QLatin1String("S"))
             moneyCell(9300, times(item, "SalesTax"));
         else
             cell(9300, kRight, times(item, "ItemGST").format(kTaxPicture));
         moneyCell(R - 100, times(item, "ExTaxPrice"), true);
         if (hasSerialLine(item))
-            cell(1850, kLeft, QStringLiteral("S/N ") + text(item, "SerialNum"), true);
+            cell(1850, kLeft, QStringLiteral("S/N ") + rowText(item, "SerialNum"), true);
     }
 
     void otherDetails()
@@ -418,7 +397,7 @@ private:
         bold(false);
         at(T + O + 400);
         moneyCell(R - 100, money(m_row, "LabourAmount"));
-        for (const QString& piece : text(m_row, "LabourDescription").split(QStringLiteral("\r\n")))
+        for (const QString& piece : rowText(m_row, "LabourDescription").split(QStringLiteral("\r\n")))
             cell(200, kLeft, piece, true);
     }
 
@@ -451,7 +430,7 @@ private:
         line(5, T + 14400, R, 0);
         size(10);
         at(T + 14450);
-        cell(printing::roundEven(double(R) / 2), QStringLiteral("C"), text(m_row, "Message").trimmed());
+        cell(printing::roundEven(double(R) / 2), QStringLiteral("C"), rowText(m_row, "Message").trimmed());
         line(5, T + 14750, R, 0);
     }
 
@@ -495,7 +474,7 @@ void PrintInvoice(qint64 invoiceNumber, bool omitSerialNumbers, const printing::
     const QString dateFormat = env.page.shortDateFormat.isEmpty() ? globals.ShortDateFormat : env.page.shortDateFormat;
     InvoiceLayout(kit, setup, *doc, dateFormat, omitSerialNumbers).draw();
     kit.facade().SetPreviewMailPreset(
-        {.to = text(doc->row, "Email"),
+        {.to = rowText(doc->row, "Email"),
          .from = setup.email,
          .subject = setup.tradingName + QStringLiteral(" - Invoice #") + QString::number(invoiceNumber)});
     kit.facade().PrintEndDoc();
