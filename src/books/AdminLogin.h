@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/AdminKeyChange.h"
 #include "common/AdminPassword.h"
 
 #include <QString>
@@ -34,27 +35,21 @@ RetryDelay& adminRetryDelay();
 // The cost of the hash the change dialog stores; tests set the minimum.
 common::PasswordHashCost& adminHashCost();
 
-// The files keyed by the admin password while one is set, and the key they have without one.
-struct ProtectedFiles
-{
-    QStringList paths;
-    QString settingKey;
-    common::RekeyHook hook{}; // tests stop the re-encryption here
-};
-// The program's: DATAP.MDB and DATAJ.MDB and the DatabasePassword setting's key.
-[[nodiscard]] ProtectedFiles programProtectedFiles();
-
 enum class LoginOutcome { Granted, Refused, Wait, Failed };
 
 struct LoginResult
 {
     LoginOutcome outcome = LoginOutcome::Refused;
     int waitSeconds = 0;
+    // What the user is told besides: a change finished, a file taken over, refused or unreadable.
+    QString message{};
 };
 
 // The prompt's check of the typed text, as typed (nothing trimmed). An accepted admin password becomes the key of
-// the protected files for this process (the program's DatabasePassword); files still under the setting's key are
-// keyed by it on the way.
+// the protected files for this process (the program's DatabasePassword). A change that was stopped before its end
+// is finished with the old or the new password. A file still under the setting's key is taken over only where the
+// files were never keyed (an earlier version); anywhere else it is refused and left as it is. Every file that the
+// password does not open is named in the message.
 [[nodiscard]] LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed, RetryDelay& delay,
                                                 const ProtectedFiles& files = programProtectedFiles());
 
@@ -77,7 +72,11 @@ enum class ChangeOutcome {
     Mismatch,
     NoSetupRow,
     FilesNotRekeyed,
-    Failed
+    Failed,
+    BlankAtEdge,      // the new password begins or ends with a blank
+    ChangeUnfinished, // a change stopped before its end waits for the next login
+    Removed,
+    NotSet, // nothing to remove
 };
 
 // The box that gets the focus after a refusal.
@@ -94,12 +93,20 @@ struct ChangeResult
 constexpr int kMaxHintLength = 70;
 
 // The change dialog's OK: the old password is checked whenever one is set, then the boxes in the dialog's
-// order; the new password is stored as typed, the hint trimmed. Nothing is written unless every check passes.
-// The protected files are keyed by the new password first, one atomic replace each, and only then is its hash
-// stored: a change stopped half way is finished by making it again with the same two passwords.
+// order; a new password that begins or ends with a blank is refused, so the text compared is the text that keys;
+// the hint is trimmed. Nothing is written unless every check passes. The change runs as one transaction
+// (runKeyChange): stopped anywhere, the next login with the old or the new password finishes it.
 [[nodiscard]] ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& change, RetryDelay& delay,
                                                common::PasswordHashCost cost = common::PasswordHashCost::interactive(),
                                                const ProtectedFiles& files = programProtectedFiles());
+
+// Removes the admin password (the old one is required): the vault, the journal and their backups go back to the
+// setting's key, as one transaction like a change.
+[[nodiscard]] ChangeResult RemoveAdminPassword(const QString& dataPath, const QString& oldPassword, RetryDelay& delay,
+                                               const ProtectedFiles& files = programProtectedFiles());
+
+// The warning asked before a removal.
+[[nodiscard]] QString removalWarning();
 
 // What the dialog tells the user for an outcome, and where the focus goes.
 struct ChangeMessage

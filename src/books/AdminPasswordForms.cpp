@@ -115,11 +115,16 @@ void frmPasswordAdmin::ValidatePassword()
     data::appGlobals().AdminAccessGranted = m_granted;
     m_password->clear();
     if (result.outcome == LoginOutcome::Failed)
-        dialogs::message(QStringLiteral("The administration password could not be checked: the settings database "
-                                        "could not be read."),
+        dialogs::message(result.message.isEmpty()
+                             ? QStringLiteral("The administration password could not be checked: the settings "
+                                              "database could not be read.")
+                             : result.message,
                          dialogs::Icon::Exclamation);
     else if (!m_granted)
-        dialogs::message(QStringLiteral("Invalid Password\nAccess Denied"));
+        dialogs::message(QStringLiteral("Invalid Password\nAccess Denied") +
+                         (result.message.isEmpty() ? QString() : QStringLiteral("\n\n") + result.message));
+    else if (!result.message.isEmpty())
+        dialogs::message(result.message, dialogs::Icon::Exclamation);
     done(m_granted ? QDialog::Accepted : QDialog::Rejected);
 }
 
@@ -139,6 +144,10 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     cancel->setObjectName(QStringLiteral("cmdCancel"));
     m_ok->setAutoDefault(false);
     cancel->setAutoDefault(false);
+    auto* remove = new QPushButton(QStringLiteral("&Remove Password"), this);
+    remove->setObjectName(QStringLiteral("cmdRemove"));
+    remove->setAutoDefault(false);
+    remove->setToolTip(QStringLiteral(" Removes the admin password; the old password is needed "));
 
     const QString hintTip = QStringLiteral(" When entering a password hint, its in your best interest NOT to make it "
                                            "odvious. Enter a hint that only you would know the answer ");
@@ -159,12 +168,15 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     grid->addWidget(hintLabel, 3, 0);
     grid->addWidget(m_hint, 3, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(remove);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    const bool passwordSet = common::IsAdminPasswordSet(dataPath()).valueOr(true);
+    remove->setVisible(passwordSet);
     // The first password locks the vault and the journal with it; nobody can open them without it.
-    if (!common::IsAdminPasswordSet(dataPath()).valueOr(true)) {
+    if (!passwordSet) {
         auto* warning = new QLabel(
             QStringLiteral("Keep this password safe: a forgotten admin password cannot be recovered, and the "
                            "password vault and the journal, which it locks, would be lost with it. Your hint is "
@@ -192,6 +204,7 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     connect(m_confirm, &QLineEdit::returnPressed, this, &frmPasswordUpdate::acceptChange);
     connect(m_ok, &QPushButton::clicked, this, &frmPasswordUpdate::acceptChange);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(remove, &QPushButton::clicked, this, &frmPasswordUpdate::removePassword);
     // Room for a hint of the longest stored length.
     m_hint->setMinimumWidth(m_hint->fontMetrics().averageCharWidth() * 40);
     m_old->setFocus();
@@ -262,6 +275,24 @@ void frmPasswordUpdate::acceptChange()
     if (result.outcome == ChangeOutcome::NoSetupRow)
         for (QLineEdit* edit : {m_old, m_new, m_confirm, m_hint})
             edit->clear();
+    if (QLineEdit* target = box(static_cast<int>(message.focus)))
+        target->setFocus();
+}
+
+void frmPasswordUpdate::removePassword()
+{
+    if (dialogs::message(removalWarning(),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation | dialogs::DefaultButton::Second,
+                         QStringLiteral("Remove Admin Password")) != dialogs::Answer::Yes)
+        return;
+    const ChangeResult result = RemoveAdminPassword(dataPath(), m_old->text(), adminRetryDelay());
+    const ChangeMessage message = changeMessage(result);
+    dialogs::message(message.text, message.critical ? dialogs::Style(dialogs::Icon::Critical) : dialogs::Style(),
+                     message.title);
+    if (result.outcome == ChangeOutcome::Removed) {
+        accept();
+        return;
+    }
     if (QLineEdit* target = box(static_cast<int>(message.focus)))
         target->setFocus();
 }

@@ -40,6 +40,8 @@ public:
 
     // The OK button: checks, stores the new password and hint, and closes when they are stored.
     void acceptChange();
+    // The Remove button: asks, then removes the admin password with the old one typed.
+    void removePassword();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

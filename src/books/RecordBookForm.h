@@ -108,6 +108,8 @@ protected:
     [[nodiscard]] virtual QString pictureInfo() const;
     // The web button: the program's web site, unless the book opens its own.
     virtual void openWebSite();
+    // Pixels at the window's foot that the book keeps for a line of its own, below the laid-out controls.
+    [[nodiscard]] virtual int reservedBottom() const { return 0; }
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
     // A book's own parts in the window's colour, after a colour was chosen (at load the book paints them itself).

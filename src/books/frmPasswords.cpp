@@ -4,6 +4,7 @@
 #include "books/ColourRamp.h"
 #include "books/ProtectedBooks.h"
 #include "books/SecretClipboard.h"
+#include "common/AdminPassword.h"
 #include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "data/Globals.h"
@@ -36,6 +37,10 @@ QIcon eyeIcon(const QColor& colour)
     return QIcon(pixmap);
 }
 
+const QString kUnlockedNote =
+    QStringLiteral("No admin password is set: this vault is locked only with the general key, which anyone with a "
+                   "copy of your data folder can use. Set an admin password (Change Admin Password) to lock it.");
+
 } // namespace
 
 frmPasswords::frmPasswords(QWidget* parent) : RecordBookForm(passwordsBook(), parent)
@@ -63,6 +68,33 @@ frmPasswords::frmPasswords(QWidget* parent) : RecordBookForm(passwordsBook(), pa
     if (QWidget* site = control(QStringLiteral("txtWebsite"))) {
         site->setToolTip(QStringLiteral("double click opens the site"));
         site->installEventFilter(this);
+    }
+    // The setting's key is public: say so while no admin password locks the vault.
+    if (!common::IsAdminPasswordHashed(data::appGlobals().DataPath).valueOr(true)) {
+        m_unlocked = new QLabel(kUnlockedNote, this);
+        m_unlocked->setObjectName(QStringLiteral("lblNotLocked"));
+        m_unlocked->setWordWrap(true);
+        m_unlocked->setAlignment(Qt::AlignCenter);
+        m_unlocked->setAutoFillBackground(true);
+        QPalette look = m_unlocked->palette();
+        look.setColor(QPalette::Window, QColor(255, 255, 204));
+        look.setColor(QPalette::WindowText, Qt::black);
+        m_unlocked->setPalette(look);
+        resize(width(), height() + reservedBottom());
+    }
+}
+
+int frmPasswords::reservedBottom() const
+{
+    return m_unlocked ? m_unlocked->heightForWidth(std::max(width(), 300)) + 8 : 0;
+}
+
+void frmPasswords::resizeEvent(QResizeEvent* event)
+{
+    RecordBookForm::resizeEvent(event);
+    if (m_unlocked) {
+        const int strip = reservedBottom();
+        m_unlocked->setGeometry(0, height() - strip, width(), strip);
     }
 }
 

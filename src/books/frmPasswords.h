@@ -4,6 +4,7 @@
 #include "books/RecordBookForm.h"
 
 class QAction;
+class QLabel;
 
 namespace common {
 struct RecordFormContext;
@@ -30,10 +31,13 @@ public:
 protected:
     void openWebSite() override { GoToWeb(); }
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    [[nodiscard]] int reservedBottom() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* m_showAction = nullptr;
+    QLabel* m_unlocked = nullptr; // the note shown while no admin password locks the vault
 };
 
 // Opens the vault over the opener's window on the row with this ID (0: a new row) when its file opens with the key in

@@ -6,8 +6,10 @@
 #include "platform/dao/SecureFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <fcntl.h>
 #include <sodium.h>
@@ -186,6 +188,24 @@ dao::Result<bool> IsAdminPasswordHashed(const QString& dataPath)
     return !state->hash.isEmpty();
 }
 
+dao::Result<QString> StoredAdminHash(const QString& dataPath)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return opened.error();
+    const dao::Result<SetupState> state = readSetup(*opened);
+    if (!state)
+        return state.error();
+    if (!state->hasRow)
+        return db::error(dao::Err::NoCurrentRecord, kSource, QStringLiteral("There is no Setup row."));
+    return state->hash;
+}
+
+bool MatchesAdminHash(const QString& hash, const QString& typed)
+{
+    return !hash.isEmpty() && verify(hash, typed);
+}
+
 dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword, const QString& hint,
                              PasswordHashCost cost)
 {
@@ -195,6 +215,11 @@ dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword
         if (hash.isEmpty())
             return db::error(kOutOfMemory, kSource, QStringLiteral("The password could not be protected."));
     }
+    return StoreAdminHash(dataPath, hash, hint);
+}
+
+dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint)
+{
     auto opened = db::open(dataPath);
     if (!opened)
         return opened.status();
@@ -258,7 +283,36 @@ void syncFolderOf(const QString& path)
     }
 }
 
+// What a stopped run leaves beside a file: its ".rekey" copy and the half-written save copies of the file and of
+// that copy. Only called under the file's write lock, so no save is writing them now.
+void removeLeftoverCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    QFile::remove(path + QStringLiteral(".rekey"));
+    const QDir folder = info.absoluteDir();
+    const QString name = QRegularExpression::escape(info.fileName());
+    const QRegularExpression saveCopy(QStringLiteral("^\\.") + name + QStringLiteral("(\\.rekey)?\\.[A-Za-z0-9]{6}$"));
+    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (saveCopy.match(entry).hasMatch())
+            QFile::remove(folder.filePath(entry));
+    }
+}
+
 } // namespace
+
+int protectedFileKey(const QString& path, const QStringList& keys)
+{
+    if (!QFileInfo::exists(path))
+        return -2;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        dao::securefile::ReadResult read = dao::securefile::read(path, keys.at(i));
+        const bool opens = read.error == 0;
+        sodium_memzero(read.plain.data(), static_cast<std::size_t>(read.plain.size()));
+        if (opens)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, const QString& newKey,
                                const RekeyHook& hook)
@@ -269,8 +323,10 @@ dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, 
     if (!lock.isHeld())
         return db::error(dao::Err::FileLocked, kSource, QStringLiteral("The file is in use: ") + path);
     dao::securefile::ReadResult read = dao::securefile::read(path, newKey);
-    if (read.error == 0)
+    if (read.error == 0) {
+        removeLeftoverCopies(path);
         return {}; // done already, by a change that stopped before its end
+    }
     read = {};
     for (const QString& key : oldKeys) {
         read = dao::securefile::read(path, key);
@@ -286,7 +342,7 @@ dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, 
         hook(RekeyStep::Read);
     // A new file takes a new salt; the old one stays whole until the rename.
     const QString next = path + QStringLiteral(".rekey");
-    QFile::remove(next);
+    removeLeftoverCopies(path);
     if (const int error = dao::securefile::write(next, newKey, plain.bytes()); error != 0) {
         QFile::remove(next);
         return db::error(error, kSource, QStringLiteral("The file could not be written anew: ") + path);

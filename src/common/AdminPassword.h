@@ -50,6 +50,13 @@ struct PasswordHashCost
                                            PasswordHashCost cost = PasswordHashCost::interactive());
 [[nodiscard]] dao::Status SetAdminPassword(const QString& newPassword, const QString& hint);
 
+// The stored hash; empty when none is set (an old program's check value is no hash). 3021 without a Setup row.
+[[nodiscard]] dao::Result<QString> StoredAdminHash(const QString& dataPath);
+// Whether the typed text is the password of `hash`, as CheckAdminPassword compares; false for an empty hash.
+[[nodiscard]] bool MatchesAdminHash(const QString& hash, const QString& typed);
+// Stores a hash made before (empty: none) and the hint, as SetAdminPassword does.
+[[nodiscard]] dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint);
+
 // The stored hint with a blank on each side; " You can enter a password hint in the Setup area " when there is
 // no Setup row.
 [[nodiscard]] dao::Result<QString> GetPasswordHint(const QString& dataPath);
@@ -69,8 +76,11 @@ using RekeyHook = std::function<void(RekeyStep)>;
 // Re-encrypts one protected file under `newKey` with a new salt: its content is read with the first of `oldKeys`
 // that opens it, written whole to a new file beside it and renamed over it, so the file on disk is at every moment
 // either the old one or the new one. A file already under `newKey` or missing is left as it is. 3031 when no key
-// opens it.
+// opens it. Copies a stopped run left beside it (its ".rekey" file, half-written save copies) are removed.
 [[nodiscard]] dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, const QString& newKey,
                                              const RekeyHook& hook = {});
+
+// Which of `keys` opens the protected file: its index; -1 when none does, -2 when there is no file.
+[[nodiscard]] int protectedFileKey(const QString& path, const QStringList& keys);
 
 } // namespace common

@@ -4,6 +4,7 @@
 #include "data/DefaultAccounts.h"
 #include "data/DefaultRows.h"
 #include "data/EngineIndexes.h"
+#include "data/ProtectedKeyRecord.h"
 #include "data/RepairCompact.h"
 #include "data/SampleRows.h"
 #include "data/UnlockCatchUp.h"
@@ -62,14 +63,29 @@ using Created = QSet<DatabaseFile>;
 
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
 // reported by the rebuild itself.
-[[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, Reported& reported,
-                                      Created& created)
+[[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
+                                      Reported& reported, Created& created)
 {
+    const bool keyedByAdmin = readProtectedKeyRecord(globals.DataPath).keyed;
     for (const DatabaseFile file : kCreatedWhenMissing) {
         const QString& path = globals.databasePath(file);
         const dao::FileKind kind = dao::Engine::fileKind(path);
         if (kind != dao::FileKind::Missing && kind != dao::FileKind::Empty)
             continue;
+        // Made now, a protected file would be under the setting's key beside files locked by the admin password;
+        // it is made once the password unlocks them, under its key.
+        if (keyedByAdmin && databaseFileSpec(file, globals.DatabasePassword).isProtected()) {
+            deferUntilUnlocked(QStringLiteral("create ") + path, [file, path, folder = programFolder] {
+                const dao::FileKind now = dao::Engine::fileKind(path);
+                if (now != dao::FileKind::Missing && now != dao::FileKind::Empty)
+                    return;
+                StandardDatabaseToolkit unlocked(appGlobals(), folder);
+                if (unlocked.createDatabase(file, path) == RebuildResult::NotRebuilt)
+                    qWarning("A protected file was not made at its unlock: %s", qUtf8Printable(path));
+            });
+            created.insert(file);
+            continue;
+        }
         const RebuildResult result = toolkit.createDatabase(file, path);
         if (result == RebuildResult::CloseProgram)
             return false;
@@ -89,12 +105,17 @@ using Created = QSet<DatabaseFile>;
             continue;
         const QString& path = globals.databasePath(entry.file);
         // A protected file locked by the admin password stays untouched until the password unlocks it; then it is
-        // brought up to this version, as the rest were now.
+        // brought up to this version, as the rest were now. Where the files have been keyed, one that opens with
+        // the setting's key waits too: it is not the owner's, and its backup must not replace the owner's.
         if (const DatabaseFileSpec spec = databaseFileSpec(entry.file, globals.DatabasePassword);
-            spec.isProtected() && GetProtectedDatabaseVersion(path, spec.connect).number() == dao::Err::BadPassword) {
+            spec.isProtected() && (readProtectedKeyRecord(globals.DataPath).keyed ||
+                                   GetProtectedDatabaseVersion(path, spec.connect).number() == dao::Err::BadPassword)) {
             deferUntilUnlocked(QStringLiteral("rebuild ") + path, [file = entry.file, path, folder = programFolder] {
-                // A file gone since start-up is not made anew here: the next start sees to missing files.
-                if (!QFileInfo::exists(path))
+                // A file gone since start-up is not made anew here: the next start sees to missing files. Nor is
+                // one the key in force does not open: the login told the user about it.
+                if (!QFileInfo::exists(path) ||
+                    GetProtectedDatabaseVersion(path, databaseFileSpec(file, appGlobals().DatabasePassword).connect)
+                            .number() == dao::Err::BadPassword)
                     return;
                 StandardDatabaseToolkit unlocked(appGlobals(), folder);
                 if (unlocked.createDatabase(file, path) == RebuildResult::NotRebuilt)
@@ -169,6 +190,9 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
     {
         const platform::WaitCursor busy(options.showBusy ? options.showBusy : showHourglass);
         RemoveLeftoverTempFiles(folder);
+        if (const QString dataFolder = QFileInfo(globals.DataPath).absolutePath();
+            !globals.DataPath.isEmpty() && dataFolder != QFileInfo(folder).absoluteFilePath())
+            RemoveLeftoverTempFiles(dataFolder);
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
@@ -182,7 +206,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             vaultKey.emplace(globals.DatabasePassword);
 
         Created created;
-        if (!createMissingFiles(toolkit, globals, reported, created)) {
+        if (!createMissingFiles(toolkit, globals, folder, reported, created)) {
             outcome.closeProgram = true;
             return outcome;
         }

@@ -274,14 +274,17 @@ void RemoveLeftoverTempFiles(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({kTempFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
         QDir(dir.filePath(name)).removeRecursively();
-    static const QRegularExpression saveCopy(QStringLiteral("^\\.(.+\\.MDB)\\.[A-Za-z0-9]{6}$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    // Also what a change of a password file's key was writing: its ".rekey" copy and that copy's save copies.
+    static const QRegularExpression saveCopy(
+        QStringLiteral("^\\.(.+\\.(?:MDB|BAK))(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|^(.+\\.(?:MDB|BAK))\\.rekey$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = saveCopy.match(name);
         if (!match.hasMatch())
             continue;
         // A save in progress holds the file's write lock; only a copy nobody is writing is a leftover.
-        const QByteArray lockPath = QFile::encodeName(dir.filePath(match.captured(1) + QStringLiteral(".lock")));
+        const QString file = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
+        const QByteArray lockPath = QFile::encodeName(dir.filePath(file + QStringLiteral(".lock")));
         const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);

@@ -7,7 +7,7 @@
 #include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"
 
-#include <QFile>
+#include <QDir>
 #include <QSet>
 
 namespace exchange {
@@ -132,12 +132,11 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
 {
     Q_UNUSED(layout); // both layouts carry the contact in their first 87 positions
     CsvContactImport result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (result.error = readExchangeFile(path, bytes); !result.error.isEmpty())
         return result;
-    }
-    const CsvReadResult read = CsvReader::read(file.readAll());
+    const CsvReadResult read = CsvReader::read(bytes);
+    bytes = {};
 
     QSet<QString> keys;
     dao::Status status = data::forEachRow(
@@ -225,7 +224,7 @@ CsvContactImport importCsvContacts(dao::Database& db, const QString& path, CsvCo
         result.added = 0;
     }
     if (result.error.isEmpty() && !read.error.isEmpty())
-        result.error = read.error;
+        result.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.error;
     return result;
 }
 

@@ -2,12 +2,21 @@
 
 #include "platform/Windows1252.h"
 
+#include <algorithm>
 #include <csv.h>
 #include <memory>
 
 namespace exchange {
 
 namespace {
+
+// Far above any record of the program's files (a contact has 92 fields, 20,000 contacts under two million), far
+// below what exhausts memory: a file of nothing but commas takes about 24 bytes a comma.
+constexpr qsizetype kLongestLine = qsizetype(2) << 20;
+constexpr qsizetype kMostFields = 3'000'000;
+constexpr qsizetype kMostRecordFields = 10'000;
+// A line is fed in pieces of this size, so the counts are checked inside a long line as well.
+constexpr qsizetype kPiece = qsizetype(64) << 10;
 
 struct Collector
 {
@@ -16,6 +25,8 @@ struct Collector
     qsizetype startLine = 0; // line where the open record began; 0 while none is open
     QStringList fields;
     QList<CsvRecord> records;
+    qsizetype fieldCount = 0; // of the whole file
+    bool overfull = false;    // a record had too many fields; it and what follows are not kept
 
     QString decode(const char* data, std::size_t size) const
     {
@@ -27,14 +38,20 @@ struct Collector
 void onField(void* data, std::size_t size, void* context)
 {
     auto* collector = static_cast<Collector*>(context);
+    ++collector->fieldCount;
+    if (collector->fields.size() >= kMostRecordFields || collector->overfull) {
+        collector->overfull = true; // the reading ends with an error after this piece
+        return;
+    }
     collector->fields.append(collector->decode(static_cast<const char*>(data), size));
 }
 
 void onRecordEnd(int, void* context)
 {
     auto* collector = static_cast<Collector*>(context);
-    collector->records.append(
-        {collector->startLine > 0 ? collector->startLine : collector->line, std::move(collector->fields)});
+    if (!collector->overfull)
+        collector->records.append(
+            {collector->startLine > 0 ? collector->startLine : collector->line, std::move(collector->fields)});
     collector->fields = {};
     collector->startLine = 0;
 }
@@ -85,11 +102,24 @@ CsvReadResult CsvReader::read(const QByteArray& bytes)
         const QByteArrayView line(bytes.constData() + pos, end - pos);
         if (collector.startLine == 0 && !isBlank(line))
             collector.startLine = collector.line;
-        const auto size = static_cast<std::size_t>(line.size());
-        if (csv_parse(&parser, line.data(), size, onField, onRecordEnd, &collector) != size) {
-            result.error = QString::fromUtf8(csv_strerror(csv_error(&parser)));
+        // A line or a file of nothing but commas would otherwise take many times its size in memory.
+        const auto stop = [&](const QString& error) {
+            result.error = error;
             result.records = std::move(collector.records);
             return result;
+        };
+        if (line.size() > kLongestLine)
+            return stop(QStringLiteral("line %1 is longer than %2 MB").arg(collector.line).arg(kLongestLine >> 20));
+        for (qsizetype at = 0; at < line.size(); at += kPiece) {
+            const auto piece = static_cast<std::size_t>(std::min(kPiece, line.size() - at));
+            if (csv_parse(&parser, line.data() + at, piece, onField, onRecordEnd, &collector) != piece)
+                return stop(QString::fromUtf8(csv_strerror(csv_error(&parser))));
+            if (collector.fieldCount > kMostFields)
+                return stop(QStringLiteral("more than %1 fields by line %2").arg(kMostFields).arg(collector.line));
+            if (collector.overfull)
+                return stop(QStringLiteral("the record of line %1 has more than %2 fields")
+                                .arg(collector.line)
+                                .arg(kMostRecordFields));
         }
         pos = end;
     }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -65,6 +66,29 @@ QString saveFile(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         return file.errorString();
+    return {};
+}
+
+QString readExchangeFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    const auto tooLarge = [&] {
+        return QStringLiteral("%1 is larger than %2 MB and was not read.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(kLargestExchangeFile >> 20);
+    };
+    if (file.size() > kLargestExchangeFile)
+        return tooLarge();
+    // One byte past the cap, so a file that grew meanwhile is refused as well.
+    const QByteArray read = file.read(kLargestExchangeFile + 1);
+    if (read.size() > kLargestExchangeFile)
+        return tooLarge();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    bytes = read;
     return {};
 }
 

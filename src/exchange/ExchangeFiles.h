@@ -17,6 +17,13 @@ namespace exchange {
 // are checked without the general date reader, which is slow for files of thousands of records.
 [[nodiscard]] bool isDateText(const QString& text);
 
+// The largest exchange file read, as the folder store's cap: a bigger one is refused before it is read.
+inline constexpr qint64 kLargestExchangeFile = qint64(16) << 20;
+
+// Reads a whole exchange file of at most kLargestExchangeFile bytes into `bytes`. Empty on success, else a message
+// that names the file.
+[[nodiscard]] QString readExchangeFile(const QString& path, QByteArray& bytes);
+
 // Replaces `path` with `bytes` in one step, readable by the owner only. Empty on success, else what failed.
 [[nodiscard]] QString saveFile(const QString& path, const QByteArray& bytes);
 

@@ -37,11 +37,7 @@ FileRead readFile(const QString& folder, const QString& name)
     if (path.isEmpty())
         return read;
     read.found = true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        read.error = QStringLiteral("%1: %2").arg(path, file.errorString());
-    else
-        read.bytes = file.readAll();
+    read.error = readExchangeFile(path, read.bytes);
     return read;
 }
 

@@ -639,12 +639,13 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
             lblInfo->setText(QStringLiteral("No Data File available for Import"));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showFailure(QStringLiteral("%1 could not be read.").arg(name), file.errorString());
+    QByteArray bytes;
+    if (const QString error = readExchangeFile(path, bytes); !error.isEmpty()) {
+        showFailure(QStringLiteral("%1 could not be read.").arg(name), error);
         return false;
     }
-    DiaryFile read = readDiaryFile(kind, file.readAll(), data::appGlobals().ShortDateFormat);
+    DiaryFile read = readDiaryFile(kind, bytes, data::appGlobals().ShortDateFormat);
+    bytes = {};
     addDiaryColumns(kind);
     m_importRecords = std::move(read.records);
     QStringList problems;

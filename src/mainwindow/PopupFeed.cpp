@@ -2,12 +2,12 @@
 
 #include "common/DbValues.h"
 #include "platform/Launcher.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 
 namespace mainwindow {
 
@@ -71,11 +71,12 @@ dao::Result<FeedOutcome> CreateAppointsFile(const QString& dataPath, const data:
         }
     }
 
-    QSaveFile file(QDir(programFolder).filePath(QString::fromLatin1(kPopupFeedFile)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(popupFeedBytes(rows, shortDateFormat)) < 0 || !file.commit())
+    // The family's appointments: readable by the owner alone, like the databases.
+    if (!platform::writePrivateFile(QDir(programFolder).filePath(QString::fromLatin1(kPopupFeedFile)),
+                                    popupFeedBytes(rows, shortDateFormat)))
         return common::db::error(
             dao::Err::Generic, QStringLiteral("CreateAppointsFile"),
-            QStringLiteral("%1 could not be written: %2").arg(QString::fromLatin1(kPopupFeedFile), file.errorString()));
+            QStringLiteral("%1 could not be written: %2").arg(QString::fromLatin1(kPopupFeedFile), qt_error_string()));
 
     FeedOutcome outcome;
     outcome.rows = static_cast<int>(rows.size());

@@ -251,7 +251,13 @@ void frmQuillo::displayBook(const SubjectView& view)
         m_subjects->FillShoppingVariables();
     const int rowHeight = m_layouts[view.rowHeightEntry].rowHeight;
     const dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
-    if (!bound.ok())
+    if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
+        // A vault or journal that the key in force does not open is told in words, never shown as an empty list.
+        dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
+                                 .arg(view.code == u"W" ? QStringLiteral("password") : QStringLiteral("journal")) +
+                             path + u'\n' + bound.error().description,
+                         dialogs::Icon::Exclamation);
+    else if (!bound.ok())
         qWarning("frmQuillo: %s could not be read: %s", qPrintable(view.category),
                  qPrintable(bound.error().description));
     if (view.code == u"G") {

@@ -2,9 +2,13 @@
 
 #include "platform/Prompter.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace printing {
 
@@ -80,6 +84,16 @@ QPaintDevice* PrinterDevice::paintDevice() const
 
 bool PrinterDevice::beginDocument(QPainter& painter)
 {
+    if (const QString path = m_printer->outputFileName(); !path.isEmpty()) {
+        // The pages may hold the vault or the journal: the file is its owner's alone, like the databases. The
+        // printer empties and writes the file it finds, keeping its mode.
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+            ::close(fd);
+        }
+    }
     return painter.begin(m_printer.get());
 }
 

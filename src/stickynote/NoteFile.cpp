@@ -1,9 +1,9 @@
 #include "stickynote/NoteFile.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/rtf/RtfText.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace stickynote {
@@ -12,8 +12,8 @@ void loadRichFile(const QString& path, QTextDocument& document)
 {
     QFile file(path);
     if (!file.exists()) {
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
+        if (!platform::writePrivateFile(path, {}))
+            qWarning("zeltonote: %s could not be made", qPrintable(path));
         document.clear();
         return;
     }
@@ -39,13 +39,8 @@ void loadRichFile(const QString& path, QTextDocument& document)
 
 bool saveRichFile(const QString& path, const QTextDocument& document)
 {
-    const QByteArray bytes = rtf::writeRtf(document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // The note is the family's own text: readable by the owner alone, like the databases.
+    return platform::writePrivateFile(path, rtf::writeRtf(document));
 }
 
 } // namespace stickynote

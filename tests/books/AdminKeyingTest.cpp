@@ -1,12 +1,15 @@
 #include "books/AdminLogin.h"
+#include "data/CreateDatabase.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
+#include "data/ProtectedKeyRecord.h"
 #include "data/UnlockCatchUp.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,12 +18,13 @@
 namespace {
 
 using books::ChangeOutcome;
+using books::LoginOutcome;
 using common::PasswordHashCost;
-using common::RekeyStep;
 
 const QString kSetting = QStringLiteral("setting-key");
 
-// The vault and the journal under the setting's key, each with one row the tests look for.
+// The vault and the journal under the setting's key, each with one row the tests look for, and their backups as a
+// rebuild leaves them (byte copies).
 class AdminKeyingTest : public testsupport::TempHomeTest
 {
 protected:
@@ -38,6 +42,8 @@ protected:
         ASSERT_TRUE(testdb::makeDatabase(m_files.paths[1], data::DatabaseFile::Journal, connect(kSetting)));
         testdb::insert(m_files.paths[0], "PASSWORDS", {{"ORGANISATION", "Bank"}}, connect(kSetting));
         testdb::insert(m_files.paths[1], "JOURNAL", {{"NOTES", "dear diary"}}, connect(kSetting));
+        for (const QString& path : m_files.paths)
+            ASSERT_TRUE(QFile::copy(path, data::backupPath(path)));
     }
     void TearDown() override
     {
@@ -45,28 +51,48 @@ protected:
         TempHomeTest::TearDown();
     }
     static QString connect(const QString& key) { return data::connectText(key); }
-    ChangeOutcome change(const QString& oldText, const QString& newText)
+    static QString key(const QString& password) { return common::adminFileKey(password); }
+    ChangeOutcome change(const QString& oldText, const QString& newText, const QString& confirmation = {})
     {
         m_now += 60'000;
-        return books::ChangeAdminPassword(m_data, {oldText, newText, newText, "hint"}, m_delay,
-                                          PasswordHashCost::minimum(), m_files)
+        return books::ChangeAdminPassword(m_data,
+                                          {oldText, newText, confirmation.isEmpty() ? newText : confirmation, "hint"},
+                                          m_delay, PasswordHashCost::minimum(), m_files)
             .outcome;
     }
-    // Which of the keys opens the file and finds its row: the index, or -1 for none.
-    int openingKey(const QString& path, const QStringList& keys) const
+    ChangeOutcome remove(const QString& oldText)
     {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            auto db = dao::Engine::instance().openDatabase(path, {.connect = connect(keys[i])});
-            if (!db)
-                continue;
-            const bool vault = path.endsWith("DATAP.MDB");
-            auto rs =
-                db->openRecordset(vault ? "SELECT [ORGANISATION] FROM [PASSWORDS]" : "SELECT [NOTES] FROM [JOURNAL]",
-                                  dao::RecordsetType::Snapshot);
-            if (rs && rs->recordCount() == 1)
-                return int(i);
+        m_now += 60'000;
+        return books::RemoveAdminPassword(m_data, oldText, m_delay, m_files).outcome;
+    }
+    books::LoginResult login(const QString& typed)
+    {
+        m_now += 60'000;
+        return books::ValidateAdminPassword(m_data, typed, m_delay, m_files);
+    }
+    // Whether the file opens with the key and holds its one row (a backup holds the same row as its file).
+    static bool readsUnder(const QString& path, const QString& key)
+    {
+        auto db = dao::Engine::instance().openDatabase(path, {.connect = connect(key)});
+        if (!db)
+            return false;
+        const bool vault = QFileInfo(path).fileName().startsWith("DATAP");
+        auto rs = db->openRecordset(vault ? "SELECT [ORGANISATION] FROM [PASSWORDS]" : "SELECT [NOTES] FROM [JOURNAL]",
+                                    dao::RecordsetType::Snapshot);
+        return rs && rs->recordCount() == 1;
+    }
+    QStringList copies() const { return books::protectedCopies(m_files); }
+    // Every file of the data folder, hidden ones too, that opens with the key.
+    QStringList filesOpeningWith(const QString& key) const
+    {
+        QStringList found;
+        const QDir home(homeFile(""));
+        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden)) {
+            dao::securefile::ReadResult read = dao::securefile::read(home.filePath(name), key);
+            if (read.error == 0)
+                found << name;
         }
-        return -1;
+        return found;
     }
     data::AppGlobals m_saved;
     QString m_data;
@@ -75,95 +101,246 @@ protected:
     books::RetryDelay m_delay{[this] { return m_now; }};
 };
 
-TEST_F(AdminKeyingTest, OnlyTheCurrentAdminPasswordOpensBothFiles)
+TEST_F(AdminKeyingTest, OnlyTheCurrentAdminPasswordOpensTheFilesAndTheirBackups)
 {
+    // Leftovers of an earlier run that was stopped: a copy being keyed and a half-written save.
+    ASSERT_TRUE(QFile::copy(m_files.paths[0], m_files.paths[0] + ".rekey"));
+    ASSERT_TRUE(QFile::copy(m_files.paths[1], homeFile(".DATAJ.MDB.a1B2c3")));
     ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
-    const QStringList keys{kSetting, "wrong", common::adminFileKey("Garden42")};
-    for (const QString& path : m_files.paths)
-        EXPECT_EQ(openingKey(path, keys), 2) << path.toStdString();
-    EXPECT_EQ(common::adminFileKey("gARDEN42"), common::adminFileKey("Garden42")) << "as the prompt accepts it";
-    EXPECT_EQ(data::appGlobals().DatabasePassword, common::adminFileKey("Garden42")) << "unlocked for this run";
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Garden42"))) << path.toStdString();
+    EXPECT_EQ(filesOpeningWith(kSetting), QStringList()) << "a copy of the folder gives nothing to the default key";
+    EXPECT_EQ(key("gARDEN42"), key("Garden42")) << "as the prompt accepts it";
+    EXPECT_EQ(data::appGlobals().DatabasePassword, key("Garden42")) << "unlocked for this run";
 
     EXPECT_EQ(change("Wrong", "Other7"), ChangeOutcome::OldRefused);
-    for (const QString& path : m_files.paths)
-        EXPECT_EQ(openingKey(path, keys), 2) << "a refused change touches nothing";
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Garden42"))) << "a refused change touches nothing";
 
     ASSERT_EQ(change("Garden42", "Other7"), ChangeOutcome::Updated);
-    const QStringList after{kSetting, common::adminFileKey("Garden42"), common::adminFileKey("Other7")};
-    for (const QString& path : m_files.paths)
-        EXPECT_EQ(openingKey(path, after), 2) << path.toStdString();
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Other7"))) << path.toStdString();
+    EXPECT_EQ(filesOpeningWith(kSetting) + filesOpeningWith(key("Garden42")), QStringList());
+    EXPECT_FALSE(data::readProtectedKeyRecord(m_data).pending);
 }
 
-TEST_F(AdminKeyingTest, APromptAcceptedOnFilesLeftUnderTheSettingKeyLocksThemWithThePassword)
+TEST_F(AdminKeyingTest, ThePasswordWithABlankAtItsEndIsRefusedSoTheKeyIsWhatIsTyped)
 {
-    // A password set before the files were keyed by it (an earlier version of the program).
+    EXPECT_EQ(change("", "Garden42 ", "Garden42"), ChangeOutcome::BlankAtEdge);
+    EXPECT_EQ(change("", " Garden42", "Garden42"), ChangeOutcome::BlankAtEdge);
+    EXPECT_FALSE(common::IsAdminPasswordSet(m_data).value());
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, kSetting)) << "nothing written";
+    // Confirmed with a blank, the password itself has none: what was compared is what keys.
+    ASSERT_EQ(change("", "Garden42", "Garden42 "), ChangeOutcome::Updated);
+    EXPECT_EQ(login("Garden42").outcome, LoginOutcome::Granted);
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Garden42")));
+}
+
+TEST_F(AdminKeyingTest, APlantedVaultIsRefusedAndLeftAsItIs)
+{
+    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
+    // Someone who can write the data folder swaps in a vault of their own under the public key.
+    const QString vault = m_files.paths[0];
+    ASSERT_TRUE(QFile::remove(vault));
+    ASSERT_TRUE(testdb::makeDatabase(vault, data::DatabaseFile::Passwords, connect(kSetting)));
+    testdb::insert(vault, "PASSWORDS", {{"ORGANISATION", "Planted"}}, connect(kSetting));
+    const QByteArray planted = readHomeFile("DATAP.MDB");
+
+    const books::LoginResult result = login("Garden42");
+    EXPECT_EQ(result.outcome, LoginOutcome::Granted);
+    EXPECT_TRUE(result.message.contains("DATAP.MDB")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains("someone else")) << result.message.toStdString();
+    EXPECT_EQ(readHomeFile("DATAP.MDB"), planted) << "left untouched";
+    EXPECT_EQ(data::appGlobals().DatabasePassword, key("Garden42")) << "so the window refuses it in words";
+    EXPECT_TRUE(readsUnder(m_files.paths[1], key("Garden42")));
+    // A change refuses it too, before anything is written.
+    EXPECT_EQ(change("Garden42", "Other7"), ChangeOutcome::FilesNotRekeyed);
+    EXPECT_EQ(login("Garden42").outcome, LoginOutcome::Granted);
+}
+
+TEST_F(AdminKeyingTest, FilesOfAnEarlierVersionAreTakenOverOnceAndTheUserIsTold)
+{
+    // A password set by an earlier version, which left the files under the setting's key and recorded nothing.
     ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "hint", PasswordHashCost::minimum()).ok());
     data::appGlobals().DatabasePassword = kSetting;
-    // What start-up left for the unlock runs once the files open with the key, not at a refusal.
     QStringList caughtUp;
     data::deferUntilUnlocked("work", [&] { caughtUp << data::appGlobals().DatabasePassword; });
-    m_now += 60'000;
-    ASSERT_EQ(books::ValidateAdminPassword(m_data, "wrong", m_delay, m_files).outcome, books::LoginOutcome::Refused);
+    ASSERT_EQ(login("wrong").outcome, LoginOutcome::Refused);
     EXPECT_TRUE(caughtUp.isEmpty());
-    m_now += 60'000;
-    ASSERT_EQ(books::ValidateAdminPassword(m_data, "garden42", m_delay, m_files).outcome, books::LoginOutcome::Granted);
-    for (const QString& path : m_files.paths)
-        EXPECT_EQ(openingKey(path, {kSetting, common::adminFileKey("Garden42")}), 1);
-    EXPECT_EQ(data::appGlobals().DatabasePassword, common::adminFileKey("Garden42"));
-    EXPECT_EQ(caughtUp, QStringList{common::adminFileKey("Garden42")});
-}
+    const books::LoginResult result = login("garden42");
+    ASSERT_EQ(result.outcome, LoginOutcome::Granted);
+    EXPECT_TRUE(result.message.contains("earlier version")) << result.message.toStdString();
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Garden42"))) << path.toStdString();
+    EXPECT_EQ(caughtUp, QStringList{key("Garden42")});
+    EXPECT_TRUE(data::readProtectedKeyRecord(m_data).keyed);
 
-TEST_F(AdminKeyingTest, AChangeKilledAtAnyStepLeavesEachFileUnderTheOldOrTheNewKey)
-{
-    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
-    const QStringList keys{common::adminFileKey("Garden42"), common::adminFileKey("Other7")};
-    // Every step of each file, the step after the last file too (before the hash is written).
-    for (int file = 0; file < 2; ++file) {
-        for (const RekeyStep step : {RekeyStep::Read, RekeyStep::NewWritten, RekeyStep::Replaced}) {
-            const pid_t child = fork();
-            ASSERT_NE(child, -1);
-            if (child == 0) {
-                int seen = 0;
-                m_files.hook = [&](RekeyStep at) {
-                    if (at == step && seen == file)
-                        _exit(0); // killed here, nothing cleaned up
-                    if (at == RekeyStep::Replaced)
-                        ++seen;
-                };
-                (void)books::ChangeAdminPassword(m_data, {"Garden42", "Other7", "Other7", "hint"}, m_delay,
-                                                 PasswordHashCost::minimum(), m_files);
-                _exit(1);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stopped at the step";
-            for (const QString& path : m_files.paths)
-                EXPECT_NE(openingKey(path, keys), -1)
-                    << path.toStdString() << " file " << file << " step " << int(step);
-            EXPECT_EQ(books::ValidateAdminPassword(m_data, "Garden42", m_delay, {}).outcome,
-                      books::LoginOutcome::Granted)
-                << "the old password stands until the files are done";
-            // Making the same change again finishes it.
-            ASSERT_EQ(change("Garden42", "Other7"), ChangeOutcome::Updated);
-            for (const QString& path : m_files.paths)
-                EXPECT_EQ(openingKey(path, keys), 1);
-            ASSERT_EQ(change("Other7", "Garden42"), ChangeOutcome::Updated);
-        }
-    }
-}
-
-TEST_F(AdminKeyingTest, AFileNoKeyOpensStopsTheChangeBeforeTheHashIsStored)
-{
-    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
-    m_files.settingKey = "another";
-    // The journal locked by a password nobody knows any more.
-    dao::securefile::ReadResult read = dao::securefile::read(m_files.paths[1], common::adminFileKey("Garden42"));
+    // Once taken over, a journal put back under the setting's key is not.
+    dao::securefile::ReadResult read = dao::securefile::read(m_files.paths[1], key("Garden42"));
     ASSERT_EQ(read.error, 0);
-    QFile::remove(m_files.paths[1]);
-    ASSERT_EQ(dao::securefile::write(m_files.paths[1], "lost", read.plain), 0);
-    EXPECT_EQ(change("Garden42", "Other7"), ChangeOutcome::FilesNotRekeyed);
-    EXPECT_EQ(books::ValidateAdminPassword(m_data, "Garden42", m_delay, {}).outcome, books::LoginOutcome::Granted);
-    EXPECT_EQ(books::ValidateAdminPassword(m_data, "Other7", m_delay, {}).outcome, books::LoginOutcome::Refused);
+    ASSERT_TRUE(QFile::remove(m_files.paths[1]));
+    ASSERT_EQ(dao::securefile::write(m_files.paths[1], kSetting, read.plain), 0);
+    EXPECT_TRUE(login("Garden42").message.contains("DATAJ.MDB"));
+    EXPECT_TRUE(readsUnder(m_files.paths[1], kSetting));
 }
+
+TEST_F(AdminKeyingTest, AFileNoKeyOpensIsToldAtLoginAndStopsAChangeBeforeAnythingIsWritten)
+{
+    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
+    // The journal locked by a password nobody knows any more.
+    dao::securefile::ReadResult read = dao::securefile::read(m_files.paths[1], key("Garden42"));
+    ASSERT_EQ(read.error, 0);
+    ASSERT_TRUE(QFile::remove(m_files.paths[1]));
+    ASSERT_EQ(dao::securefile::write(m_files.paths[1], "lost", read.plain), 0);
+    const books::LoginResult result = login("Garden42");
+    EXPECT_EQ(result.outcome, LoginOutcome::Granted);
+    EXPECT_TRUE(result.message.contains("DATAJ.MDB") && result.message.contains("neither"))
+        << result.message.toStdString();
+    EXPECT_EQ(change("Garden42", "Other7"), ChangeOutcome::FilesNotRekeyed);
+    EXPECT_FALSE(data::readProtectedKeyRecord(m_data).pending);
+    EXPECT_EQ(login("Garden42").outcome, LoginOutcome::Granted);
+    EXPECT_EQ(login("Other7").outcome, LoginOutcome::Refused);
+    EXPECT_TRUE(readsUnder(m_files.paths[0], key("Garden42")));
+}
+
+TEST_F(AdminKeyingTest, RemovingThePasswordNeedsTheOldOneAndGivesTheFilesBackToTheSettingKey)
+{
+    EXPECT_EQ(remove("anything"), ChangeOutcome::NotSet);
+    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
+    EXPECT_EQ(remove("Wrong"), ChangeOutcome::OldRefused);
+    EXPECT_TRUE(readsUnder(m_files.paths[0], key("Garden42")));
+    ASSERT_EQ(remove("garden42"), ChangeOutcome::Removed);
+    EXPECT_FALSE(common::IsAdminPasswordSet(m_data).value());
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, kSetting)) << path.toStdString();
+    EXPECT_EQ(data::appGlobals().DatabasePassword, kSetting);
+    EXPECT_EQ(login("").outcome, LoginOutcome::Granted);
+    EXPECT_TRUE(books::removalWarning().contains("anyone with a copy"));
+    // Set again afterwards, the files are taken over as at the first time.
+    ASSERT_EQ(change("", "Other7"), ChangeOutcome::Updated);
+    for (const QString& path : copies())
+        EXPECT_TRUE(readsUnder(path, key("Other7")));
+}
+
+// One operation of the kill table: what runs, and the two passwords a user may try afterwards (empty: none set).
+struct Operation
+{
+    const char* name;
+    QString before; // the admin password set before it runs; empty: none
+    QString oldPassword;
+    QString newPassword;
+};
+
+class AdminKillTableTest : public AdminKeyingTest, public ::testing::WithParamInterface<Operation>
+{
+protected:
+    ChangeOutcome run(const Operation& op)
+    {
+        return op.newPassword.isEmpty() ? remove(op.oldPassword) : change(op.oldPassword, op.newPassword);
+    }
+    // The files of the data folder, to be put back as they were.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        const QDir home(homeFile(""));
+        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
+            files.insert(name, readHomeFile(name));
+        return files;
+    }
+    void restore(const QMap<QString, QByteArray>& files) const
+    {
+        const QDir home(homeFile(""));
+        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(home.filePath(name));
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeHomeFile(it.key(), it.value());
+        for (const QString& name : files.keys())
+            QFile::setPermissions(home.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // The user tries the passwords in this order until one is accepted; then every row must read under the key
+    // the program then holds, and with a password set nothing may open with the default key.
+    void recoverAndCheck(const QStringList& tries, const std::string& where)
+    {
+        // As at a new start: the files' key is the setting's until a password unlocks them.
+        dao::securefile::forgetKeys();
+        data::appGlobals().DatabasePassword = kSetting;
+        bool granted = false;
+        for (const QString& typed : tries) {
+            const books::LoginResult result = login(typed);
+            if (result.outcome == LoginOutcome::Granted) {
+                granted = true;
+                break;
+            }
+            ASSERT_EQ(result.outcome, LoginOutcome::Refused) << where << " " << result.message.toStdString();
+        }
+        ASSERT_TRUE(granted) << where << ": locked out";
+        EXPECT_FALSE(data::readProtectedKeyRecord(m_data).pending) << where;
+        const QString inForce = data::appGlobals().DatabasePassword;
+        for (const QString& path : copies())
+            EXPECT_TRUE(readsUnder(path, inForce)) << where << " " << path.toStdString();
+        if (common::IsAdminPasswordHashed(m_data).value()) {
+            EXPECT_EQ(filesOpeningWith(kSetting), QStringList()) << where;
+        }
+        // And the accepted state is whole: the next change from it goes through.
+        const QString current = common::IsAdminPasswordHashed(m_data).value() ? currentPassword() : QString();
+        EXPECT_EQ(change(current, "Final9"), ChangeOutcome::Updated) << where;
+        for (const QString& path : copies())
+            EXPECT_TRUE(readsUnder(path, key("Final9"))) << where << " " << path.toStdString();
+    }
+    QString currentPassword() const
+    {
+        for (const QString& candidate : {GetParam().oldPassword, GetParam().newPassword}) {
+            if (!candidate.isEmpty() && common::CheckAdminPassword(m_data, candidate).valueOr(false))
+                return candidate;
+        }
+        return {};
+    }
+};
+
+TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswordTheyKnow)
+{
+    const Operation op = GetParam();
+    if (!op.before.isEmpty()) {
+        ASSERT_EQ(change("", op.before), ChangeOutcome::Updated);
+    }
+    const QMap<QString, QByteArray> start = snapshot();
+    int steps = 0;
+    for (int stopAt = 0;; ++stopAt) {
+        restore(start);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int seen = 0;
+            m_files.hook = [&](books::KeyStep) {
+                if (seen++ == stopAt)
+                    _exit(0); // killed here, nothing cleaned up
+            };
+            _exit(run(op) == (op.newPassword.isEmpty() ? ChangeOutcome::Removed : ChangeOutcome::Updated) ? 1 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 2) << "the operation itself failed";
+        if (WEXITSTATUS(status) == 1)
+            break; // ran to its end: every step has been a stop
+        ++steps;
+        const QMap<QString, QByteArray> stopped = snapshot();
+        const std::string where = std::string(op.name) + " stopped at step " + std::to_string(stopAt);
+        // A user who believes the change went through tries the new password first; one who does not, the old.
+        recoverAndCheck({op.newPassword, op.oldPassword}, where + ", new first");
+        restore(stopped);
+        recoverAndCheck({op.oldPassword, op.newPassword}, where + ", old first");
+    }
+    // Record, four copies read, written and replaced, hash, record cleared.
+    EXPECT_GE(steps, 15) << op.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SetChangeRemove, AdminKillTableTest,
+                         ::testing::Values(Operation{"set", {}, {}, "Garden42"},
+                                           Operation{"change", "Garden42", "Garden42", "Other7"},
+                                           Operation{"remove", "Garden42", "Garden42", {}}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -121,11 +121,14 @@ TEST_F(AdminLoginTest, AChangeChecksTheOldPasswordAndEachBoxBeforeWriting)
     EXPECT_EQ(login("new1"), LoginOutcome::Granted);
 }
 
-TEST_F(AdminLoginTest, ATrailingBlankIsPartOfTheStoredPassword)
+TEST_F(AdminLoginTest, ANewPasswordWithABlankAtAnEndIsRefusedSoWhatIsComparedIsWhatIsStored)
 {
-    ASSERT_EQ(change("", "abc ", "abc"), ChangeOutcome::Updated) << "the confirmation compares trimmed";
-    EXPECT_EQ(login("abc"), LoginOutcome::Refused);
-    EXPECT_EQ(login("abc "), LoginOutcome::Granted);
+    EXPECT_EQ(change("", "abc ", "abc"), ChangeOutcome::BlankAtEdge);
+    EXPECT_EQ(books::changeMessage({ChangeOutcome::BlankAtEdge}).focus, books::ChangeField::New);
+    EXPECT_EQ(login("anything"), LoginOutcome::Granted) << "nothing stored";
+    ASSERT_EQ(change("", "abc", "abc "), ChangeOutcome::Updated) << "the confirmation compares trimmed";
+    EXPECT_EQ(login("abc"), LoginOutcome::Granted);
+    EXPECT_EQ(login("abc "), LoginOutcome::Refused);
 }
 
 TEST_F(AdminLoginTest, ATextWhoseOldCheckValueIsZeroIsARealPassword)

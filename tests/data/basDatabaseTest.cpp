@@ -330,7 +330,9 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     const dao::Result<QString> temp = data::MakeTempFileName(QStringLiteral("cdb"));
     ASSERT_TRUE(temp.ok());
     const QStringList copies = {".DATAP.MDB.a1B2c3", ".DATAJ.MDB.Zz9y8X"};
-    for (const QString& name : copies + QStringList{".notes.txt.a1B2c3", "DATAP.MDB"}) {
+    // A change of the vault's key was writing its new copy, and that copy's own save copy, when it was killed.
+    const QStringList rekeyed = {"DATAP.MDB.rekey", ".DATAP.MDB.rekey.q1W2e3", ".DATAP.BAK.rekey.q1W2e3"};
+    for (const QString& name : copies + rekeyed + QStringList{".notes.txt.a1B2c3", "DATAP.MDB", "ZELTO.MDB.backup"}) {
         QFile f(homeFile(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
@@ -346,6 +348,9 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(homeFile(copies[1])));
     EXPECT_TRUE(QFileInfo::exists(homeFile(".notes.txt.a1B2c3")));
     EXPECT_TRUE(QFileInfo::exists(homeFile("DATAP.MDB")));
+    for (const QString& name : rekeyed)
+        EXPECT_FALSE(QFileInfo::exists(homeFile(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(homeFile("ZELTO.MDB.backup"))) << "a file of the user's is no leftover";
 }
 
 } // namespace

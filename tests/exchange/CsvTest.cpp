@@ -79,6 +79,32 @@ TEST(CsvReaderTest, ReadsAMegabyteField)
     EXPECT_EQ(result.records.at(1).fields, QStringList({"b", "c"}));
 }
 
+TEST(CsvReaderTest, CommasWithoutEndAreRefusedInsteadOfFillingMemory)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+        qsizetype kept;
+    };
+    const QByteArray first = "\"a\",\"b\"\r\n";
+    const QByteArray manyLines = QByteArray(1000, ',').append("\r\n").repeated(3100);
+    const Case cases[] = {
+        {"a record of 20,000 fields", first + QByteArray(20'000, ',') + "\r\n\"c\"\r\n", "line 2", 1},
+        {"a line of 3 MB", first + '"' + QByteArray(3 << 20, 'x') + "\"\r\n", "line 2", 1},
+        {"three million fields in short lines", first + manyLines, "fields by line", -1},
+    };
+    for (const Case& c : cases) {
+        const exchange::CsvReadResult result = CsvReader::read(c.bytes);
+        EXPECT_TRUE(result.error.contains(c.error)) << c.name << ": " << result.error.toStdString();
+        if (c.kept >= 0)
+            EXPECT_EQ(result.records.size(), c.kept) << c.name;
+        else
+            EXPECT_LT(result.records.size(), 3001) << c.name << ": stopped before the end";
+    }
+}
+
 TEST(CsvReaderTest, RandomBytesNeverBreakTheReader)
 {
     QRandomGenerator random(41);

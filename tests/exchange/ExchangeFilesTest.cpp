@@ -49,4 +49,26 @@ TEST_F(ExchangeFilesTest, SavesForTheOwnerOnlyAndReplacesWhole)
     EXPECT_NE(exchange::saveFile(homeFile(QStringLiteral("missing/APPOINTS.TXT")), "x"), QString());
 }
 
+TEST_F(ExchangeFilesTest, AFileAboveTheCapIsRefusedByNameBeforeItIsRead)
+{
+    QByteArray bytes;
+    const QString small = writeHomeFile(QStringLiteral("APPOINTS.TXT"), "\"a\"\r\n");
+    EXPECT_EQ(exchange::readExchangeFile(small, bytes), QString());
+    EXPECT_EQ(bytes, "\"a\"\r\n");
+
+    const QString big = homeFile(QStringLiteral("CONTACTS.CSV"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(exchange::kLargestExchangeFile)); // sparse: the cap itself is read
+    file.close();
+    EXPECT_EQ(exchange::readExchangeFile(big, bytes), QString());
+    EXPECT_EQ(bytes.size(), exchange::kLargestExchangeFile);
+    ASSERT_TRUE(QFile::resize(big, exchange::kLargestExchangeFile + 1));
+    const QString error = exchange::readExchangeFile(big, bytes);
+    EXPECT_TRUE(error.contains(QStringLiteral("CONTACTS.CSV")) && error.contains(QStringLiteral("16 MB")))
+        << error.toStdString();
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(exchange::readExchangeFile(homeFile(QStringLiteral("NONE.TXT")), bytes).contains("NONE.TXT"));
+}
+
 } // namespace

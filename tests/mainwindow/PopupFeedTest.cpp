@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using mainwindowtest::at;
 
@@ -45,6 +46,11 @@ TEST_F(PopupFeedTest, OneQuotedLinePerAppointment)
                          "\"26/12/2003\",\"All Day\",\"Say \"\"hi\"\" to Jo\",\"True\",\"2\",\"1\"\r\n"
                          "\"27/12/2003\",\"\",\"Caf\xE9 \x80 ?\",\"False\",\"3\",\"1\"\r\n"));
     EXPECT_TRUE(launches.started().empty()); // the pop-up program is not there
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(homeFile(mainwindow::kPopupFeedFile)).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the family's appointments are the owner's alone";
 }
 
 TEST_F(PopupFeedTest, EmptyPeriodEmptiesTheFileAndStartsNothing)

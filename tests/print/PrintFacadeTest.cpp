@@ -1,6 +1,7 @@
 #include "print/PrintFacade.h"
 
 #include "FakeDevice.h"
+#include "print/PrinterDevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,6 +258,29 @@ TEST(PrivateScriptFolder, IsMadeOwnerOnly)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(folder.startsWith(runtime.path()));
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions()) << "no group or other rights";
+}
+
+// The pages may be the vault or the journal: a PDF the program writes is its owner's alone, an older file too.
+TEST(PdfFile, IsWrittenOwnerOnly)
+{
+    QTemporaryDir folder;
+    for (const bool existed : {false, true}) {
+        const QString path = folder.filePath(existed ? QStringLiteral("old.pdf") : QStringLiteral("PRINT.pdf"));
+        if (existed) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("older pages");
+            old.close();
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        }
+        {
+            const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Passwords"));
+            pdf->drawText({100, 100}, QStringLiteral("Bank"), FontSpec{}, Qt::black);
+            pdf->endDoc();
+        }
+        EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions()) << path.toStdString();
+    }
 }
 
 } // namespace

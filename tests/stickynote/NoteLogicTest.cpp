@@ -7,12 +7,14 @@
 #include "stickynote/NoteSettings.h"
 #include "support/TempHome.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,7 +112,14 @@ TEST_F(NoteLogicTest, RichTextRoundTripKeepsFormatsAndStamps)
     cursor.insertText(" call");
 
     const QString path = homeFile("Sticky.txt");
+    writeHomeFile("Sticky.txt", "{\\rtf1 older}"); // made by an earlier version, readable by all
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ASSERT_TRUE(saveRichFile(path, note));
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the note is the owner's alone";
     QTextDocument read;
     loadRichFile(path, read);
     EXPECT_EQ(read.toPlainText(), note.toPlainText());
@@ -140,6 +149,7 @@ TEST_F(NoteLogicTest, RichTextRoundTripKeepsFormatsAndStamps)
     QTextDocument fresh;
     loadRichFile(homeFile("none.txt"), fresh);
     EXPECT_TRUE(QFile::exists(homeFile("none.txt")));
+    EXPECT_EQ(QFileInfo(homeFile("none.txt")).permissions() & 0x0077, QFileDevice::Permissions());
     EXPECT_TRUE(fresh.isEmpty());
     EXPECT_FALSE(saveRichFile(homeFile("no-such-folder/Sticky.txt"), note));
 

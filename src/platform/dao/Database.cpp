@@ -73,6 +73,8 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
         return bindParams(c, st, params, used, source); // reports the missing ones
     qsizetype room = 0;
     for (int i = 0; i < count; ++i) {
+        if (Status s = checkTextParam(params.at(used + i), source); !s)
+            return s;
         if (const QString* text = heldText(params.at(used + i)))
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
     }

@@ -52,6 +52,8 @@ Status bindParams(Connection& connection, sqlite3_stmt* stmt, const QVariantList
         return layerError(Err::TooFewParameters, source,
                           QStringLiteral("%1 expected, %2 given").arg(used + count).arg(params.size()));
     for (int i = 1; i <= count; ++i) {
+        if (Status s = checkTextParam(params.at(used), source); !s)
+            return s;
         const int rc = bindParam(stmt, i, params.at(used++));
         if (rc != SQLITE_OK)
             return connection.fail(rc, source);

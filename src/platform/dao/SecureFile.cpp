@@ -19,6 +19,7 @@
 #include <optional>
 #include <sodium.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -62,6 +63,13 @@ bool sodiumReady()
     static bool ready = false;
     std::call_once(once, [] { ready = sodium_init() >= 0; });
     return ready;
+}
+
+// From the first clear image on, a crash must not write the vault or the journal into a core file. Asked at every
+// open, since a debugger or a test may have made the process dumpable again.
+void keepOutOfCoreDumps()
+{
+    (void)::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 int errorFromErrno(int error)
@@ -491,8 +499,31 @@ ReadResult readBytes(const QByteArray& container, const QString& password)
                                                    std::size_t(header->plainBytes + kTagBytes), bytesOf(container),
                                                    kHeaderBytes, header->nonce.data(), key->data()) != 0)
         return {Err::BadPassword, {}, {}};
+    keepOutOfCoreDumps();
     return result;
 }
+
+namespace {
+
+// The container of `plain` under `header`'s salt and limits with a fresh nonce; empty when no key could be derived.
+QByteArray encrypt(Header header, const QString& password, const QByteArray& plain)
+{
+    randombytes_buf(header.nonce.data(), header.nonce.size());
+    header.plainBytes = plain.size();
+    const auto key = processState().keys.key(password, header.salt, header.limits);
+    if (!key)
+        return {};
+    const QByteArray head = header.encode();
+    QByteArray file = head;
+    file.resize(kHeaderBytes + plain.size() + kTagBytes);
+    unsigned long long cipherBytes = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(file.data()) + kHeaderBytes,
+                                               &cipherBytes, bytesOf(plain), std::size_t(plain.size()), bytesOf(head),
+                                               std::size_t(head.size()), nullptr, header.nonce.data(), key->data());
+    return file;
+}
+
+} // namespace
 
 int write(const QString& path, const QString& password, const QByteArray& plain, Stamp* written)
 {
@@ -511,20 +542,20 @@ int write(const QString& path, const QString& password, const QByteArray& plain,
         else
             randombytes_buf(header.salt.data(), header.salt.size());
     }
-    randombytes_buf(header.nonce.data(), header.nonce.size());
-    header.plainBytes = plain.size();
-    const auto key = state.keys.key(password, header.salt, header.limits);
-    if (!key)
+    const QByteArray file = encrypt(header, password, plain);
+    if (file.isEmpty())
         return Err::Generic;
-
-    const QByteArray head = header.encode();
-    QByteArray file = head;
-    file.resize(kHeaderBytes + plain.size() + kTagBytes);
-    unsigned long long cipherBytes = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(file.data()) + kHeaderBytes,
-                                               &cipherBytes, bytesOf(plain), std::size_t(plain.size()), bytesOf(head),
-                                               std::size_t(head.size()), nullptr, header.nonce.data(), key->data());
     return replaceFile(target, file, written);
+}
+
+QByteArray seal(const QString& password, const QByteArray& plain)
+{
+    if (!sodiumReady() || plain.size() > kMaxPlainBytes)
+        return {};
+    Header header;
+    header.limits = newFileLimits(processState());
+    randombytes_buf(header.salt.data(), header.salt.size());
+    return encrypt(header, password, plain);
 }
 
 std::optional<Stamp> stamp(const QString& path)

@@ -37,6 +37,7 @@ struct ReadResult
 // later format version is still reported, so that it is never taken for a foreign file.
 [[nodiscard]] bool isContainer(const QString& path);
 
+// Once a container has been opened, the process is no longer dumpable: no core file gets its clear image.
 [[nodiscard]] ReadResult read(const QString& path, const QString& password);
 
 // The same as read() over bytes already in memory.
@@ -48,6 +49,9 @@ struct ReadResult
 // `written`, when given, receives the identity of the new content.
 [[nodiscard]] int write(const QString& path, const QString& password, const QByteArray& plain,
                         Stamp* written = nullptr);
+
+// A container of `plain` under `password` with a salt of its own, in memory; readBytes() opens it. Empty on failure.
+[[nodiscard]] QByteArray seal(const QString& password, const QByteArray& plain);
 
 // Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction.
 class WriteLock

@@ -134,6 +134,14 @@ QString textForm(const QVariant& v)
     return v.toString();
 }
 
+Error zeroCharacter(const char* source, const QString& field)
+{
+    return layerErrorText(
+        Err::FieldTooSmall, source,
+        (field.isEmpty() ? QStringLiteral("A text") : QStringLiteral("The text for '%1'").arg(field)) +
+            QStringLiteral(" holds a zero character, which cannot be stored."));
+}
+
 Result<QVariant> failure(Convert c, const Field& field, const char* source)
 {
     return layerError(c == Convert::Overflow ? Err::ValueOutOfRange : Err::TypeMismatch, source, field.name());
@@ -326,6 +334,8 @@ Result<QVariant> toStorage(const Field& field, const QVariant& value, const char
         const QString text = textForm(value);
         if (field.type() == DataType::Text && characterCount(text) > field.size())
             return layerError(Err::FieldTooSmall, source, field.name());
+        if (text.contains(QChar(0)))
+            return zeroCharacter(source, field.name());
         return QVariant(text);
     }
     case DataType::Binary:
@@ -338,6 +348,14 @@ Result<QVariant> toStorage(const Field& field, const QVariant& value, const char
     }
     }
     return failure(Convert::Mismatch, field, source);
+}
+
+Status checkTextParam(const QVariant& value, const char* source)
+{
+    if (value.metaType().id() == QMetaType::QString &&
+        static_cast<const QString*>(value.constData())->contains(QChar(0)))
+        return zeroCharacter(source, {});
+    return {};
 }
 
 QVariant fromStorage(DataType type, const QVariant& stored)

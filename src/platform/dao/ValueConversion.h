@@ -17,8 +17,12 @@ namespace dao::detail {
 [[nodiscard]] int bindStored(sqlite3_stmt* stmt, int index, const QVariant& stored);
 
 // Converts a value written to a field as the engine does (see Recordset). On failure records and returns
-// 3421 (cannot convert), 3349 (out of range) or 3163 (too long).
+// 3421 (cannot convert), 3349 (out of range) or 3163 (too long, or a text holding a zero character, which ends
+// a text in every reader of the file and would cut it there).
 [[nodiscard]] Result<QVariant> toStorage(const Field& field, const QVariant& value, const char* source);
+
+// 3163 for a text parameter that holds a zero character, recorded; Ok for any other value.
+[[nodiscard]] Status checkTextParam(const QVariant& value, const char* source);
 
 // A stored value as the field's type reads it (see Recordset). A value that does not fit the type (possible in
 // tables made by raw SQL) is returned as stored.

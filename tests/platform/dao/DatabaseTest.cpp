@@ -64,16 +64,16 @@ TEST_F(DatabaseTest, ParametersAndSeveralStatements)
 TEST_F(DatabaseTest, BoundTextsAreStoredAsGiven)
 {
     DAO_ASSERT_OK(db.execute("CREATE TABLE T (N INTEGER, B TEXT CHECK (length(B) <= 40))"));
-    const QString texts[] = {QString(""),
-                             QStringLiteral("plain"),
-                             QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80 \xe2\x82\xac"),
-                             QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00),
-                             QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
-                             QString(40, u'x')};
+    const QString texts[] = {
+        QString(""), QStringLiteral("plain"), QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80 \xe2\x82\xac"),
+        QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00), QString(40, u'x')};
     int n = 0;
     for (const QString& text : texts)
         DAO_ASSERT_OK(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n++, text}));
     EXPECT_FALSE(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n, QString(41, u'x')}).ok()); // the check reads it
+    // A zero character would end the text for the check and for every other reader: refused, never kept cut.
+    DAO_EXPECT_ERROR(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n, QStringLiteral("a") + QChar(0) + "b"}),
+                     dao::Err::FieldTooSmall);
     n = 0;
     for (const QString& text : texts) {
         EXPECT_EQ(scalar("SELECT hex(CAST(B AS BLOB)) FROM T WHERE N = ?", {n}).toString().toLatin1(),

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,25 @@ TEST_F(SecureFileTest, NoClearTextReachesTheFolder)
     EXPECT_FALSE(fileBytes(path).contains(marker));
     EXPECT_FALSE(fileBytes(path).contains(sampleImage(100)));
     EXPECT_EQ(folderEntries(home()), QStringList{QStringLiteral("DATAP.MDB")});
+}
+
+TEST_F(SecureFileTest, OnceAContainerIsOpenNoCoreFileGetsItsClearImage)
+{
+    const QString path = writeVault(sampleImage(1000));
+    ASSERT_EQ(::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0), 0);
+    EXPECT_NE(sf::read(path, QStringLiteral("wrong")).error, 0);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1) << "nothing clear was opened";
+    ASSERT_EQ(sf::read(path, kPassword).error, 0);
+    EXPECT_EQ(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+}
+
+TEST_F(SecureFileTest, ASealedTextOpensWithItsPasswordOnly)
+{
+    const QByteArray sealed = sf::seal(kPassword, "the other key");
+    ASSERT_FALSE(sealed.isEmpty());
+    EXPECT_FALSE(sealed.contains("the other key"));
+    EXPECT_EQ(sf::readBytes(sealed, kPassword).plain, "the other key");
+    EXPECT_EQ(sf::readBytes(sealed, QStringLiteral("kl33ne-maus")).error, dao::Err::BadPassword);
 }
 
 TEST_F(SecureFileTest, EveryChangedByteIsRefused)

@@ -143,6 +143,24 @@ TEST_F(ValueConversion, NamesHoldingPercentSignsKeepTheirChecks)
     EXPECT_TRUE(!s.ok() && s.error().description.contains("Byte%1"));
 }
 
+// A zero character ends a text for every reader of the file: such a text is refused whole, never kept cut.
+TEST_F(ValueConversion, ATextHoldingAZeroCharacterIsRefused)
+{
+    const QString withZero = QStringLiteral("PIN 12") + QChar(0) + QStringLiteral("34 and the rest");
+    for (const char* field : {"Name", "Notes"}) {
+        const auto [error, out] = roundTrip(field, withZero);
+        EXPECT_EQ(error, dao::Err::FieldTooSmall) << field << " gave " << out.toString().toStdString();
+    }
+    for (const char* sql : {"INSERT INTO V (Notes) VALUES (?)", "UPDATE V SET Notes = ?"}) {
+        const dao::Status s = db.execute(sql, {withZero});
+        EXPECT_EQ(s.number(), dao::Err::FieldTooSmall) << sql;
+        EXPECT_TRUE(!s.ok() && s.error().description.contains("zero character")) << sql;
+    }
+    auto rows = db.openRecordset("SELECT Notes FROM V WHERE Notes = ?", dao::RecordsetType::Snapshot, {withZero});
+    EXPECT_EQ(rows.number(), dao::Err::FieldTooSmall);
+    EXPECT_EQ(rawValue("SELECT COUNT(*) FROM V"), QVariant(0)) << "nothing stored, whole or cut";
+}
+
 TEST_F(ValueConversion, TextReadsByTheCurrentLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -1,0 +1,149 @@
+#include "books/AdminKeyChange.h"
+
+#include "common/AdminPassword.h"
+#include "data/CreateDatabase.h"
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "platform/dao/DaoTypes.h"
+#include "platform/dao/SecureFile.h"
+
+#include <QDir>
+#include <sodium.h>
+
+namespace books {
+
+namespace {
+
+const QString kSource = QStringLiteral("AdminPassword");
+
+dao::Error failure(int number, const QString& text)
+{
+    return {number, kSource, text};
+}
+
+void tell(const ProtectedFiles& files, KeyStep step)
+{
+    if (files.hook)
+        files.hook(step);
+}
+
+common::RekeyHook fileHook(const ProtectedFiles& files)
+{
+    if (!files.hook)
+        return {};
+    return [&files](common::RekeyStep step) {
+        switch (step) {
+        case common::RekeyStep::Read:
+            files.hook(KeyStep::FileRead);
+            break;
+        case common::RekeyStep::NewWritten:
+            files.hook(KeyStep::FileWritten);
+            break;
+        case common::RekeyStep::Replaced:
+            files.hook(KeyStep::FileReplaced);
+            break;
+        }
+    };
+}
+
+} // namespace
+
+ProtectedFiles programProtectedFiles()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    return {{g.DataPDBPath, g.DataJDBPath}, data::databasePasswordSetting(g.IniPath)};
+}
+
+QStringList protectedCopies(const ProtectedFiles& files)
+{
+    QStringList copies;
+    for (const QString& path : files.paths) {
+        if (!path.isEmpty())
+            copies << path << data::backupPath(path);
+    }
+    return copies;
+}
+
+bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& newKey)
+{
+    pending.oldKeyUnderNew = dao::securefile::seal(newKey, oldKey.toUtf8());
+    pending.newKeyUnderOld = dao::securefile::seal(oldKey, newKey.toUtf8());
+    return !pending.oldKeyUnderNew.isEmpty() && !pending.newKeyUnderOld.isEmpty();
+}
+
+QString unsealKey(const QByteArray& sealed, const QString& key)
+{
+    dao::securefile::ReadResult read = dao::securefile::readBytes(sealed, key);
+    if (read.error != 0)
+        return {};
+    const QString other = QString::fromUtf8(read.plain);
+    sodium_memzero(read.plain.data(), static_cast<std::size_t>(read.plain.size()));
+    return other;
+}
+
+dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change)
+{
+    for (const QString& path : files.paths) {
+        if (path.isEmpty())
+            continue;
+        const int key = common::protectedFileKey(path, {change.newKey, change.oldKey, files.settingKey});
+        if (key == -2 || key == 0 || key == 1 || (key == 2 && change.takeOverSettingKey))
+            continue;
+        if (key == 2)
+            return failure(dao::Err::BadPassword,
+                           QStringLiteral("The file %1 is not locked with your admin password but with the general "
+                                          "key: it may have been put there by someone else. It was left as it is.")
+                               .arg(QDir::toNativeSeparators(path)));
+        return failure(dao::Err::BadPassword,
+                       QStringLiteral("The file %1 opens with neither your admin password nor the general key. It "
+                                      "was left as it is.")
+                           .arg(QDir::toNativeSeparators(path)));
+    }
+    return {};
+}
+
+dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change)
+{
+    data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
+    record.pending = change.pending;
+    if (!data::writeProtectedKeyRecord(dataPath, record))
+        return failure(dao::Err::Generic,
+                       QStringLiteral("The change could not be recorded in ") + data::protectedKeyRecordPath(dataPath));
+    tell(files, KeyStep::RecordWritten);
+    return finishKeyChange(dataPath, files, change);
+}
+
+dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change)
+{
+    const common::RekeyHook hook = fileHook(files);
+    const QStringList copies = protectedCopies(files);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const QString& copy = copies.at(i);
+        const bool backup = i % 2 == 1;
+        QStringList oldKeys{change.oldKey};
+        // A backup may still be from before the first admin password; it is never opened in its place.
+        if ((backup || change.takeOverSettingKey) && !oldKeys.contains(files.settingKey))
+            oldKeys << files.settingKey;
+        const dao::Status keyed = common::RekeyProtectedFile(copy, oldKeys, change.newKey, hook);
+        if (keyed)
+            continue;
+        if (backup && keyed.number() == dao::Err::BadPassword) {
+            qWarning("A backup that no key opens was left as it is: %s", qUtf8Printable(copy));
+            continue;
+        }
+        return keyed;
+    }
+    if (dao::Status stored = common::StoreAdminHash(dataPath, change.pending.newHash, change.pending.hint); !stored)
+        return stored;
+    tell(files, KeyStep::HashWritten);
+    data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
+    record.pending.reset();
+    record.keyed = !change.pending.newHash.isEmpty();
+    if (!data::writeProtectedKeyRecord(dataPath, record))
+        return failure(dao::Err::Generic, QStringLiteral("The end of the change could not be recorded in ") +
+                                              data::protectedKeyRecordPath(dataPath));
+    tell(files, KeyStep::RecordCleared);
+    return {};
+}
+
+} // namespace books

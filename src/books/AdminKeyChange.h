@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/ProtectedKeyRecord.h"
+#include "platform/dao/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Moving the vault and the journal from one key to another as one transaction that survives being stopped at any
+// point: the change is recorded as pending first, then every file and its backup is keyed anew, then the new hash
+// is stored, and only then is the record cleared. A pending change is finished at the next login with either
+// password.
+namespace books {
+
+// Every step that changes a file, in the order they run; tests stop the change at each.
+enum class KeyStep { RecordWritten, FileRead, FileWritten, FileReplaced, HashWritten, RecordCleared };
+using KeyStepHook = std::function<void(KeyStep)>;
+
+// The files keyed by the admin password while one is set, and the key they have without one.
+struct ProtectedFiles
+{
+    QStringList paths;
+    QString settingKey;
+    KeyStepHook hook{};
+};
+
+// The program's: DATAP.MDB and DATAJ.MDB and the DatabasePassword setting's key.
+[[nodiscard]] ProtectedFiles programProtectedFiles();
+
+// Each protected file followed by its backup.
+[[nodiscard]] QStringList protectedCopies(const ProtectedFiles& files);
+
+// One change of the files' key.
+struct KeyChange
+{
+    QString oldKey;
+    QString newKey;
+    // Whether a protected file still under the setting's key is taken over: only when the first admin password is
+    // set, or for a folder whose files were never keyed (an earlier version).
+    bool takeOverSettingKey = false;
+    data::PendingKeyChange pending;
+};
+
+// Each key sealed under the other, so that either password finishes a change between two admin passwords.
+[[nodiscard]] bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& newKey);
+// The other key of a pending change opened with the typed one's; empty when it does not open.
+[[nodiscard]] QString unsealKey(const QByteArray& sealed, const QString& key);
+
+// Whether every protected file opens with the old or the new key of the change (backups are not asked): the
+// check made before anything is written. The error names the first file that does not.
+[[nodiscard]] dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change);
+
+// Records the change as pending and carries it out (finishKeyChange).
+[[nodiscard]] dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change);
+
+// Carries out a change recorded as pending: keys every protected file and backup still under the old key by the
+// new one (already done ones are left), stores the new hash and hint and clears the record. Stopped anywhere, it
+// can be run again.
+[[nodiscard]] dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files,
+                                          const KeyChange& change);
+
+} // namespace books
