@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <array>
 
@@ -21,7 +22,16 @@ constexpr int kImportReminderDays = 30;
 
 QString notSetUp()
 {
-    return QStringLiteral("No folder is set for the address book (setting PimStorePath).");
+    return QStringLiteral("No address book folder is set: choose one in Setup (Address Book Folder).");
+}
+
+// Why the store cannot be used: no folder set, or one that cannot be read.
+QString unusable(const PimStore& store)
+{
+    if (store.root().isEmpty())
+        return notSetUp();
+    return QStringLiteral("The address book folder %1 cannot be read: choose another in Setup (Address Book Folder).")
+        .arg(QDir::toNativeSeparators(store.root()));
 }
 
 // The first task of the store with the text (letter case ignored) and the importance.
@@ -53,6 +63,12 @@ bool IsOutlookAvailable(const QString& iniPath)
     return OutlookStore(iniPath).isSetUp();
 }
 
+QString AddressBookProblem(const QString& iniPath)
+{
+    const PimStore store = OutlookStore(iniPath);
+    return store.isSetUp() ? QString() : unusable(store);
+}
+
 Importance OutlookImportance(const QString& priority)
 {
     switch (static_cast<int>(vb::Val(priority.left(1)))) {
@@ -69,7 +85,7 @@ void ShowOutlookContact(const QString& iniPath, const QString& entryId, bool fal
 {
     PimStore store = OutlookStore(iniPath);
     if (!store.isSetUp()) {
-        dialogs::message(QStringLiteral("You have encountered an Outlook Error"));
+        dialogs::message(unusable(store));
         return;
     }
     if (const auto found = store.findContact(entryId)) {
@@ -86,7 +102,7 @@ bool AddOutlookTask(const QString& iniPath, const QString& text, const QString& 
 {
     PimStore store = OutlookStore(iniPath);
     if (!store.isSetUp()) {
-        setError(error, notSetUp());
+        setError(error, unusable(store));
         return false;
     }
     const Importance importance = OutlookImportance(priority);
@@ -108,7 +124,7 @@ bool ShowOutlookTask(const QString& iniPath, const QString& text, const QString&
 {
     const PimStore store = OutlookStore(iniPath);
     if (!store.isSetUp()) {
-        setError(error, notSetUp());
+        setError(error, unusable(store));
         return false;
     }
     if (const auto found = matchingTask(store, text, OutlookImportance(priority)))
@@ -125,11 +141,12 @@ bool PromptOutlookImport(const QString& iniPath, bool useOutlookMail, QDate toda
     const QDate lastDay = last ? last->date() : vb::kNoDateLow;
     if (lastDay.daysTo(today) < kImportReminderDays)
         return false;
-    const QString text = QStringLiteral("Periodically, you should import your updated or new Outlook Contacts! \r\n"
-                                        "Depending on the number of Outlook Contacts, this may take a few minutes\r\n"
-                                        "Do you want to Update Now?");
+    const QString text =
+        QStringLiteral("Periodically, you should import your updated or new contacts of the address book folder! \r\n"
+                       "Depending on the number of contacts in it, this may take a few minutes\r\n"
+                       "Do you want to Update Now?");
     const dialogs::Answer answer = dialogs::message(text, dialogs::Icon::Exclamation | dialogs::Buttons::YesNoCancel,
-                                                    QStringLiteral("Update Outlook Contacts"));
+                                                    QStringLiteral("Update Address Book Contacts"));
     if (answer != dialogs::Answer::Yes)
         return false;
     if (openImport)

@@ -14,13 +14,16 @@ namespace common {
 [[nodiscard]] platform::pim::PimStore OutlookStore(const QString& iniPath);
 // Whether the store is set up: the setting names a readable folder.
 [[nodiscard]] bool IsOutlookAvailable(const QString& iniPath);
+// Why the store cannot be used, in words for the user (no folder set, or the folder named cannot be read);
+// empty when it can.
+[[nodiscard]] QString AddressBookProblem(const QString& iniPath);
 
 // A to-do priority text ("1 - High", "2 - Normal", "3 - Low") as a task's importance, by its first character:
 // 1 high, 2 normal, anything else low.
 [[nodiscard]] platform::pim::Importance OutlookImportance(const QString& priority);
 
 // Opens the contact with the entry id in the desktop's address book; when none has it and `fallback` is set,
-// opens the contacts folder instead. A store that is not set up shows "You have encountered an Outlook Error".
+// opens the contacts folder instead. A store that is not set up says so, naming the folder when one is set.
 void ShowOutlookContact(const QString& iniPath, const QString& entryId, bool fallback);
 
 // Adds the to-do item to the store's tasks, in progress or complete, unless a task of the same text (letter case

@@ -121,7 +121,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"WallpaperDate", F::Text, nullptr, "01/01/1900"},
     {"WallpaperCurrent", F::Path, nullptr, ""},
     {"WallpaperCommand", F::Text, nullptr, ""},
-    // The folder store of contacts and tasks, and the day its contacts were last imported.
+    // The folder store of contacts and tasks (the settings dialog's Address Book Folder writes it too, after the
+    // keys above), and the day its contacts were last imported.
     {"PimStorePath", F::Path, nullptr, ""},
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
 };

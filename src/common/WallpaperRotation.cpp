@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <random>
@@ -70,6 +71,19 @@ bool writeBitmap(const QString& picture, const QString& bitmap)
     return file.commit();
 }
 
+// "TempWall-<n>.bmp", n one above the highest of the bitmaps there.
+QString nextBitmapName(const QStringList& earlier)
+{
+    static const QRegularExpression numbered(QStringLiteral("^TempWall-(\\d{1,9})\\.bmp$"));
+    int highest = 0;
+    for (const QString& name : earlier) {
+        const QRegularExpressionMatch match = numbered.match(name);
+        if (match.hasMatch())
+            highest = std::max(highest, match.captured(1).toInt());
+    }
+    return QStringLiteral("TempWall-%1.bmp").arg(highest + 1);
+}
+
 } // namespace
 
 std::optional<int> WallpaperPeriodDays(const QString& period)
@@ -106,6 +120,10 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     if (!last || last->date().daysTo(run.today) < *days)
         return WallpaperOutcome::NotDue;
 
+    const QString command = setting(run.iniPath, "WallpaperCommand");
+    if (!platform::wallpaperSetter().canSetWallpaper(command))
+        return WallpaperOutcome::NoDesktop;
+
     const QDir folder(run.programFolder);
     // Only entries whose files exist are drawn, so a list of deleted pictures ends here instead of drawing
     // for ever.
@@ -119,11 +137,14 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     const qsizetype index = run.draw ? run.draw(existing.size()) : drawIndex(existing.size());
     const QString& drawn = existing.at(std::clamp<qsizetype>(index, 0, existing.size() - 1));
 
-    const QString bitmap = folder.filePath(QStringLiteral("TempWall.bmp"));
+    const QStringList earlier = folder.entryList({QStringLiteral("TempWall*.bmp")}, QDir::Files);
+    const QString bitmap = folder.filePath(nextBitmapName(earlier));
     if (!writeBitmap(drawn, bitmap))
         return WallpaperOutcome::Unreadable;
-    if (!platform::wallpaperSetter().setWallpaper(bitmap, setting(run.iniPath, "WallpaperCommand")))
+    if (!platform::wallpaperSetter().setWallpaper(bitmap, command))
         qWarning("wallpaper: the desktop did not take %s", qPrintable(bitmap));
+    for (const QString& name : earlier)
+        QFile::remove(folder.filePath(name));
     const QString todayText = run.shortDateFormat.isEmpty() ? vb::Format(run.today, u"Short Date", run.locale)
                                                             : vb::Format(run.today, run.shortDateFormat, run.locale);
     writeSetting(run.iniPath, "WallpaperDate", todayText);
@@ -139,6 +160,17 @@ WallpaperOutcome RotateWallpaper(QDate today)
     run.today = today;
     run.shortDateFormat = data::appGlobals().ShortDateFormat;
     return RotateWallpaper(run);
+}
+
+QString WallpaperDesktopNote(const QString& iniPath)
+{
+    if (platform::wallpaperSetter().canSetWallpaper(setting(iniPath, "WallpaperCommand")))
+        return {};
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    return QStringLiteral("The wallpaper of this desktop (%1) cannot be changed: GNOME, KDE Plasma and Xfce are the "
+                          "desktops known. For another, give the command that sets a wallpaper as WallpaperCommand "
+                          "in zeltoreminder.ini, with %f for the picture.")
+        .arg(desktop.isEmpty() ? QStringLiteral("unnamed") : desktop);
 }
 
 } // namespace common

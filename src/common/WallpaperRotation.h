@@ -22,6 +22,7 @@ enum class WallpaperOutcome {
     NotDue,     // the period has not passed, or the last day is no date
     NoPicture,  // no entry of the list names an existing file
     Unreadable, // the drawn picture could not be read or the bitmap not written
+    NoDesktop,  // the desktop is none the setter knows and no command is set: nothing written
     Changed,    // the bitmap was written, the desktop asked to show it and the day recorded
 };
 
@@ -36,10 +37,15 @@ struct WallpaperRun
     std::function<qsizetype(qsizetype count)> draw{};
 };
 
-// The rotation. TempWall.bmp is replaced only by a complete new bitmap; WallpaperDate and WallpaperCurrent are
-// written only when the wallpaper was changed. The desktop's answer is logged, not examined.
+// The rotation. Each change writes a bitmap of a new name ("TempWall-1.bmp", "TempWall-2.bmp", ...), since
+// desktops take an unchanged file name for no change; the earlier ones, TempWall.bmp among them, are removed once
+// the desktop was asked to show the new one. WallpaperDate and WallpaperCurrent are written only when the
+// wallpaper was changed. The desktop's answer is logged, not examined.
 WallpaperOutcome RotateWallpaper(const WallpaperRun& run);
 // The same on the program's settings file, folder and ShortDateFormat.
 WallpaperOutcome RotateWallpaper(QDate today = QDate::currentDate());
+
+// Where the user sets the rotation: why it cannot change this desktop's wallpaper, or empty when it can.
+[[nodiscard]] QString WallpaperDesktopNote(const QString& iniPath);
 
 } // namespace common

@@ -90,7 +90,7 @@ void wireContactLinks(frmContacts& form)
             ViewContactPage(form);
     });
     auto* outlook = form.control<QPushButton>(QStringLiteral("cmdOutlook"));
-    outlook->setToolTip(QStringLiteral(" Displays Outlook or Outlook Contact "));
+    outlook->setToolTip(QStringLiteral(" Displays the address book folder or the contact's card "));
     outlook->setEnabled(true);
     outlook->setVisible(g.UseOutlook);
     form.setProperty(kPromptProperty,
@@ -112,7 +112,7 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
         return;
     form.dates().FormatDates();
     if (form.property(kPromptProperty).toBool() &&
-        dialogs::message(QStringLiteral("Do you wish to update this Outlook Contact?"),
+        dialogs::message(QStringLiteral("Do you wish to update this contact in the address book folder?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
         return;
     const data::AppGlobals& g = data::appGlobals();
@@ -132,7 +132,7 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
     if (!stored) {
         if (!error.isEmpty())
             qWarning("contacts: %s", qPrintable(error));
-        dialogs::message(QStringLiteral("Outlook Update Error"), dialogs::Buttons::OK);
+        dialogs::message(QStringLiteral("Address Book Update Error"), dialogs::Buttons::OK);
     }
 }
 

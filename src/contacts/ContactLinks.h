@@ -17,7 +17,7 @@ class frmContacts;
 void wireContactLinks(frmContacts& form);
 
 // After a save: writes the contact into its linked card (or a new one) and stores the link. A blank full name
-// does nothing; the OutlookPrompt question may stop it; any failure shows "Outlook Update Error".
+// does nothing; the OutlookPrompt question may stop it; any failure shows "Address Book Update Error".
 void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder);
 
 } // namespace contacts

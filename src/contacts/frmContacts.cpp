@@ -522,7 +522,7 @@ QWidget* frmContacts::buildPage(const QString& page, const QString& panelName)
         };
         label("lblLastModTime", QStringLiteral("Last Modification Time:"));
         m_binder.bind(label("lblModTime", {}), QStringLiteral("LastModificationTime"));
-        label("lblOutlookID", QStringLiteral("Outlook Import ID:"));
+        label("lblOutlookID", QStringLiteral("Address Book ID:"));
         m_binder.bind(label("lblOutlookIDNum", {}), QStringLiteral("ENTRYID"));
     }
     if (page == QLatin1String("Address")) {

@@ -263,7 +263,9 @@ std::optional<QDateTime> cardDate(const QString& text)
 {
     if (text.startsWith(QLatin1String("--"))) // a day without a year is no date of the book
         return std::nullopt;
-    return platform::pim::readCardTime(text);
+    // Birthdays and anniversaries are days: the date as written, whatever time and zone follow it.
+    const qsizetype timePart = text.indexOf(u'T', 0, Qt::CaseInsensitive);
+    return platform::pim::readCardTime(timePart < 0 ? text : text.left(timePart));
 }
 
 int genderNumber(const VCard& card)
@@ -347,7 +349,18 @@ QString entryKey(const QString& entryId)
     return entryId.left(kEntryIdCompared).toUpper();
 }
 
-CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card)) {}
+CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
+{
+    if (hasName())
+        return;
+    // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
+    const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    m_fields.insert(QStringLiteral("FIRSTNAME"),
+                    words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
+    m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
+}
 
 QString CardValues::field(const char* upperName) const
 {

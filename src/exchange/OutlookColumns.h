@@ -76,7 +76,8 @@ class CardValues
 public:
     explicit CardValues(const platform::pim::VCard& card);
     [[nodiscard]] QString value(const QString& property) const;
-    // Whether the first name, the last name or the company is not blank.
+    // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
+    // its names from FN: the last word the last name, the words before it the first name.
     [[nodiscard]] bool hasName() const;
 
 private:

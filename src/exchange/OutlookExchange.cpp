@@ -319,11 +319,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     QSet<QString> met;
     for (const platform::pim::StoredContact& contact : walk.contacts) {
         const QString key = entryKey(contact.entryId);
-        if (key.isEmpty() || met.contains(key))
+        if (key.isEmpty() || met.contains(key)) {
+            ++preview.copies;
             continue;
+        }
         const CardValues values(contact.card);
-        if (!values.hasName())
+        if (!values.hasName()) {
+            ++preview.nameless;
             continue;
+        }
         // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
         // found in the book: its import would overwrite the contact with the copy.
         met.insert(key);
@@ -486,11 +490,18 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     return result;
 }
 
-QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable)
+QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)
 {
     QList<QStringList> rows;
+    if (textless)
+        *textless = 0;
     for (const platform::pim::StoredTask& stored : store.listTasks(unreadable)) {
         const platform::pim::Task& task = stored.task;
+        if (task.summary.trimmed().isEmpty()) { // a blank to-do would be of no use
+            if (textless)
+                ++*textless;
+            continue;
+        }
         const QString priority =
             task.importance == platform::pim::Importance::High
                 ? QStringLiteral("1 - High")

@@ -29,11 +29,13 @@ struct ContactPreview
 {
     QList<QStringList> rows; // 108 cells each
     qsizetype unreadable = 0;
-    QString error; // the contact book could not be read: nothing is listed
+    qsizetype nameless = 0; // cards passed over: no name, no company
+    qsizetype copies = 0;   // cards passed over: a second card of an id already met
+    QString error;          // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
 // (their id and modification text are not stored together). Each id is listed once; a contact without first
-// name, last name and company is passed over.
+// name, last name and company (once a name is taken from FN) is passed over. Cards passed over are counted.
 [[nodiscard]] ContactPreview previewContacts(const platform::pim::PimStore& store, dao::Database& contacts,
                                              const RuleSettings& settings, const Progress& progress = {});
 
@@ -66,8 +68,10 @@ struct ContactExport
                                            const QDateTime& now = QDateTime::currentDateTimeUtc());
 
 // The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";
-// `unreadable` gets the number of task files that could not be read.
-[[nodiscard]] QList<QStringList> taskRows(const platform::pim::PimStore& store, qsizetype* unreadable = nullptr);
+// `unreadable` gets the number of task files that could not be read, `textless` the number of tasks passed over
+// for having no text.
+[[nodiscard]] QList<QStringList> taskRows(const platform::pim::PimStore& store, qsizetype* unreadable = nullptr,
+                                          qsizetype* textless = nullptr);
 struct TaskImport
 {
     qsizetype added = 0;

@@ -29,7 +29,7 @@ namespace {
 namespace ol = outlook;
 
 const QString kCalendar = QStringLiteral("Outlook - Calendar");
-const QString kUpdateErrorTitle = QStringLiteral("Zelto Reminder - Outlook update error");
+const QString kUpdateErrorTitle = QStringLiteral("Zelto Reminder - address book update error");
 
 struct OutlookState
 {
@@ -105,9 +105,20 @@ void installContacts(frmImportEvents& w)
             return true;
         }
         fillRows(w, *state, std::move(preview.rows));
+        if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
+            addInfo(w.lblInfo, problem);
         if (preview.unreadable > 0)
             addInfo(w.lblInfo, QStringLiteral("%1 file(s) of the address book could not be read and are not listed.")
                                    .arg(preview.unreadable));
+        if (preview.nameless > 0)
+            addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
+                                              "listed.")
+                                   .arg(preview.nameless));
+        if (preview.copies > 0)
+            addInfo(w.lblInfo,
+                    QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "
+                                   "not listed.")
+                        .arg(preview.copies));
         w.lvExport->setVisible(true);
         w.chkRecords->setVisible(true);
         w.cmdOutlook->setVisible(true);
@@ -191,11 +202,17 @@ void installTasks(frmImportEvents& w)
         w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
         w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
         qsizetype unreadable = 0;
-        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath), &unreadable));
+        qsizetype textless = 0;
+        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath), &unreadable, &textless));
+        if (const QString problem = common::AddressBookProblem(data::appGlobals().IniPath); !problem.isEmpty())
+            addInfo(w.lblInfo, problem);
         if (unreadable > 0)
             addInfo(
                 w.lblInfo,
                 QStringLiteral("%1 file(s) of the address book could not be read and are not listed.").arg(unreadable));
+        if (textless > 0)
+            addInfo(w.lblInfo,
+                    QStringLiteral("%1 task(s) of the address book have no text and are not listed.").arg(textless));
         return true;
     };
     r.runImport = [&w, state]() -> QString {

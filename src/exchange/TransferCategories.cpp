@@ -72,7 +72,7 @@ QStringList transferCategories(const TransferSwitches& switches, const QString& 
         if (on)
             list << QString::fromUtf16(name);
     };
-    const bool outlook = switches.contacts && emailClient == u"Outlook";
+    const bool outlook = switches.contacts && (emailClient == u"Outlook" || switches.addressBookFolder);
     add(switches.appointments, category::kAppointments);
     add(switches.books, category::kBooks);
     add(true, category::kContacts);
@@ -113,8 +113,8 @@ QString transferHelpText(const QString& category, Direction direction)
                            "PERFORMED BY CLICKING THE APPROPRIATE IMPORT OR EXPORT BUTTON");
     if (category.toUpper().contains(u"CONTACTS")) {
         text += kCrLf + kCrLf +
-                QStringLiteral("PLEASE NOTE: If you have imported your Contacts from Outlook and they keep "
-                               "re-occuring to be imported then you should go into your outlook Contacts and rename "
+                QStringLiteral("PLEASE NOTE: If you have imported your Contacts from the address book folder and they "
+                               "keep re-occuring to be imported then you should go into your address book and rename "
                                "the contact to coincide with the ") +
                 QStringLiteral("name in Zelto Reminder eg One contact is listed as ") + QStringLiteral("Bill Smith") +
                 QStringLiteral(" and the other contact is listed as ") + QStringLiteral("William Smith") + kCrLf;

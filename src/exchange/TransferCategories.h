@@ -29,10 +29,11 @@ struct TransferSwitches
     bool movies = true;
     bool music = true;
     bool recipes = true;
+    bool addressBookFolder = false; // an address book folder is set and can be read
 };
 
-// The entries in their order. "Contacts" is always there; the two desktop store entries need the switch
-// Contacts and the mail client "Outlook" exactly.
+// The entries in their order. "Contacts" is always there; the two address-book entries need the switch
+// Contacts and either an address book folder or the mail client "Outlook" exactly.
 [[nodiscard]] QStringList transferCategories(const TransferSwitches& switches, const QString& emailClient);
 
 // The exchange files whose presence enables the run button; empty for a category with none ("Events" is

@@ -43,9 +43,8 @@ namespace exchange {
 namespace {
 
 const QString kSecurityNote = QStringLiteral(
-    "Outlook Security may ask for access, therefore tick the Allow Access box, select the duration and click the "
-    "Yes button. Contacts appearing in the list are either NEW contacts created in Outlook or amended existing "
-    "ones.");
+    "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
+    "contacts created in your address book or amended existing ones.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "
                                           "THE FILE WAS CREATED WITH THIS SOFTWARE VERSION");
 const QString kNoFile = QStringLiteral("File Does not exist");
@@ -216,6 +215,7 @@ void frmImportEvents::loadWindow()
     switches.movies = featureOn("Movies");
     switches.music = featureOn("Music");
     switches.recipes = featureOn("Recipes");
+    switches.addressBookFolder = common::IsOutlookAvailable(data::appGlobals().IniPath);
     const QString client = switches.contacts ? emailClient() : QString();
     {
         const QSignalBlocker block(cboCategory);

@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
+#include "platform/pim/PimStore.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -140,8 +141,10 @@ AppearanceSettings LoadGridSettings(const QString& iniPath, const QString& defau
     const SettingsReader reader(iniPath);
     AppearanceSettings appearance;
 
-    // Only this exact spelling counts; nothing here turns Outlook off again during a run.
-    appearance.useOutlook = reader.read(QStringLiteral("EmailClient"), {}) == QLatin1String("Outlook");
+    // Only this exact spelling counts, or an address book folder that can be read; nothing here turns the
+    // address book off again during a run.
+    appearance.useOutlook = reader.read(QStringLiteral("EmailClient"), {}) == QLatin1String("Outlook") ||
+                            platform::pim::PimStore(reader.read(QStringLiteral("PimStorePath"), {})).isSetUp();
 
     const QString picture = reader.read(QStringLiteral("SetupPicture"), {});
     if (picture.isEmpty())

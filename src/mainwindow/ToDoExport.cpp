@@ -28,7 +28,7 @@ ToDoExportResult exportToDoTasks(const QString& dataPath, platform::pim::PimStor
     if (rs->recordCount() == 0)
         return result;
     if (!store.isSetUp()) {
-        result.error = QStringLiteral("No folder is set for the address book (setting PimStorePath).");
+        result.error = QStringLiteral("No address book folder is set: choose one in Setup (Address Book Folder).");
         return result;
     }
     QList<std::pair<QString, Importance>> present;

@@ -221,9 +221,10 @@ void frmQuillo::mnuTasksToOutlook_Click()
     platform::pim::PimStore store = common::OutlookStore(m_globals.IniPath);
     const mainwindow::ToDoExportResult sent = mainwindow::exportToDoTasks(m_globals.DataPath, store);
     if (!sent.error.isEmpty())
-        dialogs::message(
-            QStringLiteral("Only %1 To Do Tasks were added to Outlook: %2").arg(sent.added).arg(sent.error),
-            dialogs::Icon::Exclamation);
+        dialogs::message(QStringLiteral("Only %1 To Do Tasks were added to the address book folder: %2")
+                             .arg(sent.added)
+                             .arg(sent.error),
+                         dialogs::Icon::Exclamation);
 }
 
 void frmQuillo::printCommand(Command command)

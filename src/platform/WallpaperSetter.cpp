@@ -132,6 +132,12 @@ bool DesktopWallpaperSetter::setWallpaper(const QString& imagePath, const QStrin
     return ok;
 }
 
+bool DesktopWallpaperSetter::canSetWallpaper(const QString& configuredCommand) const
+{
+    const Desktop desktop = desktopFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    return !wallpaperCommands(desktop, QStringLiteral("/wallpaper.bmp"), configuredCommand).empty();
+}
+
 WallpaperSetter& wallpaperSetter()
 {
     WallpaperSetter* const current = installed().load();

@@ -38,6 +38,8 @@ public:
     virtual ~WallpaperSetter() = default;
     // Shows the picture file as the desktop wallpaper; false when it could not be asked to.
     [[nodiscard]] virtual bool setWallpaper(const QString& imagePath, const QString& configuredCommand) = 0;
+    // Whether this session's desktop is one the setter knows, or a command is configured for it.
+    [[nodiscard]] virtual bool canSetWallpaper(const QString& configuredCommand) const = 0;
 };
 
 // The real one: runs the commands for the desktop of this session, each with a time limit.
@@ -45,6 +47,7 @@ class DesktopWallpaperSetter final : public WallpaperSetter
 {
 public:
     [[nodiscard]] bool setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
+    [[nodiscard]] bool canSetWallpaper(const QString& configuredCommand) const override;
 };
 
 // The installed setter; the desktop one unless a test installed a recorder.

@@ -38,8 +38,13 @@ ProgramHome claimProgramHome(const QString& home)
     }
     claimed.lock = std::make_unique<platform::InstanceLock>(home, QString::fromLatin1(kLockFile));
     const platform::InstanceLockResult locked = claimed.lock->acquire();
+    const QString beaconPath = platform::beaconPath(QStringLiteral("zeltoplan"), home);
     if (!locked.acquired()) {
         const bool running = locked.outcome == platform::InstanceLockResult::Outcome::HeldByOther;
+        if (running && platform::InstanceBeacon::callRunning(beaconPath)) {
+            claimed.exitCode = 0;
+            return claimed;
+        }
         dialogs::message(platform::instanceLockMessage(locked, QStringLiteral("Zeltoplan")),
                          running ? dialogs::Icon::Information : dialogs::Icon::Critical);
         // A copy that runs already keeps the user's data; this one ends quietly. A lock that cannot be taken
@@ -47,6 +52,7 @@ ProgramHome claimProgramHome(const QString& home)
         claimed.exitCode = running ? 0 : 1;
         return claimed;
     }
+    claimed.beacon = std::make_unique<platform::InstanceBeacon>(beaconPath);
     // Without a settings file this is a first start: the password files are new, with the default password, and
     // their slow key derivation can run while the shipped files are copied and the splash is up.
     if (!QFileInfo::exists(QDir(home).filePath(platform::settingsFileName())))

@@ -2,6 +2,7 @@
 
 #include "common/FormRegistry.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/dao/SecureFile.h"
 #include "startup/Startup.h"
@@ -18,6 +19,8 @@ struct ProgramHome
 {
     // Held for the whole run.
     std::unique_ptr<platform::InstanceLock> lock;
+    // Where a second start asks this copy to come to the front; main() connects its raiseRequested.
+    std::unique_ptr<platform::InstanceBeacon> beacon;
     // Set when the program must end: the user has been told why. 0 when another copy is already running (it
     // has the user's data), 1 when the folder cannot be used.
     std::optional<int> exitCode;
@@ -25,8 +28,9 @@ struct ProgramHome
     std::unique_ptr<dao::securefile::KeyAhead> vaultKey;
 };
 
-// Claims the app home before anything in it is touched. A copy that finds another one running ends without
-// touching any file.
+// Claims the app home before anything in it is touched. A copy that finds another one running asks it to come to
+// the front and ends at once, without a word and without touching any file; only when the running copy does not
+// answer (it runs on another machine over a shared folder, or hangs) is the user told in words.
 [[nodiscard]] ProgramHome claimProgramHome(const QString& home);
 
 // The program as main() starts it once it holds the single-instance lock: the form registry, the start-up form

@@ -231,6 +231,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     v.contactsPath = read("ContactsDBPath");
     if (v.contactsPath.isEmpty())
         v.contactsPath = defaultFilePath(programFolder, "CONTACTS.MDB");
+    v.addressBookFolder = read("PimStorePath");
     return v;
 }
 
@@ -349,6 +350,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.write("ContactsDBPath", outcome.contactsPath);
     outcome.pathsChanged = databasePathChanged(outcome.dataPath, g.DataPath) ||
                            databasePathChanged(outcome.contactsPath, g.ContactsDBPath);
+    out.write("PimStorePath", v.addressBookFolder.trimmed());
 
     if (db) {
         if (const dao::Status s = common::RebuildSubjectList(g.DataPath); !s)

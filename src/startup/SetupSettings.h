@@ -80,6 +80,7 @@ struct SetupValues
     QString soundFile;
     QString dataPath;
     QString contactsPath;
+    QString addressBookFolder; // PimStorePath: the folder store of contacts and tasks; empty when none
 
     // The Setup row of ZELTO.MDB, as the boxes show it
     QString mailServer;

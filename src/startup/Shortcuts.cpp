@@ -52,7 +52,37 @@ QString quotedArgument(const QString& argument)
     return out;
 }
 
+// The Exec line's value of a launcher file, as written; empty when it has none.
+QString execLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024)
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5)).trimmed();
+    }
+    return {};
+}
+
 } // namespace
+
+QString launcherId(const ShortcutProperties& properties)
+{
+    const QString program = QFileInfo(properties.target).fileName();
+    return program.isEmpty() ? properties.name : program;
+}
+
+QString programComment(const QString& program)
+{
+    if (program == u"zeltoplan")
+        return QStringLiteral("Diary with reminders, record books, household accounts and invoicing");
+    if (program == u"zeltonote")
+        return QStringLiteral("A note on the desktop with contact cards and the month's appointments");
+    if (program == u"zeltoscene")
+        return QStringLiteral("Choose the pictures the organiser rotates as the desktop wallpaper");
+    return {};
+}
 
 ShortcutFolders ShortcutFolders::standard()
 {
@@ -90,19 +120,28 @@ bool Shortcuts::CreateLink(std::int32_t destination, const ShortcutProperties& p
                            const QString& subFolder) const
 {
     QString folder = folderFor(destination);
-    if (folder.isEmpty() || properties.name.isEmpty() || properties.name.contains(u'/'))
+    const QString id = launcherId(properties);
+    if (folder.isEmpty() || properties.name.isEmpty() || id.contains(u'/') || id.startsWith(u'.'))
         return false;
     if (!subFolder.isEmpty())
         folder = QDir(folder).filePath(subFolder);
     if (!QDir().mkpath(folder))
         return false;
 
-    QSaveFile file(QDir(folder).filePath(properties.name + QStringLiteral(".desktop")));
+    const QByteArray entry =
+        desktopEntry(properties, static_cast<LinkDestination>(destination) == LinkDestination::StartUp);
+    QSaveFile file(QDir(folder).filePath(id + QStringLiteral(".desktop")));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(desktopEntry(properties, static_cast<LinkDestination>(destination) == LinkDestination::StartUp));
+    file.write(entry);
     if (!file.commit())
         return false;
+    const QString exec = execLine(file.fileName());
+    const QDir dir(folder);
+    for (const QString& other : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+        if (other != id + QStringLiteral(".desktop") && execLine(dir.filePath(other)) == exec)
+            QFile::remove(dir.filePath(other));
+    }
     // Desktops run a launcher on the desktop only when it is executable.
     QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -110,15 +149,15 @@ bool Shortcuts::CreateLink(std::int32_t destination, const ShortcutProperties& p
     return true;
 }
 
-bool Shortcuts::bIsLink(std::int32_t destination, const QString& name) const
+bool Shortcuts::bIsLink(std::int32_t destination, const QString& id) const
 {
-    const QString path = shortcutPath(destination, name);
+    const QString path = shortcutPath(destination, id);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-bool Shortcuts::DeleteLink(std::int32_t destination, const QString& name) const
+bool Shortcuts::DeleteLink(std::int32_t destination, const QString& id) const
 {
-    const QString path = shortcutPath(destination, name);
+    const QString path = shortcutPath(destination, id);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return true;
     return QFile::remove(path);
@@ -126,11 +165,13 @@ bool Shortcuts::DeleteLink(std::int32_t destination, const QString& name) const
 
 QByteArray desktopEntry(const ShortcutProperties& properties, bool autostart)
 {
+    // Version 1.0 has every key written here, and every validator and desktop knows it.
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
-                                  "Version=1.5\n");
+                                  "Version=1.0\n");
     text += QStringLiteral("Name=%1\n").arg(escapeValue(properties.name));
-    text += QStringLiteral("Comment=%1\n").arg(escapeValue(properties.name));
+    if (!properties.comment.isEmpty() && properties.comment != properties.name)
+        text += QStringLiteral("Comment=%1\n").arg(escapeValue(properties.comment));
     text += QStringLiteral("Exec=%1\n").arg(escapeValue(quotedArgument(properties.target)));
     if (!properties.workingFolder.isEmpty())
         text += QStringLiteral("Path=%1\n").arg(escapeValue(properties.workingFolder));

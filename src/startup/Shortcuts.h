@@ -25,11 +25,20 @@ struct ShortcutFolders
 // One launcher file's content.
 struct ShortcutProperties
 {
-    QString name{};          // shown under the icon; also its description
+    QString name{};          // shown under the icon
     QString target{};        // the program
     QString iconLocation{};  // an icon file or theme name; empty: none
     QString workingFolder{}; // the folder the program starts in
+    QString comment{};       // the tool tip; left out when empty or equal to the name
 };
+
+// A launcher's file name without ".desktop": the program's own file name ("zeltonote"), so that the settings
+// dialog and the note's own setup make and find the same file; the name when there is no target.
+[[nodiscard]] QString launcherId(const ShortcutProperties& properties);
+
+// The launcher comment of one of the three programs ("zeltoplan", "zeltonote", "zeltoscene"), as their menu
+// entries give it; empty for any other.
+[[nodiscard]] QString programComment(const QString& program);
 
 class Shortcuts
 {
@@ -41,15 +50,17 @@ public:
     // "<folder>/<name>.desktop"; empty for an unknown destination.
     [[nodiscard]] QString shortcutPath(std::int32_t destination, const QString& name) const;
 
-    // Writes the launcher file, replacing one of the same name, and makes it executable (desktops start only
-    // such launchers). A non-empty subFolder goes between folder and name and is made when missing. False when
-    // the destination is unknown or the file cannot be written; nothing is left half written.
+    // Writes the launcher file "<launcherId>.desktop", replacing one of the same name, and makes it executable
+    // (desktops start only such launchers); any other launcher of the folder that starts the same program (an
+    // older one under another name) is removed, so a program never starts twice at log-in. A non-empty
+    // subFolder goes between folder and name and is made when missing. False when the destination is unknown
+    // or the file cannot be written; nothing is left half written.
     [[nodiscard]] bool CreateLink(std::int32_t destination, const ShortcutProperties& properties,
                                   const QString& subFolder = {}) const;
-    // Whether "<folder>/<name>.desktop" exists (the sub-folder is not looked into).
-    [[nodiscard]] bool bIsLink(std::int32_t destination, const QString& name) const;
+    // Whether "<folder>/<id>.desktop" exists (the sub-folder is not looked into).
+    [[nodiscard]] bool bIsLink(std::int32_t destination, const QString& id) const;
     // Deletes the launcher file when it exists; true when none is left.
-    [[nodiscard]] bool DeleteLink(std::int32_t destination, const QString& name) const;
+    [[nodiscard]] bool DeleteLink(std::int32_t destination, const QString& id) const;
 
     [[nodiscard]] const ShortcutFolders& folders() const { return m_folders; }
 

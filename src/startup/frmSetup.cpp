@@ -4,6 +4,7 @@
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/PictureDisplay.h"
+#include "common/WallpaperRotation.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
@@ -150,11 +151,11 @@ void frmSetup::LoadSetupInfo()
         UpdatePasswordData();
 
     // The boxes show which shortcuts exist; setting them here makes or removes nothing.
-    chkDesktop->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("Zelto Reminder")));
-    chkStartup->setChecked(m_shortcuts.bIsLink(3, QStringLiteral("Zelto Reminder")));
-    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("Zeltonote")));
-    chkStickyStartup->setChecked(m_shortcuts.bIsLink(3, QStringLiteral("Zeltonote")));
-    chkZeltoscene->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("Zeltoscene")));
+    chkDesktop->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("zeltoplan")));
+    chkStartup->setChecked(m_shortcuts.bIsLink(3, QStringLiteral("zeltoplan")));
+    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("zeltonote")));
+    chkStickyStartup->setChecked(m_shortcuts.bIsLink(3, QStringLiteral("zeltonote")));
+    chkZeltoscene->setChecked(m_shortcuts.bIsLink(0, QStringLiteral("zeltoscene")));
 
     colourEntryFields();
     m_loaded = LoadSetupValues(g, m_programFolder);
@@ -217,6 +218,9 @@ void frmSetup::showValues(const SetupValues& v)
 
     chkWallpaper->setChecked(v.wallpaper);
     common::showComboText(*cboWallpaper, v.wallpaperPeriod);
+    const QString desktopNote = common::WallpaperDesktopNote(data::appGlobals().IniPath);
+    lblWallpaperDesktop->setText(desktopNote);
+    lblWallpaperDesktop->setVisible(!desktopNote.isEmpty());
     setCheck(*chkSplash, v.showSplash);
     setCheck(*chkAssetPic, v.showAssetPic);
     setCheck(*chkBookPic, v.showBookPic);
@@ -244,6 +248,7 @@ void frmSetup::showValues(const SetupValues& v)
     txtSoundFile->setText(v.soundFile);
     txtDataPath->setText(v.dataPath);
     txtContactsDB->setText(v.contactsPath);
+    txtAddressBook->setText(v.addressBookFolder);
 
     cboMonth->setCurrentIndex(0);
     txtCalPicturePath->setText(CalendarPicturePaths[0]);
@@ -299,6 +304,7 @@ SetupValues frmSetup::editedValues() const
     v.soundFile = txtSoundFile->text();
     v.dataPath = txtDataPath->text();
     v.contactsPath = txtContactsDB->text();
+    v.addressBookFolder = txtAddressBook->text();
     v.mailServer = txtMailServer->text();
     v.deleteAfterDays = cboDeleteAfterDays->currentText();
     v.backupDays = cboBackDays->currentText();

@@ -81,6 +81,8 @@ public:
     QToolButton* cmdDataFile = nullptr;
     QLineEdit* txtContactsDB = nullptr;
     QToolButton* cmdContactsDB = nullptr;
+    QLineEdit* txtAddressBook = nullptr;
+    QToolButton* cmdAddressBook = nullptr;
     QLineEdit* txtSoundFile = nullptr;
     QToolButton* cmdSound = nullptr;
     QComboBox* cboMonth = nullptr;
@@ -137,6 +139,7 @@ public:
     QCheckBox* chkDisplayAds = nullptr;
     QCheckBox* chkWallpaper = nullptr;
     QComboBox* cboWallpaper = nullptr;
+    QLabel* lblWallpaperDesktop = nullptr; // why this desktop's wallpaper cannot be changed; hidden when it can
 
     QCheckBox* chkVehiclePic = nullptr;
     QCheckBox* chkAssetPic = nullptr;
@@ -193,6 +196,8 @@ private:
 
     // Handlers (frmSetupHandlers.cpp).
     void chooseFile(QLineEdit& box, const QString& filter);
+    // The address book folder's chooser, opening in the folder set or the proposed one.
+    void chooseAddressBook();
     void chooseFont(QLabel& sample, bool gridFont);
     void chooseCalendarPicture();
     void chooseSetupPicture();

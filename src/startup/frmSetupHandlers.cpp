@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/pim/PimStore.h"
 #include "startup/SetupWidgets.h"
 #include "startup/frmSetup.h"
 
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,8 @@ void frmSetup::connectHandlers()
     new DoubleClickAction(*txtDataPath, [this] { cmdDataFile->click(); });
     new DoubleClickAction(*txtContactsDB, [this] { cmdContactsDB->click(); });
     new DoubleClickAction(*txtSoundFile, [this] { cmdSound->click(); });
+    connect(cmdAddressBook, &QToolButton::clicked, this, [this] { chooseAddressBook(); });
+    new DoubleClickAction(*txtAddressBook, [this] { cmdAddressBook->click(); });
     new DoubleClickAction(*txtInvoiceLogo,
                           [this] { chooseFile(*txtInvoiceLogo, QString::fromLatin1(kPictureFilter)); });
 
@@ -150,20 +154,22 @@ void frmSetup::shortcutClicked(QCheckBox& box)
         const QString name = QString::fromLatin1(entry.name);
         const QString target = QDir(m_programsFolder).filePath(QString::fromLatin1(entry.program));
         if (box.isChecked()) {
+            const QString program = QString::fromLatin1(entry.program);
             const ShortcutProperties properties{.name = name,
                                                 .target = target,
-                                                .iconLocation = QString::fromLatin1(entry.program),
-                                                .workingFolder = m_programFolder};
+                                                .iconLocation = program,
+                                                .workingFolder = m_programFolder,
+                                                .comment = programComment(program)};
             if (!m_shortcuts.CreateLink(entry.destination, properties)) {
                 box.setChecked(false);
                 dialogs::message(QStringLiteral("The shortcut \"%1\" could not be made in %2.")
                                      .arg(name, m_shortcuts.folderFor(entry.destination)),
                                  dialogs::Icon::Exclamation);
             }
-        } else if (!m_shortcuts.DeleteLink(entry.destination, name)) {
+        } else if (!m_shortcuts.DeleteLink(entry.destination, QString::fromLatin1(entry.program))) {
             box.setChecked(true);
             dialogs::message(QStringLiteral("The shortcut %1 could not be removed.")
-                                 .arg(m_shortcuts.shortcutPath(entry.destination, name)),
+                                 .arg(m_shortcuts.shortcutPath(entry.destination, QString::fromLatin1(entry.program))),
                              dialogs::Icon::Exclamation);
         }
         return;
@@ -175,6 +181,20 @@ void frmSetup::chooseFile(QLineEdit& box, const QString& filter)
     const QString chosen = dialogs::openFile({.filter = filter, .fileName = text(box)});
     if (!chosen.isEmpty())
         box.setText(chosen);
+}
+
+void frmSetup::chooseAddressBook()
+{
+    // Without a folder yet, the chooser opens in the proposed one, made for it (private, as the store keeps it).
+    QString start = text(*txtAddressBook).trimmed();
+    if (start.isEmpty()) {
+        start = platform::pim::defaultStoreFolder();
+        if (QDir().mkpath(start))
+            QFile::setPermissions(start, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString chosen = dialogs::chooseFolder({.title = QStringLiteral("Address Book Folder"), .folder = start});
+    if (!chosen.isEmpty())
+        txtAddressBook->setText(chosen);
 }
 
 void frmSetup::GetColours(common::ColourSample& sample)

@@ -152,8 +152,17 @@ QWidget* frmSetup::buildFilesTab()
     txtMailServer = edit("txtMailServer", page, 70);
     grid->addWidget(new QLabel(QStringLiteral("Mail Server:"), page), 9, 0);
     grid->addWidget(txtMailServer, 9, 1, 1, 2);
+    addPathRow(*grid, 10, QStringLiteral("Address Book Folder:"), txtAddressBook, "txtAddressBook", cmdAddressBook,
+               "cmdAddressBook", QStringLiteral("Choose the folder of the address book's contacts and tasks"), page);
+    txtAddressBook->setPlaceholderText(QStringLiteral("None: the address book exchange is off"));
+    auto* addressBookNote = new QLabel(
+        QStringLiteral("Contacts and tasks are exchanged as vCard and iCalendar files in its folders Contacts and "
+                       "Tasks, which address books and sync tools (khard, todoman, vdirsyncer) can share."),
+        page);
+    addressBookNote->setWordWrap(true);
+    grid->addWidget(addressBookNote, 11, 1, 1, 2);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(10, 1);
+    grid->setRowStretch(12, 1);
     return page;
 }
 
@@ -354,8 +363,8 @@ QWidget* frmSetup::buildOtherTab()
     auto* optionsGroup = group(QStringLiteral(" Options "), page);
     auto* optionsForm = new QFormLayout(optionsGroup);
     chkOutlookPrompt = check("chkOutlookPrompt", QString(), page);
-    lblOutlookPrompt =
-        named(new QLabel(QStringLiteral("Prompt to Update Outlook Contact when saving"), page), "lblOutlookPrompt");
+    lblOutlookPrompt = named(new QLabel(QStringLiteral("Prompt to Update the Address Book Contact when saving"), page),
+                             "lblOutlookPrompt");
     chkAutoEmails = check("chkAutoEmails", QStringLiteral("Enable Auto Emails"), page);
     cboWeekDay = combo("cboWeekDay", false, page);
     cboWeekDay->setToolTip(QStringLiteral("Required for Start of Week"));
@@ -381,6 +390,10 @@ QWidget* frmSetup::buildOtherTab()
     chkZeltoscene->setToolTip(QStringLiteral(" Whether you require a shortcut on the desktop "));
     wallpaperForm->addRow(chkWallpaper);
     wallpaperForm->addRow(QStringLiteral("Period"), cboWallpaper);
+    lblWallpaperDesktop = named(new QLabel(page), "lblWallpaperDesktop");
+    lblWallpaperDesktop->setWordWrap(true);
+    lblWallpaperDesktop->setVisible(false);
+    wallpaperForm->addRow(lblWallpaperDesktop);
     wallpaperForm->addRow(chkZeltoscene);
     grid->addWidget(wallpaperGroup, 3, 1);
     grid->setRowStretch(4, 1);

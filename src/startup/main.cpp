@@ -8,6 +8,8 @@
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgramIcon.h"
+#include "platform/ui/WindowRaise.h"
 #include "print/ui/frmPreview.h"
 #include "startup/ProgramStart.h"
 #include "startup/ReportMenu.h"
@@ -25,6 +27,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltoplan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zelto Reminder"));
+    // The menu entry's name: desktops match the windows to it (its icon in the task bar, one group).
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltoplan"));
+    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoplan")));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
     printing::installPreviewWindow();
     startup::installReportMenu();
@@ -45,6 +50,8 @@ int main(int argc, char* argv[])
     const startup::ProgramHome claimed = startup::claimProgramHome(home);
     if (claimed.exitCode)
         return *claimed.exitCode;
+    QObject::connect(claimed.beacon.get(), &platform::InstanceBeacon::raiseRequested, &app,
+                     &platform::raiseProgramWindows);
 
     startup::ProgramStart program(home);
     startup::Startup& splash = program.splash();

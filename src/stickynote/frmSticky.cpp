@@ -137,18 +137,20 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
     loadRichFile(m_context.file(QStringLiteral("Sticky.txt")), *rtbSticky->document());
     rtbSticky->document()->setModified(false);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(windowIcon(), this);
-        m_tray->setToolTip(QStringLiteral(" Zeltonote 2005 "));
-        m_trayMenu = new QMenu(this);
-        m_trayMenu->addAction(QStringLiteral("Show Zeltonote"), this, &frmSticky::bringToFront);
-        m_tray->setContextMenu(m_trayMenu);
-        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::Trigger)
-                toggleFromTray();
-        });
-        m_tray->show();
-    }
+    // Made whether a tray is there or not: started at log-in, the note often runs before the panel, and the icon
+    // docks once the tray appears.
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
+    m_tray->setToolTip(QStringLiteral(" Zeltonote 2005 "));
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->addAction(QStringLiteral("Show Zeltonote"), this, &frmSticky::bringToFront);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(QStringLiteral("Quit"), this, &QWidget::close);
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            toggleFromTray();
+    });
+    m_tray->show();
     // The session ends (logout) or the program is asked to quit: the note is saved on the way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveStickyFile(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveStickyFile(); });
@@ -317,8 +319,8 @@ void frmSticky::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange || !isMinimized())
         return;
     SaveStickyFile();
-    // Without a tray icon the note stays in the task bar, or the user could not get it back.
-    if (m_tray)
+    // Without a tray to show the icon the note stays in the task bar, or the user could not get it back.
+    if (QSystemTrayIcon::isSystemTrayAvailable())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();
@@ -330,8 +332,7 @@ void frmSticky::closeEvent(QCloseEvent* event)
     SaveStickyFile();
     if (m_card)
         m_card->close();
-    if (m_tray)
-        m_tray->hide();
+    m_tray->hide();
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }

@@ -41,6 +41,8 @@ public:
     void toggleFromTray();
     void bringToFront();
     [[nodiscard]] bool hasTrayIcon() const { return m_tray != nullptr; }
+    // The tray icon's menu: Show Zeltonote, Quit.
+    [[nodiscard]] QMenu* trayMenu() const { return m_trayMenu; }
 
     // Button handlers, callable by tests.
     void cmdColour_Click();

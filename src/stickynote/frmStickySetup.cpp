@@ -19,6 +19,8 @@ startup::ShortcutProperties noteShortcut(const QString& executablesDir)
     properties.name = QStringLiteral("Zeltonote %1").arg(common::kProgramMajorVersion);
     properties.target = QDir(folder).filePath(QStringLiteral("zeltonote"));
     properties.workingFolder = folder;
+    properties.iconLocation = QStringLiteral("zeltonote");
+    properties.comment = startup::programComment(QStringLiteral("zeltonote"));
     return properties;
 }
 
@@ -37,8 +39,8 @@ frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, star
     layout->addWidget(webLogo(this), 0, Qt::AlignRight);
     const auto desktop = static_cast<std::int32_t>(startup::LinkDestination::Desktop);
     const auto startUp = static_cast<std::int32_t>(startup::LinkDestination::StartUp);
-    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(desktop, m_properties.name));
-    chkStickyStartup->setChecked(m_shortcuts.bIsLink(startUp, m_properties.name));
+    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(desktop, startup::launcherId(m_properties)));
+    chkStickyStartup->setChecked(m_shortcuts.bIsLink(startUp, startup::launcherId(m_properties)));
     // toggled, not a mouse release: the space bar must act too.
     connect(chkDesktopSticky, &QCheckBox::toggled, this, [this, desktop](bool on) { apply(desktop, on); });
     connect(chkStickyStartup, &QCheckBox::toggled, this, [this, startUp](bool on) { apply(startUp, on); });
@@ -46,8 +48,8 @@ frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, star
 
 void frmStickySetup::apply(std::int32_t destination, bool on)
 {
-    const bool done =
-        on ? m_shortcuts.CreateLink(destination, m_properties) : m_shortcuts.DeleteLink(destination, m_properties.name);
+    const bool done = on ? m_shortcuts.CreateLink(destination, m_properties)
+                         : m_shortcuts.DeleteLink(destination, startup::launcherId(m_properties));
     if (!done)
         dialogs::message(QStringLiteral("The shortcut could not be ") +
                              (on ? QStringLiteral("made in ") : QStringLiteral("removed from ")) +

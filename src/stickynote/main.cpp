@@ -1,7 +1,9 @@
 #include "platform/AppHome.h"
+#include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgramIcon.h"
 #include "stickynote/TerminateWatch.h"
 #include "stickynote/frmSticky.h"
 
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltonote"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltonote"));
+    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltonote"))); // the tray icon's too
     // The note lives on with its tray icon while its other windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
@@ -25,12 +29,17 @@ int main(int argc, char* argv[])
         return 1;
     // Before the lock file appears, so a logout that comes as soon as the note runs already saves it.
     const stickynote::TerminateWatch terminate;
-    // A second copy ends at once, without a word and without touching the note.
+    // A second copy ends at once, without touching the note; the running one shows its note.
     platform::InstanceLock lock(home, QStringLiteral("zeltonote.lock"));
-    if (!lock.tryAcquire())
+    const QString beaconPath = platform::beaconPath(QStringLiteral("zeltonote"), home);
+    if (!lock.tryAcquire()) {
+        (void)platform::InstanceBeacon::callRunning(beaconPath);
         return 0;
+    }
+    const platform::InstanceBeacon beacon(beaconPath);
 
     stickynote::frmSticky note(stickynote::NoteContext::forFolder(home));
+    QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &note, &stickynote::frmSticky::bringToFront);
     QObject::connect(&note, &stickynote::frmSticky::closed, &app, &QCoreApplication::quit);
     note.show();
     // Lets a benchmark time the start from launch to the note on screen.

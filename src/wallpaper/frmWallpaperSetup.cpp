@@ -1,6 +1,7 @@
 #include "wallpaper/frmWallpaperSetup.h"
 
 #include "common/SettingsKeys.h"
+#include "common/WallpaperRotation.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -60,6 +61,13 @@ frmWallpaperSetup::frmWallpaperSetup(QString iniPath, QWidget* parent)
     grid->addWidget(chkWallpaper, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Period"), this), 0, 1);
     grid->addWidget(cboWallpaper, 0, 2);
+    const QString desktopNote = common::WallpaperDesktopNote(m_iniPath);
+    if (!desktopNote.isEmpty()) {
+        auto* note = new QLabel(desktopNote, this);
+        note->setObjectName(QStringLiteral("lblWallpaperDesktop"));
+        note->setWordWrap(true);
+        grid->addWidget(note, 1, 0, 1, 3);
+    }
 
     const RotationSettings settings = readRotationSettings(m_iniPath);
     chkWallpaper->setChecked(settings.on);

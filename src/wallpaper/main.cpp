@@ -1,7 +1,10 @@
 #include "platform/AppHome.h"
+#include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ProgramIcon.h"
+#include "platform/ui/WindowRaise.h"
 #include "wallpaper/SetWallpaper.h"
 #include "wallpaper/frmWallpaper.h"
 
@@ -12,14 +15,21 @@ int main(int argc, char* argv[])
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltoscene"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zeltoscene"));
+    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoscene")));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
-    // A second copy ends at once, without a word and without touching the list.
+    // A second copy ends at once, without touching the list; the running one comes to the front.
     platform::InstanceLock lock(home, QStringLiteral("zeltoscene.lock"));
-    if (!lock.tryAcquire())
+    const QString beaconPath = platform::beaconPath(QStringLiteral("zeltoscene"), home);
+    if (!lock.tryAcquire()) {
+        (void)platform::InstanceBeacon::callRunning(beaconPath);
         return 0;
+    }
+    const platform::InstanceBeacon beacon(beaconPath);
+    QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &app, &platform::raiseProgramWindows);
 
     wallpaper::frmWallpaper window(wallpaper::listPath(), wallpaper::settingsPath(), home);
     window.show();

@@ -125,7 +125,13 @@ TEST_F(OutlookHelpersTest, AContactIsShownByItsEntryIdWithinTheSearchedFolders)
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::OK);
     common::ShowOutlookContact(m_ini, "id-direct", true);
-    EXPECT_EQ(script.lastMessage(), "You have encountered an Outlook Error");
+    // The user learns which folder failed and where to set another.
+    EXPECT_EQ(script.lastMessage(), "The address book folder " + homeFile("gone") +
+                                        " cannot be read: choose another in Setup (Address Book Folder).");
+    setting("PimStorePath", "");
+    script.answer(dialogs::Answer::OK);
+    common::ShowOutlookContact(m_ini, "id-direct", true);
+    EXPECT_EQ(script.lastMessage(), "No address book folder is set: choose one in Setup (Address Book Folder).");
     EXPECT_EQ(desktop.opened().size(), 2);
 }
 
@@ -149,11 +155,12 @@ TEST_F(OutlookHelpersTest, TheImportReminderComesAfterThirtyDays)
     EXPECT_TRUE(common::PromptOutlookImport(m_ini, true, after30, openImport));
     EXPECT_EQ(imports, 1);
     ASSERT_EQ(script.calls().size(), 3u);
-    EXPECT_EQ(script.calls()[0].title, "Update Outlook Contacts");
+    EXPECT_EQ(script.calls()[0].title, "Update Address Book Contacts");
     EXPECT_EQ(script.calls()[0].style, dialogs::Icon::Exclamation | dialogs::Buttons::YesNoCancel);
-    EXPECT_EQ(script.calls()[0].text, "Periodically, you should import your updated or new Outlook Contacts! \r\n"
-                                      "Depending on the number of Outlook Contacts, this may take a few minutes\r\n"
-                                      "Do you want to Update Now?");
+    EXPECT_EQ(script.calls()[0].text,
+              "Periodically, you should import your updated or new contacts of the address book folder! \r\n"
+              "Depending on the number of contacts in it, this may take a few minutes\r\n"
+              "Do you want to Update Now?");
 }
 
 TEST_F(OutlookHelpersTest, OfficeProgramsByName)

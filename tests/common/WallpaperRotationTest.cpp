@@ -117,7 +117,7 @@ TEST_F(WallpaperRotationTest, SwitchedOffNothingHappens)
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Off);
     EXPECT_TRUE(desktop.pictures().isEmpty());
     EXPECT_EQ(setting("WallpaperDate"), "<missing>");
-    EXPECT_FALSE(QFile::exists(homeFile("TempWall.bmp")));
+    EXPECT_TRUE(QDir(home()).entryList({"TempWall*"}).isEmpty());
 }
 
 TEST_F(WallpaperRotationTest, OnlyExistingPicturesAreSetAndTheListedPathIsKept)
@@ -139,10 +139,12 @@ TEST_F(WallpaperRotationTest, OnlyExistingPicturesAreSetAndTheListedPathIsKept)
         EXPECT_EQ(candidates, 1); // the missing files are never drawn
         EXPECT_EQ(setting("WallpaperCurrent"), existing);
     }
-    ASSERT_EQ(desktop.pictures().size(), 3);
-    EXPECT_EQ(desktop.pictures().front(), homeFile("TempWall.bmp"));
+    // Each change a new file, since a desktop takes the same name for no change; the earlier ones are gone.
+    EXPECT_EQ(desktop.pictures(),
+              (QStringList{homeFile("TempWall-1.bmp"), homeFile("TempWall-2.bmp"), homeFile("TempWall-3.bmp")}));
+    EXPECT_EQ(QDir(home()).entryList({"TempWall*"}), QStringList{"TempWall-3.bmp"});
     EXPECT_EQ(desktop.commands().front(), "feh --bg-fill");
-    const QByteArray bitmap = readHomeFile("TempWall.bmp");
+    const QByteArray bitmap = readHomeFile("TempWall-3.bmp");
     EXPECT_TRUE(bitmap.startsWith("BM"));
     EXPECT_EQ(QImage::fromData(bitmap, "BMP").size(), QSize(40, 30));
     EXPECT_EQ(readHomeFile("My Pictures long name.png"), before);
@@ -175,6 +177,20 @@ TEST_F(WallpaperRotationTest, ADesktopThatDoesNotAnswerStillCountsAsTheDaysChang
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Changed);
     EXPECT_EQ(setting("WallpaperDate"), "10/03/2024");
     EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NotDue);
+}
+
+TEST_F(WallpaperRotationTest, ADesktopTheSetterDoesNotKnowIsToldNotPassedOverSilently)
+{
+    list({picture("beach.png")});
+    switchOn("Daily", "01/01/2024");
+    desktop.setKnowsDesktop(false);
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NoDesktop);
+    EXPECT_TRUE(desktop.pictures().isEmpty());
+    EXPECT_EQ(setting("WallpaperDate"), "01/01/2024"); // the next start tries again
+    EXPECT_TRUE(QDir(home()).entryList({"TempWall*"}).isEmpty());
+    EXPECT_TRUE(common::WallpaperDesktopNote(m_ini).contains("WallpaperCommand"));
+    desktop.setKnowsDesktop(true);
+    EXPECT_TRUE(common::WallpaperDesktopNote(m_ini).isEmpty());
 }
 
 TEST_F(WallpaperRotationTest, TheDayIsWrittenInTheProgramsShortDateFormat)

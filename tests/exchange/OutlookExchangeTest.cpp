@@ -143,6 +143,46 @@ TEST_F(OutlookExchangeTest, PreviewListsTheCardsOfLevelsTwoAndThreeOnce)
     EXPECT_EQ(listed.rows.at(3).value(107), QStringLiteral("carol")); // no UID: the file's name
 }
 
+TEST_F(OutlookExchangeTest, EveryCardOfTheCorpusIsListedOrCountedAndImportedOnce)
+{
+    // Files as other address books and phones write them: an export of cards without UIDs, vCard 2.1, 4.0, CR CR
+    // LF line ends, and a card with no name at all.
+    const QDir corpus(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus"));
+    ASSERT_TRUE(QDir().mkpath(QDir(m_root).filePath("Contacts")));
+    for (const QString& name : corpus.entryList({QStringLiteral("*.vcf")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(corpus.filePath(name), QDir(m_root).filePath("Contacts/" + name)));
+
+    const ol::ContactPreview listed = preview();
+    ASSERT_TRUE(listed.error.isEmpty());
+    EXPECT_EQ(firstCells(listed.rows, 0),
+              (QStringList{"Rosamund", "Tobias", "", "花子", "Oriel", "Jörg", "Šimon", "Alaric"}));
+    EXPECT_EQ(listed.nameless, 1);
+    EXPECT_EQ(listed.copies, 0);
+    EXPECT_EQ(listed.unreadable, 0);
+    const QStringList& tobias = listed.rows.at(1); // FN alone names him
+    EXPECT_EQ(tobias.value(2), QStringLiteral("Wrenfield"));
+    EXPECT_EQ(listed.rows.at(2).value(4), QStringLiteral("Larchmere Bakery"));
+    const QStringList& oriel = listed.rows.at(4);
+    EXPECT_EQ(oriel.value(5), QStringLiteral("08/08/2009")); // the day as written, no time of day
+    EXPECT_EQ(oriel.value(8), QString());                    // a birthday without a year
+    EXPECT_EQ(oriel.value(58), QStringLiteral("+1-555-0199"));
+    EXPECT_EQ(oriel.value(81), QStringLiteral("+1-555-0198"));
+    const QStringList& joerg = listed.rows.at(5);
+    EXPECT_EQ(joerg.value(2), QStringLiteral("Müller")); // decoded, then name-cased as every import
+    EXPECT_EQ(joerg.value(51), QStringLiteral("Grünstadt"));
+    EXPECT_EQ(joerg.value(56), QStringLiteral("Kastanienweg 4\nHinterhaus"));
+    EXPECT_EQ(joerg.value(81), QStringLiteral("+49 30 5550123"));
+
+    QList<ol::ListRow> rows;
+    for (const QStringList& cells : listed.rows)
+        rows << ol::ListRow{cells, true};
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false});
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 8);
+    EXPECT_EQ(contacts().size(), 8);
+    EXPECT_TRUE(preview().rows.isEmpty()); // a later import finds every card in the book
+}
+
 TEST_F(OutlookExchangeTest, PreviewSkipsWhatTheBookHoldsAndListsWhatChanged)
 {
     copyFixtureStore();
@@ -401,6 +441,22 @@ TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
     EXPECT_EQ(todos.at(2).value("PRIORITY").toString(), "1 - High");
     EXPECT_EQ(todos.at(3).value("TODO").toString().size(), 255);
     EXPECT_EQ(ol::importTasks(*zelto, list).added, 0);
+
+    // Tasks of an export of two lists; one without any text is counted, not listed as a blank to-do.
+    QFile lists(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus/two-lists.ics"));
+    ASSERT_TRUE(lists.open(QIODevice::ReadOnly));
+    PimStore other(homeFile(QStringLiteral("other")));
+    ASSERT_TRUE(QDir().mkpath(other.folderPath(platform::pim::DefaultFolder::Tasks)));
+    QFile copy(QDir(other.folderPath(platform::pim::DefaultFolder::Tasks)).filePath("lists.ics"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(lists.readAll());
+    copy.close();
+    qsizetype unreadable = -1;
+    qsizetype textless = -1;
+    EXPECT_EQ(firstCells(ol::taskRows(other, &unreadable, &textless), 0),
+              (QStringList{"Fix the garden gate", "Order seed potatoes"}));
+    EXPECT_EQ(unreadable, 0);
+    EXPECT_EQ(textless, 1);
 }
 
 TEST_F(OutlookExchangeTest, CalendarListAndTestAppointment)

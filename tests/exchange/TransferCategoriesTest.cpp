@@ -15,6 +15,10 @@ TEST(TransferCategoriesTest, TheListFollowsTheSwitchesAndTheMailClient)
     allOff.movies = allOff.music = allOff.recipes = false;
     TransferSwitches noContacts = allOn;
     noContacts.contacts = false;
+    TransferSwitches folder = allOn;
+    folder.addressBookFolder = true;
+    TransferSwitches folderNoContacts = folder;
+    folderNoContacts.contacts = false;
     struct Case
     {
         const char* name;
@@ -40,6 +44,15 @@ TEST(TransferCategoriesTest, TheListFollowsTheSwitchesAndTheMailClient)
         {"contacts off",
          noContacts,
          QStringLiteral("Outlook"),
+         {"Appointments", "Books", "Contacts", "Events", "Movies", "Music", "Recipes"}},
+        {"an address book folder, any client",
+         folder,
+         QStringLiteral("Thunderbird"),
+         {"Appointments", "Books", "Contacts", "Events", "Movies", "Music", "Outlook - Contacts", "Outlook - Tasks",
+          "Recipes"}},
+        {"an address book folder, contacts off",
+         folderNoContacts,
+         QString(),
          {"Appointments", "Books", "Contacts", "Events", "Movies", "Music", "Recipes"}},
     };
     for (const Case& c : cases)

@@ -290,10 +290,13 @@ TEST_F(TransferWindowTest, TheStoreEntriesNeedTheStoreAsMailClient)
     EXPECT_TRUE(w->optPort[0]->isHidden());
     EXPECT_TRUE(w->optPort[1]->isChecked());
     EXPECT_TRUE(w->cmdEmail->isEnabled());
-    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("Outlook Security may ask")));
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts are read from the address book folder")));
     choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
     EXPECT_FALSE(w->cmdEmail->isEnabled());
     EXPECT_FALSE(w->optPort[0]->isHidden());
+    // An empty list says why.
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("No address book folder is set")))
+        << w->lblInfo->text().toStdString();
 
     data::appGlobals().FeatureFlags.fill(false);
     const auto bare = open();
@@ -311,8 +314,9 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
 {
     const QString ini = data::appGlobals().IniPath;
     const QString store = homeFile(QStringLiteral("pim"));
+    // The folder alone offers the categories, whatever the mail client.
     (void)common::WriteIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("EmailClient"),
-                                  QStringLiteral("Outlook"));
+                                  QStringLiteral("Thunderbird"));
     (void)common::WriteIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("PimStorePath"), store);
     data::appGlobals().ContactsUpperCase = false;
     for (const auto& [name, card] : {std::pair{"ann", "N:Nash;Ann;;;\r\nUID:ann-1\r\nREV:20250101T000000Z"},

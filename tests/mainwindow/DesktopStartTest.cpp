@@ -51,7 +51,7 @@ TEST_F(DesktopStartTest, DailyRotationChangesTheWallpaperOnceADay)
     setting("WallpaperPeriod", "Daily");
 
     start();
-    EXPECT_EQ(desktop.pictures(), QStringList{homeFile("TempWall.bmp")});
+    EXPECT_EQ(desktop.pictures(), QStringList{homeFile("TempWall-1.bmp")});
     start();
     clock = at(2024, 3, 12, 23, 59);
     start();
@@ -59,7 +59,7 @@ TEST_F(DesktopStartTest, DailyRotationChangesTheWallpaperOnceADay)
     clock = at(2024, 3, 13, 0, 1);
     start();
     start();
-    EXPECT_EQ(desktop.pictures().size(), 2);
+    EXPECT_EQ(desktop.pictures(), (QStringList{homeFile("TempWall-1.bmp"), homeFile("TempWall-2.bmp")}));
     EXPECT_EQ(common::ReadIniSetting(data::appGlobals().IniPath, "Settings", "WallpaperCurrent", {}),
               homeFile("Lake at dawn.png"));
 }

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace mainwindow;
@@ -157,6 +158,12 @@ TEST_F(GridSettingsTest, AppearanceKeysOfTheSettingsDialog)
     write("EmailClient=outlook\r\n");
     EXPECT_FALSE(load().useOutlook);
     write("EmailClient=Outlook\r\n");
+    EXPECT_TRUE(load().useOutlook);
+    // An address book folder that can be read turns the address book on whatever the mail client.
+    write(("EmailClient=Thunderbird\r\nPimStorePath=" + homeFile("gone") + "\r\n").toUtf8());
+    EXPECT_FALSE(load().useOutlook);
+    QDir().mkpath(homeFile("pim"));
+    write(("EmailClient=Thunderbird\r\nPimStorePath=" + homeFile("pim") + "\r\n").toUtf8());
     EXPECT_TRUE(load().useOutlook);
 
     const QString picture = writeHomeFile("mine.jpg", "not really a picture");

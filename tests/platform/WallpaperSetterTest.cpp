@@ -70,6 +70,10 @@ TEST(WallpaperSetterTest, OtherDesktopsRunTheConfiguredCommandWithoutAShell)
     platform::DesktopWallpaperSetter setter;
     qputenv("XDG_CURRENT_DESKTOP", "none");
     EXPECT_FALSE(setter.setWallpaper(picture, {})); // nothing to ask
+    EXPECT_FALSE(setter.canSetWallpaper({}));       // which the settings windows say
+    EXPECT_TRUE(setter.canSetWallpaper(QStringLiteral("feh --bg-fill")));
+    qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+    EXPECT_TRUE(setter.canSetWallpaper({}));
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
 

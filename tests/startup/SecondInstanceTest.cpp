@@ -1,12 +1,15 @@
+#include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "startup/ProgramStart.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +42,30 @@ TEST_F(SecondInstance, SaysZeltoplanIsRunningEndsWithCodeZeroAndTouchesNothing)
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(script.lastMessage().contains("already running")) << script.lastMessage().toStdString();
     EXPECT_EQ(listing(home()), before);
+}
+
+TEST_F(SecondInstance, BringsTheRunningCopyToTheFrontAndEndsAtOnceWithoutAWord)
+{
+    platform::InstanceLock running(home(), "zeltoplan.lock");
+    ASSERT_TRUE(running.tryAcquire());
+    const platform::InstanceBeacon beacon(platform::beaconPath("zeltoplan", home()));
+    ASSERT_TRUE(beacon.isListening());
+    int raised = 0;
+    QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, [&raised] { ++raised; });
+    const QStringList before = listing(home());
+
+    testsupport::ScriptedAnswers script;
+    // The second start in a thread of its own, while this one runs the first copy's events.
+    auto second = std::async(std::launch::async, [this] { return startup::claimProgramHome(home()).exitCode; });
+    while (second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(second.get(), 0);
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(script.calls().empty()); // no box to click away
+    EXPECT_EQ(listing(home()), before);
+    // Another data folder's copy is another program: its socket is elsewhere.
+    EXPECT_NE(platform::beaconPath("zeltoplan", home()), platform::beaconPath("zeltoplan", homeFile("other")));
 }
 
 // A folder that cannot be used is named to the user, and the program ends with a failure code.

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,11 +37,11 @@ TEST_F(Shortcuts, CreatedDetectedAndDeletedInFoldersWithBlanks)
                                    .target = homeFile("Program Files/zeltoplan"),
                                    .iconLocation = "zeltoplan",
                                    .workingFolder = home()};
-    EXPECT_FALSE(shortcuts.bIsLink(0, "Zelto Reminder"));
+    EXPECT_FALSE(shortcuts.bIsLink(0, "zeltoplan"));
 
     ASSERT_TRUE(shortcuts.CreateLink(0, zelto)) << "the target need not exist";
-    const QString file = homeFile("My Desktop/Zelto Reminder.desktop");
-    EXPECT_TRUE(shortcuts.bIsLink(0, "Zelto Reminder"));
+    const QString file = homeFile("My Desktop/zeltoplan.desktop"); // named after the program it starts
+    EXPECT_TRUE(shortcuts.bIsLink(0, "zeltoplan"));
     EXPECT_TRUE(QFileInfo(file).isExecutable());
     const QString text = read(file);
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
@@ -48,26 +51,75 @@ TEST_F(Shortcuts, CreatedDetectedAndDeletedInFoldersWithBlanks)
     EXPECT_FALSE(text.contains("Autostart")) << "a desktop shortcut is no autostart entry";
 
     ASSERT_TRUE(shortcuts.CreateLink(3, zelto));
-    EXPECT_TRUE(
-        read(homeFile("config dir/autostart/Zelto Reminder.desktop")).contains("X-GNOME-Autostart-enabled=true"));
+    EXPECT_TRUE(read(homeFile("config dir/autostart/zeltoplan.desktop")).contains("X-GNOME-Autostart-enabled=true"));
 
     // Made again over itself: rewritten, not doubled.
     ASSERT_TRUE(shortcuts.CreateLink(0, {.name = "Zelto Reminder", .target = "/opt/zelto/zeltoplan"}));
     EXPECT_TRUE(read(file).contains("\nExec=\"/opt/zelto/zeltoplan\"\n"));
     EXPECT_EQ(QDir(homeFile("My Desktop")).entryList(QDir::Files).size(), 1);
 
-    EXPECT_TRUE(shortcuts.DeleteLink(0, "Zelto Reminder"));
+    EXPECT_TRUE(shortcuts.DeleteLink(0, "zeltoplan"));
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_FALSE(shortcuts.bIsLink(0, "Zelto Reminder"));
-    EXPECT_TRUE(shortcuts.DeleteLink(0, "Zelto Reminder")) << "nothing to delete is no failure";
-    EXPECT_TRUE(shortcuts.bIsLink(3, "Zelto Reminder")) << "the start-up folder's own shortcut stays";
+    EXPECT_FALSE(shortcuts.bIsLink(0, "zeltoplan"));
+    EXPECT_TRUE(shortcuts.DeleteLink(0, "zeltoplan")) << "nothing to delete is no failure";
+    EXPECT_TRUE(shortcuts.bIsLink(3, "zeltoplan")) << "the start-up folder's own shortcut stays";
+}
+
+TEST_F(Shortcuts, OneProgramHasOneAutostartEntryWhoeverMadeIt)
+{
+    const startup::Shortcuts shortcuts = links();
+    // The settings dialog's "Zeltonote" and the note's own "Zeltonote 2005", and one an older version left.
+    const ShortcutProperties fromSetup{.name = "Zeltonote", .target = "/opt/zelto/zeltonote"};
+    const ShortcutProperties fromNote{.name = "Zeltonote 2005", .target = "/opt/zelto/zeltonote"};
+    ASSERT_TRUE(QDir().mkpath(homeFile("config dir/autostart")));
+    writeHomeFile("config dir/autostart/Zeltonote.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Zeltonote\nExec=\"/opt/zelto/zeltonote\"\n");
+    writeHomeFile("config dir/autostart/other.desktop", "[Desktop Entry]\nName=Other\nExec=other\n");
+    ASSERT_TRUE(shortcuts.CreateLink(3, fromSetup));
+    ASSERT_TRUE(shortcuts.CreateLink(3, fromNote));
+    EXPECT_EQ(QDir(homeFile("config dir/autostart")).entryList(QDir::Files),
+              (QStringList{"other.desktop", "zeltonote.desktop"}));
+    EXPECT_TRUE(read(homeFile("config dir/autostart/zeltonote.desktop")).contains("\nName=Zeltonote 2005\n"));
+}
+
+TEST(DesktopEntry, LauncherFilesPassTheDesktopValidator)
+{
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty())
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    QTemporaryDir dir;
+    for (const bool autostart : {false, true}) {
+        const QString path = dir.filePath(autostart ? "zeltonote.desktop" : "zeltoplan.desktop");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(startup::desktopEntry({.name = "Zelto Reminder",
+                                          .target = "/opt/zelto plan/zeltoplan",
+                                          .iconLocation = "zeltoplan",
+                                          .workingFolder = "/home/ann/Zeltoplan",
+                                          .comment = startup::programComment("zeltoplan")},
+                                         autostart));
+        file.close();
+        QProcess run;
+        run.start(validator, {path});
+        ASSERT_TRUE(run.waitForFinished());
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardOutput().constData();
+        EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << "no warning either";
+    }
+    for (const char* program : {"zeltoplan", "zeltonote", "zeltoscene"}) {
+        const QString menuEntry = QStringLiteral(ZELTO_SOURCE_DIR "/desktop/%1.desktop").arg(program);
+        QProcess run;
+        run.start(validator, {menuEntry});
+        ASSERT_TRUE(run.waitForFinished());
+        EXPECT_EQ(run.exitCode(), 0) << program;
+        EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << program;
+    }
 }
 
 TEST_F(Shortcuts, UnknownDestinationsMakeNothing)
 {
     const startup::Shortcuts shortcuts = links();
     EXPECT_FALSE(shortcuts.CreateLink(7, {.name = "Zeltonote", .target = "/x"}));
-    EXPECT_FALSE(shortcuts.CreateLink(0, {.name = "../escape", .target = "/x"}));
+    EXPECT_FALSE(shortcuts.CreateLink(0, {.name = "../escape"})); // without a target the name names the file
     EXPECT_FALSE(shortcuts.bIsLink(-1, "Zeltonote"));
     EXPECT_TRUE(shortcuts.folderFor(4).isEmpty());
     EXPECT_EQ(shortcuts.folderFor(1), shortcuts.folderFor(2));

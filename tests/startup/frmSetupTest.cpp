@@ -123,8 +123,16 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheRunningDefaultsAndASaveWritesThem
     EXPECT_EQ(dialog->cboDateDisplay->itemText(1), "25 Dec 2003");
     EXPECT_EQ(dialog->cboDateDisplay->currentIndex(), 0);
 
+    EXPECT_TRUE(dialog->txtAddressBook->text().isEmpty()) << "no address book folder until one is chosen";
+    dialog->txtAddressBook->setText(homeFile("old")); // the chooser opens there, not in the proposed folder
+    testsupport::ScriptedAnswers folder;
+    folder.folder(homeFile("pim"));
+    dialog->cmdAddressBook->click();
+    EXPECT_EQ(dialog->txtAddressBook->text(), homeFile("pim"));
+
     closeDialog(dialog);
-    EXPECT_EQ(iniKeys("Settings").size(), 67);
+    EXPECT_EQ(iniKeys("Settings").size(), 68); // the dialog's 67 and the address book folder
+    EXPECT_EQ(ini("PimStorePath"), homeFile("pim"));
     EXPECT_EQ(iniKeys("Features").size(), 25);
     EXPECT_EQ(ini("Screen"), "0");
     EXPECT_EQ(ini("WeekStartDay"), "0");
@@ -328,19 +336,20 @@ TEST_F(SetupDialog, SelectAllTicksAndClearsEveryFeature)
 
 TEST_F(SetupDialog, ShortcutBoxesMakeFindAndRemoveLauncherFiles)
 {
-    writeHomeFile("config/autostart/Zeltonote.desktop", "[Desktop Entry]\n"); // made by hand
+    writeHomeFile("config/autostart/zeltonote.desktop", "[Desktop Entry]\n"); // made by hand
     auto dialog = open();
     EXPECT_TRUE(dialog->chkStickyStartup->isChecked());
     EXPECT_FALSE(dialog->chkDesktop->isChecked());
 
     dialog->chkDesktop->click();
-    const QString desktopFile = homeFile("Desk top/Zelto Reminder.desktop");
+    const QString desktopFile = homeFile("Desk top/zeltoplan.desktop");
     ASSERT_TRUE(QFileInfo(desktopFile).isFile());
-    EXPECT_TRUE(readHomeFile("Desk top/Zelto Reminder.desktop").contains("Exec=\"/opt/zelto plan/zeltoplan\"\n"));
+    EXPECT_TRUE(readHomeFile("Desk top/zeltoplan.desktop").contains("Exec=\"/opt/zelto plan/zeltoplan\"\n"));
+    EXPECT_TRUE(readHomeFile("Desk top/zeltoplan.desktop").contains("Name=Zelto Reminder\n"));
     dialog->chkZeltoscene->click();
-    EXPECT_TRUE(QFileInfo(homeFile("Desk top/Zeltoscene.desktop")).isFile());
+    EXPECT_TRUE(QFileInfo(homeFile("Desk top/zeltoscene.desktop")).isFile());
     dialog->chkStickyStartup->click();
-    EXPECT_FALSE(QFileInfo::exists(homeFile("config/autostart/Zeltonote.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(homeFile("config/autostart/zeltonote.desktop")));
     closeDialog(dialog);
 
     dialog = open();

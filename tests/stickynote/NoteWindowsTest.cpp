@@ -61,7 +61,7 @@ TEST_F(NoteWindowsTest, TextColourAndPlaceSurviveARestart)
 {
     {
         frmSticky note(context());
-        EXPECT_FALSE(note.hasTrayIcon()); // no tray offscreen
+        EXPECT_TRUE(note.hasTrayIcon()); // made without a tray too, to dock when a panel starts later
         note.show();
         note.rtbSticky->setPlainText("Buy milk");
         ScriptedAnswers script;
@@ -75,7 +75,18 @@ TEST_F(NoteWindowsTest, TextColourAndPlaceSurviveARestart)
         EXPECT_TRUE(note.isVisible());
         EXPECT_TRUE(QFile::exists(homeFile("Sticky.txt")));
         note.showNormal();
-        note.close();
+        // Quit in the tray icon's menu closes the note, which ends the program.
+        bool closed = false;
+        QObject::connect(&note, &frmSticky::closed, [&closed] { closed = true; });
+        QAction* quit = nullptr;
+        for (QAction* action : note.trayMenu()->actions()) {
+            if (action->text() == "Quit")
+                quit = action;
+        }
+        ASSERT_NE(quit, nullptr);
+        quit->trigger();
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(note.isVisible());
     }
     frmSticky again(context());
     EXPECT_EQ(again.rtbSticky->toPlainText(), "Buy milk");
@@ -207,11 +218,11 @@ TEST_F(NoteWindowsTest, ShortcutBoxesActOnEveryToggle)
     setup.show();
     setup.chkStickyStartup->setFocus();
     QTest::keyClick(setup.chkStickyStartup, Qt::Key_Space);
-    EXPECT_TRUE(QFile::exists(homeFile("autostart/Zeltonote 2005.desktop")));
+    EXPECT_TRUE(QFile::exists(homeFile("autostart/zeltonote.desktop")));
     QTest::keyClick(setup.chkStickyStartup, Qt::Key_Space);
-    EXPECT_FALSE(QFile::exists(homeFile("autostart/Zeltonote 2005.desktop")));
+    EXPECT_FALSE(QFile::exists(homeFile("autostart/zeltonote.desktop")));
     setup.chkDesktopSticky->setChecked(true);
-    EXPECT_TRUE(QFile::exists(homeFile("Desktop/Zeltonote 2005.desktop")));
+    EXPECT_TRUE(QFile::exists(homeFile("Desktop/zeltonote.desktop")));
     frmStickySetup reopened(context(), nullptr, folders);
     EXPECT_TRUE(reopened.chkDesktopSticky->isChecked());
     EXPECT_TRUE(QFile::exists(homeFile("Desktop/Zeltonote.desktop")));

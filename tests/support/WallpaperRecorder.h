@@ -18,9 +18,12 @@ public:
     WallpaperRecorder& operator=(const WallpaperRecorder&) = delete;
 
     [[nodiscard]] bool setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
+    [[nodiscard]] bool canSetWallpaper(const QString&) const override { return m_knowsDesktop; }
 
     // What setWallpaper reports from now on.
     void setSucceeds(bool succeeds) { m_succeeds = succeeds; }
+    // Whether the desktop is one it can set a wallpaper on.
+    void setKnowsDesktop(bool knows) { m_knowsDesktop = knows; }
     const QStringList& pictures() const { return m_pictures; }
     const QStringList& commands() const { return m_commands; }
 
@@ -28,6 +31,7 @@ private:
     QStringList m_pictures;
     QStringList m_commands;
     bool m_succeeds = true;
+    bool m_knowsDesktop = true;
     platform::WallpaperSetter* m_previous = nullptr;
 };
 

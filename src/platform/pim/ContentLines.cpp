@@ -139,15 +139,25 @@ struct FileLine
     qsizetype next = 0;
 };
 
+// A line ends at LF, CR LF, a lone CR (old Macintosh files) or CR CR LF (CR LF written through a text-mode
+// stream once more, as some Windows programs do).
 FileLine fileLineAt(QByteArrayView bytes, qsizetype start)
 {
-    qsizetype end = bytes.indexOf('\n', start);
-    if (end < 0)
-        end = bytes.size();
-    qsizetype textEnd = end;
-    if (textEnd > start && bytes[textEnd - 1] == '\r')
-        --textEnd;
-    return {textEnd, end + 1};
+    const qsizetype size = bytes.size();
+    qsizetype textEnd = start;
+    while (textEnd < size && bytes[textEnd] != '\n' && bytes[textEnd] != '\r')
+        ++textEnd;
+    qsizetype next = textEnd;
+    qsizetype returns = 0;
+    while (next < size && bytes[next] == '\r' && returns < 2) {
+        ++next;
+        ++returns;
+    }
+    if (next < size && bytes[next] == '\n')
+        ++next;
+    else if (returns == 2)
+        --next; // two CRs without LF are two line ends
+    return {textEnd, next};
 }
 
 } // namespace
@@ -214,7 +224,7 @@ QString upperName(QByteArrayView name)
 
 } // namespace
 
-bool parseLine(QByteArrayView line, Property& property)
+bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue)
 {
     property = Property{};
     const qsizetype size = line.size();
@@ -272,6 +282,8 @@ bool parseLine(QByteArrayView line, Property& property)
     if (i >= size || line[i] != ':')
         return false;
     property.value = QString::fromUtf8(line.sliced(i + 1));
+    if (rawValue)
+        *rawValue = line.sliced(i + 1);
     return true;
 }
 

@@ -55,11 +55,12 @@ inline constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
 // line over it and copies nothing.
 [[nodiscard]] bool linesWithin(QByteArrayView bytes, qsizetype limit = kMaxLineBytes);
 
-// The unfolded lines of a file (UTF-8, CR LF or LF line ends), empty lines dropped. The lines point into
+// The unfolded lines of a file (UTF-8; LF, CR LF, CR or CR CR LF line ends), empty lines dropped. The lines point into
 // `storage`, which keeps the unfolded text.
 [[nodiscard]] QList<QByteArrayView> unfoldLines(QByteArrayView bytes, QByteArray& storage);
-// One line as a property; false for a line without a name or without ":".
-[[nodiscard]] bool parseLine(QByteArrayView line, Property& property);
+// One line as a property; false for a line without a name or without ":". `rawValue`, when given, gets the
+// value's bytes as they stand in the line (for values in another character set than UTF-8).
+[[nodiscard]] bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue = nullptr);
 
 // One property as a line: folded at 75 octets without splitting a character, ended by CR LF.
 void appendLine(QByteArray& out, const Property& property);

@@ -29,7 +29,8 @@ using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
 // The calendar's text once `item` (handed over to it) is added.
 [[nodiscard]] QByteArray calendarText(const ComponentPtr& calendar, icalcomponent* item);
 
-// The items of `kind` in an iCalendar text: the root itself when it is one, else its children of that kind.
+// The items of `kind` in an iCalendar text: the root itself when it is one, else its children of that kind, in
+// every calendar of the text.
 // Empty, with `error` set, when the text holds no iCalendar data or a line longer than kMaxLineBytes.
 template <typename Item, typename Read>
 QList<Item> readComponents(QByteArrayView bytes, icalcomponent_kind kind, Read read, QString* error)
@@ -51,9 +52,24 @@ QList<Item> readComponents(QByteArrayView bytes, icalcomponent_kind kind, Read r
         items.append(read(root.get()));
         return items;
     }
-    for (icalcomponent* c = icalcomponent_get_first_component(root.get(), kind); c;
-         c = icalcomponent_get_next_component(root.get(), kind))
-        items.append(read(c));
+    const auto readChildren = [&](icalcomponent* parent) {
+        for (icalcomponent* c = icalcomponent_get_first_component(parent, kind); c;
+             c = icalcomponent_get_next_component(parent, kind))
+            items.append(read(c));
+    };
+    if (icalcomponent_isa(root.get()) != ICAL_XROOT_COMPONENT) {
+        readChildren(root.get());
+        return items;
+    }
+    // A file of several calendars one after the other (an export of several lists) comes as one root holding
+    // them all.
+    for (icalcomponent* calendar = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); calendar;
+         calendar = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(calendar) == kind)
+            items.append(read(calendar));
+        else
+            readChildren(calendar);
+    }
     return items;
 }
 

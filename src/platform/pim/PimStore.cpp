@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,10 +38,19 @@ bool hasSuffix(const QString& name, const QStringList& suffixes)
     return false;
 }
 
+// Whether the path, once every link in it is followed, lies inside the store's root (given canonical).
+bool resolvesInside(const QString& path, const QString& canonicalRoot)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return !canonicalRoot.isEmpty() && (target == canonicalRoot || target.startsWith(canonicalRoot + u'/'));
+}
+
 // The names of a folder's folders or files (those with one of the endings), in name order; hidden names, which
-// sync tools use for their temporary files, are left out. The entry's type from the directory spares a stat
-// per file, which counts in a folder of twenty thousand cards.
-QStringList entries(const QString& folder, EntryKind kind, const QStringList& suffixes = {})
+// sync tools use for their temporary files, are left out, and so is a link that leads out of the store's root
+// (given canonical), lest a planted link make the store read a file of the user's elsewhere. The entry's type
+// from the directory spares a stat per file, which counts in a folder of twenty thousand cards.
+QStringList entries(const QString& folder, const QString& canonicalRoot, EntryKind kind,
+                    const QStringList& suffixes = {})
 {
     QStringList names;
     const QByteArray path = QFile::encodeName(folder);
@@ -49,9 +61,18 @@ QStringList entries(const QString& folder, EntryKind kind, const QStringList& su
         if (entry->d_name[0] == '.')
             continue;
         unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
-            struct stat info;
-            if (::stat((path + '/' + entry->d_name).constData(), &info) != 0)
+        const QByteArray entryPath = path + '/' + entry->d_name;
+        struct stat info;
+        if (type == DT_UNKNOWN) {
+            if (::lstat(entryPath.constData(), &info) != 0)
+                continue;
+            type = S_ISLNK(info.st_mode) ? DT_LNK : (S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN);
+            if (S_ISREG(info.st_mode))
+                type = DT_REG;
+        }
+        if (type == DT_LNK) {
+            if (!resolvesInside(QFile::decodeName(entryPath), canonicalRoot) ||
+                ::stat(entryPath.constData(), &info) != 0)
                 continue;
             type = S_ISDIR(info.st_mode) ? DT_DIR : (S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN);
         }
@@ -67,15 +88,18 @@ QStringList entries(const QString& folder, EntryKind kind, const QStringList& su
     return names;
 }
 
-QStringList subfolders(const QString& path)
+QStringList subfolders(const QString& path, const QString& canonicalRoot)
 {
-    return entries(path, EntryKind::Folder);
+    return entries(path, canonicalRoot, EntryKind::Folder);
 }
 
-QStringList itemFiles(const QString& folder, const QStringList& suffixes)
+// The item files of a folder, none when the folder itself is a link that leads out of the root.
+QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const QStringList& suffixes)
 {
+    if (!resolvesInside(folder, canonicalRoot))
+        return {};
     const QDir dir(folder);
-    QStringList files = entries(folder, EntryKind::File, suffixes);
+    QStringList files = entries(folder, canonicalRoot, EntryKind::File, suffixes);
     for (QString& file : files)
         file = dir.filePath(file);
     return files;
@@ -123,19 +147,18 @@ std::optional<QByteArray> readItem(const QString& path)
     return readItem(path, tooLarge);
 }
 
-// Whether a path that may be a link stays inside the root once the link is followed.
-bool insideRoot(const QString& path, const QString& canonicalRoot)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return true;
-    const QString target = info.canonicalFilePath();
-    return !target.isEmpty() && target.startsWith(canonicalRoot + u'/');
-}
-
 QString stem(const QString& path)
 {
     return QFileInfo(path).completeBaseName();
+}
+
+// A card's entry id: its UID; without one the file's name, followed for the second and later cards of the file
+// (an address book's export holds many cards without UIDs) by "#" and the card's place in the file.
+QString entryIdOf(const QString& uid, const QString& file, qsizetype index)
+{
+    if (!uid.isEmpty())
+        return uid;
+    return index == 0 ? stem(file) : stem(file) + u'#' + QString::number(index + 1);
 }
 
 // A UID may hold characters a file name cannot; those become "_". A leading "." would hide the file, which
@@ -168,6 +191,12 @@ bool makeFolder(const QString& path)
 }
 
 } // namespace
+
+QString defaultStoreFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("zeltoplan-pim"));
+}
 
 QString newUid()
 {
@@ -202,14 +231,15 @@ QStringList PimStore::contactFolders() const
     QStringList folders;
     if (!isSetUp())
         return folders;
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     const QDir root(m_root);
-    for (const QString& name : subfolders(m_root)) {
+    for (const QString& name : subfolders(m_root, canonicalRoot)) {
         if (name.compare(u"Deleted Items", Qt::CaseInsensitive) == 0)
             continue;
         const QString folder = root.filePath(name);
         folders.append(folder);
         const QDir dir(folder);
-        for (const QString& child : subfolders(folder))
+        for (const QString& child : subfolders(folder, canonicalRoot))
             folders.append(dir.filePath(child));
     }
     return folders;
@@ -220,17 +250,18 @@ const QList<StoredContact>& PimStore::listContacts()
     m_contacts.clear();
     m_byEntryId.clear();
     static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     for (const QString& folder : contactFolders()) {
-        for (const QString& file : itemFiles(folder, suffixes)) {
+        for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
             const std::optional<QByteArray> bytes = readItem(file);
             if (!bytes)
                 continue;
-            for (VCard& card : readVCards(*bytes)) {
+            QList<VCard> cards = readVCards(*bytes);
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                VCard& card = cards[i];
                 if (card.isGroup())
                     continue;
-                QString id = card.uid();
-                if (id.isEmpty())
-                    id = stem(file);
+                const QString id = entryIdOf(card.uid(), file, i);
                 if (!m_byEntryId.contains(id)) // a later duplicate does not hide the first
                     m_byEntryId.insert(id, m_contacts.size());
                 m_contacts.append(StoredContact{file, id, std::move(card)});
@@ -255,13 +286,18 @@ std::optional<StoredContact> PimStore::findContact(const QString& entryId)
 {
     if (!m_listed && !entryId.isEmpty()) {
         const QString name = fileNameOf(entryId) + QStringLiteral(".vcf");
+        const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
         for (const QString& folder : contactFolders()) {
             const QString file = QDir(folder).filePath(name);
+            if (!resolvesInside(file, canonicalRoot))
+                continue;
             const std::optional<QByteArray> bytes = readItem(file);
             if (!bytes)
                 continue;
-            for (VCard& card : readVCards(*bytes)) {
-                const QString id = card.uid().isEmpty() ? stem(file) : card.uid();
+            QList<VCard> cards = readVCards(*bytes);
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                VCard& card = cards[i];
+                const QString id = entryIdOf(card.uid(), file, i);
                 if (id == entryId && !card.isGroup())
                     return StoredContact{file, id, std::move(card)};
             }
@@ -280,9 +316,7 @@ ContactWalk PimStore::walkContacts() const
     const auto readFolder = [&](const QString& folder, bool ownCards) {
         if (!ownCards)
             return;
-        for (const QString& file : itemFiles(folder, suffixes)) {
-            if (!insideRoot(file, canonicalRoot))
-                continue;
+        for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
             bool tooLarge = false;
             const std::optional<QByteArray> bytes = readItem(file, tooLarge);
             if (!bytes) {
@@ -294,28 +328,21 @@ ContactWalk PimStore::walkContacts() const
                 ++walk.unreadable;
                 continue;
             }
-            for (VCard& card : cards) {
-                if (card.isGroup())
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                if (cards[i].isGroup())
                     continue;
-                QString id = card.uid();
-                if (id.isEmpty())
-                    id = stem(file);
-                walk.contacts.append(StoredContact{file, id, std::move(card)});
+                const QString id = entryIdOf(cards[i].uid(), file, i);
+                walk.contacts.append(StoredContact{file, id, std::move(cards[i])});
             }
         }
     };
     const QDir root(m_root);
-    for (const QString& name : subfolders(m_root)) {
+    for (const QString& name : subfolders(m_root, canonicalRoot)) {
         const QString folder = root.filePath(name);
-        if (!insideRoot(folder, canonicalRoot))
-            continue;
         readFolder(folder, name != u"Deleted Items");
         const QDir dir(folder);
-        for (const QString& childName : subfolders(folder)) {
-            const QString child = dir.filePath(childName);
-            if (insideRoot(child, canonicalRoot))
-                readFolder(child, childName != u"Deleted Items");
-        }
+        for (const QString& childName : subfolders(folder, canonicalRoot))
+            readFolder(dir.filePath(childName), childName != u"Deleted Items");
     }
     return walk;
 }
@@ -345,14 +372,17 @@ QList<StoredAppointment> PimStore::listAppointments() const
     QList<StoredAppointment> appointments;
     if (!isSetUp())
         return appointments;
-    for (const QString& file : itemFiles(folderPath(DefaultFolder::Calendar), {QStringLiteral(".ics")})) {
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    for (const QString& file :
+         itemFiles(folderPath(DefaultFolder::Calendar), canonicalRoot, {QStringLiteral(".ics")})) {
         bool tooLarge = false;
         const std::optional<QByteArray> bytes = readItem(file, tooLarge);
         if (!bytes)
             continue;
-        for (Appointment& appointment : readAppointments(*bytes)) {
-            const QString id = appointment.uid.isEmpty() ? stem(file) : appointment.uid;
-            appointments.append(StoredAppointment{file, id, std::move(appointment)});
+        QList<Appointment> read = readAppointments(*bytes);
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const QString id = entryIdOf(read[i].uid, file, i);
+            appointments.append(StoredAppointment{file, id, std::move(read[i])});
         }
     }
     return appointments;
@@ -373,15 +403,16 @@ QList<StoredTask> PimStore::listTasks(qsizetype* unreadable) const
         *unreadable = 0;
     if (!isSetUp())
         return tasks;
-    for (const QString& file : itemFiles(folderPath(DefaultFolder::Tasks), {QStringLiteral(".ics")})) {
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    for (const QString& file : itemFiles(folderPath(DefaultFolder::Tasks), canonicalRoot, {QStringLiteral(".ics")})) {
         const std::optional<QByteArray> bytes = readItem(file);
         QString error;
         QList<Task> read = bytes ? readTasks(*bytes, &error) : QList<Task>();
         if ((!bytes || !error.isEmpty()) && unreadable)
             ++*unreadable;
-        for (Task& task : read) {
-            const QString id = task.uid.isEmpty() ? stem(file) : task.uid;
-            tasks.append(StoredTask{file, id, std::move(task)});
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const QString id = entryIdOf(read[i].uid, file, i);
+            tasks.append(StoredTask{file, id, std::move(read[i])});
         }
     }
     return tasks;
@@ -420,55 +451,104 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
         m_lastError = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return {};
     }
+    // A folder that is a link out of the root is not written into, and a link at the item's name is replaced, never
+    // written through: either would put the family's data, made private, over a file elsewhere.
+    if (!resolvesInside(folder, QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError =
+            QStringLiteral("The folder %1 leads out of the address book folder.").arg(QDir::toNativeSeparators(folder));
+        return {};
+    }
     const QString path = QDir(folder).filePath(fileNameOf(uid) + suffix);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        m_lastError = file.errorString();
-        file.cancelWriting();
-        return {};
-    }
-    if (!file.commit()) {
+    // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
+    // step and is never readable by others on the way.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));
+    if (!file.open() || !file.setPermissions(kFilePermissions) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
         m_lastError = file.errorString();
         return {};
     }
-    QFile::setPermissions(path, kFilePermissions);
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    file.setAutoRemove(false);
     return path;
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)
 {
-    // Read by hand: the general parser goes through the C library's local time, which looks at the time zone
-    // file on every call, and a preview reads thousands of these.
-    QString digits;
-    digits.reserve(16);
-    bool utc = false;
-    bool timePart = false;
-    for (const QChar c : text.trimmed()) {
-        if (c.isDigit())
-            digits += c;
-        else if (c == u'T' || c == u't')
-            timePart = true;
-        else if (c == u'Z' || c == u'z')
-            utc = true;
-        else if (c == u'.' || c == u'+' || (c == u'-' && timePart && digits.size() >= 14))
-            break; // fractions or an offset after the seconds
-    }
-    const auto number = [&digits](int from, int count) { return QStringView(digits).mid(from, count).toInt(); };
-    if (digits.size() == 8 && !timePart) {
-        const QDate date(number(0, 4), number(4, 2), number(6, 2));
-        if (!date.isValid())
+    // ISO 8601 in its basic and extended forms, as vCard gives it: a date, then "T" and hours with or without
+    // minutes and seconds, fractions, and "Z" or an offset. Read by hand: the general parser goes through the
+    // C library's local time, which looks at the time zone file on every call, and a preview reads thousands.
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const auto number = [&](int count) -> std::optional<int> {
+        if (i + count > t.size())
             return std::nullopt;
+        int value = 0;
+        for (int k = 0; k < count; ++k) {
+            if (!t[i + k].isDigit())
+                return std::nullopt;
+            value = value * 10 + t[i + k].digitValue();
+        }
+        i += count;
+        return value;
+    };
+    const auto skip = [&](char16_t c) {
+        if (i < t.size() && t[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    const std::optional<int> year = number(4);
+    const bool extended = skip(u'-');
+    const std::optional<int> month = number(2);
+    if (extended)
+        skip(u'-');
+    const std::optional<int> day = number(2);
+    if (!year || !month || !day)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (!date.isValid())
+        return std::nullopt;
+    if (i == t.size())
         return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (!skip(u'T') && !skip(u't') && !skip(u' '))
+        return std::nullopt;
+    const std::optional<int> hour = number(2);
+    if (!hour)
+        return std::nullopt;
+    int minute = 0;
+    int second = 0;
+    skip(u':');
+    if (const std::optional<int> m = number(2)) {
+        minute = *m;
+        skip(u':');
+        if (const std::optional<int> sec = number(2))
+            second = *sec;
     }
-    if (digits.size() < 14)
+    if (skip(u'.') || skip(u',')) {
+        while (i < t.size() && t[i].isDigit())
+            ++i;
+    }
+    const QTime time(*hour, minute, second);
+    if (!time.isValid())
         return std::nullopt;
-    const QDate date(number(0, 4), number(4, 2), number(6, 2));
-    const QTime time(number(8, 2), number(10, 2), number(12, 2));
-    if (!date.isValid() || !time.isValid())
+    if (i == t.size())
+        return QDateTime(date, time, QTimeZone::systemTimeZone()).toUTC();
+    if (skip(u'Z') || skip(u'z'))
+        return i == t.size() ? std::optional(QDateTime(date, time, Qt::UTC)) : std::nullopt;
+    const bool east = t[i] == u'+';
+    if (!skip(u'+') && !skip(u'-'))
         return std::nullopt;
-    if (utc)
-        return QDateTime(date, time, Qt::UTC);
-    return QDateTime(date, time, QTimeZone::systemTimeZone()).toUTC();
+    const std::optional<int> offsetHours = number(2);
+    skip(u':');
+    const int offsetMinutes = number(2).value_or(0);
+    if (!offsetHours || *offsetHours > 23 || offsetMinutes > 59 || i != t.size())
+        return std::nullopt;
+    const int seconds = (*offsetHours * 3600 + offsetMinutes * 60) * (east ? 1 : -1);
+    return QDateTime(date, time, QTimeZone(seconds)).toUTC();
 }
 
 QDateTime contactModified(const StoredContact& contact)

@@ -124,10 +124,15 @@ private:
     QString m_lastError;
 };
 
+// The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share), where address books and sync tools keep their vdir folders.
+[[nodiscard]] QString defaultStoreFolder();
+
 // A new item's UID: a random UUID without braces.
 [[nodiscard]] QString newUid();
 
-// A card's time text (REV: "20261213T184500Z", "2026-12-13T18:45:00Z", a date alone) in UTC, whole seconds.
+// A card's time text in UTC, whole seconds: ISO 8601 basic or extended ("20261213T184500Z",
+// "2026-12-13T18:45:00Z", "20090808T1430-0500", a date alone); a time without zone is local time.
 [[nodiscard]] std::optional<QDateTime> readCardTime(const QString& text);
 // When the contact last changed: its REV, else its file's modification time; UTC, whole seconds.
 [[nodiscard]] QDateTime contactModified(const StoredContact& contact);

@@ -23,6 +23,11 @@ Task taskOf(icalcomponent* todo)
     Task task;
     task.uid = fromUtf8(icalcomponent_get_uid(todo));
     task.summary = fromUtf8(icalcomponent_get_summary(todo));
+    if (task.summary.trimmed().isEmpty()) {
+        // Some task lists keep a task's text in its description alone.
+        const QString description = fromUtf8(icalcomponent_get_description(todo)).trimmed();
+        task.summary = description.left(description.indexOf(u'\n')).trimmed();
+    }
     if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY))
         task.importance = importanceOfPriority(icalproperty_get_priority(p));
     const icalproperty_status status = icalcomponent_get_status(todo);

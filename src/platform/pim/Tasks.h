@@ -28,7 +28,8 @@ struct Task
 [[nodiscard]] Importance importanceOfPriority(int priority);
 [[nodiscard]] int priorityOfImportance(Importance importance);
 
-// The VTODO components of a file, in file order. A task counts as complete with STATUS:COMPLETED,
+// The VTODO components of a file, in file order, of every calendar in it. A task without SUMMARY takes the first
+// line of its DESCRIPTION as its text; one with neither has no text. A task counts as complete with STATUS:COMPLETED,
 // PERCENT-COMPLETE:100 or a COMPLETED time. `error` gets a reason when the bytes are no iCalendar data.
 [[nodiscard]] QList<Task> readTasks(QByteArrayView bytes, QString* error = nullptr);
 // A VCALENDAR holding the one task. STATUS is COMPLETED for a complete task, else IN-PROCESS or NEEDS-ACTION;

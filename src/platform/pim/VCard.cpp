@@ -1,5 +1,9 @@
 #include "platform/pim/VCard.h"
 
+#include "platform/Windows1252.h"
+
+#include <QStringDecoder>
+
 namespace platform::pim {
 
 namespace {
@@ -7,6 +11,120 @@ namespace {
 bool named(const Property& property, const QString& name)
 {
     return property.name.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool sameWord(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// vCard 2.1 gives the encoding as "ENCODING=QUOTED-PRINTABLE" or as the bare word.
+bool isQuotedPrintable(const Property& property)
+{
+    for (const Parameter& parameter : property.parameters) {
+        if (parameter.name != u"ENCODING" && parameter.name != u"TYPE")
+            continue;
+        for (const QString& value : parameter.values) {
+            if (sameWord(value, "QUOTED-PRINTABLE"))
+                return true;
+        }
+    }
+    return false;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// "=XX" is one octet, "=" at the end of a line a soft line break; any other "=" stands for itself.
+QByteArray decodeQuotedPrintable(QByteArrayView in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c != '=') {
+            out += c;
+            continue;
+        }
+        if (i + 2 < in.size() && hexDigit(in[i + 1]) >= 0 && hexDigit(in[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(in[i + 1]) * 16 + hexDigit(in[i + 2]));
+            i += 2;
+        } else if (i + 1 < in.size()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Bytes of the card's CHARSET; without one UTF-8, and bytes that are no UTF-8 as Windows-1252, which the
+// phones and mail programs that leave it out wrote.
+QString decodeCharset(const QByteArray& bytes, const QString& charset)
+{
+    if (!charset.isEmpty() && !sameWord(charset, "UTF-8") && !sameWord(charset, "UTF8")) {
+        if (sameWord(charset, "WINDOWS-1252") || sameWord(charset, "CP1252"))
+            return fromWindows1252(bytes);
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+}
+
+// A decoded value back in the escaped form the properties keep: its line breaks become "\n".
+QString withEscapedBreaks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += QStringLiteral("\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Drops the encoding and character-set parameters once the value is decoded; vCard 2.1's "7BIT" and "8BIT" say
+// only that the value is plain text.
+void dropDecodedParameters(Property& property, bool quotedPrintable)
+{
+    if (quotedPrintable) {
+        for (Parameter& parameter : property.parameters) {
+            if (parameter.name == u"TYPE")
+                parameter.values.removeIf([](const QString& v) { return sameWord(v, "QUOTED-PRINTABLE"); });
+        }
+    }
+    property.parameters.removeIf([quotedPrintable](const Parameter& parameter) {
+        if (parameter.name == u"CHARSET" || parameter.values.isEmpty())
+            return true;
+        if (parameter.name != u"ENCODING")
+            return false;
+        return quotedPrintable || (parameter.values.size() == 1 && (sameWord(parameter.values.front(), "7BIT") ||
+                                                                    sameWord(parameter.values.front(), "8BIT")));
+    });
+}
+
+// vCard 4.0 gives a number as a "tel:" address; the card keeps the number.
+void plainNumber(Property& property)
+{
+    if (property.name != u"TEL" || !property.value.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return;
+    property.value.remove(0, 4);
+    property.parameters.removeIf([](const Parameter& p) { return p.name == u"VALUE"; });
 }
 
 } // namespace
@@ -91,9 +209,11 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
     bool inCard = false;
     VCard current;
     QByteArray storage;
-    for (const QByteArrayView line : unfoldLines(bytes, storage)) {
+    const QList<QByteArrayView> lines = unfoldLines(bytes, storage);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
         Property property;
-        if (!parseLine(line, property))
+        QByteArrayView raw;
+        if (!parseLine(lines[l], property, &raw))
             continue;
         if (property.name == u"BEGIN" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
@@ -105,6 +225,21 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
                 cards.append(current);
             inCard = false;
         } else if (inCard) {
+            const bool quotedPrintable = isQuotedPrintable(property);
+            const QStringList charset = property.parameter(QStringLiteral("CHARSET"));
+            if (quotedPrintable) {
+                // A soft line break ("=" last) goes on with the next line, which starts without a blank.
+                QByteArray encoded = raw.toByteArray();
+                while (encoded.endsWith('=') && l + 1 < lines.size()) {
+                    encoded.chop(1);
+                    encoded += lines[++l];
+                }
+                property.value = withEscapedBreaks(decodeCharset(decodeQuotedPrintable(encoded), charset.value(0)));
+            } else if (!charset.isEmpty() || !raw.isValidUtf8()) {
+                property.value = decodeCharset(raw.toByteArray(), charset.value(0));
+            }
+            dropDecodedParameters(property, quotedPrintable);
+            plainNumber(property);
             current.properties.append(property);
         }
     }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-// Contact cards of vCard 3.0 and 4.0 (read), written as 3.0, which every Linux address book reads.
+// Contact cards of vCard 2.1, 3.0 and 4.0 (read), written as 3.0, which every Linux address book reads.
 namespace platform::pim {
 
 class VCard
@@ -33,7 +33,9 @@ public:
 };
 
 // The cards of a file. A line that is no content line is skipped; a card without END:VCARD at the end of the
-// file is kept. A file with a line longer than kMaxLineBytes is refused whole. `error` gets a reason when the
+// file is kept. Values come decoded: vCard 2.1's quoted-printable values and CHARSET (without one UTF-8, else
+// Windows-1252) are read into text, with their ENCODING and CHARSET left out, and a "tel:" number of vCard 4.0
+// is the number alone. A file with a line longer than kMaxLineBytes is refused whole. `error` gets a reason when the
 // bytes hold no card at all.
 [[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QString* error = nullptr);
 // One card, VERSION:3.0 first; BEGIN, END and any other VERSION are left out of the properties written.

@@ -181,4 +181,92 @@ TEST_F(PimStoreTest, FilesWithAnOverlongLineAreCountedNotRead)
     EXPECT_EQ(unreadable, 1);
 }
 
+TEST_F(PimStoreTest, EachCardOfAnExportWithoutUidsHasItsOwnId)
+{
+    put("Contacts/export.vcf", card("Ada") + card("Ben") + card("Cy", "uid-c") + card("Dee"));
+    PimStore store(m_dir.path());
+    QStringList ids;
+    for (const auto& c : store.listContacts())
+        ids << c.entryId;
+    // The first keeps the file's name, so a contact linked before keeps its link.
+    EXPECT_EQ(ids, (QStringList{"export", "export#2", "uid-c", "export#4"}));
+    QStringList walked;
+    for (const auto& c : store.walkContacts().contacts)
+        walked << c.entryId;
+    EXPECT_EQ(walked, ids);
+    ASSERT_TRUE(store.findContact("export#4"));
+    EXPECT_EQ(store.findContact("export#4")->card.formattedName(), "Dee");
+}
+
+TEST_F(PimStoreTest, LinksOutOfTheStoreAreNeitherReadNorWrittenThrough)
+{
+    QTemporaryDir outside;
+    const QString secret = QDir(outside.path()).filePath("secret.vcf");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(card("Outsider", "uid-out"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    put("Contacts/own.vcf", card("Insider", "uid-in"));
+    put("Tasks/own.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t1\r\nSUMMARY:Own\r\nEND:VTODO\r\n"
+                         "END:VCALENDAR\r\n");
+    const QString outsideTask = QDir(outside.path()).filePath("task.ics");
+    ASSERT_TRUE(QFile::copy(path("Tasks/own.ics"), outsideTask));
+    ASSERT_TRUE(QFile::link(secret, path("Contacts/linked.vcf")));
+    ASSERT_TRUE(QFile::link(outside.path(), path("Linked folder")));
+    ASSERT_TRUE(QFile::link(outside.path(), path("Contacts/Linked sub")));
+    ASSERT_TRUE(QFile::link(outsideTask, path("Tasks/linked.ics")));
+    ASSERT_TRUE(QFile::link(path("Contacts/own.vcf"), path("Contacts/inside-link.vcf"))); // stays inside: read
+
+    PimStore store(m_dir.path());
+    EXPECT_EQ(names(store.listContacts()), (QStringList{"Insider", "Insider"}));
+    EXPECT_EQ(names(store.walkContacts().contacts), (QStringList{"Insider", "Insider"}));
+    EXPECT_EQ(store.listTasks().size(), 1);
+    EXPECT_FALSE(store.findContact("uid-out"));
+
+    // A card written at the link's name replaces the link; the file outside keeps its text and its mode.
+    VCard written = platform::pim::readVCards(card("Replacement", "linked")).front();
+    const QString file = store.writeContact(written);
+    ASSERT_FALSE(file.isEmpty()) << store.lastError().toStdString();
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    QFile kept(secret);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("Outsider"));
+    EXPECT_TRUE(QFileInfo(secret).permissions() & QFileDevice::ReadOther);
+
+    // A default folder that leads out of the store is not written into.
+    ASSERT_TRUE(QDir(path("Tasks")).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), path("Tasks")));
+    platform::pim::Task task;
+    task.summary = QStringLiteral("Sneaky");
+    EXPECT_TRUE(store.writeTask(task).isEmpty());
+    EXPECT_FALSE(store.lastError().isEmpty());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(PimStoreTest, CardTimes)
+{
+    const auto utc = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+    };
+    const std::pair<const char*, std::optional<QDateTime>> cases[] = {
+        {"20261213T184500Z", utc(2026, 12, 13, 18, 45)},
+        {"2026-12-13T18:45:00Z", utc(2026, 12, 13, 18, 45)},
+        {"20090808T1430-0500", utc(2009, 8, 8, 19, 30)}, // hours and minutes, then an offset
+        {"2009-08-08T14:30+02:00", utc(2009, 8, 8, 12, 30)},
+        {"20090808T14Z", utc(2009, 8, 8, 14)},
+        {"20261213T184500.123Z", utc(2026, 12, 13, 18, 45)},
+        {"19610423", utc(1961, 4, 23)},
+        {"1961-04-23", utc(1961, 4, 23)},
+        {"--0415", std::nullopt},
+        {"20261340", std::nullopt},
+        {"20090808T1430-05:00junk", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(platform::pim::readCardTime(QString::fromLatin1(text)), expected) << text;
+}
+
 } // namespace

@@ -47,6 +47,20 @@ TEST(TasksTest, TasksOfAnotherTaskListAreRead)
     EXPECT_FALSE(tasks[2].lastModified.isValid());
 }
 
+TEST(TasksTest, EveryListOfAnExportIsRead)
+{
+    QFile file(QStringLiteral(ZELTO_TEST_DATA "/corpus/two-lists.ics"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    const QList<Task> tasks = platform::pim::readTasks(file.readAll(), &error);
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_EQ(tasks.size(), 3);
+    EXPECT_EQ(tasks[0].summary, "Fix the garden gate");
+    EXPECT_EQ(tasks[1].summary, "Order seed potatoes"); // the first line of its description
+    EXPECT_EQ(tasks[1].importance, Importance::High);
+    EXPECT_EQ(tasks[2].summary, ""); // no text at all: its reader passes it over
+}
+
 TEST(TasksTest, PriorityAndImportance)
 {
     const std::pair<int, Importance> cases[] = {{0, Importance::Normal}, {1, Importance::High}, {4, Importance::High},

@@ -137,4 +137,63 @@ TEST(VCardTest, AFileWithALineLongerThanTheCapIsRefused)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(VCardTest, OlderAndNewerCardsAreDecoded)
+{
+    // A phone's vCard 2.1: quoted-printable values in Latin-1 and UTF-8, a soft line break inside an address.
+    const QList<VCard> phone = platform::pim::readVCards(fixture("corpus/phone-2.1.vcf"));
+    ASSERT_EQ(phone.size(), 2);
+    EXPECT_EQ(phone[0].first("N")->components(), (QStringList{"MÜLLER", "Jörg", "", "", ""}));
+    EXPECT_EQ(phone[0].formattedName(), "Jörg MÜLLER");
+    EXPECT_EQ(phone[0].first("ADR")->components(),
+              (QStringList{"", "", "Kastanienweg 4\nHinterhaus", "Grünstadt", "", "10999", "Deutschland"}));
+    EXPECT_TRUE(phone[0].first("ADR")->hasType("HOME"));
+    EXPECT_TRUE(phone[0].first("ADR")->parameter("ENCODING").isEmpty()); // decoded: written back as plain text
+    EXPECT_TRUE(phone[0].first("ADR")->parameter("CHARSET").isEmpty());
+    EXPECT_EQ(phone[1].formattedName(), "Šimon Ñuñez"); // the bare QUOTED-PRINTABLE word
+    EXPECT_EQ(phone[1].text("NOTE"), "Rings after six = never before.\nSecond line");
+    EXPECT_FALSE(phone[1].first("FN")->hasType("QUOTED-PRINTABLE"));
+    // Written as 3.0 and read again, the decoded texts stay.
+    const QList<VCard> again = platform::pim::readVCards(platform::pim::writeVCard(phone[0]));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again[0].first("ADR")->components(), phone[0].first("ADR")->components());
+
+    // vCard 4.0: the number of a tel: address.
+    const QList<VCard> modern = platform::pim::readVCards(fixture("corpus/modern-4.0.vcf"));
+    ASSERT_EQ(modern.size(), 1);
+    const QList<const Property*> tels = modern[0].all("TEL");
+    ASSERT_EQ(tels.size(), 2);
+    EXPECT_EQ(tels[0]->text(), "+1-555-0199");
+    EXPECT_TRUE(tels[0]->hasType("home"));
+    EXPECT_TRUE(tels[0]->parameter("VALUE").isEmpty());
+
+    // CR CR LF line ends, and 8-bit text without CHARSET that is no UTF-8.
+    const QList<VCard> windows = platform::pim::readVCards(fixture("corpus/windows-crcrlf.vcf"));
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].formattedName(), "Alaric Pembury");
+    EXPECT_EQ(windows[0].uid(), "crcrlf-1");
+    const QList<VCard> latin = platform::pim::readVCards("BEGIN:VCARD\rVERSION:2.1\rFN:Ren\xe9"
+                                                         "e\rEND:VCARD\r");
+    ASSERT_EQ(latin.size(), 1);
+    EXPECT_EQ(latin[0].formattedName(), "Renée");
+}
+
+TEST(VCardTest, EveryCardOfTheCorpusIsRead)
+{
+    const std::pair<const char*, qsizetype> files[] = {{"corpus/export-no-uids.vcf", 4},
+                                                       {"corpus/phone-2.1.vcf", 2},
+                                                       {"corpus/modern-4.0.vcf", 1},
+                                                       {"corpus/windows-crcrlf.vcf", 1},
+                                                       {"corpus/nameless.vcf", 1}};
+    for (const auto& [name, count] : files) {
+        QString error;
+        const QList<VCard> cards = platform::pim::readVCards(fixture(name), &error);
+        EXPECT_EQ(cards.size(), count) << name;
+        EXPECT_TRUE(error.isEmpty()) << name;
+        for (const VCard& card : cards) {
+            for (const Property& p : card.properties)
+                EXPECT_FALSE(p.value.contains(u'\r') || p.value.contains(u'\n')) << name << " " << p.name.toStdString();
+        }
+    }
+}
+
 } // namespace
