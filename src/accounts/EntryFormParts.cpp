@@ -7,13 +7,17 @@
 #include "common/RecordForms.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
+#include "platform/AppHome.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
 
 namespace accounts::entry {
 
@@ -53,8 +57,8 @@ QStringList contactNames()
 
 void contactLeft(QComboBox* box, QLabel* accountNumber, QWidget* parent)
 {
-    const QString name = box->currentText();
-    CheckForContact(name, parent);
+    const QString added = CheckForContact(box->currentText(), parent);
+    const QString name = added.isEmpty() ? box->currentText() : added;
     refill(box, contactNames());
     box->setEditText(name);
     if (const dao::Result<QString> id = GetContactID(name); id && !id->isEmpty())
@@ -84,6 +88,17 @@ void findReference(common::DataControl& data, const QString& searchText)
     });
 }
 
+void showBackground(QWidget* window, const QString& fileName)
+{
+    const QPixmap picture(QDir(platform::appHome()).filePath(fileName));
+    if (picture.isNull())
+        return;
+    QPalette palette = window->palette();
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+}
+
 void reportFailure(const QString& what, const dao::Error& error)
 {
     dialogs::message(what + QStringLiteral("\n") + error.description,
@@ -92,30 +107,32 @@ void reportFailure(const QString& what, const dao::Error& error)
 
 BillAmounts TaxBoxes::shown() const
 {
-    return {Val(amount->text()), Val(gst->text()), Val(otherTax->text()), Val(total->text())};
+    return {typedAmountOrZero(amount->text()), typedAmountOrZero(gst->text()), typedAmountOrZero(otherTax->text()),
+            typedAmountOrZero(total->text())};
 }
 
 void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates)
 {
     const TaxRates* const r = &rates;
     QObject::connect(boxes.amount, &QLineEdit::textEdited, owner, [boxes, r] {
-        const BillAmounts a =
-            fromAmount(Val(boxes.amount->text()), boxes.gstTicked->isChecked(), boxes.otherTicked->isChecked(), *r);
+        const BillAmounts a = fromAmount(typedAmountOrZero(boxes.amount->text()), boxes.gstTicked->isChecked(),
+                                         boxes.otherTicked->isChecked(), *r);
         boxes.gst->setText(boxes.gstTicked->isChecked() ? a.gst.format(kAmountPicture) : QStringLiteral("0"));
         boxes.otherTax->setText(boxes.otherTicked->isChecked() ? a.otherTax.format(kAmountPicture)
                                                                : QStringLiteral("0"));
         boxes.total->setText(a.total.plainText());
     });
     QObject::connect(boxes.total, &QLineEdit::textEdited, owner, [boxes, r] {
-        const BillAmounts a = fromTotal(ParseAmount(boxes.total->text()), boxes.gstTicked->isChecked(),
+        const BillAmounts a = fromTotal(typedAmountOrZero(boxes.total->text()), boxes.gstTicked->isChecked(),
                                         boxes.otherTicked->isChecked(), *r);
         boxes.gst->setText(a.gst.format(kAmountPicture));
         boxes.otherTax->setText(a.otherTax.format(kAmountPicture));
         boxes.amount->setText(a.amount.format(kAmountPicture));
     });
     const auto taxTyped = [boxes] {
-        const BillAmounts a = withTypedTax(Val(boxes.amount->text()), ParseAmount(boxes.gst->text()),
-                                           ParseAmount(boxes.otherTax->text()));
+        const BillAmounts a =
+            withTypedTax(typedAmountOrZero(boxes.amount->text()), typedAmountOrZero(boxes.gst->text()),
+                         typedAmountOrZero(boxes.otherTax->text()));
         boxes.total->setText(a.total.format(kAmountPicture));
     };
     QObject::connect(boxes.gst, &QLineEdit::textEdited, owner, taxTyped);
@@ -146,28 +163,56 @@ void AmountBoxes::remember()
         m_shown.insert(e.box, e.box->text());
 }
 
-void AmountBoxes::collect(common::DataControl& data) const
+QLineEdit* AmountBoxes::unreadable() const
+{
+    for (const Box& e : m_entries) {
+        if (!e.box->isReadOnly() && e.box->text() != m_shown.value(e.box) && !readTypedAmount(e.box->text()))
+            return e.box;
+    }
+    return nullptr;
+}
+
+bool AmountBoxes::refuseUnreadable() const
+{
+    QLineEdit* box = unreadable();
+    if (!box)
+        return false;
+    dialogs::message(
+        QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as 1,200.50.").arg(box->text()),
+        dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    box->setFocus();
+    box->selectAll();
+    return true;
+}
+
+bool AmountBoxes::collect(common::DataControl& data) const
 {
     if (!data.hasRow())
-        return;
+        return true;
+    bool all = true;
     for (const Box& e : m_entries) {
         const QString text = e.box->text();
         if (text == m_shown.value(e.box))
             continue;
-        if (e.blankWhenNull && text.trimmed().isEmpty())
+        if (e.blankWhenNull && text.trimmed().isEmpty()) {
             data.setValue(e.field, QVariant());
-        else
-            data.setValue(e.field, Val(text).toDouble());
+        } else if (const std::optional<Currency> amount = readTypedAmount(text)) {
+            data.setValue(e.field, amount->toDouble());
+        } else {
+            all = false; // the stored value stays: a text that is no amount is never cut to its first digits
+        }
     }
+    return all;
 }
 
 void AmountBoxes::format()
 {
     for (const Box& e : m_entries) {
         const QString text = e.box->text();
-        if (e.blankWhenNull && (text.trimmed().isEmpty() || !parseWholeAmount(text, 4)))
+        if (e.blankWhenNull && text.trimmed().isEmpty())
             continue;
-        e.box->setText(Val(text).format(kAmountPicture));
+        if (const std::optional<Currency> amount = readTypedAmount(text))
+            e.box->setText(amount->format(kAmountPicture));
     }
 }
 

@@ -59,6 +59,10 @@ void showContactCard(QWidget* parent, const QString& contactIdText);
 // Moves to the first row whose Reference is the search text read as a plain number; no match keeps the row.
 void findReference(common::DataControl& data, const QString& searchText);
 
+// The window's background: the picture file of the program folder, drawn from the top left and repeated; a file
+// that is missing or unreadable leaves the plain background.
+void showBackground(QWidget* window, const QString& fileName);
+
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
 
@@ -93,10 +97,15 @@ public:
     void show(const common::DataControl& data);
     // Takes the texts now shown as the row's own.
     void remember();
-    // Puts the boxes changed since remember() into the navigator's edit buffer.
-    void collect(common::DataControl& data) const;
-    // Each box in the picture: blank reads 0, or stays blank for a deduction; a text that is no number stays.
+    // Puts the boxes changed since remember() into the navigator's edit buffer; a box whose text is no amount is
+    // left out (its stored value stays) and false is returned.
+    bool collect(common::DataControl& data) const;
+    // Each box in the picture: blank reads 0, or stays blank for a deduction; a text that is no amount stays.
     void format();
+    // The first editable box changed since remember() whose text is no amount; none when all read.
+    [[nodiscard]] QLineEdit* unreadable() const;
+    // Tells the user of that box, selects its text and returns true; false when every box reads.
+    bool refuseUnreadable() const;
 
 private:
     struct Box

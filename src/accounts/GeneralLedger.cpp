@@ -128,7 +128,9 @@ void post(LedgerSection& s, const Entry& e, const QList<Payment>& payments)
 
 bool isSalesAccount(const QString& account)
 {
-    return account == QLatin1String("Sales - Retail Sales") || account == QLatin1String("Sales - Service and Repairs");
+    // "Sales" is where the invoice window books an ordinary invoice.
+    return account == QLatin1String("Sales") || account == QLatin1String("Sales - Retail Sales") ||
+           account == QLatin1String("Sales - Service and Repairs");
 }
 
 dao::Result<std::optional<LedgerSection>> readLedger(dao::Database& db, const QString& account, const Period& period,

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-// The general ledger of an account: its bills (or, for the two sales accounts, its invoices) in a period, each
+// The general ledger of an account: its bills (or, for the sales accounts, its invoices) in a period, each
 // followed by the payments made on it up to the period's end, with a running balance that starts at the
 // account's balance from the fiscal-year start to the day before the period.
 namespace accounts {
@@ -33,7 +33,8 @@ struct LedgerSection
     Currency balance;
 };
 
-// Whether the account lists invoices instead of bills (case counts).
+// Whether the account lists invoices instead of bills: the accounts invoices are booked to, "Sales",
+// "Sales - Retail Sales" and "Sales - Service and Repairs" (case counts).
 [[nodiscard]] bool isSalesAccount(const QString& account);
 
 // The section of one account; no value when the account has no row in the period. `fiscalStart` is the first

@@ -1,6 +1,7 @@
 #include "accounts/InvoicePage.h"
 
 #include "accounts/InvoiceDocument.h"
+#include "accounts/InvoiceRules.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "books/RecordPage.h"
 #include "common/DisplayDate.h"
@@ -223,7 +224,8 @@ QByteArray invoicePageBytes(const InvoicePageBoxes& boxes, const InvoicePageTaxe
     page.tableStart(QStringLiteral("100%"));
     page.line(QStringLiteral("<tr>"));
     page.line(QStringLiteral("<td valign=\"top\" style=\"width: 90%; height: 127.5pt; border: 1pt solid #111111\">"));
-    for (const QString& piece : books::pageLines(boxes.labourDescription))
+    for (const QString& piece : invoice::labourLines(
+             books::pageLines(boxes.labourDescription).join(QStringLiteral("\r\n")), Val(boxes.labourAmount)))
         page.address(escaped(piece), false, 9);
     page.line(QStringLiteral("</td>"));
     page.cell(0, 127.5, "right", 7.5, Val(boxes.labourAmount).format(kMoney), false, QStringLiteral("10%"));

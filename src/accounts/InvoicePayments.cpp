@@ -106,4 +106,33 @@ dao::Status RecordInvoicePayment(const InvoicePayment& payment)
     });
 }
 
+dao::Status ReopenInvoiceForRemovedPayment(dao::Database& db, qint64 invoiceNumber, qint64 paymentId)
+{
+    if (invoiceNumber == 0)
+        return {};
+    dao::Result<dao::Recordset> invoice =
+        db.openRecordset(QStringLiteral("SELECT * FROM [tblInvoiceDetails] WHERE [InvoiceNumber]=?;"),
+                         dao::RecordsetType::Dynaset, {invoiceNumber});
+    if (!invoice)
+        return invoice.error();
+    if (invoice->recordCount() == 0)
+        return {};
+    dao::Result<dao::Recordset> others =
+        db.openRecordset(QStringLiteral("SELECT SUM([Amount]) FROM [Income] WHERE [InvoiceNumber]=? AND [ID]<>?;"),
+                         dao::RecordsetType::Snapshot, {double(invoiceNumber), paymentId});
+    if (!others)
+        return others.error();
+    const Currency owing =
+        Currency::fromVariant(invoice->get("Total")) - Currency::fromVariant(others->value(0).valueOr(QVariant()));
+    if (owing <= Currency() || !invoice->get("Paid").toBool())
+        return {};
+    if (dao::Status s = invoice->edit(); !s)
+        return s;
+    if (dao::Status s = invoice->setValue("Paid", false); !s)
+        return s;
+    if (dao::Status s = invoice->setValue("DatePaid", QVariant()); !s)
+        return s;
+    return invoice->update();
+}
+
 } // namespace accounts

@@ -2,6 +2,7 @@
 
 #include "accounts/BillEntryRules.h"
 #include "accounts/Money.h"
+#include "platform/dao/Dao.h"
 #include "platform/dao/Error.h"
 
 #include <QString>
@@ -59,5 +60,11 @@ struct InvoicePayment
 // kPaymentExceedsOwing when the amount is above it (another payment came first), kInvoiceMissing when the invoice
 // is gone. Nothing is kept of a payment that fails.
 [[nodiscard]] dao::Status RecordInvoicePayment(const InvoicePayment& payment);
+
+// Re-opens an invoice whose payment, the Income row `paymentId`, is being removed (run inside the removal's
+// transaction, before the row goes): while the other payments no longer reach the Total, Paid is cleared and
+// DatePaid emptied, so the invoice owes the difference again and no longer counts as a paid sale. Nothing for an
+// invoice number of 0 or one without a document.
+[[nodiscard]] dao::Status ReopenInvoiceForRemovedPayment(dao::Database& db, qint64 invoiceNumber, qint64 paymentId);
 
 } // namespace accounts

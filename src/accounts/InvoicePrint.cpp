@@ -1,6 +1,7 @@
 #include "accounts/InvoicePrint.h"
 
 #include "accounts/InvoiceDocument.h"
+#include "accounts/InvoiceRules.h"
 #include "accounts/Money.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/DateHelpers.h"
@@ -103,7 +104,8 @@ public:
         const qint64 percent = setup.otherPercent == 0 ? 60 : setup.otherPercent;
         O = printing::roundEven(double(percent) / 100.0 * m_facade.GetPrintScaleHeight());
         R = printing::roundEven(m_facade.GetPrintScaleWidth() - 50);
-        m_otherDetails = !rowText(m_row, "LabourDescription").isEmpty();
+        // A labour charge counts in the total, so it is printed even without a description.
+        m_otherDetails = !rowText(m_row, "LabourDescription").isEmpty() || !money(m_row, "LabourAmount").isZero();
         m_itemBottom = T + (m_otherDetails ? O : 12950);
     }
 
@@ -397,7 +399,8 @@ private:
         bold(false);
         at(T + O + 400);
         moneyCell(R - 100, money(m_row, "LabourAmount"));
-        for (const QString& piece : rowText(m_row, "LabourDescription").split(QStringLiteral("\r\n")))
+        for (const QString& piece :
+             invoice::labourLines(rowText(m_row, "LabourDescription"), money(m_row, "LabourAmount")))
             cell(200, kLeft, piece, true);
     }
 

@@ -101,14 +101,7 @@ dao::Result<bool> SetupRowExists(const QString& accountsPath)
 
 Currency readAmountBox(const QString& text)
 {
-    QString kept;
-    for (const QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
-            kept += c;
-    }
-    const Currency amount = Currency::fromText(kept);
-    const QString trimmed = text.trimmed();
-    return trimmed.startsWith(u'(') && trimmed.endsWith(u')') ? -amount : amount;
+    return typedAmountOrZero(text);
 }
 
 QString amountText(Currency amount)
@@ -127,6 +120,13 @@ Currency labourTax(Currency labour, TaxRate rate)
 {
     return Currency::fromUnits(
         static_cast<std::int64_t>(divideHalfAway(Wide(labour.units()) * rate.micro(), 100'000'000)));
+}
+
+QStringList labourLines(const QString& description, Currency amount)
+{
+    if (description.trimmed().isEmpty())
+        return amount.isZero() ? QStringList() : QStringList{QStringLiteral("Labour")};
+    return description.split(QStringLiteral("\r\n"));
 }
 
 QString firstTaxField(bool salesTaxSystem)

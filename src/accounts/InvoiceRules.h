@@ -49,8 +49,8 @@ struct InvoiceSettings
 // Whether the accounts file holds its Setup row.
 [[nodiscard]] dao::Result<bool> SetupRowExists(const QString& accountsPath);
 
-// An amount box read as the window reads all of them: only "0123456789.-" count, a text in brackets is
-// negative, and a "/" makes no date ("1/2" reads 12). "$1,250.00" gives 1250.
+// An amount box read as every accounts window reads it (readTypedAmount): "$1,250.00" gives 1250, a text in
+// brackets is negative, and a text that is no amount reads 0 for the figures worked out meanwhile.
 [[nodiscard]] Currency readAmountBox(const QString& text);
 // An amount in the boxes' picture "######0.00".
 [[nodiscard]] QString amountText(Currency amount);
@@ -77,6 +77,10 @@ inline const QString RecordNumber = QStringLiteral("RecordNumber");
 
 // A labour tax: labour x rate / 100 to four places, not rounded to cents.
 [[nodiscard]] Currency labourTax(Currency labour, TaxRate rate);
+
+// The lines a labour charge is printed with: its description split at each CR LF, or "Labour" when the description
+// is blank and the charge is not 0, so every amount in the total has a line of its own.
+[[nodiscard]] QStringList labourLines(const QString& description, Currency amount);
 
 // The field that holds a line's first tax per unit: SalesTax under the sales-tax system, else ItemGST.
 [[nodiscard]] QString firstTaxField(bool salesTaxSystem);

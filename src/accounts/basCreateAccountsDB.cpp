@@ -1,6 +1,7 @@
 #include "accounts/basCreateAccountsDB.h"
 
 #include "common/DisplayDate.h"
+#include "data/DefaultAccounts.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "platform/VbRuntime.h"
@@ -180,35 +181,113 @@ dao::Status SaveVehicleBill(const VehicleBill& bill)
         return invalid(QStringLiteral("The vehicle expense has no key (%1); no bill was written.").arg(bill.key));
     const std::optional<QDateTime> date = dayOf(bill.date);
     if (!date)
-        return invalid(QStringLiteral("\"%1\" is not a date; no bill was written.").arg(bill.date));
+        return invalid(
+            QStringLiteral("The expense has no date (\"%1\" is not a date); no bill was written.").arg(bill.date));
     dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
     if (!db)
         return db.error();
     return data::inWriteTransaction(*db, [&]() -> dao::Status {
+        if (bill.account == QString::fromUtf16(kVehicleExpenseAccount)) {
+            // A chart without the account gets it; an empty chart is left for the default chart to fill.
+            dao::Result<dao::Recordset> counts = db->openRecordset(
+                QStringLiteral("SELECT SUM(CASE WHEN [Name]=? AND [Type]=? THEN 1 ELSE 0 END),COUNT(*) FROM "
+                               "[Accounts];"),
+                dao::RecordsetType::Snapshot, {bill.account, bill.accountType});
+            if (!counts)
+                return counts.error();
+            const bool missing =
+                counts->value(0).valueOr(QVariant()).toInt() == 0 && counts->value(1).valueOr(QVariant()).toInt() > 0;
+            if (missing) {
+                if (dao::Status s = data::AddAccountIfMissing(*db, QString::fromUtf16(kVehicleExpenseAccountNumber),
+                                                              bill.account, bill.accountType);
+                    !s)
+                    return s;
+            }
+        }
         dao::Result<dao::Recordset> rs = db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [VEHICLEID]=?;"),
                                                            dao::RecordsetType::Dynaset, {bill.key});
         if (!rs)
             return rs.error();
-        if (dao::Status s = rs->recordCount() == 0 ? rs->addNew() : rs->edit(); !s)
+        const bool adding = rs->recordCount() == 0;
+        // What the bill's payments cover decides whether it is paid after the edit.
+        Currency paid;
+        QVariant lastPayment;
+        if (!adding) {
+            dao::Result<dao::Recordset> payments = db->openRecordset(
+                QStringLiteral("SELECT SUM([Amount]),MAX([Date]),COUNT(*) FROM [Payments] WHERE [ID]=?;"),
+                dao::RecordsetType::Snapshot, {rs->get("ID")});
+            if (!payments)
+                return payments.error();
+            if (payments->value(2).valueOr(QVariant()).toInt() > 0) {
+                paid = Currency::fromVariant(payments->value(0).valueOr(QVariant()));
+                lastPayment = payments->value(1).valueOr(QVariant());
+            }
+        }
+        if (dao::Status s = adding ? rs->addNew() : rs->edit(); !s)
             return s;
-        const QList<std::pair<const char*, QVariant>> values = {
+        const Currency total = bill.total.roundedToCents();
+        QList<std::pair<const char*, QVariant>> values = {
             {"VEHICLEID", bill.key},
             {"Date", *date},
-            {"Vendor", bill.vendor},
+            {"Vendor", bill.vendor.trimmed().left(50)},
             {"AccountType", bill.accountType},
             {"AP-Account", bill.account},
             {"Amount", bill.amount.roundedToCents().toDouble()},
             {"GST", bill.gst.roundedToCents().toDouble()},
             {"OtherTax", bill.otherTax.roundedToCents().toDouble()},
-            {"TotalAmount", bill.total.roundedToCents().toDouble()},
+            {"TotalAmount", total.toDouble()},
             {"Memo", bill.memo},
         };
+        if (!lastPayment.isNull()) {
+            const bool covered = total <= paid;
+            values.append({"Paid", covered});
+            values.append({"DatePaid", covered ? lastPayment : QVariant()});
+        }
         for (const auto& [name, value] : values) {
             if (dao::Status s = rs->setValue(name, value); !s)
                 return s;
         }
         return rs->update();
     });
+}
+
+dao::Result<VehicleBillRemoval> DeleteVehicleBills(const QList<qint32>& keys)
+{
+    VehicleBillRemoval removal;
+    if (keys.isEmpty())
+        return removal;
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    const dao::Status done = data::inWriteTransaction(*db, [&]() -> dao::Status {
+        for (const qint32 key : keys) {
+            if (key <= 0)
+                continue;
+            dao::Result<dao::Recordset> rs = db->openRecordset(
+                QStringLiteral("SELECT b.[ID],b.[TotalAmount],p.[Paid],p.[Count] FROM [Bill] b LEFT JOIN (SELECT "
+                               "[ID],SUM([Amount]) AS [Paid],COUNT(*) AS [Count] FROM [Payments] GROUP BY [ID]) p "
+                               "ON p.[ID]=b.[ID] WHERE b.[VEHICLEID]=?;"),
+                dao::RecordsetType::Snapshot, {key});
+            if (!rs)
+                return rs.error();
+            for (; !rs->eof(); (void)rs->moveNext()) {
+                const qint64 id = rs->value(0).valueOr(QVariant()).toLongLong();
+                if (rs->value(3).valueOr(QVariant()).toInt() > 0) {
+                    ++removal.kept;
+                    removal.keptOwing += Currency::fromVariant(rs->value(1).valueOr(QVariant())) -
+                                         Currency::fromVariant(rs->value(2).valueOr(QVariant()));
+                    continue;
+                }
+                if (dao::Status s = db->execute(QStringLiteral("DELETE FROM [Bill] WHERE [ID]=?"), {id}); !s)
+                    return s;
+                ++removal.deleted;
+            }
+        }
+        return {};
+    });
+    if (!done)
+        return done.error();
+    return removal;
 }
 
 dao::Result<Currency> GetBillOwing(qint32 billId)

@@ -55,6 +55,11 @@ namespace accounts {
 // name that is no field of Contacts.
 [[nodiscard]] dao::Result<QString> GetContactField(qint64 contactId, const QString& field);
 
+// The account vehicle expenses are posted to: an expense account of the default chart, so the expense report and
+// the profit and loss count them ("Motor Vehicle" itself is an asset there).
+inline constexpr char16_t kVehicleExpenseAccount[] = u"Motor Vehicle - Repairs";
+inline constexpr char16_t kVehicleExpenseAccountNumber[] = u"342.3";
+
 // One expense of the vehicle register, posted as a Bill row.
 struct VehicleBill
 {
@@ -62,7 +67,7 @@ struct VehicleBill
     QString date;   // a date text in the user's format; the bill is dated that day
     QString vendor; // a sort name
     QString accountType = QStringLiteral("Expense");
-    QString account = QStringLiteral("Motor Vehicle");
+    QString account = QString::fromUtf16(kVehicleExpenseAccount);
     Currency amount;
     Currency gst;
     Currency otherTax;
@@ -71,9 +76,24 @@ struct VehicleBill
 };
 
 // Adds the Bill row of the expense, or updates the row that already carries its key: one row per key. The amounts
-// are stored to whole cents. Only VEHICLEID, Date, Vendor, AccountType, AP-Account, the four amounts and Memo
-// are written. A key of 0 or less, or a date text that is no date, writes nothing and is reported.
+// are stored to whole cents, the vendor cut to the Bill's 50 characters. Only VEHICLEID, Date, Vendor,
+// AccountType, AP-Account, the four amounts and Memo are written, and Paid and DatePaid follow what the bill's
+// payments now cover: a total raised above what was paid re-opens the bill for the difference, one lowered to
+// what was paid closes it on the last payment's day. The expense account is added to the chart when it is
+// missing. A key of 0 or less, or a date text that is no date, writes nothing and is reported.
 [[nodiscard]] dao::Status SaveVehicleBill(const VehicleBill& bill);
+
+// What became of the bills of removed vehicle expenses.
+struct VehicleBillRemoval
+{
+    int deleted = 0;    // unpaid bills removed with their expense
+    int kept = 0;       // bills with payments, kept as history
+    Currency keptOwing; // what those kept bills still owe
+};
+
+// Removes, in one transaction, the Bill rows of the given expense keys that have no payment; a bill with any
+// payment stays as history and is counted in `kept`. Keys without a bill are passed over.
+[[nodiscard]] dao::Result<VehicleBillRemoval> DeleteVehicleBills(const QList<qint32>& keys);
 
 // ---- Bills and their payments ----
 

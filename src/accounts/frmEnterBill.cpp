@@ -6,6 +6,7 @@
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
 #include "accounts/frmReport.h"
+#include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -346,6 +347,9 @@ void frmEnterBill::Form_Load()
 {
     const platform::WaitCursor busy;
     setWindowTitle(QStringLiteral("Enter Bill or Expense "));
+    setWindowIcon(common::commandPicture(QStringLiteral("cmdCat_24")));
+    cmdPayBill->setIcon(windowIcon());
+    entry::showBackground(this, QStringLiteral("defaultscreen1.jpg"));
     m_rates = LoadTaxRates();
     BILLDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
     resize(700, 520);
@@ -408,8 +412,9 @@ void frmEnterBill::FormatCurrencyValues()
 
 void frmEnterBill::TotalBill()
 {
-    txtAmountDue->setText(
-        (Val(txtGST->text()) + Val(txtOtherTax->text()) + Val(txtAmount->text())).format(kAmountPicture));
+    txtAmountDue->setText((typedAmountOrZero(txtGST->text()) + typedAmountOrZero(txtOtherTax->text()) +
+                           typedAmountOrZero(txtAmount->text()))
+                              .format(kAmountPicture));
 }
 
 void frmEnterBill::chkGST_Click()
@@ -524,7 +529,10 @@ void frmEnterBill::collectAmounts()
 {
     if (!BILLDATA.hasRow())
         return;
-    m_amounts.collect(BILLDATA);
+    if (!m_amounts.collect(BILLDATA)) {
+        BILLDATA.cancelMove();
+        (void)m_amounts.refuseUnreadable();
+    }
     if (chkCredit->isChecked() != m_shownCredit)
         BILLDATA.setValue(QStringLiteral("Type"), chkCredit->isChecked() ? 1 : 0);
 }
@@ -569,6 +577,8 @@ void frmEnterBill::cmdUpdate_Click()
         rememberShown(); // a locked bill is never written by its recomputed total
         return;
     }
+    if (m_amounts.refuseUnreadable())
+        return;
     TotalBill();
     const BillTexts texts{cboVendor->currentText(), cboAccountType->currentText(), cboAccount->currentText(),
                           TXT_Reference->text(), txtDueDate->text()};
@@ -596,7 +606,7 @@ void frmEnterBill::cmdUpdate_Click()
     if (!BILLDATA.updateRecord())
         return; // reported; the bill stays open for a correction
     repositioned();
-    if (Val(txtAmountDue->text()).isZero()) {
+    if (typedAmountOrZero(txtAmountDue->text()).isZero()) {
         dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
         CHK_Lock->setChecked(false);
         CheckLock();
@@ -629,7 +639,8 @@ void frmEnterBill::cmdReplicate_Click()
     const QString accountNumber = lblAccountNumber->text();
     const QString type = cboAccountType->currentText();
     const QString account = cboAccount->currentText();
-    const BillAmounts copied = withTypedTax(Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()));
+    const BillAmounts copied = withTypedTax(typedAmountOrZero(txtAmount->text()), typedAmountOrZero(txtGST->text()),
+                                            typedAmountOrZero(txtOtherTax->text()));
     const QString memo = TXT_Memo->toPlainText();
     cmdNew_Click();
     QCoreApplication::processEvents();
@@ -723,7 +734,7 @@ bool frmEnterBill::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && watched == txtGST && ParseAmount(txtGST->text()).isZero())
+    if (event->type() == QEvent::FocusIn && watched == txtGST && typedAmountOrZero(txtGST->text()).isZero())
         txtGST->clear();
     if (event->type() != QEvent::KeyPress || m_sendingKey)
         return QDialog::eventFilter(watched, event);

@@ -3,9 +3,11 @@
 #include "accounts/AccountsReports.h"
 #include "accounts/BillEntryRules.h"
 #include "accounts/IncomeRules.h"
+#include "accounts/InvoicePayments.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmInvoiceStd.h"
 #include "accounts/frmReport.h"
+#include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/NavigatorBar.h"
 #include "common/SectionHelp.h"
@@ -323,6 +325,8 @@ void frmIncome::Form_Load()
 {
     const platform::WaitCursor busy;
     setWindowTitle(QStringLiteral("Income"));
+    setWindowIcon(common::commandPicture(QStringLiteral("cmdCat_23")));
+    entry::showBackground(this, QStringLiteral("defaultscreen3.jpg"));
     resize(820, 640);
     INCOMEDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
     cboAccountType->clear();
@@ -440,13 +444,17 @@ void frmIncome::remember()
 
 void frmIncome::collectAmounts()
 {
-    m_amounts.collect(INCOMEDATA);
+    if (!m_amounts.collect(INCOMEDATA)) {
+        INCOMEDATA.cancelMove();
+        (void)m_amounts.refuseUnreadable();
+    }
 }
 
 void frmIncome::TotalIncome()
 {
-    txtAmountDue->setText(
-        (Val(txtGST->text()) + Val(txtOtherTax->text()) + Val(txtAmount->text())).format(kAmountPicture));
+    txtAmountDue->setText((typedAmountOrZero(txtGST->text()) + typedAmountOrZero(txtOtherTax->text()) +
+                           typedAmountOrZero(txtAmount->text()))
+                              .format(kAmountPicture));
 }
 
 void frmIncome::FormatCurrencyValues()
@@ -495,6 +503,8 @@ void frmIncome::cmdNew_Click()
 
 void frmIncome::cmdUpdate_Click()
 {
+    if (m_amounts.refuseUnreadable())
+        return;
     TotalIncome();
     if (cboSource->currentText().trimmed().isEmpty()) {
         dialogs::message(QStringLiteral("Source Contact Not Selected"), dialogs::Buttons::OK);
@@ -504,7 +514,7 @@ void frmIncome::cmdUpdate_Click()
     if (!INCOMEDATA.updateRecord())
         return; // reported; the row stays open for a correction
     repositioned();
-    if (Val(txtAmountDue->text()).isZero()) {
+    if (typedAmountOrZero(txtAmountDue->text()).isZero()) {
         dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
         CHK_Lock->setChecked(false);
         CheckLock();
@@ -522,7 +532,12 @@ void frmIncome::cmdDelete_Click()
     if (INCOMEDATA.recordCount() == 0)
         return;
     INCOMEDATA.cancelUpdate();
-    if (const dao::Status s = INCOMEDATA.deleteCurrent(); !s) {
+    // A payment received against an invoice re-opens the invoice when it goes: it owes the amount again.
+    const qint64 invoice = leadingWholeNumber(INCOMEDATA.value(QStringLiteral("InvoiceNumber")).toString()).value_or(0);
+    const qint64 payment = INCOMEDATA.currentKey();
+    if (const dao::Status s = INCOMEDATA.deleteCurrent(
+            [invoice, payment](dao::Database& db) { return ReopenInvoiceForRemovedPayment(db, invoice, payment); });
+        !s) {
         entry::reportFailure(QStringLiteral("The income row was not deleted."), s.error());
         return;
     }
@@ -539,7 +554,8 @@ void frmIncome::cmdReplicate_Click()
     const QString type = cboAccountType->currentText();
     const QString account = cboAccount->currentText();
     const QString memo = TXT_Memo->toPlainText();
-    const BillAmounts copied = withTypedTax(Val(txtAmount->text()), Val(txtGST->text()), Val(txtOtherTax->text()));
+    const BillAmounts copied = withTypedTax(typedAmountOrZero(txtAmount->text()), typedAmountOrZero(txtGST->text()),
+                                            typedAmountOrZero(txtOtherTax->text()));
     cmdNew_Click();
     QCoreApplication::processEvents();
     cboSource->setEditText(source);
@@ -557,7 +573,7 @@ void frmIncome::cmdReplicate_Click()
 
 void frmIncome::cmdReceipt_Click()
 {
-    PrintReceipt(txtDate->text(), lblID->text(), Val(txtAmountDue->text()), cboSource->currentText(),
+    PrintReceipt(txtDate->text(), lblID->text(), typedAmountOrZero(txtAmountDue->text()), cboSource->currentText(),
                  TXT_Memo->toPlainText());
 }
 

@@ -104,8 +104,8 @@ void frmInvoicePayment::buildControls()
     connect(cboPaymentMethod->lineEdit(), &QLineEdit::textEdited, this, &frmInvoicePayment::methodTyped);
     connect(cboPaymentMethod, qOverload<int>(&QComboBox::activated), this, [this] {
         const bool cheque = cboPaymentMethod->currentText().toUpper().contains(QLatin1String("CHE"));
-        txtChequeNum->setVisible(cheque);
-        lblCheque->setVisible(cheque);
+        txtChequeNum->setEnabled(cheque);
+        lblCheque->setEnabled(cheque);
     });
     connect(cmdAccept, &QPushButton::clicked, this, &frmInvoicePayment::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -139,10 +139,10 @@ void frmInvoicePayment::fill(const QString& invoiceNumber, const QString& custom
 void frmInvoicePayment::methodTyped(const QString& text)
 {
     const bool cheque = text.toUpper().contains(QLatin1String("CHE"));
-    txtChequeNum->setVisible(cheque);
+    txtChequeNum->setEnabled(cheque);
     if (cheque)
         txtChequeNum->clear();
-    lblCheque->setVisible(cheque);
+    lblCheque->setEnabled(cheque);
 }
 
 void frmInvoicePayment::cmdCalendar_Click()
@@ -198,7 +198,7 @@ void frmInvoicePayment::cmdAccept_Click()
                                  .amount = *parseWholeAmount(txtAmount->text(), 2),
                                  .method = cboPaymentMethod->currentText(),
                                  // A hidden box's number belongs to a method no longer chosen.
-                                 .chequeNumber = txtChequeNum->isHidden() ? QString() : txtChequeNum->text()};
+                                 .chequeNumber = txtChequeNum->isEnabled() ? txtChequeNum->text() : QString()};
     if (const dao::Status s = RecordInvoicePayment(payment); !s) {
         if (s.number() == kPaymentExceedsOwing) {
             dialogs::message(s.error().description, dialogs::Buttons::OK);

@@ -720,7 +720,16 @@ void frmInvoiceStd::validate()
     for (QLineEdit* b : amountBoxes()) {
         if (b->text() == m_amountsShown.value(b))
             continue;
-        INVOICEDETAILS.setValue(m_amountFields.value(b), invoice::readAmountBox(b->text()).toDouble());
+        const std::optional<Currency> amount = readTypedAmount(b->text());
+        if (!amount) {
+            // The stored value stays and the document with it until the text is mended.
+            INVOICEDETAILS.cancelMove();
+            dialogs::message(QStringLiteral("\"%1\" is not an amount.").arg(b->text()),
+                             dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+            b->setFocus();
+            continue;
+        }
+        INVOICEDETAILS.setValue(m_amountFields.value(b), amount->toDouble());
     }
 }
 
@@ -902,8 +911,10 @@ void frmInvoiceStd::formatAmounts(const QLineEdit* skip)
 {
     // The box being typed in keeps its text until it is left.
     for (QLineEdit* b : amountBoxes()) {
-        if (b != skip || !b->hasFocus())
-            b->setText(invoice::amountText(invoice::readAmountBox(b->text())));
+        if (b == skip && b->hasFocus())
+            continue;
+        if (const std::optional<Currency> amount = readTypedAmount(b->text()))
+            b->setText(invoice::amountText(*amount));
     }
 }
 
@@ -991,8 +1002,20 @@ void frmInvoiceStd::COM_NAME_DblClick()
 
 void frmInvoiceStd::COM_NAME_LostFocus()
 {
-    if (m_editable && COM_NAME->view()->isHidden())
-        CheckForContact(COM_NAME->currentText(), this);
+    if (!m_editable || COM_NAME->view()->isVisible())
+        return;
+    const QString added = CheckForContact(COM_NAME->currentText(), this);
+    if (added.isEmpty())
+        return;
+    // The new customer is chosen as if picked from the list, so the document gets its account number.
+    loadCustomers();
+    for (int row = 0; row < m_customers->rowCount(); ++row) {
+        if (m_customers->item(row, 1)->text().compare(added, Qt::CaseInsensitive) == 0) {
+            COM_NAME->setCurrentIndex(row);
+            COM_NAME_Click(row);
+            return;
+        }
+    }
 }
 
 void frmInvoiceStd::txtDeliverTo_DblClick()

@@ -179,6 +179,11 @@ void frmNewContact::cmdSave_Click()
         m_saved = true;
 }
 
+QString frmNewContact::savedSortName() const
+{
+    return m_saved ? lblSortname->text() : QString();
+}
+
 void frmNewContact::reject()
 {
     if (!m_saved && dialogs::message(QStringLiteral("You have NOT saved this Contact!\r\nDo you want to Save?"),
@@ -187,28 +192,29 @@ void frmNewContact::reject()
     QDialog::reject();
 }
 
-void CheckForContact(const QString& sortName, QWidget* parent)
+QString CheckForContact(const QString& sortName, QWidget* parent)
 {
     if (sortName.isEmpty())
-        return;
+        return {};
     const dao::Result<bool> listed = ContactExists(sortName);
     if (!listed) {
         dialogs::message(QStringLiteral("The contact book could not be read.\n") + listed.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
-        return;
+        return {};
     }
     if (*listed)
-        return;
+        return {};
     if (dialogs::message(
             QStringLiteral("This Contact DOES NOT appear in the Contacts List!\r\nDo you want to Add this Contact?"),
             dialogs::Buttons::YesNo, QStringLiteral("Add New Contact")) != dialogs::Answer::Yes)
-        return;
+        return {};
     frmNewContact dialog(parent);
     dialog.txtCompanyName->setText(sortName);
     dialog.txtSurname->setText(sortName);
     dialog.fraBusiness->show();
     dialog.chkPrivate->setChecked(false);
     dialog.exec();
+    return dialog.savedSortName();
 }
 
 } // namespace accounts

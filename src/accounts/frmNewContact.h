@@ -52,6 +52,8 @@ public:
 
     // Closing: asks to save a contact not yet saved, then closes whatever the answer.
     void reject() override;
+    // The sort name of the contact saved by this dialog; empty while none was.
+    [[nodiscard]] QString savedSortName() const;
 
 private:
     void buildControls();
@@ -63,7 +65,8 @@ private:
 
 // Offers to add a name that is not in the contact book: asks, and on Yes shows the new-contact dialog with the
 // name as the company and surname of a business contact, and waits until it is closed. An empty name, or one
-// already listed (case ignored, "'" read as "`"), asks nothing.
-void CheckForContact(const QString& sortName, QWidget* parent = nullptr);
+// already listed (case ignored, "'" read as "`"), asks nothing. Returns the sort name of the contact added, so the
+// caller can choose it; empty when none was added.
+QString CheckForContact(const QString& sortName, QWidget* parent = nullptr);
 
 } // namespace accounts

@@ -201,8 +201,9 @@ void frmPayBill::buildControls()
     connect(cmdCalendar, &QToolButton::clicked, this, &frmPayBill::cmdCalendar_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmPayBill::cmdInfo_Click);
 
-    lblCheque->hide();
-    txtChequeNum->hide();
+    // The cheque row stays in its place and is only disabled: a row that hid would move the date box and "Paid" up
+    // under the mouse.
+    setChequeRowEnabled(false);
     lblBillTotal->hide();
     lvBills->setToolTip(
         QStringLiteral(" Select Bill for Payment, complete details below and click the Accept Button "));
@@ -443,17 +444,20 @@ void frmPayBill::lvMultiple_DblClick()
 void frmPayBill::methodTyped(const QString& text)
 {
     const bool cheque = text.toUpper().contains(QLatin1String("CHE"));
-    txtChequeNum->setVisible(cheque);
+    setChequeRowEnabled(cheque);
     if (cheque)
         txtChequeNum->clear();
-    lblCheque->setVisible(cheque);
 }
 
 void frmPayBill::methodPicked()
 {
-    const bool cheque = isChequeMethod(cboPaymentMethod->currentText());
-    lblCheque->setVisible(cheque);
-    txtChequeNum->setVisible(cheque);
+    setChequeRowEnabled(isChequeMethod(cboPaymentMethod->currentText()));
+}
+
+void frmPayBill::setChequeRowEnabled(bool cheque)
+{
+    lblCheque->setEnabled(cheque);
+    txtChequeNum->setEnabled(cheque);
 }
 
 void frmPayBill::cmdCalendar_Click()

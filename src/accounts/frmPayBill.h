@@ -80,6 +80,7 @@ private:
     void PayMultipleBills();
     void methodTyped(const QString& text);
     void methodPicked();
+    void setChequeRowEnabled(bool cheque);
     void setSeveralBillsMode(bool on);
     void moveRow(QTreeWidget* from, QTreeWidget* to);
     void report(const QString& what, const QString& description);

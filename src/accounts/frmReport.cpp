@@ -134,6 +134,9 @@ void frmReport::buildControls()
     cmbYear->setVisible(false);
     txtFrom = new QLineEdit(period);
     txtTo = new QLineEdit(period);
+    // A whole date stays readable when the General Ledger frame widens the report column.
+    for (QLineEdit* box : {txtFrom, txtTo})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     txtTo->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("From"), period), 12, 0);
     grid->addWidget(txtFrom, 12, 1, 1, 2);
@@ -294,7 +297,11 @@ void frmReport::FillLedgerAccounts()
         return;
     }
     dao::Result<dao::Recordset> rs =
-        db->openRecordset(QStringLiteral("SELECT DISTINCT([AP-ACCOUNT]) FROM [BILL];"), dao::RecordsetType::Snapshot);
+        // Every account that holds postings the ledger reads: those of the bills and of the finalised invoices.
+        db->openRecordset(QStringLiteral("SELECT [AP-ACCOUNT] FROM [BILL] UNION SELECT [AP-ACCOUNT] FROM "
+                                         "[tblInvoiceDetails] WHERE [InvoiceStatus]<>0 AND [Invisible]=0 "
+                                         "ORDER BY 1;"),
+                          dao::RecordsetType::Snapshot);
     if (!rs) {
         dialogs::message(QStringLiteral("Error: ") + rs.error().description);
         return;

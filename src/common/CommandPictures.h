@@ -7,7 +7,8 @@
 // shows its command's picture as its icon.
 namespace common {
 
-// The picture of the command button `name` ("cmdInvoice"); an empty icon for a button without one.
+// The picture of the command button `name` ("cmdInvoice", the Income and Expenses categories "cmdCat_23" and
+// "cmdCat_24"); an empty icon for a button without one.
 [[nodiscard]] QIcon commandPicture(const QString& name);
 
 } // namespace common

@@ -113,6 +113,31 @@ TEST_F(GeneralLedgerTest, PaymentsByBillUpToThePeriodEndAndAnOpeningBalance)
     EXPECT_FALSE(*quoted);
 }
 
+TEST_F(GeneralLedgerTest, AnOrdinaryInvoiceShowsInTheLedgerOfSales)
+{
+    // A finalised invoice of 206.25 booked to "Sales" with a part payment of 100.00 in the quarter.
+    insert(m_accounts, QStringLiteral("tblInvoiceDetails"),
+           {{"InvoiceNumber", 31},
+            {"Name", QStringLiteral("Ferro Tiling")},
+            {"AP-Account", QStringLiteral("Sales")},
+            {"InvoiceStatus", true},
+            {"Invisible", false},
+            {"Total", 206.25},
+            {"Date", QDate(2025, 10, 3)}});
+    insert(m_accounts, QStringLiteral("Income"),
+           {{"InvoiceNumber", 31.0},
+            {"Amount", 100.0},
+            {"Reference", QStringLiteral("31")},
+            {"Date", QDate(2025, 11, 3)}});
+    dao::Result<dao::Database> db = data::openShared(m_accounts);
+    ASSERT_TRUE(db);
+    const auto section = accounts::readLedger(*db, QStringLiteral("Sales"), m_quarter, QDate(2025, 7, 1));
+    ASSERT_TRUE(section && *section);
+    EXPECT_EQ((*section)->debitTotal, Currency::fromCents(20625));
+    EXPECT_EQ((*section)->creditTotal, money(100));
+    EXPECT_EQ((*section)->balance, Currency::fromCents(10625));
+}
+
 TEST_F(GeneralLedgerTest, SingleAccountPrintsHeadingLinesAndTotals)
 {
     quarter();

@@ -2,10 +2,12 @@
 
 #include "AccountsReportFixture.h"
 #include "InvoiceFixture.h"
+#include "accounts/Money.h"
 #include "data/Globals.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QImage>
+#include <QRegularExpression>
 
 namespace {
 
@@ -172,6 +174,45 @@ TEST_F(InvoicePrintTest, FortyFiveLinesRunOnToASecondPage)
     EXPECT_EQ(s.count("\"CODE\""), 2); // the column headings again
     EXPECT_EQ(s.count("\"PREPAID\""), 1);
     EXPECT_GT(s.indexOf("\"PREPAID\""), page2); // totals on the last page
+}
+
+// The money printed in the right-hand column, top to bottom: line amounts, the labour charge, the taxes, prepaid and
+// freight, and last the amount due.
+QList<accounts::Currency> rightColumnMoney(const QByteArray& script)
+{
+    QList<accounts::Currency> amounts;
+    static const QRegularExpression cell(QStringLiteral(R"(^RPRINT 10850,\d+, "\$([0-9,.\-]+)\")"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = cell.globalMatch(QString::fromUtf8(script)); it.hasNext();)
+        amounts << accounts::Currency::fromText(it.next().captured(1).remove(u','));
+    return amounts;
+}
+
+TEST_F(InvoicePrintTest, ALabourChargeWithoutDescriptionIsPrintedAndTheInvoiceAddsUp)
+{
+    // Lines 2 x 45.00 = 90.00 (GST 2 x 4.50 = 9.00) and 37.50 (GST 3.75); labour 60.00 with GST 6.00 and no
+    // description. GST 9.00 + 3.75 + 6.00 = 18.75; due 90.00 + 37.50 + 60.00 + 18.75 = 206.25.
+    setup({});
+    addDocument(60, {{"Total", 206.25},
+                     {"InvoiceStatus", true},
+                     {"Date", kDate},
+                     {"ItemGST", 12.75},
+                     {"OtherGST", 6.0},
+                     {"LabourAmount", 60.0}});
+    addLine(60, 1,
+            {{"ProductName", QStringLiteral("Tiles")}, {"Quantity", 2.0}, {"ExTaxPrice", 45.0}, {"ItemGST", 4.5}});
+    addLine(60, 2,
+            {{"ProductName", QStringLiteral("Grout")}, {"Quantity", 1.0}, {"ExTaxPrice", 37.5}, {"ItemGST", 3.75}});
+    print(60);
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("\"Labour\""));
+    EXPECT_TRUE(s.contains("\"OTHER DETAILS\""));
+    const QList<accounts::Currency> money = rightColumnMoney(s);
+    ASSERT_EQ(money.size(), 7); // two lines, labour, GST, prepaid, freight, due
+    EXPECT_EQ(money[2], accounts::Currency::fromCents(6000));
+    EXPECT_EQ(money[3], accounts::Currency::fromCents(1875));
+    EXPECT_EQ(money[0] + money[1] + money[2] + money[3] - money[4] + money[5], money[6]);
+    EXPECT_EQ(money[6], accounts::Currency::fromCents(20625));
 }
 
 TEST_F(InvoicePrintTest, AMissingDocumentPrintsNothing)

@@ -171,7 +171,7 @@ TEST(InvoiceTotalTest, AmountBoxesReadEveryFormTheUserTypesAndWriteAPoint)
 {
     EXPECT_EQ(inv::readAmountBox(QStringLiteral("$1,250.00")), money("1250"));
     EXPECT_EQ(inv::readAmountBox(QStringLiteral("(5)")), money("-5"));
-    EXPECT_EQ(inv::readAmountBox(QStringLiteral("1/2")), money("12")) << "no date serial number";
+    EXPECT_EQ(inv::readAmountBox(QStringLiteral("1/2")), Currency()) << "no amount, and no date serial number";
     EXPECT_EQ(inv::readAmountBox(QStringLiteral("abc")), Currency());
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

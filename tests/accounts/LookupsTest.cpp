@@ -121,7 +121,7 @@ TEST_F(LookupsTest, AVehicleExpenseKeepsOneBillRowPerKey)
     const QVariantMap& row = saved.first();
     EXPECT_EQ(row.value("VEHICLEID").toInt(), 7);
     EXPECT_EQ(row.value("MEMO").toString(), QStringLiteral("tyres and oil"));
-    EXPECT_EQ(row.value("AP-ACCOUNT").toString(), QStringLiteral("Motor Vehicle"));
+    EXPECT_EQ(row.value("AP-ACCOUNT").toString(), QStringLiteral("Motor Vehicle - Repairs"));
     EXPECT_EQ(row.value("ACCOUNTTYPE").toString(), QStringLiteral("Expense"));
     EXPECT_DOUBLE_EQ(row.value("AMOUNT").toDouble(), 10.12);
     EXPECT_DOUBLE_EQ(row.value("GST").toDouble(), 1.02);
@@ -134,6 +134,97 @@ TEST_F(LookupsTest, AVehicleExpenseKeepsOneBillRowPerKey)
     bill.date = QStringLiteral("soon");
     EXPECT_FALSE(accounts::SaveVehicleBill(bill).ok());
     EXPECT_EQ(count(m_accounts, QStringLiteral("Bill")), 1);
+}
+
+// A cash payment of a bill on a day.
+accounts::BillPayment cashPayment(const QString& billId, Currency amount, const QString& date)
+{
+    accounts::BillPayment payment;
+    payment.billId = billId;
+    payment.amount = amount;
+    payment.paymentMethod = QStringLiteral("CASH");
+    payment.date = date;
+    return payment;
+}
+
+TEST_F(LookupsTest, AVehicleBillFollowsItsPaymentsWhenItsExpenseChanges)
+{
+    // An expense of 175.00 paid in full, then raised to 195.00: the bill re-opens for the 20.00 still owed; brought
+    // back to 175.00 it is paid again on the payment's day.
+    accounts::VehicleBill bill;
+    bill.key = 3;
+    bill.date = QStringLiteral("05/03/2026");
+    bill.vendor = QStringLiteral("Tyre Shop");
+    bill.total = Currency::fromCents(17500);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    const qint64 id = rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill]")).value(0).value("ID").toLongLong();
+    ASSERT_TRUE(accounts::RecordBillPayment(
+        cashPayment(QString::number(id), Currency::fromCents(17500), QStringLiteral("06/03/2026"))));
+    const auto stored = [&] { return rows(m_accounts, QStringLiteral("SELECT * FROM [Bill]")).value(0); };
+    ASSERT_TRUE(stored().value("PAID").toBool());
+
+    bill.total = Currency::fromCents(19500);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_FALSE(stored().value("PAID").toBool());
+    EXPECT_TRUE(stored().value("DATEPAID").isNull());
+    EXPECT_EQ(*accounts::GetBillOwing(qint32(id)), Currency::fromCents(2000));
+    const auto unpaid = accounts::ListUnpaidBills();
+    ASSERT_TRUE(unpaid);
+    ASSERT_EQ(unpaid->bills.size(), 1);
+    EXPECT_EQ(unpaid->bills[0].owing, Currency::fromCents(2000));
+
+    bill.total = Currency::fromCents(17500);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_TRUE(stored().value("PAID").toBool());
+    EXPECT_EQ(stored().value("DATEPAID").toDateTime(), QDateTime(QDate(2026, 3, 6), QTime(0, 0), Qt::UTC));
+}
+
+TEST_F(LookupsTest, AVehicleBillTakesALongGarageNameAndTheExpenseAccount)
+{
+    insert(m_accounts, QStringLiteral("Accounts"),
+           {{"IDnum", QStringLiteral("11")},
+            {"Name", QStringLiteral("Motor Vehicle")},
+            {"Type", QStringLiteral("Asset")}});
+    accounts::VehicleBill bill;
+    bill.key = 4;
+    bill.date = QStringLiteral("05/03/2026");
+    bill.vendor = QString(60, u'G');
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_EQ(rows(m_accounts, QStringLiteral("SELECT [Vendor] FROM [Bill]")).value(0).value("VENDOR").toString(),
+              QString(50, u'G'));
+    // The chart lacked the expense account: it is added once.
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_EQ(*accounts::GetAccountType(QStringLiteral("Motor Vehicle - Repairs")), QStringLiteral("Expense"));
+    EXPECT_EQ(count(m_accounts, QStringLiteral("Accounts")), 2);
+}
+
+TEST_F(LookupsTest, RemovedVehicleExpensesTakeOnlyTheirUnpaidBills)
+{
+    accounts::VehicleBill bill;
+    bill.date = QStringLiteral("05/03/2026");
+    bill.vendor = QStringLiteral("Tyre Shop");
+    bill.total = Currency::fromCents(22500);
+    for (const qint32 key : {1, 2, 3}) {
+        bill.key = key;
+        ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    }
+    const auto idOf = [&](int key) {
+        return rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill] WHERE [VEHICLEID]=?"), {key})
+            .value(0)
+            .value("ID")
+            .toString();
+    };
+    // Bill 2 part paid: it stays, owing 125.00.
+    ASSERT_TRUE(
+        accounts::RecordBillPayment(cashPayment(idOf(2), Currency::fromCents(10000), QStringLiteral("06/03/2026"))));
+    const auto removed = accounts::DeleteVehicleBills({1, 2, 9});
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->deleted, 1);
+    EXPECT_EQ(removed->kept, 1);
+    EXPECT_EQ(removed->keptOwing, Currency::fromCents(12500));
+    EXPECT_TRUE(idOf(1).isEmpty());
+    EXPECT_FALSE(idOf(2).isEmpty());
+    EXPECT_FALSE(idOf(3).isEmpty());
 }
 
 } // namespace

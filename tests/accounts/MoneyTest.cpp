@@ -89,6 +89,51 @@ TEST(MoneyTest, WholeAmountsAcceptOnlyPlainDecimals)
     EXPECT_FALSE(accounts::leadingWholeNumber(u"x12").has_value());
 }
 
+TEST(MoneyTest, TypedAmountsReadWholeWithGroupSeparatorsOrAreRefused)
+{
+    const struct
+    {
+        const char16_t* text;
+        std::optional<std::int64_t> cents;
+    } cases[] = {
+        {u"1,200", 120000},
+        {u" 1,200.50 ", 120050},
+        {u"1200", 120000},
+        {u"$1,250.00", 125000},
+        {u"(5)", -500},
+        {u"-1,000,000", -100000000},
+        {u".5", 50},
+        {u"", 0},
+        {u"12abc", std::nullopt},
+        {u"1,2", std::nullopt},
+        {u"1,20", std::nullopt},
+        {u"1.2.3", std::nullopt},
+        {u"12,00.5", std::nullopt},
+        {u"(5", std::nullopt},
+        {u"-", std::nullopt},
+        {u"1/2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Currency> read = accounts::readTypedAmount(c.text);
+        ASSERT_EQ(read.has_value(), c.cents.has_value()) << QString::fromUtf16(c.text).toStdString();
+        if (read) {
+            EXPECT_EQ(*read, cents(*c.cents)) << QString::fromUtf16(c.text).toStdString();
+        }
+    }
+    EXPECT_EQ(accounts::typedAmountOrZero(u"12abc"), Currency());
+}
+
+TEST(MoneyTest, TypedAmountsTakeTheLocalesGroupSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    const QString group = QLocale().groupSeparator();
+    const std::optional<Currency> read = accounts::readTypedAmount(QString(u'1' + group + QStringLiteral("200.50")));
+    QLocale::setDefault(before);
+    ASSERT_TRUE(read.has_value()) << group.toStdString();
+    EXPECT_EQ(*read, cents(120050));
+}
+
 TEST(MoneyTest, TaxesGoToWholeCentsHalfAwayFromZero)
 {
     struct Case

@@ -1,6 +1,7 @@
 #include "accounts/frmIncome.h"
 
 #include "AccountsFixture.h"
+#include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmEnterBill.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
@@ -303,6 +304,64 @@ TEST_F(frmIncomeTest, SearchFindsWholeNumericReferencesAndDeleteAsksFirst)
     w.cmdDelete->click();
     EXPECT_EQ(script.calls().front().title, QStringLiteral("Delete Record"));
     EXPECT_TRUE(rows(m_accounts, QStringLiteral("SELECT * FROM [Income] WHERE [ID]=?"), {twelve}).isEmpty());
+}
+
+TEST_F(frmIncomeTest, DeletingAnInvoicesPaymentReopensTheInvoice)
+{
+    const QDateTime paidOn(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
+    insert(m_accounts, QStringLiteral("tblInvoiceDetails"),
+           {{"InvoiceNumber", 9}, {"Total", 100.0}, {"Paid", true}, {"DatePaid", paidOn}, {"InvoiceStatus", true}});
+    const auto payment = [&](double amount) {
+        return insert(m_accounts, QStringLiteral("Income"),
+                      {{"Vendor", QStringLiteral("Ferro Tiling")},
+                       {"AP-Account", QStringLiteral("Sales")},
+                       {"AccountType", QStringLiteral("Income")},
+                       {"Amount", amount},
+                       {"InvoiceNumber", 9.0},
+                       {"Reference", QStringLiteral("9")},
+                       {"Date", paidOn}});
+    };
+    payment(60.0);
+    const qint64 last = payment(40.0);
+    accounts::frmIncome w;
+    ASSERT_TRUE(w.INCOMEDATA.moveToKey(last));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    w.cmdDelete->click();
+    const QVariantMap invoice = rows(m_accounts, QStringLiteral("SELECT * FROM [tblInvoiceDetails]")).value(0);
+    EXPECT_FALSE(invoice.value("PAID").toBool());
+    EXPECT_TRUE(invoice.value("DATEPAID").isNull());
+    EXPECT_EQ(*accounts::GetInvoiceOwing(QStringLiteral("9")), accounts::Currency::fromCents(4000));
+}
+
+TEST_F(frmIncomeTest, AmountsReadWithGroupSeparatorsAndATextThatIsNoAmountIsRefused)
+{
+    addIncome(QStringLiteral("A"), QStringLiteral("Salary"), 5.0);
+    // Told at Update, and again when the window closes with the text still there: it is never stored.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+    {
+        accounts::frmIncome w;
+        w.CHK_Lock->setChecked(false);
+        w.chkGST->setChecked(false);
+        w.chkPST->setChecked(false);
+        typeInto(w.txtAmount, QStringLiteral("1,200"));
+        Q_EMIT w.txtAmount->editingFinished();
+        EXPECT_EQ(w.txtAmount->text(), QStringLiteral("1200.00"));
+        w.cmdUpdate->click();
+        EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
+        EXPECT_DOUBLE_EQ(allIncome().first().value("TOTALAMOUNT").toDouble(), 1200.0);
+        EXPECT_TRUE(script.calls().empty());
+
+        w.CHK_Lock->setChecked(false);
+        typeInto(w.txtAmount, QStringLiteral("12abc"));
+        Q_EMIT w.txtAmount->editingFinished();
+        EXPECT_EQ(w.txtAmount->text(), QStringLiteral("12abc")); // left as typed, not cut to 12.00
+        w.cmdUpdate->click();
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("\"12abc\" is not an amount.")));
+        EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
+    }
+    EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
 }
 
 TEST_F(frmIncomeTest, TheMenusHandOverBetweenIncomeAndExpenses)

@@ -48,7 +48,7 @@ TEST_F(frmInvoicePaymentTest, OpensFilledWithTheMethodsInCapitals)
     for (int i = 0; i < w.cboPaymentMethod->count(); ++i)
         methods << w.cboPaymentMethod->itemText(i);
     EXPECT_EQ(methods, (QStringList{QString(), QStringLiteral("CASH"), QStringLiteral("CHEQUE")}));
-    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_TRUE(w.txtChequeNum->isEnabled());
     EXPECT_EQ(w.cmdAccept->toolTip(), QStringLiteral(" Accept Payment for the current Bill/s "));
 
     w.fill(QString(), QString(), QString(), QString());
@@ -56,19 +56,22 @@ TEST_F(frmInvoicePaymentTest, OpensFilledWithTheMethodsInCapitals)
     EXPECT_TRUE(w.txtAmount->text().isEmpty());
 }
 
-TEST_F(frmInvoicePaymentTest, TypingAMethodShowsTheChequeBoxOnlyForChe)
+TEST_F(frmInvoicePaymentTest, TypingAMethodEnablesTheChequeBoxOnlyForCheAndMovesNoRow)
 {
     accounts::frmInvoicePayment w;
     fill(w, QStringLiteral("250"));
     w.show();
+    const QPoint date = w.txtDate->pos();
     w.txtChequeNum->setText(QStringLiteral("55"));
     QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("cash"));
-    EXPECT_TRUE(w.txtChequeNum->isHidden());
-    EXPECT_TRUE(w.lblCheque->isHidden());
-    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("55")); // hidden, not emptied
+    EXPECT_FALSE(w.txtChequeNum->isEnabled());
+    EXPECT_FALSE(w.lblCheque->isEnabled());
+    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_EQ(w.txtDate->pos(), date);
+    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("55")); // disabled, not emptied
     w.cboPaymentMethod->lineEdit()->clear();
     QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("che"));
-    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_TRUE(w.txtChequeNum->isEnabled());
     EXPECT_TRUE(w.txtChequeNum->text().isEmpty());
 }
 
@@ -115,7 +118,7 @@ TEST_F(frmInvoicePaymentTest, ARefusalKeepsTheDialogOpenAndAHiddenChequeNumberIs
     }
     w.txtChequeNum->setText(QStringLiteral("99"));
     QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("x"));
-    ASSERT_TRUE(w.txtChequeNum->isHidden());
+    ASSERT_FALSE(w.txtChequeNum->isEnabled());
     w.txtAmount->setText(QStringLiteral("250"));
     testsupport::ScriptedAnswers script;
     script.answer(Answer::Yes);

@@ -1,11 +1,14 @@
 #include "accounts/frmInvoiceStd.h"
 
 #include "AccountsFixture.h"
+#include "accounts/frmNewContact.h"
 #include "common/DataGrid.h"
 #include "common/NavigatorBar.h"
+#include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -326,6 +330,31 @@ TEST_F(frmInvoiceStdTest, ChoosingACustomerFillsBillToAndDeliverTo)
     EXPECT_EQ(stored.value(QStringLiteral("NAME")).toString(), QStringLiteral("Nash, Ada"));
     EXPECT_EQ(stored.value(QStringLiteral("ACCOUNTNUMBER")).toString(), QStringLiteral("70001"));
     EXPECT_EQ(stored.value(QStringLiteral("DELIVERTO")).toString().count(QStringLiteral("\n")), 2);
+}
+
+TEST_F(frmInvoiceStdTest, ACustomerAddedFromTheNameBoxIsChosenAtOnce)
+{
+    data::appGlobals().ContactsUpperCase = false;
+    insert(m_contacts, QStringLiteral("Contacts"), {{"ID", 70001}, {"SORTNAME", QStringLiteral("Nash, Ada")}});
+    frmInvoiceStd w;
+    w.cmdNew_Click();
+    ASSERT_TRUE(w.editable());
+    w.COM_NAME->setEditText(QStringLiteral("kestrel glazing"));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    QTimer::singleShot(0, qApp, [] {
+        auto* dialog = qobject_cast<accounts::frmNewContact*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->cmdSave->click();
+        dialog->close();
+    });
+    w.COM_NAME_LostFocus();
+    const QList<QVariantMap> added = rows(m_contacts, QStringLiteral("SELECT * FROM [Contacts] WHERE [SORTNAME]=?"),
+                                          {QStringLiteral("Kestrel Glazing")});
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(w.COM_NAME->currentText(), QStringLiteral("Kestrel Glazing"));
+    EXPECT_EQ(w.TXT_AccountNumber->text(), added[0].value("ID").toString());
+    EXPECT_EQ(w.COM_NAME->count(), 2);
 }
 
 TEST_F(frmInvoiceStdTest, DeleteAsksThenRemovesTheDocumentWithItsLinesAndPayments)

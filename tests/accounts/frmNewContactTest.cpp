@@ -49,7 +49,7 @@ TEST_F(frmNewContactTest, ATypedVendorIsOfferedAndAddedAsABusiness)
         d.cmdSave->click(); // a second Save adds nothing
         checked = true;
     });
-    accounts::CheckForContact(QStringLiteral("kestrel glazing"));
+    EXPECT_EQ(accounts::CheckForContact(QStringLiteral("kestrel glazing")), QStringLiteral("Kestrel Glazing"));
     ASSERT_TRUE(checked);
     EXPECT_EQ(script.calls().front().title, QStringLiteral("Add New Contact"));
     EXPECT_EQ(script.calls().size(), 1u); // closing after a Save asks nothing
@@ -60,7 +60,7 @@ TEST_F(frmNewContactTest, ATypedVendorIsOfferedAndAddedAsABusiness)
 
     // Listed names, in any case and with the apostrophe typed, and empty names ask nothing.
     addContact(QStringLiteral("O`Dell, Ivo"));
-    accounts::CheckForContact(QStringLiteral("KESTREL GLAZING"));
+    EXPECT_TRUE(accounts::CheckForContact(QStringLiteral("KESTREL GLAZING")).isEmpty());
     accounts::CheckForContact(QStringLiteral("o'dell, ivo"));
     accounts::CheckForContact(QString());
     EXPECT_EQ(script.calls().size(), 1u);

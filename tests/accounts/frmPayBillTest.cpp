@@ -4,11 +4,13 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -154,6 +156,26 @@ TEST_F(frmPayBillTest, NoUnpaidBillsShowsTheLabel)
     EXPECT_FALSE(w.lblBills->isHidden());
     EXPECT_EQ(w.lvBills->topLevelItemCount(), 0);
     EXPECT_FALSE(w.selectBill(1));
+}
+
+TEST_F(frmPayBillTest, TheDateBoxStaysUnderTheMouseWhenTheMethodChanges)
+{
+    const qint64 id = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("100"));
+    accounts::frmPayBill w;
+    w.show();
+    ASSERT_TRUE(w.selectBill(id));
+    QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("Cheque"));
+    QApplication::processEvents();
+    const QPoint date = w.txtDate->mapTo(&w, QPoint());
+    const QPoint paid = w.chkPaid->mapTo(&w, QPoint());
+    EXPECT_TRUE(w.txtChequeNum->isEnabled());
+    w.cboPaymentMethod->lineEdit()->clear();
+    QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("Cash"));
+    QApplication::processEvents();
+    EXPECT_FALSE(w.txtChequeNum->isEnabled());
+    EXPECT_FALSE(w.txtChequeNum->isHidden());
+    EXPECT_EQ(w.txtDate->mapTo(&w, QPoint()), date);
+    EXPECT_EQ(w.chkPaid->mapTo(&w, QPoint()), paid);
 }
 
 } // namespace

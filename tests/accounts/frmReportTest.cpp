@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -107,12 +108,31 @@ TEST_F(frmReportTest, MonthFirstDatesReachTheReportAsTheSameDays)
     form.optReport_Click(4);
     EXPECT_EQ(form.chkTrading->text(), QStringLiteral("All"));
     EXPECT_EQ(form.cboAccount->count(), 1);
+    // An account that holds only invoices is offered too, beside the bills' accounts.
+    insert(
+        m_accounts, QStringLiteral("tblInvoiceDetails"),
+        {{"InvoiceNumber", 3}, {"AP-Account", QStringLiteral("Sales")}, {"InvoiceStatus", true}, {"Invisible", false}});
+    form.optReport_Click(4);
+    ASSERT_EQ(form.cboAccount->count(), 2);
+    EXPECT_EQ(form.cboAccount->itemText(1), QStringLiteral("Sales"));
     form.cboAccount->setCurrentIndex(0);
     form.cmd_OK_Click();
     ASSERT_EQ(m_ledger.size(), 1);
     EXPECT_EQ(m_ledger[0].account, QStringLiteral("ELECTRICITY"));
     EXPECT_EQ(m_ledger[0].from, QDate(2024, 2, 1));
     EXPECT_EQ(m_ledger[0].to, QDate(2024, 2, 29));
+}
+
+TEST_F(frmReportTest, TheDateBoxesShowWholeDatesWithTheGeneralLedgerChosen)
+{
+    billOn(QDate(2023, 5, 1), QStringLiteral("Motor Vehicle - Registration/Insurance"));
+    frmReport form;
+    form.show();
+    form.optReport_Click(4);
+    QApplication::processEvents();
+    ASSERT_FALSE(form.cboAccount->isHidden());
+    for (const QLineEdit* box : {form.txtFrom, form.txtTo})
+        EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->text()) + 8) << box->text().toStdString();
 }
 
 TEST_F(frmReportTest, RefusesBadDatesAndALedgerWithoutAccount)
