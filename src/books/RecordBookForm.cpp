@@ -470,6 +470,7 @@ void RecordBookForm::Delete()
         dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Third, QStringLiteral("Question?"));
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
         const auto id = std::int32_t(currentId());
+        beforeDelete(id);
         dao::Status deleted;
         const QString detailsFile = common::recordDetailsPath(m_def.code);
         if (!detailsFile.isEmpty() && QDir::cleanPath(detailsFile) == QDir::cleanPath(m_data.databaseName())) {
@@ -484,6 +485,8 @@ void RecordBookForm::Delete()
         }
         if (!deleted.ok())
             reportRefused(deleted.error());
+        else
+            recordDeleted(id);
     }
     AllowInput();
     if (m_def.rebuildTreeOnEdit)

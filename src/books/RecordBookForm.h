@@ -112,6 +112,9 @@ protected:
     [[nodiscard]] virtual int reservedBottom() const { return 0; }
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
+    // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.
+    virtual void beforeDelete(qint64 id) { Q_UNUSED(id) }
+    virtual void recordDeleted(qint64 id) { Q_UNUSED(id) }
     // A book's own parts in the window's colour, after a colour was chosen (at load the book paints them itself).
     virtual void paintOwnColours() {}
     // Rebuilds the tree in a grouping; a book with its own tree replaces it.

@@ -5,6 +5,7 @@
 #include "books/GardenDefs.h"
 #include "books/PictureSetPanel.h"
 #include "books/VehicleExpenses.h"
+#include "books/VehiclePosting.h"
 #include "books/VehiclePrintPanel.h"
 #include "books/VehiclePrints.h"
 #include "books/frmGarden.h"
@@ -29,6 +30,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace books {
 
@@ -272,6 +274,7 @@ void frmVehicle::setUpExpenses()
                       expenseTotal(cell("PARTSCOST"), cell("LABOURCOST"), cell("GST"), cell("PST")));
     });
     connect(&model, &common::RecordsetModel::rowWritten, this, [this](int row, int) { postExpense(row); });
+    connect(&model, &common::RecordsetModel::rowDeleted, this, [this] { expenseRowsDeleted(); });
     grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
     wireDateButton(grid, QStringLiteral("ME"));
 }
@@ -279,6 +282,7 @@ void frmVehicle::setUpExpenses()
 void frmVehicle::showExpenses()
 {
     showVehicleRows(QStringLiteral("grdExpenses"), QStringLiteral("VehicleServiceData"));
+    rememberExpenseKeys();
 }
 
 // The grid's date column opens the date picker with the grid's own request code.
@@ -357,32 +361,71 @@ void frmVehicle::showLog()
     showVehicleRows(QStringLiteral("grdLog"), QStringLiteral("VehicleLogData"));
 }
 
+bool frmVehicle::postingOn()
+{
+    return data::appGlobals().FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Accounts)];
+}
+
 void frmVehicle::postExpense(int row)
 {
-    const data::AppGlobals& g = data::appGlobals();
-    if (!g.FeatureFlags[static_cast<std::size_t>(mainwindow::Feature::Accounts)])
+    if (!postingOn())
         return;
     const common::RecordsetModel& model = control<common::DataGrid>(QStringLiteral("grdExpenses"))->model();
-    const auto value = [&](const char* field) { return model.value(row, QLatin1String(field)); };
-    accounts::VehicleBill bill;
-    bill.key = value("BILLID").toInt();
+    const accounts::VehicleBill bill =
+        vehicleposting::billOf([&](const char* field) { return model.value(row, QLatin1String(field)); });
     if (bill.key <= 0)
         return;
-    bill.date = value("DATE").toString();
-    bill.vendor = value("GARAGENAME").toString();
-    bill.amount =
-        accounts::Currency::fromDouble(expenseAmount(value("PARTSCOST")) + expenseAmount(value("LABOURCOST")));
-    bill.gst = accounts::Currency::fromDouble(expenseAmount(value("GST")));
-    bill.otherTax = accounts::Currency::fromDouble(expenseAmount(value("PST")));
-    bill.total = accounts::Currency::fromDouble(expenseAmount(value("TOTALCOST")));
-    bill.memo = value("EXPENSEREASON").toString();
-    // The expense is already written; a posting that fails is told once and the window goes on.
-    if (const dao::Status posted = accounts::SaveVehicleBill(bill); !posted.ok() && !m_postingReported) {
-        m_postingReported = true;
+    postPendingExpenses(bill.key);
+    // The expense is already written; a posting that fails is told each time and marked to be posted again.
+    if (const dao::Status posted = vehicleposting::post(bill); !posted.ok())
         dialogs::message(QStringLiteral("The expense is saved but could not be posted to the accounts:\n") +
-                             posted.error().description,
+                             posted.error().description +
+                             QStringLiteral("\nIt will be posted again when the vehicle is next saved."),
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    rememberExpenseKeys();
+}
+
+void frmVehicle::postPendingExpenses(qint32 skip)
+{
+    if (!postingOn())
+        return;
+    if (const QStringList failed = vehicleposting::postPending(skip); !failed.isEmpty())
+        dialogs::message(QStringLiteral("These expenses could not be posted to the accounts yet:\n") +
+                             failed.join(u'\n'),
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+void frmVehicle::rememberExpenseKeys()
+{
+    const common::RecordsetModel& model = control<common::DataGrid>(QStringLiteral("grdExpenses"))->model();
+    m_expenseKeys.clear();
+    for (int row = 0; row < model.recordCount(); ++row)
+        m_expenseKeys << model.value(row, QStringLiteral("BILLID")).toInt();
+}
+
+void frmVehicle::expenseRowsDeleted()
+{
+    const QList<qint32> before = m_expenseKeys;
+    rememberExpenseKeys();
+    QList<qint32> gone;
+    for (const qint32 key : before) {
+        if (key > 0 && !m_expenseKeys.contains(key))
+            gone << key;
     }
+    if (postingOn())
+        vehicleposting::removeBills(gone);
+}
+
+void frmVehicle::beforeDelete(qint64 id)
+{
+    m_deletingKeys = vehicleposting::expenseKeys(std::int32_t(id));
+}
+
+void frmVehicle::recordDeleted(qint64 id)
+{
+    Q_UNUSED(id)
+    if (postingOn())
+        vehicleposting::removeBills(std::exchange(m_deletingKeys, {}));
 }
 
 void frmVehicle::dateButtonClicked()
@@ -446,6 +489,7 @@ bool frmVehicle::Save()
     }
     if (navigator().hasRow() && !navigator().updateRecord().ok())
         return false;
+    postPendingExpenses();
     fillTree(int(m_treeMode), {});
     GetCategories();
     if (id > 0)

@@ -69,6 +69,9 @@ public:
 
 protected:
     void afterReposition() override;
+    // A vehicle's expenses go with it: their unpaid bills leave the accounts.
+    void beforeDelete(qint64 id) override;
+    void recordDeleted(qint64 id) override;
     void fillTree(int grouping, const QString& field) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
@@ -83,8 +86,14 @@ private:
     void wireDateButton(common::DataGrid* grid, const QString& code);
     void setUpLog();
     void showLog();
-    // Posts a written expense row to the accounts while the Accounts switch is on.
+    // Posts a written expense row to the accounts while the Accounts switch is on, then the expenses whose
+    // posting failed before.
     void postExpense(int row);
+    void postPendingExpenses(qint32 skip = 0);
+    [[nodiscard]] static bool postingOn();
+    // The expense keys shown, so a deleted row's bill can be found.
+    void rememberExpenseKeys();
+    void expenseRowsDeleted();
     // The kind's reminder for the boxes as they stand; none when its date box holds no date.
     [[nodiscard]] std::optional<Reminder> reminderOf(ReminderKind kind) const;
     [[nodiscard]] QLineEdit* dateBox(ReminderKind kind) const;
@@ -103,7 +112,8 @@ private:
     QSizeF m_mainPicture;
     int m_tab = 1;
     std::function<void()> m_playSound;
-    bool m_postingReported = false;
+    QList<qint32> m_expenseKeys;
+    QList<qint32> m_deletingKeys;
 };
 
 } // namespace books

@@ -1,5 +1,6 @@
 #include "books/VehicleReminders.h"
 
+#include "accounts/basCreateAccountsDB.h"
 #include "books/VehicleExpenses.h"
 #include "books/frmVehicle.h"
 #include "common/DataGrid.h"
@@ -218,7 +219,7 @@ TEST_F(VehicleExpenseTest, RowTotalIsPostedAsOneBillPerExpense)
     EXPECT_DOUBLE_EQ(posted[0].value("OTHERTAX").toDouble(), 0);
     EXPECT_DOUBLE_EQ(posted[0].value("TOTALAMOUNT").toDouble(), 165);
     EXPECT_EQ(posted[0].value("ACCOUNTTYPE").toString(), "Expense");
-    EXPECT_EQ(posted[0].value("AP-ACCOUNT").toString(), "Motor Vehicle");
+    EXPECT_EQ(posted[0].value("AP-ACCOUNT").toString(), "Motor Vehicle - Repairs");
     EXPECT_EQ(posted[0].value("MEMO").toString(), "Service");
 
     ASSERT_TRUE(model.writeCell(0, 6, 60.0).ok()); // the same bill is rewritten
@@ -231,6 +232,99 @@ TEST_F(VehicleExpenseTest, RowTotalIsPostedAsOneBillPerExpense)
     EXPECT_EQ(model.recordCount(), 2);
     EXPECT_EQ(bills().size(), 1);
     accountsOn(false);
+}
+
+// Writes the cells of one expense row as the user types them.
+void typeExpense(common::RecordsetModel& model, int row, const QList<std::pair<int, QString>>& cells)
+{
+    for (const auto& [column, text] : cells) {
+        const auto& parse = model.columns().at(column).parse;
+        ASSERT_TRUE(model.writeCell(row, column, parse ? parse(text) : QVariant(text)).ok()) << column;
+    }
+}
+
+TEST_F(VehicleExpenseTest, ADeletedExpenseTakesItsUnpaidBillAndAPaidOneStaysAsHistory)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    typeExpense(model, 0, {{2, "04/03/2027"}, {3, "Garage"}, {5, "175"}});
+    typeExpense(model, 1, {{2, "05/03/2027"}, {3, "Tyre Shop"}, {5, "225"}});
+    ASSERT_EQ(bills().size(), 2);
+    const auto billId = [](int key) {
+        return testdb::rows(data::appGlobals().AccountsDBPath, "SELECT [ID] FROM [Bill] WHERE [VEHICLEID]=?", {key})
+            .value(0)
+            .value("ID")
+            .toString();
+    };
+    const int paidKey = model.value(0, "BILLID").toInt();
+    accounts::BillPayment payment;
+    payment.billId = billId(paidKey);
+    payment.amount = accounts::Currency::fromCents(17500);
+    payment.paymentMethod = "CASH";
+    payment.date = "06/03/2027";
+    ASSERT_TRUE(accounts::RecordBillPayment(payment));
+
+    ASSERT_TRUE(model.deleteRow(1).ok()); // unpaid: its bill goes, nothing asked
+    EXPECT_EQ(bills().size(), 1);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    ASSERT_TRUE(model.deleteRow(0).ok());
+    EXPECT_TRUE(script.lastMessage().contains("stays in the accounts as history"));
+    EXPECT_FALSE(billId(paidKey).isEmpty());
+}
+
+TEST_F(VehicleExpenseTest, AFailedPostingIsToldEachTimeAndPostedAgainAtTheNextSave)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    const auto marked = [] {
+        return testdb::rows(data::appGlobals().HowToDBPath, "SELECT [TOACCOUNTS] FROM [VehicleServiceData]")
+            .value(0)
+            .value("TOACCOUNTS")
+            .toBool();
+    };
+    {
+        // No date yet: the expense is kept, the posting refused, told and marked, on every write.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        typeExpense(model, 0, {{3, QString(60, u'G')}, {5, "100"}});
+        EXPECT_TRUE(script.lastMessage().contains("could not be posted"));
+    }
+    EXPECT_TRUE(marked());
+    EXPECT_TRUE(bills().isEmpty());
+    typeExpense(model, 0, {{2, "04/03/2027"}});
+    EXPECT_FALSE(marked());
+    ASSERT_EQ(bills().size(), 1);
+    EXPECT_EQ(bills()[0].value("VENDOR").toString(), QString(50, u'G'));
+
+    // The accounts file out of reach: the edit is marked, and Save posts it once the file is back.
+    const QString accountsPath = data::appGlobals().AccountsDBPath;
+    data::appGlobals().AccountsDBPath = homeFile("gone/ACCOUNTS.MDB");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        typeExpense(model, 0, {{5, "140"}});
+    }
+    EXPECT_TRUE(marked());
+    data::appGlobals().AccountsDBPath = accountsPath;
+    ASSERT_TRUE(form.Save());
+    EXPECT_FALSE(marked());
+    EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 140);
+}
+
+TEST_F(VehicleExpenseTest, DeletingTheVehicleTakesTheUnpaidBillsOfItsExpenses)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    typeExpense(model, 0, {{2, "04/03/2027"}, {3, "Garage"}, {5, "80"}});
+    ASSERT_EQ(bills().size(), 1);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_TRUE(bills().isEmpty());
 }
 
 TEST_F(VehicleExpenseTest, TripsBelongToTheVehicleShown)

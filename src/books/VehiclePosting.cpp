@@ -1,0 +1,113 @@
+#include "books/VehiclePosting.h"
+
+#include "books/VehicleExpenses.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+#include "platform/ui/Dialogs.h"
+
+namespace books::vehicleposting {
+
+namespace {
+
+dao::Status mark(qint32 key, bool pending)
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().HowToDBPath);
+    if (!db)
+        return db.error();
+    return db->execute(QStringLiteral("UPDATE [VehicleServiceData] SET [TOACCOUNTS]=? WHERE [BILLID]=?"),
+                       {pending, key});
+}
+
+} // namespace
+
+accounts::VehicleBill billOf(const std::function<QVariant(const char*)>& field)
+{
+    accounts::VehicleBill bill;
+    bill.key = field("BILLID").toInt();
+    bill.date = field("DATE").toString();
+    bill.vendor = field("GARAGENAME").toString();
+    bill.amount =
+        accounts::Currency::fromDouble(expenseAmount(field("PARTSCOST")) + expenseAmount(field("LABOURCOST")));
+    bill.gst = accounts::Currency::fromDouble(expenseAmount(field("GST")));
+    bill.otherTax = accounts::Currency::fromDouble(expenseAmount(field("PST")));
+    bill.total = accounts::Currency::fromDouble(expenseAmount(field("TOTALCOST")));
+    bill.memo = field("EXPENSEREASON").toString();
+    return bill;
+}
+
+dao::Status post(const accounts::VehicleBill& bill)
+{
+    const dao::Status posted = accounts::SaveVehicleBill(bill);
+    if (bill.key > 0) {
+        // The mark follows the outcome; should it fail too, the expense is merely posted once more later.
+        if (const dao::Status marked = mark(bill.key, !posted.ok()); !marked.ok())
+            qWarning("vehicle expense %d: %s", bill.key, qPrintable(marked.error().description));
+    }
+    return posted;
+}
+
+QStringList postPending(qint32 skip)
+{
+    QStringList failures;
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().HowToDBPath);
+    if (!db)
+        return {db.error().description};
+    dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT * FROM [VehicleServiceData] WHERE [TOACCOUNTS]<>0 AND [BILLID]<>? "
+                                         "ORDER BY [BILLID];"),
+                          dao::RecordsetType::Snapshot, {skip});
+    if (!rs)
+        return {rs.error().description};
+    QList<accounts::VehicleBill> bills;
+    for (; !rs->eof(); (void)rs->moveNext())
+        bills << billOf([&rs](const char* name) { return rs->get(name); });
+    for (const accounts::VehicleBill& bill : std::as_const(bills)) {
+        if (const dao::Status s = post(bill); !s.ok())
+            failures << QStringLiteral("%1, %2: %3").arg(bill.vendor, bill.date, s.error().description);
+    }
+    return failures;
+}
+
+QList<qint32> expenseKeys(qint32 vehicleId)
+{
+    QList<qint32> keys;
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().HowToDBPath);
+    if (!db)
+        return keys;
+    dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT [BILLID] FROM [VehicleServiceData] WHERE [ID]=?;"),
+                          dao::RecordsetType::Snapshot, {vehicleId});
+    if (!rs)
+        return keys;
+    for (; !rs->eof(); (void)rs->moveNext())
+        keys << rs->value(0).valueOr(QVariant()).toInt();
+    return keys;
+}
+
+void removeBills(const QList<qint32>& keys)
+{
+    if (keys.isEmpty())
+        return;
+    const dao::Result<accounts::VehicleBillRemoval> removed = accounts::DeleteVehicleBills(keys);
+    if (!removed) {
+        dialogs::message(QStringLiteral("The expense is deleted, but its bill could not be removed from the "
+                                        "accounts:\n") +
+                             removed.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    if (removed->kept == 0)
+        return;
+    QString text = removed->kept == 1
+                       ? QStringLiteral("The bill of the deleted expense has payments and stays in the accounts as "
+                                        "history.")
+                       : QStringLiteral("The bills of %1 deleted expenses have payments and stay in the accounts as "
+                                        "history.")
+                             .arg(removed->kept);
+    if (removed->keptOwing > accounts::Currency())
+        text += QStringLiteral("\nStill owing on them: %1; pay or delete it in the accounts.")
+                    .arg(removed->keptOwing.format(accounts::kAmountPicture));
+    dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Information);
+}
+
+} // namespace books::vehicleposting

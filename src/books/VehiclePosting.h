@@ -1,0 +1,32 @@
+#pragma once
+
+#include "accounts/basCreateAccountsDB.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Keeps the household accounts in step with the vehicle register's expenses: each expense row has one bill
+// (found by the row's BILLID), posted again when the row changes and removed with it while nothing was paid. A
+// posting that fails marks the expense (TOACCOUNTS), so it is posted again at the next save.
+namespace books::vehicleposting {
+
+// The bill of an expense row whose fields `field` gives by name: amount parts + labour, the two taxes, the total,
+// the garage as vendor and the reason as memo. Cells without a number count 0.
+[[nodiscard]] accounts::VehicleBill billOf(const std::function<QVariant(const char*)>& field);
+
+// Posts the bill and clears the expense's mark, or marks it when the posting fails; the failure is returned.
+[[nodiscard]] dao::Status post(const accounts::VehicleBill& bill);
+
+// Posts again every marked expense of the register but `skip`; the failures, each as "garage, date: reason".
+[[nodiscard]] QStringList postPending(qint32 skip = 0);
+
+// The keys (BILLID) of a vehicle's expense rows.
+[[nodiscard]] QList<qint32> expenseKeys(qint32 vehicleId);
+
+// Removes the bills of removed expenses and tells the user of those kept because they have payments.
+void removeBills(const QList<qint32>& keys);
+
+} // namespace books::vehicleposting
