@@ -1,10 +1,12 @@
-// The record-book window on a realistic book: 10,000 books with their lists and the tree by category.
-// - opening the window (rows' IDs, one record by ID, the two lists, the tree) and standing it on a record;
+// The record-book window on a whole household's book: 20,000 books with their lists and the tree by category.
+// - opening the window (rows' IDs, one record by ID, the two lists, the tree), standing it on a record, shown and
+//   painted as the user sees it (aim under 100 ms);
 // - a regroup by initial from the grouping button.
 #include "SchemaFile.h"
 #include "books/frmBooks.h"
 #include "data/Globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,7 +26,7 @@ public:
                                              "summer", "secret", "island", "1984",  "3 men",   "empire", "zebra"};
         if (!db->beginTrans())
             qFatal("cannot write %s", qUtf8Printable(path));
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             QString title;
             for (int w = 0; w < 3; ++w)
                 title += QLatin1String(kWords[random.bounded(14)]) + u' ';
@@ -50,24 +52,26 @@ void useBooks()
     static Books books;
 }
 
-void BM_OpenBooksWindow10000(benchmark::State& state)
+void BM_OpenBooksWindow20000(benchmark::State& state)
 {
     useBooks();
     for (auto _ : state) {
         books::frmBooks form;
-        form.findRecord(5000);
-        benchmark::DoNotOptimize(form.tree());
+        form.findRecord(10000);
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
     }
 }
-BENCHMARK(BM_OpenBooksWindow10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBooksWindow20000)->Unit(benchmark::kMillisecond);
 
-void BM_RegroupBooks10000(benchmark::State& state)
+void BM_RegroupBooks20000(benchmark::State& state)
 {
     useBooks();
     books::frmBooks form;
     for (auto _ : state)
         form.groupBy(QStringLiteral("cmdAll"));
 }
-BENCHMARK(BM_RegroupBooks10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegroupBooks20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
+// - the window opened, shown and painted, and Save after a category change with its repaint (aim 100 ms each);
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -10,6 +11,8 @@
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -42,12 +45,17 @@ public:
             const bool firm = i % 10 == 0;
             const QString company = firm ? QStringLiteral("FIRM %1").arg(i % 500) : QString();
             const QString sort = firm ? company : last + QStringLiteral(", ") + first;
+            const QString town = QStringLiteral("Town %1").arg(random.bounded(400));
             if (!db->execute(QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Fullname],[LastName],[FirstName],"
-                                            "[CompanyName],[Contact],[Private],[Category],[Invisible],[NewImport]) "
-                                            "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                                            "[CompanyName],[Contact],[Private],[Category],[Invisible],[NewImport],"
+                                            "[HomeAddressCity],[HomeAddressState],[HomeAddressCountry],"
+                                            "[BusinessAddressCity],[MailingAddressCity],[Body]) "
+                                            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                              {sort, sort, firm ? company : last, first, company,
                               firm ? QStringLiteral("%1 %2").arg(first, last) : QString(), !firm,
-                              QStringLiteral("Group %1").arg(i % 30), i % 97 == 0, i % 50 == 0 ? 1 : 0}))
+                              QStringLiteral("Group %1").arg(i % 30), i % 97 == 0, i % 50 == 0 ? 1 : 0, town,
+                              QStringLiteral("Shire %1").arg(i % 12), QStringLiteral("Country %1").arg(i % 5),
+                              firm ? town : QString(), town, QStringLiteral("Met at the fair. ").repeated(5)}))
                 qFatal("insert failed");
         }
         if (!db->commitTrans())
@@ -76,6 +84,42 @@ void BM_ContactTreeFill20000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+// What the user waits for when the window opens: the form made, shown and painted on the first contact.
+void BM_ContactFormOpenPainted20000(benchmark::State& state)
+{
+    useContacts();
+    for (auto _ : state) {
+        contacts::frmContacts form;
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
+
+// Save after the category of the shown contact changed: the row written, the tree and the lists filled again,
+// the window painted.
+void BM_ContactSaveAfterCategoryChange20000(benchmark::State& state)
+{
+    useContacts();
+    contacts::frmContacts form;
+    form.show();
+    QCoreApplication::processEvents();
+    auto* category = form.findChild<QComboBox*>(QStringLiteral("cboCategory"));
+    if (!category) {
+        state.SkipWithError("no category box");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        category->setCurrentText(QStringLiteral("Group %1").arg(++n % 30));
+        form.Save();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+BENCHMARK(BM_ContactSaveAfterCategoryChange20000)->Unit(benchmark::kMillisecond);
 
 // The fill after a save: the contact is written, so the tree reads the contacts again.
 void BM_ContactTreeFillAfterSave20000(benchmark::State& state)

@@ -1,7 +1,9 @@
 // The three financial reports of the household accounts, from the database read to the finished print script, on
 // an ACCOUNTS.MDB of 100 accounts, 20,000 bills, 5,000 income rows (a fifth with deductions, a tenth invoice
-// payments) and 2,000 invoices over three years, for a financial year: aim under 500 ms each.
+// payments) and 2,000 invoices over three years, for a financial year: aim under 500 ms each. The general ledger
+// of every account over the same rows spread over ten years: aim under 300 ms.
 #include "SchemaFile.h"
+#include "accounts/AccountsReports.h"
 #include "accounts/FinancialReports.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
@@ -33,7 +35,8 @@ struct Books
     printing::ReportEnv env;
     qsizetype scriptBytes = 0;
 
-    Books()
+    // The rows spread over `days` days from 1 January 2024 on.
+    explicit Books(int days = 1000) : m_days(days)
     {
         globals.AccountsDBPath = folder.filePath(QStringLiteral("ACCOUNTS.MDB"));
         globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
@@ -74,11 +77,11 @@ struct Books
             run(*db,
                 QStringLiteral("INSERT INTO [Bill] ([AP-Account],[Date],[DatePaid],[Paid],[Amount],[GST],[OtherTax],"
                                "[Type]) VALUES (?,?,?,?,?,?,?,?)"),
-                {expenses[i % expenses.size()], day(i % 1000), paid ? QVariant(day(i % 1000 + 20)) : QVariant(), paid,
-                 100.0 + i % 37, 10.0, 5.0, i % 50 == 0 ? 1 : 0});
+                {expenses[i % expenses.size()], day(i % m_days), paid ? QVariant(day(i % m_days + 20)) : QVariant(),
+                 paid, 100.0 + i % 37, 10.0, 5.0, i % 50 == 0 ? 1 : 0});
         }
         for (int i = 0; i < 5000; ++i) {
-            QVariantList values{QStringLiteral("Income account %1").arg(80 + i % 10), day(i % 1000), 500.0 + i % 11,
+            QVariantList values{QStringLiteral("Income account %1").arg(80 + i % 10), day(i % m_days), 500.0 + i % 11,
                                 i % 10 == 0 ? QVariant(1 + i % 2000) : QVariant(0)};
             QString fields = QStringLiteral("[AP-Account],[AccountType],[Date],[Amount],[InvoiceNumber]");
             QString marks = QStringLiteral("?,'Income',?,?,?");
@@ -102,6 +105,8 @@ struct Books
         (void)db->commitTrans();
         (void)db->close();
     }
+
+    int m_days;
 };
 
 const accounts::Period kYear{QDate(2025, 7, 1), QDate(2026, 6, 30)};
@@ -142,5 +147,21 @@ void BM_DeductionsReport(benchmark::State& state)
     state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
 }
 BENCHMARK(BM_DeductionsReport)->Unit(benchmark::kMillisecond);
+
+// The general ledger of every account over ten years of bills, income and invoices, as the report menu starts it.
+void BM_GeneralLedgerTenYears(benchmark::State& state)
+{
+    Books books(3650);
+    QStringList names;
+    for (int i = 0; i < 80; ++i)
+        names << (i == 0 ? QStringLiteral("Purchases") : QStringLiteral("Expense account %1").arg(i));
+    names << QStringLiteral("Sales - Retail Sales");
+    const accounts::FiscalStartSeams fiscal{[] { return QStringLiteral("January"); }, [] { return false; }, [] {}};
+    for (auto _ : state)
+        accounts::PrintGeneralLedger(QString(), {QDate(2024, 1, 1), QDate(2033, 12, 31)}, true, names, fiscal,
+                                     books.env);
+    state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
+}
+BENCHMARK(BM_GeneralLedgerTenYears)->Unit(benchmark::kMillisecond);
 
 } // namespace

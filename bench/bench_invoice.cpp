@@ -1,4 +1,6 @@
-// The invoice window on a large ACCOUNTS.MDB of 10,000 documents with 5 lines and a payment each:
+// The invoice window on a large ACCOUNTS.MDB of 10,000 documents with 5 lines and a payment each, and a book of
+// 20,000 contacts for its customer list:
+// - the window opened, shown and painted (aim under 100 ms);
 // - the document total worked out again as a key is typed in the labour box, the document shown having 19 lines;
 //   aim under 10 ms a keystroke;
 // - moving to the next document of the invoices list (its lines, paid state and owing read anew, writing
@@ -9,6 +11,7 @@
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int kDocuments = 10000;
+constexpr int kContacts = 20000;
 
 class InvoiceBooks
 {
@@ -56,13 +60,39 @@ public:
         (void)db->close();
         data::appGlobals().AccountsDBPath = path;
         data::appGlobals().ContactsDBPath = folder.filePath(QStringLiteral("CONTACTS.MDB"));
-        (void)benchdata::createSchemaFile(data::appGlobals().ContactsDBPath, data::DatabaseFile::Contacts);
+        {
+            // The customers: a household's book of 20,000 contacts.
+            auto contacts =
+                benchdata::createSchemaFile(data::appGlobals().ContactsDBPath, data::DatabaseFile::Contacts);
+            (void)contacts->beginTrans();
+            for (int i = 0; i < kContacts; ++i)
+                must(contacts->execute(
+                    QStringLiteral("insert into [Contacts] ([SORTNAME],[Contact],[MailingAddressStreet],"
+                                   "[MailingAddressCity],[MailingAddressPostalCode],[Private]) values (?,?,?,?,?,?)"),
+                    {QStringLiteral("CUSTOMER %1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Bo %1").arg(i),
+                     QStringLiteral("%1 High Street").arg(i), QStringLiteral("Town %1").arg(i % 400),
+                     QString::number(1000 + i % 9000), true}));
+            (void)contacts->commitTrans();
+        }
         data::appGlobals().DateDisplay = QStringLiteral("dd/mm/yyyy");
     }
 
     QTemporaryDir folder;
     QString path;
 };
+
+void BM_OpenInvoiceWindow(benchmark::State& state)
+{
+    const InvoiceBooks books;
+    for (auto _ : state) {
+        accounts::frmInvoiceStd window;
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+    }
+    state.SetLabel("20,000 customers, 10,000 documents");
+}
+BENCHMARK(BM_OpenInvoiceWindow)->Unit(benchmark::kMillisecond);
 
 void BM_InvoiceTotalPerKeystroke(benchmark::State& state)
 {

@@ -1,12 +1,17 @@
 // The address-book exchange at a family's largest size: the import preview of 20,000 cards against a book of
 // 20,000 contacts, half of them linked and unchanged (aim under 2 s); the import of 20,000 checked rows into a
-// book of 20,000 (aim under 2 s); the export of 2,000 contacts as cards (no aim given; reported).
+// book of 20,000 (aim under 2 s); what the user waits for from the button to the last row: the preview, the list
+// filled and shown, the import (aim under 1 s); the export of 20,000 contacts as cards, synced to the disk as
+// before (aim under 2 s).
 #include "SchemaFile.h"
 #include "exchange/OutlookExchange.h"
+#include "exchange/PreviewList.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -109,14 +114,48 @@ void BM_ImportRows20000Into20000(benchmark::State& state)
 }
 BENCHMARK(BM_ImportRows20000Into20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ExportContacts2000(benchmark::State& state)
+// The window's import in a row: the preview of the store against the book, the list filled and painted, every
+// row imported.
+void BM_PreviewListImport20000(benchmark::State& state)
+{
+    const Fixture fixture(0);
+    exchange::PreviewList list;
+    list.resize(800, 500);
+    list.show();
+    qsizetype written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = fixture.fresh();
+        list.clear();
+        state.ResumeTiming();
+        QList<QStringList> preview =
+            ol::previewContacts(platform::pim::PimStore(fixture.store), *db, {kDmy, false}).rows;
+        for (const ol::Column& column : ol::columns())
+            list.addColumn(QString::fromLatin1(column.header), column.importWidth);
+        list.beginFill();
+        for (qsizetype i = 0; i < preview.size(); ++i)
+            list.addRow(preview.at(i).value(0), preview.at(i).mid(1), i);
+        list.endFill();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list.view()->viewport()->grab());
+        QList<ol::ListRow> rows;
+        rows.reserve(preview.size());
+        for (QStringList& cells : preview)
+            rows << ol::ListRow{std::move(cells), true};
+        written = ol::importContacts(*db, rows, {kDmy, false}).written;
+    }
+    state.counters["written"] = static_cast<double>(written);
+}
+BENCHMARK(BM_PreviewListImport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportContacts20000(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
     {
         auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
         (void)db->beginTrans();
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < kCards; ++i)
             (void)db->execute(
                 QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[FILEAS],[LASTNAME],[FIRSTNAME],"
                                "[HOMETELEPHONENUMBER],[EMAIL1ADDRESS],[BIRTHDAY]) VALUES (?,?,?,?,?,?,?)"),
@@ -144,6 +183,6 @@ void BM_ExportContacts2000(benchmark::State& state)
     }
     state.counters["linked"] = static_cast<double>(linked);
 }
-BENCHMARK(BM_ExportContacts2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportContacts20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

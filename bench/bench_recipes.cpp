@@ -1,5 +1,6 @@
 // The recipe and profile books on realistic data:
-// - opening the recipe window on 5,000 recipes with 50,000 ingredient lines (lists, tree, one recipe's lines);
+// - opening the recipe window on 20,000 recipes with 200,000 ingredient lines (lists, tree, one recipe's lines),
+//   shown and painted (aim under 100 ms);
 // - exporting a recipe with a 12-megapixel photograph as its picture;
 // - moving between profiles that each have one set of six pictures.
 #include "SchemaFile.h"
@@ -10,6 +11,7 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -36,7 +38,7 @@ public:
                                             "rice",  "chicken", "tomato", "basil", "lemon", "cream", "cheese"};
         if (!db->beginTrans())
             qFatal("cannot write %s", qUtf8Printable(recipes));
-        for (int i = 1; i <= 5000; ++i) {
+        for (int i = 1; i <= 20000; ++i) {
             if (!db->execute(QStringLiteral("INSERT INTO [RECIPE] ([TITLE],[CATEGORY],[SOURCE],[METHOD]) VALUES "
                                             "(?,?,?,?)"),
                              {QStringLiteral("%1 %2 bake").arg(QLatin1String(kFood[random.bounded(15)])).arg(i),
@@ -101,16 +103,18 @@ Kitchen& kitchen()
     return k;
 }
 
-void BM_OpenRecipes5000(benchmark::State& state)
+void BM_OpenRecipes20000(benchmark::State& state)
 {
     kitchen();
     for (auto _ : state) {
         books::frmRecipes form;
-        form.findRecord(2500);
-        benchmark::DoNotOptimize(form.tree());
+        form.findRecord(10000);
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
     }
 }
-BENCHMARK(BM_OpenRecipes5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRecipes20000)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRecipeWith12MegapixelPhoto(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 // Writing the print script of long list reports, from the database read to the finished script: a book list of
-// 10,000 books (about 370 landscape pages; aim under 300 ms) and a list of 5,000 appointments.
+// 10,000 books (about 370 landscape pages; aim under 300 ms) and the diary list of 5,000 and of 50,000 appointments
+// (the ten-year diary: its script is what the preview waits for before the first page; aim under 500 ms).
 #include "SchemaFile.h"
 #include "data/Globals.h"
 #include "platform/VbRuntime.h"
@@ -70,12 +71,13 @@ void BM_BookList10000(benchmark::State& state)
 }
 BENCHMARK(BM_BookList10000)->Unit(benchmark::kMillisecond);
 
-void BM_DiaryList5000(benchmark::State& state)
+void BM_DiaryList(benchmark::State& state)
 {
+    const int rows = static_cast<int>(state.range(0));
     ReportBench bench;
     bench.globals.DataPath = bench.folder.filePath(QStringLiteral("ZELTO.MDB"));
     fill(bench.globals.DataPath, data::DatabaseFile::Main,
-         QStringLiteral("INSERT INTO [APPOINTMENTS] ([DATE],[APPTIME],[APPOINTMENT],[MET]) VALUES (?,?,?,?)"), 5000,
+         QStringLiteral("INSERT INTO [APPOINTMENTS] ([DATE],[APPTIME],[APPOINTMENT],[MET]) VALUES (?,?,?,?)"), rows,
          [](int i) {
              return QVariantList{vb::makeDate(QDate(2015, 1, 1).addDays(i / 3)), QStringLiteral("10:30 AM"),
                                  QStringLiteral("Meeting with the people of the street about item %1").arg(i),
@@ -88,6 +90,6 @@ void BM_DiaryList5000(benchmark::State& state)
         printing::PrintDiaryList(bench.env);
     state.counters["pages"] = bench.pages;
 }
-BENCHMARK(BM_DiaryList5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiaryList)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,8 +1,13 @@
 // Process start to main window shown, each run paired with a run of the Qt floor (a minimal Qt Widgets program
 // that shows a main window with a table and quits), so that the ratio stays fair while the machine is busy:
-// - a first start on an empty app home (settings file and thirteen databases made on the way); aim 8x the floor;
-// - a warm start on a home that holds the ten-year diary; aim 4x the floor, and idle memory under 60 MiB.
-// The program quits as soon as its main window is on screen; the counters give the medians and their ratio.
+// - a first start on an empty app home (settings file and thirteen databases made on the way); aim 5x the floor;
+// - a warm start on a home that holds the ten-year diary;
+// - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
+//   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;
+// - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB).
+// The program quits as soon as its main window is on screen (or after the idle wait); the counters give the
+// medians and their ratio.
+#include "Household.h"
 #include "TenYearDiary.h"
 #include "platform/dao/Dao.h"
 
@@ -21,15 +26,16 @@ struct Run
 {
     bool ok = false;
     double ms = 0;
-    double rssMiB = 0; // the organiser's resident memory once its window is shown
+    double rssMiB = 0;  // the organiser's resident memory once its window is shown (or after the idle wait)
+    double peakMiB = 0; // its peak resident memory until then
 };
 
-Run runUntilShown(const QString& program, const QString& home)
+Run runUntilShown(const QString& program, const QString& home, int idleMs = 0)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZELTO_HOME"), home);
-    env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QString::number(std::max(idleMs, 1)));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
@@ -38,12 +44,15 @@ Run runUntilShown(const QString& program, const QString& home)
     clock.start();
     process.start(program, {});
     Run run;
-    run.ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.ok = process.waitForFinished(120000 + idleMs) && process.exitStatus() == QProcess::NormalExit &&
+             process.exitCode() == 0;
     run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     // "VmRSS: <kB> kB", written by the organiser when it quits after showing its window.
     for (const QByteArray& line : process.readAllStandardError().split('\n')) {
         if (line.startsWith("VmRSS:"))
             run.rssMiB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("VmHWM:"))
+            run.peakMiB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return run;
 }
@@ -59,7 +68,7 @@ double median(std::vector<double> values)
 // Runs the floor and the organiser one after the other in each iteration; `prepare` gives the home of a run.
 template <typename Prepare> void pairedStarts(benchmark::State& state, Prepare prepare)
 {
-    std::vector<double> floorMs, appMs, rss;
+    std::vector<double> floorMs, appMs, rss, peak;
     for (auto _ : state) {
         state.PauseTiming();
         const QString home = prepare();
@@ -73,11 +82,13 @@ template <typename Prepare> void pairedStarts(benchmark::State& state, Prepare p
         floorMs.push_back(floor.ms);
         appMs.push_back(app.ms);
         rss.push_back(app.rssMiB);
+        peak.push_back(app.peakMiB);
     }
     state.counters["floor_ms"] = median(floorMs);
     state.counters["app_ms"] = median(appMs);
     state.counters["ratio"] = median(appMs) / median(floorMs);
-    state.counters["idle_MiB"] = median(rss);
+    state.counters["shown_MiB"] = median(rss);
+    state.counters["peak_MiB"] = median(peak);
 }
 
 void BM_FirstStart(benchmark::State& state)
@@ -121,6 +132,71 @@ void BM_WarmStartTenYearDiary(benchmark::State& state)
     pairedStarts(state, [] { return home.path(); });
 }
 BENCHMARK(BM_WarmStartTenYearDiary)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A home after its first start, with a whole household's data added to its files.
+class HouseholdHome
+{
+public:
+    explicit HouseholdHome(int appointments)
+    {
+        if (!runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok)
+            return;
+        m_ready =
+            benchdata::fillHousehold(m_home.path(), {.today = QDate::currentDate(), .appointments = appointments});
+        // One start to settle what the first start after the data arrived may do once.
+        m_ready = m_ready && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
+    }
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    bool m_ready = false;
+};
+
+HouseholdHome& household(int appointments)
+{
+    if (appointments > 50000) {
+        static HouseholdHome large(appointments);
+        return large;
+    }
+    static HouseholdHome home(appointments);
+    return home;
+}
+
+void BM_WarmStartHousehold(benchmark::State& state)
+{
+    HouseholdHome& home = household(static_cast<int>(state.range(0)));
+    if (!home.ready()) {
+        state.SkipWithError("the household home could not be made");
+        return;
+    }
+    pairedStarts(state, [&home] { return home.path(); });
+}
+BENCHMARK(BM_WarmStartHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The memory the program holds once it idles, 8 s after its window showed, and its peak until then.
+void BM_IdleMemoryHousehold(benchmark::State& state)
+{
+    HouseholdHome& home = household(static_cast<int>(state.range(0)));
+    if (!home.ready()) {
+        state.SkipWithError("the household home could not be made");
+        return;
+    }
+    std::vector<double> idle, peak;
+    for (auto _ : state) {
+        const Run run = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), home.path(), 8000);
+        if (!run.ok) {
+            state.SkipWithError("the program did not reach its main window");
+            return;
+        }
+        idle.push_back(run.rssMiB);
+        peak.push_back(run.peakMiB);
+    }
+    state.counters["idle_MiB"] = median(idle);
+    state.counters["peak_MiB"] = median(peak);
+}
+BENCHMARK(BM_IdleMemoryHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -529,6 +529,7 @@ dao::Result<QList<Customer>> ReadCustomers(const QString& contactsPath)
     if (!rs)
         return rs.error();
     QList<Customer> customers;
+    customers.reserve(rs->recordCount());
     for (; !rs->eof(); (void)rs->moveNext()) {
         customers.append({rs->get("ID").toLongLong(), rs->get("SORTNAME").toString(), rs->get("Contact").toString(),
                           rs->get("MailingAddressStreet").toString(), rs->get("MailingAddressCity").toString(),

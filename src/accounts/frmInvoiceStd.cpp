@@ -1,6 +1,7 @@
 #include "accounts/frmInvoiceStd.h"
 
 #include "accounts/AccountsReports.h"
+#include "accounts/CustomerListModel.h"
 #include "accounts/EntryFormParts.h"
 #include "accounts/InvoiceDocument.h"
 #include "accounts/InvoiceFinalise.h"
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -181,10 +181,7 @@ void frmInvoiceStd::buildControls()
     COM_NAME->setEditable(true);
     COM_NAME->setInsertPolicy(QComboBox::NoInsert);
     COM_NAME->lineEdit()->setMaxLength(invoice::detailsFieldLength(QStringLiteral("Name")));
-    m_customers = new QStandardItemModel(0, 8, this);
-    m_customers->setHorizontalHeaderLabels({QStringLiteral("ID#"), QStringLiteral("NAME"), QStringLiteral("CONTACT"),
-                                            QStringLiteral("STREET"), QStringLiteral("SUBURB"), QStringLiteral("STATE"),
-                                            QStringLiteral("P/CODE"), QStringLiteral("Country")});
+    m_customers = new invoice::CustomerListModel(this);
     auto* customerView = new QTableView(COM_NAME);
     customerView->setSelectionBehavior(QAbstractItemView::SelectRows);
     customerView->verticalHeader()->hide();
@@ -491,21 +488,9 @@ void frmInvoiceStd::Form_Load()
 
 void frmInvoiceStd::loadCustomers()
 {
-    m_customers->removeRows(0, m_customers->rowCount());
-    const dao::Result<QList<invoice::Customer>> customers = invoice::ReadCustomers(data::appGlobals().ContactsDBPath);
-    if (!customers)
-        return; // no contact book: names are typed
-    for (const invoice::Customer& c : *customers) {
-        QList<QStandardItem*> items;
-        for (const QString& t :
-             {QString::number(c.id), c.sortName, c.contact, c.street, c.suburb, c.state, c.postcode, c.country}) {
-            auto* item = new QStandardItem(t);
-            item->setEditable(false);
-            items << item;
-        }
-        items[0]->setData(c.id, Qt::UserRole);
-        m_customers->appendRow(items);
-    }
+    dao::Result<QList<invoice::Customer>> customers = invoice::ReadCustomers(data::appGlobals().ContactsDBPath);
+    // No contact book: names are typed.
+    m_customers->setCustomers(customers ? std::move(*customers) : QList<invoice::Customer>());
 }
 
 QList<QLineEdit*> frmInvoiceStd::amountBoxes() const
@@ -975,7 +960,7 @@ void frmInvoiceStd::COM_NAME_Click(int row)
 {
     if (row < 0 || row >= m_customers->rowCount())
         return;
-    const auto cell = [this, row](int column) { return m_customers->item(row, column)->text(); };
+    const auto cell = [this, row](int column) { return m_customers->cell(row, column); };
     TXT_Attention->setText(cell(2));
     TXT_AccountNumber->setText(cell(0));
     TXT_CustomerSuburb->setText(cell(4));
@@ -983,7 +968,7 @@ void frmInvoiceStd::COM_NAME_Click(int row)
     txtState->setText(cell(5));
     TXT_CustomerPostCode->setText(cell(6));
     txtCountry->setText(cell(7));
-    const qint64 id = m_customers->item(row, 0)->data(Qt::UserRole).toLongLong();
+    const qint64 id = m_customers->customer(row).id;
     const dao::Result<QString> email = GetContactField(id, QStringLiteral("Email1Address"));
     txtEmail->setText(email ? *email : QString());
     const dao::Result<QString> phone = GetContactField(id, QStringLiteral("BusinessTelephoneNumber"));

@@ -18,7 +18,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
-class QStandardItemModel;
 class QToolButton;
 
 namespace common {
@@ -27,6 +26,10 @@ class NavigatorBar;
 } // namespace common
 
 namespace accounts {
+
+namespace invoice {
+class CustomerListModel;
+}
 
 // The invoice window: the user's invoices, orders and credits, one document at a time, with its customer, its
 // line items in a grid, its labour, taxes and totals. Three lists are browsed (the caption names the one shown);
@@ -202,7 +205,7 @@ private:
     QHash<QLineEdit*, QString> m_amountFields;
     QHash<const QLineEdit*, QString> m_amountsShown;
     invoice::InvoiceSettings m_settings;
-    QStandardItemModel* m_customers = nullptr;
+    invoice::CustomerListModel* m_customers = nullptr;
     QString m_cmdOtherTag = QStringLiteral("Grid");
     QSet<int> m_asked; // the labour taxes asked about for the document shown
     bool m_salesTaxLayout = false;

@@ -29,9 +29,8 @@ dao::Result<dao::Database*> KeptConnection::open(const QString& path)
     if (!db)
         return db.error();
     m_db = std::move(*db);
-    // Pages are read from the file's mapping: a list whose rows lie on hundreds of pages reads them without a
-    // call to the system per page. This connection only reads; writers use connections of their own.
-    (void)m_db->execute(QStringLiteral("PRAGMA mmap_size=268435456"));
+    // The file is not mapped: a mapping keeps every page a read touched in the program's memory for as long as the
+    // connection lives, the whole diary after one scan. The engine's own page cache is bounded.
     m_path = path;
     m_id = id;
     return &*m_db;

@@ -144,8 +144,17 @@ private:
     void byInitial()
     {
         const bool digits = m_request.table.toUpper() != QLatin1String("INVENTORY");
-        std::optional<dao::Recordset> rows =
-            query(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table(), bracketed(m_request.field)));
+        // Only the columns the tree shows: a book's notes and pictures stay on disk.
+        QStringList fields{QStringLiteral("[ID]")};
+        if (m_request.field.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            fields.append(bracketed(m_request.field));
+        if (digits && m_request.field.compare(QLatin1String("TITLE"), Qt::CaseInsensitive) != 0) {
+            const dao::Result<QStringList> names = m_db->fieldNames(m_request.table);
+            if (names && names->contains(QStringLiteral("TITLE"), Qt::CaseInsensitive))
+                fields.append(QStringLiteral("[TITLE]"));
+        }
+        std::optional<dao::Recordset> rows = query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                                       .arg(fields.join(u','), table(), bracketed(m_request.field)));
         data::RefreshDbCache();
         if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
             return;

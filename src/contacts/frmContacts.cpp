@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -924,29 +925,64 @@ void frmContacts::FillCategories()
     auto opened = common::db::open(m_data.databaseName());
     if (!opened)
         return;
+    // One pass over the book reads the twelve address columns and the category: the lists hold each column's
+    // distinct values in the order the rows give them, as a DISTINCT query per column would, without reading the
+    // table thirteen times.
+    static const char* const kBlocks[] = {"HOME", "BUSINESS", "OTHER", "MAILING"};
+    static const char* const kKinds[] = {"CITY", "STATE", "COUNTRY"};
+    QStringList columns;
+    for (const char* kind : kKinds) {
+        for (const char* block : kBlocks)
+            columns << QStringLiteral("[%1ADDRESS%2]").arg(QLatin1String(block), QLatin1String(kind));
+    }
+    columns << QStringLiteral("[CATEGORY]");
+    QList<QStringList> distinct(columns.size());
+    if (auto rows = opened->openRecordset(QStringLiteral("SELECT %1 FROM [CONTACTS]").arg(columns.join(u',')),
+                                          dao::RecordsetType::Snapshot);
+        rows && rows->recordCount() > 0 && rows->moveFirst()) {
+        // Text columns compare as the engine's NOCASE does: only A to Z fold.
+        const auto foldKey = [](QString v) {
+            for (QChar& c : v) {
+                if (c >= u'A' && c <= u'Z')
+                    c = QChar(c.unicode() + 32);
+            }
+            return v;
+        };
+        std::vector<QSet<QString>> seen(static_cast<std::size_t>(columns.size()));
+        while (!rows->eof()) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant value = rows->value(i).valueOr(QVariant());
+                if (value.isNull())
+                    continue;
+                const QString v = common::db::text(value);
+                QSet<QString>& column = seen[static_cast<std::size_t>(i)];
+                const QString key = foldKey(v);
+                if (column.contains(key))
+                    continue;
+                column.insert(key);
+                distinct[i].append(v);
+            }
+            if (!rows->moveNext())
+                break;
+        }
+    }
     const bool upper = data::appGlobals().ContactsUpperCase;
-    const auto fill = [&opened, upper, this](const char* kind, bool caseIt) {
+    for (int k = 0; k < 3; ++k) {
         QStringList values;
-        for (const char* block : {"HOME", "BUSINESS", "OTHER", "MAILING"}) {
-            auto rows = opened->openRecordset(QStringLiteral("SELECT DISTINCT [%1ADDRESS%2] FROM [CONTACTS]")
-                                                  .arg(QLatin1String(block), QLatin1String(kind)),
-                                              dao::RecordsetType::Snapshot);
-            if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
-                continue;
-            while (!rows->eof()) {
-                QString v = common::db::text(rows->value(0).valueOr(QVariant()));
-                if (caseIt)
-                    v = upper ? v.toUpper() : common::ProperCaseName(v, QStringLiteral("C"));
-                if (!v.trimmed().isEmpty() && !values.contains(v))
+        QSet<QString> listed;
+        for (int b = 0; b < 4; ++b) {
+            for (QString v : distinct[k * 4 + b]) {
+                v = upper ? v.toUpper() : common::ProperCaseName(v, QStringLiteral("C"));
+                if (!v.trimmed().isEmpty() && !listed.contains(v)) {
+                    listed.insert(v);
                     values.append(v);
-                if (!rows->moveNext())
-                    break;
+                }
             }
         }
-        const QString suffix = QString::fromLatin1(kind).toLower();
+        const QString kind = QString::fromLatin1(kKinds[k]).toLower();
         for (const char* block : {"Home", "Business", "Other", "Mailing"}) {
             const QString name =
-                QStringLiteral("cbo%1Address%2").arg(QLatin1String(block), suffix.left(1).toUpper() + suffix.mid(1));
+                QStringLiteral("cbo%1Address%2").arg(QLatin1String(block), kind.left(1).toUpper() + kind.mid(1));
             if (auto* combo = control<QComboBox>(name)) {
                 const QString shown = combo->currentText();
                 combo->clear();
@@ -955,23 +991,13 @@ void frmContacts::FillCategories()
                 combo->setCurrentText(shown);
             }
         }
-    };
-    fill("CITY", true);
-    fill("STATE", true);
-    fill("COUNTRY", true);
+    }
     if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"))) {
         const QString shown = category->currentText();
         category->clear();
-        if (auto rows = opened->openRecordset(QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [CONTACTS]"),
-                                              dao::RecordsetType::Snapshot);
-            rows && rows->recordCount() > 0 && rows->moveFirst()) {
-            while (!rows->eof()) {
-                const QString v = common::db::text(rows->value(0).valueOr(QVariant()));
-                if (!v.trimmed().isEmpty())
-                    category->addItem(v);
-                if (!rows->moveNext())
-                    break;
-            }
+        for (const QString& v : distinct.last()) {
+            if (!v.trimmed().isEmpty())
+                category->addItem(v);
         }
         category->setCurrentText(shown);
     }

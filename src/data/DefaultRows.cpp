@@ -14,15 +14,15 @@ using RowValues = dao::Result<QList<FieldValue>>;
 dao::Status seedTable(dao::Database& db, const QString& sql, const std::function<RowValues()>& row)
 {
     return inWriteTransaction(db, [&]() -> dao::Status {
-        dao::Result<dao::Recordset> rows = db.openRecordset(sql, dao::RecordsetType::Dynaset);
+        dao::Result<std::optional<dao::Recordset>> rows = openIfEmpty(db, sql);
         if (!rows)
             return rows.error();
-        if (rows->recordCount() != 0)
+        if (!*rows)
             return {};
         RowValues values = row();
         if (!values)
             return values.error();
-        return addRow(*rows, *values);
+        return addRow(**rows, *values);
     });
 }
 

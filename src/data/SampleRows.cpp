@@ -153,16 +153,17 @@ QList<FieldValue> contactPictureSet(const QDir& folder, const QVariant& ownerId)
 dao::Status addContacts(dao::Database& db, const QDir& folder)
 {
     return inWriteTransaction(db, [&]() -> dao::Status {
-        dao::Result<dao::Recordset> contacts = db.openRecordset(QStringLiteral("select * from [Contacts];"));
+        dao::Result<std::optional<dao::Recordset>> contacts =
+            openIfEmpty(db, QStringLiteral("select * from [Contacts];"));
         if (!contacts)
             return contacts.error();
-        if (contacts->recordCount() != 0)
+        if (!*contacts)
             return {};
-        if (dao::Status s = addRow(*contacts, businessContact(folder)); !s)
+        if (dao::Status s = addRow(**contacts, businessContact(folder)); !s)
             return s;
-        if (dao::Status s = addRow(*contacts, familyContact(folder)); !s)
+        if (dao::Status s = addRow(**contacts, familyContact(folder)); !s)
             return s;
-        const dao::Result<QVariant> familyId = valueOfLastAdded(*contacts, QStringLiteral("ID"));
+        const dao::Result<QVariant> familyId = valueOfLastAdded(**contacts, QStringLiteral("ID"));
         if (!familyId)
             return familyId.error();
 
@@ -204,12 +205,12 @@ QList<FieldValue> rose()
 dao::Status addGarden(dao::Database& db)
 {
     return inWriteTransaction(db, [&]() -> dao::Status {
-        dao::Result<dao::Recordset> garden = db.openRecordset(QStringLiteral("select * from [GARDEN];"));
+        dao::Result<std::optional<dao::Recordset>> garden = openIfEmpty(db, QStringLiteral("select * from [GARDEN];"));
         if (!garden)
             return garden.error();
-        if (garden->recordCount() != 0)
+        if (!*garden)
             return {};
-        return addRow(*garden, rose());
+        return addRow(**garden, rose());
     });
 }
 
@@ -310,27 +311,29 @@ QList<FieldValue> profilePictureSet(const QDir& folder, const QVariant& ownerId)
 dao::Status addProfiles(dao::Database& db, const QDir& folder, const QString& logoPicturePath)
 {
     return inWriteTransaction(db, [&]() -> dao::Status {
-        dao::Result<dao::Recordset> profiles = db.openRecordset(QStringLiteral("select * from [PROFILE];"));
+        dao::Result<std::optional<dao::Recordset>> profiles =
+            openIfEmpty(db, QStringLiteral("select * from [PROFILE];"));
         if (!profiles)
             return profiles.error();
-        if (profiles->recordCount() != 0)
+        if (!*profiles)
             return {};
         for (const QList<FieldValue>& row :
              {actorProfile(folder), houseProfile(folder), logoProfile(logoPicturePath), childProfile(folder)}) {
-            if (dao::Status s = addRow(*profiles, row); !s)
+            if (dao::Status s = addRow(**profiles, row); !s)
                 return s;
         }
-        const dao::Result<QVariant> childId = valueOfLastAdded(*profiles, QStringLiteral("ID"));
+        const dao::Result<QVariant> childId = valueOfLastAdded(**profiles, QStringLiteral("ID"));
         if (!childId)
             return childId.error();
 
         // Sets left behind by profiles the user deleted keep the new examples from getting one.
-        dao::Result<dao::Recordset> sets = db.openRecordset(QStringLiteral("select * from [PROFILEDATA];"));
+        dao::Result<std::optional<dao::Recordset>> sets =
+            openIfEmpty(db, QStringLiteral("select * from [PROFILEDATA];"));
         if (!sets)
             return sets.error();
-        if (sets->recordCount() != 0)
+        if (!*sets)
             return {};
-        return addRow(*sets, profilePictureSet(folder, *childId));
+        return addRow(**sets, profilePictureSet(folder, *childId));
     });
 }
 

@@ -19,10 +19,29 @@ dao::Status inWriteTransaction(dao::Database& db, const std::function<dao::Statu
 
 dao::Result<bool> isEmpty(dao::Database& db, const QString& sql, const QVariantList& params)
 {
-    dao::Result<dao::Recordset> rows = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    // The engine stops at the first row: a table of 20,000 contacts is not read to learn that it has one.
+    QString query = sql.trimmed();
+    while (query.endsWith(u';'))
+        query = query.chopped(1).trimmed();
+    dao::Result<dao::Recordset> rows = db.openRecordset(QStringLiteral("SELECT 1 WHERE EXISTS (%1);").arg(query),
+                                                        dao::RecordsetType::Snapshot, params);
     if (!rows)
         return rows.error();
     return rows->recordCount() == 0;
+}
+
+dao::Result<std::optional<dao::Recordset>> openIfEmpty(dao::Database& db, const QString& sql,
+                                                       const QVariantList& params)
+{
+    const dao::Result<bool> empty = isEmpty(db, sql, params);
+    if (!empty)
+        return empty.error();
+    if (!*empty)
+        return std::optional<dao::Recordset>();
+    dao::Result<dao::Recordset> rows = db.openRecordset(sql, dao::RecordsetType::Dynaset, params);
+    if (!rows)
+        return rows.error();
+    return std::optional<dao::Recordset>(std::move(*rows));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 // What the default rows, the chart of accounts and the sample rows share: writing a group of rows into an
 // empty table as one step, and telling the caller which file a failed group was meant for.
@@ -27,6 +28,10 @@ using SeedFailures = QList<SeedFailure>;
 
 // True when the query finds no row.
 [[nodiscard]] dao::Result<bool> isEmpty(dao::Database& db, const QString& sql, const QVariantList& params = {});
+
+// The query's rows to add to when it finds none; nullopt when it finds some, which are then not read.
+[[nodiscard]] dao::Result<std::optional<dao::Recordset>> openIfEmpty(dao::Database& db, const QString& sql,
+                                                                     const QVariantList& params = {});
 
 struct FieldValue
 {

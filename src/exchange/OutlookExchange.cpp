@@ -444,6 +444,8 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     QStringList written;
+    // The cards reach the disk together before the links to them are committed.
+    store.beginBatch();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const ListRow& row = rows.at(i);
         if (!row.checked)
@@ -480,6 +482,12 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         written << created->file;
         ++result.linked;
         step(percentOf(i + 1, rows.size()));
+    }
+    if (!store.endBatch()) {
+        (void)contacts.rollback();
+        result.linked = 0;
+        result.error = store.lastError();
+        return result;
     }
     if (const dao::Status committed = contacts.commitTrans(); !committed) {
         for (const QString& file : written) // their links are lost: the cards go too

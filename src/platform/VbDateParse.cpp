@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <optional>
 
 namespace vb {
 
@@ -158,11 +159,21 @@ struct TimeMatch
 
 // The time at the end of the text: "14:30", "14:30:15", "2:30 pm", "2 PM", "2:30 a". No value when the text
 // ends in no time; an invalid time when it ends in one that does not exist.
-std::optional<TimeMatch> findTime(const QString& text, const QLocale& locale)
+// The pattern of findTime for the locale's AM and PM texts. A report reads a date per row: the pattern is made
+// once per thread and locale, not per row.
+const QRegularExpression& timePattern(const QString& am, const QString& pm)
 {
+    struct Made
+    {
+        QString am;
+        QString pm;
+        QRegularExpression pattern;
+    };
+    thread_local std::optional<Made> made;
+    if (made && made->am == am && made->pm == pm) {
+        return made->pattern;
+    }
     QStringList marks{QStringLiteral("am"), QStringLiteral("pm"), QStringLiteral("a"), QStringLiteral("p")};
-    const QString am = locale.amText();
-    const QString pm = locale.pmText();
     for (const QString& mark : {am, pm}) {
         if (!mark.isEmpty() && !marks.contains(mark, Qt::CaseInsensitive)) {
             marks.prepend(QRegularExpression::escape(mark));
@@ -170,10 +181,18 @@ std::optional<TimeMatch> findTime(const QString& text, const QLocale& locale)
     }
     const QString mark = QStringLiteral("(") + marks.join(u'|') + QStringLiteral(")");
     static const QString clock = QStringLiteral("(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?");
-    const QRegularExpression pattern(
-        QStringLiteral("(?:^|\\s)(?:%1\\s*(?:%2)?|(\\d{1,2})\\s*%3)$").arg(clock, mark, mark),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text);
+    made =
+        Made{am, pm,
+             QRegularExpression(QStringLiteral("(?:^|\\s)(?:%1\\s*(?:%2)?|(\\d{1,2})\\s*%3)$").arg(clock, mark, mark),
+                                QRegularExpression::CaseInsensitiveOption)};
+    made->pattern.optimize();
+    return made->pattern;
+}
+
+std::optional<TimeMatch> findTime(const QString& text, const QLocale& locale)
+{
+    const QString pm = locale.pmText();
+    const QRegularExpressionMatch match = timePattern(locale.amText(), pm).match(text);
     if (!match.hasMatch()) {
         return std::nullopt;
     }

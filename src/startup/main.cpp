@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -56,21 +57,26 @@ int main(int argc, char* argv[])
     startup::ProgramStart program(home);
     startup::Startup& splash = program.splash();
     // Lets a benchmark time the start from process launch to the main window on screen, and read the memory the
-    // program holds once it is up.
-    if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN"))
+    // program holds once it is up and its peak. A value above 1 is a wait in milliseconds after the window shows,
+    // to read the memory once the program idles.
+    if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN")) {
+        const int idleMs = qEnvironmentVariableIntValue("ZELTO_QUIT_WHEN_SHOWN");
         QObject::connect(
             &splash, &startup::Startup::mainWindowShown, &app,
-            [] {
-                QFile status(QStringLiteral("/proc/self/status"));
-                if (status.open(QIODevice::ReadOnly)) {
-                    for (const QByteArray& line : status.readAll().split('\n')) {
-                        if (line.startsWith("VmRSS:"))
-                            std::fprintf(stderr, "%s\n", line.constData());
+            [idleMs] {
+                QTimer::singleShot(idleMs > 1 ? idleMs : 0, [] {
+                    QFile status(QStringLiteral("/proc/self/status"));
+                    if (status.open(QIODevice::ReadOnly)) {
+                        for (const QByteArray& line : status.readAll().split('\n')) {
+                            if (line.startsWith("VmRSS:") || line.startsWith("VmHWM:"))
+                                std::fprintf(stderr, "%s\n", line.constData());
+                        }
                     }
-                }
-                QCoreApplication::quit();
+                    QCoreApplication::quit();
+                });
             },
             Qt::QueuedConnection);
+    }
     if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
     return QApplication::exec();

@@ -52,6 +52,16 @@ TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersAndLeavesOutOthers)
                            "R1:ZEBRA CROSSING"}));
 }
 
+TEST_F(RecordTreeTest, ByInitialOfAnotherFieldShowsTitlesUnderDigits)
+{
+    // Only the shown columns are read: the digit groups still find their records' titles.
+    book("zen garden", "9 muses", "");
+    book("moss", "ames", "");
+    book("", "", "");
+    EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "AUTHOR")).nodes),
+              QStringList({"H:9", "R1:Zen Garden", "H:A", "R2:Ames"}));
+}
+
 TEST_F(RecordTreeTest, NodeLooks)
 {
     book("Atlas", "Ames", "Maps");

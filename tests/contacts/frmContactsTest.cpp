@@ -353,6 +353,45 @@ TEST_F(frmContactsTest, DeleteRemovesOnlyThatContactsPictureSets)
     EXPECT_EQ(form.navigator().currentKey(), second) << "the new first contact is shown";
 }
 
+TEST_F(frmContactsTest, AddressListsHoldEachTownOnceInTheOrderTheBookGivesThem)
+{
+    // A town differing only in letter case counts once per column, under its first spelling; the four address
+    // blocks share one list, home first; the categories are listed as stored, blanks left out.
+    const auto withAddress = [this](const char* last, const testdb::Row& address, const QVariant& category) {
+        const QString sort = QString::fromLatin1(last).toUpper() + ", Bo";
+        testdb::Row row{{"LastName", QString::fromLatin1(last).toUpper()},
+                        {"FirstName", "Bo"},
+                        {"SORTNAME", sort},
+                        {"Fullname", sort},
+                        {"Private", true},
+                        {"Invisible", false},
+                        {"Category", category}};
+        row.append(address);
+        testdb::insert(m_path, "Contacts", row);
+    };
+    withAddress("Adams", {{"HomeAddressCity", "perth"}, {"BusinessAddressCity", "Ulm"}}, "Family");
+    withAddress("Baker", {{"HomeAddressCity", "PERTH"}, {"MailingAddressCity", "Zürich"}}, "family");
+    withAddress("Cole", {{"HomeAddressCity", "Škofja Loka"}, {"OtherAddressCity", "  "}}, QVariant());
+    withAddress("Dunn", {{"HomeAddressCity", "ŠKOFJA LOKA"}, {"HomeAddressCountry", "Japan"}}, "Work");
+    withAddress("Ede", {{"BusinessAddressCity", "perth"}, {"HomeAddressState", "Bavaria"}}, "");
+
+    frmContacts form;
+    const auto items = [&form](const char* name) {
+        QStringList out;
+        auto* combo = form.control<QComboBox>(QLatin1String(name));
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    };
+    // Upper case: "perth" of the home block and "perth" of the business block are one entry.
+    const QStringList cities{"", "PERTH", "ŠKOFJA LOKA", "ULM", "ZÜRICH"};
+    EXPECT_EQ(items("cboHomeAddressCity"), cities);
+    EXPECT_EQ(items("cboMailingAddressCity"), cities);
+    EXPECT_EQ(items("cboBusinessAddressState"), (QStringList{"", "BAVARIA"}));
+    EXPECT_EQ(items("cboOtherAddressCountry"), (QStringList{"", "JAPAN"}));
+    EXPECT_EQ(items("cboCategory"), (QStringList{"Family", "Work"}));
+}
+
 TEST_F(frmContactsTest, UntickedCategoryLeavesTreeAndNavigator)
 {
     contact("Adams", "Bo", "Friends");

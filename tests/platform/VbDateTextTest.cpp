@@ -159,6 +159,20 @@ TEST(VbDateText, CDateReadsInTheLocaleOrder)
     }
 }
 
+TEST(VbDateText, TimesReadTheAfternoonMarkOfTheLocaleOfEachCall)
+{
+    // A report reads many dates in one locale and then some in another: each call reads its own locale's marks.
+    const QLocale chinese = locale("zh_CN");
+    ASSERT_EQ(chinese.pmText(), QString::fromUtf16(u"下午"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(text(vb::CDate(u"2003-12-25 3:30 下午", chinese)), text(at(2003, 12, 25, 15, 30)));
+        EXPECT_EQ(text(vb::CDate(u"2003-12-25 3:30 上午", chinese)), text(at(2003, 12, 25, 3, 30)));
+        EXPECT_FALSE(vb::CDate(u"2003-12-25 3:30 下午", locale("en_GB")).has_value());
+        EXPECT_EQ(text(vb::CDate(u"2003-12-25 3:30 pm", locale("en_GB"))), text(at(2003, 12, 25, 15, 30)));
+        EXPECT_EQ(text(vb::CDate(u"2003-12-25 3:30 pm", chinese)), text(at(2003, 12, 25, 15, 30)));
+    }
+}
+
 TEST(VbDateText, FormattedDatesReadBack)
 {
     // What the system writes into text boxes with its date formats must read back as the same moment.

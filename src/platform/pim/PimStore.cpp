@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimeZone>
@@ -359,6 +360,11 @@ std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTi
 
 bool PimStore::removeItem(const QString& file)
 {
+    if (const auto waiting = m_waiting.constFind(file); waiting != m_waiting.cend()) {
+        const bool removed = QFile::remove(*waiting);
+        m_waiting.erase(waiting);
+        return removed;
+    }
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     const QString canonical = QFileInfo(file).canonicalFilePath();
     if (canonicalRoot.isEmpty() || !canonical.startsWith(canonicalRoot + u'/'))
@@ -459,6 +465,8 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
         return {};
     }
     const QString path = QDir(folder).filePath(fileNameOf(uid) + suffix);
+    if (m_batch)
+        return writeWaiting(path, bytes);
     // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
     // step and is never readable by others on the way.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));
@@ -473,6 +481,88 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     }
     file.setAutoRemove(false);
     return path;
+}
+
+QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const QString hidden = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
+    // Made new and private: a link left at the waiting name is removed, never written through.
+    QFile::remove(hidden);
+    QFile file(hidden);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kFilePermissions) || file.write(bytes) != bytes.size()) {
+        m_lastError = file.errorString();
+        file.close();
+        QFile::remove(hidden);
+        return {};
+    }
+    file.close();
+    m_waiting.insert(path, hidden);
+    return path;
+}
+
+void PimStore::beginBatch()
+{
+    m_batch = true;
+}
+
+void PimStore::dropWaiting()
+{
+    for (const QString& hidden : std::as_const(m_waiting))
+        QFile::remove(hidden);
+    m_waiting.clear();
+}
+
+bool PimStore::endBatch()
+{
+    m_batch = false;
+    if (m_waiting.isEmpty())
+        return true;
+    const auto syncPath = [](const QString& path, bool wholeDisk) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
+        ::close(fd);
+        return done;
+    };
+    QSet<QString> folders;
+    for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
+        folders.insert(QFileInfo(it.key()).absolutePath());
+    // One sync of the store's disk writes every waiting file; where the system cannot, each file is synced.
+    bool synced = true;
+    for (const QString& folder : std::as_const(folders))
+        synced = synced && syncPath(folder, true);
+    if (!synced) {
+        for (const QString& hidden : std::as_const(m_waiting)) {
+            if (!syncPath(hidden, false)) {
+                m_lastError =
+                    QStringLiteral("The file %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(hidden));
+                dropWaiting();
+                return false;
+            }
+        }
+    }
+    for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
+        if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
+            m_lastError = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(it.key()));
+            // The items already put in place go too: the batch is kept whole or not at all.
+            for (auto done = m_waiting.cbegin(); done != it; ++done)
+                QFile::remove(done.key());
+            dropWaiting();
+            return false;
+        }
+    }
+    m_waiting.clear();
+    m_listed = false;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!syncPath(folder, false)) {
+            m_lastError =
+                QStringLiteral("The folder %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)

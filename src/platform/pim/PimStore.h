@@ -114,14 +114,25 @@ public:
 
     [[nodiscard]] const QString& lastError() const { return m_lastError; }
 
+    // Between these two, written items wait in hidden files of their folders and are not synced one by one:
+    // endBatch() syncs them all at once, puts them in place and syncs their folders. Meant for new items: an item
+    // is kept only once endBatch() returned true; on false (see lastError()) none of the batch's items is. An
+    // export of 20,000 cards so waits for the disk once, not 20,000 times.
+    void beginBatch();
+    [[nodiscard]] bool endBatch();
+
 private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
+    QString writeWaiting(const QString& path, const QByteArray& bytes);
+    void dropWaiting();
 
     QString m_root;
     QList<StoredContact> m_contacts;
     QHash<QString, qsizetype> m_byEntryId;
     bool m_listed = false;
     QString m_lastError;
+    bool m_batch = false;
+    QHash<QString, QString> m_waiting; // the item's file -> its hidden file, while a batch is open
 };
 
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder

@@ -6,6 +6,8 @@
 #include "print/PrintFacade.h"
 #include "print/reports/Reports.h"
 
+#include <QHash>
+
 namespace printing {
 
 namespace {
@@ -141,15 +143,25 @@ private:
         return vb::Format(date.toDateTime(), m_dateDisplay);
     }
 
+    // A diary holds few distinct times: each is read and formatted once per report.
+    QString timeCell(const QString& time)
+    {
+        const auto known = m_timeCells.constFind(time);
+        if (known != m_timeCells.cend())
+            return *known;
+        const std::optional<QDateTime> asTime = vb::CDate(time);
+        const QString cell = asTime ? vb::Format(*asTime, u"hh:mm am/pm") : time;
+        m_timeCells.insert(time, cell);
+        return cell;
+    }
+
     void printRow(const dao::Recordset& rows)
     {
         const QString left = QStringLiteral("L");
         const QString crLf = QStringLiteral("\r\n");
         m_kit.cell(m_x[0], left, dateCell(rows), false);
         if (m_section == QLatin1String("A")) {
-            const QString time = fieldText(rows, "APPTIME");
-            const std::optional<QDateTime> asTime = vb::CDate(time);
-            m_kit.cell(m_x[1], left, asTime ? vb::Format(*asTime, u"hh:mm am/pm") : time, false);
+            m_kit.cell(m_x[1], left, timeCell(fieldText(rows, "APPTIME")), false);
             PrintWrappedCell(m_facade, left, m_x[2], 100, common::BlankOutChars(fieldText(rows, "APPOINTMENT"), crLf));
             m_kit.cell(m_x[3], left, rows.get("MET").toBool() ? QStringLiteral("YES") : QString(), true);
             m_kit.down(m_rowTwips);
@@ -172,6 +184,7 @@ private:
     QString m_section;
     QString m_dateDisplay;
     double m_rowTwips;
+    QHash<QString, QString> m_timeCells;
     int m_w = 0;
     std::vector<int> m_x;
     int m_yTop = 0;

@@ -126,6 +126,43 @@ TEST_F(PimStoreTest, WrittenItemsArePrivateFilesNamedByTheirUid)
     EXPECT_EQ(tasks.front().file, taskFile);
 }
 
+TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
+{
+    PimStore store(path("batch/store"));
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
+    const auto named = [](const QString& fn) {
+        VCard card;
+        card.set(platform::pim::Property::fromText("FN", fn));
+        return card;
+    };
+    store.beginBatch();
+    QStringList files;
+    for (const QString& fn : {QStringLiteral("Ann"), QStringLiteral("Bo"), QStringLiteral("Cy")}) {
+        VCard card = named(fn);
+        files << store.writeContact(card, {}, now);
+        ASSERT_FALSE(files.back().isEmpty()) << store.lastError().toStdString();
+    }
+    // Until the batch ends the cards wait in hidden files: nothing half-written is listed.
+    EXPECT_TRUE(store.listContacts().isEmpty());
+    EXPECT_FALSE(QFile::exists(files.at(0)));
+    // A card taken back during the batch never arrives.
+    EXPECT_TRUE(store.removeItem(files.at(1)));
+    ASSERT_TRUE(store.endBatch()) << store.lastError().toStdString();
+    QStringList shown = names(store.listContacts());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Ann", "Cy"}));
+    EXPECT_TRUE(QFile::exists(files.at(0)));
+    EXPECT_FALSE(QFile::exists(files.at(1)));
+    EXPECT_EQ(QFileInfo(files.at(2)).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    // No hidden file is left behind; a write after the batch is an ordinary one again.
+    const QDir folder(store.folderPath(DefaultFolder::Contacts));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2);
+    VCard late = named(QStringLiteral("Di"));
+    EXPECT_TRUE(QFile::exists(store.writeContact(late, {}, now)));
+    EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
+}
+
 TEST_F(PimStoreTest, ItemsLeftByOtherLinuxToolsAreListed)
 {
     // A fresh folder with one collection of cards and one of tasks, as another address book and task list
