@@ -995,7 +995,7 @@ void frmInvoiceStd::COM_NAME_LostFocus()
     // The new customer is chosen as if picked from the list, so the document gets its account number.
     loadCustomers();
     for (int row = 0; row < m_customers->rowCount(); ++row) {
-        if (m_customers->item(row, 1)->text().compare(added, Qt::CaseInsensitive) == 0) {
+        if (m_customers->cell(row, 1).compare(added, Qt::CaseInsensitive) == 0) {
             COM_NAME->setCurrentIndex(row);
             COM_NAME_Click(row);
             return;
