@@ -86,7 +86,7 @@ void frmRecord::fitWeekdayOption()
                          option.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &option) +
                          option.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &option);
     const int blank = std::max(1, option.fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-    const int blanks = std::max(29, (cboWeekDay->geometry().right() + gap - textLeft + blank - 1) / blank);
+    const int blanks = std::max(29, (cboWeekDay->geometry().right() + 3 * gap - textLeft + blank - 1) / blank);
     const QString caption = QString(blanks, u' ') + QStringLiteral("of each Month");
     if (option.text() != caption)
         option.setText(caption);
