@@ -683,7 +683,7 @@ void frmEnterBill::cmdCalendar_Click()
     common::ShowDatePicker({.code = QStringLiteral("AB1"),
                             .text = txtDate->text(),
                             .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = std::nullopt},
+                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
                            this);
 }
 
@@ -693,7 +693,7 @@ void frmEnterBill::cmdBillDue_Click()
     common::ShowDatePicker({.code = QStringLiteral("AB3"),
                             .text = txtDate->text(),
                             .write = [this](const QString& date) { txtDueDate->setText(date.left(11)); },
-                            .anchorTopTwips = std::nullopt},
+                            .anchorTopTwips = common::anchorTopTwips(*txtDueDate)},
                            this);
 }
 

@@ -596,7 +596,7 @@ void frmIncome::cmdCalendar_Click()
     common::ShowDatePicker({.code = QStringLiteral("AI1"),
                             .text = txtDate->text(),
                             .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = std::nullopt},
+                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
                            this);
 }
 

@@ -150,7 +150,8 @@ void frmInvoicePayment::cmdCalendar_Click()
     data::appGlobals().DateRequestCode = QStringLiteral("AI3");
     common::ShowDatePicker({.code = QStringLiteral("AI3"),
                             .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); }},
+                            .write = [this](const QString& date) { txtDate->setText(date); },
+                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
                            this);
 }
 

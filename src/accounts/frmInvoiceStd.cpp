@@ -1021,7 +1021,7 @@ void frmInvoiceStd::cmdCalendar_Click()
     common::ShowDatePicker({.code = QStringLiteral("AI2"),
                             .text = txtDate->text(),
                             .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = std::nullopt},
+                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
                            this);
 }
 

@@ -465,7 +465,8 @@ void frmPayBill::cmdCalendar_Click()
     data::appGlobals().DateRequestCode = QStringLiteral("AB2");
     common::ShowDatePicker({.code = QStringLiteral("AB2"),
                             .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); }},
+                            .write = [this](const QString& date) { txtDate->setText(date); },
+                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
                            this);
 }
 

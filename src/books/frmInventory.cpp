@@ -185,7 +185,11 @@ void frmInventory::pickDate(const QString& code)
     QLineEdit* box = line(name);
     if (!box)
         return;
-    common::ShowDatePicker({code, box->text(), [box](const QString& text) { box->setText(text); }}, this);
+    // "Y" opens below the details panel; "P" and "D" have fixed places.
+    const QWidget* details = control(QStringLiteral("picDetails"));
+    common::ShowDatePicker({code, box->text(), [box](const QString& text) { box->setText(text); },
+                            details ? std::optional<int>(common::anchorTopTwips(*details)) : std::nullopt},
+                           this);
 }
 
 void frmInventory::RefreshTree()

@@ -581,6 +581,9 @@ void frmVehicle::pickDate(const QString& code, const QString& box)
     request.code = code;
     request.text = target->text();
     request.write = [target](const QString& date) { target->setText(date); };
+    // "MP" and "MS" open below the purchase panel.
+    if (const QWidget* purchase = control(QStringLiteral("picPurchase")))
+        request.anchorTopTwips = common::anchorTopTwips(*purchase);
     common::ShowDatePicker(request, this);
 }
 

@@ -87,9 +87,11 @@ public:
     {
         const QString text = index.data(Qt::EditRole).toString();
         editor->setProperty(kOriginalProperty, text);
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setEditText(text);
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            // As in a plain cell, the first key typed replaces the text rather than adding to it.
+            combo->lineEdit()->selectAll();
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor))
             line->setText(text);
     }
 

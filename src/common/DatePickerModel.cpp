@@ -1,5 +1,6 @@
 #include "common/DatePickerModel.h"
 
+#include "common/DisplayDate.h"
 #include "platform/VbRuntime.h"
 
 #include <utility>
@@ -36,7 +37,13 @@ void DatePickerModel::setOpeningText(const QString& text)
 
 void DatePickerModel::DefaultDate(const QString& text)
 {
-    std::optional<QDateTime> date = vb::CDate(text, m_locale);
+    // The program's own date order first: the system's (C on a fresh machine: month first) may read 05/12 the
+    // other way round.
+    std::optional<QDateTime> date;
+    if (const std::optional<QDate> own = readDisplayDate(text, m_shortDateFormat))
+        date = vb::makeDate(*own);
+    if (!date)
+        date = vb::CDate(text, m_locale);
     if (!date)
         date = vb::CDate(vb::Format(m_today, m_shortDateFormat, m_locale), m_locale);
     if (!date)
@@ -112,7 +119,9 @@ void DatePickerModel::fill()
 
 void DatePickerModel::checkDateChanged()
 {
-    m_changed = vb::Format(m_chosen, u"General Date", m_locale) != m_openingText;
+    // Unchanged while the field still shows the chosen date, in the system's form or in the program's own.
+    m_changed = vb::Format(m_chosen, u"General Date", m_locale) != m_openingText &&
+                vb::Format(m_chosen, m_shortDateFormat, m_locale) != m_openingText;
 }
 
 } // namespace common

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -151,6 +152,27 @@ void UndoTextEdit(QWidget* control)
         plain->undo();
     else if (auto* rich = qobject_cast<QTextEdit*>(control))
         rich->undo();
+}
+
+void LimitPlainText(QPlainTextEdit& box, int maxLength)
+{
+    QObject::connect(&box, &QPlainTextEdit::textChanged, &box, [&box, maxLength] {
+        const QString text = box.toPlainText();
+        const qsizetype over = text.size() - maxLength;
+        if (over <= 0)
+            return;
+        // What was just typed or pasted lies before the cursor: cut it there, or at the end when the text came
+        // in otherwise (set by the program).
+        QTextCursor cursor = box.textCursor();
+        const int end = cursor.position() >= over ? cursor.position() : static_cast<int>(text.size());
+        int start = end - static_cast<int>(over);
+        if (start > 0 && text.at(start).isLowSurrogate())
+            --start; // never half a character
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        box.setTextCursor(cursor);
+    });
 }
 
 } // namespace common

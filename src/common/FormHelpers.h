@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QPlainTextEdit;
 class QWidget;
 
 // Helpers every form calls from its load handler or its edit menu.
@@ -50,5 +51,9 @@ void ClearFormFields(QWidget& form);
 
 // Undoes the last edit of a text box or rich-text box; anything else (or nullptr) is left alone.
 void UndoTextEdit(QWidget* control);
+
+// Lets a multi-line box take at most `maxLength` characters, as a one-line box's limit does: typing past it
+// does nothing and a paste keeps only what fits, so no text that its field cannot hold is ever taken.
+void LimitPlainText(QPlainTextEdit& box, int maxLength);
 
 } // namespace common

@@ -293,6 +293,14 @@ std::optional<std::int16_t> readWholeSetting(const QString& iniPath, std::string
     return wholeNumber(readFor(iniPath, name, KeyForm::Number));
 }
 
+std::optional<std::int16_t> readCountSetting(const QString& iniPath, std::string_view name)
+{
+    const QString text = readFor(iniPath, name, KeyForm::Number).trimmed();
+    if (text.isEmpty() || !text.front().isDigit() || text.front().unicode() > '9')
+        return std::nullopt;
+    return wholeNumber(text).value_or(0);
+}
+
 std::optional<double> readSizeSetting(const QString& iniPath, std::string_view name)
 {
     const std::optional<double> size = plainNumber(readFor(iniPath, name, KeyForm::Number));

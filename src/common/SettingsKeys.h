@@ -94,6 +94,9 @@ inline constexpr int kFeatureCount = 25;
 [[nodiscard]] std::optional<bool> readTruthSetting(const QString& iniPath, std::string_view name);
 // Number keys as a whole number (wholeNumber).
 [[nodiscard]] std::optional<std::int16_t> readWholeSetting(const QString& iniPath, std::string_view name);
+// A count kept in digits (minutes, days): the whole number its text starts with (0 beyond 16 bits); none when
+// the text does not start with a digit, so that the caller keeps its default and never takes a word for 0 (off).
+[[nodiscard]] std::optional<std::int16_t> readCountSetting(const QString& iniPath, std::string_view name);
 // Number keys with a fraction (font sizes): the number when the text is one and above 0.
 [[nodiscard]] std::optional<double> readSizeSetting(const QString& iniPath, std::string_view name);
 // Colour keys: the colour number, a plain colour or one of the desktop's.

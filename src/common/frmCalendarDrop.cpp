@@ -23,11 +23,19 @@ constexpr int kClientHeightTwips = 2685;
 
 } // namespace
 
+int anchorTopTwips(const QWidget& control)
+{
+    const QWidget* window = control.window();
+    const int top = window->frameGeometry().top() + control.mapTo(window, QPoint(0, 0)).y();
+    return platform::pixelsToTwips(top, platform::logicalDpi(control.screen()));
+}
+
 DatePickerFormats DatePickerFormats::current()
 {
     const data::AppGlobals& g = data::appGlobals();
     const QDateTime now = QDateTime::currentDateTime();
-    return {g.ShortDateFormat, g.DateDisplay, g.DateTimeFormat, now.date(), now.time()};
+    return {g.ShortDateFormat, g.DateDisplay, g.DateTimeFormat,
+            now.date(),        now.time(),    [] { return QTime::currentTime(); }};
 }
 
 frmCalendarDrop::frmCalendarDrop(DateRequest request, DatePickerFormats formats, QWidget* parent)
@@ -89,12 +97,16 @@ void frmCalendarDrop::build()
     };
     HScroll1 = bar("HScroll1", 2070, kLastPickerYear, 10, 1753);
     HScroll2 = bar("HScroll2", 2340, 12, 3, 1);
-    auto* label1 = new QLabel(QStringLiteral("Year"), panCalc);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(px(1980, 2100, 525, 195));
-    auto* label2 = new QLabel(QStringLiteral("Month"), panCalc);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(px(1980, 2370, 525, 195));
+    // Each caption beside its bar as large as its text needs, so that no font clips it.
+    const auto barCaption = [&](const char* name, const QString& text, int top) {
+        auto* label = new QLabel(text, panCalc);
+        label->setObjectName(QLatin1String(name));
+        const QRect design = px(1980, top, 525, 195);
+        label->setGeometry(QRect(design.topLeft(), design.size().expandedTo(label->sizeHint())));
+        return label;
+    };
+    barCaption("Label1", QStringLiteral("Year"), 2100);
+    barCaption("Label2", QStringLiteral("Month"), 2370);
 
     const auto button = [&](const char* name, const QString& caption, const QString& tip, QStyle::StandardPixmap icon,
                             int top) {
@@ -193,7 +205,8 @@ void frmCalendarDrop::apply()
             // The chosen day at the current time of day, to the minute.
             const std::optional<QDate> day = vb::DateSerial(m_model.year(), m_model.month(), m_model.day());
             if (day) {
-                const QTime time(m_formats.now.hour(), m_formats.now.minute());
+                const QTime at = m_formats.clock ? m_formats.clock() : m_formats.now;
+                const QTime time(at.hour(), at.minute());
                 m_request.write(vb::Format(vb::makeDate(*day, time), m_formats.dateTimeFormat));
             }
         } else {

@@ -27,6 +27,10 @@ struct DateRequest
     std::optional<int> anchorTopTwips{};
 };
 
+// The anchor of a code that opens below a control: the screen top of the control's window plus the control's top
+// inside it, in twips.
+[[nodiscard]] int anchorTopTwips(const QWidget& control);
+
 // The formats and the clock the picker works with; the program's values by default.
 struct DatePickerFormats
 {
@@ -35,6 +39,8 @@ struct DatePickerFormats
     QString dateTimeFormat; // what Apply writes for "X"
     QDate today;
     QTime now;
+    // The time of day when Apply is pressed, for "X"; `now` when none is given.
+    std::function<QTime()> clock{};
 
     [[nodiscard]] static DatePickerFormats current();
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace contacts {
@@ -370,8 +371,11 @@ void ContactDatesPage::showCalendar(bool anniversary)
     request.code = (anniversary ? QStringLiteral("A") : QStringLiteral("B")) + QString::number(r);
     request.text = box->text();
     request.write = [box](const QString& text) { box->setText(text); };
-    // The codes of these rows open the picker below the row: it is placed from the window's top.
-    request.anchorTopTwips = platform::pixelsToTwips(window()->geometry().top(), platform::logicalDpi(screen()));
+    // The codes of these rows open the picker below the row: it is placed from the tab strip's top.
+    const QWidget* strip = this;
+    while (strip && !qobject_cast<const QTabWidget*>(strip))
+        strip = strip->parentWidget();
+    request.anchorTopTwips = common::anchorTopTwips(strip ? *strip : *window());
     common::ShowDatePicker(request, window());
     FormatDates();
 }

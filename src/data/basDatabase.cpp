@@ -201,6 +201,16 @@ dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList
     return {};
 }
 
+QString appTimeOrder(const QString& field)
+{
+    // CAST takes the leading digits of the text: the hour, then (after the colon) the minutes.
+    QString order = QStringLiteral("(CASE WHEN INSTR(@,':')>1 AND @ GLOB '[0-9]*' THEN "
+                                   "(CAST(@ AS INTEGER)%12 + CASE WHEN @ LIKE '%pm' OR (@ NOT LIKE '%am' AND "
+                                   "CAST(@ AS INTEGER)>=12) THEN 12 ELSE 0 END)*60 + "
+                                   "CAST(SUBSTR(@,INSTR(@,':')+1) AS INTEGER) ELSE -1 END)");
+    return order.replace(QLatin1Char('@'), QStringLiteral("LOWER(TRIM(IFNULL(%1,'')))").arg(field));
+}
+
 void RefreshDbCache()
 {
     constexpr int kRefreshCache = 8;

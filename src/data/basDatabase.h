@@ -59,6 +59,11 @@ struct VersionAccess
 // Committed writes of every connection are visible at once, so there is no read cache to refresh.
 void RefreshDbCache();
 
+// An ORDER BY term that puts appointment times in the order of the day: "12:55 am" before "01:23 am" before
+// "08:00 am" before "02:00 pm"; a 24-hour "14:30" counts as such, and a text that is no time ("All Day",
+// empty) comes first. The bare text would sort "02:00 pm" before "08:00 am".
+[[nodiscard]] QString appTimeOrder(const QString& field = QStringLiteral("[APPTIME]"));
+
 // Runs `sql` with its bound `params` as a read-only snapshot and hands each row to `each`, in order; the first
 // failure is returned and ends the walk.
 [[nodiscard]] dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList& params,

@@ -1,6 +1,7 @@
 #include "diary/DiaryOpeners.h"
 
 #include "common/FormRegistry.h"
+#include "data/basDatabase.h"
 #include "diary/frmMessage.h"
 #include "diary/frmRecord.h"
 
@@ -9,7 +10,9 @@ namespace diary {
 data::SqlQuery wholeTableQuery(const QString& mode)
 {
     if (mode == u"A")
-        return {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],[APPTIME],[APPOINTMENT]"), {}};
+        return {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],") + data::appTimeOrder() +
+                    QStringLiteral(",[APPOINTMENT]"),
+                {}};
     if (mode == u"B")
         return {QStringLiteral("select * from [BILLS] ORDER BY [DATE],[BILL],[AMOUNT]"), {}};
     if (mode == u"E")

@@ -300,16 +300,28 @@ void frmRecord::cmdSchedule_Click()
 
 void frmRecord::cmdUpdate_Click()
 {
+    (void)save();
+}
+
+bool frmRecord::save()
+{
+    if (m_mode == u"E" && !vb::Trim(txtDateTo->text()).isEmpty() && !dateIn(txtDateTo)) {
+        refuse(QStringLiteral("Date To is not a date: enter a date or leave it empty."));
+        return false;
+    }
     if (!dateIn(txtDate))
         txtDate->setText(todayText());
     setDayFromDate();
-    // The series is rebuilt only when its date, text or rule changed, so a plain save keeps it as it is.
-    const QVariantList ruleBefore = hasSeries() ? storedRule() : QVariantList();
-    if (dtaData.updateRecord() && hasSeries() && storedRule() != ruleBefore)
-        writeSeries();
-    if (m_mode == u"B")
+    // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
+    m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
+    const bool saved = dtaData.updateRecord().ok();
+    if (saved)
+        saveSeries();
+    m_seriesMovedFrom = {};
+    if (m_mode == u"B" && saved)
         txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
     FormatDates();
+    return saved;
 }
 
 void frmRecord::cmdDelete_Click()
@@ -327,8 +339,16 @@ void frmRecord::cmdDelete_Click()
 
 void frmRecord::writeRefused(const dao::Error& error)
 {
-    dialogs::message(QStringLiteral("The record could not be saved.\n%1").arg(error.description),
-                     dialogs::Icon::Exclamation);
+    refuse(error.description);
+}
+
+void frmRecord::refuse(const QString& reason)
+{
+    if (m_closing) {
+        m_refusedOnClose = reason; // asked about once, by the close
+        return;
+    }
+    dialogs::message(QStringLiteral("The record could not be saved.\n%1").arg(reason), dialogs::Icon::Exclamation);
 }
 
 // ---- Entry aids ----
@@ -493,26 +513,45 @@ void frmRecord::changeEvent(QEvent* event)
         Form_Resize();
 }
 
-void frmRecord::Form_Unload()
+bool frmRecord::Form_Unload()
 {
     if (m_unloaded)
-        return;
-    cmdUpdate_Click();
+        return true;
+    m_closing = true;
+    m_refusedOnClose.clear();
+    const bool saved = !dtaData.hasRow() || save();
+    m_closing = false;
+    if (!saved) {
+        // The typed values stay in the window unless the user lets them go: never a half-saved row.
+        const QString question = QStringLiteral("The record could not be saved.\n%1\n\nClose anyway? Your changes "
+                                                "to this record will be lost.")
+                                     .arg(m_refusedOnClose);
+        if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
+                                           dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
+            return false;
+        // Back to the stored row, so that the close writes nothing of it.
+        dtaData.cancelUpdate();
+        m_binder.show();
+    }
     m_unloaded = true;
     (void)dtaData.close();
     if (const DiaryHost& host = diaryHost(); host.createAppointsFile)
         host.createAppointsFile();
+    return true;
 }
 
 void frmRecord::done(int result)
 {
-    Form_Unload();
-    QDialog::done(result);
+    if (Form_Unload())
+        QDialog::done(result);
 }
 
 void frmRecord::closeEvent(QCloseEvent* event)
 {
-    Form_Unload();
+    if (!Form_Unload()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

@@ -85,6 +85,13 @@ public:
     void AllowInput();
     // Each date box that holds a date is written again in DateDisplay.
     void FormatDates();
+    // The series of a repeating appointment or bill, from the window's boxes. Each replaces the open rows of the
+    // series after the shown row (and after today) and writes the missing occurrences: CreateFutureDates for a
+    // period of days or months, CreateMonthDates for the n-th weekday of each month. DeleteFutureDates only
+    // removes those rows; false when it failed (it says so) or the shown row is gone.
+    void CreateFutureDates();
+    bool DeleteFutureDates();
+    void CreateMonthDates();
 
     // ---- Handlers ----
     void cmdNew_Click();
@@ -229,8 +236,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-    // Closing: saves the shown row, then rewrites the pop-up feed; runs once.
-    void Form_Unload();
+    // Closing: saves the shown row, then rewrites the pop-up feed; runs once. When the row cannot be saved the
+    // user is asked whether to close anyway; false when the window stays open.
+    bool Form_Unload();
     void done(int result) override;
 
 private:
@@ -248,7 +256,12 @@ private:
     void layoutEvents(int w, int h);
     void layoutCommandColumn(int w, int h);
     void applyGeometry(QWidget* control);
+    void fitWeekdayOption();
     void writeRefused(const dao::Error& error);
+    // Says why the row was not saved; during a close the close asks instead.
+    void refuse(const QString& reason);
+    // Writes the shown row and rebuilds its series; false when the row was not saved (the user was told).
+    bool save();
     void setDayFromDate();
     void moveTo(const std::function<bool()>& move);
     // The series of a repeating appointment or bill.
@@ -257,10 +270,17 @@ private:
     [[nodiscard]] bool hasSeries() const;
     [[nodiscard]] series::Kind seriesKind() const;
     [[nodiscard]] QString seriesText() const;
-    [[nodiscard]] QVariantList storedRule() const;
     [[nodiscard]] bool storedRowHasRule() const;
+    [[nodiscard]] QDate storedDate() const;
+    // After the row is written: the series procedure its rule asks for.
+    void saveSeries();
+    // Before a save that moves a row of a series to another date: asks whether the whole series moves (the
+    // row's old date is returned) or this entry alone (it leaves the series; an invalid date is returned).
+    QDate askHowSeriesMoves();
+    [[nodiscard]] series::SeriesRecord seriesRecord() const;
     // Rebuilds the series of the saved row; a failure is reported and changes nothing.
-    void writeSeries();
+    void writeSeries(const series::SeriesRecord& record);
+    void rereadOn(qint64 id);
     // Before a recurring row is deleted: asks whether its series goes too and deletes it. False when the
     // delete is cancelled or the series could not be deleted.
     bool deleteSeriesFirst();
@@ -278,8 +298,11 @@ private:
     QLabel* m_navigatorCaption = nullptr;
     bool m_unloaded = false;
     bool m_searching = false;
+    bool m_closing = false;        // the save of a close is under way
+    QString m_refusedOnClose;      // why that save was refused
     bool m_deleteReleased = false; // the last click on chkDelete came from the mouse
     double m_pictureDraw = 0;      // chooses the default picture; drawn again when the row changes
+    QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -63,7 +65,36 @@ void frmRecord::applyGeometry(QWidget* control)
         else if (needed > px.width())
             px.setWidth(needed);
     }
+    // The lists of the schedule panel show their whole entries ("2nd", "Thu"), not the end of them.
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->parentWidget() == fraBill)
+        px.setWidth(std::max(px.width(), combo->sizeHint().width()));
     control->setGeometry(px);
+    if (control == cboDay || control == cboWeekDay || control == optPeriod[3] || control == fraBill)
+        fitWeekdayOption();
+}
+
+void frmRecord::fitWeekdayOption()
+{
+    if (!cboDay || !cboWeekDay || !optPeriod[3])
+        return;
+    const int gap = cboDay->height() / 6;
+    if (cboWeekDay->x() < cboDay->geometry().right() + gap)
+        cboWeekDay->move(cboDay->geometry().right() + gap, cboWeekDay->y());
+    // The two lists sit in the blank part of the option's caption: as many blanks as they need.
+    QRadioButton& option = *optPeriod[3];
+    const int textLeft = option.x() +
+                         option.style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &option) +
+                         option.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &option);
+    const int blank = std::max(1, option.fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    const int blanks = std::max(29, (cboWeekDay->geometry().right() + 3 * gap - textLeft + blank - 1) / blank);
+    const QString caption = QString(blanks, u' ') + QStringLiteral("of each Month");
+    if (option.text() != caption)
+        option.setText(caption);
+    option.resize(std::max(option.width(), option.sizeHint().width()), option.height());
+    // The frame grows with its longest caption.
+    const int needed = option.geometry().right() + 2 * gap;
+    if (fraBill->contentsRect().right() < needed)
+        fraBill->resize(fraBill->width() + needed - fraBill->contentsRect().right(), fraBill->height());
 }
 
 void frmRecord::setTwips(const QWidget* control, std::optional<int> left, std::optional<int> top,

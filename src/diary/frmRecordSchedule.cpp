@@ -25,13 +25,6 @@ QString showDate(QDate date)
     return common::displayDate(date, data::appGlobals().DateDisplay);
 }
 
-const QStringList& ruleFields()
-{
-    static const QStringList fields{QStringLiteral("DATE"), QStringLiteral("PeriodMonth"), QStringLiteral("PeriodDays"),
-                                    QStringLiteral("WeekNum"), QStringLiteral("WeekDay")};
-    return fields;
-}
-
 } // namespace
 
 void frmRecord::connectSchedulePanel()
@@ -140,15 +133,6 @@ bool frmRecord::hasSeries() const
     return m_mode == u"A" || m_mode == u"B";
 }
 
-QVariantList frmRecord::storedRule() const
-{
-    QVariantList values;
-    for (const QString& field : ruleFields())
-        values.append(dtaData.hasRow() ? dtaData.storedValue(field) : QVariant());
-    values.append(dtaData.hasRow() ? dtaData.storedValue(series::textFieldOf(seriesKind())) : QVariant());
-    return values;
-}
-
 series::Kind frmRecord::seriesKind() const
 {
     return m_mode == u"B" ? series::Kind::Bill : series::Kind::Appointment;
@@ -169,24 +153,68 @@ bool frmRecord::storedRowHasRule() const
            !vb::Trim(text("WeekDay")).isEmpty();
 }
 
-void frmRecord::writeSeries()
+QDate frmRecord::storedDate() const
 {
-    const std::optional<QDate> date = dateIn(txtDate);
-    if (!date)
+    return dtaData.hasRow() ? dtaData.storedValue(QStringLiteral("DATE")).toDateTime().date() : QDate();
+}
+
+void frmRecord::saveSeries()
+{
+    if (!hasSeries())
         return;
+    if (series::periodNumber(txtPeriodDays->text()) > 0 || series::periodNumber(txtPeriodMonth->text()) > 0)
+        CreateFutureDates();
+    else if (optPeriod[3]->isChecked() && !cboDay->currentText().isEmpty() && !cboWeekDay->currentText().isEmpty())
+        CreateMonthDates(); // a period rebuild would remove the weekday rows again, so only one of the two runs
+}
+
+QDate frmRecord::askHowSeriesMoves()
+{
+    const QDate stored = storedDate();
+    const std::optional<QDate> date = dateIn(txtDate);
+    if (!storedRowHasRule() || !date || !stored.isValid() || *date == stored)
+        return {};
+    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
+    auto others = [&]() -> dao::Result<bool> {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (!db)
+            return db.error();
+        return series::hasOtherOccurrences(*db, seriesKind(), id,
+                                           dtaData.storedValue(series::textFieldOf(seriesKind())).toString());
+    }();
+    if (!others.ok() || !*others)
+        return stored;
+    const dialogs::Answer answer = dialogs::message(
+        QStringLiteral("This entry repeats and its date has changed.\nMove its whole series with it (the later "
+                       "entries that are not yet %1; earlier ones are kept)?\nYes: the whole series   No: this "
+                       "entry only")
+            .arg(m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met")),
+        dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        QStringLiteral("Question?"));
+    if (answer == dialogs::Answer::Yes)
+        return stored;
+    // This entry alone leaves the series: its later saves must not rebuild the series from its new date.
+    txtPeriodMonth->setText(QStringLiteral("0"));
+    txtPeriodDays->setText(QStringLiteral("0"));
+    for (QComboBox* box : {cboDay, cboWeekDay, cboDays}) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    for (QRadioButton* option : optPeriod)
+        option->setChecked(false);
+    lblNextDate->clear();
+    SetScheduler(false);
+    return {};
+}
+
+series::SeriesRecord frmRecord::seriesRecord() const
+{
     series::SeriesRecord r;
     r.kind = seriesKind();
     r.id = static_cast<qint64>(vb::Val(lblID2->text()));
-    r.date = *date;
+    r.date = dateIn(txtDate).value_or(QDate());
+    r.movedFrom = m_seriesMovedFrom;
     r.text = seriesText();
-    r.rule.periodDays = series::periodNumber(txtPeriodDays->text());
-    r.rule.periodMonths = series::periodNumber(txtPeriodMonth->text());
-    if (optPeriod[3]->isChecked()) {
-        r.rule.weekNum = series::weekNumber(cboDay->currentText());
-        r.rule.weekDay = series::weekdayNumber(cboWeekDay->currentText());
-    }
-    if (!r.rule.any())
-        return;
     r.weekNumText = cboDay->currentText();
     r.weekDayText = cboWeekDay->currentText();
     r.deleteFlag = chkDelete->isChecked();
@@ -194,6 +222,29 @@ void frmRecord::writeSeries()
     r.amount = txtAmount->text();
     r.fixedAmount = chkFixedAmount->isChecked();
     r.website = txtWebsite->text();
+    return r;
+}
+
+void frmRecord::CreateFutureDates()
+{
+    series::SeriesRecord r = seriesRecord();
+    r.rule.periodDays = series::periodNumber(txtPeriodDays->text());
+    r.rule.periodMonths = series::periodNumber(txtPeriodMonth->text());
+    writeSeries(r);
+}
+
+void frmRecord::CreateMonthDates()
+{
+    series::SeriesRecord r = seriesRecord();
+    r.rule.weekNum = series::weekNumber(cboDay->currentText());
+    r.rule.weekDay = series::weekdayNumber(cboWeekDay->currentText());
+    writeSeries(r);
+}
+
+void frmRecord::writeSeries(const series::SeriesRecord& r)
+{
+    if (!r.date.isValid() || !r.rule.any() || !hasSeries())
+        return;
     dao::Status s = [&]() -> dao::Status {
         auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
         if (!db)
@@ -207,6 +258,40 @@ void frmRecord::writeSeries()
         return;
     }
     data::RefreshDbCache();
+    rereadOn(r.id);
+}
+
+void frmRecord::rereadOn(qint64 id)
+{
+    // The navigator still lists rows the series replaced: read it again and stand on the saved row.
+    (void)dtaData.refresh();
+    (void)dtaData.moveToKey(id);
+}
+
+bool frmRecord::DeleteFutureDates()
+{
+    if (!hasSeries() || !dtaData.hasRow())
+        return true;
+    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
+    int removed = 0;
+    dao::Status s = [&]() -> dao::Status {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (!db)
+            return db.status();
+        return series::deleteFutureOccurrences(*db, seriesKind(), id,
+                                               dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
+                                               storedDate(), today(), &removed);
+    }();
+    if (!s) {
+        dialogs::message(
+            QStringLiteral("The series could not be deleted; nothing was deleted.\n%1").arg(s.error().description),
+            dialogs::Icon::Exclamation);
+        return false;
+    }
+    data::RefreshDbCache();
+    if (removed > 0)
+        rereadOn(id);
+    return dtaData.hasRow() && dtaData.currentKey() == id;
 }
 
 bool frmRecord::deleteSeriesFirst()
@@ -223,29 +308,7 @@ bool frmRecord::deleteSeriesFirst()
         return false;
     if (answer == dialogs::Answer::No)
         return true;
-    const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
-    int removed = 0;
-    dao::Status s = [&]() -> dao::Status {
-        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
-        if (!db)
-            return db.status();
-        return series::deleteFutureOccurrences(*db, seriesKind(), id,
-                                               dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
-                                               today(), &removed);
-    }();
-    if (!s) {
-        dialogs::message(
-            QStringLiteral("The series could not be deleted; nothing was deleted.\n%1").arg(s.error().description),
-            dialogs::Icon::Exclamation);
-        return false;
-    }
-    data::RefreshDbCache();
-    if (removed > 0) {
-        // The navigator still lists the removed rows: read it again and stand on the row to delete.
-        (void)dtaData.refresh();
-        return dtaData.findFirst(QStringLiteral("ID"), [id](const QVariant& v) { return v.toLongLong() == id; });
-    }
-    return true;
+    return DeleteFutureDates();
 }
 
 } // namespace diary

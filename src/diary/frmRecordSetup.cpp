@@ -72,8 +72,9 @@ void frmRecord::buildControls()
         place(e, left, top, width, height);
         return e;
     };
-    const auto memo = [&](const char* name, int left, int top, int width, int height) {
+    const auto memo = [&](const char* name, int maxLength, int left, int top, int width, int height) {
         auto* e = named(new QPlainTextEdit(this), name);
+        common::LimitPlainText(*e, maxLength);
         e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         e->setTabChangesFocus(true);
         place(e, left, top, width, height);
@@ -122,12 +123,12 @@ void frmRecord::buildControls()
     cboTime->lineEdit()->setMaxLength(11);
     place(cboTime, 2170, 660, 1455, 285);
 
-    txtAppointment = memo("txtAppointment", 2170, 980, 4550, 800);
-    txtBill = memo("txtBill", 2170, 670, 4550, 615);
-    txtEvent = memo("txtEvent", 2170, 1100, 4550, 715);
+    txtAppointment = memo("txtAppointment", 255, 2170, 980, 4550, 800);
+    txtBill = memo("txtBill", 100, 2170, 670, 4550, 615);
+    txtEvent = memo("txtEvent", 250, 2170, 1100, 4550, 715);
     txtEvent->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
 
-    txtAmount = line("txtAmount", QString(), 0, 2170, 0, 705, 285);
+    txtAmount = line("txtAmount", QString(), 0, 2170, 0, 1245, 285);
     txtAmount->setAlignment(Qt::AlignRight);
     txtWebsite =
         line("txtWebsite", QStringLiteral(" Website of Financial Institution for Payment "), 200, 2170, 0, 4250, 285);
@@ -361,7 +362,7 @@ void frmRecord::bindMode()
     } else if (m_mode == u"E") {
         m_binder.bind(txtEvent, QStringLiteral("EVENT"));
         m_binder.bind(cboSubject, QStringLiteral("SUBJECT"));
-        m_binder.bind(txtDateTo, QStringLiteral("DATETO"), QStringLiteral("01/01/1900"));
+        m_binder.bind(txtDateTo, QStringLiteral("DATETO")); // no date shows blank
         m_binder.bind(chkRecurring, QStringLiteral("RECURRING"));
         m_binder.bind(lblFilename, QStringLiteral("FILENAME"));
         m_binder.bind(txtEmail, QStringLiteral("EMAILADDRESS"));

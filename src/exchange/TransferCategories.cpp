@@ -139,8 +139,8 @@ QString mailOutFileText(const QString& category, const QString& subject)
 
 MailOutText mailOutText(const QString& category, const QString& fileText, const QString& path)
 {
-    // The subject names no version: the file format does not change with it.
-    return {QStringLiteral("ZELTO REMINDER IMPORT FILE - %1 (%2)").arg(category, fileText),
+    // The subject as every earlier mail-out wrote it: recipients may sort their mail by it.
+    return {QStringLiteral("ZELTO REMINDER 2005 IMPORT FILE - %1 (%2)").arg(category, fileText),
             QStringLiteral("Save this file/s (%1) into the Zelto Reminder default Folder for Importing. Then go into "
                            "Zelto Reminder to the File Menu to Export/Import. Select the Category and Click the "
                            "Import Button")

@@ -43,8 +43,9 @@ StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& progra
     g.NumberFormat = read(ini, "NumberFormat");
     if (g.NumberFormat.isEmpty())
         g.NumberFormat = QStringLiteral("######0.00");
-    g.AWarningBefore = wholeNumber(ini, "AWarningBefore");
-    g.AWarningAfter = wholeNumber(ini, "AWarningAfter");
+    // A value that is no count keeps the program's default rather than turning the reminders off.
+    g.AWarningBefore = common::readCountSetting(ini, "AWarningBefore").value_or(data::AppGlobals{}.AWarningBefore);
+    g.AWarningAfter = common::readCountSetting(ini, "AWarningAfter").value_or(data::AppGlobals{}.AWarningAfter);
     g.Zeltoquiet = truth(ini, "Zeltoquiet");
     g.BirthdayFormat = read(ini, "BirthdayFormat");
     g.AutoEmail = truth(ini, "AutoEmail");

@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "common/KeptConnection.h"
+#include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Engine.h"
 
@@ -145,7 +146,8 @@ dao::Result<QList<TodayAppointment>> readTodayAppointments(const QString& dataPa
     // A date with a time of day still lies on its day; kept appointments never remind.
     auto rs = (*db)->openRecordset(QStringLiteral("select [ID], [DATE], [APPTIME], [APPOINTMENT], [MET] "
                                                   "from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? and [MET] = 0 "
-                                                  "ORDER BY [APPTIME],[APPOINTMENT] DESC"),
+                                                  "ORDER BY ") +
+                                       data::appTimeOrder() + QStringLiteral(",[APPOINTMENT] DESC"),
                                    dao::RecordsetType::Snapshot, {today, today.addDays(1)});
     if (!rs) {
         connection.forget();

@@ -190,7 +190,12 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
 
 void StatusPanels::placeReminder()
 {
-    const QSize size = platform::twipsToPixels(QSize(kReminderWidth, kReminderHeight), screen());
+    // At least the design size, and as large as its text needs (a larger font, a longer time text), so that no
+    // reminder is cut; the information line grows with it.
+    const QSize size = platform::twipsToPixels(QSize(kReminderWidth, kReminderHeight), screen())
+                           .expandedTo(panAppoint->sizeHint())
+                           .boundedTo(QSize(panInfo->width(), QWIDGETSIZE_MAX));
+    panInfo->setMinimumHeight(size.height());
     const int gap = platform::twipsToPixels(kReminderRightGap, platform::logicalDpi(screen()));
     const int top = platform::twipsToPixels(kReminderTop, platform::logicalDpi(screen()));
     panAppoint->setGeometry(panInfo->width() - size.width() - gap,

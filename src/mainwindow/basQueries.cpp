@@ -1,5 +1,6 @@
 #include "mainwindow/basQueries.h"
 
+#include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
 
 #include <QRegularExpression>
@@ -51,8 +52,8 @@ void buildDayQueries(data::AppGlobals& g, QDate day)
 {
     // A date that carries a time of day still lies on its day.
     const QDate next = day.addDays(1);
-    g.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? "
-                                          "ORDER BY [APPTIME],[APPOINTMENT] DESC"),
+    g.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? ORDER BY ") +
+                               data::appTimeOrder() + QStringLiteral(",[APPOINTMENT] DESC"),
                            {day, next}};
     g.BillsQuery = {QStringLiteral("select * from [BILLS] where [DATE] >= ? and [DATE] < ? "
                                    "ORDER BY [DATE],[BILL],[AMOUNT] DESC"),
@@ -71,7 +72,8 @@ void buildPeriodQueries(data::AppGlobals& g, QDate start, QDate end)
     // Both ends belong to the period, also a last day that carries a time of day.
     const QDate afterEnd = end.addDays(1);
     g.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? "
-                                          "ORDER BY [DATE],[APPTIME],[APPOINTMENT] DESC"),
+                                          "ORDER BY [DATE],") +
+                               data::appTimeOrder() + QStringLiteral(",[APPOINTMENT] DESC"),
                            {start, afterEnd}};
     g.BillsQuery = {
         QStringLiteral("select * from [BILLS] where [DATE] >= ? and [DATE] < ? ORDER BY [DATE],[BILL] DESC"),
@@ -316,7 +318,9 @@ PeriodChoice defaultPeriodChoice(QStringView displayPeriod)
 
 data::SqlQuery allAppointmentsQuery()
 {
-    return {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],[APPTIME],[APPOINTMENT]"), {}};
+    return {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],") + data::appTimeOrder() +
+                QStringLiteral(",[APPOINTMENT]"),
+            {}};
 }
 
 data::SqlQuery allBillsQuery()

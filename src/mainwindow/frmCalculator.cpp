@@ -3,6 +3,7 @@
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/SettingsFile.h"
+#include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "mainwindow/CalculatorPicture.h"
 #include "mainwindow/frmCalculatorConversion.h"
@@ -52,13 +53,18 @@ const std::array<QString, 5> kOperatorTips = {QStringLiteral("Divide"), QStringL
                                               QStringLiteral("Multiply"), QStringLiteral("Minus"),
                                               QStringLiteral("Equals")};
 
-std::optional<QString> choosePictureFile(const QString& currentFile)
+// The shared picture picker of kind "CalcPic": Apply gives the chosen file, Remove the empty text (the window
+// goes back to a default picture), the close box no choice.
+std::optional<QString> choosePictureFile(const QString& currentFile, QWidget* parent)
 {
-    const QString chosen = dialogs::openFile({.title = QStringLiteral("CalcPic"),
-                                              .filter = QStringLiteral("Pictures (*.bmp;*.jpg)|*.bmp;*.jpg"),
-                                              .folder = QFileInfo(currentFile).absolutePath(),
-                                              .fileName = currentFile});
-    return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    common::FilePickerRequest request;
+    request.kind = QStringLiteral("CalcPic");
+    request.path = currentFile;
+    request.autoSearch = !currentFile.isEmpty();
+    const common::FilePickerResult result = common::ShowFilePicker(request, parent);
+    if (result.closedBy == common::FilePickerResult::ClosedBy::CloseBox)
+        return std::nullopt;
+    return result.path;
 }
 
 QIcon colourSwatchIcon()
@@ -94,7 +100,8 @@ void frmCalculator::showCalculator(QWidget* mainWindow)
     window.exec();
 }
 
-frmCalculator::frmCalculator() : m_chooser(choosePictureFile)
+frmCalculator::frmCalculator()
+    : m_chooser([this](const QString& currentFile) { return choosePictureFile(currentFile, this); })
 {
     setObjectName(QStringLiteral("frmCalculator"));
     setWindowTitle(QStringLiteral("Calculator"));
@@ -311,7 +318,10 @@ void frmCalculator::QuitMe()
 
 void frmCalculator::GetFilePath()
 {
-    const std::optional<QString> chosen = m_chooser ? m_chooser(m_pictureFile) : std::nullopt;
+    // The user's own choice, never the default picture shown in its place: that one is no choice to keep.
+    const QString own = picture::pictureFromSetting(
+        common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString()));
+    const std::optional<QString> chosen = m_chooser ? m_chooser(own) : std::nullopt;
     if (!chosen) {
         return; // closed without a choice: the setting stays as it is
     }

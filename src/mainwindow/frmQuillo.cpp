@@ -7,10 +7,12 @@
 #include "common/FormRegistry.h"
 #include "common/Hints.h"
 #include "common/OutlookHelpers.h"
+#include "common/ProgramVersion.h"
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
 #include "common/WallpaperRotation.h"
 #include "common/frmCalendarDrop.h"
+#include "common/frmInfo.h"
 #include "common/frmInformation.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmCalculator.h"
 #include "platform/AppHome.h"
+#include "platform/DesktopNotification.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -32,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -57,6 +61,10 @@ MainWindowServices withDefaults(MainWindowServices s)
         s.executablesFolder = QCoreApplication::applicationDirPath();
     if (!s.playAlertSound)
         s.playAlertSound = [](int number) { common::PlayAlertSound(number); };
+    if (!s.notify)
+        s.notify = [](const QString& title, const QString& text) {
+            (void)platform::showDesktopNotification(title, text);
+        };
     if (!s.shuffledHints)
         s.shuffledHints = [folder = s.programFolder] { return common::GetShuffledHints(folder); };
     if (!s.askAdminPassword && common::adminPromptInstalled())
@@ -124,6 +132,7 @@ void frmQuillo::buildControls()
     connect(m_status->lblTime, &common::ClickablePanel::clicked, this, &frmQuillo::EditDateTime);
     connect(m_status->panAppoint, &common::ClickablePanel::clicked, this, &frmQuillo::panAppoint_Click);
     connect(m_status->panInfo, &InfoLine::pressed, this, &frmQuillo::ShowDefaultDetails);
+    connect(m_status->panInfo, &InfoLine::clicked, this, &frmQuillo::panInfo_Click);
     buildFrame(m_frame);
 
     m_timer2 = new QTimer(this);
@@ -145,6 +154,7 @@ void frmQuillo::pickGridDate(mainwindow::DueGrid grid, const QString& cellText)
     const QDateTime clock = now();
     formats.today = clock.date();
     formats.now = clock.time();
+    formats.clock = [this] { return now().time(); };
     const auto write = [this, grid](const QString& text) {
         // The DATE cell holds a date: a text that is none (Cancel on an empty cell) leaves it as it is.
         if (const std::optional<QDateTime> date = vb::CDate(text))
@@ -194,6 +204,8 @@ void frmQuillo::connectSubjectGrid()
         const QDateTime clock = now();
         formats.today = clock.date();
         formats.now = clock.time();
+        formats.clock = [this] { return now().time(); };
+        formats.clock = [this] { return now().time(); };
         m_globals.DateRequestCode = m_globals.SectionCode;
         common::DataGrid& grid = m_subjects->grid();
         const int row = grid.currentRow();
@@ -333,6 +345,21 @@ void frmQuillo::Form_Unload()
 void frmQuillo::ShowDefaultDetails()
 {
     m_details->ShowDefaultDetails();
+}
+
+void frmQuillo::panInfo_Click()
+{
+    // Read afresh: with the tips off the information line never read them.
+    common::HintTable& hints = common::HintList();
+    common::ReadHintsFile(QDir(m_services.programFolder).filePath(QStringLiteral("hints.txt")), hints);
+    // The window deletes itself when it closes.
+    const QPointer<frmInfo> info = new frmInfo(hints, common::kProgramMajorVersion, common::kProgramRevision, this);
+    if (m_services.showRecordForm)
+        m_services.showRecordForm(*info);
+    else
+        info->exec();
+    if (info)
+        info->deleteLater();
 }
 
 void frmQuillo::panAppoint_Click()

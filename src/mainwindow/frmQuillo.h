@@ -51,8 +51,10 @@ struct MainWindowServices
     QString programFolder{};          // default the app home
     QString executablesFolder{};      // where the outside programs lie; default the program's own folder
     std::function<void(int number)> playAlertSound{}; // default common::PlayAlertSound
-    std::function<QString()> shuffledHints{};         // the tips of the information line; default hints.txt
-    std::function<void()> endProgram{};               // default: the application quits
+    // Shows a reminder in the desktop's notification area; default platform::showDesktopNotification.
+    std::function<void(const QString& title, const QString& text)> notify{};
+    std::function<QString()> shuffledHints{}; // the tips of the information line; default hints.txt
+    std::function<void()> endProgram{};       // default: the application quits
     // Shows the settings dialog modally over the window; default none (the Setup command then only reloads
     // the settings). The program passes it in, since the dialog belongs to the start-up.
     std::function<void(frmQuillo& window)> showSettings{};
@@ -120,11 +122,16 @@ public:
     void CheckForBackupFiles();
     void ScrollMessages();
     void SoundReminder();
+    // With the pop-up alerts on (Zeltoquiet), the reminder also goes to the desktop's notification area, where it
+    // stays after the program has closed.
+    void NotifyReminder();
     // Rewrites POPAPPS.TXT from the period's appointments and starts the pop-up program when it is there.
     void CreateAppointsFile();
     void ShowDefaultDetails();
     // A click on the reminder panel: the appointment in its grid and the whole reminder text.
     void panAppoint_Click();
+    // The tips window over the main window, modally.
+    void panInfo_Click();
 
     // ---- Frame, grid settings and switches ----
     // Places the frame for the window's size, paints the background, redraws the details and sizes the grids.

@@ -162,11 +162,7 @@ void frmQuillo::displayCategory(const QString& category)
         frmCalculator::showCalculator(this);
         tool = true;
     } else if (category == u"Calendar") {
-        // A calendar registered as a tool window takes the place of the diary's own.
-        if (common::RecordForms::instance().registered(QStringLiteral("Calendar")))
-            openTool(QStringLiteral("Calendar"));
-        else
-            ShowCalendarWindow();
+        ShowCalendarWindow();
         tool = true;
     } else if (category == u"Help") {
         m_help.showHelp(this);

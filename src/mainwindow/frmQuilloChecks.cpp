@@ -50,6 +50,7 @@ void frmQuillo::CheckAppointments()
     if (m_reminder.visible && m_reminder.appointmentId != m_soundedAppointment) {
         m_soundedAppointment = m_reminder.appointmentId;
         SoundReminder();
+        NotifyReminder();
     } else if (!m_reminder.visible) {
         m_soundedAppointment = 0;
     }
@@ -83,6 +84,15 @@ void frmQuillo::SoundReminder()
         m_globals.PlaySound = true;
     if (m_globals.PlaySound)
         m_services.playAlertSound(6);
+}
+
+void frmQuillo::NotifyReminder()
+{
+    if (!m_globals.Zeltoquiet)
+        return;
+    QString text = m_status->reminderTag();
+    m_services.notify(QStringLiteral("Appointment Warning"),
+                      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void frmQuillo::CreateAppointsFile()

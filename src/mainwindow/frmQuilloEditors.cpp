@@ -33,10 +33,12 @@ void frmQuillo::prepareDiaryHost()
 
 void frmQuillo::ShowCalendarWindow()
 {
+    // Every opener (the category, the menu and F8, start-up) comes here, so the window is always laid over the
+    // main window the same way.
     prepareDiaryHost();
     if (const common::RecordFormOpener* open =
             common::RecordForms::instance().registered(QString::fromLatin1(diary::kCalendarFormCode)))
-        (*open)({.parent = this}, 0);
+        (void)(*open)(recordFormContext(), 0);
 }
 
 void frmQuillo::openDiaryEditor(DueGrid grid, qint64 id)

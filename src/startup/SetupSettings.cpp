@@ -198,11 +198,11 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     setIf(v.appointmentWarning, truth("AppointmentWarning"));
     for (auto [key, box, running] : {std::tuple{"AWarningBefore", &v.warningBefore, &g.AWarningBefore},
                                      std::tuple{"AWarningAfter", &v.warningAfter, &g.AWarningAfter}}) {
-        if (const std::optional<std::int16_t> minutes = common::readWholeSetting(ini, key)) {
-            *running = *minutes;
-            // The form of the list's items, " 5", so the box picks its item.
-            *box = *minutes >= 0 ? QStringLiteral(" %1").arg(*minutes) : QString::number(*minutes);
-        }
+        // A value that is no count shows the running value, never 0 (off).
+        const std::int16_t minutes = common::readCountSetting(ini, key).value_or(*running);
+        *running = minutes;
+        // The form of the list's items, " 5", so the box picks its item.
+        *box = QStringLiteral(" %1").arg(minutes);
     }
     v.zeltoquiet = g.Zeltoquiet;
 

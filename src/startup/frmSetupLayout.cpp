@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -46,6 +48,13 @@ QComboBox* pickList(const char* name, QWidget* parent)
     QComboBox* box = combo(name, true, parent);
     box->lineEdit()->setReadOnly(true);
     return box;
+}
+
+// A count box: it takes digits only (the list's items start with a blank), so no word can stand for 0.
+void digitsOnly(QComboBox& box)
+{
+    static const QRegularExpression digits(QStringLiteral(" ?[0-9]{0,4}"));
+    box.lineEdit()->setValidator(new QRegularExpressionValidator(digits, &box));
 }
 
 QLineEdit* edit(const char* name, QWidget* parent, int maxLength = 0)
@@ -142,6 +151,8 @@ QWidget* frmSetup::buildFilesTab()
     grid->addWidget(new QLabel(QStringLiteral("Delete selected records after"), page), 7, 0);
     grid->addLayout(deleteRow, 7, 1);
     cboBackDays = combo("cboBackDays", true, page);
+    for (QComboBox* days : {cboDeleteAfterDays, cboBackDays})
+        digitsOnly(*days);
     auto* backupRow = new QHBoxLayout;
     backupRow->addWidget(cboBackDays);
     backupRow->addWidget(new QLabel(QStringLiteral("days"), page));
@@ -337,6 +348,8 @@ QWidget* frmSetup::buildOtherTab()
     chkAppointWarning = check("chkAppointWarning", QStringLiteral("Use Appointment Time Warning"), page);
     cboBefore = combo("cboBefore", true, page);
     cboAfter = combo("cboAfter", true, page);
+    for (QComboBox* minutes : {cboBefore, cboAfter})
+        digitsOnly(*minutes);
     lblWarning =
         named(new QLabel(QStringLiteral("Warning Minutes   before   and   after   Appointment"), page), "lblWarning");
     chkZeltoquiet =

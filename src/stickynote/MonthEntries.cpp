@@ -1,5 +1,6 @@
 #include "stickynote/MonthEntries.h"
 
+#include "data/basDatabase.h"
 #include "platform/dao/Dao.h"
 
 #include <QDate>
@@ -52,7 +53,8 @@ MonthEntries readMonthEntries(const QString& databasePath, int year, int month, 
     // A date that carries a time of day still lies on its day.
     const bool appointments = readRows(*db,
                                        QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? "
-                                                      "ORDER BY [DATE],[APPTIME],[APPOINTMENT] DESC"),
+                                                      "ORDER BY [DATE],") +
+                                           data::appTimeOrder() + QStringLiteral(",[APPOINTMENT] DESC"),
                                        {first, afterLast}, entries.appointments, [&](const dao::Recordset& rs) {
                                            return dateText(rs, locale) + u'\t' + text(rs, "APPTIME") +
                                                   QStringLiteral(" - ") + text(rs, "APPOINTMENT");

@@ -388,6 +388,27 @@ TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)
     EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 2").toString(), "High");
 }
 
+TEST_F(DataGridWidgetTest, AKeyTypedOnADropDownCellReplacesItsText)
+{
+    QList<GridColumn> listed = columns();
+    listed[3].dropDown = true;
+    grid.setColumns(listed);
+    grid.setDropDownList(3, {"1 - High", "2 - Normal", "3 - Low"});
+    ASSERT_TRUE(grid.model().refresh().ok());
+    grid.view().setFocus();
+    grid.view().setCurrentIndex(grid.model().index(1, 3));
+    key(&grid.view(), Qt::Key_2, "2");
+    QLineEdit* editor = grid.view().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    // The key replaces "High" (the list may complete it to its entry), never adds to it.
+    EXPECT_TRUE(editor->text().startsWith(u'2')) << editor->text().toStdString();
+    EXPECT_FALSE(editor->text().contains(QStringLiteral("High")));
+    key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString stored = scalar(path, "select [Priority] from [TODO] where [ID] = 2").toString();
+    EXPECT_TRUE(stored == "2" || stored == "2 - Normal") << stored.toStdString();
+}
+
 TEST_F(DataGridWidgetTest, CellButtonsAndHeadingsReport)
 {
     const auto buttons = record(&grid, &common::DataGrid::cellButtonClicked);

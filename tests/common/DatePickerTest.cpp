@@ -113,6 +113,20 @@ TEST(DatePickerModelTest, AnUnchangedShortDateLeavesApplyOffUntilAnotherDayIsCli
     EXPECT_EQ(model.day(), 25);
 }
 
+TEST(DatePickerModelTest, UnderTheCLocaleTheProgramsDateOrderHoldsAndAnUnchangedDateLeavesApplyOff)
+{
+    for (const char* format : {"dd/mm/yyyy", "mm/dd/yyyy"}) {
+        SCOPED_TRACE(format);
+        const QString shortFormat = QString::fromLatin1(format);
+        const QString opening = vb::Format(QDate(2003, 12, 5), shortFormat);
+        DatePickerModel model(shortFormat, kToday, QLocale::c());
+        model.setOpeningText(opening);
+        model.DefaultDate(opening);
+        EXPECT_EQ(model.chosenDate().date(), QDate(2003, 12, 5));
+        EXPECT_FALSE(model.changed());
+    }
+}
+
 TEST(DatePickerModelTest, ATextInAnotherFormCountsAsChangedAndKeepsItsTimeUntilADayIsClicked)
 {
     DatePickerModel model(QStringLiteral("mm/dd/yyyy"), kToday);
@@ -168,8 +182,8 @@ TEST(DatePickerModelTest, TitleFollowsTheOrderOfTheShortDate)
     monthFirst.DefaultDate(QStringLiteral("12/05/2003"));
     EXPECT_EQ(monthFirst.title(), "Dec 5 2003");
     DatePickerModel capitalD(QStringLiteral("Dd/mm/yyyy"), kToday);
-    capitalD.DefaultDate(QStringLiteral("12/05/2003"));
-    EXPECT_EQ(capitalD.title(), "Dec 5 2003"); // the first letter is compared with its case
+    capitalD.DefaultDate(QStringLiteral("12/25/2003"));
+    EXPECT_EQ(capitalD.title(), "Dec 25 2003"); // the first letter is compared with its case
 }
 
 TEST(DatePickerModelTest, TheLastMonthOfTheDateRangeShowsABlankGridThatIgnoresClicks)
@@ -272,6 +286,30 @@ TEST_F(DatePickerWindowTest, NotesGetTheChosenDayAtTheCurrentMinute)
     picker->cmdCancel->click(); // writes nothing for X
     picker->cmdApply->click();
     EXPECT_EQ(written, QStringList{"25 Dec 2003 04:35 pm"});
+}
+
+TEST_F(DatePickerWindowTest, NotesTakeTheTimeWhenApplyIsPressed)
+{
+    common::DatePickerFormats formats{QStringLiteral("mm/dd/yyyy"), QStringLiteral("dd mmm yyyy"),
+                                      QStringLiteral("dd mmm yyyy hh:mm am/pm"), kToday, QTime(16, 35, 42)};
+    QTime clock(16, 35, 42);
+    formats.clock = [&clock] { return clock; };
+    common::frmCalendarDrop picker(
+        {QStringLiteral("X"), QStringLiteral("12/25/2003 08:00"), [this](const QString& t) { written << t; }}, formats);
+    clock = QTime(17, 2, 5); // the picker stood open for a while
+    picker.cmdApply->click();
+    EXPECT_EQ(written, QStringList{"25 Dec 2003 05:02 pm"});
+}
+
+TEST_F(DatePickerWindowTest, TheBarCaptionsAreNotCut)
+{
+    auto picker = open(QStringLiteral("B"), QString());
+    for (const char* name : {"Label1", "Label2"}) {
+        const auto* label = picker->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+        EXPECT_GE(label->height(), label->fontMetrics().height()) << name;
+    }
 }
 
 TEST_F(DatePickerWindowTest, KeyboardMovesTheDayAndEnterApplies)

@@ -2,6 +2,7 @@
 #include "diary/frmRecord.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,4 +119,101 @@ TEST_F(frmRecordScheduleTest, CancelRestoresTheDateAndAMouseClickClearsTheRuleBo
     EXPECT_TRUE(form.cboDay->currentText().isEmpty());
     EXPECT_TRUE(form.cboWeekDay->currentText().isEmpty());
     EXPECT_FALSE(form.optPeriod[3]->isChecked());
+}
+
+TEST_F(frmRecordScheduleTest, EverySaveCarriesTheTimeAndTheAmountToTheLaterOccurrences)
+{
+    const qint64 swim =
+        insert(QStringLiteral("APPOINTMENTS"),
+               {{"DATE", at(2003, 12, 17)}, {"APPOINTMENT", "Swim"}, {"APPTIME", "08:00 am"}, {"PeriodDays", 7}});
+    diary::frmRecord& form = open("A", swim);
+    form.cmdUpdate_Click();
+    const int written = static_cast<int>(rows("SELECT [ID] FROM [APPOINTMENTS]").size());
+    ASSERT_GT(written, 50);
+    form.cboTime->setEditText(QStringLiteral("06:30 pm"));
+    form.cmdUpdate_Click();
+    const QList<QVariantMap> after = rows("SELECT [APPTIME] FROM [APPOINTMENTS]");
+    EXPECT_EQ(after.size(), written);
+    for (const QVariantMap& r : after)
+        ASSERT_EQ(r.value("APPTIME").toString(), QStringLiteral("06:30 pm"));
+    diarytest::DiaryFixture::close();
+
+    const qint64 rates = insert(QStringLiteral("BILLS"),
+                                {{"DATE", at(2003, 12, 20)}, {"BILL", "Rates"}, {"AMOUNT", 80}, {"PeriodMonth", 3}});
+    diary::frmRecord& bill = open("B", rates);
+    bill.cmdUpdate_Click();
+    bill.txtAmount->setText(QStringLiteral("95"));
+    bill.chkDelete->setChecked(true);
+    bill.cmdUpdate_Click();
+    const QList<QVariantMap> bills = rows("SELECT [AMOUNT],[Delete] FROM [BILLS]");
+    ASSERT_EQ(bills.size(), 6);
+    for (const QVariantMap& r : bills) {
+        EXPECT_EQ(r.value("AMOUNT").toDouble(), 95.0);
+        EXPECT_TRUE(r.value("DELETE").toBool());
+    }
+}
+
+TEST_F(frmRecordScheduleTest, MovingAnOccurrenceAsksAndDeletesNothingPastOrPaid)
+{
+    const auto bill = [this](QDateTime date, bool paid) {
+        return insert(QStringLiteral("BILLS"),
+                      {{"DATE", date}, {"BILL", "Rates"}, {"AMOUNT", 80}, {"PeriodMonth", 3}, {"PAID", paid}});
+    };
+    const qint64 past = bill(at(2003, 9, 20), false);
+    const qint64 first = bill(at(2003, 12, 20), false);
+    const qint64 paid = bill(at(2004, 3, 20), true);
+    const qint64 june = bill(at(2004, 6, 20), false);
+    const qint64 september = bill(at(2004, 9, 20), false);
+    const qint64 december = bill(at(2004, 12, 20), false);
+    const auto ids = [this] {
+        QSet<qint64> out;
+        for (const QVariantMap& r : rows("SELECT [ID] FROM [BILLS]"))
+            out.insert(r.value("ID").toLongLong());
+        return out;
+    };
+    const QSet<qint64> all{past, first, paid, june, september, december};
+    ASSERT_EQ(ids(), all);
+
+    // This entry only: it leaves the series, nothing else changes, not even when the editor closes.
+    diary::frmRecord& form = open("B", june);
+    form.txtDate->setText(QStringLiteral("25/06/2004"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        form.cmdUpdate_Click();
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.calls().at(0).text.contains(QStringLiteral("this entry only")));
+    }
+    {
+        testsupport::ScriptedAnswers none;
+        diarytest::DiaryFixture::close();
+    }
+    EXPECT_EQ(ids(), all);
+    const QVariantMap moved = rows(QStringLiteral("SELECT * FROM [BILLS] WHERE [ID]=%1").arg(june)).at(0);
+    EXPECT_EQ(moved.value("DATE").toDateTime().date(), QDate(2004, 6, 25));
+    EXPECT_EQ(moved.value("PERIODMONTH").toInt(), 0);
+
+    // The whole series: the paid and the earlier rows stay, the series runs on from the new date, and the
+    // navigator walks only rows that exist.
+    diary::frmRecord& again = open("B", first);
+    again.txtDate->setText(QStringLiteral("05/01/2004"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        again.cmdUpdate_Click();
+    }
+    EXPECT_EQ(datesOf("SELECT [DATE] FROM [BILLS] ORDER BY [DATE]"),
+              (QList<QDate>{QDate(2003, 9, 20), QDate(2004, 1, 5), QDate(2004, 3, 20), QDate(2004, 4, 5),
+                            QDate(2004, 6, 25), QDate(2004, 7, 5), QDate(2004, 10, 5), QDate(2005, 1, 5)}));
+    EXPECT_EQ(again.dtaData.currentKey(), first);
+    ASSERT_TRUE(again.dtaData.moveFirst());
+    int walked = 1;
+    while (again.dtaData.moveNext())
+        ++walked;
+    EXPECT_EQ(walked, 8);
+    EXPECT_EQ(again.txtBill->toPlainText(), QStringLiteral("Rates"));
+    {
+        testsupport::ScriptedAnswers none;
+        diarytest::DiaryFixture::close();
+    }
 }

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -533,3 +534,115 @@ TEST_F(frmRecordTest, TheFullTextPanelKeepsABoldWordThroughSavingAndReopening)
 }
 
 } // namespace
+
+// ---- Texts are never lost ----
+
+TEST_F(frmRecordTest, TextBoxesTakeNoMoreThanTheirFieldsHold)
+{
+    struct Case
+    {
+        const char* mode;
+        QPlainTextEdit* diary::frmRecord::*box;
+        const char* table;
+        const char* field;
+        int limit;
+    };
+    for (const Case& c : {Case{"A", &diary::frmRecord::txtAppointment, "APPOINTMENTS", "APPOINTMENT", 255},
+                          Case{"B", &diary::frmRecord::txtBill, "BILLS", "BILL", 100},
+                          Case{"E", &diary::frmRecord::txtEvent, "EVENTS", "EVENT", 250}}) {
+        SCOPED_TRACE(c.mode);
+        diary::frmRecord& form = open(c.mode, 0);
+        QPlainTextEdit* box = form.*c.box;
+        const QString start(c.limit - 2, QLatin1Char('x'));
+        QTest::keyClicks(box, start);
+        for (const QChar letter : QStringLiteral("山田ÜŠ")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->toPlainText(), start + QStringLiteral("山田"));
+        // A paste in the middle keeps what fits and leaves the rest of the text as it was.
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(1);
+        box->setTextCursor(cursor);
+        box->insertPlainText(QStringLiteral("PASTED"));
+        EXPECT_EQ(box->toPlainText().size(), c.limit);
+        EXPECT_TRUE(box->toPlainText().endsWith(QStringLiteral("山田")));
+        const QString shown = box->toPlainText();
+        {
+            testsupport::ScriptedAnswers none;
+            close();
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(c.table)))
+                      .last()
+                      .value(QLatin1String(c.field))
+                      .toString(),
+                  shown);
+    }
+}
+
+TEST_F(frmRecordTest, ASaveThatIsRefusedKeepsTheTypedTextAndTheStoredRow)
+{
+    const qint64 id = insert("EVENTS", {{"DATE", at(2003, 12, 17)}, {"SUBJECT", "WORK"}, {"EVENT", "Meeting"}});
+    diary::frmRecord& form = open("E", id);
+    EXPECT_TRUE(form.txtDateTo->text().isEmpty()) << "no date shows blank";
+    form.txtEvent->setPlainText(QStringLiteral("Meeting with Škoda"));
+    form.txtDateTo->setText(QStringLiteral("abc"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::OK);
+        form.cmdUpdate_Click();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("Date To")));
+    }
+    EXPECT_EQ(form.txtEvent->toPlainText(), QStringLiteral("Meeting with Škoda"));
+    EXPECT_EQ(rows("SELECT * FROM [EVENTS]").at(0).value("EVENT").toString(), QStringLiteral("Meeting"));
+    // Closing asks first; No keeps the window and the text.
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        EXPECT_FALSE(form.Form_Unload());
+    }
+    EXPECT_EQ(form.txtEvent->toPlainText(), QStringLiteral("Meeting with Škoda"));
+    form.txtDateTo->setText(QStringLiteral("19/12/2003"));
+    {
+        testsupport::ScriptedAnswers none;
+        EXPECT_TRUE(form.Form_Unload());
+    }
+    const QVariantMap stored = rows("SELECT * FROM [EVENTS]").at(0);
+    EXPECT_EQ(stored.value("EVENT").toString(), QStringLiteral("Meeting with Škoda"));
+    EXPECT_EQ(stored.value("DATETO").toString(), QStringLiteral("19/12/2003"));
+
+    // Closing anyway writes nothing of the refused edit.
+    close();
+    diary::frmRecord& again = open("E", id);
+    again.txtEvent->setPlainText(QStringLiteral("Changed"));
+    again.txtDateTo->setText(QStringLiteral("abc"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
+        EXPECT_TRUE(again.Form_Unload());
+    }
+    EXPECT_EQ(rows("SELECT * FROM [EVENTS]").at(0), stored);
+}
+
+TEST_F(frmRecordTest, AmountsAndTheScheduleListsShowTheirWholeText)
+{
+    const qint64 id = insert("BILLS", {{"DATE", at(2003, 12, 17)}, {"BILL", "Car"}, {"AMOUNT", 12345.5}});
+    diary::frmRecord& form = open("B", id);
+    form.show();
+    form.cmdSchedule_Click();
+    EXPECT_EQ(form.txtAmount->text(), "12345.50");
+    const auto fits = [](const QLineEdit* box, const QString& text) {
+        return box->isVisible() && box->contentsRect().width() >= box->fontMetrics().horizontalAdvance(text) + 4;
+    };
+    EXPECT_TRUE(fits(form.txtAmount, "12345.50"));
+    EXPECT_TRUE(fits(form.cboDay->lineEdit(), "2nd"));
+    EXPECT_TRUE(fits(form.cboWeekDay->lineEdit(), "Thu"));
+    // The lists lie over the blank part of their option's caption, before "of each Month".
+    EXPECT_GE(form.cboWeekDay->x(), form.cboDay->geometry().right());
+    const QRadioButton& option = *form.optPeriod[3];
+    const int textEnd = option.x() + option.sizeHint().width();
+    const int wordsWidth = option.fontMetrics().horizontalAdvance(QStringLiteral("of each Month"));
+    EXPECT_GE(textEnd - wordsWidth, form.cboWeekDay->geometry().right());
+    EXPECT_TRUE(option.text().endsWith(QStringLiteral("of each Month")));
+    EXPECT_LE(option.geometry().right(), form.fraBill->contentsRect().right() + 1) << "not cut by the frame";
+}

@@ -92,7 +92,7 @@ TEST(TransferCategoriesTest, MailOutNamesTheFilesOfTheCategory)
               "RECIPESA.TXT and RECIPESB.TXT\r\nand the Recipe Picture (if applicable)");
     const exchange::MailOutText mail =
         exchange::mailOutText(QStringLiteral("Books"), QStringLiteral("BOOKS.TXT"), QStringLiteral("/h/BOOKS.TXT"));
-    EXPECT_EQ(mail.subject, "ZELTO REMINDER IMPORT FILE - Books (BOOKS.TXT)");
+    EXPECT_EQ(mail.subject, "ZELTO REMINDER 2005 IMPORT FILE - Books (BOOKS.TXT)");
     EXPECT_TRUE(mail.body.startsWith(QStringLiteral("Save this file/s (/h/BOOKS.TXT) into the Zelto Reminder")));
     EXPECT_EQ(exchange::mailOutMessage(QStringLiteral("/h/")),
               "You will need to locate the file/s named\r\n/h/\r\n and then insert this file/s into the email "

@@ -255,7 +255,8 @@ TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
     }
     ASSERT_EQ(launches.opened().size(), 1);
     const QString link = launches.opened().at(0);
-    EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:?subject=ZELTO%20REMINDER%20IMPORT%20FILE%20-%20Recipes")));
+    EXPECT_TRUE(
+        link.startsWith(QStringLiteral("mailto:?subject=ZELTO%20REMINDER%202005%20IMPORT%20FILE%20-%20Recipes")));
     // The line break of the recipes' file text stays inside the subject, encoded.
     EXPECT_TRUE(link.contains(QStringLiteral("RECIPESB.TXT%0D%0Aand%20the%20Recipe")));
 
@@ -392,7 +393,7 @@ TEST_F(TransferWindowTest, EmailWithAMailServerGoesThroughTheMailForm)
     w.cmdEmail_Click();
     data::appGlobals().MailServer.clear();
     ASSERT_EQ(sent.size(), 4);
-    EXPECT_TRUE(sent.at(0).contains(QStringLiteral("ZELTO REMINDER IMPORT FILE")));
+    EXPECT_TRUE(sent.at(0).contains(QStringLiteral("ZELTO REMINDER 2005 IMPORT FILE - ")));
     EXPECT_FALSE(sent.at(1).isEmpty());
     EXPECT_TRUE(sent.at(2).endsWith(QStringLiteral("RECIPESA.TXT")));
     EXPECT_TRUE(sent.at(3).endsWith(QStringLiteral("RECIPESB.TXT")));

@@ -72,6 +72,12 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     set("AWarningBefore", "40000"); // beyond 16 bits: 0
     mainwindow::LoadMainWindowSettings(g(), home());
     EXPECT_EQ(g().AWarningBefore, 0);
+    // A word is no number of minutes: the default stays, the reminders are not turned off.
+    set("AWarningBefore", "abc");
+    set("AWarningAfter", "");
+    mainwindow::LoadMainWindowSettings(g(), home());
+    EXPECT_EQ(g().AWarningBefore, 3);
+    EXPECT_EQ(g().AWarningAfter, 1);
     for (const char* stored : {"0", "7", "-1", "x"}) {
         set("WeekStartDay", stored);
         mainwindow::LoadMainWindowSettings(g(), home());

@@ -34,4 +34,26 @@ TEST(ShippedFiles, TheTipsFileHoldsEnoughTipsForTheInformationLine)
     EXPECT_GE(tips, 32) << "the line scrolls 32 of them";
 }
 
+TEST(ShippedFiles, ThePictureChoosersHelpTextIsShipped)
+{
+    QFile help(QDir(platform::shippedResourcesDir()).filePath("INFOFILEPATH.RTF"));
+    ASSERT_TRUE(help.open(QIODevice::ReadOnly));
+    const QByteArray text = help.readAll();
+    EXPECT_TRUE(text.startsWith("{\\rtf1"));
+    for (const char* button : {"Search", "Auto Search", "Copy", "Remove", "Apply"})
+        EXPECT_TRUE(text.contains(QByteArray("\\b ") + button + "\\b0")) << button;
+}
+
+TEST(ShippedFiles, TheReminderSoundIsAPlayableWaveFile)
+{
+    QFile sound(QDir(platform::shippedResourcesDir()).filePath("WISH.wav"));
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray head = sound.read(44);
+    ASSERT_EQ(head.size(), 44);
+    EXPECT_EQ(head.left(4), "RIFF");
+    EXPECT_EQ(head.mid(8, 8), "WAVEfmt ");
+    EXPECT_EQ(head.mid(36, 4), "data");
+    EXPECT_GT(sound.size(), 8000) << "long enough to be heard";
+}
+
 } // namespace

@@ -142,6 +142,19 @@ TEST_F(PeriodQueriesTest, RowsOrderedAsEachListWants)
                                            "2003-12-20", "Late"}));
 }
 
+TEST_F(PeriodQueriesTest, ADaysAppointmentsFollowTheTimeOfDayNotTheText)
+{
+    for (const char* time : {"02:00 pm", "08:00 am", "12:55 am", "01:23 am", "All Day", "12:30 PM", "14:45", ""})
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", time}, {"APPOINTMENT", time}});
+    // Texts that are no time come first; the day's own row is at 09:00 AM.
+    const QStringList expected{"All Day",  "",         "12:55 am", "01:23 am", "08:00 am",
+                               "09:00 AM", "12:30 PM", "02:00 pm", "14:45"};
+    mainwindow::SetDayQueries(g, u"Today", kToday);
+    EXPECT_EQ(column(g.AppointmentsQuery, "APPTIME"), expected);
+    mainwindow::SetThisWeek(g, kToday);
+    EXPECT_EQ(column(g.AppointmentsQuery, "APPTIME").mid(2, expected.size()), expected);
+}
+
 TEST_F(PeriodQueriesTest, UnknownDayNameKeepsTheDay)
 {
     mainwindow::SetDayQueries(g, u"Yesterday", kToday);

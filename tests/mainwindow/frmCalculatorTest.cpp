@@ -1,7 +1,9 @@
 #include "mainwindow/frmCalculator.h"
 
 #include "common/FormRegistry.h"
+#include "common/frmDataPath.h"
 #include "data/Globals.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -209,34 +211,53 @@ TEST_F(CalculatorWindowTest, AClickOnTheBareWindowClosesItButNotOnAControl)
     EXPECT_FALSE(common::isFormLoaded<frmCalculator>());
 }
 
-TEST_F(CalculatorWindowTest, AClickOnThePictureChoosesItAndTheSettingKeepsIt)
+TEST_F(CalculatorWindowTest, AClickOnThePictureChoosesItInThePickerAndTheSettingKeepsIt)
 {
     const QString picture = homeFile(QStringLiteral("lake.jpg"));
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     ASSERT_TRUE(image.save(picture));
+    const auto clickPicture = [](frmCalculator& window) {
+        QTest::mouseClick(child<QLabel>(window, QStringLiteral("picImage")), Qt::LeftButton, {}, QPoint(1, 1));
+    };
 
     {
         frmCalculator& window = open();
         ScriptedAnswers script;
         script.openFile(picture);
-        QTest::mouseClick(child<QLabel>(window, QStringLiteral("picImage")), Qt::LeftButton, {}, QPoint(1, 1));
-        EXPECT_EQ(script.calls().front().filter, QStringLiteral("Pictures (*.bmp;*.jpg)|*.bmp;*.jpg"));
+        testsupport::whenModalOpens<common::frmDataPath>([](common::frmDataPath& picker) {
+            EXPECT_EQ(picker.windowTitle(), QStringLiteral("CalcPic"));
+            // A default picture on show is no choice of the user's: the picker starts with none.
+            EXPECT_TRUE(picker.lblCurrentPath->text().isEmpty());
+            EXPECT_TRUE(picker.cmdRemove->isVisible());
+            picker.cmdSearch->click();
+            picker.cmdApply->click();
+        });
+        clickPicture(window);
         EXPECT_TRUE(settings().contains(QStringLiteral("CalPicFile=") + picture));
         EXPECT_EQ(window.pictureFile(), picture);
         // Shown at its own size, not enlarged to the area.
         EXPECT_EQ(child<QLabel>(window, QStringLiteral("picImage"))->pixmap().size(), QSize(40, 20));
 
-        // Closing the chooser without a choice keeps picture and setting.
+        // Closing the picker without a choice keeps picture and setting.
         const QString before = settings();
-        script.cancel(DialogKind::OpenFile);
-        QTest::mouseClick(child<QLabel>(window, QStringLiteral("picImage")), Qt::LeftButton, {}, QPoint(1, 1));
+        testsupport::whenModalOpens<common::frmDataPath>([&picture](common::frmDataPath& picker) {
+            EXPECT_EQ(picker.lblCurrentPath->text(), picture);
+            EXPECT_TRUE(picker.cmdAutoSearch->isEnabled());
+        });
+        clickPicture(window);
         EXPECT_EQ(settings(), before);
         EXPECT_EQ(window.pictureFile(), picture);
         window.QuitMe();
         settle();
     }
-    EXPECT_EQ(open().pictureFile(), picture);
+    frmCalculator& again = open();
+    EXPECT_EQ(again.pictureFile(), picture);
+    // Remove: the setting empties and a default picture shows again.
+    testsupport::whenModalOpens<common::frmDataPath>([](common::frmDataPath& picker) { picker.cmdRemove->click(); });
+    clickPicture(again);
+    EXPECT_TRUE(settings().contains(QStringLiteral("CalPicFile=\r\n"))) << settings().toStdString();
+    EXPECT_NE(again.pictureFile(), picture);
 }
 
 TEST_F(CalculatorWindowTest, ConverterStartsOnCelsiusAndConvertsAsKeysAreReleased)

@@ -3,8 +3,11 @@
 #include "MainDbFixture.h"
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
+#include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/frmInfo.h"
 #include "common/frmInformation.h"
+#include "diary/frmRecord.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainWindowFactory.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -52,6 +56,7 @@ protected:
         services.programFolder = home();
         services.executablesFolder = home();
         services.playAlertSound = [this](int n) { sounds << n; };
+        services.notify = [this](const QString& title, const QString& text) { notes << title + u'|' + text; };
         services.endProgram = [this] { ++ended; };
         return std::make_unique<frmQuillo>(services);
     }
@@ -123,6 +128,7 @@ protected:
     testsupport::LaunchRecorder launches;
     QDateTime clock;
     QList<int> sounds;
+    QStringList notes;
     int ended = 0;
 };
 
@@ -159,6 +165,11 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     EXPECT_EQ(grid.model().rowLook(0).style(AC::Time), "WARNING");
     EXPECT_EQ(w->statusPanels().lblTime->text(), "09:02 AM");
     EXPECT_EQ(sounds, QList<int>{6});
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).startsWith("Appointment Warning|")) << notes.at(0).toStdString();
+    EXPECT_TRUE(notes.at(0).contains("Dentist")) << notes.at(0).toStdString();
+    // The panel is as wide as its text.
+    EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text()));
 
     clock = at(2003, 12, 17, 9, 5, 20);
     w->Timer2_Timer();
@@ -166,6 +177,7 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     EXPECT_EQ(panel.palette().color(QPalette::Window), mainwindow::kReminderRed);
     EXPECT_TRUE(w->statusPanels().reminderTag().contains(" 0 minute/s remaining"));
     EXPECT_EQ(sounds, QList<int>{6}); // once per appointment
+    EXPECT_EQ(notes.size(), 1);
 
     // A click on the reminder shows the whole reminder; a press on the information line the default details.
     {
@@ -187,7 +199,16 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     w->picDetails().ShowCalendarInfo();
     QTest::mousePress(w->statusPanels().panInfo, Qt::LeftButton);
     EXPECT_EQ(w->picDetails().printedText(), DetailsPanel::defaultTitle() + "\n" + DetailsPanel::defaultNotice());
+    // The release makes the click: the tips window opens over the main window.
+    QString tipsWindow;
+    QTimer::singleShot(0, [&tipsWindow] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            tipsWindow = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
     QTest::mouseRelease(w->statusPanels().panInfo, Qt::LeftButton);
+    EXPECT_EQ(tipsWindow, "frmInfo");
 
     clock = at(2003, 12, 17, 9, 6, 1);
     w->Timer2_Timer();
@@ -264,6 +285,56 @@ TEST_F(MainWindowTest, TheInformationLineIsTheBusyIndicator)
     EXPECT_EQ(line.floodType(), 0);
     EXPECT_EQ(line.foreColour(), QColor(Qt::black));
     EXPECT_NE(barColourAt(0.25), QColor(Qt::blue));
+}
+
+TEST_F(MainWindowTest, AClickOnTheInformationLineOpensTheTips)
+{
+    writeHomeFile("hints.txt", "\"Press F8 for the calendar\",\"Double click a row to edit it\"\r\n");
+    setting("Tips", "FALSE");
+    MainWindowServices services;
+    services.now = [this] { return clock; };
+    services.programFolder = home();
+    services.executablesFolder = home();
+    services.playAlertSound = [](int) {};
+    QStringList opened;
+    services.showRecordForm = [&opened](QDialog& form) {
+        if (auto* info = qobject_cast<frmInfo*>(&form))
+            opened << info->windowTitle() + u'|' + info->txtInfo()->toPlainText();
+    };
+    auto w = std::make_unique<frmQuillo>(services);
+    w->show();
+    InfoLine& line = *w->statusPanels().panInfo;
+    QTest::mouseClick(&line, Qt::LeftButton, {}, QPoint(5, line.height() / 2));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.at(0).contains(QStringLiteral("1 -  ..........Press F8 for the calendar")))
+        << opened.at(0).toStdString();
+}
+
+TEST_F(MainWindowTest, EveryCalendarOpenerLaysTheCalendarOverTheMainWindow)
+{
+    diary::diaryHost() = diary::DiaryHost{};
+    QList<const QWidget*> hosts;
+    common::ScopedRecordForm calendar("Calendar", [&hosts](const common::RecordFormContext& context, qint64) {
+        hosts << diary::diaryHost().mainWindow << context.parent;
+        EXPECT_TRUE(context.pauseTimers);
+        return qint64{0};
+    });
+    auto w = load();
+    w->DisplayCategory("Calendar");
+    w->ShowCalendarWindow();
+    EXPECT_EQ(hosts, (QList<const QWidget*>{w.get(), w.get(), w.get(), w.get()}));
+    diary::diaryHost() = diary::DiaryHost{};
+}
+
+TEST_F(MainWindowTest, WithThePopUpAlertsOffNoNotificationIsShown)
+{
+    setting("Zeltoquiet", "FALSE");
+    appointment(17, "09:05 am", "Dentist");
+    auto w = load();
+    clock = at(2003, 12, 17, 9, 2, 10);
+    w->Timer2_Timer();
+    EXPECT_EQ(sounds, QList<int>{6});
+    EXPECT_TRUE(notes.isEmpty());
 }
 
 TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)

@@ -282,6 +282,22 @@ TEST_F(SetupDialog, ChoicesOffTheListAreShownAndKeptAsStored)
     EXPECT_EQ(ini("ScreenFontColour"), "-1");
 }
 
+TEST_F(SetupDialog, CountBoxesTakeDigitsOnlyAndAStoredWordKeepsTheRunningValue)
+{
+    setIni("AWarningBefore", "abc");
+    data::appGlobals().AWarningBefore = 3;
+    auto dialog = open();
+    EXPECT_EQ(dialog->cboBefore->currentText(), " 3");
+    for (QComboBox* box : {dialog->cboBefore, dialog->cboAfter, dialog->cboDeleteAfterDays, dialog->cboBackDays}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setEditText(QString());
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("a1b2c"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("12"));
+    }
+    closeDialog(dialog);
+    EXPECT_EQ(data::appGlobals().AWarningBefore, 12);
+}
+
 TEST_F(SetupDialog, ChangeOffersTheTenStockPicturesInTurnAndRemoveClearsThePicture)
 {
     auto dialog = open();

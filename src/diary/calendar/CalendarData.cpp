@@ -74,7 +74,8 @@ MonthQueries monthEntryQueries(int year, int month)
 {
     return {
         rangeQuery(QStringLiteral("APPOINTMENTS"), QStringLiteral("[DATE],[APPTIME],[APPOINTMENT]"),
-                   QStringLiteral("[DATE],[APPTIME],[APPOINTMENT] DESC"), year, month),
+                   QStringLiteral("[DATE],") + data::appTimeOrder() + QStringLiteral(",[APPOINTMENT] DESC"), year,
+                   month),
         rangeQuery(QStringLiteral("BILLS"), QStringLiteral("[DATE],[BILL]"), QStringLiteral("[DATE],[BILL] DESC"), year,
                    month),
         eventsQuery(year, month, QStringLiteral("[DATE],[SUBJECT],[EVENT]"),

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QVariantList>
+#include <algorithm>
 
 namespace diary::series {
 
@@ -23,12 +24,16 @@ QVariant textParam(const QString& value)
     return QVariant(value.isNull() ? QStringLiteral("") : value);
 }
 
-dao::Status deleteOthers(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate today, int* removed)
+// The open rows of the series dated after `after` (never before today), other than the row `id`.
+dao::Status deleteOthers(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after, QDate today,
+                         int* removed)
 {
+    if (!after.isValid() || after < today)
+        after = today;
     const QString sql = QStringLiteral("DELETE FROM [%1] WHERE [%2] = ? COLLATE NOCASE AND [ID]<>? AND [DATE]>? AND "
                                        "IFNULL([%3],0)=0 AND %4")
                             .arg(tableOf(kind), textFieldOf(kind), doneFieldOf(kind), QLatin1String(kCarriesRule));
-    dao::Status s = db.execute(sql, {textParam(text), id, vb::makeDate(today)});
+    dao::Status s = db.execute(sql, {textParam(text), id, vb::makeDate(after)});
     if (s && removed)
         *removed = db.recordsAffected();
     return s;
@@ -168,7 +173,8 @@ dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate t
     if (!record.rule.any() || !record.date.isValid())
         return {};
     return inTransaction(db, [&]() -> dao::Status {
-        if (dao::Status s = deleteOthers(db, record.kind, record.id, record.text, today, nullptr); !s)
+        const QDate from = record.movedFrom.isValid() ? std::min(record.movedFrom, record.date) : record.date;
+        if (dao::Status s = deleteOthers(db, record.kind, record.id, record.text, from, today, nullptr); !s)
             return s;
         Writer writer(db, record);
         if (dao::Status s = writer.loadExisting(); !s)
@@ -182,10 +188,21 @@ dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate t
     });
 }
 
-dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate today,
-                                    int* removed)
+dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
+                                    QDate today, int* removed)
 {
-    return inTransaction(db, [&] { return deleteOthers(db, kind, id, text, today, removed); });
+    return inTransaction(db, [&] { return deleteOthers(db, kind, id, text, after, today, removed); });
+}
+
+dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text)
+{
+    auto rows = db.openRecordset(
+        QStringLiteral("SELECT [ID] FROM [%1] WHERE [%2] = ? COLLATE NOCASE AND [ID]<>? AND %3 LIMIT 1")
+            .arg(tableOf(kind), textFieldOf(kind), QLatin1String(kCarriesRule)),
+        dao::RecordsetType::Snapshot, {textParam(text), id});
+    if (!rows)
+        return rows.error();
+    return rows->recordCount() > 0;
 }
 
 } // namespace diary::series

@@ -9,8 +9,9 @@
 
 // Writes the series of a repeating appointment or bill as ordinary rows of its table. A series is the rows of
 // the table with the same text (letter case ignored) that carry a rule. Rebuilding and deleting touch only
-// the occurrences after today that are not yet met or paid, never the saved row itself, a row without a rule
-// or the history; each runs in one transaction that is rolled back on failure.
+// the occurrences after the saved row and after today that are not yet met or paid, never the saved row
+// itself, an earlier occurrence, a row without a rule or the history; each runs in one transaction that is
+// rolled back on failure.
 namespace diary::series {
 
 enum class Kind { Appointment, Bill };
@@ -21,6 +22,9 @@ struct SeriesRecord
     Kind kind = Kind::Appointment;
     qint64 id = 0;
     QDate date;
+    // The row's date before this save when the whole series moves with it: the open rows after the earlier of
+    // the two dates are replaced. Invalid when the row kept its date.
+    QDate movedFrom;
     QString text;
     Rule rule;
     QString weekNumText; // WeekNum and WeekDay as the row keeps them
@@ -36,14 +40,17 @@ struct SeriesRecord
 [[nodiscard]] QString tableOf(Kind kind);
 [[nodiscard]] QString textFieldOf(Kind kind);
 
-// Removes the other future, not yet met or paid occurrences of the record's series and writes the occurrences
-// of its rule that are missing, up to 31 December of the year after `today` (weekday rules: after the
-// record's year). Saving twice leaves the same rows. A record without a rule changes nothing.
+// Removes the other open occurrences of the record's series dated after it (and after today) and writes the
+// occurrences of its rule that are missing, up to 31 December of the year after `today` (weekday rules: after
+// the record's year). Saving twice leaves the same rows. A record without a rule changes nothing.
 dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today);
 
-// Removes the future, not yet met or paid occurrences of the series of the row `id` with `text`, other than
-// that row. The number removed goes to `removed` when given.
-dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate today,
-                                    int* removed = nullptr);
+// Removes the not yet met or paid occurrences of the series of the row `id` with `text` dated after `after`
+// and after today, other than that row. The number removed goes to `removed` when given.
+dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
+                                    QDate today, int* removed = nullptr);
+
+// Whether the table holds another row of that text (letter case ignored) that carries a rule.
+[[nodiscard]] dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text);
 
 } // namespace diary::series

@@ -68,9 +68,9 @@ TEST_F(CalendarDataTest, TheDataPanelListsTheMonthsEntriesAndTheEarlierYearlyEve
     const auto may = readMonthEntries(path, 2005, 5, QStringLiteral("dd/mm/yyyy"));
     ASSERT_TRUE(may) << may.error().description.toStdString();
     EXPECT_EQ(may->title, QStringLiteral("May 2005"));
-    // By time text: an afternoon time before a morning one, "All Day" last; the text descending within a time.
-    EXPECT_EQ(may->appointments, QStringList({"09/05/2005  01:30 PM - Bank", "09/05/2005  08:00 AM - Zoo",
-                                              "09/05/2005  08:00 AM - Dentist", "09/05/2005  All Day - Fair"}));
+    // By the time of day, "All Day" first; the text descending within a time.
+    EXPECT_EQ(may->appointments, QStringList({"09/05/2005  All Day - Fair", "09/05/2005  08:00 AM - Zoo",
+                                              "09/05/2005  08:00 AM - Dentist", "09/05/2005  01:30 PM - Bank"}));
     EXPECT_EQ(may->bills, QStringList({"01/05/2005  Rent"}));
     // A yearly event keeps its stored date and therefore sorts first.
     EXPECT_EQ(may->events,

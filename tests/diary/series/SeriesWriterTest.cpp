@@ -165,7 +165,7 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     r.weekDayText = QStringLiteral("Tue");
     r.appTime = QStringLiteral("09:00 am");
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
-    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, text, kToday).ok());
+    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, text, r.date, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text),
               QList<QDate>{QDate(2004, 12, 7)});
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -210,4 +210,47 @@ TEST_F(SeriesWriterTest, ARowWithoutARuleTouchesNothing)
     r.rule = {.periodMonths = periodNumber(u"0.4")};
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Tax")).size(), 2);
+}
+
+TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSeriesReplacesFromTheEarlierDate)
+{
+    const QString bills = QStringLiteral("BILLS");
+    const auto bill = [&](QDateTime date, int amount) {
+        return add(bills, {{QStringLiteral("DATE"), date},
+                           {QStringLiteral("BILL"), QStringLiteral("Rates")},
+                           {QStringLiteral("AMOUNT"), amount},
+                           {QStringLiteral("PeriodMonth"), 3}});
+    };
+    const qint64 first = bill(at(2004, 1, 15), 80);
+    const qint64 second = bill(at(2004, 4, 15), 80);
+    bill(at(2004, 7, 15), 80);
+    // A new amount from the second one on: the first, still open and in the future, stays as it was.
+    SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
+    r.rule.periodMonths = 3;
+    r.amount = QStringLiteral("95");
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=95 WHERE [ID]=?"), {second}).ok());
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    const auto amounts = [&] {
+        QList<std::pair<QDate, double>> out;
+        for (const QVariantMap& row :
+             testdb::rows(path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+            out.append({row.value(QStringLiteral("DATE")).toDateTime().date(),
+                        row.value(QStringLiteral("AMOUNT")).toDouble()});
+        return out;
+    };
+    const auto got = amounts();
+    ASSERT_EQ(got.size(), 5); // January, April, July, October 2004, January 2005
+    EXPECT_EQ(got.at(0), std::make_pair(QDate(2004, 1, 15), 80.0));
+    for (qsizetype i = 1; i < got.size(); ++i)
+        EXPECT_EQ(got.at(i).second, 95.0) << got.at(i).first.toString(Qt::ISODate).toStdString();
+
+    // The first one moves to 1 February and the series with it: the open rows after 15 January go.
+    r.id = first;
+    r.date = QDate(2004, 2, 1);
+    r.movedFrom = QDate(2004, 1, 15);
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=? WHERE [ID]=?"), {at(2004, 2, 1), first}).ok());
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    EXPECT_EQ(
+        dates(bills, QStringLiteral("BILL"), QStringLiteral("Rates")),
+        (QList<QDate>{QDate(2004, 2, 1), QDate(2004, 5, 1), QDate(2004, 8, 1), QDate(2004, 11, 1), QDate(2005, 2, 1)}));
 }
