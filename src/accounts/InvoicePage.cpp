@@ -277,8 +277,7 @@ dao::Status EmailInvoice(const InvoicePageBoxes& boxes, const InvoicePageTaxes& 
         !s)
         return s;
     if (!platform::launcher().open(path))
-        return dao::Error{dao::Err::PermissionDenied, QStringLiteral("Invoice"),
-                          QStringLiteral("The invoice page %1 could not be opened in the browser.").arg(path)};
+        return dao::Error{dao::Err::PermissionDenied, QStringLiteral("Invoice"), platform::openFailureText(path, -1)};
     return {};
 }
 

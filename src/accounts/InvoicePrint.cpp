@@ -474,6 +474,7 @@ void PrintInvoice(qint64 invoiceNumber, bool omitSerialNumbers, const printing::
     int scale = kTwips;
     int orientation = kPortrait;
     kit.StartReport(font, size, scale, orientation);
+    kit.facade().SetDocumentTitle(QStringLiteral("Invoice %1").arg(invoiceNumber));
     const QString dateFormat = env.page.shortDateFormat.isEmpty() ? globals.ShortDateFormat : env.page.shortDateFormat;
     InvoiceLayout(kit, setup, *doc, dateFormat, omitSerialNumbers).draw();
     kit.facade().SetPreviewMailPreset(

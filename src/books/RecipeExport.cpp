@@ -353,6 +353,7 @@ dao::Result<QByteArray> fillRecipeTemplate(const QByteArray& templateBytes, cons
     TablePlace place;
     QHash<int, int> seen;
     bool pictureWritten = false;
+    std::optional<QString> pendingText;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -364,13 +365,21 @@ dao::Result<QByteArray> fillRecipeTemplate(const QByteArray& templateBytes, cons
             }
             if (const auto cell = place.cell(); cell && isParagraph(r) && place.depthInCell() == 1)
                 ++seen[key(*cell)];
+            // A bookmark element is empty in ODF (readers drop what it holds): its text follows it.
             const QString name = bookmarkName(r);
             if (name == QLatin1String("Title"))
-                writeText(w, recipe.title);
+                pendingText = recipe.title;
             else if (name == QLatin1String("Source"))
-                writeText(w, recipe.source);
+                pendingText = recipe.source;
             else if (name == QLatin1String("Method"))
-                writeText(w, recipe.method);
+                pendingText = recipe.method;
+            continue;
+        }
+        if (r.isEndElement() && pendingText) {
+            w.writeCurrentToken(r);
+            writeText(w, *pendingText);
+            pendingText.reset();
+            place.end(r);
             continue;
         }
         if (r.isEndElement()) {

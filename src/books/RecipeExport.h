@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The recipe as a document: a flat OpenDocument text (.fodt) made from the template RecipeTemplate.fodt, whose
-// bookmarks "Title", "Source" and "Method" take the recipe's texts ("Ingredients" is emptied), whose first table's
+// bookmarks "Title", "Source" and "Method" are followed by the recipe's texts (a bookmark stays an empty element,
+// as ODF defines it; "Ingredients" gets nothing), whose first table's
 // second row takes the three times after what its cells hold and whose second table's two cells take the
 // ingredient lines, the first half-even half in the first cell. A picture that decodes goes in as JPEG in a frame
 // at the top.

@@ -109,6 +109,7 @@ bool PrintRecipe(const RecipePrintout& recipe, const printing::ReportEnv& env)
     int scale = 1;
     int orientation = 1;
     kit.StartReport(font, size, scale, orientation);
+    facade.SetDocumentTitle(recipe.title);
     const int w = printing::roundEven(facade.GetPrintScaleWidth());
 
     kit.SetReportFontSize(9);

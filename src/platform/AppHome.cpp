@@ -101,4 +101,12 @@ bool prepareAppHome(const QString& home, const QString& resourcesDir)
     return true;
 }
 
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
 } // namespace platform

@@ -32,6 +32,9 @@ QString appHomeFile(const QString& fileName);
 // Folder of shipped files: beside the executables when installed, else the source tree's resources/.
 QString shippedResourcesDir();
 
+// Where the user's own documents go, so file choosers start there: the desktop's documents folder, else home.
+[[nodiscard]] QString documentsFolder();
+
 // Creates the app home, open to its owner only, when it is missing; an existing folder keeps its mode (a
 // portable install the family shares on purpose). False when it cannot be created.
 [[nodiscard]] bool createAppHome(const QString& home);

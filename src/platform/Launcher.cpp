@@ -1,6 +1,10 @@
 #include "platform/Launcher.h"
 
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,6 +33,52 @@ bool isLinkScheme(const QString& scheme)
     return schemes.contains(scheme, Qt::CaseInsensitive);
 }
 
+OpenFailureReporter& failureReporter()
+{
+    static OpenFailureReporter reporter;
+    return reporter;
+}
+
+void reportOpenFailure(const QString& words)
+{
+    if (const OpenFailureReporter& reporter = failureReporter())
+        reporter(words);
+    else
+        dialogs::message(words, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+bool isWebPage(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        return true;
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm");
+}
+
+// Runs the opener for one file or link and tells the user when it ends in failure. The opener may run as long
+// as the program it started (a browser started in the foreground), so it is watched, never waited for.
+void watchOpener(const QString& opener, const QUrl& url, const QString& fileOrLink)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, fileOrLink](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && exitCode == 0)
+                             return;
+                         reportOpenFailure(openFailureText(fileOrLink, status == QProcess::NormalExit ? exitCode : 4));
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fileOrLink](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        reportOpenFailure(openFailureText(fileOrLink, -1));
+    });
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+}
+
 } // namespace
 
 bool DesktopLauncher::start(const QString& program, const QStringList& arguments, const QString& workingDir)
@@ -41,7 +91,39 @@ bool DesktopLauncher::start(const QString& program, const QStringList& arguments
 bool DesktopLauncher::open(const QString& fileOrLink)
 {
     const QUrl url = urlFor(fileOrLink);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid())
+        return false;
+    const QString opener = QStandardPaths::findExecutable(m_opener);
+    if (opener.isEmpty() || !QCoreApplication::instance())
+        return QDesktopServices::openUrl(url);
+    watchOpener(opener, url, fileOrLink);
+    return true;
+}
+
+QString openFailureText(const QString& fileOrLink, int openerExit)
+{
+    const QUrl url = urlFor(fileOrLink);
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : fileOrLink;
+    switch (openerExit) {
+    case 2:
+        return QStringLiteral("%1 could not be opened: it does not exist.").arg(shown);
+    case -1:
+    case 3:
+        if (url.scheme() == QLatin1String("mailto"))
+            return QStringLiteral("No mail program is set up on this computer to write a message.");
+        if (isWebPage(url))
+            return QStringLiteral("No web browser is set up on this computer to open %1.").arg(shown);
+        return QStringLiteral("No program is set up on this computer to open %1.").arg(shown);
+    default:
+        return QStringLiteral("%1 could not be opened: the program for it reported a failure (code %2).")
+            .arg(shown)
+            .arg(openerExit);
+    }
+}
+
+OpenFailureReporter setOpenFailureReporter(OpenFailureReporter reporter)
+{
+    return std::exchange(failureReporter(), std::move(reporter));
 }
 
 Launcher& launcher()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // Starting outside programs and handing files and links to the desktop. Programs get an argument list,
 // never a shell line, so names with blanks, quotes or ";" reach them as they are.
@@ -21,14 +22,32 @@ public:
     [[nodiscard]] virtual bool open(const QString& fileOrLink) = 0;
 };
 
-// The real one: QProcess::startDetached and QDesktopServices.
+// The real one: QProcess::startDetached, and the desktop's opener (xdg-open) for files and links. The opener
+// starting says nothing about a program for the file: it is watched, and when it ends in failure (no program
+// for the file, the file gone, the program failing) the user is told in words. Where the opener is not
+// installed, QDesktopServices tries the desktop's own ways.
 class DesktopLauncher final : public Launcher
 {
 public:
+    // `opener`: the program given the file or link as its one argument.
+    explicit DesktopLauncher(QString opener = QStringLiteral("xdg-open")) : m_opener(std::move(opener)) {}
+
     [[nodiscard]] bool start(const QString& program, const QStringList& arguments,
                              const QString& workingDir = {}) override;
     [[nodiscard]] bool open(const QString& fileOrLink) override;
+
+private:
+    QString m_opener;
 };
+
+// The words that tell the user why a file or link did not open; `openerExit` is the desktop opener's exit
+// status (its documented codes: 2 the file does not exist, 3 no program for it, 4 the program failed), -1 when
+// nothing could be started for it at all.
+[[nodiscard]] QString openFailureText(const QString& fileOrLink, int openerExit);
+// Where a late failure of the desktop's opener is told: a message box unless a test installed its own;
+// returns the one it replaces (empty: the message box).
+using OpenFailureReporter = std::function<void(const QString& words)>;
+OpenFailureReporter setOpenFailureReporter(OpenFailureReporter reporter);
 
 // The installed launcher; the desktop one unless a test installed a recorder.
 Launcher& launcher();

@@ -40,11 +40,9 @@ PageRange rangeForDialog(PageRange range, int pageCount)
     return range;
 }
 
-PreviewSession::PreviewSession(PrintJob job, RangePrinter printer)
-    : m_job(std::move(job)), m_player(m_job.script, m_job.fieldList), m_printer(std::move(printer))
+PreviewSession::PreviewSession(PrintJob job, PrintChooser chooser)
+    : m_job(std::move(job)), m_player(m_job.script, m_job.fieldList), m_chooser(std::move(chooser))
 {
-    if (!m_printer)
-        m_printer = [](const PrintJob& shown, int from, int& to) { printJobPages(shown, from, to); };
 }
 
 void PreviewSession::move(int move, const QString& typed)
@@ -77,33 +75,79 @@ QImage PreviewSession::pagePicture(double dpi)
     return device.pages().front();
 }
 
-void PreviewSession::printRange()
+std::optional<PrintChoice> PreviewSession::ask(bool offerRange)
 {
-    m_printer(m_job, m_range.from, m_range.to);
+    const QString title = jobDocumentTitle(m_job);
+    PrintRequest request{.title = title,
+                         .fileName = documentFileName(title, QStringLiteral(".pdf"), QStringLiteral("Print"))};
+    if (offerRange) {
+        const PageRange offered = rangeForDialog(m_range, pageCount());
+        request.pageCount = pageCount();
+        request.fromPage = offered.from;
+        request.toPage = offered.to;
+    }
+    std::optional<PrintChoice> choice = m_chooser ? m_chooser(request) : choosePrint(request);
+    if (choice && !choice->device)
+        return std::nullopt;
+    return choice;
 }
 
-void PreviewSession::printSingle(int page)
+void PreviewSession::printRange()
+{
+    const std::optional<PrintChoice> choice = ask(true);
+    if (!choice)
+        return;
+    m_range = {choice->fromPage, choice->toPage};
+    JoinedDevice joined(*choice->device);
+    PrinterObject surface(joined);
+    for (int copy = 0; copy < std::max(1, choice->copies); ++copy)
+        m_range.to = m_player.playRange(m_range.from, choice->toPage, surface);
+    joined.finish();
+}
+
+void PreviewSession::printSingle(int page, PrinterObject& surface)
 {
     m_range = {page, page};
-    m_printer(m_job, page, m_range.to);
+    m_range.to = m_player.playRange(page, page, surface);
 }
 
 void PreviewSession::printBooklet()
 {
-    for (int page = 1; page <= pageCount(); ++page) {
-        if (IsOddNumber(page))
-            printSingle(page);
+    const std::optional<PrintChoice> choice = ask(false);
+    if (!choice)
+        return;
+    const int copies = std::max(1, choice->copies);
+    if (choice->toFile) {
+        // One file: the odd pages, then the even ones, with nobody to turn the paper in between.
+        JoinedDevice joined(*choice->device);
+        PrinterObject surface(joined);
+        for (int copy = 0; copy < copies; ++copy) {
+            for (const bool odd : {true, false}) {
+                for (int page = 1; page <= pageCount(); ++page) {
+                    if (IsOddNumber(page) == odd)
+                        printSingle(page, surface);
+                }
+            }
+        }
+        joined.finish();
+        return;
     }
+    // Each page is a job of its own on the printer the user chose once.
+    PrinterObject surface(*choice->device);
+    const auto printSide = [&](bool odd) {
+        for (int page = 1; page <= pageCount(); ++page) {
+            for (int copy = 0; copy < copies && IsOddNumber(page) == odd; ++copy)
+                printSingle(page, surface);
+        }
+    };
+    printSide(true);
     const dialogs::Answer answer = dialogs::message(
         QStringLiteral("Take out your Odd Printouts and re-align them in your Printer so the Even pages can be "
                        "printed!"),
         dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Booklet Printing"));
     if (answer != dialogs::Answer::Yes)
         return;
-    for (int page = 1; page <= pageCount(); ++page) {
-        if (!IsOddNumber(page))
-            printSingle(page);
-    }
+    printSide(false);
 }
 
 } // namespace printing

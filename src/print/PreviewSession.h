@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/ImageDevice.h"
+#include "print/PrintChoice.h"
 #include "print/ScriptPlayer.h"
 
 #include <QImage>
@@ -35,10 +36,8 @@ struct PageRange
 class PreviewSession
 {
 public:
-    // Sends the pages `from` to `to` (from 1) to the printer as one job; corrects `to` as the player does.
-    using RangePrinter = std::function<void(const PrintJob& job, int from, int& to)>;
-
-    explicit PreviewSession(PrintJob job, RangePrinter printer = {});
+    // `chooser`: asks where each print goes; empty: the installed print dialog (`choosePrint`).
+    explicit PreviewSession(PrintJob job, PrintChooser chooser = {});
 
     [[nodiscard]] const PrintJob& job() const { return m_job; }
     [[nodiscard]] int pageCount() const { return m_player.pageCount(); }
@@ -59,18 +58,21 @@ public:
     // The current page as a picture of the whole sheet at `dpi`, for mailing.
     [[nodiscard]] QImage pagePicture(double dpi);
 
-    // Prints the range; `to` keeps the corrected last page.
+    // Asks where the range goes (the print dialog, offering the range) and prints it there, in as many copies
+    // as asked; the range becomes the one chosen, its last page corrected. Cancel prints nothing.
     void printRange();
-    // Prints each odd page as a job of its own, asks whether to go on, then each even page. The range keeps
-    // the last page printed.
+    // Asks once where the booklet goes. On a printer, each odd page as a job of its own, then the question
+    // whether to go on, then each even page; into a file, one document of the odd pages then the even ones.
+    // Cancel prints nothing. The range keeps the last page printed.
     void printBooklet();
 
 private:
-    void printSingle(int page);
+    [[nodiscard]] std::optional<PrintChoice> ask(bool offerRange);
+    void printSingle(int page, PrinterObject& surface);
 
     PrintJob m_job;
     ScriptPlayer m_player;
-    RangePrinter m_printer;
+    PrintChooser m_chooser;
     PageRange m_range;
     int m_current = 0;
     double m_scale = 1.0;

@@ -2,12 +2,14 @@
 
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "print/PrintChoice.h"
 #include "print/PrinterDevice.h"
 #include "print/ScriptNumbers.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -39,8 +41,9 @@ void defaultJobHandler(const PrintJob& job, const QString& target)
     if (target == QLatin1String("SCREEN") && screenHandler()) {
         screenHandler()(job, target);
     } else if (target == QLatin1String("PRINTER")) {
+        int fromPage = 1;
         int toPage = 0;
-        printJobPages(job, 1, toPage);
+        printJobPages(job, fromPage, toPage);
     }
 }
 
@@ -298,6 +301,7 @@ bool PrintFacade::PrintEndDoc()
     // The device gives the sheet as it is turned now.
     job.paperTwips = m_printer.device().paperTwips();
     job.previewTitle = m_previewTitle;
+    job.documentTitle = std::exchange(m_documentTitle, QString());
     job.mailAllowed = std::exchange(m_previewMail, true);
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
     job.mailPreset = std::exchange(m_mailPreset, std::nullopt);
@@ -352,15 +356,32 @@ PrintFacade& printFacade()
     return facade;
 }
 
-bool printJobPages(const PrintJob& job, int fromPage, int& toPage)
+QString jobDocumentTitle(const PrintJob& job)
 {
-    const QString title = job.previewTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : job.previewTitle;
-    const std::unique_ptr<PrinterDevice> device = printerOrPdfFile(title, QStringLiteral("PRINT.pdf"));
-    if (!device)
-        return false;
+    if (!job.documentTitle.isEmpty())
+        return job.documentTitle;
+    return job.previewTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : job.previewTitle;
+}
+
+bool printJobPages(const PrintJob& job, int& fromPage, int& toPage)
+{
     ScriptPlayer player(job.script, job.fieldList);
-    PrinterObject surface(*device);
-    toPage = player.playRange(fromPage, toPage, surface);
+    const QString title = jobDocumentTitle(job);
+    const std::optional<PrintChoice> choice =
+        choosePrint({.title = title,
+                     .fileName = documentFileName(title, QStringLiteral(".pdf"), QStringLiteral("Print")),
+                     .pageCount = player.pageCount(),
+                     .fromPage = fromPage,
+                     .toPage = toPage});
+    if (!choice || !choice->device)
+        return false;
+    fromPage = choice->fromPage;
+    toPage = choice->toPage;
+    JoinedDevice joined(*choice->device);
+    PrinterObject surface(joined);
+    for (int copy = 0; copy < std::max(1, choice->copies); ++copy)
+        toPage = player.playRange(fromPage, choice->toPage, surface);
+    joined.finish();
     return true;
 }
 

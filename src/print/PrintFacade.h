@@ -83,6 +83,12 @@ public:
     // "PRINTER" while none was set.
     [[nodiscard]] QString GetPrintTarget() const;
     void SetPreviewTitle(const QString& title) { m_previewTitle = title; }
+    // The open job's name (`PrintJob::documentTitle`); the first name given in a job holds.
+    void SetDocumentTitle(const QString& title)
+    {
+        if (m_documentTitle.isEmpty())
+            m_documentTitle = title.simplified();
+    }
     // The preview of the next finished job without its mail button (`cmdEmail`), or with its booklet button
     // (`cmdBook`) shown or hidden; both return to the window's design after that job.
     void HidePreviewMail() { m_previewMail = false; }
@@ -111,6 +117,7 @@ private:
     JobHandler m_handler;
     QString m_target;
     QString m_previewTitle;
+    QString m_documentTitle;
     bool m_previewMail = true;
     bool m_previewBooklet = true;
     std::optional<PageMail> m_mailPreset;
@@ -138,8 +145,13 @@ void setScreenJobHandler(JobHandler handler);
 // The program's facade, made at the first print over the system printer (a PDF page where none is installed).
 [[nodiscard]] PrintFacade& printFacade();
 
-// Sends pages of a job to the system printer as one job, or, where no printer is installed, to a PDF file
-// the user names. Returns false when nothing could be sent. `toPage` is corrected as the player does.
-bool printJobPages(const PrintJob& job, int fromPage, int& toPage);
+// The name a job goes under at the printer and in a PDF: the report's name, else the preview's caption, else
+// the program's name.
+[[nodiscard]] QString jobDocumentTitle(const PrintJob& job);
+
+// Sends pages of a job where the user chooses in the print dialog (shown once, the range offered), as one job.
+// Returns false when nothing was sent (the user cancelled). `fromPage` and `toPage` become the range chosen,
+// `toPage` corrected as the player does.
+bool printJobPages(const PrintJob& job, int& fromPage, int& toPage);
 
 } // namespace printing

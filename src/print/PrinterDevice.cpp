@@ -1,6 +1,6 @@
 #include "print/PrinterDevice.h"
 
-#include "platform/Prompter.h"
+#include "print/PrintChoice.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -46,6 +46,17 @@ std::unique_ptr<PrinterDevice> PrinterDevice::pdfFile(const QString& path, const
     printer->setOutputFileName(path);
     printer->setDocName(documentName);
     return std::unique_ptr<PrinterDevice>(new PrinterDevice(std::move(printer)));
+}
+
+std::unique_ptr<PrinterDevice> PrinterDevice::fromPrinter(std::unique_ptr<QPrinter> printer)
+{
+    return std::unique_ptr<PrinterDevice>(new PrinterDevice(std::move(printer)));
+}
+
+void PrinterDevice::endDoc()
+{
+    PainterDevice::endDoc();
+    restart();
 }
 
 double PrinterDevice::dotsPerInch() const
@@ -108,16 +119,12 @@ bool printerInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName)
+std::shared_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName)
 {
-    if (printerInstalled())
-        return PrinterDevice::systemPrinter(jobTitle);
-    const QString path = dialogs::saveFile({.title = QStringLiteral("Print to PDF"),
-                                            .filter = QStringLiteral("PDF Files (*.pdf)|*.pdf"),
-                                            .fileName = pdfFileName});
-    if (path.isEmpty())
+    const std::optional<PrintChoice> choice = choosePrint({.title = jobTitle, .fileName = pdfFileName});
+    if (!choice)
         return nullptr;
-    return PrinterDevice::pdfFile(path, jobTitle);
+    return std::dynamic_pointer_cast<PrinterDevice>(choice->device);
 }
 
 bool PrinterPresent()

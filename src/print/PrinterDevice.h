@@ -10,7 +10,8 @@ class QPrinter;
 namespace printing {
 
 // The system's printer, or a PDF file where no printer is installed. Measuring never starts a job; a job
-// starts at the first drawing call and goes to the printer (or is written) at endDoc. One device is one job.
+// starts at the first drawing call and goes to the printer (or is written) at endDoc; drawing after that starts
+// the next job on the same printer.
 class PrinterDevice final : public PainterDevice
 {
 public:
@@ -18,6 +19,8 @@ public:
     [[nodiscard]] static std::unique_ptr<PrinterDevice> systemPrinter(const QString& documentName);
     // A PDF file with the locale's default paper, for measuring and for output where no printer is installed.
     [[nodiscard]] static std::unique_ptr<PrinterDevice> pdfFile(const QString& path, const QString& documentName);
+    // The printer as set up (by the print dialog).
+    [[nodiscard]] static std::unique_ptr<PrinterDevice> fromPrinter(std::unique_ptr<QPrinter> printer);
 
     ~PrinterDevice() override;
 
@@ -26,6 +29,7 @@ public:
     [[nodiscard]] QSizeF paperTwips() const override;
     [[nodiscard]] Orientation orientation() const override;
     void setOrientation(Orientation orientation) override;
+    void endDoc() override;
 
     [[nodiscard]] QPrinter& printer() const { return *m_printer; }
 
@@ -42,9 +46,9 @@ private:
 
 // Whether at least one printer is installed.
 [[nodiscard]] bool printerInstalled();
-// The system printer when one is installed, else a PDF file the user names (offered as `pdfFileName`); null when
-// the user cancels.
-[[nodiscard]] std::unique_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName);
+// The printer or PDF file the user chooses for a document printed straight away (the print dialog, offering
+// `pdfFileName` in the documents folder); null when the user cancels.
+[[nodiscard]] std::shared_ptr<PrinterDevice> printerOrPdfFile(const QString& jobTitle, const QString& pdfFileName);
 // Whether printing can be used: no printer is installed (pages then go to a PDF file), or the default one reports a
 // page width.
 [[nodiscard]] bool PrinterPresent();

@@ -49,6 +49,7 @@ void ReportKit::PrintReportHeading(const QString& title)
                                 ? QStringLiteral("Zelto Reminder %1").arg(common::kProgramMajorVersion)
                                 : m_options.productTitle;
     m_facade.SetPreviewTitle(product + QStringLiteral(" - REPORT"));
+    m_facade.SetDocumentTitle(title);
     m_facade.SetPrintFontName(QStringLiteral("Arial"));
     SetReportFontSize(14);
     SetReportBold(true);

@@ -28,6 +28,8 @@ struct PrintJob
     QStringList fieldList{QString()};
     QSizeF paperTwips{11906, 16838}; // portrait
     QString previewTitle;
+    // The report's name: the job's name at the printer and the title of a PDF; empty: the preview's caption.
+    QString documentTitle;
     // The preview's mail and booklet buttons may be shown for this job (each also needs its own condition).
     bool mailAllowed = true;
     bool bookletAllowed = true;

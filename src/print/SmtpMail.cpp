@@ -1,9 +1,13 @@
 #include "print/SmtpMail.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QUrl>
 #include <QUuid>
 #include <curl/curl.h>
 #include <memory>
@@ -32,11 +36,15 @@ struct Curl
     decltype(&curl_mime_data) mimeData = nullptr;
     decltype(&curl_mime_encoder) mimeEncoder = nullptr;
     decltype(&curl_mime_type) mimeType = nullptr;
+    decltype(&curl_mime_headers) mimeHeaders = nullptr;
+    decltype(&curl_mime_filename) mimeFilename = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
 
     [[nodiscard]] bool complete() const
     {
         return globalInit && easyInit && setopt && perform && cleanup && strerror && slistAppend && slistFree &&
-               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeData && mimeEncoder && mimeType;
+               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeData && mimeEncoder && mimeType &&
+               mimeHeaders && mimeFilename && getinfo;
     }
 };
 
@@ -66,6 +74,9 @@ const Curl* curl()
         resolve(api.mimeData, "curl_mime_data");
         resolve(api.mimeEncoder, "curl_mime_encoder");
         resolve(api.mimeType, "curl_mime_type");
+        resolve(api.mimeHeaders, "curl_mime_headers");
+        resolve(api.mimeFilename, "curl_mime_filename");
+        resolve(api.getinfo, "curl_easy_getinfo");
         if (!api.complete() || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return nullptr;
         return &api;
@@ -97,24 +108,69 @@ QString oneLine(const QString& text)
     return line;
 }
 
-std::optional<QString> singleAddress(const QString& text)
+std::optional<MailAddress> parseAddress(const QString& text)
 {
-    static const QRegularExpression address(QStringLiteral(R"(^[^\s@<>,;:"()\[\]\\]+@[^\s@<>,;:"()\[\]\\]+$)"));
-    const QString trimmed = oneLine(text).trimmed();
-    if (!address.match(trimmed).hasMatch())
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    }
+    static const QRegularExpression bare(QStringLiteral(R"(^([^\s@<>,;:"()\[\]\\]+)@([^\s@<>,;:"()\[\]\\]+)$)"));
+    static const QRegularExpression angled(QStringLiteral(R"(^(.*?)\s*<([^<>]*)>$)"));
+    static const QRegularExpression commented(QStringLiteral(R"(^(\S+)\s*\(([^()]*)\)$)"));
+    QString name;
+    QString address = text.trimmed();
+    if (const QRegularExpressionMatch m = angled.match(address); m.hasMatch()) {
+        name = m.captured(1).trimmed();
+        address = m.captured(2).trimmed();
+        if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) {
+            name = name.mid(1, name.size() - 2);
+            name.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+            name.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        } else if (name.contains(u'"') || name.contains(u',') || name.contains(u';') || name.contains(u'<') ||
+                   name.contains(u'>') || name.contains(u'@')) {
+            // An unquoted name with these is a list or a typing slip, not one address.
+            return std::nullopt;
+        }
+    } else if (const QRegularExpressionMatch c = commented.match(address); c.hasMatch()) {
+        address = c.captured(1);
+        name = c.captured(2).trimmed();
+    }
+    const QRegularExpressionMatch parts = bare.match(address);
+    if (!parts.hasMatch())
         return std::nullopt;
-    return trimmed;
+    const QString local = parts.captured(1);
+    for (const QChar c : local) {
+        if (c.unicode() > 0x7e)
+            return std::nullopt;
+    }
+    const QByteArray domain = QUrl::toAce(parts.captured(2));
+    if (domain.isEmpty())
+        return std::nullopt;
+    return MailAddress{name, local + u'@' + QString::fromLatin1(domain)};
 }
 
-QByteArray encodedSubject(const QString& subject)
+std::optional<QString> singleAddress(const QString& text)
 {
-    const QString line = oneLine(subject);
-    bool plain = true;
-    for (const QChar c : line)
-        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (plain)
-        return line.toLatin1();
-    // Encoded words of at most 45 bytes of text each, split between whole characters.
+    const std::optional<MailAddress> parsed = parseAddress(text);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->address;
+}
+
+namespace {
+
+bool plainAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
+            return false;
+    }
+    return true;
+}
+
+// UTF-8 encoded words of at most 45 bytes of text each, split between whole characters, on folded lines.
+QByteArray encodedWords(const QString& text)
+{
     QByteArray result;
     QByteArray chunk;
     const auto flush = [&] {
@@ -125,9 +181,9 @@ QByteArray encodedSubject(const QString& subject)
         result += "=?UTF-8?B?" + chunk.toBase64() + "?=";
         chunk.clear();
     };
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const qsizetype length = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
-        const QByteArray bytes = line.mid(i, length).toUtf8();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, length).toUtf8();
         if (chunk.size() + bytes.size() > 45)
             flush();
         chunk += bytes;
@@ -137,58 +193,187 @@ QByteArray encodedSubject(const QString& subject)
     return result;
 }
 
-std::optional<QString> serverUrl(const QString& server)
+} // namespace
+
+QByteArray headerAddress(const MailAddress& address)
 {
-    const QString trimmed = oneLine(server).trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' ')))
-        return std::nullopt;
-    if (trimmed.contains(QLatin1String("://"))) {
-        if (trimmed.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive) ||
-            trimmed.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive))
-            return trimmed;
-        return std::nullopt;
-    }
-    return QStringLiteral("smtp://") + trimmed;
+    const QByteArray angled = "<" + address.address.toLatin1() + ">";
+    const QString name = oneLine(address.name).trimmed();
+    if (name.isEmpty())
+        return angled;
+    if (!plainAscii(name))
+        return encodedWords(name) + " " + angled;
+    QString quoted = name;
+    quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+    return "\"" + quoted.toLatin1() + "\" " + angled;
 }
 
-std::optional<QString> sendMail(const MailContent& mail)
+QByteArray encodedSubject(const QString& subject)
 {
+    const QString line = oneLine(subject);
+    if (plainAscii(line))
+        return line.toLatin1();
+    return encodedWords(line);
+}
+
+QByteArray attachmentDisposition(const QString& fileName)
+{
+    static const QRegularExpression token(QStringLiteral("^[A-Za-z0-9!#$&+.^_`|~-]+$"));
+    if (token.match(fileName).hasMatch())
+        return "Content-Disposition: attachment; filename=\"" + fileName.toLatin1() + "\"";
+    // RFC 2231 alone: readers that also find a plain name take that one, so none is given.
+    QByteArray header = "Content-Disposition: attachment";
+    // UTF-8, percent-encoded, in numbered pieces of at most 50 characters on folded lines.
+    const QByteArray encoded = fileName.toUtf8().toPercentEncoding("!#$&+.^_`|~-");
+    int piece = 0;
+    for (qsizetype at = 0; at < encoded.size(); ++piece) {
+        qsizetype length = std::min<qsizetype>(50, encoded.size() - at);
+        // A piece never splits a %XX escape.
+        if (at + length < encoded.size()) {
+            const qsizetype percent = encoded.lastIndexOf('%', at + length - 1);
+            if (percent >= at && percent + 3 > at + length)
+                length = percent - at;
+        }
+        header += ";\r\n filename*" + QByteArray::number(piece) + "*=" + (piece == 0 ? "UTF-8''" : "") +
+                  encoded.mid(at, length);
+        at += length;
+    }
+    return header;
+}
+
+QByteArray attachmentType(const QString& fileName, const QByteArray& content)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return "image/jpeg";
+    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv") || suffix == QLatin1String("ics") ||
+        suffix == QLatin1String("vcf")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(content);
+        const QByteArray type = suffix == QLatin1String("csv")   ? "text/csv"
+                                : suffix == QLatin1String("ics") ? "text/calendar"
+                                : suffix == QLatin1String("vcf") ? "text/vcard"
+                                                                 : "text/plain";
+        return type + (utf8.hasError() ? "; charset=windows-1252" : "; charset=utf-8");
+    }
+    return "application/octet-stream";
+}
+
+std::optional<QString> serverUrl(const QString& server)
+{
+    const QString trimmed = server.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' ')) || !plainAscii(trimmed))
+        return std::nullopt;
+    QString url = trimmed;
+    if (trimmed.contains(QLatin1String("://"))) {
+        if (!trimmed.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive) &&
+            !trimmed.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive))
+            return std::nullopt;
+    } else {
+        url = QStringLiteral("smtp://") + trimmed;
+    }
+    // Port 465 speaks TLS from the first byte.
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return std::nullopt;
+    if (parsed.port() == 465 && parsed.scheme().compare(QLatin1String("smtp"), Qt::CaseInsensitive) == 0)
+        url = QStringLiteral("smtps") + url.mid(4);
+    return url;
+}
+
+MailTls tlsFor(const QString& serverUrl)
+{
+    static const QRegularExpression loopbackV4(QStringLiteral(R"(^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$)"));
+    const QString host = QUrl(serverUrl).host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1") ||
+        loopbackV4.match(host).hasMatch())
+        return MailTls::IfOffered;
+    return MailTls::Required;
+}
+
+namespace {
+
+QHash<QString, MailLogin>& sessionLogins()
+{
+    static QHash<QString, MailLogin> logins;
+    return logins;
+}
+
+QString loginKey(const QString& server)
+{
+    return serverUrl(server).value_or(server.trimmed()).toLower();
+}
+
+// SMTP replies that mean "log in first".
+bool asksForLogin(long reply)
+{
+    return reply == 530 || reply == 534 || reply == 535 || reply == 538;
+}
+
+} // namespace
+
+std::optional<MailLogin> sessionLogin(const QString& server)
+{
+    const auto found = sessionLogins().constFind(loginKey(server));
+    if (found == sessionLogins().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void rememberSessionLogin(const QString& server, const MailLogin& login)
+{
+    sessionLogins().insert(loginKey(server), login);
+}
+
+void forgetSessionLogin(const QString& server)
+{
+    sessionLogins().remove(loginKey(server));
+}
+
+MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
+{
+    const auto failed = [](const QString& reason) { return MailSent{reason, false}; };
     const std::optional<QString> url = serverUrl(mail.server);
     if (!url)
-        return QStringLiteral("'%1' is not the name of a mail server.").arg(oneLine(mail.server));
-    const std::optional<QString> sender = singleAddress(mail.sender);
+        return failed(QStringLiteral("'%1' is not the name of a mail server.").arg(oneLine(mail.server)));
+    const std::optional<MailAddress> sender = parseAddress(mail.sender);
     if (!sender)
-        return QStringLiteral("The sender '%1' is not one mail address.").arg(oneLine(mail.sender));
-    const std::optional<QString> recipient = singleAddress(mail.recipient);
+        return failed(QStringLiteral("The sender '%1' is not one mail address.").arg(oneLine(mail.sender)));
+    const std::optional<MailAddress> recipient = parseAddress(mail.recipient);
     if (!recipient)
-        return QStringLiteral("The recipient '%1' is not one mail address.").arg(oneLine(mail.recipient));
+        return failed(QStringLiteral("The recipient '%1' is not one mail address.").arg(oneLine(mail.recipient)));
+    std::vector<QByteArray> contents;
     for (const QString& file : mail.attachments) {
-        if (!QFileInfo(file).isFile())
-            return QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file));
+        QFile in(file);
+        if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file)));
+        contents.push_back(in.readAll());
     }
+    const MailTls protection = tls.value_or(tlsFor(*url));
 
     const Curl* const api = curl();
     if (!api)
-        return QStringLiteral("The mail library could not be started.");
+        return failed(QStringLiteral("The mail library could not be started."));
     const CurlDeleter deleter{api};
     const std::unique_ptr<CURL, CurlDeleter> easy(api->easyInit(), deleter);
     if (!easy)
-        return QStringLiteral("The mail library could not be started.");
+        return failed(QStringLiteral("The mail library could not be started."));
     CURL* const handle = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
 
     const QByteArray urlBytes = url->toUtf8();
-    const QByteArray from = "<" + sender->toUtf8() + ">";
-    const QByteArray to = "<" + recipient->toUtf8() + ">";
+    const QByteArray envelopeFrom = "<" + sender->address.toLatin1() + ">";
+    const QByteArray envelopeTo = "<" + recipient->address.toLatin1() + ">";
     curl_slist* rawRecipients = nullptr;
-    appendHeader(*api, rawRecipients, to);
+    appendHeader(*api, rawRecipients, envelopeTo);
     const std::unique_ptr<curl_slist, CurlDeleter> recipients(rawRecipients, deleter);
 
     curl_slist* rawHeaders = nullptr;
     appendHeader(*api, rawHeaders, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    appendHeader(*api, rawHeaders, "From: " + from);
-    appendHeader(*api, rawHeaders, "To: " + to);
-    appendHeader(*api, rawHeaders, "Reply-To: " + from);
+    appendHeader(*api, rawHeaders, "From: " + headerAddress(*sender));
+    appendHeader(*api, rawHeaders, "To: " + headerAddress(*recipient));
+    appendHeader(*api, rawHeaders, "Reply-To: " + headerAddress(*sender));
     appendHeader(*api, rawHeaders, "Subject: " + encodedSubject(mail.subject));
     appendHeader(*api, rawHeaders, "X-Priority: 1");
     appendHeader(*api, rawHeaders,
@@ -203,35 +388,60 @@ std::optional<QString> sendMail(const MailContent& mail)
         api->mimeType(part, "text/plain; charset=utf-8");
         api->mimeEncoder(part, "quoted-printable");
     }
-    std::vector<QByteArray> paths;
+    std::vector<QByteArray> types;
     for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
-        paths.push_back(QFile::encodeName(mail.attachments.at(i)));
+        const QString name = QFileInfo(mail.attachments.at(i)).fileName();
         curl_mimepart* part = api->mimeAddPart(mime.get());
-        api->mimeFileData(part, paths.back().constData());
+        const QByteArray& content = contents[static_cast<std::size_t>(i)];
+        api->mimeData(part, content.constData(), static_cast<size_t>(content.size()));
         api->mimeEncoder(part, "base64");
-        const QString suffix = QFileInfo(mail.attachments.at(i)).suffix().toLower();
-        if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-            api->mimeType(part, "image/jpeg");
-        else if (suffix == QLatin1String("txt"))
-            api->mimeType(part, "text/plain");
+        types.push_back(attachmentType(name, content));
+        api->mimeType(part, types.back().constData());
+        // The file name goes in a header of our own, encoded; the library would write it raw.
+        curl_slist* partHeaders = nullptr;
+        appendHeader(*api, partHeaders, attachmentDisposition(name));
+        api->mimeHeaders(part, partHeaders, 1);
     }
 
     api->setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     api->setopt(handle, CURLOPT_URL, urlBytes.constData());
-    api->setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    api->setopt(handle, CURLOPT_MAIL_FROM, from.constData());
+    api->setopt(handle, CURLOPT_USE_SSL,
+                static_cast<long>(protection == MailTls::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    api->setopt(handle, CURLOPT_MAIL_FROM, envelopeFrom.constData());
     api->setopt(handle, CURLOPT_MAIL_RCPT, recipients.get());
     api->setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     api->setopt(handle, CURLOPT_MIMEPOST, mime.get());
     api->setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     api->setopt(handle, CURLOPT_TIMEOUT, 120L);
     api->setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    QByteArray user;
+    QByteArray password;
+    if (mail.login) {
+        user = mail.login->user.toUtf8();
+        password = mail.login->password.toUtf8();
+        api->setopt(handle, CURLOPT_USERNAME, user.constData());
+        api->setopt(handle, CURLOPT_PASSWORD, password.constData());
+    }
 
     const CURLcode result = api->perform(handle);
+    password.fill('\0');
     if (result == CURLE_OK)
-        return std::nullopt;
+        return {};
+    long reply = 0;
+    api->getinfo(handle, CURLINFO_RESPONSE_CODE, &reply);
+    const QString host = QUrl(*url).host();
+    if (result == CURLE_USE_SSL_FAILED)
+        return failed(QStringLiteral("The mail server %1 offers no encryption (STARTTLS), so nothing was sent: "
+                                     "the mail and any password would cross the network readable by anyone. "
+                                     "Use the server's encrypted port (%1:465) or ask the mail provider.")
+                          .arg(host));
+    if (result == CURLE_LOGIN_DENIED || asksForLogin(reply)) {
+        return {mail.login ? QStringLiteral("The mail server %1 did not accept the user name and password.").arg(host)
+                           : QStringLiteral("The mail server %1 asks for a user name and password.").arg(host),
+                true};
+    }
     const QString reason = QString::fromUtf8(errorText);
-    return reason.isEmpty() ? QString::fromUtf8(api->strerror(result)) : reason;
+    return failed(reason.isEmpty() ? QString::fromUtf8(api->strerror(result)) : reason);
 }
 
 } // namespace printing

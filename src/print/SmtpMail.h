@@ -1,36 +1,89 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace printing {
 
+// The user name and password a mail server asked for. Kept in memory for the running session only.
+struct MailLogin
+{
+    QString user;
+    QString password;
+};
+
 // One mail of the mail-out: one sender, one recipient, a subject, an optional text and attachments.
 struct MailContent
 {
     // "host", "host:port", or a full "smtp://" or "smtps://" address.
     QString server;
+    // Each in one of the usual forms: "ann@example.org", "<ann@example.org>", "Ann Lee <ann@example.org>",
+    // "\"Lee, Ann\" <ann@example.org>", "ann@example.org (Ann Lee)".
     QString sender;
     QString recipient;
     QString subject;
     // The mail's text, sent as the first part when not empty (the page mail-out sends none).
     QString body;
-    // Files sent as attachments, in order; a picture's type by its ending, a text file's as plain text.
+    // Files sent as attachments, in order; a picture's type by its ending, a text file's as plain text with
+    // its character set.
     QStringList attachments;
+    // The login to give the server; none: the mail goes without one.
+    std::optional<MailLogin> login{};
+};
+
+// A mail address with the name shown for it.
+struct MailAddress
+{
+    QString name;
+    QString address; // local part @ domain, the domain in its ASCII form
+    bool operator==(const MailAddress&) const = default;
+};
+
+// How a server's connection must be protected: servers elsewhere only with TLS (SMTPS, or STARTTLS), a server
+// on this computer (the loopback) with TLS where it offers it.
+enum class MailTls { Required, IfOffered };
+
+// What a send came to.
+struct MailSent
+{
+    // The reason in words; nothing when the server took the mail.
+    std::optional<QString> failure;
+    // The server wants a login (or refused the one given): ask the user and send again.
+    bool loginNeeded = false;
 };
 
 // A header value on one line: carriage returns and line feeds are dropped.
 [[nodiscard]] QString oneLine(const QString& text);
-// The address when the text holds exactly one mail address (blanks around it allowed), else nothing.
+// The address when the text holds exactly one mail address in a usual form, else nothing. A control character
+// anywhere refuses the text.
+[[nodiscard]] std::optional<MailAddress> parseAddress(const QString& text);
+// The bare address of parseAddress.
 [[nodiscard]] std::optional<QString> singleAddress(const QString& text);
+// The address as a header value: "<address>", or its name first ("Name" quoted, or as encoded words).
+[[nodiscard]] QByteArray headerAddress(const MailAddress& address);
 // The subject as a header value: plain ASCII stays as it is, anything else becomes UTF-8 encoded words.
 [[nodiscard]] QByteArray encodedSubject(const QString& subject);
-// The address libcurl is given for the server box, or nothing when the box names no SMTP server.
+// An attachment's Content-Disposition header: the file name as it is where it is a plain token, otherwise
+// encoded per RFC 2231 (in pieces on folded lines where it is long).
+[[nodiscard]] QByteArray attachmentDisposition(const QString& fileName);
+// The Content-Type of an attachment: a text file with its character set (UTF-8 when its bytes are UTF-8, else
+// Windows-1252), a JPEG picture, anything else as bytes.
+[[nodiscard]] QByteArray attachmentType(const QString& fileName, const QByteArray& content);
+// The address libcurl is given for the server box, or nothing when the box names no SMTP server. Port 465 is
+// SMTPS.
 [[nodiscard]] std::optional<QString> serverUrl(const QString& server);
+// What the server's address requires.
+[[nodiscard]] MailTls tlsFor(const QString& serverUrl);
 
-// Sends the mail over SMTP, with STARTTLS when the server offers it. Returns the reason it failed, or
-// nothing when the server took the mail. Reply-To is the sender; the mail has priority 1.
-[[nodiscard]] std::optional<QString> sendMail(const MailContent& mail);
+// Sends the mail over SMTP: TLS first (SMTPS or STARTTLS), required for any server not on this computer.
+// `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1.
+[[nodiscard]] MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls = std::nullopt);
+
+// The logins given in this session, by server; memory only, never written anywhere.
+[[nodiscard]] std::optional<MailLogin> sessionLogin(const QString& server);
+void rememberSessionLogin(const QString& server, const MailLogin& login);
+void forgetSessionLogin(const QString& server);
 
 } // namespace printing

@@ -71,7 +71,7 @@ frmPrintNote::frmPrintNote(NoteContext context, frmDetails& card, QWidget* paren
 
 bool frmPrintNote::cmdPrint_Click()
 {
-    const std::unique_ptr<printing::PrinterDevice> device =
+    const std::shared_ptr<printing::PrinterDevice> device =
         printing::printerOrPdfFile(QStringLiteral("Zeltonote"), QStringLiteral("Cards.pdf"));
     if (!device)
         return false;

@@ -452,7 +452,7 @@ void frmSticky::cmdPrint_Click()
     if (dialogs::message(QStringLiteral("Do you wish to Print this Note direct to the Printer?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
         return;
-    const std::unique_ptr<printing::PrinterDevice> device =
+    const std::shared_ptr<printing::PrinterDevice> device =
         printing::printerOrPdfFile(QStringLiteral("Zeltonote"), QStringLiteral("Zeltonote.pdf"));
     if (!device)
         return;

@@ -2,6 +2,7 @@
 
 #include "InvoiceFixture.h"
 #include "data/Globals.h"
+#include "support/FakeOpener.h"
 #include "support/LaunchRecorder.h"
 
 #include <QFile>
@@ -125,6 +126,16 @@ TEST_F(InvoicePageTest, NoNumberOpensNothingAndARefusalIsReported)
     const dao::Status refused = accounts::EmailInvoice(boxes(), {});
     EXPECT_FALSE(refused);
     EXPECT_TRUE(readHomeFile(QStringLiteral("Invoice.HTML")).startsWith("<html>")); // overwritten
+}
+
+// On a machine without a program for web pages the desktop's opener starts and then fails: the user is told.
+TEST_F(InvoicePageTest, EmailInvoiceWithoutABrowserSaysSo)
+{
+    testsupport::FakeOpener noBrowser(3);
+    EXPECT_TRUE(accounts::EmailInvoice(boxes(), {}));
+    EXPECT_EQ(noBrowser.reports(), QStringList{QStringLiteral("No web browser is set up on this computer to open %1.")
+                                                   .arg(homeFile(QStringLiteral("Invoice.HTML")))});
+    EXPECT_EQ(noBrowser.seen(), homeFile(QStringLiteral("Invoice.HTML")));
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -34,6 +37,8 @@ struct ReadBack
         QStringList bookmarks;
     };
     QList<Paragraph> paragraphs;
+    // Anything found inside a bookmark element, which ODF defines empty (readers drop it).
+    QStringList insideBookmarks;
     QString frameWidth;
     QString frameHeight;
     QByteArray picture;
@@ -63,8 +68,16 @@ ReadBack readBack(const QByteArray& bytes)
     QList<std::array<int, 3>> stack;
     bool inParagraph = false;
     bool inBinary = false;
+    int bookmarkDepth = 0;
     while (!r.atEnd()) {
         r.readNext();
+        const bool isBookmark = r.namespaceUri() == kText && r.name().startsWith(u"bookmark");
+        if (bookmarkDepth > 0 && !(r.isEndElement() && isBookmark && bookmarkDepth == 1))
+            back.insideBookmarks << r.tokenString() + u' ' + r.name().toString() + r.text().toString();
+        if (isBookmark && r.isStartElement())
+            ++bookmarkDepth;
+        else if (isBookmark && r.isEndElement())
+            --bookmarkDepth;
         if (r.isStartElement()) {
             const auto name = r.name();
             if (r.namespaceUri() == kTable && name == u"table")
@@ -134,6 +147,7 @@ TEST(RecipeExport, BookmarksAndTimesTakeTheRecipe)
     EXPECT_EQ(back.bookmarked(QStringLiteral("Source")), QStringLiteral("Source: Gran's book"));
     EXPECT_EQ(back.bookmarked(QStringLiteral("Ingredients")), QStringLiteral("Ingredients"));
     EXPECT_EQ(back.bookmarked(QStringLiteral("Method")), QStringLiteral("Rub in  the butter.\nBake hot."));
+    EXPECT_EQ(back.insideBookmarks, QStringList()) << "ODF readers drop the content of a bookmark";
     EXPECT_EQ(back.cell(QStringLiteral("1.2.1")), QStringList{QStringLiteral("10 min")});
     EXPECT_EQ(back.cell(QStringLiteral("1.2.2")), QStringList{QStringLiteral("12 min")});
     EXPECT_EQ(back.cell(QStringLiteral("1.2.3")), QStringList{QStringLiteral("12")});
@@ -249,6 +263,35 @@ TEST_F(RecipeExportFileTest, FileNamesAreSafeAndTheDocumentIsOverwritten)
     QFile out(*saved);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(readBack(out.readAll()).bookmarked(QStringLiteral("Method")), QStringLiteral("second"));
+}
+
+// Where LibreOffice is installed, the document it reads shows the recipe's texts.
+TEST_F(RecipeExportFileTest, LibreOfficeShowsTheTitleAndMethod)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString templatePath = homeFile(QStringLiteral("RecipeTemplate.fodt"));
+    QFile t(templatePath);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(shippedTemplate());
+    t.close();
+    RecipeDocument d = scones();
+    d.title = QStringLiteral("Škoda scones 山田");
+    const auto saved = books::exportRecipe(templatePath, home(), d);
+    ASSERT_TRUE(saved.ok());
+    QProcess convert;
+    convert.setWorkingDirectory(home());
+    convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + homeFile(QStringLiteral("office")),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
+                           QStringLiteral("--outdir"), home(), *saved});
+    ASSERT_TRUE(convert.waitForFinished(120000)) << "LibreOffice did not finish";
+    QFile text(QDir(home()).filePath(QFileInfo(*saved).completeBaseName() + QStringLiteral(".txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << convert.readAllStandardError().toStdString();
+    const QString shown = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(shown.contains(d.title)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Gran's book"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Bake hot."))) << shown.toStdString();
 }
 
 } // namespace

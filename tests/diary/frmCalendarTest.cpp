@@ -330,10 +330,11 @@ TEST_F(CalendarTest, WithoutTheMonthPageListOpensTheMonthListPageAndPrintTheBlan
     const QString blank = homeFile(QStringLiteral("CALENDAR.HTML"));
     EXPECT_EQ(launcher.opened(), QStringList({list, blank}));
     const QByteArray listPage = readHomeFile(QStringLiteral("CALENDARLIST.HTML"));
-    EXPECT_TRUE(listPage.contains("&nbsp;Gas &amp; &lt;Power&gt;</font></td>\r\n"));
-    EXPECT_TRUE(listPage.contains("&nbsp;9.50</font>"));
-    EXPECT_EQ(listPage.count("float:left"), 12);
-    EXPECT_TRUE(readHomeFile(QStringLiteral("CALENDAR.HTML")).contains("size= 6 ><b>December 2003</b>"));
+    EXPECT_TRUE(listPage.contains("<td>&nbsp;Gas &amp; &lt;Power&gt;</td>"));
+    EXPECT_TRUE(listPage.contains("<td class='amount'>&nbsp;9.50</td>"));
+    EXPECT_EQ(listPage.count("<table class='year'>"), 12);
+    EXPECT_TRUE(
+        readHomeFile(QStringLiteral("CALENDAR.HTML")).contains("<td class='title' colspan='7'>December 2003</td>"));
 }
 
 TEST_F(CalendarTest, TheEventsBoxFillsTheCategoriesAfreshAndHidesThemWhenUnticked)

@@ -1,5 +1,6 @@
 #include "platform/Launcher.h"
 
+#include "support/FakeOpener.h"
 #include "support/LaunchRecorder.h"
 
 #include <QDesktopServices>
@@ -165,7 +166,8 @@ TEST(DesktopLauncher, OpensFilesAndLinksThroughTheDesktop)
     for (const QString& scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "openUrl");
 
-    platform::DesktopLauncher launcher;
+    // Without the desktop's opener, QDesktopServices is asked.
+    platform::DesktopLauncher launcher(QStringLiteral("no-such-opener-here"));
     EXPECT_TRUE(launcher.open(QStringLiteral("/tmp/GARDEN.HTML")));
     EXPECT_TRUE(launcher.open(QStringLiteral("mailto:ann@example.org")));
     EXPECT_TRUE(launcher.open(QStringLiteral("https://example.org/")));
@@ -177,6 +179,36 @@ TEST(DesktopLauncher, OpensFilesAndLinksThroughTheDesktop)
                                QUrl(QStringLiteral("mailto:ann@example.org")),
                                QUrl(QStringLiteral("https://example.org/"))};
     EXPECT_EQ(catcher.urls, expected);
+}
+
+// What the launcher tells the user for one open through an opener ending with `exitCode`.
+QStringList reportsOfOpen(int exitCode, const QString& target, QString* seen = nullptr)
+{
+    testsupport::FakeOpener opener(exitCode);
+    EXPECT_TRUE(platform::launcher().open(target));
+    const QStringList reports = opener.reports();
+    if (seen)
+        *seen = opener.seen();
+    return reports;
+}
+
+TEST(DesktopLauncher, AnOpenerThatFailsIsReportedInWords)
+{
+    QString seen;
+    EXPECT_EQ(reportsOfOpen(0, QStringLiteral("/tmp/Ann Müller.html"), &seen), QStringList());
+    EXPECT_EQ(seen, QStringLiteral("/tmp/Ann Müller.html")) << "a file goes as its path";
+    EXPECT_EQ(reportsOfOpen(3, QStringLiteral("/tmp/Invoice.HTML")),
+              QStringList{QStringLiteral("No web browser is set up on this computer to open /tmp/Invoice.HTML.")});
+    EXPECT_EQ(reportsOfOpen(3, QStringLiteral("/tmp/photo.jpg")),
+              QStringList{QStringLiteral("No program is set up on this computer to open /tmp/photo.jpg.")});
+    EXPECT_EQ(reportsOfOpen(2, QStringLiteral("/tmp/gone.txt")),
+              QStringList{QStringLiteral("/tmp/gone.txt could not be opened: it does not exist.")});
+    EXPECT_EQ(reportsOfOpen(4, QStringLiteral("https://example.org/a b"), &seen),
+              QStringList{QStringLiteral("https://example.org/a b could not be opened: the program for it reported a "
+                                         "failure (code 4).")});
+    EXPECT_EQ(seen, QStringLiteral("https://example.org/a%20b"));
+    EXPECT_EQ(platform::openFailureText(QStringLiteral("mailto:ann@example.org"), 3),
+              QStringLiteral("No mail program is set up on this computer to write a message."));
 }
 
 TEST(LaunchRecorder, StandsInForTheDesktopWhileInScope)

@@ -1,6 +1,7 @@
 #include "print/ScriptPlayer.h"
 
 #include "FakeDevice.h"
+#include "platform/AppHome.h"
 #include "print/ImageDevice.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
@@ -268,7 +269,32 @@ TEST(ScriptPlayerPdf, MeasuringOnThePrinterStartsNoJob)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST(ScriptPlayerPdf, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
+// The document title a PDF file carries (Qt writes it as UTF-16 with a byte order mark).
+QString pdfTitle(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file>");
+    const QByteArray bytes = file.readAll();
+    qsizetype at = bytes.indexOf("/Title (");
+    if (at < 0)
+        return QStringLiteral("<no title>");
+    at += 8;
+    QByteArray raw;
+    for (; at < bytes.size() && bytes[at] != ')'; ++at) {
+        if (bytes[at] == '\\')
+            ++at;
+        raw += bytes[at];
+    }
+    if (!raw.startsWith("\xfe\xff"))
+        return QString::fromLatin1(raw);
+    QString title;
+    for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+        title += QChar(static_cast<char16_t>((static_cast<uchar>(raw[i]) << 8) | static_cast<uchar>(raw[i + 1])));
+    return title;
+}
+
+TEST(ScriptPlayerPdf, WithoutAPrinterAJobGoesToThePdfFileTheUserNamesTitledWithTheReport)
 {
     if (printerInstalled())
         GTEST_SKIP() << "a printer is installed here; the job would go to it";
@@ -276,19 +302,27 @@ TEST(ScriptPlayerPdf, WithoutAPrinterAJobGoesToThePdfFileTheUserNames)
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
     PrintJob job;
     job.script = threePagesAndAnEmptyOne();
+    job.previewTitle = QStringLiteral("Zelto Reminder 2005 - REPORT");
+    job.documentTitle = QStringLiteral("ADDRESS BOOK Škoda 山田");
     {
         testsupport::ScriptedAnswers script;
         script.saveFile(path);
+        int fromPage = 2;
         int toPage = 0;
-        EXPECT_TRUE(printJobPages(job, 2, toPage));
+        EXPECT_TRUE(printJobPages(job, fromPage, toPage));
         EXPECT_EQ(toPage, 4);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_EQ(script.calls()[0].folder, platform::documentsFolder()) << "never the working folder";
+        EXPECT_EQ(script.calls()[0].fileName, QStringLiteral("ADDRESS BOOK Škoda 山田.pdf"));
     }
     EXPECT_EQ(pdfPages(path), 2);
+    EXPECT_EQ(pdfTitle(path), QStringLiteral("ADDRESS BOOK Škoda 山田"));
 
     testsupport::ScriptedAnswers cancelled;
     cancelled.cancel(testsupport::DialogKind::SaveFile);
+    int fromPage = 1;
     int toPage = 0;
-    EXPECT_FALSE(printJobPages(job, 1, toPage));
+    EXPECT_FALSE(printJobPages(job, fromPage, toPage));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "common/TextHelpers.h"
 #include "diary/calendar/CalendarMonth.h"
 #include "platform/VbRuntime.h"
-#include "platform/rtf/Windows1252.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +13,35 @@ namespace diary::calendar {
 
 namespace {
 
-const QString kFont = QStringLiteral("<font face='Arial'>");
-const QString kCellEnd = QStringLiteral("</font></td>");
 const QString kSpace = QStringLiteral("&nbsp;");
+
+// The look of both pages, in one place instead of on every cell.
+const char* const kStyle = "body { font-family: Arial, Helvetica, sans-serif; }\r\n"
+                           "table { border-collapse: collapse; border: 1px solid #111111; }\r\n"
+                           "td, th { border: 1px solid #111111; padding: 0; }\r\n"
+                           "table.month { width: 41%; height: 167px; }\r\n"
+                           "table.month td { width: 14%; text-align: center; font-weight: bold; }\r\n"
+                           "table.month td.day { height: 19px; font-size: x-large; }\r\n"
+                           "table.blank { width: 100%; height: 490px; }\r\n"
+                           "table.blank td { width: 14%; font-weight: bold; }\r\n"
+                           "table.blank td.title { text-align: center; height: 33px; font-size: xx-large; }\r\n"
+                           "table.blank td.head { text-align: center; height: 29px; font-size: large; }\r\n"
+                           "table.blank td.wide { width: 15%; }\r\n"
+                           "table.blank td.day { text-align: left; vertical-align: top; height: 72px; "
+                           "font-size: x-large; }\r\n"
+                           "table.list { width: 100%; }\r\n"
+                           "table.list th { text-align: center; }\r\n"
+                           "table.list td { text-align: left; }\r\n"
+                           "table.list td.centre { text-align: center; }\r\n"
+                           "table.list td.amount { text-align: right; }\r\n"
+                           "table.year { float: left; width: 16%; height: 79px; font-size: xx-small; }\r\n"
+                           "table.year td { width: 14%; text-align: center; height: 14px; }\r\n"
+                           "table.year td.name { font-size: small; }\r\n"
+                           "table.year td.day { font-weight: bold; }\r\n"
+                           "h2 { font-size: medium; margin: 1em 0 0 0; clear: both; }\r\n"
+                           "img.picture { float: right; }\r\n"
+                           "p.footer { font-size: xx-small; clear: both; }\r\n"
+                           "p.notes { font-weight: bold; }";
 
 class Page
 {
@@ -33,6 +58,23 @@ private:
     QString m_text;
 };
 
+// The document's head; its title is already escaped.
+void pageStart(Page& page, const QString& title, const QLocale& locale)
+{
+    page.line(QStringLiteral("<!DOCTYPE html>"));
+    page.line(QStringLiteral("<html lang='%1'>").arg(pageText(locale.bcp47Name())));
+    page.lines({"<head>", "<meta charset='utf-8'>"});
+    page.line(QStringLiteral("<title>") + title + QStringLiteral("</title>"));
+    page.line(QStringLiteral("<style>"));
+    page.line(QString::fromLatin1(kStyle));
+    page.lines({"</style>", "</head>", "<body>"});
+}
+
+void pageEnd(Page& page)
+{
+    page.lines({"</body>", "</html>"});
+}
+
 // The quoted source of an existing picture; "" when there is none.
 QString pictureSource(const QString& path)
 {
@@ -42,46 +84,51 @@ QString pictureSource(const QString& path)
     return u'\'' + pageText(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)) + u'\'';
 }
 
+void picture(Page& page, const QString& source, int width, int height)
+{
+    page.line(QStringLiteral("<p><img class='picture' src=%1 width='%2' height='%3' alt=''></p>")
+                  .arg(source, QString::number(width), QString::number(height)));
+}
+
 QString monthTitle(int month, int year, const QLocale& locale)
 {
     return pageText(locale.monthName(month, QLocale::LongFormat)) + u' ' + QString::number(year);
 }
 
-// The six rows of day cells between the "<tr>" before them and the "</tr>" after them.
+// The six rows of day cells, each row one "<tr>" line, its cells and "</tr>".
 void dayRows(Page& page, const MonthLayout& layout, const QString& cellStart, bool lastCellBlank)
 {
     for (int cell = 0; cell < kMonthCells; ++cell) {
-        if (cell > 0 && cell % 7 == 0)
-            page.lines({"</tr>", "<tr>"});
+        if (cell % 7 == 0)
+            page.line(QStringLiteral("<tr>"));
         const QString text = lastCellBlank && cell == kMonthCells - 1 ? kSpace : layout.cells[cell];
-        page.line(cellStart + text + QStringLiteral("</font></b></td>"));
+        page.line(cellStart + text + QStringLiteral("</td>"));
+        if (cell % 7 == 6)
+            page.line(QStringLiteral("</tr>"));
     }
 }
 
 void sectionStart(Page& page, const char* title)
 {
-    page.lines({"</table>", "<address>", "&nbsp;</address>", "<address>"});
-    page.line(QStringLiteral("<font face='Arial'><b>") + QString::fromLatin1(title) +
-              QStringLiteral("</b></font></address>"));
-    page.line(QStringLiteral("<table border='1' cellpadding='0' cellspacing='0' style='border-collapse: collapse' "
-                             "bordercolor='#111111' width=100% id='AutoNumber3'>"));
+    page.line(QStringLiteral("<h2>") + QString::fromLatin1(title) + QStringLiteral("</h2>"));
+    page.line(QStringLiteral("<table class='list'>"));
 }
 
-void dayHeading(Page& page)
+QString heading(const char* width, const char* text)
 {
-    page.lines({"<tr>", "<td width='10%' align='center'>", "<address>",
-                "<span style='font-style: normal; font-weight: 700'><font face='Arial'>Day</font></span></address>",
-                "</td>"});
+    return QStringLiteral("<th style='width: %1'>%2</th>").arg(QLatin1String(width), QLatin1String(text));
 }
 
-QString cell(const char* start, const QString& value)
+QString cell(const char* kind, const QString& value)
 {
-    return QString::fromLatin1(start) + kFont + value + kCellEnd;
+    if (*kind == '\0')
+        return QStringLiteral("<td>") + value + QStringLiteral("</td>");
+    return QStringLiteral("<td class='%1'>").arg(QLatin1String(kind)) + value + QStringLiteral("</td>");
 }
 
 QString plainDayCell(int day)
 {
-    return cell("<td width='10%' align='center'>", QString::number(day));
+    return cell("centre", QString::number(day));
 }
 
 std::optional<QDate> localeDate(const QString& text, const QLocale& locale)
@@ -98,106 +145,75 @@ QString eventDayCell(const EventRow& row, const ListPageInput& input, const QLoc
     if (!row.date.isValid() || !to || !to->isValid() || row.date.daysTo(*to) <= 0)
         return plainDayCell(row.date.day());
     if (row.date.month() != to->month())
-        return cell("<td width='10%' align='left'>", pageText(vb::Format(row.date, u"mmm d", locale)) +
-                                                         QStringLiteral(" - ") +
-                                                         pageText(vb::Format(*to, u"mmm d", locale)));
-    return cell("<td width='10%' align='center'>",
-                QString::number(row.date.day()) + QStringLiteral(" - ") + QString::number(to->day()));
+        return cell("", pageText(vb::Format(row.date, u"mmm d", locale)) + QStringLiteral(" - ") +
+                            pageText(vb::Format(*to, u"mmm d", locale)));
+    return cell("centre", QString::number(row.date.day()) + QStringLiteral(" - ") + QString::number(to->day()));
 }
 
 void appointmentsSection(Page& page, const QList<DayRow>& rows)
 {
     sectionStart(page, "THIS MONTHS APPOINTMENTS");
-    dayHeading(page);
-    page.lines({"<td width='15%' align='center'>", "<address>", "<b><font face='Arial'>Time</font></b></address>",
-                "</td>", "<td width='75%' align='center'><b><font face='Arial'>Appointment</font></b></td>", "</tr>"});
-    for (const DayRow& row : rows) {
-        page.line(QStringLiteral("<tr>"));
-        page.line(plainDayCell(row.day));
-        page.line(cell("<td width='15%' align='left'>", kSpace + pageText(row.time)));
-        page.line(cell("<td width='75%' align='left'>", kSpace + pageText(row.text)));
-        page.line(QStringLiteral("</tr>"));
-    }
+    page.line(QStringLiteral("<tr>") + heading("10%", "Day") + heading("15%", "Time") + heading("75%", "Appointment") +
+              QStringLiteral("</tr>"));
+    for (const DayRow& row : rows)
+        page.line(QStringLiteral("<tr>") + plainDayCell(row.day) + cell("", kSpace + pageText(row.time)) +
+                  cell("", kSpace + pageText(row.text)) + QStringLiteral("</tr>"));
     page.line(QStringLiteral("</table>"));
 }
 
 void eventsSection(Page& page, const QList<EventRow>& rows, const ListPageInput& input, const QLocale& locale)
 {
     sectionStart(page, "THIS MONTHS EVENTS");
-    dayHeading(page);
-    page.lines({"<td width='25%' align='center'>", "<address>", "<b><font face='Arial'>Event</font></b></address>",
-                "</td>", "<td width='65%' align='center'><b><font face='Arial'>Details</font></b></td>", "</tr>"});
-    for (const EventRow& row : rows) {
-        page.line(QStringLiteral("<tr>"));
-        page.line(eventDayCell(row, input, locale));
-        page.line(cell("<td width='25%' align='left'>", kSpace + pageText(row.subject)));
-        page.line(cell("<td width='65%' align='left'>", kSpace + pageText(row.event)));
-        page.line(QStringLiteral("</tr>"));
-    }
+    page.line(QStringLiteral("<tr>") + heading("10%", "Day") + heading("25%", "Event") + heading("65%", "Details") +
+              QStringLiteral("</tr>"));
+    for (const EventRow& row : rows)
+        page.line(QStringLiteral("<tr>") + eventDayCell(row, input, locale) + cell("", kSpace + pageText(row.subject)) +
+                  cell("", kSpace + pageText(row.event)) + QStringLiteral("</tr>"));
     page.line(QStringLiteral("</table>"));
 }
 
 void billsSection(Page& page, const QList<DayRow>& rows, const ListPageInput& input, const QLocale& locale)
 {
     sectionStart(page, "THIS MONTHS BILLS");
-    dayHeading(page);
-    page.lines({"<td width='78%' align='center'>", "<address>", "<b><font face='Arial'>Bill</font></b></address>",
-                "</td>", "<td width='12%' align='center'><b><font face='Arial'>Amount</font></b></td>", "</tr>"});
-    for (const DayRow& row : rows) {
-        page.line(QStringLiteral("<tr>"));
-        page.line(plainDayCell(row.day));
-        page.line(cell("<td width='78%' align='left'>", kSpace + pageText(row.text)));
-        page.line(cell("<td width='12%' align='RIGHT'>",
-                       kSpace + pageText(vb::Format(row.amount, input.numberFormat, locale))));
-        page.line(QStringLiteral("</tr>"));
-    }
+    page.line(QStringLiteral("<tr>") + heading("10%", "Day") + heading("78%", "Bill") + heading("12%", "Amount") +
+              QStringLiteral("</tr>"));
+    for (const DayRow& row : rows)
+        page.line(QStringLiteral("<tr>") + plainDayCell(row.day) + cell("", kSpace + pageText(row.text)) +
+                  cell("amount", kSpace + pageText(vb::Format(row.amount, input.numberFormat, locale))) +
+                  QStringLiteral("</tr>"));
     page.line(QStringLiteral("</table>"));
 }
 
 void toDoSection(Page& page, const QList<ToDoRow>& rows)
 {
     sectionStart(page, "TO DO LIST");
-    page.lines({"<tr>", "<td width='80%' align='center'>", "<address>", "<address>",
-                "<b><font face='Arial'>Tasks</font></b></address>", "</td>",
-                "<td width='20%' align='center'><b><font face='Arial'>Priority</font></b></td>", "</tr>"});
-    for (const ToDoRow& row : rows) {
-        page.line(QStringLiteral("<tr>"));
-        page.line(cell("<td width='80%' align='left'>", pageText(row.task)));
-        page.line(cell("<td width='20%' align='left'>", kSpace + pageText(row.priority)));
-        page.line(QStringLiteral("</tr>"));
-    }
+    page.line(QStringLiteral("<tr>") + heading("80%", "Tasks") + heading("20%", "Priority") + QStringLiteral("</tr>"));
+    for (const ToDoRow& row : rows)
+        page.line(QStringLiteral("<tr>") + cell("", pageText(row.task)) + cell("", kSpace + pageText(row.priority)) +
+                  QStringLiteral("</tr>"));
     page.line(QStringLiteral("</table>"));
 }
 
 void wholeYear(Page& page, int year, const QLocale& locale)
 {
-    page.lines({"<address>", "&nbsp;</address>", "<address>"});
+    page.line(QStringLiteral("<div class='year'>"));
     for (int month = 1; month <= 12; ++month) {
-        page.line(QStringLiteral("<table border='1' cellpadding='0' cellspacing='0' style='border-collapse: collapse; "
-                                 "float:left' bordercolor='#111111' width='16%' id='AutoNumber2' height='79'>"));
-        page.lines({"<tr>", "<td width='14%' colspan='7' align='center' height='14'>"});
-        page.line(QStringLiteral("<span style='font-style: normal'><font face='Arial' size='2'>") +
-                  monthTitle(month, year, locale) + QStringLiteral("</font></span></td>"));
-        page.lines({"</tr>", "<tr>"});
-        for (const char* letter : {"S", "M", "T", "W", "T", "F", "S"}) {
-            page.line(QStringLiteral("<td width='14%' align='center' height='14'><span style='font-style: normal'>"));
-            page.line(QStringLiteral("<font face='Arial' size='1'>") + QString::fromLatin1(letter) +
-                      QStringLiteral("</font></span></td>"));
-        }
-        page.lines({"</tr>", "<tr>", "<p>", "<tr>"});
-        dayRows(page, monthLayout(year, month),
-                QStringLiteral("<td width='14%' align='center' height='14'><b><font face='Arial' size='1'>"), true);
-        page.lines({"</tr>", "</table>"});
+        page.line(QStringLiteral("<table class='year'>"));
+        page.line(QStringLiteral("<tr><td class='name' colspan='7'>") + monthTitle(month, year, locale) +
+                  QStringLiteral("</td></tr>"));
+        QString letters = QStringLiteral("<tr>");
+        for (const char* letter : {"S", "M", "T", "W", "T", "F", "S"})
+            letters += QStringLiteral("<td>") + QString::fromLatin1(letter) + QStringLiteral("</td>");
+        page.line(letters + QStringLiteral("</tr>"));
+        dayRows(page, monthLayout(year, month), QStringLiteral("<td class='day'>"), true);
+        page.line(QStringLiteral("</table>"));
     }
-    page.line(QStringLiteral("<tr>"));
-    for (int i = 0; i < 7; ++i)
-        page.lines({"<address>", "&nbsp;</address>", "<address>"});
+    page.line(QStringLiteral("</div>"));
 }
 
-QString footerLine()
+void footer(Page& page)
 {
-    return QStringLiteral("<span style='font-style: normal'><font size='1' face='Arial' height='9'>") +
-           QString::fromLatin1(kPageFooterName) + QStringLiteral("</font></span></address>");
+    page.line(QStringLiteral("<p class='footer'>") + QString::fromLatin1(kPageFooterName) + QStringLiteral("</p>"));
 }
 
 } // namespace
@@ -211,22 +227,7 @@ QString pageText(const QString& text)
 
 QByteArray pageBytes(const QString& page)
 {
-    QByteArray bytes;
-    bytes.reserve(page.size());
-    for (qsizetype i = 0; i < page.size(); ++i) {
-        const QChar c = page.at(i);
-        if (const std::optional<unsigned char> b = rtf::detail::windows1252Byte(c)) {
-            bytes.append(static_cast<char>(*b));
-            continue;
-        }
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < page.size() && page.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, page.at(i + 1));
-            ++i;
-        }
-        bytes.append("&#" + QByteArray::number(static_cast<quint32>(code)) + ';');
-    }
-    return bytes;
+    return page.toUtf8();
 }
 
 bool writePage(const QString& path, const QString& page)
@@ -246,25 +247,18 @@ bool writePage(const QString& path, const QString& page)
 QString monthListPage(const ListPageInput& input, const ListSections& rows, const QLocale& locale)
 {
     Page page;
-    page.line(QStringLiteral("<p>"));
+    const QString title = monthTitle(input.month, input.year, locale);
+    pageStart(page, title, locale);
     if (const QString source = pictureSource(input.picture.path); !source.isEmpty())
-        page.line(QStringLiteral("<p><img border='0' src=%1 width=%2 height=%3 align='right'></i></p>")
-                      .arg(source, QString::number(listPagePictureWidth(input.picture.fitted)),
-                           QString::number(kListPagePictureHeight)));
-    page.lines({"</tr>",
-                "<table border='1' cellpadding='0' cellspacing='0' style='border-collapse: collapse' "
-                "bordercolor='#111111' width='41%' id='AutoNumber2' height='167'>",
-                "<tr>"});
-    page.line(QStringLiteral("<td width='100%' colspan='7' align='center' height='14'><font face='Arial'><b>") +
-              monthTitle(input.month, input.year, locale) + QStringLiteral("</b></font></td>"));
-    page.lines({"</tr>", "<tr>"});
+        picture(page, source, listPagePictureWidth(input.picture.fitted), kListPagePictureHeight);
+    page.line(QStringLiteral("<table class='month'>"));
+    page.line(QStringLiteral("<tr><td colspan='7'>") + title + QStringLiteral("</td></tr>"));
+    QString days = QStringLiteral("<tr>");
     for (const char* day : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
-        page.line(QStringLiteral("<td width='14%' align='center'><b><font face='Arial'>") + QString::fromLatin1(day) +
-                  QStringLiteral("</font></b></td>"));
-    page.lines({"</tr>", "<tr>"});
-    dayRows(page, monthLayout(input.year, input.month),
-            QStringLiteral("<td width='14%' align='center' height='19'><b><font face='Arial' size='5'>"), true);
-    page.lines({"</tr>", "</table>"});
+        days += QStringLiteral("<td>") + QString::fromLatin1(day) + QStringLiteral("</td>");
+    page.line(days + QStringLiteral("</tr>"));
+    dayRows(page, monthLayout(input.year, input.month), QStringLiteral("<td class='day'>"), true);
+    page.line(QStringLiteral("</table>"));
 
     // A section without rows writes nothing, not even its title.
     if (input.sections.appointments && !rows.appointments.isEmpty())
@@ -278,44 +272,33 @@ QString monthListPage(const ListPageInput& input, const ListSections& rows, cons
     if (input.wholeYear)
         wholeYear(page, input.year, locale);
 
-    page.lines({"</address>", "</address>", "<address>", "<address></b>"});
-    page.line(footerLine());
-    page.lines({"</address>", "<p>"});
+    footer(page);
+    pageEnd(page);
     return page.text();
 }
 
 QString blankMonthPage(const BlankPageInput& input, const QLocale& locale)
 {
     Page page;
-    page.lines({"<p>", "</tr>",
-                "<table border='1' cellpadding='0' cellspacing='0' style='border-collapse: collapse' "
-                "bordercolor='#111111' width='100%' id='AutoNumber2' height='490'>",
-                "<tr>", "<td width='142%' colspan='7' align='center' height='33'>"});
     const std::optional<QDate> chosen = readChosenDate(input.chosenDateText, locale);
     const QDate titleDate = chosen ? *chosen : QDate(input.year, input.month, 1);
-    page.line(QStringLiteral("<font face='Arial' size= 6 ><b>") +
-              pageText(vb::Format(titleDate, u"mmmm yyyy", locale)) + QStringLiteral("</b></font></td>"));
-    page.lines({"</tr>", "<tr>"});
+    const QString title = pageText(vb::Format(titleDate, u"mmmm yyyy", locale));
+    pageStart(page, title, locale);
+    page.line(QStringLiteral("<table class='blank'>"));
+    page.line(QStringLiteral("<tr><td class='title' colspan='7'>") + title + QStringLiteral("</td></tr>"));
+    QString days = QStringLiteral("<tr>");
     for (const char* day : {"Sun", "Mon", "Tue", "Wed", "Thu"})
-        page.line(QStringLiteral("<td width='14%' align='center' height='29'><b><font face='Arial' size='4'>") +
-                  QString::fromLatin1(day) + QStringLiteral("</font></b></td>"));
+        days += QStringLiteral("<td class='head'>") + QString::fromLatin1(day) + QStringLiteral("</td>");
     for (const char* day : {"Fri", "Sat"})
-        page.line(QStringLiteral("<td width='15%' align='center' height='29'><b><font face='Arial' size='4'>") +
-                  QString::fromLatin1(day) + QStringLiteral("</font></b></td>"));
-    page.lines({"</tr>", "<tr>"});
-    dayRows(page, monthLayout(input.year, input.month),
-            QStringLiteral("<td width='14%' align='left' height='72' style='float: left' valign='top'><b><font "
-                           "face='Arial' size='5'>"),
-            false);
-    page.lines({"</tr>", "</table>"});
-    if (const QString source = pictureSource(input.picture.path); !source.isEmpty()) {
-        page.lines({"<p></i></p>", "<address>"});
-        page.line(QStringLiteral("<p><img border='0' src=%1 width=%2 height=%3 align='right'></i></p>")
-                      .arg(source, QString::number(blankPagePictureWidth(input.picture.fitted)),
-                           QString::number(kBlankPagePictureHeight)));
-    }
-    page.line(footerLine());
-    page.lines({"<b>NOTES", "<p>"});
+        days += QStringLiteral("<td class='head wide'>") + QString::fromLatin1(day) + QStringLiteral("</td>");
+    page.line(days + QStringLiteral("</tr>"));
+    dayRows(page, monthLayout(input.year, input.month), QStringLiteral("<td class='day'>"), false);
+    page.line(QStringLiteral("</table>"));
+    if (const QString source = pictureSource(input.picture.path); !source.isEmpty())
+        picture(page, source, blankPagePictureWidth(input.picture.fitted), kBlankPagePictureHeight);
+    footer(page);
+    page.line(QStringLiteral("<p class='notes'>NOTES</p>"));
+    pageEnd(page);
     return page.text();
 }
 

@@ -12,8 +12,9 @@
 
 // The calendar's two web pages, opened in the desktop's browser: the month list (a month grid, the month's
 // picture and, as chosen, tables of the month's entries and a whole-year calendar) and the blank month page to
-// write in. The pages are runs of HTML fragments without a head, CR LF after every line. Every stored text is
-// escaped, and the picture's source is a quoted file link, so nothing in the diary can change a page's markup.
+// write in. Each page is a whole HTML document in UTF-8 (doctype, charset, title, one style sheet), CR LF after
+// every line. Every stored text is escaped, and the picture's source is a quoted file link, so nothing in the
+// diary can change a page's markup.
 namespace diary::calendar {
 
 inline constexpr const char* kListPageFile = "CALENDARLIST.HTML";
@@ -55,8 +56,7 @@ struct BlankPageInput
 
 // Text escaped for the page and for its single-quoted attributes.
 [[nodiscard]] QString pageText(const QString& text);
-// The page in the ANSI code page (Windows-1252); a character the code page lacks becomes its numeric character
-// reference, so no letter is lost.
+// The page's bytes: UTF-8, as its charset declares.
 [[nodiscard]] QByteArray pageBytes(const QString& page);
 // Writes the page atomically over an earlier one; false when it could not be written (the old page stays).
 [[nodiscard]] bool writePage(const QString& path, const QString& page);

@@ -1,5 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/AppHome.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
@@ -114,14 +116,16 @@ QWidget* ownerWindow()
     return QApplication::activeWindow();
 }
 
-// Where a chooser starts: the preset name inside the start folder, or either alone.
+// Where a chooser starts: the preset name inside the start folder; without a folder, the user's documents
+// folder (never the program's working folder).
 QString startPath(const FileRequest& request)
 {
-    if (request.fileName.isEmpty())
-        return request.folder;
-    if (request.folder.isEmpty() || QDir::isAbsolutePath(request.fileName))
+    if (QDir::isAbsolutePath(request.fileName))
         return request.fileName;
-    return QDir(request.folder).filePath(request.fileName);
+    const QString folder = request.folder.isEmpty() ? platform::documentsFolder() : request.folder;
+    if (request.fileName.isEmpty())
+        return folder;
+    return QDir(folder).filePath(request.fileName);
 }
 
 } // namespace

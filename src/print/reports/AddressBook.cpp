@@ -165,6 +165,7 @@ void PrintAddressBook(bool booklet, bool withSettings, const ReportEnv& env)
     int scale = 1;
     int orientation = 1;
     kit.StartReport(layout.font, layout.size, scale, orientation);
+    facade.SetDocumentTitle(QStringLiteral("Address Book"));
     facade.SetPreviewBooklet(booklet);
     const int w = roundEven(facade.GetPrintScaleWidth());
     int x = layout.leftMargin;

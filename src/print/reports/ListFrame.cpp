@@ -14,6 +14,7 @@ void ListFrame::start()
     int scale = 1;
     int orientation = m_spec.orientation;
     m_kit.StartReport(font, size, scale, orientation);
+    m_kit.facade().SetDocumentTitle(m_spec.title);
     m_w = roundEven(m_kit.facade().GetPrintScaleWidth());
     m_x.clear();
     for (const FrameColumn& column : m_spec.columns)

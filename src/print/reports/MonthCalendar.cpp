@@ -50,6 +50,7 @@ public:
         int orientation = 1;
         const double y0 = m_facade.GetPrintCurrentY();
         m_kit.StartReport(font, size, scale, orientation);
+        m_facade.SetDocumentTitle(vb::Format(m_first, u"mmmm yyyy"));
         m_w = roundEven(m_facade.GetPrintScaleWidth());
         Columns columns{0, 200, 1000, 1800, 2600, 3400, 4200, 5000, 5800};
         m_facade.SetPrintFontSize(14);

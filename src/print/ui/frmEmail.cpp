@@ -5,6 +5,7 @@
 #include "print/PageJpeg.h"
 #include "print/PrintFacade.h"
 #include "print/SmtpMail.h"
+#include "print/ui/MailLoginDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,19 +176,38 @@ void frmEmail::SendEmail()
                      .recipient = txt_email_to->text(),
                      .subject = txt_subject->text(),
                      .body = {},
-                     .attachments = {EmailPicturePath()}};
+                     .attachments = {EmailPicturePath()},
+                     .login = std::nullopt};
     if (!m_files.isEmpty()) {
         mail.body = txt_message_text->toPlainText();
         mail.attachments = m_files;
     } else if (!txt_attach->text().trimmed().isEmpty()) {
         mail.attachments << txt_attach->text().trimmed();
     }
-    if (const std::optional<QString> failure = sendMail(mail)) {
-        dialogs::message(*failure, dialogs::Icon::Critical, QStringLiteral("Mail Error"));
+    // A server that wants a login gets the one given earlier in this session, else the user is asked.
+    mail.login = sessionLogin(mail.server);
+    MailSent sent = sendMail(mail);
+    while (sent.loginNeeded) {
+        const QString user = mail.login ? mail.login->user : singleAddress(mail.sender).value_or(QString());
+        const std::optional<MailLogin> login = askLogin
+                                                   ? askLogin(sent.failure.value_or(QString()), user)
+                                                   : MailLoginDialog::ask(sent.failure.value_or(QString()), user, this);
+        if (!login) {
+            setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
+            cmdSend->setEnabled(true);
+            return;
+        }
+        mail.login = login;
+        sent = sendMail(mail);
+    }
+    if (sent.failure) {
+        dialogs::message(*sent.failure, dialogs::Icon::Critical, QStringLiteral("Mail Error"));
         setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
         cmdSend->setEnabled(true);
         return;
     }
+    if (mail.login)
+        rememberSessionLogin(mail.server, *mail.login);
     setStatus(QStringLiteral("Message sent.") + kCrLf, QColor(0, 0, 255));
 }
 

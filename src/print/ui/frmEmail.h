@@ -1,10 +1,13 @@
 #pragma once
 
 #include "print/ScriptPlayer.h"
+#include "print/SmtpMail.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -40,6 +43,9 @@ public:
     void form_errors(bool& failed);
     // The Send button: checks the boxes, writes the page and sends it.
     void send();
+
+    // Asks the login a server wants (its request in words, the user name offered); nothing when cancelled.
+    std::function<std::optional<MailLogin>(const QString& reason, const QString& user)> askLogin;
 
     QLineEdit* txt_smtp_server = nullptr;
     QLineEdit* txt_email_from = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/MailLink.h"
 #include "platform/Prompter.h"
 #include "print/PrintFacade.h"
+#include "print/ui/PrintDialog.h"
 #include "print/ui/frmEmail.h"
 #include "print/ui/frmPreviewPages.h"
 
@@ -54,7 +55,7 @@ QPushButton* toolButton(const QString& text, int widthTwips, QWidget* parent)
 } // namespace
 
 frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
-    : QDialog(parent), m_session(std::move(job), hooks.printer), m_hooks(std::move(hooks))
+    : QDialog(parent), m_session(std::move(job), hooks.chooser), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(m_session.job().previewTitle.isEmpty() ? QStringLiteral("Print Preview")
@@ -106,15 +107,10 @@ frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     cmdEmail->setVisible(m_session.job().mailAllowed && (mailServerSet() || m_session.job().mailPreset));
     cmdBook->setVisible(m_session.job().bookletAllowed);
 
-    connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        const BusyPointer busy;
-        m_session.printRange();
-    });
+    // The print dialog asks first; no hourglass over it.
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { m_session.printRange(); });
     connect(cmdSetup, &QPushButton::clicked, this, &frmPreview::pagesClicked);
-    connect(cmdBook, &QPushButton::clicked, this, [this] {
-        const BusyPointer busy;
-        m_session.printBooklet();
-    });
+    connect(cmdBook, &QPushButton::clicked, this, [this] { m_session.printBooklet(); });
     connect(cmdEmail, &QPushButton::clicked, this, &frmPreview::emailClicked);
     // The script lives as long as the job; the close box and Escape end the preview like Exit.
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::accept);
@@ -216,10 +212,8 @@ void frmPreview::pagesClicked()
     if (!chosen)
         return;
     m_session.setRange(*chosen);
-    if (*chosen != before) {
-        const BusyPointer busy;
+    if (*chosen != before)
         m_session.printRange();
-    }
 }
 
 void frmPreview::emailClicked()
@@ -249,6 +243,7 @@ void frmPreview::emailClicked()
 
 void installPreviewWindow()
 {
+    installPrintDialog();
     setScreenJobHandler([](const PrintJob& job, const QString&) {
         frmPreview preview(job);
         preview.setWindowState(Qt::WindowMaximized);

@@ -18,8 +18,8 @@ namespace printing {
 // What the preview does through outside windows and devices; each may be left empty.
 struct PreviewHooks
 {
-    // Prints a range of the job; empty: the system printer, or a PDF file where none is installed.
-    PreviewSession::RangePrinter printer{};
+    // Asks where a print goes; empty: the desktop's print dialog.
+    PrintChooser chooser{};
     // The page-range dialog; empty: frmPreviewPages shown modally.
     std::function<std::optional<PageRange>(PageRange shown, int pageCount)> askRange{};
     // Mails a picture of the page on screen with the job's mail preset; empty: the mail-out window shown
@@ -69,7 +69,7 @@ private:
     Hooks m_hooks;
 };
 
-// Sends every "SCREEN" job to a modal preview window.
+// Sends every "SCREEN" job to a modal preview window, and asks where prints go through the print dialog.
 void installPreviewWindow();
 
 } // namespace printing

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ QString golden(const char* name)
     QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("missing golden file ") + QString::fromLatin1(name);
-    return QString::fromLatin1(file.readAll());
+    return QString::fromUtf8(file.readAll());
 }
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedKingdom);
@@ -66,7 +67,7 @@ TEST_F(CalendarPagesTest, ASectionWithoutRowsOrNotTickedWritesNothingNotEvenItsT
     EXPECT_TRUE(page.contains(QStringLiteral("THIS MONTHS EVENTS")));
     EXPECT_FALSE(page.contains(QStringLiteral("THIS MONTHS BILLS")));
     EXPECT_FALSE(page.contains(QStringLiteral("TO DO LIST")));
-    EXPECT_FALSE(page.contains(QStringLiteral("float:left")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<table class='year'>")));
 }
 
 TEST_F(CalendarPagesTest, EventsWithADateToShowTheirRange)
@@ -80,20 +81,16 @@ TEST_F(CalendarPagesTest, EventsWithADateToShowTheirRange)
             return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
         };
         const QString page = monthListPage(input, rows, kEnglish);
-        const qsizetype at = page.indexOf(QStringLiteral("<td width='10%' align="), page.indexOf(u"Details"));
-        return page.mid(at, page.indexOf(u'\r', at) - at);
+        const qsizetype row = page.indexOf(QStringLiteral("<tr><td"), page.indexOf(u"Details"));
+        const qsizetype at = row + 4;
+        return page.mid(at, page.indexOf(QStringLiteral("</td>"), at) + 5 - at);
     };
-    EXPECT_EQ(dayCell(QDate(2009, 1, 30), "02/02/2009"),
-              QStringLiteral("<td width='10%' align='left'><font face='Arial'>Jan 30 - Feb 2</font></td>"));
-    EXPECT_EQ(dayCell(QDate(2009, 5, 3), "05/05/2009"),
-              QStringLiteral("<td width='10%' align='center'><font face='Arial'>3 - 5</font></td>"));
+    EXPECT_EQ(dayCell(QDate(2009, 1, 30), "02/02/2009"), QStringLiteral("<td>Jan 30 - Feb 2</td>"));
+    EXPECT_EQ(dayCell(QDate(2009, 5, 3), "05/05/2009"), QStringLiteral("<td class='centre'>3 - 5</td>"));
     // Only the month numbers are compared.
-    EXPECT_EQ(dayCell(QDate(2004, 12, 5), "10/12/2005"),
-              QStringLiteral("<td width='10%' align='center'><font face='Arial'>5 - 10</font></td>"));
+    EXPECT_EQ(dayCell(QDate(2004, 12, 5), "10/12/2005"), QStringLiteral("<td class='centre'>5 - 10</td>"));
     for (const char* plain : {"", "soon", "03/02/2009", "01/02/2009"})
-        EXPECT_EQ(dayCell(QDate(2009, 2, 3), plain),
-                  QStringLiteral("<td width='10%' align='center'><font face='Arial'>3</font></td>"))
-            << plain;
+        EXPECT_EQ(dayCell(QDate(2009, 2, 3), plain), QStringLiteral("<td class='centre'>3</td>")) << plain;
 }
 
 TEST_F(CalendarPagesTest, StoredTextsCannotChangeThePagesMarkup)
@@ -111,7 +108,7 @@ TEST_F(CalendarPagesTest, AmountsKeepTheirFractionInACommaLocale)
 {
     ListPageInput input = february();
     const QString page = monthListPage(input, februaryRows(), QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(page.contains(QStringLiteral("align='RIGHT'><font face='Arial'>&nbsp;12,50</font>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<td class='amount'>&nbsp;12,50</td>")));
 }
 
 TEST_F(CalendarPagesTest, APictureIsAQuotedFileLinkSizedFromTheFittedPicture)
@@ -124,13 +121,13 @@ TEST_F(CalendarPagesTest, APictureIsAQuotedFileLinkSizedFromTheFittedPicture)
     ListPageInput input = february();
     input.picture = {picture, QSizeF(300, 400)};
     EXPECT_TRUE(monthListPage(input, {}, kEnglish)
-                    .startsWith(QStringLiteral("<p>\r\n<p><img border='0' src='") + source +
-                                QStringLiteral("' width=165 height=220 align='right'></i></p>\r\n</tr>\r\n")));
+                    .contains(QStringLiteral("<body>\r\n<p><img class='picture' src='") + source +
+                              QStringLiteral("' width='165' height='220' alt=''></p>\r\n<table class='month'>")));
 
     BlankPageInput blank{.year = 2009, .month = 2, .chosenDateText = {}, .picture = {picture, QSizeF(400, 300)}};
     EXPECT_TRUE(blankMonthPage(blank, kEnglish)
-                    .contains(QStringLiteral("</table>\r\n<p></i></p>\r\n<address>\r\n<p><img border='0' src='") +
-                              source + QStringLiteral("' width=185 height=110 align='right'></i></p>\r\n<span")));
+                    .contains(QStringLiteral("</table>\r\n<p><img class='picture' src='") + source +
+                              QStringLiteral("' width='185' height='110' alt=''></p>\r\n<p class='footer'>")));
 
     // A picture whose file is gone writes no picture lines.
     input.picture.path = homeFile(QStringLiteral("gone.jpg"));
@@ -142,34 +139,78 @@ TEST_F(CalendarPagesTest, TheWholeYearSectionDrawsTwelveSmallMonths)
     ListPageInput input = february();
     input.wholeYear = true;
     const QString page = monthListPage(input, {}, kEnglish);
-    EXPECT_EQ(page.count(QStringLiteral("float:left")), 12);
-    EXPECT_TRUE(page.contains(QStringLiteral("<font face='Arial' size='2'>December 2009</font>")));
+    EXPECT_EQ(page.count(QStringLiteral("<table class='year'>")), 12);
     // December 2009 begins on a Tuesday.
-    EXPECT_TRUE(page.contains(QStringLiteral("December 2009</font></span></td>")));
-    const qsizetype december = page.indexOf(QStringLiteral("December 2009"));
-    EXPECT_GT(page.indexOf(QStringLiteral("size='1'></font></b></td>\r\n<td width='14%' align='center' height='14'>"
-                                          "<b><font face='Arial' size='1'>1</font>"),
+    const qsizetype december = page.indexOf(QStringLiteral("<td class='name' colspan='7'>December 2009</td>"));
+    ASSERT_GT(december, 0);
+    EXPECT_EQ(page.indexOf(QStringLiteral("<tr>\r\n<td class='day'></td>\r\n<td class='day'></td>\r\n"
+                                          "<td class='day'>1</td>"),
                            december),
-              december);
+              page.indexOf(QStringLiteral("<tr>\r\n<td class='day'>"), december));
 }
 
 TEST_F(CalendarPagesTest, TheTitleOfTheBlankPageNamesTheChosenDatesMonth)
 {
     BlankPageInput input{.year = 2009, .month = 2, .chosenDateText = QStringLiteral("15-3-2009"), .picture = {}};
-    EXPECT_TRUE(blankMonthPage(input, kEnglish).contains(QStringLiteral("size= 6 ><b>March 2009</b>")));
+    EXPECT_TRUE(blankMonthPage(input, kEnglish).contains(QStringLiteral("<title>March 2009</title>")));
+    EXPECT_TRUE(
+        blankMonthPage(input, kEnglish).contains(QStringLiteral("<td class='title' colspan='7'>March 2009</td>")));
     input.chosenDateText = QStringLiteral("nonsense");
-    EXPECT_TRUE(blankMonthPage(input, kEnglish).contains(QStringLiteral("size= 6 ><b>February 2009</b>")));
+    EXPECT_TRUE(blankMonthPage(input, kEnglish).contains(QStringLiteral("<title>February 2009</title>")));
 }
 
-TEST_F(CalendarPagesTest, PagesAreWrittenInTheAnsiCodePageWithoutLosingALetter)
+// The parse errors an HTML5 parser finds in a page; empty when the parser is not installed here.
+std::optional<QStringList> html5Errors(const QByteArray& page)
 {
-    EXPECT_EQ(pageBytes(QStringLiteral("caf\u00e9 \u20ac \u0141\U0001F600")),
-              QByteArray("caf\xe9 \x80 &#321;&#128512;"));
-    const QString path = homeFile(QStringLiteral("CALENDAR.HTML"));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import sys, html5lib\n"
+                                                       "p = html5lib.HTMLParser()\n"
+                                                       "p.parse(sys.stdin.buffer.read())\n"
+                                                       "for pos, code, data in p.errors: print(pos, code, data)\n")});
+    if (!python.waitForStarted())
+        return std::nullopt;
+    python.write(page);
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    if (python.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(CalendarPagesTest, PagesAreWholeUtf8DocumentsWithoutParseErrors)
+{
+    ListSections rows = februaryRows();
+    rows.appointments[0].text = QStringLiteral("Zahnarzt MÜLLER, 山田 & Škoda \U0001F600");
+    ListPageInput input = february();
+    input.wholeYear = true;
+    const QString picture = homeFile(QStringLiteral("pic.jpg"));
+    QImage(4, 3, QImage::Format_RGB32).save(picture, "JPG");
+    input.picture = {picture, QSizeF(300, 400)};
+    const QString list = monthListPage(input, rows, QLocale(QLocale::German, QLocale::Germany));
+    const QString blank = blankMonthPage({.year = 2009, .month = 2, .chosenDateText = {}, .picture = {picture, {}}},
+                                         QLocale(QLocale::Japanese, QLocale::Japan));
+    for (const QString& page : {list, blank}) {
+        EXPECT_TRUE(page.startsWith(QStringLiteral("<!DOCTYPE html>\r\n<html lang='")));
+        EXPECT_TRUE(page.contains(QStringLiteral("<head>\r\n<meta charset='utf-8'>\r\n<title>")));
+        EXPECT_TRUE(page.endsWith(QStringLiteral("</body>\r\n</html>\r\n")));
+    }
+    EXPECT_TRUE(list.contains(QStringLiteral("<title>Februar 2009</title>")));
+
+    const QString path = homeFile(QStringLiteral("CALENDARLIST.HTML"));
     ASSERT_TRUE(writePage(path, QStringLiteral("old")));
-    ASSERT_TRUE(writePage(path, QStringLiteral("<p>\r\n")));
-    EXPECT_EQ(readHomeFile(QStringLiteral("CALENDAR.HTML")), QByteArray("<p>\r\n"));
-    EXPECT_FALSE(writePage(homeFile(QStringLiteral("CALENDAR.HTML/x")), QStringLiteral("x")));
+    ASSERT_TRUE(writePage(path, list));
+    const QByteArray bytes = readHomeFile(QStringLiteral("CALENDARLIST.HTML"));
+    EXPECT_EQ(QString::fromUtf8(bytes), list) << "UTF-8, every letter as it was";
+    EXPECT_TRUE(bytes.contains("MÜLLER, 山田 &amp; Škoda \xF0\x9F\x98\x80"));
+    EXPECT_FALSE(writePage(homeFile(QStringLiteral("CALENDARLIST.HTML/x")), QStringLiteral("x")));
+
+    for (const QString& page : {list, blank}) {
+        const std::optional<QStringList> errors = html5Errors(page.toUtf8());
+        if (!errors)
+            GTEST_SKIP() << "no HTML5 parser (python3-html5lib) here";
+        EXPECT_EQ(*errors, QStringList());
+    }
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include "platform/ui/Dialogs.h"
 
+#include "platform/AppHome.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -404,6 +409,27 @@ TEST(FileFilter, ClassicFiltersBecomeQtFilters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(dialogs::qtFileFilter(QString::fromUtf8(c.classic)), QString::fromUtf8(c.qt)) << c.classic;
+}
+
+// A chooser without a folder of its own starts in the user's documents folder, never the working folder.
+TEST(WidgetPrompter, FileChoosersStartInTheDocumentsFolder)
+{
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    QString shownFolder;
+    QStringList shownFiles;
+    testsupport::whenModalOpens<QFileDialog>([&](QFileDialog& chooser) {
+        shownFolder = chooser.directory().absolutePath();
+        shownFiles = chooser.selectedFiles();
+        chooser.reject();
+    });
+    dialogs::WidgetPrompter prompter;
+    EXPECT_TRUE(prompter.saveFile({.title = QStringLiteral("Print to PDF"), .fileName = QStringLiteral("PRINT.pdf")})
+                    .isEmpty());
+    QDir::setCurrent(before);
+    EXPECT_EQ(shownFolder, QDir(platform::documentsFolder()).absolutePath());
+    EXPECT_EQ(shownFiles, QStringList{QDir(platform::documentsFolder()).absoluteFilePath(QStringLiteral("PRINT.pdf"))});
 }
 
 } // namespace

@@ -14,11 +14,19 @@ namespace testprint {
 namespace {
 
 // Starts the controller, says "ready" and serves until its input closes.
+// With a user and password, the server wants that login before it takes a mail (over plain text: loopback only).
 const char* const kServer = R"(
 import sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
-controller = Controller(Mailbox(sys.argv[1]), hostname="127.0.0.1", port=int(sys.argv[2]))
+from aiosmtpd.smtp import AuthResult
+options = {}
+if len(sys.argv) > 4:
+    def check(server, session, envelope, mechanism, data):
+        ok = data.login == sys.argv[3].encode() and data.password == sys.argv[4].encode()
+        return AuthResult(success=ok, handled=False)
+    options = dict(auth_required=True, auth_require_tls=False, authenticator=check)
+controller = Controller(Mailbox(sys.argv[1]), hostname="127.0.0.1", port=int(sys.argv[2]), **options)
 controller.start()
 print("ready", flush=True)
 sys.stdin.read()
@@ -53,13 +61,16 @@ int closedPort()
     return boundPort(false, nullptr);
 }
 
-LocalSmtpServer::LocalSmtpServer()
+LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password)
 {
     m_port = boundPort(false, nullptr);
     const QString python = QStringLiteral("/usr/bin/python3");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(python, {QStringLiteral("-c"), QString::fromLatin1(kServer), m_folder.filePath("mail"),
-                             QString::number(m_port)});
+    QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(kServer), m_folder.filePath("mail"),
+                          QString::number(m_port)};
+    if (!user.isEmpty())
+        arguments << user << password;
+    m_process.start(python, arguments);
     if (!m_process.waitForStarted()) {
         m_why = QStringLiteral("python3 could not be started");
         return;

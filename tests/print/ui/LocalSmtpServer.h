@@ -7,11 +7,12 @@
 namespace testprint {
 
 // Debian's aiosmtpd on 127.0.0.1 at a free port, keeping every mail it receives in a maildir. Started by the
-// constructor (ready() tells whether it came up) and stopped with the object.
+// constructor (ready() tells whether it came up) and stopped with the object. Given a user, it takes mail only
+// after that login.
 class LocalSmtpServer
 {
 public:
-    LocalSmtpServer();
+    explicit LocalSmtpServer(const QString& user = {}, const QString& password = {});
     ~LocalSmtpServer();
     LocalSmtpServer(const LocalSmtpServer&) = delete;
     LocalSmtpServer& operator=(const LocalSmtpServer&) = delete;

@@ -3,6 +3,8 @@
 #include "PreviewJobs.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using printing::PageMove;
@@ -44,55 +46,128 @@ TEST(PreviewPaging, DialogOpensWithALastPageWithinTheJob)
     EXPECT_EQ(printing::rangeForDialog({1, 9}, 5), (PageRange{1, 5}));
 }
 
-class BookletTest : public ::testing::Test
+// Prints through a chooser that answers like the print dialog: a file or a printer, the range and copies set
+// below, or Cancel. What reaches the device is read back as page numbers, "|" where a document (a job) ends.
+class PrintChoiceTest : public ::testing::Test
 {
 protected:
     printing::PreviewSession session(int pages)
     {
         return printing::PreviewSession(
-            testprint::recordedJob(pages), [this](const printing::PrintJob&, int from, int& to) {
-                if (to > 0 && to >= from)
-                    to = std::min(to, 5);
-                printed << QStringLiteral("%1-%2%3").arg(from).arg(to).arg(dialogs.calls().empty() ? "" : " after");
+            testprint::recordedJob(pages),
+            [this](const printing::PrintRequest& request) -> std::optional<printing::PrintChoice> {
+                requests.push_back(request);
+                if (cancel)
+                    return std::nullopt;
+                printing::PrintChoice choice;
+                choice.device = device;
+                choice.toFile = toFile;
+                choice.fromPage = chosen.from;
+                choice.toPage = chosen.to;
+                choice.copies = copies;
+                return choice;
             });
+    }
+    [[nodiscard]] QString printed() const
+    {
+        static const QRegularExpression pageText(QStringLiteral("Page (\\d+)$"));
+        QString out;
+        for (const QString& line : device->log) {
+            if (const QRegularExpressionMatch m = pageText.match(line); m.hasMatch())
+                out += (out.isEmpty() || out.endsWith(u'|') ? QString() : QStringLiteral(" ")) + m.captured(1);
+            else if (line == QLatin1String("enddoc"))
+                out += u'|';
+        }
+        return out;
     }
 
     testsupport::ScriptedAnswers dialogs;
-    QStringList printed;
+    std::shared_ptr<testprint::FakeDevice> device = std::make_shared<testprint::FakeDevice>();
+    std::vector<printing::PrintRequest> requests;
+    bool cancel = false;
+    bool toFile = false;
+    PageRange chosen{1, 0};
+    int copies = 1;
 };
 
-TEST_F(BookletTest, OddPagesThenThePromptThenEvenPagesEachAsItsOwnJob)
+TEST_F(PrintChoiceTest, ABookletOnAPrinterAsksOnceThenOddPagesThePromptAndEvenPagesEachAsItsOwnJob)
 {
     dialogs.answer(dialogs::Answer::Yes);
     printing::PreviewSession shown = session(5);
     shown.printBooklet();
-    EXPECT_EQ(printed, QStringList({"1-1", "3-3", "5-5", "2-2 after", "4-4 after"}));
+    EXPECT_EQ(printed(), QStringLiteral("1|3|5|2|4|"));
+    ASSERT_EQ(requests.size(), 1u) << "the print dialog once for the whole booklet";
+    EXPECT_EQ(requests[0].pageCount, 0) << "a booklet has no page range to choose";
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Booklet Printing"));
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Take out your Odd Printouts and re-align them in your Printer "
                                                       "so the Even pages can be printed!"));
     EXPECT_EQ(dialogs.calls()[0].style, dialogs::Buttons::YesNo | dialogs::Icon::Critical);
 
-    // Print afterwards sends only the last page the booklet printed.
-    printed.clear();
+    // Print afterwards offers only the last page the booklet printed.
     shown.printRange();
-    EXPECT_EQ(printed, QStringList({"4-4 after"}));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].fromPage, 4);
+    EXPECT_EQ(requests[1].toPage, 4);
 }
 
-TEST_F(BookletTest, NoAfterTheOddPagesPrintsNothingMore)
+TEST_F(PrintChoiceTest, NoAfterTheOddPagesPrintsNothingMoreAndAOnePageJobPrintsNoEvenPage)
 {
     dialogs.answer(dialogs::Answer::No);
-    printing::PreviewSession shown = session(5);
-    shown.printBooklet();
-    EXPECT_EQ(printed, QStringList({"1-1", "3-3", "5-5"}));
+    session(5).printBooklet();
+    EXPECT_EQ(printed(), QStringLiteral("1|3|5|"));
+    device->log.clear();
+    dialogs.answer(dialogs::Answer::Yes);
+    session(1).printBooklet();
+    EXPECT_EQ(printed(), QStringLiteral("1|"));
 }
 
-TEST_F(BookletTest, AOnePageJobAsksAndPrintsNoEvenPage)
+TEST_F(PrintChoiceTest, ABookletIntoAFileIsOneDocumentInBookletOrder)
 {
-    dialogs.answer(dialogs::Answer::Yes);
-    printing::PreviewSession shown = session(1);
+    toFile = true;
+    session(5).printBooklet();
+    EXPECT_EQ(printed(), QStringLiteral("1 3 5 2 4|"));
+    EXPECT_TRUE(dialogs.calls().empty()) << "no paper to turn";
+    EXPECT_EQ(std::count(device->log.begin(), device->log.end(), QStringLiteral("newpage")), 4)
+        << "a page break between pages, none trailing";
+}
+
+TEST_F(PrintChoiceTest, CancelEndsTheJob)
+{
+    cancel = true;
+    printing::PreviewSession shown = session(5);
     shown.printBooklet();
-    EXPECT_EQ(printed, QStringList({"1-1"}));
+    shown.printRange();
+    EXPECT_EQ(printed(), QString());
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(shown.range(), (PageRange{1, 0})) << "a cancelled print keeps the range";
+}
+
+TEST_F(PrintChoiceTest, TheRangeAndCopiesChosenAreWhatIsPrinted)
+{
+    chosen = {2, 3};
+    copies = 2;
+    toFile = true;
+    printing::PreviewSession shown = session(5);
+    shown.printRange();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].pageCount, 5);
+    EXPECT_EQ(requests[0].fromPage, 1);
+    EXPECT_EQ(requests[0].toPage, 5);
+    EXPECT_EQ(requests[0].fileName, requests[0].title + QStringLiteral(".pdf"));
+    EXPECT_EQ(printed(), QStringLiteral("2 3 2 3|"));
+    EXPECT_EQ(shown.range(), (PageRange{2, 3}));
+
+    // "All" in the dialog prints every page.
+    device->log.clear();
+    chosen = {1, 0};
+    copies = 1;
+    shown.printRange();
+    EXPECT_EQ(requests[1].fromPage, 2);
+    EXPECT_EQ(requests[1].toPage, 3);
+    EXPECT_EQ(printed(), QStringLiteral("1 2 3 4 5|"));
+    EXPECT_EQ(shown.range(), (PageRange{1, 5}));
 }
 
 // The page box shows the page moved to, at the preview's scale; a landscape job gives a landscape box.

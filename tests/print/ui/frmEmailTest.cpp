@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "print/PageJpeg.h"
 #include "print/SmtpMail.h"
+#include "print/ui/MailLoginDialog.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -28,35 +31,190 @@ QImage samplePage()
     return page;
 }
 
-TEST(MailHeaders, OneAddressPerFieldOnOneLine)
+TEST(MailHeaders, UsualAddressFormsAndNothingThatCouldAddAHeader)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"ann@example.org", "ann@example.org"},
-        {"  ann@example.org ", "ann@example.org"},
-        {"ann@example.org, bob@example.org", nullptr},
-        {"ann@example.org;bob@example.org", nullptr},
-        {"ann@example.org\r\nBcc: eve@example.org", nullptr},
-        {"Ann <ann@example.org>", nullptr},
-        {" ", nullptr},
-        {"annexample.org", nullptr},
+    using printing::MailAddress;
+    const std::pair<const char*, std::optional<MailAddress>> cases[] = {
+        {"ann@example.org", MailAddress{"", "ann@example.org"}},
+        {"  ann@example.org ", MailAddress{"", "ann@example.org"}},
+        {"<ann@example.org>", MailAddress{"", "ann@example.org"}},
+        {"Ann Lee <ann@example.org>", MailAddress{"Ann Lee", "ann@example.org"}},
+        {"\"Lee, Ann \\\"Nan\\\"\" <ann@example.org>", MailAddress{"Lee, Ann \"Nan\"", "ann@example.org"}},
+        {"ann@example.org (Ann Lee)", MailAddress{"Ann Lee", "ann@example.org"}},
+        {"Jürgen Müller <j@bücher.de>", MailAddress{"Jürgen Müller", "j@xn--bcher-kva.de"}},
+        {"ann@example.org, bob@example.org", std::nullopt},
+        {"Ann <ann@example.org>, bob@example.org", std::nullopt},
+        {"ann@example.org;bob@example.org", std::nullopt},
+        {"Lee, Ann <ann@example.org>", std::nullopt},
+        {"ann@example.org\r\nBcc: eve@example.org", std::nullopt},
+        {"ann@example.org\nBcc: eve@example.org", std::nullopt},
+        {"Ann\r\nBcc: eve@example.org <ann@example.org>", std::nullopt},
+        {"ann@exam\x01ple.org", std::nullopt},
+        {"ann\t<ann@example.org>", std::nullopt},
+        {"jürgen@example.org", std::nullopt},
+        {" ", std::nullopt},
+        {"annexample.org", std::nullopt},
+        {"Ann <>", std::nullopt},
     };
-    for (const auto& [text, expected] : cases) {
-        const std::optional<QString> address = printing::singleAddress(QString::fromLatin1(text));
-        if (expected)
-            EXPECT_EQ(address, QString::fromLatin1(expected)) << text;
-        else
-            EXPECT_FALSE(address) << text;
-    }
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(printing::parseAddress(QString::fromUtf8(text)), expected) << text;
+    EXPECT_EQ(printing::singleAddress(QStringLiteral("Ann <ann@example.org>")), QStringLiteral("ann@example.org"));
+
+    EXPECT_EQ(printing::headerAddress({"", "ann@example.org"}), "<ann@example.org>");
+    EXPECT_EQ(printing::headerAddress({"Lee, \"Ann\"", "ann@example.org"}), "\"Lee, \\\"Ann\\\"\" <ann@example.org>");
+    EXPECT_EQ(printing::headerAddress({QStringLiteral("Müller"), "m@example.org"}),
+              "=?UTF-8?B?" + QStringLiteral("Müller").toUtf8().toBase64() + "?= <m@example.org>");
+
     EXPECT_EQ(printing::encodedSubject(QStringLiteral("Invoice #12\r\nBcc: eve@example.org")),
               QByteArray("Invoice #12Bcc: eve@example.org"));
     const QByteArray encoded = printing::encodedSubject(QStringLiteral("Rechnung für Müller – Nr. 7"));
     EXPECT_TRUE(encoded.startsWith("=?UTF-8?B?"));
     EXPECT_FALSE(encoded.contains('\r') && !encoded.contains("\r\n "));
-    EXPECT_EQ(printing::serverUrl(QStringLiteral("mail.example.org")), QStringLiteral("smtp://mail.example.org"));
-    EXPECT_EQ(printing::serverUrl(QStringLiteral("smtps://mail.example.org:465")),
-              QStringLiteral("smtps://mail.example.org:465"));
+}
+
+TEST(MailHeaders, AttachmentNamesAndTypes)
+{
+    EXPECT_EQ(printing::attachmentDisposition(QStringLiteral("EmailFile.jpg")),
+              "Content-Disposition: attachment; filename=\"EmailFile.jpg\"");
+    EXPECT_EQ(printing::attachmentDisposition(QStringLiteral("Müller \"x\"; y.txt")),
+              "Content-Disposition: attachment;\r\n filename*0*=UTF-8''M%C3%BCller%20%22x%22%3B%20y.txt");
+    // A long name goes in pieces of at most 60 characters, never splitting an escape.
+    const QByteArray longName = printing::attachmentDisposition(QString(40, QChar(u'山')) + QStringLiteral(".txt"));
+    const QList<QByteArray> lines = longName.split('\n');
+    ASSERT_GT(lines.size(), 3);
+    static const QRegularExpression piece(QStringLiteral("^ filename\\*\\d+\\*=(UTF-8'')?([^%;]|%[0-9A-F]{2})+;?\r?$"));
+    for (const QByteArray& line : lines.mid(1)) {
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+        EXPECT_TRUE(piece.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+    }
+    for (const QChar c : QString::fromLatin1(longName))
+        EXPECT_LT(c.unicode(), 0x7f);
+
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("a.TXT"), "plain"), "text/plain; charset=utf-8");
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("a.txt"), "M\xc3\xbcller"), "text/plain; charset=utf-8");
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("a.txt"), "M\xfcller"), "text/plain; charset=windows-1252");
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("a.csv"), "x"), "text/csv; charset=utf-8");
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("p.jpg"), "\xff\xd8"), "image/jpeg");
+    EXPECT_EQ(printing::attachmentType(QStringLiteral("x.mdb"), "x"), "application/octet-stream");
+}
+
+TEST(MailServer, ServersElsewhereOnlyWithTls)
+{
+    using printing::MailTls;
+    const std::tuple<const char*, const char*, MailTls> cases[] = {
+        {"mail.example.org", "smtp://mail.example.org", MailTls::Required},
+        {"mail.example.org:587", "smtp://mail.example.org:587", MailTls::Required},
+        {"mail.example.org:465", "smtps://mail.example.org:465", MailTls::Required},
+        {"smtp://mail.example.org:465", "smtps://mail.example.org:465", MailTls::Required},
+        {"smtps://mail.example.org", "smtps://mail.example.org", MailTls::Required},
+        {"192.168.1.2", "smtp://192.168.1.2", MailTls::Required},
+        {"127.0.0.1:2525", "smtp://127.0.0.1:2525", MailTls::IfOffered},
+        {"localhost", "smtp://localhost", MailTls::IfOffered},
+        {"[::1]:25", "smtp://[::1]:25", MailTls::IfOffered},
+        {"127.evil.example.org", "smtp://127.evil.example.org", MailTls::Required},
+    };
+    for (const auto& [box, url, tls] : cases) {
+        const std::optional<QString> made = printing::serverUrl(QString::fromLatin1(box));
+        ASSERT_TRUE(made) << box;
+        EXPECT_EQ(*made, QString::fromLatin1(url)) << box;
+        EXPECT_EQ(printing::tlsFor(*made), tls) << box;
+    }
     EXPECT_FALSE(printing::serverUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(printing::serverUrl(QStringLiteral(" ")));
+    EXPECT_FALSE(printing::serverUrl(QStringLiteral("mail.example.org\r\nRCPT")));
+}
+
+// What Python's mail reader makes of a received mail: From and To as display name and address, then each part's
+// content type, character set and file name.
+QStringList readByPython(const QByteArray& mail)
+{
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    python.setProcessEnvironment(environment);
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, email, email.policy, email.utils\n"
+                                 "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
+                                 "for h in ('From', 'To'): print(h, email.utils.parseaddr(str(m[h])))\n"
+                                 "for p in m.iter_attachments():\n"
+                                 "    print(p.get_content_type(), p.get_content_charset(), p.get_filename())\n")});
+    python.write(mail);
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+TEST(MailServer, NamesAddressesAndFileNamesArriveWhole)
+{
+    testprint::LocalSmtpServer server;
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("Rezept für Müller; \"山田\".txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Sch\xf6n"); // Windows-1252
+    file.close();
+    const printing::MailSent sent = printing::sendMail({.server = server.address(),
+                                                        .sender = QStringLiteral("Jürgen Müller <home@example.org>"),
+                                                        .recipient = QStringLiteral("\"Lee, Ann\" <ann@example.net>"),
+                                                        .subject = QStringLiteral("Rezept"),
+                                                        .body = QStringLiteral("Hallo"),
+                                                        .attachments = {text},
+                                                        .login = std::nullopt});
+    ASSERT_FALSE(sent.failure) << sent.failure->toStdString();
+    const QList<QByteArray> mails = server.mails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(testprint::mailHeader(mails.front(), "X-MailFrom"), "home@example.org");
+    EXPECT_EQ(testprint::mailHeader(mails.front(), "X-RcptTo"), "ann@example.net");
+    EXPECT_EQ(readByPython(mails.front()),
+              QStringList({QStringLiteral("From ('Jürgen Müller', 'home@example.org')"),
+                           QStringLiteral("To ('Lee, Ann', 'ann@example.net')"),
+                           QStringLiteral("text/plain windows-1252 Rezept für Müller; \"山田\".txt")}));
+}
+
+TEST(MailServer, AServerWithoutEncryptionIsRefusedWhereTlsIsRequired)
+{
+    testprint::LocalSmtpServer server;
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    const printing::MailSent sent = printing::sendMail({.server = server.address(),
+                                                        .sender = QStringLiteral("home@example.org"),
+                                                        .recipient = QStringLiteral("ann@example.net"),
+                                                        .subject = QStringLiteral("s"),
+                                                        .body = QStringLiteral("b"),
+                                                        .attachments = {},
+                                                        .login = std::nullopt},
+                                                       printing::MailTls::Required);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_TRUE(sent.failure->startsWith(QStringLiteral("The mail server 127.0.0.1 offers no encryption (STARTTLS)")))
+        << sent.failure->toStdString();
+    EXPECT_FALSE(sent.loginNeeded);
+    EXPECT_TRUE(server.mails().isEmpty());
+}
+
+TEST(MailServer, ALoginIsAskedForWhenTheServerWantsOne)
+{
+    testprint::LocalSmtpServer server(QStringLiteral("home"), QStringLiteral("s3cret Ü"));
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    printing::MailContent mail{.server = server.address(),
+                               .sender = QStringLiteral("home@example.org"),
+                               .recipient = QStringLiteral("ann@example.net"),
+                               .subject = QStringLiteral("s"),
+                               .body = QStringLiteral("b"),
+                               .attachments = {},
+                               .login = std::nullopt};
+    printing::MailSent sent = printing::sendMail(mail);
+    EXPECT_TRUE(sent.loginNeeded);
+    EXPECT_EQ(sent.failure, QStringLiteral("The mail server 127.0.0.1 asks for a user name and password."));
+    mail.login = printing::MailLogin{QStringLiteral("home"), QStringLiteral("wrong")};
+    sent = printing::sendMail(mail);
+    EXPECT_TRUE(sent.loginNeeded);
+    EXPECT_EQ(sent.failure, QStringLiteral("The mail server 127.0.0.1 did not accept the user name and password."));
+    EXPECT_TRUE(server.mails().isEmpty());
+    mail.login = printing::MailLogin{QStringLiteral("home"), QStringLiteral("s3cret Ü")};
+    sent = printing::sendMail(mail);
+    EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
+    EXPECT_EQ(server.mails().size(), 1);
 }
 
 TEST(PageJpeg, NewFileIsPrivateAndAnOverwriteKeepsTimesAndPermissions)
@@ -200,6 +358,38 @@ TEST_F(EmailWindowTest, TheLocalServerReceivesThePageAsAJpegAttachment)
     EXPECT_TRUE(parts[0].headers.contains("EmailFile.jpg"));
     EXPECT_EQ(QImage::fromData(parts[0].body, "JPEG").size(), QSize(300, 420));
     EXPECT_EQ(parts[1].body, "second attachment");
+}
+
+TEST_F(EmailWindowTest, ALoginIsAskedAtSendAndKeptForTheSessionOnly)
+{
+    testprint::LocalSmtpServer server(QStringLiteral("home"), QStringLiteral("pw 2"));
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    testsupport::ScriptedAnswers dialogs;
+    fill(server.address());
+    int asked = 0;
+    window.askLogin = [&asked](const QString& reason, const QString& user) -> std::optional<printing::MailLogin> {
+        ++asked;
+        EXPECT_EQ(user, QStringLiteral("home@example.org"));
+        EXPECT_EQ(reason, QStringLiteral("The mail server 127.0.0.1 asks for a user name and password."));
+        // The dialog that asks hides the password and offers the sender's address as the user name.
+        printing::MailLoginDialog dialog(reason, user);
+        EXPECT_EQ(dialog.txtPassword->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(dialog.txtUser->text(), user);
+        return printing::MailLogin{QStringLiteral("home"), QStringLiteral("pw 2")};
+    };
+    window.cmdSend->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
+    ASSERT_TRUE(printing::sessionLogin(server.address()));
+    EXPECT_EQ(printing::sessionLogin(server.address())->user, QStringLiteral("home"));
+
+    // The next mail of the session goes with the same login, unasked.
+    window.txt_email_to->setText(QStringLiteral("other@example.net"));
+    window.cmdSend->click();
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
+    EXPECT_EQ(server.mails().size(), 2);
+    EXPECT_TRUE(dialogs.calls().empty());
+    printing::forgetSessionLogin(server.address());
 }
 
 TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)

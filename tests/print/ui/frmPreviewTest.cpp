@@ -29,8 +29,10 @@ protected:
     std::unique_ptr<printing::frmPreview> open(int pages, int orientation = 1)
     {
         printing::frmPreview::Hooks hooks;
-        hooks.printer = [this](const printing::PrintJob&, int from, int& to) {
-            printed << QStringLiteral("%1-%2").arg(from).arg(to);
+        // Each print offers its range in the print dialog, which is cancelled here.
+        hooks.chooser = [this](const printing::PrintRequest& request) -> std::optional<printing::PrintChoice> {
+            printed << QStringLiteral("%1-%2").arg(request.fromPage).arg(request.toPage);
+            return std::nullopt;
         };
         hooks.askRange = [this](PageRange shown, int) {
             shownInDialog.push_back(shown);
