@@ -206,6 +206,7 @@ bool DataControl::leaveRow()
 
 dao::Status DataControl::writePending()
 {
+    m_refusedFields.clear();
     if (m_edits.isEmpty() || !hasRow() || !m_rows)
         return {};
     if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
@@ -214,7 +215,8 @@ dao::Status DataControl::writePending()
         return dao::Error{3167, QStringLiteral("DataControl"), QStringLiteral("Record is deleted.")};
     if (const dao::Status s = m_rows->edit(); !s)
         return s;
-    // A value a field refuses stays pending; the other fields are still written.
+    // A value a field refuses stays pending. The row is written whole or not at all, unless the form keeps what
+    // it can: the other fields are then written.
     QVariantMap refused;
     QStringList reasons;
     int refusedNumber = 0;
@@ -226,9 +228,13 @@ dao::Status DataControl::writePending()
             refusedNumber = s.error().number;
         }
     }
-    if (refused.size() == m_edits.size()) {
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it)
+        m_refusedFields << m_spelling.value(it.key(), it.key());
+    if (!refused.isEmpty() && (!m_writesWhatItCan || refused.size() == m_edits.size())) {
         m_rows->cancelUpdate();
-    } else if (const dao::Status s = m_rows->update(); !s) {
+        return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
+    }
+    if (const dao::Status s = m_rows->update(); !s) {
         m_rows->cancelUpdate();
         return s;
     }

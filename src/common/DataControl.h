@@ -88,6 +88,12 @@ public:
     // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
     // stays. A refused write keeps the edits pending, emits writeRefused and returns the failure.
     dao::Status updateRecord();
+    // A value one field refuses holds back the whole row, whichever way it is written (save, move, close). A form
+    // that cannot stay open for the value to be mended (the settings dialog writes as it closes) switches this on:
+    // the fields that take their values are then written and only the refused ones stay pending.
+    void setWritesWhatItCan(bool on) { m_writesWhatItCan = on; }
+    // The fields whose values the last write refused, in the source's spelling.
+    [[nodiscard]] const QStringList& refusedFields() const { return m_refusedFields; }
     // Appends a row with the given values (the others take their defaults), stores it at once and makes it the
     // current row, last in the cursor.
     dao::Status addNew(const QList<std::pair<QString, QVariant>>& values = {});
@@ -138,6 +144,8 @@ private:
     QVariantMap m_edits;                  // by upper-case name
     QMap<QString, QString> m_spelling;    // upper-case name to the source's spelling
     bool m_moveCancelled = false;         // set by cancelMove() during the last leaveRow()
+    bool m_writesWhatItCan = false;
+    QStringList m_refusedFields;
 };
 
 } // namespace common

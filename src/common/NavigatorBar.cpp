@@ -2,11 +2,13 @@
 
 #include "common/DataControl.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace common {
 
@@ -48,13 +50,20 @@ void NavigatorBar::resizeEvent(QResizeEvent* event)
 }
 
 // A narrow bar (a picture-set navigator is 100 pixels wide) keeps its caption whole: the arrows give up their
-// width down to a small square, and their icons shrink with them. A wide bar keeps the style's arrows.
+// width down to a small square, and their icons shrink with them; where that is not room enough, the caption's
+// font gets smaller. A wide bar keeps the style's arrows and font.
 void NavigatorBar::fitArrows()
 {
     if (m_arrows.isEmpty())
         return;
     const int inner = contentsRect().width();
-    const int captionWidth = m_caption->fontMetrics().horizontalAdvance(m_caption->text()) + 4;
+    if (!m_captionFont)
+        m_captionFont = m_caption->font();
+    QFont font = *m_captionFont;
+    const auto captionWidthIn = [this](const QFont& f) {
+        return QFontMetrics(f).horizontalAdvance(m_caption->text()) + 4;
+    };
+    const int captionWidth = captionWidthIn(font);
     if (!m_styleIcon.isValid())
         m_styleIcon = m_arrows.first()->iconSize();
     m_arrows.first()->setIconSize(m_styleIcon);
@@ -66,6 +75,11 @@ void NavigatorBar::fitArrows()
         arrow->setFixedWidth(width);
         arrow->setIconSize(QSize(icon, icon).boundedTo(m_styleIcon));
     }
+    const int room = inner - width * int(m_arrows.size());
+    constexpr double kSmallestPoints = 6.0;
+    while (captionWidthIn(font) > room && font.pointSizeF() > kSmallestPoints)
+        font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.5));
+    m_caption->setFont(font);
 }
 
 void NavigatorBar::drive(DataControl& navigator)

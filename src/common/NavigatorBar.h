@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QToolButton;
@@ -42,6 +44,7 @@ private:
     QLabel* m_caption = nullptr;
     QList<QToolButton*> m_arrows;
     QSize m_styleIcon;
+    std::optional<QFont> m_captionFont; // the caption's own font, before any fitting
 };
 
 } // namespace common

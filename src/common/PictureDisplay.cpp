@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -220,8 +221,19 @@ ShownPicture ShowFormPicture(const PictureControls& window, const QString& file,
                 setLabelColour(window.lblPicInfo1, colours->first);
                 setLabelColour(window.lblPicInfo2, colours->second);
             }
-            if (window.lblPicInfo2)
-                window.lblPicInfo2->move(window.lblPicInfo2->x(), box->height() - window.lblPicInfo2->height());
+            // The hints wrap to the box's width; the second stands at the foot, below the first however short the box.
+            for (QLabel* label : {window.lblPicInfo1, window.lblPicInfo2}) {
+                if (!label)
+                    continue;
+                label->setWordWrap(true);
+                const int room = std::max(1, box->width() - 2 * label->x());
+                label->resize(room, label->heightForWidth(room));
+            }
+            if (window.lblPicInfo2) {
+                const int below = window.lblPicInfo1 ? window.lblPicInfo1->geometry().bottom() + 1 : 0;
+                window.lblPicInfo2->move(window.lblPicInfo2->x(),
+                                         std::max(below, box->height() - window.lblPicInfo2->height()));
+            }
         }
     }
     return shown;

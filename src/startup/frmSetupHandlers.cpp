@@ -333,6 +333,8 @@ void frmSetup::loadAccountsRow()
             m_accountsFields.bind(control, QString::fromLatin1(field));
     }
     dtaSetup.setDatabaseName(path);
+    // The dialog writes as it closes and cannot stay open for a refused value: the accepted ones are kept.
+    dtaSetup.setWritesWhatItCan(true);
     dtaSetup.setRecordSource({QStringLiteral("SELECT * FROM [SETUP]"), {}});
     if (const dao::Status opened = dtaSetup.refresh(); !opened) {
         qWarning("Accounts details not read from %s: %s", qUtf8Printable(path),

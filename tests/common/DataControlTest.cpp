@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 using commontest::day;
@@ -80,21 +81,40 @@ TEST_F(DataControlTest, AMoveWritesOnlyTheChangedFieldsOfTheRowLeft)
     EXPECT_FALSE(dc.isDirty());
 }
 
-TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEdit)
+TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEditAndWritesNothingOfTheRow)
 {
     openAll();
     int refused = 0;
     QObject::connect(&dc, &common::DataControl::writeRefused, [&refused] { ++refused; });
     dc.setValue("PeriodMonth", "many");
     dc.setValue("APPOINTMENT", "Dentist, 9 am");
-    EXPECT_FALSE(dc.moveNext());
-    EXPECT_EQ(refused, 1);
-    EXPECT_EQ(dc.absolutePosition(), 0);
-    EXPECT_TRUE(dc.isDirty());
-    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist, 9 am") << "the fields that could be written are";
+    for (const auto& write : {std::function<bool()>([this] { return dc.moveNext(); }),
+                              std::function<bool()>([this] { return dc.updateRecord().ok(); })}) {
+        EXPECT_FALSE(write());
+        EXPECT_EQ(dc.absolutePosition(), 0);
+        EXPECT_TRUE(dc.isDirty());
+        EXPECT_EQ(dc.refusedFields(), QStringList({"PeriodMonth"}));
+        EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist") << "a row is written whole or not at all";
+        EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dentist, 9 am");
+    }
+    EXPECT_EQ(refused, 2);
     dc.setValue("PeriodMonth", "3");
     EXPECT_TRUE(dc.moveNext());
+    EXPECT_TRUE(dc.refusedFields().isEmpty());
     EXPECT_EQ(stored(ids[0], "PeriodMonth"), "3");
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist, 9 am");
+}
+
+TEST_F(DataControlTest, AFormThatWritesWhatItCanKeepsOnlyTheRefusedFieldPending)
+{
+    openAll();
+    dc.setWritesWhatItCan(true);
+    dc.setValue("PeriodMonth", "many");
+    dc.setValue("APPOINTMENT", "Dentist, 9 am");
+    EXPECT_FALSE(dc.updateRecord().ok());
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist, 9 am") << "the fields that could be written are";
+    EXPECT_TRUE(dc.isDirty());
+    EXPECT_EQ(dc.value("PeriodMonth").toString(), "many");
 }
 
 TEST_F(DataControlTest, AHandlerCancellingBeforeTheMoveKeepsTheRowAndTheEditUnwritten)
