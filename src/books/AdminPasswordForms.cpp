@@ -267,7 +267,7 @@ void frmPasswordUpdate::acceptChange()
     const dialogs::Style style = message.critical ? dialogs::Style(dialogs::Icon::Critical) : dialogs::Style();
     if (result.outcome == ChangeOutcome::Updated) {
         QApplication::beep();
-        dialogs::message(message.text, dialogs::Icon::Information, message.title);
+        dialogs::message(message.text, dialogs::Icon::Critical, message.title);
         accept();
         return;
     }

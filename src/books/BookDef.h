@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SchemaTables.h"
+#include "platform/Prompter.h"
 
 #include <QList>
 #include <QRect>
@@ -66,6 +67,7 @@ struct TabDef
 {
     QString caption;
     QString panel;
+    QString toolTip{};
 };
 
 // A grouping button of the tree.
@@ -171,16 +173,20 @@ struct BookDef
     std::int32_t designColour = 0; // colour number when the key's value is no colour
     QString headerPictureKey;      // empty: no header picture
     QString headerPicture;
-    QString pictureKind;        // the picker's file kind
-    QString pageFile;           // record page in the app home
-    QString hintText;           // COMMENTS of a new row
-    bool stampUserName = false; // a new row gets UsersName
+    QStringList headerPicturePanels; // the tab panels it stands behind; empty: every one
+    QString pictureKind;             // the picker's file kind
+    QString pageFile;                // record page in the app home
+    QString hintText;                // COMMENTS of a new row
+    bool stampUserName = false;      // a new row gets UsersName
     // Fields a new row sets to empty text, and the box that then gets the focus; empty: TITLE (COMMENTS takes
     // the hint text) and the title box.
     QStringList newRowBlankFields;
     QString newRowFocus;
     // New and Delete refill the tree in the first grouping; a book whose tree follows only its buttons says no.
     bool rebuildTreeOnEdit = true;
+    // The button Enter presses in the delete question. The collections and household books name a third button the
+    // Yes/No box lacks, so Yes is the default there; the books whose records carry detail rows default to No.
+    dialogs::DefaultButton deleteDefault = dialogs::DefaultButton::Third;
     QSize designClient; // twips
 
     QList<ControlDef> controls;

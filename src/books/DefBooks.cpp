@@ -50,7 +50,6 @@ BookDef makeBooks()
     d.controls << label(QStringLiteral("lblBookTitle"), {}, {0, 30, 360, 225}, QStringLiteral("Title"));
     ControlDef header{
         QStringLiteral("lblTitle"), ControlKind::Label, QStringLiteral("TITLE"), {}, {6420, 450, 1275, 255}};
-    header.hidden = true; // shown by the title box beside it
     d.controls << header;
 
     for (const QString& page : {kDetails, kReview, kLoan, kOther})

@@ -144,12 +144,15 @@ BookDef makeGarden()
       << hiddenLabel(QStringLiteral("lblSortname"), QStringLiteral("SORTNAME"), {}, {0, 0, 1000, 225});
 
     // Information page.
+    ControlDef categoryBox =
+        box(ControlKind::Combo, QStringLiteral("cboCategory"), QStringLiteral("Category"), kDetails,
+            {1660, 510, 5800, 315}, QStringLiteral(" Choose or type a category "), ApostropheToGrave);
+    categoryBox.maxLength = 50;
     c << label(QStringLiteral("lblTitle(2)"), kDetails, {210, 150, 1350, 255}, QStringLiteral("Botanical Name"))
       << box(ControlKind::Line, QStringLiteral("txtBotanicalName"), QStringLiteral("BotanicalName"), kDetails,
              {1660, 120, 5800, 285}, QStringLiteral(" Botanical name of the plant "), ApostropheToGrave)
       << label(QStringLiteral("lblTitle(1)"), kDetails, {210, 540, 1350, 255}, QStringLiteral("Category"))
-      << box(ControlKind::Combo, QStringLiteral("cboCategory"), QStringLiteral("Category"), kDetails,
-             {1660, 510, 5800, 315}, QStringLiteral(" Choose or type a category "), ApostropheToGrave)
+      << categoryBox
       << label(QStringLiteral("lblTitle(3)"), kDetails, {210, 930, 1350, 255}, QStringLiteral("Sowing Time"));
     ControlDef sowing = box(ControlKind::Combo, QStringLiteral("cboSowing"), QStringLiteral("PlantTime"), kDetails,
                             {1660, 900, 2500, 315}, QStringLiteral(" When to plant "));

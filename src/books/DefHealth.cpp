@@ -36,6 +36,7 @@ BookDef makeHealth()
 {
     BookDef d;
     d.code = QStringLiteral("O");
+    d.deleteDefault = dialogs::DefaultButton::Second;
     d.formName = QStringLiteral("frmHealth");
     d.caption = QStringLiteral("HEALTH - Meal Planner, Weight and Pictures");
     d.file = data::DatabaseFile::HowTo;

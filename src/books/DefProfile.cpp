@@ -28,6 +28,7 @@ BookDef makeProfile()
 {
     BookDef d;
     d.code = QStringLiteral("L");
+    d.deleteDefault = dialogs::DefaultButton::Second;
     d.formName = QStringLiteral("frmProfile");
     d.caption = QStringLiteral("PROFILE");
     d.file = data::DatabaseFile::Main;
@@ -120,7 +121,7 @@ BookDef makeProfile()
 
     d.tabs = {{QStringLiteral("Info"), QStringLiteral("txtNotes")},
               {QStringLiteral("Other"), kOther},
-              {QStringLiteral("Pictures"), kPictures}};
+              {QStringLiteral("Pictures"), kPictures, QStringLiteral(" Select 6 pictures for display here ")}};
     d.lists = {{QStringLiteral("cboCategory"), QStringLiteral("Category"), true, {QString()}}};
 
     const auto lines = [](std::initializer_list<const char*> texts) {

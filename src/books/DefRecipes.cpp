@@ -31,6 +31,7 @@ BookDef makeRecipes()
 {
     BookDef d;
     d.code = QStringLiteral("R");
+    d.deleteDefault = dialogs::DefaultButton::Second;
     d.formName = QStringLiteral("frmRecipes");
     d.caption = QStringLiteral("Recipes");
     d.file = data::DatabaseFile::Recipe;
@@ -129,8 +130,8 @@ BookDef makeRecipes()
     d.controls << id;
 
     d.tabs = {{QStringLiteral(" Ingredients "), kIngredients},
-              {QStringLiteral(" Process "), kProcess},
-              {QStringLiteral("Full Recipe"), kFullRecipe},
+              {QStringLiteral(" Process "), kProcess, QStringLiteral(" Enter the Process information ")},
+              {QStringLiteral("Full Recipe"), kFullRecipe, QStringLiteral(" Paste your full recipe here ")},
               {QStringLiteral(" Notes "), kNotes}};
     d.lists = {{QStringLiteral("cboCategory"), QStringLiteral("CATEGORY"), false},
                {QStringLiteral("cboSource"), QStringLiteral("SOURCE"), true}};

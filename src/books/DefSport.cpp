@@ -29,6 +29,7 @@ BookDef makeSport()
 {
     BookDef d;
     d.code = QStringLiteral("Q");
+    d.deleteDefault = dialogs::DefaultButton::Second;
     d.formName = QStringLiteral("frmSport");
     d.caption = QStringLiteral("SPORTS SCOREBOARD - Other");
     d.file = data::DatabaseFile::Sports;

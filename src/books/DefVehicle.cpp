@@ -59,6 +59,7 @@ BookDef makeVehicle()
     d.designColour = 0xE0E0E0;
     d.headerPictureKey = QStringLiteral("ShowVehiclePic");
     d.headerPicture = QStringLiteral("van.jpg");
+    d.headerPicturePanels = {kOther, kPurchase};
     d.pictureKind = QStringLiteral("Vehicle Picture");
     d.pageFile = QStringLiteral("VEHICLE.HTML");
     d.newRowBlankFields = {QStringLiteral("VEHICLEMAKE"), QStringLiteral("VEHICLEMODEL")};
@@ -120,7 +121,9 @@ BookDef makeVehicle()
     c << sets << hiddenLabel(QStringLiteral("lblPictureFile"), QStringLiteral("FILENAME"), {}, {0, 0, 1000, 225});
 
     // Other page.
-    row(c, kOther, 0, 0, "lblTitle", QStringLiteral("Category"), entry(ControlKind::Combo, "cboCategory", "CATEGORY"));
+    ControlDef categoryBox = entry(ControlKind::Combo, "cboCategory", "CATEGORY");
+    categoryBox.maxLength = 50;
+    row(c, kOther, 0, 0, "lblTitle", QStringLiteral("Category"), categoryBox);
     row(c, kOther, 0, 1, "lblInsuranceCompany", QStringLiteral(" Insurance Company"),
         entry(ControlKind::Line, "txtInsuranceCompany", "INSURANCECOMPANY"));
     row(c, kOther, 0, 2, "lblInsuranceExpiryDate", QStringLiteral("Insurance Expiry Date"),
@@ -213,9 +216,12 @@ BookDef makeVehicle()
         c << img << path << caption << number;
     }
 
-    d.tabs = {{QStringLiteral(" Other "), kOther},   {QStringLiteral("Buy/Sell/Lease"), kPurchase},
-              {QStringLiteral(" Notes "), kNotes},   {QStringLiteral("Expenses"), kExpenses},
-              {QStringLiteral("Vehicle Log"), kLog}, {QStringLiteral("Pictures"), kPictures}};
+    d.tabs = {{QStringLiteral(" Other "), kOther},
+              {QStringLiteral("Buy/Sell/Lease"), kPurchase},
+              {QStringLiteral(" Notes "), kNotes},
+              {QStringLiteral("Expenses"), kExpenses},
+              {QStringLiteral("Vehicle Log"), kLog},
+              {QStringLiteral("Pictures"), kPictures, QStringLiteral(" Select 6 pictures for display here ")}};
 
     d.page << gardenPageHeading(QStringLiteral("VEHICLE"), QStringLiteral("MAKE/MODEL"), QStringLiteral("MakeModel"));
     PageBlock category{PageBlockKind::Value,

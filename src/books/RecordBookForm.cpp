@@ -120,7 +120,7 @@ void RecordBookForm::build()
     }
     if (auto* bar = tabStrip()) {
         for (const TabDef& t : m_def.tabs)
-            bar->addTab(t.caption);
+            bar->setTabToolTip(bar->addTab(t.caption), t.toolTip);
         connect(bar, &QTabBar::currentChanged, this, [this](int index) { ShowInfo(index + 1); });
     }
     for (const GroupingDef& g : m_def.groupings) {
@@ -297,7 +297,28 @@ void RecordBookForm::bindFields()
         m_binder.show();
         reposition();
     });
-    connect(&m_data, &common::DataControl::writeRefused, this, &RecordBookForm::reportRefused);
+    connect(&m_data, &common::DataControl::writeRefused, this, [this](const dao::Error& error) {
+        reportRefused(error);
+        // The box whose value holds the row back takes the focus, so the user can mend it at once.
+        for (const QString& field : m_data.refusedFields()) {
+            if (QWidget* box = m_binder.controlOf(field)) {
+                showPageOf(*box);
+                box->setFocus();
+                break;
+            }
+        }
+    });
+}
+
+void RecordBookForm::showPageOf(const QWidget& box)
+{
+    for (qsizetype i = 0; i < m_def.tabs.size(); ++i) {
+        const QWidget* panel = control(m_def.tabs[i].panel);
+        if (panel && panel->isAncestorOf(&box)) {
+            ShowInfo(int(i) + 1);
+            return;
+        }
+    }
 }
 
 void RecordBookForm::buildDetailGrids()
@@ -467,7 +488,7 @@ void RecordBookForm::Delete()
 {
     const dialogs::Answer answer = dialogs::message(
         QStringLiteral("Do you want to Delete this Record ?"),
-        dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Third, QStringLiteral("Question?"));
+        dialogs::Buttons::YesNo | dialogs::Icon::Critical | m_def.deleteDefault, QStringLiteral("Question?"));
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
         const auto id = std::int32_t(currentId());
         beforeDelete(id);
@@ -631,9 +652,11 @@ void RecordBookForm::showHeaderPicture()
     m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
     if (m_headerPicture.isNull())
         return;
-    // The header picture stands once at the top left of every tab panel, on the window's colour, whatever the
+    // The header picture stands once at the top left of its tab panels, on the window's colour, whatever the
     // panel's size.
     for (const TabDef& t : m_def.tabs) {
+        if (!m_def.headerPicturePanels.isEmpty() && !m_def.headerPicturePanels.contains(t.panel))
+            continue;
         if (QWidget* panel = control(t.panel)) {
             panel->installEventFilter(this);
             paintHeaderPicture(*panel);
@@ -752,7 +775,7 @@ bool RecordBookForm::showRecordPage(const PageInputs& given)
 
 void RecordBookForm::reportRefused(const dao::Error& error)
 {
-    dialogs::message(QStringLiteral("The record could not be saved:\n") + error.description,
+    dialogs::message(QStringLiteral("The record could not be saved; nothing of it was written:\n") + error.description,
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
@@ -823,7 +846,8 @@ bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && !m_headerPicture.isNull()) {
         for (const TabDef& t : m_def.tabs) {
-            if (watched->objectName() == t.panel)
+            if (watched->objectName() == t.panel &&
+                (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(t.panel)))
                 paintHeaderPicture(*static_cast<QWidget*>(watched));
         }
     }

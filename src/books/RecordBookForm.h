@@ -143,6 +143,8 @@ private:
     void rebuildTree();
     void refreshDetails();
     [[nodiscard]] bool writeOnLeave();
+    // Shows the tab page holding the box, when one does.
+    void showPageOf(const QWidget& box);
 
     const BookDef& m_def;
     common::DataControl m_data;

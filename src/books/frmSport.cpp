@@ -348,7 +348,7 @@ void frmSport::ShowPic()
     // that the engine puts on the bottom edge.
     const auto* hint = control<QLabel>(QStringLiteral("lblPicInfo2"));
     if (info)
-        info->move(info->x(), box->height() - info->height() - (hint && hint->isVisible() ? hint->height() : 0));
+        info->move(info->x(), box->height() - info->height() - (hint && !hint->isHidden() ? hint->height() : 0));
 }
 
 void frmSport::resizeEvent(QResizeEvent* event)

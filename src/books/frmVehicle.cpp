@@ -262,6 +262,7 @@ void frmVehicle::setUpExpenses()
     headings.font = bold;
     grid->setHeadingStyle(headings);
     grid->setAllowDelete(true);
+    grid->setReplaceApostrophes(true);
     common::RecordsetModel& model = grid->model();
     // Each row belongs to the vehicle shown, and its total is always the sum of its parts.
     model.setBeforeWrite([this, &model](int row, int, QVariantMap& values) {
@@ -349,6 +350,7 @@ void frmVehicle::setUpLog()
     headings.font = bold;
     grid->setHeadingStyle(headings);
     grid->setAllowDelete(true);
+    grid->setReplaceApostrophes(true);
     // Each trip belongs to the vehicle shown.
     grid->model().setBeforeWrite(
         [this](int, int, QVariantMap& values) { values.insert(QStringLiteral("ID"), std::int32_t(currentId())); });

@@ -153,6 +153,7 @@ TEST_F(AdminPasswordFormsTest, ChangeDialogStoresOnlyAfterEveryCheck)
         confirm->setText("Orchard7");
         dialog.findChild<QPushButton*>("cmdOK")->click();
         EXPECT_EQ(script.calls().at(0).title, "Password Change Notification");
+        EXPECT_EQ(script.calls().at(0).style.value(), 16) << "OK with the stop icon";
     }
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(*common::CheckAdminPassword("orchard7"));

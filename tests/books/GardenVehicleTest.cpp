@@ -5,6 +5,7 @@
 #include "books/RecordPage.h"
 #include "books/frmGarden.h"
 #include "books/frmVehicle.h"
+#include "common/DataGrid.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"
@@ -15,11 +16,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -510,7 +514,52 @@ TEST_F(GardenVehicleTest, TheVanStandsOnceAtTheTopLeftOfItsPanelWhateverItsSize)
         EXPECT_GT(qRed(drawn.pixel(5, 5)), 200);
         EXPECT_EQ(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1).rgb(), form.background().rgb());
         EXPECT_EQ(drawn.pixelColor(60, 5).rgb(), form.background().rgb()) << "no second van beside the first";
+        int tab = 2;
+        for (const char* page : {"picPurchase", "picNotes", "picExpenses", "picLog", "picPictures"}) {
+            form.ShowInfo(tab++);
+            QApplication::processEvents();
+            const QImage behind = form.control(page)->palette().brush(QPalette::Window).texture().toImage();
+            EXPECT_EQ(!behind.isNull() && qRed(behind.pixel(5, 5)) > 200, QLatin1String(page) == "picPurchase")
+                << page << ": the van stands behind the details and purchase pages only";
+        }
+        form.ShowInfo(1);
+        QApplication::processEvents();
     }
+}
+
+TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCategoriesTakeFiftyCharacters)
+{
+    vehicle("Ford", "Falcon");
+    books::frmVehicle form;
+    form.resize(1100, 760);
+    form.show();
+    QApplication::processEvents();
+    struct GridCase
+    {
+        int tab;
+        const char* grid;
+        int column;
+    };
+    for (const GridCase& g : {GridCase{4, "grdExpenses", 3}, GridCase{5, "grdLog", 7}}) {
+        SCOPED_TRACE(g.grid);
+        form.ShowInfo(g.tab);
+        auto* grid = form.control<common::DataGrid>(QLatin1String(g.grid));
+        ASSERT_NE(grid, nullptr);
+        const QModelIndex cell = grid->model().index(0, g.column);
+        grid->view().setCurrentIndex(cell);
+        grid->view().edit(cell);
+        auto* editor = grid->view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        for (const QChar c : QStringLiteral("Joe's")) {
+            QKeyEvent press(QEvent::KeyPress, c == u'\'' ? Qt::Key_Apostrophe : Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+        }
+        EXPECT_EQ(editor->text(), "Joe`s");
+        EXPECT_TRUE(grid->view().horizontalHeader()->font().bold());
+    }
+    EXPECT_EQ(form.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
+    books::frmGarden garden;
+    EXPECT_EQ(garden.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
 }
 
 } // namespace

@@ -120,6 +120,38 @@ TEST_F(InventoryFormTest, WarrantyExpiryFollowsTypedPeriodsAndSaveOnlyForAValidP
     EXPECT_EQ(text(form, "txtWarrantyExpiryDate"), "29/02/2008");
 }
 
+TEST_F(InventoryFormTest, ARowWithARefusedValueIsWrittenWholeOrNotAtAllWhicheverWayItIsWritten)
+{
+    const qint64 a = asset({{"ITEM", "Camera"}, {"CATEGORY", "Things"}});
+    const qint64 b = asset({{"ITEM", "Drill"}});
+    frmInventory form;
+    ASSERT_TRUE(form.findRecord(a));
+    form.control<QComboBox>("cboCategory")->setCurrentText("Cameras");
+    retype(form, "txtWarrantyPeriod", "two years");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        EXPECT_FALSE(form.Save());
+        EXPECT_FALSE(form.navigator().moveToKey(b)) << "the move stays on the row it cannot write";
+        int closed = 0;
+        QObject::connect(&form, &QDialog::finished, [&closed] { ++closed; });
+        form.reject();
+        EXPECT_EQ(closed, 0) << "closing keeps the window open with the edits";
+        ASSERT_EQ(script.calls().size(), 3u);
+        EXPECT_TRUE(script.lastMessage().contains("WARRANTYPERIOD")) << script.lastMessage().toStdString();
+        EXPECT_FALSE(script.lastMessage().contains("CATEGORY")) << "only the field that holds it back is named";
+    }
+    EXPECT_EQ(form.navigator().currentKey(), a);
+    EXPECT_EQ(stored(a).value("CATEGORY").toString(), "Things") << "nothing of the row is written";
+    EXPECT_EQ(stored(a).value("WARRANTYPERIOD").toInt(), 0);
+    EXPECT_EQ(form.focusWidget(), line(form, "txtWarrantyPeriod"));
+
+    retype(form, "txtWarrantyPeriod", "24");
+    ASSERT_TRUE(form.navigator().moveToKey(b));
+    EXPECT_EQ(stored(a).value("CATEGORY").toString(), "Cameras");
+    EXPECT_EQ(stored(a).value("WARRANTYPERIOD").toInt(), 24);
+}
+
 TEST_F(InventoryFormTest, ShowingARowFormatsItsAmountsAndDatesAndTheInsuranceFrameFollowsTheTick)
 {
     const qint64 a = asset({{"ITEM", "Camera"},

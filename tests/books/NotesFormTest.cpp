@@ -13,8 +13,10 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -284,6 +286,25 @@ TEST_F(NotesFormTest, ABlankJournalEntryPrintsItsDateAndALongOneRunsOnToMorePage
     const QByteArray script = jobs.last().script;
     EXPECT_GE(printing::countPages(script), 2);
     EXPECT_TRUE(script.contains("\"line 0 of a long entry\"") && script.contains("\"line 119 of a long entry\""));
+}
+
+TEST_F(NotesFormTest, TheNavigatorCaptionStandsWholeInTheNotesJournalAndHowToWindows)
+{
+    books::frmNotes notes(false);
+    books::frmNotes journal(true);
+    books::frmHowTo howTo;
+    for (books::RecordBookForm* form :
+         {static_cast<books::RecordBookForm*>(&notes), static_cast<books::RecordBookForm*>(&journal),
+          static_cast<books::RecordBookForm*>(&howTo)}) {
+        SCOPED_TRACE(form->def().formName.toStdString());
+        form->show();
+        QApplication::processEvents();
+        const auto* caption = form->findChild<QLabel*>("dtaNotesDataCaption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->text().startsWith("<Previous")) << caption->text().toStdString();
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        form->hide();
+    }
 }
 
 TEST(WrappedPiecesTest, BreaksAtBlanksAndLineEndsAndCutsLongWords)

@@ -1,0 +1,182 @@
+#include "books/DefInventory.h"
+#include "books/GardenDefs.h"
+#include "books/frmBackup.h"
+#include "books/frmBooks.h"
+#include "books/frmGarden.h"
+#include "books/frmHealth.h"
+#include "books/frmHowTo.h"
+#include "books/frmInventory.h"
+#include "books/frmNotes.h"
+#include "books/frmPasswords.h"
+#include "books/frmProfile.h"
+#include "books/frmRecipes.h"
+#include "books/frmSport.h"
+#include "books/frmVehicle.h"
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "platform/AppHome.h"
+#include "platform/Prompter.h"
+#include "support/TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Presses Enter in every message box: the answer of its default button, as the box on screen gives it (a default
+// named beyond the buttons shown falls back to the first).
+class EnterKey final : public dialogs::Prompter
+{
+public:
+    EnterKey() : m_scope(*this) {}
+
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        if (request.text == QLatin1String("Do you want to Delete this Record ?"))
+            deleteStyle = request.style;
+        if (request.style.buttons() != dialogs::Buttons::YesNo)
+            return dialogs::safeAnswer(request.style.buttons());
+        return request.style.defaultButton() == dialogs::DefaultButton::Second ? dialogs::Answer::No
+                                                                               : dialogs::Answer::Yes;
+    }
+    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, true}; }
+    QString openFile(const dialogs::FileRequest&) override { return {}; }
+    QString saveFile(const dialogs::FileRequest&) override { return {}; }
+    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+
+    std::optional<dialogs::Style> deleteStyle;
+
+private:
+    dialogs::ScopedPrompter m_scope;
+};
+
+class BookDefinitionsTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_saved = g;
+        g.IniPath = homeFile("zeltoreminder.ini");
+        g.UserName = "Ann";
+        g.DatabasePassword = "house-key";
+        g.DateDisplay = "dd/mm/yyyy";
+        g.ShortDateFormat = "dd/mm/yyyy";
+        g.LongDateFormat = "dd mmm yyyy";
+        for (int i = 0; i < data::DatabaseFileCount; ++i) {
+            const auto file = data::DatabaseFile(i);
+            const QString path = homeFile(QString::number(i) + ".MDB");
+            ASSERT_TRUE(testdb::makeDatabase(path, file, data::databaseFileSpec(file).connect));
+            g.databasePath(file) = path;
+        }
+    }
+    void TearDown() override
+    {
+        data::appGlobals() = m_saved;
+        TempHomeTest::TearDown();
+    }
+
+    data::AppGlobals m_saved;
+};
+
+struct BookCase
+{
+    const char* book;
+    std::function<std::unique_ptr<books::RecordBookForm>()> open;
+    bool enterKeeps; // No is the default button of the delete question
+};
+
+template <typename Form> std::function<std::unique_ptr<books::RecordBookForm>()> opener()
+{
+    return [] { return std::make_unique<Form>(); };
+}
+
+TEST_F(BookDefinitionsTest, EnterInTheDeleteQuestionKeepsTheRecordOfTheBooksWithDetailRows)
+{
+    const std::function<std::unique_ptr<books::RecordBookForm>()> notes = [] {
+        return std::make_unique<books::frmNotes>(false);
+    };
+    const std::function<std::unique_ptr<books::RecordBookForm>()> journal = [] {
+        return std::make_unique<books::frmNotes>(true);
+    };
+    const BookCase cases[] = {
+        {"recipes", opener<books::frmRecipes>(), true},
+        {"profile", opener<books::frmProfile>(), true},
+        {"health", opener<books::frmHealth>(), true},
+        {"golf", opener<books::frmSport>(), true},
+        {"books", opener<books::frmBooks>(), false},
+        {"movies", opener<books::frmMovies>(), false},
+        {"music", opener<books::frmMusic>(), false},
+        {"inventory", opener<books::frmInventory>(), false},
+        {"passwords", opener<books::frmPasswords>(), false},
+        {"backup", opener<books::frmBackup>(), false},
+        {"notes", notes, false},
+        {"journal", journal, false},
+        {"how-to", opener<books::frmHowTo>(), false},
+        {"garden", opener<books::frmGarden>(), false},
+        {"vehicle", opener<books::frmVehicle>(), false},
+    };
+    for (const BookCase& c : cases) {
+        SCOPED_TRACE(c.book);
+        EnterKey enter;
+        const std::unique_ptr<books::RecordBookForm> form = c.open();
+        form->AddNewRecord();
+        const qint64 id = form->navigator().currentKey();
+        ASSERT_GT(id, 0);
+        form->Delete();
+        ASSERT_TRUE(enter.deleteStyle.has_value());
+        EXPECT_EQ(enter.deleteStyle->value(), c.enterKeeps ? 276 : 532);
+        const QString table = form->def().table;
+        const auto left = testdb::rows(data::appGlobals().databasePath(form->def().file),
+                                       QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(table), {id},
+                                       data::databaseFileSpec(form->def().file).connect);
+        EXPECT_EQ(left.size(), c.enterKeeps ? 1 : 0);
+    }
+}
+
+TEST_F(BookDefinitionsTest, ThePictureHintsStandWholeAndApartOverTheDefaultPicture)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<books::RecordBookForm>()>> cases[] = {
+        {"recipes", opener<books::frmRecipes>()}, {"golf", opener<books::frmSport>()},
+        {"health", opener<books::frmHealth>()},   {"profile", opener<books::frmProfile>()},
+        {"books", opener<books::frmBooks>()},     {"garden", opener<books::frmGarden>()},
+    };
+    for (const auto& [book, open] : cases) {
+        SCOPED_TRACE(book);
+        const std::unique_ptr<books::RecordBookForm> form = open();
+        form->show();
+        QApplication::processEvents();
+        const auto* first = form->control<QLabel>(QStringLiteral("lblPicInfo1"));
+        const auto* second = form->control<QLabel>(QStringLiteral("lblPicInfo2"));
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(first->isVisible() && second->isVisible());
+        EXPECT_FALSE(first->geometry().intersects(second->geometry()))
+            << first->text().toStdString() << " over " << second->text().toStdString();
+        for (const QLabel* label : {first, second}) {
+            EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+}
+
+TEST(ShippedPictures, EveryHeaderPictureShipsAndLoads)
+{
+    for (const books::BookDef* def : {&books::booksBook(), &books::inventoryBook(), &books::vehicleBook()}) {
+        SCOPED_TRACE(def->formName.toStdString());
+        ASSERT_FALSE(def->headerPicture.isEmpty());
+        const QImage picture(QDir(platform::shippedResourcesDir()).filePath(def->headerPicture));
+        EXPECT_FALSE(picture.isNull()) << def->headerPicture.toStdString();
+    }
+}
+
+} // namespace
