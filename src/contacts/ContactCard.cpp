@@ -200,10 +200,18 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     const QString suffix = all ? f("Suffix") : component(card, QStringLiteral("N"), {}, 4);
     card.set(Property::fromComponents(QStringLiteral("N"),
                                       {f("LastName"), f("FirstName"), f("MiddleName"), f("Title"), suffix}));
-    // Address books show FN; it is the contact's full name, else its sort name.
+    // Address books show FN, and a card must carry one: the contact's full name, else its sort name, else its
+    // name parts, else its company.
     QString shown = f("Fullname").trimmed();
     if (shown.isEmpty())
-        shown = f("SORTNAME");
+        shown = f("SORTNAME").trimmed();
+    if (shown.isEmpty()) {
+        QStringList parts{f("FirstName").trimmed(), f("MiddleName").trimmed(), f("LastName").trimmed()};
+        parts.removeAll(QString());
+        shown = parts.join(u' ');
+    }
+    if (shown.isEmpty())
+        shown = f("CompanyName").trimmed();
     card.set(Property::fromText(QStringLiteral("FN"), shown));
     const QString company = f("CompanyName");
     const QString department = f("Department");

@@ -242,8 +242,8 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
             const QString date = text(c(slot == 1 ? QStringLiteral("BIRTHDAY") : numbered("DOB", slot)));
             const QString first = text(c(numbered("DOBOTHERNAME", slot)));
             const QString surname = text(c(numbered("DOBSURNAME", slot)));
-            if (first.trimmed().isEmpty() && surname.trimmed().isEmpty())
-                continue; // nobody named: nothing to replace
+            // A slot without names still replaces the events named " " and ", ", and with the surname first a
+            // dated one adds ", ": the event name is not blank.
             const QString firstFirst = first + u' ' + surname;
             const QString lastFirst = surname + QStringLiteral(", ") + first;
             removeNamed(firstFirst.toUpper());

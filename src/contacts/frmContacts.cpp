@@ -5,6 +5,7 @@
 #include "common/FormHelpers.h"
 #include "common/NameCase.h"
 #include "common/NavigatorBar.h"
+#include "common/OutlookHelpers.h"
 #include "common/PictureDisplay.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
@@ -46,6 +47,9 @@ namespace contacts {
 namespace {
 
 const QColor kChosenView(0, 255, 255);
+const QColor kImportedName(255, 0, 255);
+const QColor kNameColour(128, 0, 0);
+const QColor kContactBlack(0, 0, 0);
 constexpr int kDatesTab = 4;
 
 // A bound box of a tab page: its name, its field and the caption before it.
@@ -416,10 +420,22 @@ void frmContacts::build()
 
     m_data.setDatabaseName(data::appGlobals().ContactsDBPath);
     connect(&m_data, &common::DataControl::repositioned, this, [this] { repositioned(); });
+    // A contact the user has seen is no longer new from an import: whatever writes the row (a move, Save, the
+    // tree, closing) writes it unmarked. The window's own steps to another row before it is shown, or while it
+    // reads its rows again, leave the mark.
+    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] {
+        if (isVisible() && !m_rereading && m_data.hasRow() && m_data.value(QStringLiteral("NewImport")).toInt() != 0) {
+            m_data.setValue(QStringLiteral("NewImport"), 0);
+            m_importCleared = currentId();
+        }
+    });
     // A written or added row may change the last names the search reads.
     connect(&m_data, &common::DataControl::written, this, [this] {
         m_lastNamesRead = false;
         m_treeRows.reset();
+        if (m_importCleared > 0)
+            unmarkTreeNode(m_importCleared);
+        m_importCleared = 0;
     });
     connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
         dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
@@ -657,6 +673,12 @@ qint64 frmContacts::currentId() const
 void frmContacts::repositioned()
 {
     data::appGlobals().CurrentRecordID = currentId();
+    m_importCleared = 0;
+    if (QWidget* file = control(QStringLiteral("lblPictureFile")))
+        data::appGlobals().FilePickerPath = text(file);
+    // The full name shows a contact new from an import in magenta until it is written.
+    common::paintControl(*control(QStringLiteral("txtFullName")), {},
+                         m_data.value(QStringLiteral("NewImport")).toInt() == 1 ? kImportedName : kNameColour);
     ApplyContactKind();
     m_dates->FormatDates();
     // A contact without a category shows it as uncategorised; the change is written with the row.
@@ -736,7 +758,11 @@ bool frmContacts::SaveContact()
     m_dates->FormatDates();
     UpdateRecord();
     (void)m_pictures->saveShownSet();
-    m_data.setValue(QStringLiteral("NewImport"), 0);
+    if (m_data.value(QStringLiteral("NewImport")).toInt() != 0) {
+        m_data.setValue(QStringLiteral("NewImport"), 0);
+        m_importCleared = currentId();
+    }
+    common::paintControl(*control(QStringLiteral("txtFullName")), {}, kNameColour);
     return m_data.updateRecord().ok();
 }
 
@@ -781,6 +807,7 @@ void frmContacts::Delete()
         return;
     const qint64 id = currentId();
     const int position = m_data.absolutePosition();
+    const QString entryId = m_data.storedValue(QStringLiteral("ENTRYID")).toString().trimmed();
     m_data.cancelUpdate();
     m_pictures->showContact(0); // lets go of the sets about to go
     // The contact and its picture sets go together or not at all; its diary events stay.
@@ -802,11 +829,27 @@ void frmContacts::Delete()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return;
     }
+    m_rereading = true;
     readRowSource();
     if (m_data.recordCount() > 0)
         m_data.moveTo(std::min(position, m_data.recordCount() - 1));
+    m_rereading = false;
+    // The linked address-book entry stays; it is opened for the user to delete there too, when still held.
+    const data::AppGlobals& g = data::appGlobals();
+    if (!entryId.isEmpty() && g.UseOutlook)
+        common::ShowOutlookContact(g.IniPath, entryId, false);
     FillContactsTree();
     AllowInput();
+}
+
+void frmContacts::unmarkTreeNode(qint64 id)
+{
+    const QString tag = QString::number(id);
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_tree->topLevelItem(i);
+        if (item->data(0, common::kRecordTagRole).toString() == tag)
+            item->setForeground(0, kContactBlack);
+    }
 }
 
 void frmContacts::AllowInput()

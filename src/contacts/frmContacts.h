@@ -111,6 +111,8 @@ private:
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
     void readRowSource();
+    // Draws the contact's tree entry as one no longer new from an import.
+    void unmarkTreeNode(qint64 id);
     [[nodiscard]] ContactDatesContext datesContext();
     ContactDatesPage* m_dates = nullptr;
     ContactPictures* m_pictures = nullptr;
@@ -135,6 +137,9 @@ private:
     // afresh, so a change of view builds from them without reading again.
     std::optional<QList<ContactTreeRow>> m_treeRows;
     bool m_includeHidden = false;
+    // The contact whose import mark the write under way clears; 0 for none.
+    qint64 m_importCleared = 0;
+    bool m_rereading = false; // the rows are read again: no row was seen by the user
 };
 
 } // namespace contacts

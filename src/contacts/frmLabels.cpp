@@ -29,6 +29,35 @@ namespace {
 
 constexpr char kReturnAddressKey[] = "EnvelopeReturnAddress";
 
+// The settings file keeps one line per key: the return address's line breaks are stored as "\n" and its
+// backslashes doubled, so its lines come back as typed. A value stored without them reads as it stands.
+QString storedAddress(const QString& address)
+{
+    QString out = address;
+    out.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(u'\r', u'\n');
+    out.replace(QLatin1String("\n"), QLatin1String("\\n"));
+    return out;
+}
+
+QString shownAddress(const QString& stored)
+{
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QChar c = stored.at(i);
+        const QChar next = i + 1 < stored.size() ? stored.at(i + 1) : QChar();
+        if (c == u'\\' && (next == u'n' || next == u'\\')) {
+            out += next == u'n' ? QChar(u'\n') : QChar(u'\\');
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 frmLabels::frmLabels(QWidget* parent, Mode mode) : QDialog(parent), m_mode(mode)
@@ -131,8 +160,8 @@ frmLabels::frmLabels(QWidget* parent, Mode mode) : QDialog(parent), m_mode(mode)
         for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(m_category),
                            static_cast<QWidget*>(layout), static_cast<QWidget*>(m_list)})
             w->hide();
-        m_returnAddress->setPlainText(common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
-                                                             QLatin1String(kReturnAddressKey), QString()));
+        m_returnAddress->setPlainText(shownAddress(common::ReadIniSetting(
+            data::appGlobals().IniPath, QStringLiteral("Settings"), QLatin1String(kReturnAddressKey), QString())));
         resize(600, 500);
         return;
     }
@@ -148,11 +177,10 @@ void frmLabels::setEnvelopeAddress(const QString& address)
 void frmLabels::done(int result)
 {
     if (m_mode == Mode::Envelope) {
-        // The settings file keeps one line: the line breaks come back as blanks.
         const QString returnAddress = m_returnAddress->toPlainText();
         if (!returnAddress.trimmed().isEmpty())
             (void)common::WriteIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
-                                          QLatin1String(kReturnAddressKey), returnAddress);
+                                          QLatin1String(kReturnAddressKey), storedAddress(returnAddress));
     }
     QDialog::done(result);
 }

@@ -89,14 +89,16 @@ TEST_F(ContactMaintenanceTest, BirthdaysBecomeEventsReplacingThoseOfTheSameName)
                                   {"LastName", "BAKER"},
                                   {"Birthday", "07/08/1980"},
                                   {"DOBOTHERNAME", "KIT"},
-                                  {"DOBSURNAME", "ADAMS"}}); // the same person in other letters: the last survives
+                                  {"DOBSURNAME", "ADAMS"},
+                                  {"DOB8", "09/09/2012"}}); // the same person in other letters: the last survives
     Progress progress;
     ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, BirthdayNameOrder::LastNameFirst, &progress).ok());
 
     EXPECT_EQ(birthdayEvents(),
               QStringList({"' OR ''='|0||", QStringLiteral("O'Brien, Tess|%1|tess.jpg|card").arg(tess),
-                           QStringLiteral("ADAMS, KIT|%1||").arg(later)}))
-        << "a quote in a name deletes nothing extra; a slot without names deletes nothing";
+                           QStringLiteral("ADAMS, KIT|%1||").arg(later), QStringLiteral(", |%1||").arg(later)}))
+        << "a quote in a name deletes nothing extra; a dated slot without names gives \", \", which each later "
+           "slot without names replaces";
     EXPECT_EQ(testdb::rows(m_data, "SELECT * FROM [EVENTS] WHERE [SUBJECT]='Holiday'").size(), 1);
     EXPECT_EQ(progress.log, QStringList({"begin", "33", "66", "100", "end"}));
     EXPECT_TRUE(QFile::exists(homeFile("ZELTO.BAK"))) << "the diary is copied before it changes";

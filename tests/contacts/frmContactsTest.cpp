@@ -6,12 +6,16 @@
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Dao.h"
+#include "platform/pim/PimStore.h"
+#include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,6 +394,89 @@ TEST_F(frmContactsTest, AddressListsHoldEachTownOnceInTheOrderTheBookGivesThem)
     EXPECT_EQ(items("cboBusinessAddressState"), (QStringList{"", "BAVARIA"}));
     EXPECT_EQ(items("cboOtherAddressCountry"), (QStringList{"", "JAPAN"}));
     EXPECT_EQ(items("cboCategory"), (QStringList{"Family", "Work"}));
+}
+
+TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)
+{
+    const qint64 adams = contact("Adams", "Bo");
+    const qint64 quill = contact("Quill", "Mara");
+    testdb::insert(m_path, "Contacts", {{"LastName", "RIVER"}, {"SORTNAME", "RIVER"}, {"Invisible", false}});
+    {
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [NewImport]=1, [FILENAME]='bo.jpg' WHERE [ID]=?", {adams}).ok());
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [NewImport]=1 WHERE [ID]=?", {quill}).ok());
+    }
+    const auto mark = [this](qint64 id) {
+        return testdb::rows(m_path, "SELECT [NewImport] FROM [Contacts] WHERE [ID]=?", {id})
+            .value(0)
+            .value("NEWIMPORT")
+            .toInt();
+    };
+    const auto nodeColour = [](const frmContacts& form, const QString& text) {
+        for (int i = 0; i < form.tree()->topLevelItemCount(); ++i) {
+            if (form.tree()->topLevelItem(i)->text(0) == text)
+                return form.tree()->topLevelItem(i)->foreground(0).color();
+        }
+        return QColor();
+    };
+    frmContacts form;
+    form.show();
+    ASSERT_EQ(form.navigator().currentKey(), adams);
+    const auto nameColour = [&form] { return form.control("txtFullName")->palette().color(QPalette::Text); };
+    EXPECT_EQ(nameColour(), QColor(255, 0, 255)) << "the full name shows the import";
+    EXPECT_EQ(data::appGlobals().FilePickerPath, "bo.jpg");
+    EXPECT_EQ(nodeColour(form, "ADAMS, Bo"), QColor(255, 0, 255));
+    {
+        frmContacts opener;
+        ASSERT_TRUE(opener.findRecord(quill));
+        ASSERT_TRUE(opener.findRecord(adams));
+        EXPECT_EQ(mark(quill), 1) << "an opener's find before the window shows leaves the marks";
+    }
+
+    ASSERT_TRUE(form.navigator().moveNext());
+    EXPECT_EQ(mark(adams), 0) << "viewed and left: no longer new";
+    EXPECT_EQ(mark(quill), 1);
+    EXPECT_EQ(nodeColour(form, "ADAMS, Bo"), QColor(0, 0, 0));
+    EXPECT_EQ(nodeColour(form, "QUILL, Mara"), QColor(255, 0, 255));
+    EXPECT_EQ(data::appGlobals().FilePickerPath, "") << "the picture path follows the contact";
+    EXPECT_EQ(nameColour(), QColor(255, 0, 255));
+
+    ASSERT_TRUE(form.navigator().moveNext());
+    EXPECT_EQ(nameColour(), QColor(128, 0, 0)) << "a contact not from an import shows its name in dark red";
+    ASSERT_TRUE(form.navigator().moveToKey(quill));
+    form.accept();
+    EXPECT_EQ(mark(quill), 0) << "closing writes the shown contact unmarked";
+}
+
+TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool usedOutlook = g.UseOutlook;
+    g.UseOutlook = true;
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    platform::pim::PimStore store(homeFile("store"));
+    platform::pim::VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Mara Quill"));
+    const auto created = store.createContact(card);
+    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+    const qint64 linked = contact("Quill", "Mara");
+    const qint64 plain = contact("Adams", "Bo");
+    auto db = dao::Engine::instance().openDatabase(m_path);
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [ENTRYID]=? WHERE [ID]=?", {created->entryId, linked}).ok());
+
+    frmContacts form;
+    testsupport::LaunchRecorder launches;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+    ASSERT_TRUE(form.findRecord(plain));
+    form.Delete();
+    EXPECT_TRUE(launches.opened().isEmpty()) << "a contact without a link opens nothing";
+    ASSERT_TRUE(form.findRecord(linked));
+    form.Delete();
+    EXPECT_EQ(launches.opened(), QStringList({created->file}));
+    EXPECT_TRUE(testdb::rows(m_path, "SELECT * FROM [Contacts]").isEmpty());
+    g.UseOutlook = usedOutlook;
 }
 
 TEST_F(frmContactsTest, UntickedCategoryLeavesTreeAndNavigator)

@@ -6,8 +6,10 @@
 #include "support/TempHome.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -64,6 +66,26 @@ TEST_F(frmLabelsTest, TheNoteIsNeverCutOffEvenInTheNarrowEnvelopeWindow)
     EXPECT_GE(note->width(), QFontMetrics(bold).horizontalAdvance(
                                  "If a contact has an address missing or incomplete then you will need to go to "
                                  "that contact"));
+}
+
+TEST_F(frmLabelsTest, AReturnAddressOfSeveralLinesComesBackWithItsLines)
+{
+    const data::AppGlobals saved = data::appGlobals();
+    data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
+    const QString typed = QStringLiteral("Ann Baker\n12 Hill St \\ Rear\nPORT  5000");
+    {
+        contacts::frmLabels envelope(nullptr, contacts::frmLabels::Mode::Envelope);
+        auto* box = envelope.findChild<QPlainTextEdit*>("txtReturnAddress");
+        ASSERT_NE(box, nullptr);
+        box->setPlainText(typed);
+        envelope.accept();
+    }
+    QFile file(homeFile("zeltoreminder.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), 2) << "the key holds one line";
+    contacts::frmLabels again(nullptr, contacts::frmLabels::Mode::Envelope);
+    EXPECT_EQ(again.findChild<QPlainTextEdit*>("txtReturnAddress")->toPlainText(), typed);
+    data::appGlobals() = saved;
 }
 
 } // namespace

@@ -372,6 +372,26 @@ TEST_F(OutlookExchangeTest, ExportLinksEachRowAndTheImportThenListsNothing)
     EXPECT_EQ(again.rows.at(0).value(84), QStringLiteral("Paddy"));
 }
 
+TEST_F(OutlookExchangeTest, ACardWithoutAFullNameTakesItsNamePartsOrItsCompany)
+{
+    addContact({{"FirstName", "Kim"}, {"MiddleName", ""}, {"LastName", "Lee"}, {"ENTRYID", ""}});
+    addContact({{"CompanyName", "Acme Pty"}, {"ENTRYID", ""}});
+    addContact({{"FirstName", "Jo"}, {"FileAs", "Jo"}, {"Fullname", "Jo Bright"}, {"ENTRYID", ""}});
+    auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, true};
+    PimStore store(m_root);
+    const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy, {});
+    ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
+    QStringList names;
+    for (const auto& stored : store.listContacts())
+        names << stored.card.text("FN");
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Acme Pty", "Jo Bright", "Kim Lee"}));
+}
+
 TEST_F(OutlookExchangeTest, UnwritableStoreLeavesNoCardAndNoLink)
 {
     addContact({{"FirstName", "Pat"}, {"FileAs", "Pat"}, {"ENTRYID", ""}});
