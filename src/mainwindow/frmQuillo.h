@@ -138,6 +138,8 @@ public:
     void Form_Resize();
     // Arranges the grids inside SSPanel1 for SectionCode.
     void SizeGrids();
+    // Widens the shown book's columns still at their design widths to what their rows need.
+    void fitDesignWidths();
     // Keeps the shown grid's row height and column widths in the layout table.
     void UpdateRowHeight();
     void LoadGridSettings();

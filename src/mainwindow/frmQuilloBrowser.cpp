@@ -11,6 +11,7 @@
 #include "mainwindow/frmAbout.h"
 #include "mainwindow/frmCalculator.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/Twips.h"
 #include "platform/dao/Dao.h"
 #include "platform/ui/Dialogs.h"
 
@@ -19,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -125,7 +128,38 @@ void frmQuillo::DisplayCategory(const QString& category)
         QScopedValueRollback<bool> busy(m_displaying, true);
         displayCategory(category);
     }
+    fitDesignWidths();
     SizeGrids();
+}
+
+void frmQuillo::fitDesignWidths()
+{
+    const mainwindow::SubjectView* view = m_subjects->view();
+    // The private numbers borrow the emergency book's row height only; its widths are the emergency list's.
+    if (!view || view->code != m_globals.SectionCode || view->code == u"T")
+        return;
+    // The design's widths suit its small font; a column the user never widened takes the room its rows need in
+    // the grid's font, up to a third of the window.
+    const mainwindow::LayoutEntrySpec& spec = mainwindow::layoutEntrySpec(view->rowHeightEntry);
+    mainwindow::EntryLayout& entry = m_layouts[view->rowHeightEntry];
+    common::DataGrid& grid = m_subjects->grid();
+    const double dpi = platform::logicalDpi(screen());
+    const int widest = platform::pixelsToTwips(width() / 3, dpi);
+    for (int column = 1; column <= spec.readColumns && column < grid.model().columnCount(); ++column) {
+        const auto slot = static_cast<std::size_t>(column);
+        if (slot >= entry.widths.size() || entry.widths[slot] != spec.defaults[column - 1].toInt())
+            continue;
+        const common::GridColumn& c = grid.model().columns().at(column);
+        if (!c.visible || c.kind == common::GridColumnKind::Button)
+            continue;
+        QTableView& table = grid.view();
+        const int shown = table.columnWidth(column);
+        table.resizeColumnToContents(column);
+        const int needed = platform::pixelsToTwips(table.columnWidth(column), dpi);
+        table.setColumnWidth(column, shown);
+        if (needed > entry.widths[slot])
+            entry.widths[slot] = static_cast<std::int16_t>(std::min(needed, widest));
+    }
 }
 
 void frmQuillo::displayCategory(const QString& category)

@@ -11,6 +11,7 @@
 #include "mainwindow/frmQuillo.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -326,6 +327,33 @@ TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
     ASSERT_GE(second.size(), 2);
     EXPECT_EQ(second.first(), "Bob Brown");
     EXPECT_EQ(second[1], "Leeds");
+}
+
+TEST_F(BookCardsWindowTest, OnAFirstStartNamesAddressesAndNumbersStandWholeInTheContactsView)
+{
+    testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
+                   {{"SORTNAME", QStringLiteral("MÜLLER-LÜDENSCHEIDT, Hans-Christoph")},
+                    {"HomeTelephoneNumber", "+49 (0)2351 123 456 789"},
+                    {"Email1Address", "hans-christoph.mueller@luedenscheidt.example"},
+                    {"Invisible", false}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    QApplication::processEvents();
+    common::DataGrid& grid = w->subjectGrid().grid();
+    ASSERT_EQ(grid.model().recordCount(), 1);
+    for (const int column : {1, 2, 7}) {
+        SCOPED_TRACE(column);
+        const int shown = grid.view().columnWidth(column);
+        grid.view().resizeColumnToContents(column);
+        EXPECT_GE(shown, grid.view().columnWidth(column)) << "the rows need no more room than they have";
+        grid.view().setColumnWidth(column, shown);
+    }
+    // A width the user chose stays.
+    grid.view().setColumnWidth(1, 90);
+    w->DisplayCategory("Books");
+    w->DisplayCategory("Contacts");
+    QApplication::processEvents();
+    EXPECT_EQ(grid.view().columnWidth(1), 90);
 }
 
 TEST_F(BookCardsWindowTest, AFormClosingRedrawsTheRecordItShowedLast)
