@@ -50,6 +50,8 @@ BookDef makeBooks()
     d.controls << label(QStringLiteral("lblBookTitle"), {}, {0, 30, 360, 225}, QStringLiteral("Title"));
     ControlDef header{
         QStringLiteral("lblTitle"), ControlKind::Label, QStringLiteral("TITLE"), {}, {6420, 450, 1275, 255}};
+    // Its design place is the tab strip's row in this layout: shown, it would write over the tabs.
+    header.hidden = true;
     d.controls << header;
 
     for (const QString& page : {kDetails, kReview, kLoan, kOther})

@@ -336,6 +336,9 @@ void DataGrid::setHeadingStyle(const StyleSet& style)
         sheet += QStringLiteral("background-color: %1;").arg(style.background.name());
     if (style.foreground.isValid())
         sheet += QStringLiteral("color: %1;").arg(style.foreground.name());
+    // A sheet on the sections draws them in its own font: the weight must be in it.
+    if (style.font && style.font->bold())
+        sheet += QStringLiteral("font-weight: bold;");
     m_view->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { %1 }").arg(sheet));
     if (style.font) {
         m_caption->setFont(*style.font);
