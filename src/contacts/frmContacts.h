@@ -111,10 +111,15 @@ private:
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
     void readRowSource();
+    [[nodiscard]] bool isUntouchedNewContact() const;
+    // Gives the focus to the first entry box of a tab page.
+    static void focusFirstBox(QWidget* page);
+    void beforeWrite();
     [[nodiscard]] ContactDatesContext datesContext();
     ContactDatesPage* m_dates = nullptr;
     ContactPictures* m_pictures = nullptr;
     bool m_writtenOnClose = false;
+    bool m_closing = false; // the last write, on closing: a refused box was told of already
     // The last names of the navigator's rows in its order, read at the first search after a change.
     QList<std::pair<qint64, QString>> m_lastNames;
     bool m_lastNamesRead = false;
@@ -135,6 +140,9 @@ private:
     // afresh, so a change of view builds from them without reading again.
     std::optional<QList<ContactTreeRow>> m_treeRows;
     bool m_includeHidden = false;
+    // The contact AddNewRecord added and its values then, to tell whether anything was typed into it.
+    qint64 m_newContactId = 0;
+    QVariantMap m_newContactShape;
 };
 
 } // namespace contacts
