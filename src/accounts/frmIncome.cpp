@@ -9,6 +9,8 @@
 #include "accounts/frmReport.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
+#include "common/EntryRules.h"
+#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -53,6 +55,14 @@ frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
     connect(&INCOMEDATA, &common::DataControl::repositioned, this, &frmIncome::repositioned);
     connect(&INCOMEDATA, &common::DataControl::aboutToWrite, this, [this] {
         m_binder.collect();
+        // An amount that is no number is refused, as every number box refuses one, and no amount is written.
+        if (!common::entryTaken(common::EntryKind::Number, txtAmount->text())) {
+            if (!INCOMEDATA.entryRefused()) {
+                INCOMEDATA.refuseWrite();
+                common::refuseEntry(*txtAmount, common::EntryKind::Number, QStringLiteral("Amount (ex tax)"));
+            }
+            return;
+        }
         collectAmounts();
     });
     connect(&INCOMEDATA, &common::DataControl::written, this, [this] {

@@ -33,13 +33,16 @@ void read(TreeFill& fill, dao::Database& db, const QString& sql, const QVariantL
         fill.error = status.error();
 }
 
-// The bucket of a name's initial: 0-25 for A-Z in either case, -1 for anything else.
-int letterIndex(const QString& name)
+// The bucket of a name's initial: 0-25 for A-Z in either case, 26 for every other initial.
+std::size_t letterBucket(const QString& name)
 {
-    if (name.isEmpty())
-        return -1;
-    const char16_t c = name.front().toUpper().unicode();
-    return c >= u'A' && c <= u'Z' ? int(c - u'A') : -1;
+    const int letter = common::initialLetter(name);
+    return letter >= 0 ? std::size_t(letter) : 26;
+}
+
+common::RecordTreeNode bucketHeader(std::size_t bucket)
+{
+    return header(bucket < 26 ? QString(QChar(char16_t(u'A' + bucket))) : common::otherInitialsHeading());
 }
 
 dao::Result<QStringList> distinctTexts(const QString& path, const QString& sql)
@@ -105,22 +108,21 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
     auto db = common::db::open(databasePath);
     if (mode == GardenTreeMode::ByLetter) {
         // One ordered read grouped in memory, each heading shown whether or not it has plants.
-        std::array<QList<common::RecordTreeNode>, 26> letters;
+        std::array<QList<common::RecordTreeNode>, 27> letters;
         if (db) {
             read(fill, *db,
                  QStringLiteral(
                      "SELECT [ID],[PLANTNAME],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"),
                  {}, [&](const dao::Recordset& rs) {
                      const QString sortName = common::db::text(rs.get(QStringLiteral("SORTNAME")));
-                     if (const int i = letterIndex(sortName); i >= 0)
-                         letters[std::size_t(i)].append(record(sortName, rs.get(QStringLiteral("ID"))));
+                     letters[letterBucket(sortName)].append(record(sortName, rs.get(QStringLiteral("ID"))));
                  });
         } else {
             fill.error = db.error();
         }
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            fill.nodes << header(QString(QChar(char16_t(u'A' + i))));
-            fill.nodes << letters[i];
+            if (i < 26 || !letters[i].isEmpty())
+                fill.nodes << bucketHeader(i) << letters[i];
         }
         return fill;
     }
@@ -147,7 +149,7 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
 
 bool plantNameMatches(const QString& plantName, const QString& typed)
 {
-    return vb::Like(plantName.toUpper(), QString(typed.toUpper() + u'*')).value_or(false);
+    return vb::Like(plantName.toCaseFolded(), QString(typed.toCaseFolded() + u'*')).value_or(false);
 }
 
 dao::Result<QStringList> plantingPeriods(const QString& databasePath)
@@ -209,19 +211,16 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
                       rs.get(QStringLiteral("ID")));
     };
     if (mode == VehicleTreeMode::ByLetter) {
-        std::array<QList<common::RecordTreeNode>, 26> letters;
+        std::array<QList<common::RecordTreeNode>, 27> letters;
         read(fill, *db,
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] "
                             "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]"),
              {}, [&](const dao::Recordset& rs) {
-                 if (const int i = letterIndex(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE")))); i >= 0)
-                     letters[std::size_t(i)].append(vehicle(rs));
+                 letters[letterBucket(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE"))))].append(vehicle(rs));
              });
         for (std::size_t i = 0; i < letters.size(); ++i) {
-            if (letters[i].isEmpty())
-                continue;
-            fill.nodes << header(QString(QChar(char16_t(u'A' + i))));
-            fill.nodes << letters[i];
+            if (!letters[i].isEmpty())
+                fill.nodes << bucketHeader(i) << letters[i];
         }
         return fill;
     }

@@ -54,7 +54,7 @@ dao::Result<TransferOutcome> transferWarranty(const QString& dataPath, QDate exp
     if (dao::Status s = db->beginTrans(); !s)
         return s.error();
     auto rs = db->openRecordset(
-        QStringLiteral("select [ID] from [EVENTS] where UCASE([SUBJECT]) = 'WARRANTY EXPIRED' and [EVENT] = ?"),
+        QStringLiteral("select [ID] from [EVENTS] where FOLD([SUBJECT]) = FOLD('WARRANTY EXPIRED') and [EVENT] = ?"),
         dao::RecordsetType::Snapshot, {common::db::textParam(eventText)});
     if (!rs) {
         (void)db->rollback();

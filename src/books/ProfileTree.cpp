@@ -32,16 +32,16 @@ QList<common::RecordTreeNode> profileTreeNodes(const QList<ProfileTreeRow>& rows
 {
     QList<common::RecordTreeNode> nodes;
     if (!byCategory) {
-        std::array<QList<common::RecordTreeNode>, 26> letters;
+        std::array<QList<common::RecordTreeNode>, 27> letters; // A-Z, then every other initial
         for (const ProfileTreeRow& row : rows) {
-            const QChar initial = row.surname.isEmpty() ? QChar() : row.surname.front().toUpper();
-            if (initial >= u'A' && initial <= u'Z')
-                letters[static_cast<std::size_t>(initial.unicode() - u'A')] << entry(row);
+            const int letter = common::initialLetter(row.surname);
+            letters[static_cast<std::size_t>(letter >= 0 ? letter : 26)] << entry(row);
         }
         for (std::size_t i = 0; i < letters.size(); ++i) {
             if (letters[i].isEmpty())
                 continue;
-            nodes << header(QString(QChar(static_cast<char16_t>(u'A' + i)))) << letters[i];
+            nodes << header(i < 26 ? QString(QChar(static_cast<char16_t>(u'A' + i))) : common::otherInitialsHeading())
+                  << letters[i];
         }
         return nodes;
     }

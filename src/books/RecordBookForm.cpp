@@ -41,6 +41,26 @@ namespace books {
 
 namespace {
 
+// The caption of a box: the label on its panel that stands on the box's line, nearest to its left.
+QString captionOf(const BookDef& def, const ControlDef& box)
+{
+    const ControlDef* best = nullptr;
+    for (const ControlDef& c : def.controls) {
+        if (c.kind != ControlKind::Label || c.panel != box.panel || c.caption.trimmed().isEmpty())
+            continue;
+        const int middle = c.design.center().y();
+        if (middle < box.design.top() - 60 || middle > box.design.bottom() + 60 || c.design.left() >= box.design.left())
+            continue;
+        if (!best || c.design.left() > best->design.left())
+            best = &c;
+    }
+    return best ? best->caption.trimmed() : box.field;
+}
+
+} // namespace
+
+namespace {
+
 BookHost& host()
 {
     static BookHost h{QStringLiteral("https://www.zeltoplan.example"), QStringLiteral("ZELTO REMINDER 2005")};
@@ -290,6 +310,8 @@ void RecordBookForm::bindFields()
         }
         bound << c.field;
         m_binder.bind(w, c.field);
+        if (c.kind == ControlKind::Date)
+            m_binder.setEntry(w, common::EntryKind::Date, captionOf(m_def, c));
     }
     connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });

@@ -22,7 +22,7 @@ Target targetOf(ReminderKind kind)
 // The rows of the reminder's day: a stored date with a time of day still lies on its day.
 QString dayCondition(const Target& t)
 {
-    return QStringLiteral("UCASE([%1])=UCASE(?) AND [DATE]>=? AND [DATE]<?").arg(t.field);
+    return QStringLiteral("FOLD([%1])=FOLD(?) AND [DATE]>=? AND [DATE]<?").arg(t.field);
 }
 
 QVariantList dayParams(const Reminder& r)

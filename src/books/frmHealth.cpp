@@ -57,12 +57,11 @@ common::GridColumn number(const char* field, const QString& heading)
     common::GridColumn c = column(field, heading, 800);
     c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     c.format = [](const QVariant& v) { return v.isNull() ? QString() : vb::Format(v.toDouble(), u"#####0.00"); };
+    // A text that is no number is refused in words before it gets here.
+    c.entry = common::EntryKind::Number;
     c.parse = [](const QString& text) {
-        if (text.trimmed().isEmpty())
-            return QVariant();
-        bool ok = false;
-        const double d = QLocale().toDouble(text.trimmed(), &ok);
-        return QVariant(ok ? d : vb::Val(text));
+        const std::optional<double> d = common::readNumberEntry(text);
+        return d ? QVariant(*d) : QVariant();
     };
     return c;
 }

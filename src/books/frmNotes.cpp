@@ -5,6 +5,7 @@
 #include "books/DefNotes.h"
 #include "books/ProtectedBooks.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/RecordForms.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
@@ -74,17 +75,24 @@ void frmNotes::showDate()
 
 void frmNotes::storeDate()
 {
-    const auto* date = control<QLineEdit>(QStringLiteral("txtDate"));
+    auto* date = control<QLineEdit>(QStringLiteral("txtDate"));
     if (!date || !navigator().hasRow())
         return;
     if (date->text() != m_shownDate) {
         const QString text = date->text();
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
             navigator().setValue(kDate, QVariant());
-        else if (const std::optional<QDateTime> value = vb::CDate(text))
+        } else if (const std::optional<QDateTime> value = vb::CDate(text)) {
             navigator().setValue(kDate, *value);
-        else
-            navigator().setValue(kDate, text); // no date: the write is refused and the box kept for mending
+        } else {
+            // No date: nothing is written and the box is kept for mending, as every date box does.
+            navigator().setValue(kDate, navigator().storedValue(kDate));
+            if (!navigator().entryRefused()) {
+                navigator().refuseWrite();
+                common::refuseEntry(*date, common::EntryKind::Date, common::entryCaption(*date, QStringLiteral("Date")),
+                                    data::appGlobals().DateTimeFormat);
+            }
+        }
     }
     if (m_journal) {
         followEntry();

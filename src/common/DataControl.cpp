@@ -1,6 +1,8 @@
 #include "common/DataControl.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <utility>
 
 namespace common {
 
@@ -193,15 +195,31 @@ void DataControl::loadRow()
 bool DataControl::leaveRow()
 {
     m_moveCancelled = false;
+    m_discardRow = false;
+    m_discarded = false;
+    m_entryRefused = false;
     Q_EMIT aboutToWrite();
+    if (m_entryRefused)
+        m_moveCancelled = true;
     if (m_moveCancelled)
         return false;
-    const dao::Status written = writePending();
+    const dao::Status written = writeOrDiscard();
     if (!written) {
         Q_EMIT writeRefused(written.error());
         return false;
     }
     return true;
+}
+
+dao::Status DataControl::writeOrDiscard()
+{
+    if (!std::exchange(m_discardRow, false) || !hasRow())
+        return writePending();
+    const dao::Status removed = removeCurrent();
+    m_discarded = removed.ok();
+    if (m_discarded)
+        m_position = -1;
+    return removed;
 }
 
 dao::Status DataControl::writePending()
@@ -252,8 +270,12 @@ bool DataControl::moveTo(int position)
 {
     if (position < 0 || position >= recordCount())
         return false;
+    const int leaving = m_position;
     if (!leaveRow())
         return false;
+    // A row deleted on leaving moves the rows after it up by one.
+    if (m_discarded && leaving >= 0 && position >= leaving)
+        position = std::min(position == leaving ? position : position - 1, recordCount() - 1);
     show(position);
     return true;
 }
@@ -353,7 +375,13 @@ void DataControl::cancelUpdate()
 
 dao::Status DataControl::updateRecord()
 {
+    m_discardRow = false;
+    m_entryRefused = false;
     Q_EMIT aboutToWrite();
+    m_discardRow = false;
+    if (std::exchange(m_entryRefused, false))
+        return dao::Error{3421, QStringLiteral("DataControl"),
+                          QStringLiteral("A box holds what its field cannot take.")};
     const dao::Status written = writePending();
     if (!written)
         Q_EMIT writeRefused(written.error());
@@ -460,8 +488,10 @@ dao::Status DataControl::close()
 {
     dao::Status written;
     if (hasRow()) {
+        m_discardRow = false;
         Q_EMIT aboutToWrite();
-        written = writePending();
+        m_entryRefused = false;
+        written = writeOrDiscard();
         if (!written)
             Q_EMIT writeRefused(written.error());
     }

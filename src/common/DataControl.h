@@ -84,6 +84,14 @@ public:
     // Called from an aboutToWrite handler: the move, refresh or new row under way does not happen, nothing is
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
+    // Called from an aboutToWrite handler when the row being left (a move, refresh, new row or close) holds
+    // nothing worth keeping: the row is deleted instead of written. A save in place ignores it.
+    void discardRow() { m_discardRow = true; }
+    // Called from an aboutToWrite handler when a bound box holds what its field cannot take and the user has been
+    // told: the move, refresh or new row does not happen and a save in place writes nothing (it returns the
+    // failure without writeRefused). A close still writes the other edits.
+    void refuseWrite() { m_entryRefused = true; }
+    [[nodiscard]] bool entryRefused() const { return m_entryRefused; }
 
     // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
     // stays. A refused write keeps the edits pending, emits writeRefused and returns the failure.
@@ -121,6 +129,8 @@ private:
     dao::Status writePending();
     dao::Status removeCurrent();
     bool leaveRow();
+    // Writes the pending edits of the row being left, or deletes it when a handler asked for that.
+    dao::Status writeOrDiscard();
     void show(int position);
     void loadRow();
     void setFieldInfo(const dao::Recordset& rs);
@@ -146,6 +156,9 @@ private:
     bool m_moveCancelled = false;         // set by cancelMove() during the last leaveRow()
     bool m_writesWhatItCan = false;
     QStringList m_refusedFields;
+    bool m_discardRow = false;            // set by discardRow() during an aboutToWrite
+    bool m_entryRefused = false;          // set by refuseWrite() during an aboutToWrite
+    bool m_discarded = false;             // the last leaveRow() deleted the row it left
 };
 
 } // namespace common

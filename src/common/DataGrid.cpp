@@ -296,6 +296,18 @@ DataGrid::DataGrid(QWidget* parent)
         else
             dialogs::message(error.description, dialogs::Icon::Exclamation);
     });
+    // The editor stays open on what the cell refused, selected, for the user to mend or leave with Escape.
+    connect(m_model, &RecordsetModel::entryRefused, this, [this](const QString& message, int, int) {
+        m_writeFailed = true;
+        // The message box takes the focus: that is no leaving of the grid, and no second message.
+        if (m_tellingRefusal)
+            return;
+        m_tellingRefusal = true;
+        dialogs::message(message, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        m_tellingRefusal = false;
+        if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && isAncestorOf(editor))
+            editor->selectAll();
+    });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
 }
 
@@ -548,7 +560,7 @@ void DataGrid::reportPointer(QWidget& source, QPoint position, bool headingZone)
 
 void DataGrid::focusChanged(QWidget* old, QWidget* now)
 {
-    if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this)
+    if (!old || !now || !isAncestorOf(old) || isAncestorOf(now) || now == this || m_tellingRefusal)
         return;
     // A drop-down list opens in a window of its own; the grid keeps the focus meanwhile.
     if (now->window()->windowFlags().testFlag(Qt::Popup))

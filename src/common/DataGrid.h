@@ -134,7 +134,8 @@ private:
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
     std::function<bool(int row)> m_beforeDelete;
-    bool m_writeFailed = false; // a cell write was refused since the last commitPendingEdit began
+    bool m_writeFailed = false;    // a cell write was refused since the last commitPendingEdit began
+    bool m_tellingRefusal = false; // the message of a refused cell is shown
     bool m_replaceApostrophes = false;
     bool m_swallowEnter = false;
     bool m_allowDelete = false;

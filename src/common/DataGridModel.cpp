@@ -501,11 +501,32 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
         const QString text = newValue.toString();
         if (text == cellText(index.row(), index.column()))
             return true; // nothing changed: nothing to write
+        const QString dateFormat = data::appGlobals().ShortDateFormat;
+        if (const std::optional<EntryKind> kind = entryKindOf(spec); kind && !entryTaken(*kind, text, dateFormat)) {
+            Q_EMIT entryRefused(entryRefusal(*kind, spec.heading, text, dateFormat), index.row(), index.column());
+            return false;
+        }
         stored = spec.parse ? spec.parse(text) : QVariant(text);
     } else {
         return false;
     }
     return writeCell(index.row(), index.column(), stored).ok();
+}
+
+std::optional<EntryKind> RecordsetModel::entryKindOf(const GridColumn& column)
+{
+    // A column that reads its own texts (parse) refuses in its own way.
+    if (column.entry || column.parse || column.field.isEmpty() || m_source.table.isEmpty())
+        return column.entry;
+    auto database = openSource(m_source);
+    if (!database)
+        return std::nullopt;
+    const dao::Result<dao::TableDef> table = database->tableDef(m_source.table);
+    const dao::Field* field = table ? table->findField(column.field) : nullptr;
+    // A date is shown in the grid's own form, which the column's format knows: only numbers go by the type.
+    if (!field || !dao::isNumberType(field->type()))
+        return std::nullopt;
+    return EntryKind::Number;
 }
 
 int RecordsetModel::fieldIndex(const QString& field) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EntryRules.h"
 #include "data/Globals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
@@ -53,6 +54,9 @@ struct GridColumn
     std::function<QString(const QVariant&)> format{};
     // The value to store for a typed text; unset: the text itself.
     std::function<QVariant(const QString&)> parse{};
+    // A number or date cell: a typed text that is neither is refused in words (entryRefusal). Unset: as the
+    // number field of the table, for a column without its own parse.
+    std::optional<EntryKind> entry{};
 };
 
 // A named look of cells: text colour, background, font and a small picture; an unset part keeps the grid's own.
@@ -194,9 +198,13 @@ Q_SIGNALS:
     void rowDeleted();
     // A value could not be stored; the cell keeps its old value.
     void writeFailed(const dao::Error& error, int row, int column);
+    // A typed text that the number or date cell does not take, with the message that says so; nothing is written.
+    void entryRefused(const QString& message, int row, int column);
 
 private:
     [[nodiscard]] int fieldIndex(const QString& field) const;
+    // Number or Date for a cell of the column: its own setting, else its field's type in the table.
+    [[nodiscard]] std::optional<EntryKind> entryKindOf(const GridColumn& column);
     // The fields a narrowed read asks for: the ID, the columns' fields and the source's alsoRead, once each.
     [[nodiscard]] QStringList wantedFields() const;
     // The query that reads the rows: the source's own, or narrowed to the wanted fields the table has.

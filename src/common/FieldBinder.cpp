@@ -2,6 +2,8 @@
 
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
+#include "common/EntryRules.h"
+#include "common/FormHelpers.h"
 #include "platform/VbRuntime.h"
 #include "platform/rtf/RtfText.h"
 
@@ -32,6 +34,16 @@ void FieldBinder::unbind(const QWidget* control)
     m_bindings.removeIf([control](const Binding& b) { return b.control == control; });
 }
 
+void FieldBinder::setEntry(const QWidget* control, EntryKind kind, const QString& caption)
+{
+    for (Binding& b : m_bindings) {
+        if (b.control == control) {
+            b.entry = kind;
+            b.caption = caption;
+        }
+    }
+}
+
 void FieldBinder::clear()
 {
     m_bindings.clear();
@@ -44,6 +56,15 @@ QString FieldBinder::fieldOf(const QWidget* control) const
             return b.field;
     }
     return {};
+}
+
+bool FieldBinder::changed(const QWidget* control) const
+{
+    for (const Binding& b : m_bindings) {
+        if (b.control == control)
+            return controlValue(b.control) != b.shown;
+    }
+    return false;
 }
 
 QWidget* FieldBinder::controlOf(const QString& field) const
@@ -151,15 +172,54 @@ void FieldBinder::show()
     }
 }
 
+std::optional<EntryKind> FieldBinder::entryKind(const Binding& b) const
+{
+    const auto* combo = qobject_cast<const QComboBox*>(b.control.data());
+    if (!qobject_cast<const QLineEdit*>(b.control.data()) && !(combo && combo->isEditable()))
+        return std::nullopt;
+    if (b.entry)
+        return b.entry;
+    const dao::DataType type = m_data.fieldType(b.field);
+    if (type == dao::DataType::Date)
+        return EntryKind::Date;
+    if (dao::isNumberType(type))
+        return EntryKind::Number;
+    return std::nullopt;
+}
+
+QString FieldBinder::dateFormat() const
+{
+    if (!m_dateFormat.isEmpty())
+        return m_dateFormat;
+    const data::AppGlobals& g = data::appGlobals();
+    return g.DateDisplay.isEmpty() ? g.ShortDateFormat : g.DateDisplay;
+}
+
 void FieldBinder::collect()
 {
     if (!m_data.hasRow())
         return;
+    const Binding* refused = nullptr;
     for (Binding& b : m_bindings) {
         if (!b.control)
             continue;
         const QVariant now = controlValue(b.control);
+        // A number or date box keeps what it cannot take out of the row, and the write waits for a mend.
+        const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
+        if (kind && !entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat)) {
+            if (!refused)
+                refused = &b;
+            m_data.setValue(b.field, m_data.storedValue(b.field));
+            continue;
+        }
         m_data.setValue(b.field, now == b.shown ? m_data.storedValue(b.field) : stored(b, now));
+    }
+    // A form that collects twice before one write tells the user once.
+    if (refused && !m_data.entryRefused()) {
+        m_data.refuseWrite();
+        const QString caption =
+            refused->caption.isEmpty() ? entryCaption(*refused->control, refused->field) : refused->caption;
+        refuseEntry(*refused->control, *entryKind(*refused), caption, dateFormat());
     }
 }
 

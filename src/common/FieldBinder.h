@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EntryRules.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -28,11 +30,16 @@ public:
     // nothing. A control bound again takes the new field.
     void bind(QWidget* control, const QString& field, const QString& nullText = {});
     void unbind(const QWidget* control);
+    // Makes a bound text box a number or date box whatever its field's type (a date kept as text), known to the
+    // user by `caption`. A box bound to a number or date field is one already.
+    void setEntry(const QWidget* control, EntryKind kind, const QString& caption = {});
     void clear();
     // The pattern dates are shown in (vb::Format; empty: the short date).
     void setDateFormat(const QString& format) { m_dateFormat = format; }
 
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    // True when the control holds other than what show() put into it.
+    [[nodiscard]] bool changed(const QWidget* control) const;
     [[nodiscard]] QWidget* controlOf(const QString& field) const;
     [[nodiscard]] QStringList fields() const;
 
@@ -54,8 +61,13 @@ private:
         QString field;
         QString nullText;
         QVariant shown; // what show() put into the control
+        std::optional<EntryKind> entry{};
+        QString caption{};
     };
     [[nodiscard]] QVariant displayed(const Binding& b) const;
+    // Number or Date for a text box or editable list bound to a field of that type; none for others.
+    [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;
+    [[nodiscard]] QString dateFormat() const;
     [[nodiscard]] QVariant stored(const Binding& b, const QVariant& value) const;
 
     DataControl& m_data;

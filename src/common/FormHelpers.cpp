@@ -2,10 +2,12 @@
 
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
+#include "platform/Prompter.h"
 #include "platform/Twips.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -15,6 +17,33 @@
 #include <algorithm>
 
 namespace common {
+
+QString entryCaption(const QWidget& box, const QString& fallback)
+{
+    if (!box.accessibleName().trimmed().isEmpty())
+        return box.accessibleName().trimmed();
+    for (const QLabel* label : box.window()->findChildren<QLabel*>()) {
+        if (label->buddy() == &box && !label->text().trimmed().isEmpty())
+            return label->text().remove(u'&').trimmed();
+    }
+    return fallback;
+}
+
+void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QString& displayFormat)
+{
+    QString typed;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(&box))
+        typed = edit->text();
+    else if (const auto* combo = qobject_cast<const QComboBox*>(&box))
+        typed = combo->currentText();
+    dialogs::message(entryRefusal(kind, caption, typed, displayFormat),
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    box.setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(&box))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(&box); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
 
 namespace {
 

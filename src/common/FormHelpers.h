@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EntryRules.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
@@ -11,6 +13,14 @@ class QWidget;
 
 // Helpers every form calls from its load handler or its edit menu.
 namespace common {
+
+// The caption a box is known by to the user: its accessible name, else the text of the label that names it as
+// its buddy, else `fallback`.
+[[nodiscard]] QString entryCaption(const QWidget& box, const QString& fallback = {});
+
+// Tells the user that the box holds what its kind does not take (entryRefusal), then puts the cursor into the
+// box with its text selected: the same way in every window.
+void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QString& displayFormat = {});
 
 // Where a child window goes over the main window, in twips (frame geometry): 50 in from each side, 400 down
 // from the top and 400 up from the bottom. When that leaves no usable size (the main window is minimised or

@@ -76,7 +76,7 @@ private:
 
     // Groups by the distinct non-empty values of `groupField`, in one read ordered by the group and then by the
     // shown field (for grouping by category) or the engine's order (grouping by field, where both are the same
-    // field). Text fields compare without ASCII case, so rows whose values differ only in case share a group,
+    // field). Text values compare case-folded, so rows whose values differ only in case share a group,
     // headed by the value the read gives first.
     void byGroupField(const QString& groupField, const QColor& headerColour, const QString& shownField)
     {
@@ -100,7 +100,7 @@ private:
         std::optional<QString> header;
         while (!rows->eof()) {
             const QString value = db::text(rows->get(groupField));
-            if (!header || !sameWithoutAsciiCase(value, *header)) {
+            if (!header || value.toCaseFolded() != header->toCaseFolded()) {
                 header = value;
                 addHeader(value, headerColour);
             }
@@ -125,21 +125,9 @@ private:
         }
     }
 
-    // The engine's NOCASE: only A-Z fold.
-    static bool sameWithoutAsciiCase(const QString& a, const QString& b)
-    {
-        if (a.size() != b.size())
-            return false;
-        const auto fold = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (fold(a[i]) != fold(b[i]))
-                return false;
-        }
-        return true;
-    }
-
     // One ordered read of the table, grouped by initial in memory: digits 0-9 (their records show the TITLE
-    // whatever field is passed; the inventory, which has none, skips them), then the letters A-Z in either case.
+    // whatever field is passed; the inventory, which has none, takes them as other initials), then the letters A-Z in
+    // either case, then every other initial under one heading.
     // Rows keep the read's order inside their group, as one query per initial would give them.
     void byInitial()
     {
@@ -158,16 +146,17 @@ private:
         data::RefreshDbCache();
         if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
             return;
-        std::array<QList<RecordTreeNode>, 36> groups; // 0-9, then A-Z
+        std::array<QList<RecordTreeNode>, 37> groups; // 0-9, then A-Z, then every other initial
         while (!rows->eof()) {
             const QString name = db::text(rows->get(m_request.field));
-            const QChar initial = name.isEmpty() ? QChar() : name.front().toUpper();
+            const QChar initial = name.isEmpty() ? QChar() : name.front();
             const QString id = db::text(rows->get(QStringLiteral("ID")));
             if (digits && initial >= u'0' && initial <= u'9') {
                 groups[static_cast<std::size_t>(initial.unicode() - u'0')].append(
                     RecordTreeNode{recordText(rows->get(QStringLiteral("TITLE"))), false, kRecordBlack, 2, id});
-            } else if (initial >= u'A' && initial <= u'Z') {
-                groups[static_cast<std::size_t>(10 + initial.unicode() - u'A')].append(
+            } else {
+                const int letter = initialLetter(name);
+                groups[static_cast<std::size_t>(letter >= 0 ? 10 + letter : 36)].append(
                     RecordTreeNode{recordText(rows->get(m_request.field)), false, kRecordBlack, 2, id});
             }
             if (!rows->moveNext())
@@ -177,7 +166,7 @@ private:
             if (groups[i].isEmpty())
                 continue;
             const auto head = static_cast<char16_t>(i < 10 ? u'0' + i : u'A' + (i - 10));
-            addHeader(QString(QChar(head)), kGroupRed);
+            addHeader(i < 36 ? QString(QChar(head)) : otherInitialsHeading(), kGroupRed);
             m_fill.nodes.append(groups[i]);
         }
     }
@@ -188,6 +177,19 @@ private:
 };
 
 } // namespace
+
+int initialLetter(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const char16_t c = QChar::toUpper(name.front().unicode());
+    return c >= u'A' && c <= u'Z' ? c - u'A' : -1;
+}
+
+QString otherInitialsHeading()
+{
+    return QStringLiteral("#");
+}
 
 TreeGrouping treeGroupingFromNumber(int number)
 {

@@ -11,10 +11,16 @@
 namespace common {
 
 enum class TreeGrouping {
-    ByInitial = 1,  // digits 0-9 (not for the inventory), then letters A-Z, of the name field
+    ByInitial = 1,  // digits 0-9 (not for the inventory), then letters A-Z, of the name field, then the rest
     ByCategory = 2, // the table's CATEGORY
     ByField = 3,    // the field named by the caller (author, artist, source)
 };
+
+// Trees grouped by initial: the letter of a name (0 to 25 for A to Z in either case, else -1), and the heading
+// after the last letter under which every name that no letter (or digit) takes stands, so that 山田, Škoda or an
+// empty name is reachable from the tree too.
+[[nodiscard]] int initialLetter(const QString& name);
+[[nodiscard]] QString otherInitialsHeading();
 
 // The grouping a caller's number asks for: 2 and 3 as named, any other number by initial.
 [[nodiscard]] TreeGrouping treeGroupingFromNumber(int number);

@@ -66,8 +66,8 @@ dao::Status RebuildSubjectList(const QString& dataPath)
         const QString subject = db::text(subjects->value(0).valueOr(QVariant()));
         if (subject.size() <= kSubjectLength) {
             auto listed =
-                database.openRecordset(QStringLiteral("SELECT [SUBJECT] FROM [Subjects] WHERE UCASE([SUBJECT])=?"),
-                                       dao::RecordsetType::Dynaset, {subject.toUpper()});
+                database.openRecordset(QStringLiteral("SELECT [SUBJECT] FROM [Subjects] WHERE FOLD([SUBJECT])=FOLD(?)"),
+                                       dao::RecordsetType::Dynaset, {subject});
             if (!listed)
                 return listed.status();
             if (listed->recordCount() == 0) {

@@ -42,7 +42,7 @@ dao::Status tidyContacts(dao::Database& db)
 dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
 {
     auto categories = db.openRecordset(QStringLiteral("SELECT DISTINCT [CATEGORY] FROM [Contacts] WHERE [CATEGORY]<>'' "
-                                                      "ORDER BY [CATEGORY] COLLATE NOCASE, [CATEGORY]"),
+                                                      "ORDER BY FOLD([CATEGORY]), [CATEGORY]"),
                                        dao::RecordsetType::Snapshot);
     if (!categories)
         return categories.error();
@@ -52,10 +52,10 @@ dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
         return choices;
     while (!categories->eof()) {
         const QString category = common::db::text(categories->get(QStringLiteral("CATEGORY")));
-        if (!seen.contains(category.toUpper())) {
-            seen.insert(category.toUpper());
+        if (!seen.contains(category.toCaseFolded())) {
+            seen.insert(category.toCaseFolded());
             auto row =
-                db.openRecordset(QStringLiteral("SELECT [Invisible] FROM [Category] WHERE [Category]=? COLLATE NOCASE"),
+                db.openRecordset(QStringLiteral("SELECT [Invisible] FROM [Category] WHERE FOLD([Category])=FOLD(?)"),
                                  dao::RecordsetType::Snapshot, {category});
             if (!row)
                 return row.error();
@@ -115,7 +115,7 @@ dao::Status SaveCategoryVisibility(const QString& databasePath, const QList<Cate
     };
     for (const CategoryChoice& c : choices) {
         // Only the first row of a text holds the choice.
-        if (auto row = db.openRecordset(QStringLiteral("SELECT * FROM [Category] WHERE [Category]=? COLLATE NOCASE"),
+        if (auto row = db.openRecordset(QStringLiteral("SELECT * FROM [Category] WHERE FOLD([Category])=FOLD(?)"),
                                         dao::RecordsetType::Dynaset, {c.category});
             !row) {
             keep(row.error());
@@ -124,7 +124,7 @@ dao::Status SaveCategoryVisibility(const QString& databasePath, const QList<Cate
             keep(row->setValue("Invisible", !c.visible));
             keep(row->update());
         }
-        keep(db.execute(QStringLiteral("UPDATE [Contacts] SET [Invisible]=? WHERE [CATEGORY]=? COLLATE NOCASE"),
+        keep(db.execute(QStringLiteral("UPDATE [Contacts] SET [Invisible]=? WHERE FOLD([CATEGORY])=FOLD(?)"),
                         {!c.visible, c.category}));
     }
     return common::db::commitKeeping(db, first);

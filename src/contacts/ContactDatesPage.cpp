@@ -2,6 +2,7 @@
 
 #include "common/AlertSounds.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Twips.h"
@@ -31,6 +32,12 @@ QString indexed(const char* name, int row)
 QString fieldOf(const char* first, const char* base, int row, int offset)
 {
     return row == 0 && first ? QString::fromLatin1(first) : QString::fromLatin1(base) + QString::number(row + offset);
+}
+
+// A date box with nothing typed in it.
+bool blankDate(const QString& text)
+{
+    return text.trimmed().isEmpty();
 }
 
 // Names reach the diary's queries; an apostrophe typed into them becomes a backquote.
@@ -265,6 +272,41 @@ void ContactDatesPage::anniversaryTicked(int row)
     CheckContactEvents();
 }
 
+void ContactDatesPage::refuseDate(QLineEdit& box, const QString& caption)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    common::refuseEntry(box, common::EntryKind::Date, caption,
+                        g.DateDisplay.isEmpty() ? g.ShortDateFormat : g.DateDisplay);
+    CheckContactEvents();
+}
+
+bool ContactDatesPage::checkDates(QStringList* fields, bool tell)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    QLineEdit* first = nullptr;
+    QString caption;
+    for (int i = 0; i < kDateRows; ++i) {
+        for (QLineEdit* box : {m_dob[i], m_annivDate[i]}) {
+            // What was stored before stays as it is; only a typed text is refused.
+            if (!m_binder.changed(box) || blankDate(box->text()) || readContactDate(box->text(), g.DateDisplay))
+                continue;
+            if (fields)
+                *fields << m_binder.fieldOf(box);
+            if (!first) {
+                first = box;
+                caption =
+                    (box == m_dob[i] ? QStringLiteral("Birthday %1") : QStringLiteral("Anniversary %1")).arg(i + 1);
+            }
+        }
+    }
+    if (!first)
+        return true;
+    if (tell)
+        common::refuseEntry(*first, common::EntryKind::Date, caption,
+                            g.DateDisplay.isEmpty() ? g.ShortDateFormat : g.DateDisplay);
+    return false;
+}
+
 void ContactDatesPage::refused(QWidget* box)
 {
     QApplication::beep();
@@ -286,6 +328,8 @@ void ContactDatesPage::AddBirthdayEvents()
     const BirthdayRow row = birthday(r);
     switch (missingBirthdayBox(row, g.DateDisplay)) {
     case MissingBox::Date:
+        if (!blankDate(m_dob[r]->text()))
+            return refuseDate(*m_dob[r], QStringLiteral("Birthday %1").arg(r + 1));
         return refused(m_dob[r]);
     case MissingBox::Surname:
         return refused(m_surname[r]);
@@ -312,6 +356,8 @@ void ContactDatesPage::AddAnniversaryEvents()
     const AnniversaryRow row = anniversary(r);
     switch (missingAnniversaryBox(row, g.DateDisplay)) {
     case MissingBox::Date:
+        if (!blankDate(m_annivDate[r]->text()))
+            return refuseDate(*m_annivDate[r], QStringLiteral("Anniversary %1").arg(r + 1));
         return refused(m_annivDate[r]);
     case MissingBox::Surname:
         return refused(m_reason[r]);

@@ -3,6 +3,7 @@
 #include "contacts/ContactEvents.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -47,6 +48,9 @@ public:
     // Rewrites every date box that holds a date in the display format, then recomputes the ticks when the tab is
     // in front.
     void FormatDates();
+    // True when every date box typed into is empty or holds a date of the calendar. Otherwise the first that is not
+    // refused with the shared message (when `tell`) and the fields that hold such text are added to `fields`.
+    [[nodiscard]] bool checkDates(QStringList* fields = nullptr, bool tell = true);
     // Sets the twelve events ticks from the diary.
     void CheckContactEvents();
     // Adds the remembered row's birthday or anniversary to the diary; an incomplete row beeps and sends the focus
@@ -65,6 +69,8 @@ private:
     [[nodiscard]] AnniversaryRow anniversary(int row) const;
     [[nodiscard]] bool holdsDate(const QLineEdit& box) const;
     void refused(QWidget* box);
+    // A date box whose text is no date of the calendar: told in the shared words, the ticks set again.
+    void refuseDate(QLineEdit& box, const QString& caption);
     void added();
     bool eventFilter(QObject* watched, QEvent* event) override;
     template <typename T> T* make(const QString& name, const QString& tip);

@@ -66,7 +66,7 @@ dao::Result<bool> eventExists(dao::Database& db, const QString& subject, const Q
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
     }
     auto rows = db.openRecordset(
-        QStringLiteral("SELECT [ID] FROM [EVENTS] WHERE UCASE([SUBJECT])=? AND [EVENT] IN (%1)").arg(marks),
+        QStringLiteral("SELECT [ID] FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?) AND [EVENT] IN (%1)").arg(marks),
         dao::RecordsetType::Snapshot, params);
     if (!rows)
         return rows.status().error();
@@ -260,7 +260,7 @@ dao::Status DeleteBirthdayEvents(const QString& diaryPath, const QString& eventT
     auto db = common::db::open(diaryPath);
     if (!db)
         return db.status();
-    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE UCASE([SUBJECT])='BIRTHDAY' AND [EVENT]=?"),
+    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD('BIRTHDAY') AND [EVENT]=?"),
                        {eventField(eventText)});
 }
 
@@ -279,7 +279,7 @@ dao::Status DeleteAnniversaryEvents(const QString& diaryPath, const AnniversaryR
     auto db = common::db::open(diaryPath);
     if (!db)
         return db.status();
-    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE UCASE([SUBJECT])=? AND [EVENT]=?"),
+    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?) AND [EVENT]=?"),
                        {subjectField(row.reason).toUpper(), eventField(row.name)});
 }
 

@@ -211,7 +211,7 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
         return data.error();
     // The birthday events by name in capitals; the run works on this picture of the table and writes the
     // difference at the end, as deleting and adding slot by slot would have left it.
-    auto events = readRows(*data, QStringLiteral("SELECT [ID],[EVENT] FROM [EVENTS] WHERE UPPER([SUBJECT])=?"),
+    auto events = readRows(*data, QStringLiteral("SELECT [ID],[EVENT] FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?)"),
                            {QStringLiteral("BIRTHDAY")});
     if (!events)
         return events.error();

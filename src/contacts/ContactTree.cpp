@@ -50,13 +50,13 @@ std::optional<QString> sortNameOf(const ContactTreeRow& row)
     return row.sortName;
 }
 
-// 0 to 25 for a text whose first character is a letter A to Z in either case, else -1.
-int letterIndex(const QString& text)
+// The letters A to Z, then the heading of every other initial.
+constexpr int kBuckets = 27;
+
+int bucketOf(const QString& text)
 {
-    if (text.isEmpty())
-        return -1;
-    const char16_t c = QChar::toUpper(text.front().unicode());
-    return c >= u'A' && c <= u'Z' ? c - u'A' : -1;
+    const int letter = common::initialLetter(text);
+    return letter >= 0 ? letter : kBuckets - 1;
 }
 
 QString personName(const ContactTreeRow& row)
@@ -107,7 +107,7 @@ private:
                 missingSeen = true;
                 continue;
             }
-            const QString key = row->category->toUpper();
+            const QString key = row->category->toCaseFolded();
             byKey[key].append(row);
             if (!seen.contains(key)) {
                 seen.insert(key, true);
@@ -119,14 +119,14 @@ private:
             const QString text = h->category.value_or(QString());
             heading(text);
             // Contacts are looked up by the category as it would stand in a query text: trimmed, no apostrophe.
-            const QString key = common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`")).toUpper();
+            const QString key = common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`")).toCaseFolded();
             for (const ContactTreeRow* row : byKey.value(key))
                 contact(row->sortName, *row);
         }
     }
 
     // The rows of the view in the view's order, each under its letter.
-    std::array<QList<const ContactTreeRow*>, 26> letterBuckets() const
+    std::array<QList<const ContactTreeRow*>, kBuckets> letterBuckets() const
     {
         const bool business = m_view == ContactView::Business;
         QList<const ContactTreeRow*> sorted;
@@ -140,24 +140,23 @@ private:
             sortByText(sorted, [](const ContactTreeRow& row) { return row.companyName; });
         else
             sortByText(sorted, sortNameOf);
-        std::array<QList<const ContactTreeRow*>, 26> buckets;
+        std::array<QList<const ContactTreeRow*>, kBuckets> buckets;
         for (const ContactTreeRow* row : sorted) {
             // The private view takes the very first character, the others the first after trimming.
-            const int letter = m_view == ContactView::Private ? letterIndex(row->sortName)
-                               : business ? letterIndex(row->companyName.value_or(QString()).trimmed())
-                                          : letterIndex(row->sortName.trimmed());
-            if (letter >= 0)
-                buckets[static_cast<size_t>(letter)].append(row);
+            const int bucket = m_view == ContactView::Private ? bucketOf(row->sortName)
+                               : business                     ? bucketOf(row->companyName.value_or(QString()).trimmed())
+                                                              : bucketOf(row->sortName.trimmed());
+            buckets[static_cast<size_t>(bucket)].append(row);
         }
         return buckets;
     }
 
-    // Every visible contact with a contact person, by its firm's name in capitals, ordered by person.
+    // Every visible contact with a contact person, by its firm's name case-folded, ordered by person.
     void collectPersons()
     {
         for (const ContactTreeRow& row : m_rows) {
             if (!row.contact.isEmpty() && row.companyName)
-                m_persons[row.companyName->toUpper()].append(&row);
+                m_persons[row.companyName->toCaseFolded()].append(&row);
         }
         for (QList<const ContactTreeRow*>& persons : m_persons) {
             sortByText(persons, [](const ContactTreeRow& row) { return std::optional<QString>(row.contact); });
@@ -167,13 +166,13 @@ private:
     void firmPersons(const ContactTreeRow& firm)
     {
         // A firm row without a company name asks for the persons of the empty one.
-        const auto found = m_persons.constFind(firm.companyName.value_or(QString()).toUpper());
+        const auto found = m_persons.constFind(firm.companyName.value_or(QString()).toCaseFolded());
         if (found == m_persons.cend() || found->isEmpty())
             return;
         m_nodes.last().tag.clear();
-        const QString own = personName(firm).toUpper();
+        const QString own = personName(firm).toCaseFolded();
         for (const ContactTreeRow* person : *found) {
-            if (m_view == ContactView::Business && person->contact.toUpper() == own)
+            if (m_view == ContactView::Business && person->contact.toCaseFolded() == own)
                 continue;
             m_nodes.append(RecordTreeNode{QStringLiteral("-   ") + person->contact, false, kPersonBlue, 2,
                                           QString::number(person->id)});
@@ -184,14 +183,18 @@ private:
     {
         if (m_view != ContactView::Private)
             collectPersons();
-        const std::array<QList<const ContactTreeRow*>, 26> buckets = letterBuckets();
+        const std::array<QList<const ContactTreeRow*>, kBuckets> buckets = letterBuckets();
         QString previous;
-        for (int letter = 0; letter < 26; ++letter) {
-            heading(QString(QChar(u'A' + letter)));
+        for (int letter = 0; letter < kBuckets; ++letter) {
+            // Every letter has its heading; the one of other initials only when it heads someone.
+            const bool others = letter == kBuckets - 1;
+            if (others && buckets[static_cast<size_t>(letter)].isEmpty())
+                break;
+            heading(others ? common::otherInitialsHeading() : QString(QChar(u'A' + letter)));
             for (const ContactTreeRow* row : buckets[static_cast<size_t>(letter)]) {
                 const QString name =
                     (m_view == ContactView::Business ? row->companyName.value_or(QString()) : row->sortName).trimmed();
-                if (name.toUpper() != previous.toUpper()) {
+                if (name.toCaseFolded() != previous.toCaseFolded()) {
                     contact(name, *row);
                     if (m_view == ContactView::Business || (m_view == ContactView::All && !row->isPrivate))
                         firmPersons(*row);

@@ -135,7 +135,7 @@ dao::Result<QStringList> ReadCardContactNames(const QString& contactsPath)
 int CardEntries::indexOf(const QString& name) const
 {
     for (int i = 0; i < m_count; ++i) {
-        if (m_slots[static_cast<std::size_t>(i)].Name.toUpper() == name.toUpper())
+        if (m_slots[static_cast<std::size_t>(i)].Name.toCaseFolded() == name.toCaseFolded())
             return i;
     }
     return -1;

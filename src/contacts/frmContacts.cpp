@@ -330,6 +330,8 @@ void frmContacts::build()
         ShowInfo(index + 1);
         if (index == kDatesTab)
             m_dates->CheckContactEvents();
+        // Typing goes into the page shown, never into a button that kept the focus.
+        focusFirstBox(m_pages.value(index));
     });
 
     connect(button("cmdNew", "New", " New Record "), &QPushButton::clicked, this, [this] {
@@ -437,6 +439,9 @@ void frmContacts::build()
             unmarkTreeNode(m_importCleared);
         m_importCleared = 0;
     });
+    // After the bound boxes have put their values in: whichever way a contact is written it gets its name keys, and
+    // a new contact left with nothing typed is not kept.
+    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { beforeWrite(); });
     connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
         dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -714,6 +719,10 @@ void frmContacts::AddNewRecord()
     }
     m_lastNamesRead = false;
     m_treeRows.reset();
+    m_newContactId = currentId();
+    m_newContactShape.clear();
+    for (const QString& field : m_data.fieldNames())
+        m_newContactShape.insert(field.toUpper(), m_data.value(field));
     AllowInput();
     if (auto* surname = control(QStringLiteral("txtSurname")))
         surname->setFocus();
@@ -740,10 +749,96 @@ void frmContacts::UpdateRecord()
     control<QLabel>(QStringLiteral("lblFileAs"))->setText(cutKey(out.fileAs));
 }
 
+void frmContacts::focusFirstBox(QWidget* page)
+{
+    if (!page)
+        return;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w);
+        if (box && w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QComboBox*>(w->parentWidget())) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+bool frmContacts::isUntouchedNewContact() const
+{
+    if (m_newContactId == 0 || !m_data.hasRow() || currentId() != m_newContactId)
+        return false;
+    for (const QString& field : m_data.fieldNames()) {
+        const QString key = field.toUpper();
+        if (key == QLatin1String("ID") || key == QLatin1String("NEWIMPORT"))
+            continue;
+        const QString now = common::db::text(m_data.value(field)).trimmed();
+        if (key == QLatin1String("CATEGORY") && now == QLatin1String("UnCategorised"))
+            continue;
+        if (now != common::db::text(m_newContactShape.value(key)).trimmed())
+            return false;
+    }
+    // A picture set added to it keeps it.
+    auto opened = common::db::open(m_data.databaseName());
+    if (!opened)
+        return false;
+    auto sets = opened->openRecordset(QStringLiteral("SELECT [ID] FROM [ContactData] WHERE [ID]=?"),
+                                      dao::RecordsetType::Snapshot, {m_newContactId});
+    return sets && sets->recordCount() == 0;
+}
+
+void frmContacts::beforeWrite()
+{
+    if (!m_data.hasRow())
+        return;
+    if (isUntouchedNewContact()) {
+        m_data.discardRow();
+        m_lastNamesRead = false;
+        m_treeRows.reset();
+        return;
+    }
+    // A date box holding what is no date keeps it out of the row; the user is told once, not again on closing.
+    if (QStringList refused; !m_dates->checkDates(&refused, !m_closing)) {
+        for (const QString& field : std::as_const(refused))
+            m_data.setValue(field, m_data.storedValue(field));
+        m_data.refuseWrite();
+        return;
+    }
+    // The keys follow the names typed, and a row whose names have no key yet gets one.
+    const auto value = [this](const char* field) { return m_data.value(QLatin1String(field)); };
+    const auto textOf = [&value](const char* field) { return common::db::text(value(field)); };
+    bool namesEdited = false;
+    for (const char* field : {"LastName", "FirstName", "MiddleName", "CompanyName", "Private"})
+        namesEdited = namesEdited || value(field) != m_data.storedValue(QLatin1String(field));
+    const bool keyMissing = textOf("SORTNAME").trimmed().isEmpty() &&
+                            !(textOf("LastName") + textOf("FirstName") + textOf("CompanyName")).trimmed().isEmpty();
+    if (!namesEdited && !keyMissing)
+        return;
+    NameBoxes b;
+    b.companyName = textOf("CompanyName");
+    b.surname = textOf("LastName");
+    b.firstName = textOf("FirstName");
+    b.middleName = textOf("MiddleName");
+    b.isPrivate = value("Private").toBool();
+    const NameBoxes out = contacts::UpdateRecord(b, data::appGlobals().ContactsUpperCase);
+    m_data.setValue(QStringLiteral("CompanyName"), out.companyName);
+    m_data.setValue(QStringLiteral("LastName"), out.surname);
+    m_data.setValue(QStringLiteral("FirstName"), out.firstName);
+    m_data.setValue(QStringLiteral("MiddleName"), out.middleName);
+    m_data.setValue(QStringLiteral("SORTNAME"), cutKey(out.sortName));
+    m_data.setValue(QStringLiteral("FileAs"), cutKey(out.fileAs));
+    m_data.setValue(QStringLiteral("Fullname"), cutKey(out.fullName));
+}
+
 bool frmContacts::SaveContact()
 {
     if (!m_data.hasRow())
         return true;
+    // A new contact with nothing typed is neither questioned nor written; leaving it drops it.
+    if (currentId() == m_newContactId) {
+        m_binder.collect();
+        if (isUntouchedNewContact())
+            return true;
+    }
     if (control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked() &&
         control<QLineEdit>(QStringLiteral("txtSurname"))->text().trimmed().isEmpty()) {
         const dialogs::Answer answer = dialogs::message(
@@ -790,8 +885,9 @@ void frmContacts::CheckForDuplicates()
     auto opened = common::db::open(m_data.databaseName());
     if (!opened)
         return;
-    auto rows = opened->openRecordset(QStringLiteral("SELECT [FULLNAME] FROM [Contacts] WHERE UPPER([FULLNAME])=?"),
-                                      dao::RecordsetType::Snapshot, {fullName.toUpper()});
+    auto rows =
+        opened->openRecordset(QStringLiteral("SELECT [FULLNAME] FROM [Contacts] WHERE FOLD([FULLNAME])=FOLD(?)"),
+                              dao::RecordsetType::Snapshot, {fullName});
     if (rows && rows->recordCount() > 1) {
         QApplication::beep();
         dialogs::message(QStringLiteral("You already have this person Entered"), dialogs::Buttons::OK);
@@ -808,27 +904,20 @@ void frmContacts::Delete()
     const qint64 id = currentId();
     const int position = m_data.absolutePosition();
     const QString entryId = m_data.storedValue(QStringLiteral("ENTRYID")).toString().trimmed();
+    // The edits of the contact about to go are dropped with it: nothing is written to a deleted row.
     m_data.cancelUpdate();
     m_pictures->showContact(0); // lets go of the sets about to go
     // The contact and its picture sets go together or not at all; its diary events stay.
-    dao::Status deleted;
-    if (auto opened = common::db::open(m_data.databaseName()); !opened) {
-        deleted = opened.error();
-    } else if (deleted = opened->beginTrans(); deleted.ok()) {
-        deleted = opened->execute(QStringLiteral("DELETE FROM [ContactData] WHERE [ID]=?"), {id});
-        if (deleted.ok())
-            deleted = opened->execute(QStringLiteral("DELETE FROM [Contacts] WHERE [ID]=?"), {id});
-        if (deleted.ok())
-            deleted = opened->commitTrans();
-        else
-            (void)opened->rollback();
-    }
+    const dao::Status deleted = m_data.deleteCurrent(
+        [id](dao::Database& db) { return db.execute(QStringLiteral("DELETE FROM [ContactData] WHERE [ID]=?"), {id}); });
     if (!deleted.ok()) {
         m_pictures->showContact(id);
         dialogs::message(QStringLiteral("The contact could not be deleted:\n") + deleted.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return;
     }
+    m_lastNamesRead = false;
+    m_treeRows.reset();
     m_rereading = true;
     readRowSource();
     if (m_data.recordCount() > 0)
@@ -937,7 +1026,7 @@ void frmContacts::search(const QString& typed)
                 m_lastNames.reserve(rows->recordCount());
                 while (!rows->eof()) {
                     m_lastNames.append({rows->value(0).valueOr(QVariant()).toLongLong(),
-                                        common::db::text(rows->value(1).valueOr(QVariant())).toUpper()});
+                                        common::db::text(rows->value(1).valueOr(QVariant())).toCaseFolded()});
                     if (!rows->moveNext())
                         break;
                 }
@@ -945,7 +1034,7 @@ void frmContacts::search(const QString& typed)
         }
         m_lastNamesRead = true;
     }
-    const QString pattern = typed.toUpper() + u'*';
+    const QString pattern = typed.toCaseFolded() + u'*';
     for (const auto& [id, lastName] : m_lastNames) {
         // A pattern that is none (a lone "[") matches nothing instead of failing.
         if (vb::Like(lastName, pattern).value_or(false)) {
@@ -1243,6 +1332,7 @@ void frmContacts::done(int result)
         SaveContact();
     m_writtenOnClose = true;
     data::appGlobals().CurrentRecordID = currentId();
+    m_closing = true;
     (void)m_data.close();
     QDialog::done(result);
 }

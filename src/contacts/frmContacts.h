@@ -113,10 +113,15 @@ private:
     void readRowSource();
     // Draws the contact's tree entry as one no longer new from an import.
     void unmarkTreeNode(qint64 id);
+    [[nodiscard]] bool isUntouchedNewContact() const;
+    // Gives the focus to the first entry box of a tab page.
+    static void focusFirstBox(QWidget* page);
+    void beforeWrite();
     [[nodiscard]] ContactDatesContext datesContext();
     ContactDatesPage* m_dates = nullptr;
     ContactPictures* m_pictures = nullptr;
     bool m_writtenOnClose = false;
+    bool m_closing = false; // the last write, on closing: a refused box was told of already
     // The last names of the navigator's rows in its order, read at the first search after a change.
     QList<std::pair<qint64, QString>> m_lastNames;
     bool m_lastNamesRead = false;
@@ -140,6 +145,9 @@ private:
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;
     bool m_rereading = false; // the rows are read again: no row was seen by the user
+    // The contact AddNewRecord added and its values then, to tell whether anything was typed into it.
+    qint64 m_newContactId = 0;
+    QVariantMap m_newContactShape;
 };
 
 } // namespace contacts

@@ -207,9 +207,9 @@ void frmInfoCard::showEntry(int index)
 
 void frmInfoCard::SelectEntryContact()
 {
-    const QString wanted = lstList->currentItem() ? lstList->currentItem()->text().toUpper() : QString();
+    const QString wanted = lstList->currentItem() ? lstList->currentItem()->text().toCaseFolded() : QString();
     for (int i = 0; i < lstContacts->count(); ++i) {
-        if (lstContacts->item(i)->text().toUpper() == wanted) {
+        if (lstContacts->item(i)->text().toCaseFolded() == wanted) {
             lstContacts->setCurrentRow(i);
             FillInformationList();
             return;

@@ -29,8 +29,17 @@ struct ContactsFile
 {
     QByteArray bytes;
     qsizetype written = 0;
+    // The keys of the records that hold characters the file cannot carry (they are written as "?").
+    QStringList lossy;
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
+
+// True when the exchange files carry the text as it stands: every character is one of Windows-1252's.
+[[nodiscard]] bool fileCarries(const QString& text);
+
+// A name read from a file that could not carry its letters: nothing but question marks, blanks and
+// separators ("??, ??"), with at least one question mark.
+[[nodiscard]] bool nameLostInFile(const QString& name);
 
 // The field names of the Contacts table in their order, as the window's GetFieldNames lists them.
 [[nodiscard]] dao::Result<QStringList> contactFieldNames(dao::Database& db);

@@ -10,9 +10,11 @@
 #include "exchange/TransferCategories.h"
 #include "exchange/frmImportEvents.h"
 #include "platform/Prompter.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QTextDocument>
 #include <memory>
 
 namespace exchange {
@@ -130,6 +132,22 @@ void installContacts(frmImportEvents& w)
         auto file = writeContactsFile(*db, chosen);
         if (!file)
             return file.error().description;
+        // The file's code page has no place for some letters: the user hears which contacts lose them first.
+        if (!file->lossy.isEmpty()) {
+            constexpr qsizetype kNamed = 15;
+            QStringList named = file->lossy.mid(0, kNamed);
+            if (file->lossy.size() > kNamed)
+                named << QStringLiteral("... and %1 more").arg(file->lossy.size() - kNamed);
+            const dialogs::Answer answer = dialogs::message(
+                QStringLiteral("These contacts hold characters that the exchange file cannot carry; they would "
+                               "arrive as \"?\":\n\n%1\n\nWrite the file anyway?")
+                    .arg(named.join(u'\n')),
+                dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
+            if (answer != dialogs::Answer::Yes) {
+                w.lblInfo->setText(QStringLiteral("Nothing was written."));
+                return {};
+            }
+        }
         if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
             return error;
         w.lblRecords->setText(QString::number(file->written));
@@ -148,9 +166,21 @@ void installContacts(frmImportEvents& w)
         for (qsizetype i = 0; i < state->listed.size(); ++i)
             w.lvExport->addRow(state->listed.at(i).key, {}, i);
         w.lvExport->endFill();
+        // A name that arrived as question marks would add a contact of that name: it stays unticked.
+        qsizetype lost = 0;
+        for (qsizetype i = 0; i < state->listed.size(); ++i) {
+            if (nameLostInFile(state->listed.at(i).key)) {
+                w.lvExport->setChecked(i + 1, false);
+                ++lost;
+            }
+        }
         w.lblRecords->setText(QString::number(state->listed.size()));
         if (!read.error.isEmpty())
             w.lblInfo->setText(read.error);
+        else if (lost > 0)
+            w.lblInfo->setText(QStringLiteral("%1 contact(s) are left unticked: their names arrived as question marks, "
+                                              "because the file could not carry their letters.")
+                                   .arg(lost));
         return true;
     };
     r.runImport = [&w, state]() -> QString {
@@ -210,6 +240,15 @@ void installCollection(frmImportEvents& w, Collection c)
             return true;
         }
         state->cells = *rows;
+        // A comment kept as rich text travels as its plain text: the markup means nothing to the reader.
+        const qsizetype comments = collectionColumns(c).indexOf(QStringLiteral("COMMENTS"));
+        for (QStringList& cells : state->cells) {
+            if (comments >= 0 && comments < cells.size() && rtf::isRtf(cells.at(comments))) {
+                QTextDocument document;
+                rtf::setRichOrPlainText(document, cells.at(comments));
+                cells[comments] = document.toPlainText().trimmed();
+            }
+        }
         fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state->cells);
         w.lblRecords->setText(QString::number(state->cells.size()));
         return true;

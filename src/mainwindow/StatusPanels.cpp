@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -18,9 +20,10 @@ constexpr int kReminderWidth = 3075;
 constexpr int kReminderHeight = 240;
 constexpr int kReminderTop = 60;
 constexpr int kReminderRightGap = 50;
-// Pixels the scrolling caption moves per step.
-constexpr int kScrollStep = 2;
-constexpr int kScrollIntervalMs = 40;
+// Pixels the scrolling caption moves per step, ten steps a second: the speed of 2 pixels every 40 ms at
+// two fifths of the repaints.
+constexpr int kScrollStep = 5;
+constexpr int kScrollIntervalMs = 100;
 
 const char* const kTagProperty = "Tag";
 
@@ -44,11 +47,42 @@ InfoLine::InfoLine(QWidget* parent) : common::FloodPanel(parent), m_scroll(new Q
     setMinimumHeight(20);
     m_scroll->setInterval(kScrollIntervalMs);
     connect(m_scroll, &QTimer::timeout, this, [this] {
+        layOutScroll();
         m_offset += kScrollStep;
-        if (m_offset > fontMetrics().horizontalAdvance(caption()) + width())
+        if (m_offset > m_scrollWidth + width()) {
             m_offset = 0;
-        update();
+            update(contentsRect());
+            return;
+        }
+        // The drawn pixels move along and only the strip that comes in is painted, unless a reminder panel or
+        // the flood lies over the text.
+        const bool plain = floodType() == 0 && std::none_of(children().cbegin(), children().cend(), [](QObject* o) {
+                               auto* w = qobject_cast<QWidget*>(o);
+                               return w && w->isVisible();
+                           });
+        if (plain)
+            scroll(-kScrollStep, 0, contentsRect());
+        else
+            update(contentsRect());
     });
+}
+
+void InfoLine::layOutScroll()
+{
+    if (caption() == m_scrollSource && !m_scrollSource.isNull())
+        return;
+    m_scrollSource = caption();
+    m_scrollText = QStaticText(m_scrollSource);
+    m_scrollText.setTextFormat(Qt::PlainText);
+    m_scrollText.prepare(QTransform(), font());
+    m_scrollWidth = qCeil(m_scrollText.size().width());
+}
+
+void InfoLine::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_scrollSource = QString();
+    common::FloodPanel::changeEvent(event);
 }
 
 void InfoLine::setCaption(const QString& caption)
@@ -87,9 +121,10 @@ void InfoLine::paintEvent(QPaintEvent* event)
     const QString text = caption();
     if (m_effect == 1) {
         // Enters at the right edge and leaves at the left.
+        layOutScroll();
         const int x = area.right() - m_offset;
-        painter.drawText(QRect(x, area.top(), fontMetrics().horizontalAdvance(text) + 1, area.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        const double y = area.top() + (area.height() - m_scrollText.size().height()) / 2;
+        painter.drawStaticText(QPointF(x, y), m_scrollText);
         return;
     }
     const Qt::Alignment horizontal = m_alignment == 1 ? Qt::AlignLeft : Qt::AlignHCenter;

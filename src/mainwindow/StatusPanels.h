@@ -5,6 +5,7 @@
 #include "mainwindow/ReminderCheck.h"
 
 #include <QFrame>
+#include <QStaticText>
 #include <QString>
 class QLabel;
 class QTimer;
@@ -35,8 +36,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The scrolling caption laid out once: the tips make it thousands of characters long, and laying it out
+    // again for every step of the scroll kept a core busy.
+    void layOutScroll();
+
+    QStaticText m_scrollText;
+    QString m_scrollSource;
+    int m_scrollWidth = 0;
     int m_effect = 0;
     int m_alignment = 7;
     int m_offset = 0;

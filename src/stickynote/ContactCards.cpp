@@ -35,9 +35,9 @@ std::vector<ContactMatch> searchContacts(const QString& databasePath, const QStr
     std::optional<dao::Database> db = openReadOnly(databasePath);
     if (!db)
         return matches;
-    // instr on both sides in lower case: the text is matched as typed, never as a pattern.
+    // instr on both sides case-folded: the text is matched as typed, in any case of any alphabet, never as a pattern.
     dao::Result<dao::Recordset> rs = db->openRecordset(
-        QStringLiteral("select [ID],[SORTNAME] from [CONTACTS] WHERE instr(lower(ifnull([SORTNAME],'')), lower(?)) > 0 "
+        QStringLiteral("select [ID],[SORTNAME] from [CONTACTS] WHERE instr(FOLD(ifnull([SORTNAME],'')), FOLD(?)) > 0 "
                        "ORDER BY [SORTNAME]"),
         dao::RecordsetType::Snapshot, {text});
     if (!rs.ok())

@@ -294,9 +294,9 @@ TEST_F(GardenVehicleTest, GardenTreeByLetterAndCategory)
     const auto letters = books::gardenTree(garden(), GardenTreeMode::ByLetter);
     ASSERT_FALSE(letters.error);
     const QStringList l = texts(letters.nodes);
-    EXPECT_EQ(l.size(), 26 + 4);
+    EXPECT_EQ(l.size(), 26 + 4 + 2);
     EXPECT_EQ(l.mid(l.indexOf("[R]"), 4), (QStringList{"[R]", "Rose", "rosemary", "[S]"}));
-    EXPECT_FALSE(l.contains("2 Lips"));
+    EXPECT_EQ(l.mid(l.size() - 2), (QStringList{"[#]", "2 Lips"})) << "a name outside A to Z comes last, under #";
     const auto categories = books::gardenTree(garden(), GardenTreeMode::ByCategory);
     EXPECT_EQ(texts(categories.nodes),
               (QStringList{"[]", "[Herbs]", "Basil", "rosemary", "[Roses]", "2 Lips", "Rose"}));
@@ -311,7 +311,8 @@ TEST_F(GardenVehicleTest, VehicleTreeShowsLettersWithRowsOnly)
     vehicle("audi", "A4", "");
     vehicle("4x4 Co", "Trek");
     const auto letters = books::vehicleTree(howTo(), VehicleTreeMode::ByLetter);
-    EXPECT_EQ(texts(letters.nodes), (QStringList{"[A]", "audi A4", "[F]", "Ford Falcon", "Ford Falcon"}));
+    EXPECT_EQ(texts(letters.nodes),
+              (QStringList{"[A]", "audi A4", "[F]", "Ford Falcon", "Ford Falcon", "[#]", "4x4 Co Trek"}));
     EXPECT_EQ(letters.nodes.at(3).tag, QString::number(second)); // by year within make and model
     const auto categories = books::vehicleTree(howTo(), VehicleTreeMode::ByCategory);
     EXPECT_EQ(texts(categories.nodes), (QStringList{"[Work]", "Ford Falcon", "Ford Falcon"}));

@@ -214,12 +214,13 @@ TEST_F(InventoryFormTest, NewRowIsStoredWithItsDefaultsAndGetsATreeNodeOnlyOnRef
     EXPECT_EQ(treeTexts(form), QStringList({"A", "AMPLIFIER", "B", "BLENDER"}));
 }
 
-TEST_F(InventoryFormTest, TreeLeavesDigitItemsOutOfTheInitialsAndCategoriesOfferEachValueOnce)
+TEST_F(InventoryFormTest, TreeListsDigitItemsUnderHashAndCategoriesOfferEachValueOnce)
 {
     asset({{"ITEM", "35mm camera"}, {"CATEGORY", "Photo"}});
     const qint64 id = asset({{"ITEM", "Kettle"}, {"CATEGORY", "Kitchen"}});
     frmInventory form;
-    EXPECT_EQ(treeTexts(form), QStringList({"K", "KETTLE"})) << "no digit heads, so no 35mm camera";
+    EXPECT_EQ(treeTexts(form), QStringList({"K", "KETTLE", "#", "35MM CAMERA"}))
+        << "no digit heads: the 35mm camera stands under \"#\" after the letters";
     form.control<QPushButton>("cmdCategory")->click();
     EXPECT_EQ(treeTexts(form), QStringList({"Kitchen", "KETTLE", "Photo", "35MM CAMERA"}));
 

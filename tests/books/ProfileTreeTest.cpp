@@ -35,9 +35,10 @@ const QList<ProfileTreeRow> kRows{
 TEST(ProfileTree, ByInitialOfTheSurname)
 {
     EXPECT_EQ(shown(books::profileTreeNodes(kRows, false)),
-              (QStringList{"[A]", "Adams, Jo#1", "[D]", "de Vries#2", "Dunn, Kim#3"}))
-        << "a lower-case initial under its capital; a digit, a blank or no surname in no group; no \", \" without "
-           "given names";
+              (QStringList{"[A]", "Adams, Jo#1", "[D]", "de Vries#2", "Dunn, Kim#3", "[#]", ", Nobody#7",
+                           " Blank, Ann#4", "2Pac#5"}))
+        << "a lower-case initial under its capital; no surname, a blank or a digit under \"#\" after Z; no \", \" "
+           "without given names";
 }
 
 TEST(ProfileTree, ByCategory)

@@ -135,8 +135,8 @@ TEST_F(BookFormTest, TreeGroupsAtLoadByButtonAndAfterSavingANewRecord)
         << "categories at load; one with an apostrophe groups";
 
     QTest::mouseClick(form.control<QPushButton>("cmdAll"), Qt::LeftButton);
-    EXPECT_EQ(treeTexts(form), QStringList({"9", "9 LIVES", "Z", "ZEBRA"}))
-        << "blank and quote initials are in no group; lower case under its capital";
+    EXPECT_EQ(treeTexts(form), QStringList({"9", "9 LIVES", "Z", "ZEBRA", "#", " BLANK", "'QUOTED"}))
+        << "blank and quote initials stand under \"#\" after Z; lower case under its capital";
 
     QTest::mouseClick(form.control<QPushButton>("cmdAuthor"), Qt::LeftButton);
     EXPECT_EQ(treeTexts(form), QStringList({"Jones", " BLANK", "Smith", "ZEBRA", "9 LIVES"}))

@@ -141,6 +141,36 @@ TEST_F(DataControlTest, AHandlerCancellingBeforeTheMoveKeepsTheRowAndTheEditUnwr
     EXPECT_EQ(dc.absolutePosition(), 1);
 }
 
+TEST_F(DataControlTest, ARowAHandlerDiscardsIsDeletedOnLeavingAndTheMoveLandsOnItsTarget)
+{
+    openAll();
+    qint64 discard = 0;
+    QObject::connect(&dc, &common::DataControl::aboutToWrite, [&] {
+        if (dc.currentKey() == discard)
+            dc.discardRow();
+    });
+    // Leaving forwards: the target row moved up by one.
+    ASSERT_TRUE(dc.moveTo(1));
+    discard = ids[1];
+    dc.setValue("APPOINTMENT", "");
+    ASSERT_TRUE(dc.moveTo(3));
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dinner");
+    EXPECT_EQ(dc.recordCount(), 3);
+    EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS] WHERE [ID]=?", {ids[1]}).toInt(), 0);
+    // A save in place keeps the row; closing discards it.
+    discard = ids[3];
+    EXPECT_TRUE(dc.updateRecord().ok());
+    EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS] WHERE [ID]=?", {ids[3]}).toInt(), 1);
+    EXPECT_TRUE(dc.close().ok());
+    EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS] WHERE [ID]=?", {ids[3]}).toInt(), 0);
+    // A new row started from a discarded one.
+    openAll();
+    discard = dc.currentKey();
+    ASSERT_TRUE(dc.addNew({{"APPOINTMENT", "Fresh"}}).ok());
+    EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Fresh");
+    EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS]").toInt(), 2);
+}
+
 TEST_F(DataControlTest, AddNewStoresAtOnceAndBecomesTheLastRow)
 {
     openAll();

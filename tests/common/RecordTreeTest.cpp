@@ -33,7 +33,7 @@ TEST_F(RecordTreeTest, EmptyTableGivesAnEmptyTreeInEveryGrouping)
     }
 }
 
-TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersAndLeavesOutOthers)
+TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersThenEveryOtherInitial)
 {
     book("zebra crossing", "", "");
     book("2001 odyssey", "", "");
@@ -46,10 +46,12 @@ TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersAndLeavesOutOthers)
 
     EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE")).nodes),
               QStringList({"H:2", "R2:2001 Odyssey", "H:A", "R4:Apes And McDonald", "R3:Apple Pie", "H:Z",
-                           "R1:Zebra Crossing"}));
+                           "R1:Zebra Crossing", "H:#", "R8:", "R5: Leading Blank", "R6:'quoted'",
+                           QString::fromUtf8("R7:\u00c9clair")}));
     EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE", true)).nodes),
               QStringList({"H:2", "R2:2001 ODYSSEY", "H:A", "R4:APES AND MCDONALD", "R3:APPLE PIE", "H:Z",
-                           "R1:ZEBRA CROSSING"}));
+                           "R1:ZEBRA CROSSING", "H:#", "R8:", "R5: LEADING BLANK", "R6:'QUOTED'",
+                           QString::fromUtf8("R7:\u00c9CLAIR")}));
 }
 
 TEST_F(RecordTreeTest, ByInitialOfAnotherFieldShowsTitlesUnderDigits)
@@ -109,14 +111,14 @@ TEST_F(RecordTreeTest, ByFieldShowsTitlesForTitledBooks)
     EXPECT_EQ(render(common::BuildRecordTree(byAuthor).nodes).mid(3), QStringList({"H:Carter", "R1:Carter"}));
 }
 
-TEST_F(RecordTreeTest, InventorySkipsDigitsAndUsesItsItemField)
+TEST_F(RecordTreeTest, InventoryListsDigitsWithOtherInitialsAndUsesItsItemField)
 {
     const QString data = makeDatabase(data::DatabaseFile::Main);
     insert(data, "INVENTORY", {{"ITEM", "3 seat sofa"}});
     insert(data, "INVENTORY", {{"ITEM", "mcintosh amplifier"}});
     const common::RecordTreeFill fill =
         common::BuildRecordTree({data, "INVENTORY", "ITEM", TreeGrouping::ByInitial, "I", false});
-    EXPECT_EQ(render(fill.nodes), QStringList({"H:M", "R2:Mcintosh Amplifier"}));
+    EXPECT_EQ(render(fill.nodes), QStringList({"H:M", "R2:Mcintosh Amplifier", "H:#", "R1:3 Seat Sofa"}));
     EXPECT_FALSE(fill.error.has_value());
 }
 

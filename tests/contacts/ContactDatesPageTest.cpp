@@ -1,6 +1,7 @@
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QCheckBox>
@@ -107,7 +108,14 @@ TEST_F(ContactDatesPageTest, IncompleteRowsRefuseTheTickAndWriteNothing)
     form.show();
     tick(form, "chkEventsDOB(0)")->click(); // names but no date
     EXPECT_FALSE(tick(form, "chkEventsDOB(0)")->isChecked());
-    tick(form, "chkEventsDOB(1)")->click(); // 31/02/2003 is no date
+    {
+        // 31/02/2003 is no date of the calendar: the tick says so in words.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        tick(form, "chkEventsDOB(1)")->click();
+        EXPECT_TRUE(script.lastMessage().startsWith("\"31/02/2003\" is not a date of the calendar"));
+        EXPECT_TRUE(script.lastMessage().contains("\"Birthday 2\""));
+    }
     EXPECT_FALSE(tick(form, "chkEventsDOB(1)")->isChecked());
     EXPECT_EQ(form.focusWidget(), box(form, "txtdob(1)"));
     tick(form, "chkAutoEmail(1)")->click();

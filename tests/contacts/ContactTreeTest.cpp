@@ -96,17 +96,31 @@ TEST_F(ContactTreeTest, LetterViewsPlaceNamesByTheirInitial)
     const int lower = add({"hollis, Ada"});
     add({"HOLLIS, ada"}); // differs in case only: no entry of its own
     const int blank = add({" quill, Mara"});
-    add({"4 Seasons", true, QVariant(), QVariant(), "Trade"});
-    add({"", true});
+    const int seasons = add({"4 Seasons", true, QVariant(), QVariant(), "Trade"});
+    const int nameless = add({"", true});
     add({"Hidden Person", true, QVariant(), QVariant(), QVariant(), {}, {}, 0, true});
     const int imported = add({"Brook, Tia", true, QVariant(), QVariant(), QVariant(), {}, {}, 2});
 
-    const QStringList expected = {"#B", QStringLiteral("Brook, Tia=%1").arg(imported),
-                                  "#H", QStringLiteral("hollis, Ada=%1").arg(lower),
-                                  "#Q", QStringLiteral("quill, Mara=%1").arg(blank)};
+    // A name outside A to Z, or none, stands under the heading "#" after Z.
+    const QStringList expected = {"#B",
+                                  QStringLiteral("Brook, Tia=%1").arg(imported),
+                                  "#H",
+                                  QStringLiteral("hollis, Ada=%1").arg(lower),
+                                  "#Q",
+                                  QStringLiteral("quill, Mara=%1").arg(blank),
+                                  "##",
+                                  QStringLiteral("=%1").arg(nameless),
+                                  QStringLiteral("4 Seasons=%1").arg(seasons)};
     EXPECT_EQ(tree(ContactView::All), expected);
-    QStringList privateView = expected;
-    privateView.erase(privateView.end() - 2, privateView.end()); // a leading blank is no initial here
+    // A leading blank is no initial in the private view.
+    const QStringList privateView = {"#B",
+                                     QStringLiteral("Brook, Tia=%1").arg(imported),
+                                     "#H",
+                                     QStringLiteral("hollis, Ada=%1").arg(lower),
+                                     "##",
+                                     QStringLiteral("=%1").arg(nameless),
+                                     QStringLiteral("quill, Mara=%1").arg(blank),
+                                     QStringLiteral("4 Seasons=%1").arg(seasons)};
     EXPECT_EQ(tree(ContactView::Private), privateView);
     EXPECT_EQ(tree(ContactView::Business), QStringList());
 

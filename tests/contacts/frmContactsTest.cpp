@@ -177,6 +177,22 @@ TEST_F(frmContactsTest, TypingASurnameWarnsOfTheSameFullNameButNotOfBlankOnes)
     EXPECT_EQ(script.lastMessage(), "You already have this person Entered");
 }
 
+TEST_F(frmContactsTest, TheSameFullNameWarnsWhateverTheCaseOfItsLetters)
+{
+    for (const char* name : {"MÜLLER, Anna", "Müller, Anna"})
+        testdb::insert(m_path, "Contacts",
+                       {{"LastName", "MÜLLER"},
+                        {"SORTNAME", QString::fromUtf8(name)},
+                        {"Fullname", QString::fromUtf8(name)},
+                        {"Private", true},
+                        {"Invisible", false}});
+    frmContacts form;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    type(form, "txtSurname", "M");
+    EXPECT_EQ(script.lastMessage(), "You already have this person Entered");
+}
+
 TEST_F(frmContactsTest, DoubleClicksCapitaliseRebuildAndAddTheLanguage)
 {
     contact("Adams", "Bo");
@@ -477,6 +493,77 @@ TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
     EXPECT_EQ(launches.opened(), QStringList({created->file}));
     EXPECT_TRUE(testdb::rows(m_path, "SELECT * FROM [Contacts]").isEmpty());
     g.UseOutlook = usedOutlook;
+
+TEST_F(frmContactsTest, AContactLeftWithoutSaveGetsItsKeysAndAnEmptyNewOneIsNotKept)
+{
+    contact("Adams", "Bo");
+    const auto stored = [this](const QString& lastName) {
+        const QList<QVariantMap> rows = testdb::rows(
+            m_path, "SELECT [SORTNAME],[Fullname],[FileAs] FROM [Contacts] WHERE [LastName]=?", {lastName});
+        return rows.size() == 1 ? QStringList{rows[0]["SORTNAME"].toString(), rows[0]["FULLNAME"].toString(),
+                                              rows[0]["FILEAS"].toString()}
+                                : QStringList{QString::number(rows.size()) + " rows"};
+    };
+    {
+        frmContacts form;
+        // Left through New.
+        form.control<QPushButton>("cmdNew")->click();
+        form.control<QLineEdit>("txtSurname")->setText(QStringLiteral("山田"));
+        form.control<QLineEdit>("txtFirstName")->setText(QStringLiteral("太郎"));
+        form.control<QPushButton>("cmdNew")->click();
+        EXPECT_EQ(
+            stored(QStringLiteral("山田")),
+            QStringList({QStringLiteral("山田, 太郎"), QStringLiteral("山田, 太郎"), QStringLiteral("山田, 太郎")}));
+        // The empty one is dropped on leaving; one with a name is left through the navigator.
+        form.navigator().moveFirst();
+        form.AddNewRecord();
+        form.control<QLineEdit>("txtSurname")->setText(QStringLiteral("müller"));
+        form.navigator().moveFirst();
+        EXPECT_EQ(stored(QStringLiteral("MÜLLER")).value(0), QStringLiteral("MÜLLER"));
+        // A name typed into an existing contact rebuilds its keys too.
+        ASSERT_EQ(current(form, "LastName"), "ADAMS");
+        type(form, "txtFirstName", QStringLiteral("Bea"));
+        form.navigator().moveLast();
+        EXPECT_EQ(stored(QStringLiteral("ADAMS")).value(0), QStringLiteral("ADAMS, Bea"));
+        // Closing on an empty new contact asks nothing and keeps nothing.
+        form.AddNewRecord();
+        testsupport::ScriptedAnswers none;
+        form.reject();
+    }
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(), 3) << "Adams, Yamada and Müller only";
+    EXPECT_TRUE(testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE TRIM(IFNULL([SORTNAME],''))=''").isEmpty());
+}
+
+TEST_F(frmContactsTest, DeletingAContactWithAPendingEditAsksOnlyTheQuestion)
+{
+    contact("Adams", "Bo");
+    const qint64 second = contact("Baker", "Cy");
+    frmContacts form;
+    type(form, "txtFirstName", "Changed");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(script.calls().size(), 1u) << "no message about saving the deleted contact";
+    EXPECT_EQ(form.navigator().currentKey(), second);
+    EXPECT_EQ(form.control<QLineEdit>("txtFirstName")->text(), "Cy");
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(), 1);
+}
+
+TEST_F(frmContactsTest, SwitchingTabsPutsTheCursorIntoTheShownPageNotOnAButton)
+{
+    contact("Adams", "Bo");
+    frmContacts form;
+    auto* tabs = form.control<QTabWidget>("SSTab1");
+    for (int tab = 1; tab < tabs->count(); ++tab) {
+        if (tab == 6)
+            continue; // the pictures page has no entry box
+        form.control("cmdEnvelope")->setFocus();
+        tabs->setCurrentIndex(tab);
+        QWidget* focus = form.focusWidget();
+        ASSERT_NE(focus, nullptr) << tab;
+        EXPECT_FALSE(qobject_cast<QPushButton*>(focus)) << tab;
+        EXPECT_TRUE(tabs->widget(tab)->isAncestorOf(focus)) << tab << focus->objectName().toStdString();
+    }
 }
 
 TEST_F(frmContactsTest, UntickedCategoryLeavesTreeAndNavigator)

@@ -100,6 +100,7 @@ TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
     EXPECT_EQ(b.mid(361, 255), QByteArray(255, 'b'));
     EXPECT_EQ(b.mid(2416, 7), "Caf\xe9 \x80 ");
     EXPECT_EQ(b.mid(2423, 1), "?");
+    EXPECT_EQ(file->lossy, QStringList({"O`Brien, Ann"})) << "the contact whose company loses a letter is named";
     EXPECT_EQ(b.mid(10420, 4), QByteArray("\xff\xff\xff\xff", 4));
     EXPECT_EQ(b.mid(10679, 4), QByteArray(4, '\0'));
     EXPECT_EQ(b.mid(3438, 12), QByteArray(12, '\0'));
@@ -129,6 +130,22 @@ TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
     EXPECT_TRUE(ann.value("PRINT").toBool());
     EXPECT_TRUE(ann.value("ACTIVE").toBool());
     EXPECT_EQ(ann.value("NEWIMPORT").toInt(), 1);
+}
+
+TEST(ContactsFileNames, ANameTheFileCouldNotCarryIsKnownByItsQuestionMarks)
+{
+    struct Case
+    {
+        const char* name;
+        bool lost;
+    };
+    for (const Case c : {Case{"??, ??", true}, Case{"???", true}, Case{"? - ?.", true}, Case{"O`Brien, Ann", false},
+                         Case{"Who?", false}, Case{"", false}, Case{", ", false}})
+        EXPECT_EQ(nameLostInFile(QString::fromUtf8(c.name)), c.lost) << c.name;
+    EXPECT_TRUE(fileCarries(QStringLiteral("Café €")));
+    EXPECT_FALSE(fileCarries(QStringLiteral("山田")));
+    EXPECT_TRUE(fileCarries(QStringLiteral("Škoda"))) << "Š is in the code page";
+    EXPECT_FALSE(fileCarries(QStringLiteral("Łódź")));
 }
 
 TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)

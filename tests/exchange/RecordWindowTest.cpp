@@ -101,6 +101,50 @@ TEST_F(RecordWindowTest, ContactsGoToASecondHomeWithOneLeftOut)
         EXPECT_EQ(row.value("NEWIMPORT").toInt(), 1);
 }
 
+TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNamesStayUnticked)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", QStringLiteral("山田, 太郎")}});
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", QStringLiteral("ŠKODA")}});
+    const auto w = open(home());
+    choose(*w, QStringLiteral("Contacts"), 0);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->cmdImport_Click();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("山田, 太郎")));
+        EXPECT_FALSE(script.lastMessage().contains(QStringLiteral("ŠKODA"))) << "Š is carried";
+    }
+    EXPECT_FALSE(QFile::exists(homeFile(QStringLiteral("CONTACTS.TXT")))) << "No writes nothing";
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    ASSERT_TRUE(QFile::exists(homeFile(QStringLiteral("CONTACTS.TXT"))));
+
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    for (qsizetype row = 1; row <= 2; ++row)
+        EXPECT_EQ(w->lvExport->isChecked(row), w->lvExport->text(row) == QStringLiteral("ŠKODA")) << row;
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
+}
+
+TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)
+{
+    testdb::insert(data::appGlobals().BooksDBPath, QStringLiteral("BOOKS"),
+                   {{"TITLE", "Dune"}, {"COMMENTS", "{\\rtf1\\ansi {\\b Great} read\\par}"}});
+    const auto w = open(home());
+    choose(*w, QStringLiteral("Books"), 0);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    w->cmdImport_Click();
+    QFile file(homeFile(QStringLiteral("BOOKS.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray comment = file.readAll().mid(475, 3000).trimmed();
+    EXPECT_EQ(comment, "Great read");
+}
+
 TEST_F(RecordWindowTest, FieldNamesAreTheContactsTablesForContactsOnly)
 {
     const auto w = open(home());

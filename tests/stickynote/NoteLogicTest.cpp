@@ -271,6 +271,25 @@ TEST_F(NoteDatabaseTest, ContactSearchTakesTheTextAsTyped)
     EXPECT_TRUE(searchContacts(homeFile("missing.mdb"), "a").empty());
 }
 
+TEST_F(NoteDatabaseTest, ContactSearchIgnoresCaseInEveryAlphabet)
+{
+    const QString db = homeFile("CONTACTS.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(db, data::DatabaseFile::Contacts));
+    for (const char* name : {"MÜLLER, Anna", "ŠKODA GARAGE", "山田, 太郎", "ΣΩΚΡΆΤΗΣ"})
+        testdb::insert(db, "Contacts", {{"SORTNAME", QString::fromUtf8(name)}});
+    struct Case
+    {
+        const char* typed;
+        const char* found;
+    };
+    for (const Case c : {Case{"mül", "MÜLLER, Anna"}, Case{"MÜL", "MÜLLER, Anna"}, Case{"škoda", "ŠKODA GARAGE"},
+                         Case{"山田", "山田, 太郎"}, Case{"σωκρ", "ΣΩΚΡΆΤΗΣ"}}) {
+        const std::vector<ContactMatch> found = searchContacts(db, QString::fromUtf8(c.typed));
+        ASSERT_EQ(found.size(), 1U) << c.typed;
+        EXPECT_EQ(found[0].sortName, QString::fromUtf8(c.found)) << c.typed;
+    }
+}
+
 TEST_F(NoteDatabaseTest, MonthEntriesOfFebruary2004AndYearlyEvents)
 {
     const QString db = homeFile("ZELTO.MDB");

@@ -323,6 +323,17 @@ void lowerFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     resultText(context, textOf(argv[0]).toLower());
 }
 
+// The one case fold of every case-blind search and duplicate check, the same as QString::toCaseFolded on the
+// program's side: "mül" finds "MÜLLER", "škoda" equals "ŠKODA".
+void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, textOf(argv[0]).toCaseFolded());
+}
+
 struct Registration
 {
     const char* name;
@@ -355,6 +366,7 @@ bool registerJetFunctions(sqlite3* db)
         {"JETLIKE", 2, likeFunction},
         {"UCASE", 1, upperFunction},
         {"LCASE", 1, lowerFunction},
+        {"FOLD", 1, foldFunction},
     };
     // Pure functions: usable in indexes, views and triggers.
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

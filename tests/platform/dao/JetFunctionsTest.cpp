@@ -126,6 +126,10 @@ TEST_F(JetFunctions, ExpressionTable)
         {"UCASE('élan vital')", "ÉLAN VITAL"},
         {"LCASE('ÉLAN')", "élan"},
         {"UCASE(NULL)", "NULL"},
+        {"FOLD('MÜLLER') = FOLD('müller')", "1"},
+        {"instr(FOLD('ŠKODA Octavia'), FOLD('škoda')) > 0", "1"},
+        {"FOLD('山田')", "山田"},
+        {"FOLD(NULL)", "NULL"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+// What a number box and a date box take, and the words they refuse the rest with: one rule for every window,
+// so that "12o.5" or "heavy" never becomes some other number and 31/02/1980 or "yesterday" never a date.
+namespace common {
+
+enum class EntryKind { Number, Date };
+
+// The number a box holds: an optional sign, digits with at most one decimal point ("." or the locale's) and
+// the locale's group separators between digits, a currency sign of the locale or "$" in front, blanks around.
+// No value for anything else, an empty text included.
+[[nodiscard]] std::optional<double> readNumberEntry(QStringView text, const QLocale& locale = QLocale());
+
+// The date of the calendar a box holds, read in the display format (as the box shows dates); no value for a
+// day the month lacks, a word such as "yesterday", or an empty text.
+[[nodiscard]] std::optional<QDate> readDateEntry(QStringView text, const QString& displayFormat,
+                                                 const QLocale& locale = QLocale());
+
+// True when the box may be stored as it stands: empty, or a number or a date of the calendar.
+[[nodiscard]] bool entryTaken(EntryKind kind, QStringView text, const QString& displayFormat = {});
+
+// The message for a box that holds what its kind does not take, naming the box by its caption; a date's
+// message shows the form dates are typed in.
+[[nodiscard]] QString entryRefusal(EntryKind kind, const QString& caption, const QString& typed,
+                                   const QString& displayFormat = {});
+
+} // namespace common

@@ -1,0 +1,47 @@
+#include "common/EntryRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::EntryKind;
+
+TEST(EntryRules, NumbersAndDatesAreTakenWholeOrNotAtAll)
+{
+    struct Case
+    {
+        EntryKind kind;
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {EntryKind::Number, "12.5", true},      {EntryKind::Number, " -3 ", true},
+        {EntryKind::Number, "$1,234.50", true}, {EntryKind::Number, "", true},
+        {EntryKind::Number, "12o.5", false},    {EntryKind::Number, "heavy", false},
+        {EntryKind::Number, "12abc", false},    {EntryKind::Number, "1.2.3", false},
+        {EntryKind::Date, "29/02/1980", true},  {EntryKind::Date, "1/2/2007", true},
+        {EntryKind::Date, "31/02/1980", false}, {EntryKind::Date, "yesterday", false},
+        {EntryKind::Date, "32/01/2020", false}, {EntryKind::Date, "  ", true},
+    };
+    const QLocale c = QLocale::c();
+    for (const Case& x : cases) {
+        SCOPED_TRACE(x.text);
+        EXPECT_EQ(common::entryTaken(x.kind, QString::fromUtf8(x.text), QStringLiteral("dd/mm/yyyy")), x.taken);
+    }
+    EXPECT_EQ(common::readNumberEntry(u"12.5", c), 12.5);
+    EXPECT_EQ(common::readNumberEntry(u"$1,234.50", c), 1234.5);
+    EXPECT_EQ(common::readDateEntry(u"1/2/2007", QStringLiteral("dd/mm/yyyy"), c), QDate(2007, 2, 1));
+    EXPECT_FALSE(common::readNumberEntry(u"", c));
+}
+
+TEST(EntryRules, TheMessageNamesWhatWasTypedAndTheBox)
+{
+    EXPECT_EQ(common::entryRefusal(EntryKind::Number, QStringLiteral("Weight"), QStringLiteral(" heavy")),
+              QStringLiteral("\"heavy\" is not a number.\nPlease type a number in \"Weight\"."));
+    EXPECT_EQ(common::entryRefusal(EntryKind::Date, QStringLiteral("Birthday 1"), QStringLiteral("31/02/1980"),
+                                   QStringLiteral("dd/mm/yyyy")),
+              QStringLiteral("\"31/02/1980\" is not a date of the calendar.\nPlease type a date in \"Birthday 1\", in "
+                             "the form dd/mm/yyyy."));
+}
+
+} // namespace
