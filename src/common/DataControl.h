@@ -100,6 +100,7 @@ public:
     // that cannot stay open for the value to be mended (the settings dialog writes as it closes) switches this on:
     // the fields that take their values are then written and only the refused ones stay pending.
     void setWritesWhatItCan(bool on) { m_writesWhatItCan = on; }
+    [[nodiscard]] bool writesWhatItCan() const { return m_writesWhatItCan; }
     // The fields whose values the last write refused, in the source's spelling.
     [[nodiscard]] const QStringList& refusedFields() const { return m_refusedFields; }
     // Appends a row with the given values (the others take their defaults), stores it at once and makes it the
@@ -156,9 +157,9 @@ private:
     bool m_moveCancelled = false;         // set by cancelMove() during the last leaveRow()
     bool m_writesWhatItCan = false;
     QStringList m_refusedFields;
-    bool m_discardRow = false;            // set by discardRow() during an aboutToWrite
-    bool m_entryRefused = false;          // set by refuseWrite() during an aboutToWrite
-    bool m_discarded = false;             // the last leaveRow() deleted the row it left
+    bool m_discardRow = false;   // set by discardRow() during an aboutToWrite
+    bool m_entryRefused = false; // set by refuseWrite() during an aboutToWrite
+    bool m_discarded = false;    // the last leaveRow() deleted the row it left
 };
 
 } // namespace common

@@ -204,8 +204,9 @@ void FieldBinder::collect()
         if (!b.control)
             continue;
         const QVariant now = controlValue(b.control);
-        // A number or date box keeps what it cannot take out of the row, and the write waits for a mend.
-        const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
+        // A number or date box keeps what it cannot take out of the row, and the write waits for a mend; a form that
+        // writes what it can lets the field refuse it and writes the rest.
+        const std::optional<EntryKind> kind = now == b.shown || m_data.writesWhatItCan() ? std::nullopt : entryKind(b);
         if (kind && !entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat)) {
             if (!refused)
                 refused = &b;

@@ -56,12 +56,13 @@ TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersThenEveryOtherInitial)
 
 TEST_F(RecordTreeTest, ByInitialOfAnotherFieldShowsTitlesUnderDigits)
 {
-    // Only the shown columns are read: the digit groups still find their records' titles.
+    // Only the shown columns are read: the digit groups still find their records' titles; a record without an
+    // author stands under the heading of names no letter takes.
     book("zen garden", "9 muses", "");
     book("moss", "ames", "");
     book("", "", "");
     EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "AUTHOR")).nodes),
-              QStringList({"H:9", "R1:Zen Garden", "H:A", "R2:Ames"}));
+              QStringList({"H:9", "R1:Zen Garden", "H:A", "R2:Ames", "H:#", "R3:"}));
 }
 
 TEST_F(RecordTreeTest, NodeLooks)

@@ -493,6 +493,7 @@ TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
     EXPECT_EQ(launches.opened(), QStringList({created->file}));
     EXPECT_TRUE(testdb::rows(m_path, "SELECT * FROM [Contacts]").isEmpty());
     g.UseOutlook = usedOutlook;
+}
 
 TEST_F(frmContactsTest, AContactLeftWithoutSaveGetsItsKeysAndAnEmptyNewOneIsNotKept)
 {
