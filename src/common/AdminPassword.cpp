@@ -175,20 +175,10 @@ dao::Result<bool> IsAdminPasswordSet(const QString& dataPath)
     return !state->hash.isEmpty() || state->legacyValue != 0;
 }
 
-dao::Result<bool> IsAdminPasswordHashed(const QString& dataPath)
-{
-    auto opened = db::open(dataPath);
-    if (!opened)
-        return opened.error();
-    const dao::Result<SetupState> state = readSetup(*opened);
-    if (!state)
-        return state.error();
-    if (!state->hasRow)
-        return db::error(dao::Err::NoCurrentRecord, kSource, QStringLiteral("There is no Setup row."));
-    return !state->hash.isEmpty();
-}
+namespace {
 
-dao::Result<QString> StoredAdminHash(const QString& dataPath)
+// The stored hash of the Setup row; a file without the row is an error.
+dao::Result<QString> readStoredHash(const QString& dataPath)
 {
     auto opened = db::open(dataPath);
     if (!opened)
@@ -199,6 +189,21 @@ dao::Result<QString> StoredAdminHash(const QString& dataPath)
     if (!state->hasRow)
         return db::error(dao::Err::NoCurrentRecord, kSource, QStringLiteral("There is no Setup row."));
     return state->hash;
+}
+
+} // namespace
+
+dao::Result<bool> IsAdminPasswordHashed(const QString& dataPath)
+{
+    const dao::Result<QString> hash = readStoredHash(dataPath);
+    if (!hash)
+        return hash.error();
+    return !hash->isEmpty();
+}
+
+dao::Result<QString> StoredAdminHash(const QString& dataPath)
+{
+    return readStoredHash(dataPath);
 }
 
 bool MatchesAdminHash(const QString& hash, const QString& typed)
