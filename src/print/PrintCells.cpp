@@ -32,6 +32,26 @@ void PrintCell(PrintFacade& facade, double x, const QString& align, const QVaria
         facade.PrintTextLeft(QStringLiteral("\r\n"));
 }
 
+QString FitCellText(const PrintFacade& facade, const QString& text, double width)
+{
+    if (facade.GetPrintTextWidth(text) <= width)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    // The longest head that fits with the ellipsis: the widths grow with the head's length.
+    qsizetype fits = 0;
+    qsizetype over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        if (facade.GetPrintTextWidth(text.left(mid) + ellipsis) <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    while (fits > 0 && text.at(fits - 1).isSpace())
+        --fits;
+    return text.left(fits) + ellipsis;
+}
+
 void PrintCellLine(PrintFacade& facade, double x, const QString& align, const QVariant& text, bool newLine)
 {
     PrintCell(facade, x, align, text, newLine);

@@ -23,6 +23,11 @@ void PrintMoneyCell(PrintFacade& facade, double x, const QString& align, double 
 // CR LF pairs and at the last blank of a piece, and a word longer than the width is cut at the width.
 // Empty pieces print nothing and take no line.
 void PrintWrappedCell(PrintFacade& facade, const QString& align, double x, int width, const QVariant& text);
+// Space kept between a cell's text and the next column, in twips.
+inline constexpr double kCellGap = 100;
+// The text as it stands when it fits `width` twips in the current font; else cut and ended with "…", so that a
+// cell never runs into the next column.
+[[nodiscard]] QString FitCellText(const PrintFacade& facade, const QString& text, double width);
 
 [[nodiscard]] constexpr bool IsOddNumber(qint32 number)
 {

@@ -1,6 +1,9 @@
+#include "common/DateRequestCodes.h"
+#include "common/frmCalendarDrop.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -165,6 +168,26 @@ TEST_F(ContactDatesPageTest, PrivateToBusinessTakesTheNameAsCompanyAndDropsThePr
     EXPECT_EQ(row["COMPANYNAME"].toString(), "ANN LEE"); // the save writes names in the book's case
     EXPECT_EQ(row["HOMEADDRESSSTREET"].toString(), "");
     EXPECT_FALSE(row["PRIVATE"].toBool());
+}
+
+// The birthday's picker (code B0) opens below the row: its top is taken from the tab strip's top on the screen.
+TEST_F(ContactDatesPageTest, BirthdayPickerOpensBelowTheTabStrip)
+{
+    const qint64 id = contact({{"Birthday", "3/4/1985"}});
+    frmContacts form;
+    form.show();
+    form.move(40, 120);
+    form.findRecord(id);
+    auto* strip = form.control<QTabWidget>("SSTab1");
+    strip->setCurrentIndex(4);
+    const std::optional<common::DatePickerPlacement> place = common::datePickerPlacement(u"B0");
+    ASSERT_TRUE(place && place->topFromAnchor);
+    std::optional<QPoint> at;
+    testsupport::whenModalOpens<common::frmCalendarDrop>(
+        [&at](common::frmCalendarDrop& picker) { at = picker.placementTwips(); });
+    form.control<QPushButton>("cmdCalendar")->click();
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, QPoint(place->left, common::anchorTopTwips(*strip) + place->top));
 }
 
 } // namespace

@@ -155,6 +155,12 @@ private:
         return cell;
     }
 
+    // The text cut to its column, which ends at the next column's line.
+    [[nodiscard]] QString fitted(std::size_t column, const QString& text) const
+    {
+        return FitCellText(m_facade, text, m_x[column + 1] - 50 - m_x[column] - kCellGap / 2);
+    }
+
     void printRow(const dao::Recordset& rows)
     {
         const QString left = QStringLiteral("L");
@@ -166,14 +172,14 @@ private:
             m_kit.cell(m_x[3], left, rows.get("MET").toBool() ? QStringLiteral("YES") : QString(), true);
             m_kit.down(m_rowTwips);
         } else if (m_section == QLatin1String("B")) {
-            m_kit.cell(m_x[1], left, fieldText(rows, "BILL"), false);
+            m_kit.cell(m_x[1], left, fitted(1, fieldText(rows, "BILL")), false);
             const QVariant amount = rows.get("AMOUNT");
             m_facade.SetPrintCurrentX(m_x[2]);
             if (!amount.isNull())
                 PrintCurrencyCell(m_facade, m_x[2], left, amount.toDouble(), false);
             m_kit.cell(m_x[3], left, rows.get("PAID").toBool() ? QStringLiteral("YES") : QString(), true);
         } else {
-            m_kit.cell(m_x[1], left, fieldText(rows, "SUBJECT"), false);
+            m_kit.cell(m_x[1], left, fitted(1, fieldText(rows, "SUBJECT")), false);
             PrintWrappedCell(m_facade, left, m_x[2], 80, common::BlankOutChars(fieldText(rows, "EVENT"), crLf));
         }
     }

@@ -103,8 +103,8 @@ public:
                                    "ORDER BY DAY([DATE]),[APPOINTMENT]"),
                     {s, e}, {{"Day", 100}, {"Time", 700}, {"Appointment", 1600}}, [this](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), QString::number(dayOf(r)), false);
-                        cell(700, QStringLiteral("L"), fieldText(r, "APPTIME"), false);
-                        cell(1600, QStringLiteral("L"), fieldText(r, "APPOINTMENT"), true);
+                        cell(700, QStringLiteral("L"), fit(fieldText(r, "APPTIME"), 1600 - 700), false);
+                        cell(1600, QStringLiteral("L"), fit(fieldText(r, "APPOINTMENT"), m_w - 1600), true);
                     });
         }
         if (parts.events) {
@@ -113,14 +113,30 @@ public:
             const QString recurring = QStringLiteral(
                 " OR ([DATE]<? AND [RECURRING]=? AND DATESERIAL(?,MONTH([DATE]),DAY([DATE])) BETWEEN ? AND ?)");
             const int year = m_first.year();
-            section(2,
-                    QStringLiteral("SELECT * FROM EVENTS WHERE [DATE] BETWEEN ? AND ?") + sameDay + sameDay +
-                        recurring + QStringLiteral(" ORDER BY DAY([DATE])"),
-                    {s, e, s, QStringLiteral("ANNIVERSARY"), year, s, e, s, QStringLiteral("BIRTHDAY"), year, s, e, s,
-                     true, year, s, e},
-                    {{"Day", 100}, {"Event", 700}, {"Details", 3000}}, [this](const dao::Recordset& r) {
+            const QString sql = QStringLiteral("SELECT * FROM EVENTS WHERE [DATE] BETWEEN ? AND ?") + sameDay +
+                                sameDay + recurring + QStringLiteral(" ORDER BY DAY([DATE])");
+            const QVariantList params{s,
+                                      e,
+                                      s,
+                                      QStringLiteral("ANNIVERSARY"),
+                                      year,
+                                      s,
+                                      e,
+                                      s,
+                                      QStringLiteral("BIRTHDAY"),
+                                      year,
+                                      s,
+                                      e,
+                                      s,
+                                      true,
+                                      year,
+                                      s,
+                                      e};
+            const int eventX = eventColumn(sql, params);
+            section(2, sql, params, {{"Day", 100}, {"Event", eventX}, {"Details", 3000}},
+                    [this, eventX](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), eventDays(r), false);
-                        cell(700, QStringLiteral("L"), fieldText(r, "SUBJECT"), false);
+                        cell(eventX, QStringLiteral("L"), fit(fieldText(r, "SUBJECT"), 3000 - eventX), false);
                         PrintWrappedCell(m_facade, QStringLiteral("L"), 3000, 85, fieldText(r, "EVENT"));
                     });
         }
@@ -132,7 +148,7 @@ public:
                     {s, e}, {{"Day", 100}, {"Bill", 700}, {"Amount", amountX}},
                     [this, amountX, format](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), QString::number(dayOf(r)), false);
-                        cell(700, QStringLiteral("L"), fieldText(r, "BILL"), false);
+                        cell(700, QStringLiteral("L"), fit(fieldText(r, "BILL"), amountX - 700), false);
                         // The stored amount itself, never read back from the locale's text.
                         cell(amountX, QStringLiteral("L"), vb::Format(r.get("AMOUNT").toDouble(), format), true);
                     });
@@ -142,7 +158,8 @@ public:
             section(
                 4, QStringLiteral("SELECT [TODO],[PRIORITY] FROM [TODO] WHERE [ACTIONED]=? ORDER BY [PRIORITY],[TODO]"),
                 {false}, {{"Task", 100}, {"Priority", priorityX}}, [this, priorityX](const dao::Recordset& r) {
-                    cell(100, QStringLiteral("L"), common::BlankOutChars(fieldText(r, "TODO"), QStringLiteral("\r\n")),
+                    cell(100, QStringLiteral("L"),
+                         fit(common::BlankOutChars(fieldText(r, "TODO"), QStringLiteral("\r\n")), priorityX - 100),
                          false);
                     cell(priorityX, QStringLiteral("L"), fieldText(r, "PRIORITY"), true);
                 });
@@ -194,6 +211,12 @@ private:
         int x;
     };
 
+    // The text cut to a column `span` twips wide, keeping a gap before the next one.
+    [[nodiscard]] QString fit(const QString& text, double span) const
+    {
+        return FitCellText(m_facade, text, span - kCellGap);
+    }
+
     void cell(double x, const QString& align, const QString& text, bool newLine)
     {
         m_kit.cell(x, align, text, newLine);
@@ -226,6 +249,19 @@ private:
             return QStringLiteral("%1 - %2").arg(date.day()).arg(to->date().day());
         }
         return QString::number(date.day());
+    }
+
+    // The Event column starts after the widest day or range of the month's events, so that "Aug 30 - Sep 2"
+    // keeps its column; a month of single days keeps the column at 700.
+    [[nodiscard]] int eventColumn(const QString& sql, const QVariantList& params) const
+    {
+        dao::Result<dao::Recordset> rows = m_db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+        double widest = 0;
+        if (!rows)
+            return 700;
+        for ((void)rows->moveFirst(); !rows->eof(); (void)rows->moveNext())
+            widest = std::max(widest, m_facade.GetPrintTextWidth(eventDays(*rows)));
+        return std::clamp(roundEven(100 + widest + kCellGap), 700, 2000);
     }
 
     void band()

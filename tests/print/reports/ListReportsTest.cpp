@@ -404,4 +404,98 @@ TEST_F(MonthPageTest, August2015StartsOnSaturdayWithRangesAndAnniversaries)
     EXPECT_TRUE(lines().contains("PAINTPICTURE [" + picturePath.toUtf8() + "](6510)<100,3480,2610"));
 }
 
+// An overlong text is cut with an ellipsis before the next column (or the page edge), and a date range wider
+// than its column ends on the line below; every other cell prints whole.
+TEST_F(MonthPageTest, OverlongCellsEndBeforeTheNextColumn)
+{
+    const QString longText = QStringLiteral("Anniversary of a very long friendship between the two families of "
+                                            "the street, with cake");
+    const QString subject = QStringLiteral("Wedding anniversary party"); // as long as the field takes
+    const QString appointment = longText + QStringLiteral(", and songs for everybody who comes along the road");
+    const auto insert = [this](const char* table, Row row) {
+        testdb::insert(globals.DataPath, QString::fromLatin1(table), row);
+    };
+    insert("EVENTS", Row{{QStringLiteral("DATE"), day(2015, 9, 28)},
+                         {QStringLiteral("SUBJECT"), subject},
+                         {QStringLiteral("EVENT"), QStringLiteral("Wedding")},
+                         {QStringLiteral("DATETO"), QStringLiteral("10/03/2015")}});
+    insert("APPOINTMENTS", Row{{QStringLiteral("DATE"), day(2015, 9, 4)},
+                               {QStringLiteral("APPTIME"), QStringLiteral("9:00 AM")},
+                               {QStringLiteral("APPOINTMENT"), appointment}});
+    insert("BILLS", Row{{QStringLiteral("DATE"), day(2015, 9, 15)},
+                        {QStringLiteral("BILL"), longText},
+                        {QStringLiteral("AMOUNT"), 12.5}});
+    insert(
+        "TODO",
+        Row{{QStringLiteral("TODO"), longText}, {QStringLiteral("PRIORITY"), 2}, {QStringLiteral("ACTIONED"), false}});
+    struct Case
+    {
+        const char* name;
+        std::function<void()> print;
+        int cutCells; // cells cut with an ellipsis
+    };
+    const std::vector<Case> cases{
+        {"diary events",
+         [this] {
+             globals.SectionCode = QStringLiteral("E");
+             globals.EventsQuery = {QStringLiteral("SELECT * FROM EVENTS WHERE [DATE]=?"), {day(2015, 9, 28)}};
+             PrintDiaryList(env);
+         },
+         1},
+        {"diary bills",
+         [this] {
+             globals.SectionCode = QStringLiteral("B");
+             globals.BillsQuery = {QStringLiteral("SELECT * FROM BILLS"), {}};
+             PrintDiaryList(env);
+         },
+         1},
+        {"month page", [this] { PrintMonthCalendar(9, 2015, {.yearStrip = false}, env); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jobs.clear();
+        c.print();
+        const QList<QByteArray> all = script().split('\n');
+        // Each left cell with the font size it prints in and the x of the next cell on its line.
+        double size = 0;
+        int cut = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QByteArray& line = all[i];
+            if (line.startsWith("FONTSIZE = "))
+                size = line.mid(11).trimmed().toDouble();
+            if (!line.startsWith("LPRINT "))
+                continue;
+            const qsizetype comma = line.indexOf(',');
+            const qsizetype open = line.indexOf('"');
+            const double x = line.mid(7, comma - 7).toDouble();
+            const QByteArray y = line.mid(comma + 1, line.indexOf(',', comma + 1) - comma - 1);
+            const QString text = QString::fromUtf8(line.mid(open + 1, line.lastIndexOf('"') - open - 1));
+            double edge = facade->GetPrintScaleWidth();
+            for (qsizetype j = i + 1; j < all.size() && all[j].startsWith("LPRINT "); ++j) {
+                const QByteArray next = all[j];
+                const qsizetype nextComma = next.indexOf(',');
+                if (next.mid(nextComma + 1, y.size() + 1) == y + ',') {
+                    edge = next.mid(7, nextComma - 7).toDouble();
+                    break;
+                }
+            }
+            facade->SetPrintFontSize(size);
+            EXPECT_LE(x + facade->GetPrintTextWidth(text), edge) << line.toStdString();
+            if (text.endsWith(QChar(0x2026))) {
+                ++cut;
+                const QString head = text.chopped(1);
+                EXPECT_TRUE(longText.startsWith(head) || subject.startsWith(head) || appointment.startsWith(head))
+                    << line.toStdString();
+            }
+        }
+        EXPECT_EQ(cut, c.cutCells);
+        EXPECT_FALSE(script().contains(subject.toUtf8()));
+        EXPECT_FALSE(script().contains(appointment.toUtf8()));
+    }
+    // The range whole in its widened column, the details whole at theirs.
+    const QByteArray month = script();
+    EXPECT_TRUE(month.contains("LPRINT 100,4176, \"Sep 28 - Oct 3\"\r\nLPRINT 1600,4176, \"Wedding anni…\""));
+    EXPECT_TRUE(month.contains("LPRINT 3000,4176, \"Wedding\""));
+}
+
 } // namespace
