@@ -28,6 +28,7 @@ dao::Error error(int number, const QString& description)
 } // namespace
 
 std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEntry& entry,
+                                                         const std::function<bool()>& acceptPayment,
                                                          const std::function<bool()>& continuePart)
 {
     if (!dayOf(entry.dateText))
@@ -38,13 +39,16 @@ std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEnt
     if (entry.owing < *amount)
         return InvoicePaymentRefusal{QStringLiteral("The value you have entered exceeds the amount owing!"),
                                      PaymentFocus::Amount};
-    if (entry.owing > *amount && !continuePart())
-        return InvoicePaymentRefusal{QString(), PaymentFocus::Amount};
     const QString method = entry.method.toUpper();
     if ((method == QLatin1String("CHEQUE") || method == QLatin1String("CHECK")) && Val(entry.chequeNumber).isZero())
         return InvoicePaymentRefusal{QStringLiteral("You have omitted the Cheque Number!"), PaymentFocus::ChequeNumber};
     if (entry.method.isEmpty())
         return InvoicePaymentRefusal{QStringLiteral("You have NOT selected a Payment Method!"), PaymentFocus::Method};
+    // The questions come last: a Yes must not be followed by a refusal.
+    if (!acceptPayment())
+        return InvoicePaymentRefusal{QString(), PaymentFocus::Amount};
+    if (entry.owing > *amount && !continuePart())
+        return InvoicePaymentRefusal{QString(), PaymentFocus::Amount};
     return std::nullopt;
 }
 

@@ -24,19 +24,20 @@ struct InvoicePaymentEntry
     QString chequeNumber;
 };
 
-// The outcome of Accept's checks: a refusal with its message and the box to go back to, or a part payment the
-// user declined; no value when the payment may be recorded.
+// The outcome of Accept's checks: a refusal with its message and the box to go back to, or a question the user
+// answered No; no value when the payment may be recorded.
 struct InvoicePaymentRefusal
 {
-    QString message; // empty when the user answered No to a part payment
+    QString message; // empty when the user answered No to a question
     PaymentFocus focus = PaymentFocus::Amount;
 };
 
-// The checks of Accept after its first question, in order: the date, an amount read whole above 0 with at most two
-// places, not above what is owed, the part-payment question (asked through `continuePart`, which shows
-// "The amount entered is less than amount owing!" and "Continue?"), a cheque number for "CHEQUE" or "CHECK", and a
-// method.
+// The checks of Accept, in order: the date, an amount read whole above 0 with at most two places, not above what is
+// owed, a cheque number for "CHEQUE" or "CHECK", and a method; only then the questions: `acceptPayment` ("Accept
+// Payment for this Invoice?") and, for an amount under the owing, `continuePart` ("The amount entered is less than
+// amount owing!" and "Continue?").
 [[nodiscard]] std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEntry& entry,
+                                                                       const std::function<bool()>& acceptPayment,
                                                                        const std::function<bool()>& continuePart);
 
 // The error number of a payment above what the invoice owes when it is recorded.

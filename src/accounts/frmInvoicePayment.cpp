@@ -157,9 +157,6 @@ void frmInvoicePayment::cmdCalendar_Click()
 
 void frmInvoicePayment::cmdAccept_Click()
 {
-    if (dialogs::message(QStringLiteral("Accept Payment for this Invoice?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
-        return;
     const auto focus = [this](PaymentFocus where) {
         switch (where) {
         case PaymentFocus::Amount:
@@ -181,10 +178,12 @@ void frmInvoicePayment::cmdAccept_Click()
                                     .owing = Val(lblOwing->text()),
                                     .method = cboPaymentMethod->currentText(),
                                     .chequeNumber = txtChequeNum->text()};
-    const std::optional<InvoicePaymentRefusal> refusal = checkInvoicePayment(entry, [] {
-        return dialogs::message(QStringLiteral("The amount entered is less than amount owing!\r\nContinue?"),
-                                dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes;
-    });
+    const auto ask = [](const QString& question) {
+        return dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes;
+    };
+    const std::optional<InvoicePaymentRefusal> refusal = checkInvoicePayment(
+        entry, [&] { return ask(QStringLiteral("Accept Payment for this Invoice?")); },
+        [&] { return ask(QStringLiteral("The amount entered is less than amount owing!\r\nContinue?")); });
     if (refusal) {
         if (!refusal->message.isEmpty()) {
             dialogs::message(refusal->message, dialogs::Buttons::OK);

@@ -175,8 +175,11 @@ void frmNewContact::cmdSave_Click()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation, QStringLiteral("Save Contact"));
         return;
     }
-    if (*outcome != NewContactSave::NoName)
-        m_saved = true;
+    if (*outcome == NewContactSave::NoName)
+        return;
+    // Done once the contact is listed: a dialog left open invites a second Save of the same contact.
+    m_saved = true;
+    accept();
 }
 
 QString frmNewContact::savedSortName() const
@@ -187,8 +190,11 @@ QString frmNewContact::savedSortName() const
 void frmNewContact::reject()
 {
     if (!m_saved && dialogs::message(QStringLiteral("You have NOT saved this Contact!\r\nDo you want to Save?"),
-                                     dialogs::Buttons::YesNo, QStringLiteral("Save Contact")) == dialogs::Answer::Yes)
+                                     dialogs::Buttons::YesNo, QStringLiteral("Save Contact")) == dialogs::Answer::Yes) {
         cmdSave_Click();
+        if (m_saved)
+            return; // the Save closed the dialog
+    }
     QDialog::reject();
 }
 

@@ -819,10 +819,38 @@ void RecordBookForm::place(const QString& name)
     if (!w)
         return;
     QRect px = platform::twipsToPixels(m_rects.get(name).rounded(), screen());
-    // A caption wider than its design width in the desktop's font grows instead of being cut.
+    // A caption wider than its design width in the desktop's font grows instead of being cut; so does a check box
+    // smaller than its indicator.
     if (const auto* label = qobject_cast<const QLabel*>(w); label && !m_binder.fieldOf(w).size())
         px.setWidth(std::max(px.width(), label->sizeHint().width()));
+    if (qobject_cast<const QCheckBox*>(w))
+        px.setSize(px.size().expandedTo(w->sizeHint()));
     w->setGeometry(px);
+}
+
+void RecordBookForm::clearGrownControls()
+{
+    // A control that grew past its design width pushes the controls beside it on its row to the right, so that
+    // neither is drawn over the other; controls the design itself lays over each other stay as they are.
+    constexpr int kGap = 4;
+    std::vector<const ControlDef*> row;
+    for (const ControlDef& c : m_def.controls) {
+        if (control(c.name) && (c.kind != ControlKind::Panel && c.kind != ControlKind::Picture))
+            row.push_back(&c);
+    }
+    std::ranges::sort(row, {}, [](const ControlDef* c) { return c->design.left(); });
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        QWidget* const grown = control(row[i]->name);
+        for (std::size_t j = i + 1; j < row.size(); ++j) {
+            QWidget* const next = control(row[j]->name);
+            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) ||
+                row[j]->design.top() >= row[i]->design.bottom() || row[j]->design.bottom() <= row[i]->design.top())
+                continue;
+            const int room = grown->geometry().right() + kGap - next->x();
+            if (room > 0)
+                next->move(next->x() + room, next->y());
+        }
+    }
 }
 
 void RecordBookForm::layOut()
@@ -834,6 +862,7 @@ void RecordBookForm::layOut()
             c.name != QLatin1String("lblPicInfo2"))
             place(c.name);
     }
+    clearGrownControls();
     ShowPic();
 }
 

@@ -134,6 +134,7 @@ private:
     void open();
     void layOut();
     void place(const QString& name);
+    void clearGrownControls();
     void reposition();
     void applyVisibility(bool atLoad);
     void applyColours();

@@ -648,7 +648,8 @@ QHash<QString, common::StyleSet> subjectStyleSets(const QFont& gridFont, const Q
     put("HILITE2", rgb(0, 0, 0), rgb(255, 255, 0), arial);
     put("MOVIES", rgb(255, 255, 0), rgb(0, 0, 128), small);
     put("BACKUP", rgb(255, 255, 255), rgb(128, 128, 0), small);
-    put("JOURNAL", rgb(0, 0, 255), rgb(0, 128, 0), arial);
+    // White: the design's blue on the journal's dark green cannot be read.
+    put("JOURNAL", rgb(255, 255, 255), rgb(0, 128, 0), arial);
     put("PROFILE", rgb(0, 0, 0), rgb(185, 255, 185), arial);
     // The paper and snow pictures of the design become plain light colours behind the text.
     put("WHITE", none, rgb(255, 255, 255), small);

@@ -48,23 +48,30 @@ TEST(InvoicePaymentChecks, RefuseInOrder)
         {"15/03/2026", "250", "CHEQUE ACCOUNT", "", true, nullptr, PaymentFocus::Amount, false},
         {"15/03/2026", "250", "", "", true, "You have NOT selected a Payment Method!", PaymentFocus::Method, false},
         {"31/02/2025", "0", "", "", true, "Invalid Date", PaymentFocus::Date, false},
-        // Under the owing and declined: the later checks are not reached.
-        {"15/03/2026", "10", "", "", false, "", PaymentFocus::Amount, true},
+        // Under the owing without a method: refused before any question.
+        {"15/03/2026", "10", "", "", false, "You have NOT selected a Payment Method!", PaymentFocus::Method, false},
     };
     for (const Case& c : cases) {
+        bool accepted = false;
         bool asked = false;
-        const std::optional<accounts::InvoicePaymentRefusal> refusal =
-            accounts::checkInvoicePayment({.dateText = QString::fromLatin1(c.date),
-                                           .amountText = QString::fromLatin1(c.amount),
-                                           .owing = Currency::fromCents(25000),
-                                           .method = QString::fromLatin1(c.method),
-                                           .chequeNumber = QString::fromLatin1(c.cheque)},
-                                          [&] {
-                                              asked = true;
-                                              return c.continuePart;
-                                          });
+        const std::optional<accounts::InvoicePaymentRefusal> refusal = accounts::checkInvoicePayment(
+            {.dateText = QString::fromLatin1(c.date),
+             .amountText = QString::fromLatin1(c.amount),
+             .owing = Currency::fromCents(25000),
+             .method = QString::fromLatin1(c.method),
+             .chequeNumber = QString::fromLatin1(c.cheque)},
+            [&] {
+                accepted = true;
+                return true;
+            },
+            [&] {
+                asked = true;
+                return c.continuePart;
+            });
         SCOPED_TRACE(std::string(c.amount) + " " + c.method + " " + c.date);
         EXPECT_EQ(asked, c.asked);
+        // "Accept Payment for this Invoice?" is asked only of an entry no check refuses.
+        EXPECT_EQ(accepted, !c.message || !*c.message);
         if (!c.message) {
             EXPECT_FALSE(refusal.has_value()) << refusal->message.toStdString();
             continue;

@@ -102,24 +102,28 @@ TEST_F(frmInvoicePaymentTest, ARefusalKeepsTheDialogOpenAndAHiddenChequeNumberIs
     fill(w, QStringLiteral("250"));
     w.show();
     {
+        // An overpayment is refused before "Accept Payment for this Invoice?" is asked.
         testsupport::ScriptedAnswers script;
-        script.answer(Answer::Yes).answer(Answer::OK);
+        script.answer(Answer::OK);
         w.txtAmount->setText(QStringLiteral("300"));
         w.cboPaymentMethod->setEditText(QStringLiteral("CASH"));
         w.cmdAccept->click();
+        ASSERT_EQ(script.calls().size(), 1u);
         EXPECT_EQ(script.lastMessage(), QStringLiteral("The value you have entered exceeds the amount owing!"));
     }
     EXPECT_FALSE(w.recorded());
     EXPECT_EQ(count(m_accounts, QStringLiteral("Income")), 0);
+    w.txtAmount->setText(QStringLiteral("250"));
     {
         testsupport::ScriptedAnswers script;
         script.answer(Answer::No);
         w.cmdAccept->click(); // No to the first question ends the click
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Accept Payment for this Invoice?"));
     }
+    EXPECT_FALSE(w.recorded());
     w.txtChequeNum->setText(QStringLiteral("99"));
     QTest::keyClicks(w.cboPaymentMethod->lineEdit(), QStringLiteral("x"));
     ASSERT_FALSE(w.txtChequeNum->isEnabled());
-    w.txtAmount->setText(QStringLiteral("250"));
     testsupport::ScriptedAnswers script;
     script.answer(Answer::Yes);
     w.cmdAccept->click();

@@ -46,7 +46,8 @@ TEST_F(frmNewContactTest, ATypedVendorIsOfferedAndAddedAsABusiness)
         EXPECT_EQ(d.cboGender->currentText(), QStringLiteral("Gender"));
         EXPECT_FALSE(d.chkPrivate->isChecked());
         d.cmdSave->click();
-        d.cmdSave->click(); // a second Save adds nothing
+        EXPECT_FALSE(d.isVisible()); // a successful Save closes the dialog
+        EXPECT_EQ(d.result(), QDialog::Accepted);
         checked = true;
     });
     EXPECT_EQ(accounts::CheckForContact(QStringLiteral("kestrel glazing")), QStringLiteral("Kestrel Glazing"));

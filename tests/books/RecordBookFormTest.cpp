@@ -98,6 +98,31 @@ TEST_F(BookFormTest, EveryBookBuildsEveryControlOfItsTable)
     }
 }
 
+TEST_F(BookFormTest, CheckBoxesAndCaptionsShowWholeBesideTheirNeighbours)
+{
+    for (const books::BookDef* def : {&books::booksBook(), &books::moviesBook()}) {
+        RecordBookForm form(*def);
+        form.show();
+        for (const books::ControlDef& c : def->controls) {
+            const QWidget* w = form.control(c.name);
+            SCOPED_TRACE(def->formName.toStdString() + ' ' + c.name.toStdString());
+            if (qobject_cast<const QCheckBox*>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width());
+                EXPECT_GE(w->height(), w->sizeHint().height());
+            }
+            // Controls the design sets side by side are not drawn over each other.
+            for (const books::ControlDef& other : def->controls) {
+                const QWidget* o = form.control(other.name);
+                if (&other == &c || other.panel != c.panel || c.hidden || other.hidden ||
+                    c.design.intersects(other.design) || !qobject_cast<const QLabel*>(w) ||
+                    !(qobject_cast<const QCheckBox*>(o) || qobject_cast<const QLineEdit*>(o)))
+                    continue;
+                EXPECT_FALSE(w->geometry().intersects(o->geometry())) << other.name.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(BookFormTest, SaveAppliesTheOwnCopyRuleAndKeepsTheRow)
 {
     const qint64 ticked = book("Alpha", {}, {}, true);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,19 @@ TEST_F(SubjectViewsTest, EveryQueryRunsAndMatchesItsColumns)
     }
     EXPECT_EQ(styles.size(), 25);
     EXPECT_EQ(QSet<QString>(styles.cbegin(), styles.cend()).size(), 25);
+}
+
+TEST(SubjectStyles, JournalRowsReadOnTheirDefaultBackground)
+{
+    // Contrast ratio of the usual accessibility rules; 4.5 and above reads as body text.
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const common::StyleSet journal = mainwindow::subjectStyleSets(QFont(), {}).value(QStringLiteral("JOURNAL"));
+    const double a = luminance(journal.foreground) + 0.05;
+    const double b = luminance(journal.background) + 0.05;
+    EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5);
 }
 
 TEST_F(SubjectViewsTest, LookAndPermissionsPerView)

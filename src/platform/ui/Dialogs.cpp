@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -128,6 +129,29 @@ QString startPath(const FileRequest& request)
     return QDir(folder).filePath(request.fileName);
 }
 
+// The width a window needs for its whole title beside the title bar's icon and buttons; the window manager cuts a
+// title wider than its window.
+int titleWidth(const QWidget& window)
+{
+    constexpr int kTitleBarControls = 140;
+    QFont font = window.font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarControls;
+}
+
+// Qt's dialogs size themselves from their layouts alone, so the room for the title goes into the layout.
+void fitTitle(QDialog& dialog)
+{
+    QLayout* const layout = dialog.layout();
+    if (!layout)
+        return;
+    auto* const room = new QSpacerItem(titleWidth(dialog), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* const grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(room);
+}
+
 } // namespace
 
 QString qtFileFilter(const QString& classicFilter)
@@ -167,6 +191,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidg
         if (b.answer == safe)
             box->setEscapeButton(box->button(b.button));
     }
+    fitTitle(*box);
     return box;
 }
 
@@ -193,6 +218,8 @@ std::unique_ptr<QInputDialog> makeInputDialog(const InputRequest& request, QWidg
     for (QLabel* label : dialog->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     dialog->setTextValue(request.defaultText);
+    dialog->setOkButtonText(dialog->okButtonText()); // lays the dialog out, so that the title's room can join it
+    fitTitle(*dialog);
     return dialog;
 }
 

@@ -341,6 +341,23 @@ TEST(WidgetMessageBox, TitleIconAndTextAreShownAsGiven)
     EXPECT_EQ(box->text(), QStringLiteral("<b>Smith & Co</b>\nline two"));
 }
 
+TEST(DialogsTest, AShortMessageLeavesRoomForItsWholeTitle)
+{
+    const QString title = QStringLiteral("Zeltoplan Household Organiser");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The title bar also holds the window's icon and three buttons, each about a line and a half square.
+    const int titleText = QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height() * 3 / 2;
+
+    const auto box = dialogs::makeMessageBox({QStringLiteral("Saved."), Buttons::OK, title});
+    box->show();
+    EXPECT_GT(box->width(), titleText);
+
+    const auto input = dialogs::makeInputDialog({QStringLiteral("Name?"), title, QString()}, nullptr);
+    input->show();
+    EXPECT_GT(input->width(), titleText);
+}
+
 // Runs once the modal dialog's own event loop is running.
 void whenModal(std::function<void(QWidget*)> action)
 {
