@@ -6,9 +6,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
@@ -85,6 +87,36 @@ void InfoLine::changeEvent(QEvent* event)
     common::FloodPanel::changeEvent(event);
 }
 
+bool InfoLine::event(QEvent* event)
+{
+    const bool done = common::FloodPanel::event(event);
+    // The window passes these on to its shown widgets.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        runScroll();
+    return done;
+}
+
+void InfoLine::showEvent(QShowEvent* event)
+{
+    common::FloodPanel::showEvent(event);
+    runScroll();
+}
+
+void InfoLine::hideEvent(QHideEvent* event)
+{
+    common::FloodPanel::hideEvent(event);
+    runScroll();
+}
+
+void InfoLine::runScroll()
+{
+    const bool run = m_effect == 1 && isVisible() && isActiveWindow() && !window()->isMinimized();
+    if (run && !m_scroll->isActive())
+        m_scroll->start();
+    else if (!run)
+        m_scroll->stop();
+}
+
 void InfoLine::setCaption(const QString& caption)
 {
     m_offset = 0;
@@ -95,10 +127,7 @@ void InfoLine::setCaptionEffect(int style)
 {
     m_effect = style;
     m_offset = 0;
-    if (style == 1)
-        m_scroll->start();
-    else
-        m_scroll->stop();
+    runScroll();
     update();
 }
 
