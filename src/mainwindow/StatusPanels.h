@@ -4,9 +4,12 @@
 #include "common/FloodPanel.h"
 #include "mainwindow/ReminderCheck.h"
 
+#include <QColor>
 #include <QFrame>
+#include <QPixmap>
 #include <QStaticText>
 #include <QString>
+#include <vector>
 class QLabel;
 class QTimer;
 
@@ -49,7 +52,9 @@ private:
     // again for every step of the scroll kept a core busy.
     void layOutScroll();
 
-    QStaticText m_scrollText;
+    std::vector<QPixmap> m_scrollTiles;
+    QColor m_scrollColour;
+    double m_scrollHeight = 0;
     QString m_scrollSource;
     int m_scrollWidth = 0;
     int m_effect = 0;
