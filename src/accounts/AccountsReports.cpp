@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <array>
+#include <cmath>
 
 namespace accounts {
 
@@ -123,8 +124,10 @@ struct LedgerPage
         for (int n = 0; n < 6; ++n)
             kit.cell(x[n], n < 3 ? QStringLiteral("L") : QStringLiteral("R"), QLatin1String(kHeadings[n]), false);
         kit.cell(printing::roundEven(facade.GetPrintCurrentX()), QStringLiteral("L"), QString(), true);
-        rule();
-        kit.down(0.5);
+        // The rule sits in the gap under the headings, clear of their letters.
+        const double y = std::ceil(kit.currentY());
+        kit.DrawReportLine(5, y, printing::roundEven(width - 6), 0);
+        facade.SetPrintCurrentY(y + 0.5);
         kit.SetReportBold(false);
     }
 
@@ -136,6 +139,17 @@ struct LedgerPage
             kit.facade().PrintNewPage();
             heading(account);
         }
+    }
+
+    // The text cut to what fits in a column of `room`, with a gap before the next column.
+    [[nodiscard]] QString fitted(const QString& text, double room) const
+    {
+        printing::PrintFacade& facade = kit.facade();
+        const double gap = facade.GetPrintTextWidth(QStringLiteral("  "));
+        QString cut = text;
+        while (!cut.isEmpty() && facade.GetPrintTextWidth(cut) > room - gap)
+            cut.chop(cut.back().isLowSurrogate() && cut.size() > 1 ? 2 : 1);
+        return cut;
     }
 
     void amount(int column, Currency value, bool newLine) const
@@ -156,7 +170,7 @@ struct LedgerPage
         for (const LedgerLine& line : s.lines) {
             check(s.account);
             kit.cell(x[0], left, dateText(line.date), false);
-            kit.cell(x[1], left, line.reference, false);
+            kit.cell(x[1], left, fitted(line.reference, x[2] - x[1]), false);
             kit.cell(x[2], left, line.name, false);
             if (line.debit)
                 amount(3, *line.debit, false);

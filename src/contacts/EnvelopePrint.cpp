@@ -3,11 +3,15 @@
 #include "print/PrintFacade.h"
 #include "print/reports/ReportEnv.h"
 
+#include <QSizeF>
 #include <QStringList>
 
 namespace contacts {
 
 namespace {
+
+// A DL envelope, 220 x 110 mm, fed long edge first.
+constexpr QSizeF kEnvelopeTwips{12472, 6236};
 
 // Each line at `x`, one below the other; a box's text may end its lines with CR LF or LF alone.
 void printLines(printing::PrintFacade& facade, const QString& text, double x)
@@ -28,6 +32,7 @@ void PrintEnvelope(const Envelope& envelope, const printing::ReportEnv& env)
         return;
     printing::PrintFacade& facade = printing::facadeOf(env);
     facade.SetPrintTarget(QStringLiteral("SCREEN"));
+    facade.SetPrintPaper(kEnvelopeTwips);
     facade.SetPrintScaleMode(1);
     facade.SetPrintCurrentX(0);
     facade.SetPrintCurrentY(0);

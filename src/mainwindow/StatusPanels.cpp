@@ -6,9 +6,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QShowEvent>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
@@ -24,6 +27,7 @@ constexpr int kReminderRightGap = 50;
 // two fifths of the repaints.
 constexpr int kScrollStep = 5;
 constexpr int kScrollIntervalMs = 100;
+constexpr int kTileWidth = 1024;
 
 const char* const kTagProperty = "Tag";
 
@@ -69,13 +73,27 @@ InfoLine::InfoLine(QWidget* parent) : common::FloodPanel(parent), m_scroll(new Q
 
 void InfoLine::layOutScroll()
 {
-    if (caption() == m_scrollSource && !m_scrollSource.isNull())
+    if (caption() == m_scrollSource && !m_scrollSource.isNull() && foreColour() == m_scrollColour)
         return;
     m_scrollSource = caption();
-    m_scrollText = QStaticText(m_scrollSource);
-    m_scrollText.setTextFormat(Qt::PlainText);
-    m_scrollText.prepare(QTransform(), font());
-    m_scrollWidth = qCeil(m_scrollText.size().width());
+    m_scrollColour = foreColour();
+    QStaticText text(m_scrollSource);
+    text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), font());
+    m_scrollWidth = qCeil(text.size().width());
+    m_scrollHeight = text.size().height();
+    // Drawn once into strips, so a step copies a few pixels instead of placing thousands of glyphs.
+    m_scrollTiles.clear();
+    const qreal ratio = devicePixelRatioF();
+    for (int x = 0; x < m_scrollWidth; x += kTileWidth) {
+        QPixmap tile(QSizeF(std::min(kTileWidth, m_scrollWidth - x), qCeil(m_scrollHeight)).toSize() * ratio);
+        tile.setDevicePixelRatio(ratio);
+        tile.fill(Qt::transparent);
+        QPainter painter(&tile);
+        painter.setPen(m_scrollColour);
+        painter.drawStaticText(QPointF(-x, 0), text);
+        m_scrollTiles.push_back(tile);
+    }
 }
 
 void InfoLine::changeEvent(QEvent* event)
@@ -83,6 +101,36 @@ void InfoLine::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         m_scrollSource = QString();
     common::FloodPanel::changeEvent(event);
+}
+
+bool InfoLine::event(QEvent* event)
+{
+    const bool done = common::FloodPanel::event(event);
+    // The window passes these on to its shown widgets.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        runScroll();
+    return done;
+}
+
+void InfoLine::showEvent(QShowEvent* event)
+{
+    common::FloodPanel::showEvent(event);
+    runScroll();
+}
+
+void InfoLine::hideEvent(QHideEvent* event)
+{
+    common::FloodPanel::hideEvent(event);
+    runScroll();
+}
+
+void InfoLine::runScroll()
+{
+    const bool run = m_effect == 1 && isVisible() && isActiveWindow() && !window()->isMinimized();
+    if (run && !m_scroll->isActive())
+        m_scroll->start();
+    else if (!run)
+        m_scroll->stop();
 }
 
 void InfoLine::setCaption(const QString& caption)
@@ -95,10 +143,7 @@ void InfoLine::setCaptionEffect(int style)
 {
     m_effect = style;
     m_offset = 0;
-    if (style == 1)
-        m_scroll->start();
-    else
-        m_scroll->stop();
+    runScroll();
     update();
 }
 
@@ -123,8 +168,13 @@ void InfoLine::paintEvent(QPaintEvent* event)
         // Enters at the right edge and leaves at the left.
         layOutScroll();
         const int x = area.right() - m_offset;
-        const double y = area.top() + (area.height() - m_scrollText.size().height()) / 2;
-        painter.drawStaticText(QPointF(x, y), m_scrollText);
+        const double y = area.top() + (area.height() - m_scrollHeight) / 2;
+        const QRect dirty = event->rect();
+        for (int n = 0; n < static_cast<int>(m_scrollTiles.size()); ++n) {
+            const int left = x + n * kTileWidth;
+            if (left <= dirty.right() && left + kTileWidth >= dirty.left())
+                painter.drawPixmap(QPointF(left, y), m_scrollTiles[static_cast<std::size_t>(n)]);
+        }
         return;
     }
     const Qt::Alignment horizontal = m_alignment == 1 ? Qt::AlignLeft : Qt::AlignHCenter;

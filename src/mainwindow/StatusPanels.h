@@ -4,9 +4,12 @@
 #include "common/FloodPanel.h"
 #include "mainwindow/ReminderCheck.h"
 
+#include <QColor>
 #include <QFrame>
+#include <QPixmap>
 #include <QStaticText>
 #include <QString>
+#include <vector>
 class QLabel;
 class QTimer;
 
@@ -37,13 +40,21 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The caption moves only while someone can be looking at it: a hidden, minimised or inactive window keeps
+    // it still, so an idle organiser costs next to nothing.
+    void runScroll();
     // The scrolling caption laid out once: the tips make it thousands of characters long, and laying it out
     // again for every step of the scroll kept a core busy.
     void layOutScroll();
 
-    QStaticText m_scrollText;
+    std::vector<QPixmap> m_scrollTiles;
+    QColor m_scrollColour;
+    double m_scrollHeight = 0;
     QString m_scrollSource;
     int m_scrollWidth = 0;
     int m_effect = 0;

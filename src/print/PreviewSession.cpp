@@ -5,6 +5,8 @@
 #include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 
+#include <QPageSize>
+#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,14 @@ std::optional<PrintChoice> PreviewSession::ask(bool offerRange)
     std::optional<PrintChoice> choice = m_chooser ? m_chooser(request) : choosePrint(request);
     if (choice && !choice->device)
         return std::nullopt;
+    if (choice && choice->printer && m_job.ownPaper) {
+        // What is printed is the sheet the preview shows.
+        const QSizeF points = m_job.paperTwips / 20.0;
+        choice->printer->setPageSize(
+            QPageSize(QSizeF(std::min(points.width(), points.height()), std::max(points.width(), points.height())),
+                      QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+        choice->device->setOrientation(landscape() ? Orientation::Landscape : Orientation::Portrait);
+    }
     return choice;
 }
 

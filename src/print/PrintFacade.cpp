@@ -300,6 +300,10 @@ bool PrintFacade::PrintEndDoc()
     job.fieldList = QStringList{QString()};
     // The device gives the sheet as it is turned now.
     job.paperTwips = m_printer.device().paperTwips();
+    if (const std::optional<QSizeF> paper = std::exchange(m_paper, std::nullopt)) {
+        job.paperTwips = *paper;
+        job.ownPaper = true;
+    }
     job.previewTitle = m_previewTitle;
     job.documentTitle = std::exchange(m_documentTitle, QString());
     job.mailAllowed = std::exchange(m_previewMail, true);

@@ -93,6 +93,9 @@ public:
     // (`cmdBook`) shown or hidden; both return to the window's design after that job.
     void HidePreviewMail() { m_previewMail = false; }
     void SetPreviewBooklet(bool visible) { m_previewBooklet = visible; }
+    // The job's sheet, as turned, in twips, in place of the printer's: the preview shows it and the printer
+    // the user chooses is given it.
+    void SetPrintPaper(QSizeF paperTwips) { m_paper = paperTwips; }
     // The next finished job's mail preset (`PrintJob::mailPreset`).
     void SetPreviewMailPreset(PageMail preset) { m_mailPreset = std::move(preset); }
 
@@ -121,6 +124,7 @@ private:
     bool m_previewMail = true;
     bool m_previewBooklet = true;
     std::optional<PageMail> m_mailPreset;
+    std::optional<QSizeF> m_paper;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
     // The whole script of a job in memory; the lines not yet written of a job on disk.

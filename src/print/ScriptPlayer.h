@@ -33,6 +33,8 @@ struct PrintJob
     // The preview's mail and booklet buttons may be shown for this job (each also needs its own condition).
     bool mailAllowed = true;
     bool bookletAllowed = true;
+    // The job's sheet is its own (an envelope), not the printer's: the printer the user chooses is given it.
+    bool ownPaper = false;
     // The recipient, sender and subject of a document's own mail; without a mail server the preview hands the
     // recipient and subject to the desktop's mail program.
     std::optional<PageMail> mailPreset;

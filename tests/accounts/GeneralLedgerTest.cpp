@@ -7,6 +7,8 @@
 #include "data/SeedSupport.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using accounts::Currency;
@@ -156,6 +158,34 @@ TEST_F(GeneralLedgerTest, AllAccountsSkipEmptyEntriesAndBreakPagesAt45Lines)
     expectGolden("ledger_all.tmp");
     EXPECT_EQ(script().count("General Ledger - WATER"), 2);
     EXPECT_EQ(script().count("General Ledger - ELECTRICITY"), 1);
+}
+
+TEST_F(GeneralLedgerTest, ALongReferenceStaysInItsColumnAndTheRuleClearsTheHeadings)
+{
+    quarter();
+    const QString reference = QStringLiteral("INV-2025-000012345-HOUSEHOLD-POWER");
+    bill(QStringLiteral("ELECTRICITY"), QDate(2025, 11, 20), 10, reference);
+    accounts::PrintGeneralLedger(QStringLiteral("ELECTRICITY"), m_quarter, false, {}, m_fiscal, env);
+    const QString text = QString::fromUtf8(script());
+    const auto yOf = [&](const QString& pattern) {
+        const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+        EXPECT_TRUE(m.hasMatch()) << pattern.toStdString();
+        return m.captured(1).toDouble();
+    };
+    // The rule under the headings lies below their line, one row high.
+    const double headings = yOf(QStringLiteral(R"re(LPRINT 2,([\d.]+), "DATE")re"));
+    const double row = yOf(QStringLiteral(R"re(LPRINT 2,([\d.]+), "10/10/2025")re")) -
+                       yOf(QStringLiteral(R"re(LPRINT 2,([\d.]+), "05/10/2025")re"));
+    EXPECT_GE(yOf(QStringLiteral(R"re(LINE \(5,([\d.]+)\))re")), headings + row);
+    // The reference is cut to the 27 mm of its column (a character of this printer is 1.76 mm at 10 points),
+    // and the vendor beside it is printed.
+    const QRegularExpressionMatch cell =
+        QRegularExpression(QStringLiteral(R"re(LPRINT 25,[\d.]+, "(INV-[^"]*)")re")).match(text);
+    ASSERT_TRUE(cell.hasMatch());
+    const QString printed = cell.captured(1);
+    EXPECT_FALSE(printed.isEmpty());
+    EXPECT_TRUE(reference.startsWith(printed));
+    EXPECT_LE(printed.size() * 100.0 / 56.7, 27.0) << printed.toStdString();
 }
 
 TEST_F(GeneralLedgerTest, NoRowsSaysSoAndStartsNoJob)

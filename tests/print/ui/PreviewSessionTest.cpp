@@ -1,9 +1,12 @@
 #include "print/PreviewSession.h"
 
 #include "PreviewJobs.h"
+#include "print/PrinterDevice.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -191,6 +194,50 @@ TEST(PreviewSession, DrawsTheCurrentPageScaledToTheBox)
     const QImage box = wide.drawPage(16838.0 / 2, 96);
     EXPECT_GT(box.width(), box.height());
     EXPECT_TRUE(wide.pageLandscape());
+}
+
+} // namespace
+
+namespace {
+
+// An envelope job: the preview shows the envelope and the PDF chosen from it is the envelope too, not the
+// printer's A4 with the address in a corner.
+TEST(PreviewSession, AJobsOwnSheetReachesThePdf)
+{
+    testprint::FakeDevice measuring;
+    printing::PrintFacade facade(measuring);
+    printing::PrintJob recorded;
+    facade.RecordNextJobInMemory();
+    facade.setJobHandler([&](const printing::PrintJob& job, const QString&) { recorded = job; });
+    facade.SetPrintPaper(QSizeF(12472, 6236));
+    facade.SetPrintCurrentX(3200);
+    facade.SetPrintCurrentY(1500);
+    facade.PrintTextLeft(QStringLiteral("Škoda, 12 Main St"));
+    facade.PrintEndDoc();
+    EXPECT_EQ(recorded.paperTwips, QSizeF(12472, 6236));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("envelope.pdf"));
+    printing::PreviewSession session(recorded, [&](const printing::PrintRequest&) {
+        std::shared_ptr<printing::PrinterDevice> pdf =
+            printing::PrinterDevice::pdfFile(path, QStringLiteral("Envelope"));
+        printing::PrintChoice choice;
+        choice.printer = &pdf->printer();
+        choice.toFile = true;
+        choice.device = std::move(pdf);
+        return std::optional<printing::PrintChoice>(std::move(choice));
+    });
+    EXPECT_TRUE(session.landscape());
+    session.printRange();
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral(R"re(/MediaBox \[\s*0 0 ([\d.]+) ([\d.]+)\s*\])re"))
+            .match(QString::fromLatin1(pdf.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    // 220 x 110 mm in points, long edge across.
+    EXPECT_NEAR(box.captured(1).toDouble(), 623.6, 1.5);
+    EXPECT_NEAR(box.captured(2).toDouble(), 311.8, 1.5);
 }
 
 } // namespace
