@@ -59,34 +59,20 @@ private:
     dialogs::ScopedPrompter m_scope;
 };
 
-class BookDefinitionsTest : public testsupport::TempHomeTest
+class BookDefinitionsTest : public testdb::DatabaseHomeTest
 {
 protected:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
+        DatabaseHomeTest::SetUp();
         data::AppGlobals& g = data::appGlobals();
-        m_saved = g;
-        g.IniPath = homeFile("zeltoreminder.ini");
         g.UserName = "Ann";
         g.DatabasePassword = "house-key";
         g.DateDisplay = "dd/mm/yyyy";
         g.ShortDateFormat = "dd/mm/yyyy";
         g.LongDateFormat = "dd mmm yyyy";
-        for (int i = 0; i < data::DatabaseFileCount; ++i) {
-            const auto file = data::DatabaseFile(i);
-            const QString path = homeFile(QString::number(i) + ".MDB");
-            ASSERT_TRUE(testdb::makeDatabase(path, file, data::databaseFileSpec(file).connect));
-            g.databasePath(file) = path;
-        }
+        makeAllDatabases(true);
     }
-    void TearDown() override
-    {
-        data::appGlobals() = m_saved;
-        TempHomeTest::TearDown();
-    }
-
-    data::AppGlobals m_saved;
 };
 
 struct BookCase

@@ -18,41 +18,27 @@ namespace {
 
 // Every number and date box refuses what is not a number or a date of the calendar in the same words, names
 // its field, keeps the row as it was stored, and takes a right value afterwards.
-class EntryBoxesTest : public testsupport::TempHomeTest
+class EntryBoxesTest : public testdb::DatabaseHomeTest
 {
 public:
     void SetUp() override
     {
-        TempHomeTest::SetUp();
+        DatabaseHomeTest::SetUp();
         data::AppGlobals& g = data::appGlobals();
-        m_saved = g;
-        g.IniPath = homeFile("zeltoreminder.ini");
         g.UserName = "Ann";
         g.DateDisplay = "dd/mm/yyyy";
         g.ShortDateFormat = "dd/mm/yyyy";
         g.LongDateFormat = "dd mmm yyyy";
         g.DateTimeFormat = "dd/mm/yyyy hh:nn";
         g.ContactsUpperCase = true;
-        for (const auto file : {data::DatabaseFile::Main, data::DatabaseFile::Notes, data::DatabaseFile::HowTo,
-                                data::DatabaseFile::Contacts}) {
-            const QString path = homeFile(QString::number(int(file)) + ".MDB");
-            ASSERT_TRUE(testdb::makeDatabase(path, file));
-            g.databasePath(file) = path;
-        }
-    }
-    void TearDown() override
-    {
-        data::appGlobals() = m_saved;
-        TempHomeTest::TearDown();
+        makeDatabases({data::DatabaseFile::Main, data::DatabaseFile::Notes, data::DatabaseFile::HowTo,
+                       data::DatabaseFile::Contacts});
     }
     static QVariant stored(data::DatabaseFile file, const QString& sql)
     {
         const QVariantMap row = testdb::rows(data::appGlobals().databasePath(file), sql).value(0);
         return row.isEmpty() ? QVariant() : row.first();
     }
-
-private:
-    data::AppGlobals m_saved;
 };
 
 // Types `text` into the box, then writes as the window's Save does: true when the write went through.

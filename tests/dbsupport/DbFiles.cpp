@@ -1,5 +1,6 @@
 #include "dbsupport/DbFiles.h"
 
+#include "data/DatabaseRegister.h"
 #include "data/TableCreator.h"
 #include "platform/dao/Dao.h"
 
@@ -89,6 +90,35 @@ QString emptyMainDatabase()
         return makeDatabase(file, data::DatabaseFile::Main) ? file : QString();
     }();
     return path;
+}
+
+void DatabaseHomeTest::SetUp()
+{
+    TempHomeTest::SetUp();
+    m_saved = data::appGlobals();
+    data::appGlobals().IniPath = homeFile("zeltoreminder.ini");
+}
+
+void DatabaseHomeTest::TearDown()
+{
+    data::appGlobals() = m_saved;
+    TempHomeTest::TearDown();
+}
+
+void DatabaseHomeTest::makeDatabases(std::initializer_list<data::DatabaseFile> files, bool keyed)
+{
+    data::AppGlobals& g = data::appGlobals();
+    for (const data::DatabaseFile file : files) {
+        const QString path = homeFile(QString::number(int(file)) + ".MDB");
+        ASSERT_TRUE(makeDatabase(path, file, keyed ? data::databaseFileSpec(file).connect : QString()));
+        g.databasePath(file) = path;
+    }
+}
+
+void DatabaseHomeTest::makeAllDatabases(bool keyed)
+{
+    for (int i = 0; i < data::DatabaseFileCount; ++i)
+        makeDatabases({data::DatabaseFile(i)}, keyed);
 }
 
 } // namespace testdb

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "support/TempHome.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <initializer_list>
 #include <utility>
 
 // Database files for tests, made from the program's own table definitions, and plain row access to them.
@@ -31,5 +34,21 @@ qint64 insert(const QString& path, const QString& table, const Row& row, const Q
 // The rows a query returns, each a map of upper-case field name to value.
 QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantList& params = {},
                         const QString& connect = {});
+
+// A temporary app home whose settings name it and fresh database files; the process-wide settings are put back
+// after the test.
+class DatabaseHomeTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Makes each file in the home and points the settings at it; `keyed` makes the password files with their
+    // connect string.
+    void makeDatabases(std::initializer_list<data::DatabaseFile> files, bool keyed = false);
+    void makeAllDatabases(bool keyed = false);
+
+private:
+    data::AppGlobals m_saved;
+};
 
 } // namespace testdb
