@@ -86,6 +86,13 @@ void fill(ReminderPanel& panel, const TodayAppointment& row, const QString& mome
 
 } // namespace
 
+ReminderNotice reminderNotice(const ReminderPanel& panel)
+{
+    QString body = panel.tag;
+    body.replace(kCrLf, QStringLiteral("\n"));
+    return {QStringLiteral("Appointment Warning"), body};
+}
+
 std::optional<QTime> readTimeOfDay(QStringView text, const QLocale& locale)
 {
     const QStringView trimmed = text.trimmed();

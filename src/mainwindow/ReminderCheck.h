@@ -61,6 +61,14 @@ inline const QColor kReminderRed = QColor(255, 0, 0);   // begun: red, white tex
                                               const ReminderSettings& settings, const ReminderPanel& previous,
                                               const QLocale& locale = QLocale());
 
+// The desktop notification of a reminder the panel shows: the organiser's and, once it has closed, the note's.
+struct ReminderNotice
+{
+    QString title;
+    QString body;
+};
+[[nodiscard]] ReminderNotice reminderNotice(const ReminderPanel& panel);
+
 // A time of day as the appointments' time texts hold it: "08:00 AM", "8:05 pm", "14:30", "2 PM". No value for
 // "All Day" or any other text that is not a time of day alone.
 [[nodiscard]] std::optional<QTime> readTimeOfDay(QStringView text, const QLocale& locale = QLocale());

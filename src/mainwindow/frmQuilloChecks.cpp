@@ -90,9 +90,8 @@ void frmQuillo::NotifyReminder()
 {
     if (!m_globals.Zeltoquiet)
         return;
-    QString text = m_status->reminderTag();
-    m_services.notify(QStringLiteral("Appointment Warning"),
-                      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const mainwindow::ReminderNotice notice = mainwindow::reminderNotice(m_reminder);
+    m_services.notify(notice.title, notice.body);
 }
 
 void frmQuillo::CreateAppointsFile()

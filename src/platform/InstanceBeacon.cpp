@@ -91,4 +91,13 @@ bool InstanceBeacon::callRunning(const QString& path)
     return socket.readLine(64) == kAnswer;
 }
 
+bool InstanceBeacon::isAnswering(const QString& path)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    const bool connected = socket.waitForConnected(kAnswerTimeoutMs);
+    socket.abort();
+    return connected;
+}
+
 } // namespace platform

@@ -28,6 +28,8 @@ public:
 
     // Asks the copy listening at the path to come to the front; true when it answered.
     [[nodiscard]] static bool callRunning(const QString& path);
+    // Whether a copy listens at the path; it is asked for nothing.
+    [[nodiscard]] static bool isAnswering(const QString& path);
 
 Q_SIGNALS:
     // A second start asked for the running copy's window.

@@ -8,6 +8,7 @@
 #include "print/PrinterDevice.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
+#include "stickynote/PopupAlerts.h"
 #include "stickynote/frmDetails.h"
 #include "stickynote/frmPrintNote.h"
 #include "stickynote/frmStickyCal.h"
@@ -151,6 +152,8 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
             toggleFromTray();
     });
     m_tray->show();
+    // The appointment pop-ups go on here once the organiser has closed.
+    m_alerts = new PopupAlerts(m_context, {}, this);
     // The session ends (logout) or the program is asked to quit: the note is saved on the way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveStickyFile(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveStickyFile(); });

@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace stickynote {
 
+class PopupAlerts;
 class frmDetails;
 class frmStickyCal;
 
@@ -72,6 +73,7 @@ public:
     [[nodiscard]] frmDetails* card() const;
     [[nodiscard]] frmStickyCal* calendar() const;
     [[nodiscard]] const NoteContext& context() const { return m_context; }
+    [[nodiscard]] const PopupAlerts& popupAlerts() const { return *m_alerts; }
 
 Q_SIGNALS:
     // The note was closed: the program ends.
@@ -96,6 +98,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QTimer* m_clock = nullptr;
+    PopupAlerts* m_alerts = nullptr;
     QPointer<frmDetails> m_card;
     QPointer<frmStickyCal> m_calendar;
     QPointer<QTextEdit> m_lastBox;

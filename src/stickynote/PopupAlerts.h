@@ -1,0 +1,73 @@
+#pragma once
+
+#include "mainwindow/ReminderCheck.h"
+#include "stickynote/NoteContext.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+
+// The appointment pop-ups once the organiser has closed: the note stays in the tray, keeps reading the
+// organiser's POPAPPS.TXT and tells the desktop of an appointment as it falls due, while the organiser's setting
+// "Enable Appointment PopUp Alerts after Closing" is on. While the organiser runs it tells them itself.
+namespace stickynote {
+
+// The appointments of POPAPPS.TXT: six quoted fields a line (date in `shortDateFormat`, time text, appointment,
+// True|False, ID, "1"), Windows-1252. A line that does not hold them is skipped.
+[[nodiscard]] QList<mainwindow::TodayAppointment> readPopupFeed(const QByteArray& bytes,
+                                                                const QString& shortDateFormat);
+
+struct PopupAlertSettings
+{
+    bool enabled = false; // Zeltoquiet, the pop-ups after closing
+    mainwindow::ReminderSettings reminder;
+};
+
+// The organiser's settings file as the organiser reads it: the switch, the warning minutes and its date order.
+[[nodiscard]] PopupAlertSettings readPopupAlertSettings(const QString& reminderIni);
+
+// The appointment the organiser's reminder would show at `now` among the feed's rows, with the notification's
+// text; an id of 0 when none is due or the warnings are off.
+struct PopupAlert
+{
+    double appointmentId = 0;
+    mainwindow::ReminderNotice notice;
+};
+[[nodiscard]] PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDateTime& now,
+                                  const mainwindow::ReminderSettings& settings);
+
+// What the watch asks of the world; empty ones take the clock, the organiser's beacon and the desktop.
+struct PopupAlertHooks
+{
+    std::function<QDateTime()> now{};
+    // The organiser runs on this program folder (it tells its reminders itself).
+    std::function<bool()> organiserRunning{};
+    std::function<void(const QString& title, const QString& body)> notify{};
+};
+
+class PopupAlerts : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Hooks = PopupAlertHooks;
+
+    explicit PopupAlerts(NoteContext context, Hooks hooks = {}, QObject* parent = nullptr);
+
+    // One look at the feed; the timer runs it every few seconds.
+    void check();
+    [[nodiscard]] const QTimer& timer() const { return *m_timer; }
+
+private:
+    NoteContext m_context;
+    Hooks m_hooks;
+    QTimer* m_timer = nullptr;
+    double m_told = 0; // the appointment told last, so each is told once
+};
+
+} // namespace stickynote

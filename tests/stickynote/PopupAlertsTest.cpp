@@ -1,0 +1,213 @@
+#include "stickynote/PopupAlerts.h"
+
+#include "data/DateFormats.h"
+#include "mainwindow/PopupFeed.h"
+#include "platform/InstanceBeacon.h"
+#include "stickynote/NoteContext.h"
+#include "stickynote/frmSticky.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace stickynote;
+
+const QDate kToday(2024, 3, 14);
+
+QString shortDate()
+{
+    return data::dateFormatsFor(QLocale()).shortDate;
+}
+
+// The feed as the organiser writes it.
+QByteArray feed(const QList<mainwindow::FeedRow>& rows)
+{
+    return mainwindow::popupFeedBytes(rows, shortDate());
+}
+
+mainwindow::FeedRow row(qint64 id, QDate day, const char* time, const QString& text, bool met = false)
+{
+    return {QDateTime(day, QTime(0, 0)), QString::fromLatin1(time), text, met, id};
+}
+
+QDateTime at(int hour, int minute, int second = 0)
+{
+    return QDateTime(kToday, QTime(hour, minute, second));
+}
+
+TEST(PopupFeedReadTest, ReadsWhatTheOrganiserWrites)
+{
+    const QList<mainwindow::TodayAppointment> rows =
+        readPopupFeed(feed({row(17, kToday, "08:00 AM", QStringLiteral("Doctor, \"Dr. MÜLLER\"\r\nbring Škoda papers")),
+                            row(18, kToday.addDays(1), "All Day", QStringLiteral("Trip"), true),
+                            {QVariant(), QVariant(), QVariant(), false, 19}}),
+                      shortDate());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].id, 17);
+    EXPECT_EQ(rows[0].date, QDateTime(kToday, QTime(0, 0)));
+    EXPECT_EQ(rows[0].appTime, "08:00 AM");
+    EXPECT_EQ(rows[0].appointment, QStringLiteral("Doctor, \"Dr. MÜLLER\" bring Škoda papers"));
+    EXPECT_FALSE(rows[0].met);
+    EXPECT_EQ(rows[1].date.date(), kToday.addDays(1));
+    EXPECT_TRUE(rows[1].met);
+    EXPECT_FALSE(rows[2].date.isValid());
+    EXPECT_TRUE(rows[2].appTime.isEmpty());
+
+    // Lines that are not the feed's are passed over, the good ones around them kept.
+    const QByteArray mixed = "garbage\r\n\"1\",\"2\"\r\n\"x\",\"08:00 AM\",\"A\",\"False\",\"no id\",\"1\"\r\n"
+                             "\"unclosed,\"08:00 AM\"\r\n" +
+                             feed({row(20, kToday, "09:15 PM", QStringLiteral("Late"))});
+    const auto kept = readPopupFeed(mixed, shortDate());
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].id, 20);
+    EXPECT_TRUE(readPopupFeed({}, shortDate()).isEmpty());
+}
+
+TEST(PopupFeedReadTest, DueAlertFollowsTheReminderMinutes)
+{
+    const auto rows = readPopupFeed(feed({row(1, kToday, "10:05 AM", QStringLiteral("Dentist")),
+                                          row(2, kToday, "11:00 AM", QStringLiteral("Kept"), true),
+                                          row(3, kToday.addDays(1), "10:05 AM", QStringLiteral("Tomorrow")),
+                                          row(4, kToday, "All Day", QStringLiteral("Holiday")),
+                                          row(5, kToday, "02:00 PM", QStringLiteral("Plumber"))}),
+                                    shortDate());
+    const mainwindow::ReminderSettings settings{3, 1, true, shortDate()};
+    struct Case
+    {
+        QDateTime now;
+        double id;
+    };
+    const Case cases[] = {
+        {at(10, 1, 59), 0},                                                         // four minutes ahead: not yet
+        {at(10, 2), 1},     {at(10, 4, 30), 1}, {at(10, 5, 40), 1}, {at(10, 6), 0}, // a minute after: over
+        {at(10, 58), 0},                                                            // met
+        {at(13, 57), 5}, // "02:00 PM" is afternoon, not two in the night
+        {at(1, 57), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dueAlert(rows, c.now, settings).appointmentId, c.id) << c.now.toString().toStdString();
+
+    const PopupAlert alert = dueAlert(rows, at(10, 3), settings);
+    EXPECT_EQ(alert.notice.title, "Appointment Warning");
+    EXPECT_TRUE(alert.notice.body.contains("Dentist")) << alert.notice.body.toStdString();
+    EXPECT_FALSE(alert.notice.body.contains('\r'));
+
+    mainwindow::ReminderSettings off = settings;
+    off.appointmentWarning = false;
+    EXPECT_EQ(dueAlert(rows, at(10, 3), off).appointmentId, 0);
+}
+
+class PopupAlertsTest : public testsupport::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        TempHomeTest::SetUp();
+        writeSettings("True");
+        writeHomeFile("POPAPPS.TXT", feed({row(1, kToday, "10:05 AM", QStringLiteral("Dentist")),
+                                           row(2, kToday, "10:30 AM", QStringLiteral("Bank"))}));
+    }
+
+    void writeSettings(const char* alerts)
+    {
+        writeHomeFile("zeltoreminder.ini", QByteArray("[Settings]\r\nZeltoquiet=") + alerts +
+                                               "\r\nAppointmentWarning=True\r\nAWarningBefore=3\r\n"
+                                               "AWarningAfter=1\r\n");
+    }
+
+    std::unique_ptr<PopupAlerts> alerts()
+    {
+        PopupAlerts::Hooks hooks;
+        hooks.now = [this] { return clock; };
+        hooks.organiserRunning = [this] { return organiserRunning; };
+        hooks.notify = [this](const QString& title, const QString& body) {
+            told << title + u'|' + body.section(u'\n', -1).trimmed();
+        };
+        return std::make_unique<PopupAlerts>(NoteContext::forFolder(home()), hooks);
+    }
+
+    QDateTime clock = at(9, 0);
+    bool organiserRunning = false;
+    QStringList told;
+};
+
+TEST_F(PopupAlertsTest, TellsEachDueAppointmentOnceAfterTheOrganiserHasClosed)
+{
+    const auto watch = alerts();
+    EXPECT_TRUE(watch->timer().isActive());
+    for (const QDateTime& now : {at(9, 0), at(10, 2), at(10, 2, 6), at(10, 4), at(10, 27), at(10, 29)}) {
+        clock = now;
+        watch->check();
+    }
+    EXPECT_EQ(told, (QStringList{"Appointment Warning|Dentist", "Appointment Warning|Bank"}));
+}
+
+TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
+{
+    const auto watch = alerts();
+    // The organiser tells the dentist itself; once it has closed, the bank is still told.
+    organiserRunning = true;
+    clock = at(10, 3);
+    watch->check();
+    organiserRunning = false;
+    clock = at(10, 4);
+    watch->check();
+    EXPECT_TRUE(told.isEmpty());
+    clock = at(10, 28);
+    watch->check();
+    EXPECT_EQ(told, QStringList{"Appointment Warning|Bank"});
+
+    // The switch is read at each look: turned off in the organiser, the note says nothing.
+    told.clear();
+    for (const char* off : {"False", "", "maybe"}) {
+        writeSettings(off);
+        const auto quiet = alerts();
+        clock = at(10, 3);
+        quiet->check();
+    }
+    EXPECT_TRUE(told.isEmpty());
+
+    // No feed, no alert, no failure.
+    writeSettings("True");
+    QFile::remove(homeFile("POPAPPS.TXT"));
+    watch->check();
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)
+{
+    PopupAlerts::Hooks hooks;
+    hooks.now = [this] { return clock; };
+    hooks.notify = [this](const QString& title, const QString&) { told << title; };
+    PopupAlerts watch(NoteContext::forFolder(home()), hooks);
+    clock = at(10, 3);
+    {
+        const platform::InstanceBeacon organiser(platform::beaconPath("zeltoplan", home()));
+        ASSERT_TRUE(organiser.isListening());
+        int raised = 0;
+        QObject::connect(&organiser, &platform::InstanceBeacon::raiseRequested, [&raised] { ++raised; });
+        watch.check();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(raised, 0);
+        EXPECT_TRUE(told.isEmpty());
+    }
+    // Closed: the next appointment is the note's to tell.
+    clock = at(10, 28);
+    watch.check();
+    EXPECT_EQ(told, QStringList{"Appointment Warning"});
+}
+
+TEST_F(PopupAlertsTest, TheNoteKeepsTheWatchRunning)
+{
+    frmSticky note(NoteContext::forFolder(home()));
+    EXPECT_TRUE(note.popupAlerts().timer().isActive());
+    EXPECT_GT(note.popupAlerts().timer().interval(), 0);
+    EXPECT_LE(note.popupAlerts().timer().interval(), 60000);
+}
+
+} // namespace
