@@ -188,6 +188,9 @@ void frmRecord::SetScheduler(bool show)
     for (QWidget* w :
          std::initializer_list<QWidget*>{fraBill, lblPeriodMonth, lblPeriodDays, txtPeriodDays, txtPeriodMonth})
         w->setVisible(show);
+    // The appointment's text makes room for the period boxes, or takes it back.
+    if (m_mode == u"A")
+        Form_Resize();
 }
 
 void frmRecord::AllowInput()

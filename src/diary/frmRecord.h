@@ -257,6 +257,10 @@ private:
     void layoutCommandColumn(int w, int h);
     void applyGeometry(QWidget* control);
     void fitWeekdayOption();
+    // How far the schedule panel's caption reaches below the top its rows were placed under, in pixels.
+    [[nodiscard]] int frameCaptionRoom() const;
+    // The smallest window of modes A and B in which the schedule panel stands apart from the rows.
+    [[nodiscard]] QSize minimumClient() const;
     void writeRefused(const dao::Error& error);
     // Says why the row was not saved; during a close the close asks instead.
     void refuse(const QString& reason);

@@ -28,6 +28,8 @@ namespace {
 constexpr int kInputLeft = 2170; // the left input column
 // A size the pass would make smaller than this keeps this, so a small window never gets negative sizes.
 constexpr int kMinSize = 200;
+// The appointment text ends this far above the period boxes while they show.
+constexpr int kTextAbovePeriods = 40;
 
 int atLeast(int size)
 {
@@ -55,12 +57,13 @@ QSize frmRecord::clientTwips() const
 void frmRecord::applyGeometry(QWidget* control)
 {
     QRect px = platform::twipsToPixels(m_twips.value(control), screen());
-    // A caption left of the input column keeps its right edge and grows to the left when the font needs more room.
+    // A caption left of its box (the input column's, the search box's) keeps its right edge and grows to the left
+    // when the font needs more room.
     if (auto* label = qobject_cast<QLabel*>(control);
         label && label->parentWidget() == this && label->pixmap().isNull()) {
         const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
         const int rightTwips = m_twips.value(control).right();
-        if (needed > px.width() && rightTwips < kInputLeft)
+        if (needed > px.width() && (rightTwips < kInputLeft || control == lblSearch))
             px.setLeft(std::max(0, px.right() - needed));
         else if (needed > px.width())
             px.setWidth(needed);
@@ -68,9 +71,45 @@ void frmRecord::applyGeometry(QWidget* control)
     // The lists of the schedule panel show their whole entries ("2nd", "Thu"), not the end of them.
     if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->parentWidget() == fraBill)
         px.setWidth(std::max(px.width(), combo->sizeHint().width()));
+    // The frame's caption takes the room its style gives it: the frame grows upward by as much, and its contents
+    // move down under the caption, so the caption stands on the frame and nothing inside runs over it.
+    if (control == fraBill)
+        px.setTop(px.top() - frameCaptionRoom());
+    else if (fraBill && control->parentWidget() == fraBill)
+        px.translate(0, frameCaptionRoom());
     control->setGeometry(px);
     if (control == cboDay || control == cboWeekDay || control == optPeriod[3] || control == fraBill)
         fitWeekdayOption();
+}
+
+int frmRecord::frameCaptionRoom() const
+{
+    // The frame's first row ("Month") was drawn under a caption this high.
+    constexpr int kDesignCaption = 240;
+    return std::max(0, fraBill->contentsRect().top() - platform::twipsToPixels(kDesignCaption, screen()));
+}
+
+QSize frmRecord::minimumClient() const
+{
+    const auto px = [this](int twipsValue) { return platform::twipsToPixels(twipsValue, screen()); };
+    const auto bottom = [this](const QWidget* w) { return twips(w).top() + twips(w).height(); };
+    // The lowest row that reaches into the schedule panel's columns: the panel stands below it and above the
+    // search row, which is 500 under the panel.
+    int above = 0;
+    if (m_mode == u"A") {
+        above = twips(txtPeriodMonth).top() - kTextAbovePeriods;
+    } else {
+        above = std::max(bottom(txtWebsite), bottom(chkFixedAmount));
+        above = std::max(above, platform::pixelsToTwips(lblFixedAmount->geometry().bottom(), screen()));
+    }
+    const int gap = px(100);
+    // The record number stands this far above the bottom; the left column ends above it.
+    const int numberRoom = twips(dtaDataBar).height() + 20 + 800;
+    const int height =
+        std::max(px(above) + gap + fraBill->height() + px(500), px(bottom(chkDelete)) + gap + px(numberRoom));
+    // The command column right of the panel.
+    const int width = fraBill->geometry().right() + gap + px(twips(cmdNew).width() + 50);
+    return {width, height};
 }
 
 void frmRecord::fitWeekdayOption()
@@ -118,7 +157,8 @@ void frmRecord::placeOnLoad()
     const auto set = [this](QWidget* w, std::optional<int> left, std::optional<int> top, std::optional<int> width = {},
                             std::optional<int> height = {}) { setTwips(w, left, top, width, height); };
     set(txtDate, kInputLeft, 50);
-    set(cmdCalc, std::nullopt, twips(txtDate).top());
+    // Right of the date box, with the design's gap: the box stands at the input column, not its design place.
+    set(cmdCalc, twips(txtDate).left() + twips(txtDate).width() + 45, twips(txtDate).top());
     set(fraBill, 4500, client.height() - 500 - twips(fraBill).height());
     set(Label1[0], 1650, 90);
     set(Label1[1], 1710, 420);
@@ -216,6 +256,8 @@ void frmRecord::placeModeOnLoad()
     }
     for (auto it = m_twips.cbegin(); it != m_twips.cend(); ++it)
         applyGeometry(const_cast<QWidget*>(it.key()));
+    // The appointment and bill editors are never made so small that their schedule panel runs over their rows.
+    setMinimumSize(m_mode == u"A" || m_mode == u"B" ? minimumClient() : QSize());
 }
 
 void frmRecord::layoutEvents(int w, int /*h*/)
@@ -311,11 +353,16 @@ void frmRecord::Form_Resize()
     if (m_mode == u"A") {
         QRect r = twips(txtAppointment);
         r.setWidth(atLeast(w - twips(cmdNew).width() - 100 - r.left()));
-        r.setHeight(1500);
+        // While the period boxes show, the text ends above them.
+        r.setHeight(txtPeriodMonth->isHidden() ? 1500 : twips(txtPeriodMonth).top() - kTextAbovePeriods - r.top());
         setTwips(txtAppointment, r);
     } else if (m_mode == u"E") {
         layoutEvents(w, h);
     }
+    // The schedule panel stays at the bottom as the window is resized.
+    QRect frame = twips(fraBill);
+    frame.moveTop(h - 500 - frame.height());
+    setTwips(fraBill, frame);
     m_maxPictureWidth = static_cast<int>(std::nearbyint(w * 0.43));
     m_maxPictureHeight = static_cast<int>(std::nearbyint(h * 0.38));
     layoutCommandColumn(w, h);
@@ -327,13 +374,14 @@ void frmRecord::Form_Resize()
         bar.moveTop(h - 20 - bar.height());
         setTwips(dtaDataBar, bar);
     }
+    const QRect bar = twips(dtaDataBar);
+    // Above the search row of this size, not of the size before.
     QRect id1 = twips(lblID1);
-    id1.moveTop(twips(txtSearch).top() - 800);
+    id1.moveTop(bar.top() - 800);
     setTwips(lblID1, id1);
     QRect id2 = twips(lblID2);
     id2.moveTop(id1.top());
     setTwips(lblID2, id2);
-    const QRect bar = twips(dtaDataBar);
     setTwips(cmdEmail,
              QRect(bar.left() + bar.width() + 50, bar.top() - 20, twips(cmdEmail).width(), twips(cmdEmail).height()));
     setTwips(cmdContact, QRect(twips(cmdEmail).left() + twips(cmdEmail).width() + 50, twips(cmdEmail).top(),

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -356,6 +357,68 @@ TEST_F(frmRecordTest, TheTextAreaEndsLeftOfTheCommandColumn)
         const int below = QString(mode) == "A" ? form.twips(form.cmdSchedule).top() : form.twips(form.cmdInfo).top();
         EXPECT_EQ(form.twips(form.cmdReplicate).top() + form.twips(form.cmdReplicate).height() + 20, below) << mode;
         EXPECT_EQ(form.twips(form.cmdNew).top() + form.twips(form.cmdNew).height(), form.clientTwips().height() - 20);
+        close();
+    }
+}
+
+// The shown controls that overlap another, or stand out of the window or their frame, by name. The schedule lists
+// lie in the blank part of their option's caption by design; neighbouring rows that share an edge pixel or two
+// (a list's frame under the option above) are not crowded.
+QStringList crowded(const QWidget& window)
+{
+    const QSet<QString> designed{"optPeriod_3 cboDay", "optPeriod_3 cboWeekDay", "optPeriod_4 cboDays"};
+    QStringList found;
+    const auto check = [&found, &designed](const QWidget& parent, const QRect& room) {
+        QList<const QWidget*> shown;
+        for (const QObject* child : parent.children()) {
+            const auto* w = qobject_cast<const QWidget*>(child);
+            if (w && !w->isWindow() && w->isVisible() && w->width() > 0 && w->height() > 0)
+                shown << w;
+        }
+        for (int i = 0; i < shown.size(); ++i) {
+            if (!room.contains(shown[i]->geometry()))
+                found << shown[i]->objectName() + " outside " + parent.objectName();
+            for (int j = i + 1; j < shown.size(); ++j) {
+                const QRect both = shown[i]->geometry() & shown[j]->geometry();
+                const QString pair = shown[i]->objectName() + " " + shown[j]->objectName();
+                if (both.width() > 2 && both.height() > 2 && !designed.contains(pair))
+                    found << shown[i]->objectName() + " over " + shown[j]->objectName() + " " +
+                                 QString::number(both.width()) + "x" + QString::number(both.height());
+            }
+        }
+    };
+    check(window, window.rect());
+    for (const QObject* child : window.children())
+        if (const auto* frame = qobject_cast<const QGroupBox*>(child); frame && frame->isVisible())
+            check(*frame, frame->contentsRect());
+    return found;
+}
+
+TEST_F(frmRecordTest, WithItsSchedulePanelNothingOverlapsAtAnySize)
+{
+    const qint64 appointment =
+        insert("APPOINTMENTS",
+               {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Dentist"}, {"PERIODMONTH", 1}});
+    const qint64 bill = insert("BILLS", {{"DATE", at(2003, 12, 17)}, {"BILL", "Rent"}, {"PERIODMONTH", 1}});
+    for (const auto& [mode, id] : {std::pair<const char*, qint64>{"A", appointment}, {"B", bill}}) {
+        diary::frmRecord& form = open(mode, id);
+        form.show();
+        ASSERT_FALSE(form.fraBill->isHidden()) << mode;
+        QApplication::processEvents();
+        EXPECT_EQ(crowded(form), QStringList()) << mode << " as opened " << form.width() << "x" << form.height();
+        for (const QSize size : {QSize(1400, 900), QSize(640, 420), QSize(300, 200)}) {
+            form.resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(crowded(form), QStringList()) << mode << " at " << form.width() << "x" << form.height();
+        }
+        // Without the panel the appointment's text takes the room again.
+        form.cmdSchedule_Click();
+        ASSERT_TRUE(form.fraBill->isHidden());
+        QApplication::processEvents();
+        EXPECT_EQ(crowded(form), QStringList()) << mode << " without the panel";
+        if (QString(mode) == "A") {
+            EXPECT_EQ(form.twips(form.txtAppointment).height(), 1500);
+        }
         close();
     }
 }
