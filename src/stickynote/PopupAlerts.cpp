@@ -8,6 +8,7 @@
 #include "platform/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <optional>
 
@@ -134,10 +135,18 @@ void PopupAlerts::check()
     // A feed that is missing or not ours to read reminds of nothing; the note goes on.
     if (!feed.open(QIODevice::ReadOnly) || feed.size() > kMostFeedBytes) {
         m_told = 0;
+        m_feedSize = -1;
         return;
     }
-    const PopupAlert alert =
-        dueAlert(readPopupFeed(feed.readAll(), settings.reminder.shortDateFormat), m_hooks.now(), settings.reminder);
+    const QFileInfo written(feed);
+    if (written.lastModified() != m_feedWritten || feed.size() != m_feedSize ||
+        settings.reminder.shortDateFormat != m_feedDateFormat) {
+        m_rows = readPopupFeed(feed.readAll(), settings.reminder.shortDateFormat);
+        m_feedWritten = written.lastModified();
+        m_feedSize = feed.size();
+        m_feedDateFormat = settings.reminder.shortDateFormat;
+    }
+    const PopupAlert alert = dueAlert(m_rows, m_hooks.now(), settings.reminder);
     const double before = m_told;
     m_told = alert.appointmentId;
     // While the organiser runs it tells the appointment itself; one it has told is not told again after it closes.

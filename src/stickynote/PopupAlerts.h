@@ -68,6 +68,11 @@ private:
     Hooks m_hooks;
     QTimer* m_timer = nullptr;
     double m_told = 0; // the appointment told last, so each is told once
+    // The feed as last read: read again only when the organiser has written it since.
+    QList<mainwindow::TodayAppointment> m_rows;
+    QDateTime m_feedWritten;
+    qint64 m_feedSize = -1;
+    QString m_feedDateFormat;
 };
 
 } // namespace stickynote

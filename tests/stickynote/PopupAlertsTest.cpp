@@ -145,6 +145,13 @@ TEST_F(PopupAlertsTest, TellsEachDueAppointmentOnceAfterTheOrganiserHasClosed)
         watch->check();
     }
     EXPECT_EQ(told, (QStringList{"Appointment Warning|Dentist", "Appointment Warning|Bank"}));
+
+    // The organiser writes the feed again (another period, an edited appointment): the next look reads it.
+    writeHomeFile("POPAPPS.TXT", feed({row(3, kToday, "11:00 AM", QStringLiteral("Plumber"))}));
+    clock = at(10, 58);
+    watch->check();
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_EQ(told.value(2), "Appointment Warning|Plumber");
 }
 
 TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
