@@ -2,8 +2,8 @@
 // - recomputing the twelve events ticks of the Dates tab against a diary of 50,000 events (aim under 5 ms);
 // - a linked save of one contact into an address-book store of 20,000 cards (aim under 20 ms).
 #include "SchemaFile.h"
-#include "contacts/ContactCard.h"
-#include "contacts/ContactEvents.h"
+#include "common/ContactCard.h"
+#include "common/ContactEvents.h"
 #include "data/EngineIndexes.h"
 
 #include <QDir>

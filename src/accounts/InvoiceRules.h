@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/Money.h"
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 #include "data/Globals.h"
 #include "platform/dao/Error.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 // The file-backup register's window layout as a pure function of its client size.
 namespace books {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 #include <functional>
 

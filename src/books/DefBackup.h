@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // The file-backup register: a plain book over FILEBACKUP of ZELTO.MDB without tree, tabs or picture.
 namespace books {

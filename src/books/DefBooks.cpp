@@ -1,5 +1,6 @@
-#include "books/BookLayout.h"
+#include "books/AllBooks.h"
 #include "books/DefParts.h"
+#include "common/BookLayout.h"
 
 namespace books {
 

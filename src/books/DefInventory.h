@@ -1,7 +1,7 @@
 #pragma once
 
-#include "books/BookDef.h"
-#include "books/BookLayout.h"
+#include "common/BookDef.h"
+#include "common/BookLayout.h"
 
 // The asset inventory: a full book over INVENTORY of ZELTO.MDB with tree, four tabs, picture and record page.
 namespace books {

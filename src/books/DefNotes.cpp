@@ -1,7 +1,7 @@
 #include "books/DefNotes.h"
 
-#include "books/BookLayout.h"
 #include "books/DefParts.h"
+#include "common/BookLayout.h"
 
 namespace books {
 

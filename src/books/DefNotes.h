@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // The notes book (N) and the journal (J), one window over two files, and the how-to book (Y): plain books
 // without tree, tabs or picture.

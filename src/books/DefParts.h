@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // Short forms for the book tables of the Def*.cpp files.
 namespace books::parts {

@@ -1,6 +1,7 @@
-#include "books/BookLayout.h"
+#include "books/AllBooks.h"
 #include "books/DefParts.h"
 #include "books/RecipeLayout.h"
+#include "common/BookLayout.h"
 
 namespace books {
 

@@ -1,7 +1,7 @@
-#include "books/BookLayout.h"
 #include "books/DefParts.h"
 #include "books/GardenDefs.h"
 #include "books/GardenLayout.h"
+#include "common/BookLayout.h"
 
 namespace books {
 

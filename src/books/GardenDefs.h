@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // The garden plant book ("Z", GARDEN.MDB) and the vehicle register ("MV", HOWTO.MDB) as record books: their
 // controls with their design places, tabs, grouping buttons and record pages. Their layouts are wholly their own

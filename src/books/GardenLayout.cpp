@@ -44,11 +44,6 @@ void commandRow(Placer& p, double w, double h, const QList<const char*>& row)
 
 } // namespace
 
-QString slotName(const char* array, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
-}
-
 void layOutPictureSlots(LayoutRects& rects, const QString& panel)
 {
     Placer p(rects);

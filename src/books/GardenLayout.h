@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 // The layouts of the garden plant book and the vehicle register as pure functions of the window's inner size
 // (twips). Each reads the fixed sizes the controls hold in `rects` and places them; running one twice on the
@@ -14,9 +14,6 @@ struct GardenLayoutPass
     int panelHeight = 0;
     int panelTop = 0; // the vehicle's only
 };
-
-// The picture slot, caption and sort-number box of slot `i` (0-5).
-[[nodiscard]] QString slotName(const char* array, int i);
 
 GardenLayoutPass layOutGarden(double width, double height, LayoutRects& rects);
 GardenLayoutPass layOutVehicle(double width, double height, LayoutRects& rects);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // The health book ("O", HOWTO.MDB, frmHealth) and the golf book ("Q", SPORTS.MDB, frmSport).
 namespace books {

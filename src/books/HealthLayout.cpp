@@ -27,11 +27,6 @@ QString name(const char* n)
     return QLatin1String(n);
 }
 
-QString slotName(const char* array, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
-}
-
 // The button row from the right edge: each button 10 left of the one before, all 10 above the bottom edge.
 int buttonRow(Placer& p, double w, double h, std::initializer_list<const char*> row)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 // The layouts of the health book and the golf book as pure functions of the window's inner size (twips). Each reads
 // the design sizes the controls hold in `rects` and places them; running one twice at one size changes nothing.

@@ -1,8 +1,8 @@
 #include "books/HealthRules.h"
 
-#include "books/RecordPage.h"
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
+#include "common/RecordPage.h"
 #include "platform/VbDecimal.h"
 #include "platform/VbRuntime.h"
 

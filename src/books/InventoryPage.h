@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 // The asset inventory's record page, written as PROFILE.HTML like the profile book's page.
 namespace books {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 // The recipe and profile windows' own layouts: pure functions from the client size (twips) and the places the
 // controls hold now to their new places. Neither keeps state; two passes at one size give the same places.

@@ -1,12 +1,12 @@
 #include "books/RecordBookForm.h"
 
 #include "books/BookLists.h"
-#include "books/RecordPage.h"
 #include "common/DataGrid.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordDetails.h"
+#include "common/RecordPage.h"
 #include "common/RecordTreeView.h"
 #include "common/RichTextMenu.h"
 #include "common/SectionHelp.h"
@@ -61,28 +61,12 @@ QString captionOf(const BookDef& def, const ControlDef& box)
 
 namespace {
 
-BookHost& host()
-{
-    static BookHost h{QStringLiteral("https://www.zeltoplan.example"), QStringLiteral("ZELTO REMINDER 2005")};
-    return h;
-}
-
 const QString kTitle = QStringLiteral("txtTitle");
 const QString kIdNum = QStringLiteral("lblIDNum");
 const QString kPictureFile = QStringLiteral("lblPictureFile");
 const QColor kChosenButton(0x00, 0xFF, 0xFF); // cyan marks the tree's grouping
 
 } // namespace
-
-void setBookHost(BookHost h)
-{
-    host() = std::move(h);
-}
-
-const BookHost& bookHost()
-{
-    return host();
-}
 
 QString ownCopyStorage(Qt::CheckState ownCopy, const QString& storage)
 {
@@ -799,6 +783,17 @@ void RecordBookForm::reportRefused(const dao::Error& error)
 {
     dialogs::message(QStringLiteral("The record could not be saved; nothing of it was written:\n") + error.description,
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+PictureSetPanel::Host RecordBookForm::pictureSetHost()
+{
+    PictureSetPanel::Host host;
+    host.window = this;
+    host.control = [this](const QString& name) { return control(name); };
+    host.place = [this](const QString& name) { return rects().get(name); };
+    host.reportRefused = [this](const dao::Error& error) { reportRefused(error); };
+    host.background = [this] { return background(); };
+    return host;
 }
 
 // ---- Window ----

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "books/BookDef.h"
-#include "books/BookLayout.h"
-#include "books/RecordPage.h"
+#include "common/BookDef.h"
+#include "common/BookHost.h"
+#include "common/BookLayout.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/PictureDisplay.h"
+#include "common/PictureSetPanel.h"
+#include "common/RecordPage.h"
 
 #include <QDialog>
 #include <QHash>
@@ -29,15 +31,6 @@ class FocusColouring;
 //   form.findRecord(id);         // or form.AddNewRecord()
 //   form.exec();                 // CurrentRecordID then names the row last shown
 namespace books {
-
-// What a book shows of the program: the web site of its web button and the product line over a default picture.
-struct BookHost
-{
-    QString webSite;
-    QString productLine; // "ZELTO REMINDER 2005"
-};
-void setBookHost(BookHost host);
-[[nodiscard]] const BookHost& bookHost();
 
 class RecordBookForm : public QDialog
 {
@@ -93,6 +86,8 @@ public:
     [[nodiscard]] const QColor& background() const { return m_background; }
     // Tells the user a write was refused.
     void reportRefused(const dao::Error& error);
+    // What a picture-set panel on the window's Pictures page needs of it.
+    [[nodiscard]] PictureSetPanel::Host pictureSetHost();
 
 protected:
     // A book's rules before its row is written by Save.

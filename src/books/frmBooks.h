@@ -1,5 +1,6 @@
 #pragma once
 
+#include "books/AllBooks.h"
 #include "books/RecordBookForm.h"
 
 // The three collection books: their tables are BookDefs; what each adds is the own-copy rule at Save.

@@ -2,9 +2,9 @@
 
 #include "books/GardenDefs.h"
 #include "books/GardenLayout.h"
-#include "books/PictureSetPanel.h"
 #include "common/DbValues.h"
 #include "common/FormHelpers.h"
+#include "common/PictureSetPanel.h"
 #include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
@@ -70,9 +70,9 @@ frmGarden::frmGarden(QWidget* parent) : RecordBookForm(gardenBook(), parent)
         common::truthValue(common::ReadIniSetting(g.IniPath, QStringLiteral("Settings"),
                                                   QStringLiteral("ContactsUpperCase"), QStringLiteral("True")))
             .value_or(true);
-    m_sets =
-        new PictureSetPanel(*this, {QStringLiteral("Z"), QStringLiteral("GARDENDATA"),
-                                    QStringLiteral("Garden Other Picture "), QStringLiteral("dtaGardenData"), false});
+    m_sets = new PictureSetPanel(pictureSetHost(),
+                                 {QStringLiteral("Z"), QStringLiteral("GARDENDATA"),
+                                  QStringLiteral("Garden Other Picture "), QStringLiteral("dtaGardenData"), false});
     m_sets->recordName = [this] { return control<QLineEdit>(kName)->text(); };
     m_sets->mainPicture = [this] { return control<QLabel>(QStringLiteral("lblPictureFile"))->text(); };
 

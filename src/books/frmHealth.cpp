@@ -4,13 +4,13 @@
 #include "books/HealthDefs.h"
 #include "books/HealthLayout.h"
 #include "books/HealthPrint.h"
-#include "books/PictureSetPanel.h"
-#include "books/RecordPage.h"
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
 #include "common/FormHelpers.h"
 #include "common/PictureDisplay.h"
+#include "common/PictureSetPanel.h"
+#include "common/RecordPage.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
@@ -82,7 +82,7 @@ frmHealth::frmHealth(QWidget* parent) : RecordBookForm(healthBook(), parent)
     PictureSetPanel::Config config{QStringLiteral("O"), QStringLiteral("GENERALHEALTH"),
                                    QStringLiteral("Health Picture "), QStringLiteral("dtaGeneral"), false};
     config.pickMakesSet = true;
-    m_sets = new PictureSetPanel(*this, config);
+    m_sets = new PictureSetPanel(pictureSetHost(), config);
     m_sets->recordName = [this] { return personName(); };
     m_sets->mainPicture = [this] { return control<QLabel>(QStringLiteral("lblPictureFile"))->text(); };
     for (int meal = 0; meal < 3; ++meal) {

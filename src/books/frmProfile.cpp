@@ -1,5 +1,6 @@
 #include "books/frmProfile.h"
 
+#include "books/AllBooks.h"
 #include "books/ProfileTree.h"
 #include "common/FormHelpers.h"
 #include "common/PictureDisplay.h"
@@ -55,8 +56,8 @@ QString profileNotesTemplate()
 
 frmProfile::frmProfile(QWidget* parent) : RecordBookForm(profileBook(), parent)
 {
-    m_sets = new PictureSetPanel(*this, {profileBook().code, QStringLiteral("PROFILEDATA"),
-                                         QStringLiteral("Profile Other Picture "), kSets, true});
+    m_sets = new PictureSetPanel(pictureSetHost(), {profileBook().code, QStringLiteral("PROFILEDATA"),
+                                                    QStringLiteral("Profile Other Picture "), kSets, true});
     m_sets->recordName = [this] { return personName(); };
     m_sets->showName = [this] { return namesAndSurname(); };
     m_sets->mainPicture = [this] {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "books/PictureSetPanel.h"
 #include "books/RecordBookForm.h"
 #include "common/DataControl.h"
+#include "common/PictureSetPanel.h"
 
 // The profile book: the record-book window with the notes template and its example, the tree by surname initial
 // or category, and the picture sets of six pictures each over the profile's ProfileData rows.

@@ -1,5 +1,6 @@
 #include "books/frmRecipes.h"
 
+#include "books/AllBooks.h"
 #include "books/RecipeExport.h"
 #include "books/RecipeLayout.h"
 #include "books/RecipePrint.h"

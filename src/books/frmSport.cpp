@@ -3,11 +3,11 @@
 #include "books/HealthDefs.h"
 #include "books/HealthPrint.h"
 #include "books/HealthRules.h"
-#include "books/PictureSetPanel.h"
 #include "common/DataGrid.h"
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
 #include "common/PictureDisplay.h"
+#include "common/PictureSetPanel.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -60,7 +60,7 @@ frmSport::frmSport(QWidget* parent) : RecordBookForm(sportBook(), parent)
                                    QStringLiteral("dtaPersonal"), false};
     config.pickMakesSet = true;
     config.pickWritesSet = true;
-    m_sets = new PictureSetPanel(*this, config);
+    m_sets = new PictureSetPanel(pictureSetHost(), config);
     m_sets->recordName = [this] { return golferName(); };
     m_sets->mainPicture = [this] { return control<QLabel>(QStringLiteral("lblPictureFile"))->text(); };
     paintOwnColours();

@@ -3,7 +3,6 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "books/CaptionFit.h"
 #include "books/GardenDefs.h"
-#include "books/PictureSetPanel.h"
 #include "books/VehicleExpenses.h"
 #include "books/VehiclePosting.h"
 #include "books/VehiclePrintPanel.h"
@@ -12,10 +11,11 @@
 #include "common/AlertSounds.h"
 #include "common/DataGrid.h"
 #include "common/DisplayDate.h"
+#include "common/FeatureSwitches.h"
 #include "common/FormHelpers.h"
+#include "common/PictureSetPanel.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
-#include "mainwindow/FeatureSwitches.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "print/reports/ReportEnv.h"
@@ -63,9 +63,9 @@ const KindControls& controlsOf(ReminderKind kind)
 
 frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
 {
-    m_sets =
-        new PictureSetPanel(*this, {QStringLiteral("MV"), QStringLiteral("VEHICLEPICTURES"),
-                                    QStringLiteral("Vehicle Other Picture "), QStringLiteral("dtaPictures"), true});
+    m_sets = new PictureSetPanel(pictureSetHost(),
+                                 {QStringLiteral("MV"), QStringLiteral("VEHICLEPICTURES"),
+                                  QStringLiteral("Vehicle Other Picture "), QStringLiteral("dtaPictures"), true});
     m_sets->recordName = [this] { return makeAndModel(); };
     m_sets->mainPicture = [this] { return control<QLabel>(QStringLiteral("lblPictureFile"))->text(); };
 

@@ -98,6 +98,15 @@ std::int32_t ColourNumber(const QColor& colour)
     return static_cast<std::int32_t>(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
 }
 
+const std::array<std::int32_t, 16>& buttonTextPalette()
+{
+    static const std::array<std::int32_t, 16> palette{
+        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    };
+    return palette;
+}
+
 std::optional<QColor> ReadColourSetting(const QString& iniPath, const QString& key, const QString& defaultValue)
 {
     const std::optional<std::int32_t> number =

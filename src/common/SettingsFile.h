@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -28,6 +29,10 @@ namespace common {
 [[nodiscard]] QColor ColourFromNumber(std::int32_t number);
 // The stored number of a plain colour (red in the low byte).
 [[nodiscard]] std::int32_t ColourNumber(const QColor& colour);
+// The sixteen text colours of ScreenFontColour, as colour numbers: black, blue, green, cyan, red, magenta,
+// yellow, white, grey, light blue, light green, light cyan, light red, light magenta, light yellow, bright
+// white.
+[[nodiscard]] const std::array<std::int32_t, 16>& buttonTextPalette();
 
 // The colour held by `key` of section Settings, or by the default text when the key is missing. No value when
 // the text is no colour number.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactEvents.h"
+#include "common/ContactEvents.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "contacts/ContactLinks.h"
 
 #include "common/BirthdayGreetings.h"
+#include "common/ContactCard.h"
 #include "common/FieldBinder.h"
 #include "common/OutlookHelpers.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
-#include "contacts/ContactCard.h"
 #include "contacts/ContactPageView.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"

@@ -1,10 +1,10 @@
 #include "contacts/ContactMaintenance.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/TextHelpers.h"
-#include "contacts/ContactNameKeys.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Engine.h"
 

@@ -1,6 +1,6 @@
 #include "contacts/ContactPage.h"
 
-#include "books/RecordPage.h"
+#include "common/RecordPage.h"
 #include "platform/rtf/Windows1252.h"
 
 #include <QFileInfo>

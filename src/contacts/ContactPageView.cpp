@@ -1,8 +1,8 @@
 #include "contacts/ContactPageView.h"
 
-#include "books/RecordPage.h"
+#include "common/ContactEvents.h"
 #include "common/FieldBinder.h"
-#include "contacts/ContactEvents.h"
+#include "common/RecordPage.h"
 #include "contacts/ContactPage.h"
 #include "contacts/ContactPictures.h"
 #include "contacts/frmContacts.h"

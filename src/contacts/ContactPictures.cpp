@@ -1,7 +1,6 @@
 #include "contacts/ContactPictures.h"
 
-#include "books/GardenLayout.h"
-#include "books/RecordBookForm.h"
+#include "common/BookHost.h"
 #include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/PictureSetPanel.h"
+#include "common/PictureSetPanel.h"
 
 #include <QObject>
 #include <QSizeF>

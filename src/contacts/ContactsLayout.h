@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 #include <QSize>
 

@@ -1,6 +1,5 @@
 #include "contacts/frmAdmin.h"
 
-#include "accounts/frmAdminEdit.h"
 #include "common/ClickableLabel.h"
 #include "common/NameCase.h"
 #include "common/RecordForms.h"
@@ -8,7 +7,6 @@
 #include "contacts/ContactMaintenance.h"
 #include "contacts/PictureRecords.h"
 #include "data/Globals.h"
-#include "mainwindow/GridSettings.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -251,7 +249,7 @@ frmAdmin::frmAdmin(QWidget* parent, common::BusyProgress* progress) : PictureDia
             QWidget* label = control(QStringLiteral("lblTitle%1").arg(i));
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText,
-                       common::ColourFromNumber(mainwindow::buttonTextPalette()[static_cast<std::size_t>(*colour)]));
+                       common::ColourFromNumber(common::buttonTextPalette()[static_cast<std::size_t>(*colour)]));
             label->setPalette(p);
         }
 
@@ -414,10 +412,13 @@ void frmAdmin::convertOldPhoneList()
 
 void frmAdmin::openAccountsTables()
 {
-    // The editor gives an empty chart its default accounts first.
-    common::RecordFormContext context;
-    context.parent = this;
-    accounts::ShowAccountsTableEditor(context);
+    // The accounts' table editor, through the registry; it gives an empty chart its default accounts first.
+    if (const common::RecordFormOpener* editor =
+            common::RecordForms::instance().registered(QString::fromUtf16(common::kAccountsTableEditor))) {
+        common::RecordFormContext context;
+        context.parent = this;
+        (void)(*editor)(context, 0);
+    }
 }
 
 } // namespace contacts

@@ -1,5 +1,6 @@
 #include "contacts/frmContacts.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
@@ -17,7 +18,6 @@
 #include "contacts/ContactEnvelope.h"
 #include "contacts/ContactKind.h"
 #include "contacts/ContactLinks.h"
-#include "contacts/ContactNameKeys.h"
 #include "contacts/ContactPictures.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"

@@ -1,7 +1,7 @@
 #include "exchange/CsvContacts.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
-#include "contacts/ContactNameKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/ExchangeFiles.h"

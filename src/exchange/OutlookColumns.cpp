@@ -1,7 +1,7 @@
 #include "exchange/OutlookColumns.h"
 
+#include "common/ContactCard.h"
 #include "common/TextHelpers.h"
-#include "contacts/ContactCard.h"
 #include "platform/VbRuntime.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "exchange/OutlookExchange.h"
 
+#include "common/ContactCard.h"
 #include "common/DbValues.h"
-#include "contacts/ContactCard.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/FeatureSwitches.h"
+#include "common/FeatureSwitches.h"
 #include "mainwindow/GridLayouts.h"
 
 #include <QPoint>

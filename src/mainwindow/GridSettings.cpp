@@ -112,15 +112,6 @@ const GridColourSpec& gridColourSpec(GridColour colour)
     return gridColourSpecs()[static_cast<std::size_t>(colour)];
 }
 
-const std::array<std::int32_t, 16>& buttonTextPalette()
-{
-    static const std::array<std::int32_t, 16> palette{
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-    };
-    return palette;
-}
-
 GridSettingsState::GridSettingsState(std::int32_t defaultBackColour)
 {
     for (const GridColourSpec& spec : gridColourSpecs())
@@ -155,7 +146,7 @@ AppearanceSettings LoadGridSettings(const QString& iniPath, const QString& defau
     const std::optional<std::int16_t> paletteIndex =
         vb::CInt(vb::Val(reader.read(QStringLiteral("ScreenFontColour"), QStringLiteral("0"))));
     if (paletteIndex && *paletteIndex >= 0 && *paletteIndex < 16)
-        appearance.buttonTextColour = buttonTextPalette()[static_cast<std::size_t>(*paletteIndex)];
+        appearance.buttonTextColour = common::buttonTextPalette()[static_cast<std::size_t>(*paletteIndex)];
 
     const QString fontName = reader.read(QStringLiteral("GridFontName"), QStringLiteral("Arial"));
     if (!fontName.trimmed().isEmpty())

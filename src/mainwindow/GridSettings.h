@@ -48,11 +48,6 @@ struct GridColourSpec
 [[nodiscard]] const std::array<GridColourSpec, kGridColourCount>& gridColourSpecs();
 [[nodiscard]] const GridColourSpec& gridColourSpec(GridColour colour);
 
-// The sixteen text colours of ScreenFontColour, as colour numbers: black, blue, green, cyan, red, magenta,
-// yellow, white, grey, light blue, light green, light cyan, light red, light magenta, light yellow, bright
-// white.
-[[nodiscard]] const std::array<std::int32_t, 16>& buttonTextPalette();
-
 // What the window shows now of everything the grid settings keep.
 struct GridSettingsState
 {

@@ -1,12 +1,12 @@
 // The frame around the grids, the window's background, the grids' arrangement and their saved look.
 #include "common/ClickablePanel.h"
+#include "common/FeatureSwitches.h"
 #include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
-#include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/GridArrangement.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainSettings.h"

@@ -1,8 +1,8 @@
 // The period the due lists show, loading and sorting them.
 #include "common/DataGrid.h"
+#include "common/FeatureSwitches.h"
 #include "common/SettingsKeys.h"
 #include "mainwindow/DueGrids.h"
-#include "mainwindow/FeatureSwitches.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"

@@ -75,7 +75,8 @@ frmSetup::frmSetup(SetupHost host, QWidget* parent)
       m_programFolder(m_host.programFolder.isEmpty() ? platform::appHome() : m_host.programFolder),
       m_programsFolder(m_host.programsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                        : m_host.programsFolder),
-      m_shortcuts(m_host.shortcutFolders.desktop.isEmpty() ? ShortcutFolders::standard() : m_host.shortcutFolders)
+      m_shortcuts(m_host.shortcutFolders.desktop.isEmpty() ? platform::ShortcutFolders::standard()
+                                                           : m_host.shortcutFolders)
 {
     const platform::WaitCursor busy;
     buildForm();

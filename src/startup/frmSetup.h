@@ -2,8 +2,8 @@
 
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "platform/Shortcuts.h"
 #include "startup/SetupSettings.h"
-#include "startup/Shortcuts.h"
 
 #include <QDialog>
 #include <QFont>
@@ -46,7 +46,7 @@ struct SetupHost
     // Ends the program after the user was told that a database path changed; empty closes every window.
     std::function<void()> endProgram{};
     // Where shortcuts go; empty folders take the user's standard ones.
-    ShortcutFolders shortcutFolders{};
+    platform::ShortcutFolders shortcutFolders{};
     // The program folder; empty: the app home.
     QString programFolder{};
     // The folder of the three programs, the shortcuts' targets; empty: this program's own folder.
@@ -69,7 +69,7 @@ public:
     void GetColours(common::ColourSample& sample);
     void UpdatePasswordData();
     // The shortcut operations on the dialog's own folders.
-    [[nodiscard]] const Shortcuts& shortcuts() const { return m_shortcuts; }
+    [[nodiscard]] const platform::Shortcuts& shortcuts() const { return m_shortcuts; }
 
     // Unloading: saves, then closes. Runs once, however the dialog is closed.
     void done(int result) override;
@@ -210,7 +210,7 @@ private:
     SetupHost m_host;
     QString m_programFolder;
     QString m_programsFolder;
-    Shortcuts m_shortcuts;
+    platform::Shortcuts m_shortcuts;
     common::DataControl dtaSetup;
     common::FieldBinder m_accountsFields{dtaSetup};
     SetupValues m_loaded; // what was read, for the values the dialog has no control of its own

@@ -155,11 +155,11 @@ void frmSetup::shortcutClicked(QCheckBox& box)
         const QString target = QDir(m_programsFolder).filePath(QString::fromLatin1(entry.program));
         if (box.isChecked()) {
             const QString program = QString::fromLatin1(entry.program);
-            const ShortcutProperties properties{.name = name,
-                                                .target = target,
-                                                .iconLocation = program,
-                                                .workingFolder = m_programFolder,
-                                                .comment = programComment(program)};
+            const platform::ShortcutProperties properties{.name = name,
+                                                          .target = target,
+                                                          .iconLocation = program,
+                                                          .workingFolder = m_programFolder,
+                                                          .comment = platform::programComment(program)};
             if (!m_shortcuts.CreateLink(entry.destination, properties)) {
                 box.setChecked(false);
                 dialogs::message(QStringLiteral("The shortcut \"%1\" could not be made in %2.")

@@ -12,19 +12,19 @@
 
 namespace stickynote {
 
-startup::ShortcutProperties noteShortcut(const QString& executablesDir)
+platform::ShortcutProperties noteShortcut(const QString& executablesDir)
 {
     const QString folder = executablesDir.isEmpty() ? QCoreApplication::applicationDirPath() : executablesDir;
-    startup::ShortcutProperties properties;
+    platform::ShortcutProperties properties;
     properties.name = QStringLiteral("Zeltonote %1").arg(common::kProgramMajorVersion);
     properties.target = QDir(folder).filePath(QStringLiteral("zeltonote"));
     properties.workingFolder = folder;
     properties.iconLocation = QStringLiteral("zeltonote");
-    properties.comment = startup::programComment(QStringLiteral("zeltonote"));
+    properties.comment = platform::programComment(QStringLiteral("zeltonote"));
     return properties;
 }
 
-frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, startup::ShortcutFolders folders)
+frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, platform::ShortcutFolders folders)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_shortcuts(std::move(folders)),
       m_properties(noteShortcut(context.executablesDir))
 {
@@ -37,10 +37,10 @@ frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, star
     layout->addWidget(chkDesktopSticky);
     layout->addWidget(chkStickyStartup);
     layout->addWidget(webLogo(this), 0, Qt::AlignRight);
-    const auto desktop = static_cast<std::int32_t>(startup::LinkDestination::Desktop);
-    const auto startUp = static_cast<std::int32_t>(startup::LinkDestination::StartUp);
-    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(desktop, startup::launcherId(m_properties)));
-    chkStickyStartup->setChecked(m_shortcuts.bIsLink(startUp, startup::launcherId(m_properties)));
+    const auto desktop = static_cast<std::int32_t>(platform::LinkDestination::Desktop);
+    const auto startUp = static_cast<std::int32_t>(platform::LinkDestination::StartUp);
+    chkDesktopSticky->setChecked(m_shortcuts.bIsLink(desktop, platform::launcherId(m_properties)));
+    chkStickyStartup->setChecked(m_shortcuts.bIsLink(startUp, platform::launcherId(m_properties)));
     // toggled, not a mouse release: the space bar must act too.
     connect(chkDesktopSticky, &QCheckBox::toggled, this, [this, desktop](bool on) { apply(desktop, on); });
     connect(chkStickyStartup, &QCheckBox::toggled, this, [this, startUp](bool on) { apply(startUp, on); });
@@ -49,7 +49,7 @@ frmStickySetup::frmStickySetup(const NoteContext& context, QWidget* parent, star
 void frmStickySetup::apply(std::int32_t destination, bool on)
 {
     const bool done = on ? m_shortcuts.CreateLink(destination, m_properties)
-                         : m_shortcuts.DeleteLink(destination, startup::launcherId(m_properties));
+                         : m_shortcuts.DeleteLink(destination, platform::launcherId(m_properties));
     if (!done)
         dialogs::message(QStringLiteral("The shortcut could not be ") +
                              (on ? QStringLiteral("made in ") : QStringLiteral("removed from ")) +

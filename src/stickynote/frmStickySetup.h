@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/Shortcuts.h"
+#include "platform/Shortcuts.h"
 #include "stickynote/NoteContext.h"
 
 #include <QDialog>
@@ -10,7 +10,7 @@ class QCheckBox;
 namespace stickynote {
 
 // The note's shortcut, as the setup window makes it on the desktop and in the autostart folder.
-[[nodiscard]] startup::ShortcutProperties noteShortcut(const QString& executablesDir);
+[[nodiscard]] platform::ShortcutProperties noteShortcut(const QString& executablesDir);
 
 // Two boxes that make or remove the note's shortcut on the desktop and in the autostart folder; each acts at
 // once, whether changed by mouse or keyboard.
@@ -20,7 +20,7 @@ class frmStickySetup : public QDialog
 
 public:
     frmStickySetup(const NoteContext& context, QWidget* parent = nullptr,
-                   startup::ShortcutFolders folders = startup::ShortcutFolders::standard());
+                   platform::ShortcutFolders folders = platform::ShortcutFolders::standard());
 
     QCheckBox* chkDesktopSticky = nullptr;
     QCheckBox* chkStickyStartup = nullptr;
@@ -28,8 +28,8 @@ public:
 private:
     void apply(std::int32_t destination, bool on);
 
-    startup::Shortcuts m_shortcuts;
-    startup::ShortcutProperties m_properties;
+    platform::Shortcuts m_shortcuts;
+    platform::ShortcutProperties m_properties;
 };
 
 } // namespace stickynote

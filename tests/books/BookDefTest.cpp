@@ -1,6 +1,5 @@
-#include "books/BookDef.h"
-
-#include "books/BookLayout.h"
+#include "books/AllBooks.h"
+#include "common/BookLayout.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "books/AllBooks.h"
 #include "books/DefInventory.h"
 #include "books/GardenDefs.h"
 #include "books/frmBackup.h"

@@ -1,4 +1,6 @@
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
+
+#include "books/AllBooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "books/BookDef.h"
+#include "books/AllBooks.h"
 #include "mainwindow/SubjectViews.h"
 
 #include <gtest/gtest.h>

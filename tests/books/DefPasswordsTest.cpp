@@ -1,6 +1,6 @@
 #include "books/DefPasswords.h"
 
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 #include <gtest/gtest.h>
 

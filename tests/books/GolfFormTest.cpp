@@ -1,6 +1,6 @@
-#include "books/PictureSetPanel.h"
 #include "books/frmSport.h"
 #include "common/DataGrid.h"
+#include "common/PictureSetPanel.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"

@@ -1,6 +1,6 @@
 #include "books/InventoryPage.h"
 
-#include "books/RecordPage.h"
+#include "common/RecordPage.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,5 +1,5 @@
-#include "books/BookLayout.h"
 #include "books/DefNotes.h"
+#include "common/BookLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "books/RecipeLayout.h"
 
-#include "books/BookLayout.h"
+#include "books/AllBooks.h"
+#include "common/BookLayout.h"
 
 #include <gtest/gtest.h>
 

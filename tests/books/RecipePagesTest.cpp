@@ -1,4 +1,5 @@
-#include "books/RecordPage.h"
+#include "books/AllBooks.h"
+#include "common/RecordPage.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 

@@ -1,5 +1,6 @@
 #include "books/RecordBookForm.h"
 
+#include "books/AllBooks.h"
 #include "books/BookForms.h"
 #include "books/frmBooks.h"
 #include "common/DataGrid.h"

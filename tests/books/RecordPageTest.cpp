@@ -1,5 +1,6 @@
-#include "books/RecordPage.h"
+#include "common/RecordPage.h"
 
+#include "books/AllBooks.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 

@@ -1,6 +1,6 @@
 #include "exchange/OutlookExchange.h"
 
-#include "contacts/ContactCard.h"
+#include "common/ContactCard.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/pim/PimStore.h"

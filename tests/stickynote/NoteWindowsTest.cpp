@@ -206,7 +206,7 @@ TEST_F(NoteWindowsTest, ATooLongCardLineRefusesToPrint)
 
 TEST_F(NoteWindowsTest, ShortcutBoxesActOnEveryToggle)
 {
-    startup::ShortcutFolders folders;
+    platform::ShortcutFolders folders;
     folders.desktop = homeFile("Desktop");
     folders.autostart = homeFile("autostart");
     folders.applications = homeFile("applications");

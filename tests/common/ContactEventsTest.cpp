@@ -1,4 +1,4 @@
-#include "contacts/ContactEvents.h"
+#include "common/ContactEvents.h"
 
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"

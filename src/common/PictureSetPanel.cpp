@@ -1,7 +1,5 @@
-#include "books/PictureSetPanel.h"
+#include "common/PictureSetPanel.h"
 
-#include "books/GardenLayout.h"
-#include "books/RecordBookForm.h"
 #include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/PictureDisplay.h"
@@ -61,25 +59,6 @@ QString setsSource(const QString& table, const QString& keyField, int slots)
 }
 
 } // namespace
-
-namespace {
-
-PictureSetPanel::Host hostOf(RecordBookForm& form)
-{
-    PictureSetPanel::Host host;
-    host.window = &form;
-    host.control = [&form](const QString& name) { return form.control(name); };
-    host.place = [&form](const QString& name) { return form.rects().get(name); };
-    host.reportRefused = [&form](const dao::Error& error) { form.reportRefused(error); };
-    host.background = [&form] { return form.background(); };
-    return host;
-}
-
-} // namespace
-
-PictureSetPanel::PictureSetPanel(RecordBookForm& form, Config config) : PictureSetPanel(hostOf(form), std::move(config))
-{
-}
 
 PictureSetPanel::PictureSetPanel(Host host, Config config)
     : QObject(host.window), m_host(std::move(host)), m_config(std::move(config))

@@ -1,4 +1,4 @@
-#include "books/BookLayout.h"
+#include "common/BookLayout.h"
 
 #include <QtGlobal>
 #include <cfenv>
@@ -30,6 +30,11 @@ const QStringList& commandRow()
 QRect TwipRect::rounded() const
 {
     return {roundTwips(left), roundTwips(top), roundTwips(width), roundTwips(height)};
+}
+
+QString slotName(const char* array, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
 }
 
 int roundTwips(double value)

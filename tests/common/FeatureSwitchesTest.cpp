@@ -1,4 +1,4 @@
-#include "mainwindow/FeatureSwitches.h"
+#include "common/FeatureSwitches.h"
 
 #include "support/TempHome.h"
 

@@ -1,4 +1,4 @@
-#include "contacts/ContactCard.h"
+#include "common/ContactCard.h"
 
 #include "data/Globals.h"
 #include "support/TempHome.h"

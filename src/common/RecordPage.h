@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 #include "platform/dao/Error.h"
 
 #include <QByteArray>

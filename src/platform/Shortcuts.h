@@ -5,7 +5,7 @@
 
 // Program shortcuts on the desktop and in the start-up folder, as freedesktop launcher files
 // "<folder>/<name>.desktop".
-namespace startup {
+namespace platform {
 
 // Destination codes of the shortcut operations.
 enum class LinkDestination : std::int32_t { Desktop = 0, Programs = 1, StartMenu = 2, StartUp = 3 };
@@ -72,4 +72,4 @@ private:
 // path reach the program as they are.
 [[nodiscard]] QByteArray desktopEntry(const ShortcutProperties& properties, bool autostart);
 
-} // namespace startup
+} // namespace platform

@@ -14,7 +14,7 @@
 // rules and record page. The record-book window, the tree, the lists and the page are all built from one BookDef;
 // a new book adds a table like the ones in the Def*.cpp files and names the few rules it needs.
 //
-//   const books::BookDef* def = books::findBookDef("K");
+//   const books::BookDef* def = books::findBookDef("K"); // books/AllBooks.h
 //   RecordBookForm form(*def);
 //
 // Geometry is in twips in the control's container: the window, or the panel named by `panel`.
@@ -215,19 +215,6 @@ struct BookDef
     // The characters a box takes: its own limit, else its Text field's size; 0 for no limit.
     [[nodiscard]] int maxLengthOf(const ControlDef& control) const;
 };
-
-// Every book of the program, in the order they were added.
-[[nodiscard]] const QList<const BookDef*>& bookDefs();
-// The book of a section code; nullptr for none.
-[[nodiscard]] const BookDef* findBookDef(const QString& code);
-
-// The three collection books.
-[[nodiscard]] const BookDef& booksBook();
-[[nodiscard]] const BookDef& moviesBook();
-[[nodiscard]] const BookDef& musicBook();
-// The recipe and profile books.
-[[nodiscard]] const BookDef& recipesBook();
-[[nodiscard]] const BookDef& profileBook();
 
 // Fixed parts of the record pages that every book shares.
 [[nodiscard]] PageBlock pageHeading(const QString& word);

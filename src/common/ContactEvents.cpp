@@ -1,4 +1,4 @@
-#include "contacts/ContactEvents.h"
+#include "common/ContactEvents.h"
 
 #include "common/DateHelpers.h"
 #include "common/DbValues.h"

@@ -1,6 +1,6 @@
-#include "contacts/ContactCard.h"
+#include "common/ContactCard.h"
 
-#include "contacts/ContactEvents.h"
+#include "common/ContactEvents.h"
 #include "data/Globals.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "startup/Shortcuts.h"
+#include "platform/Shortcuts.h"
 
 #include "support/TempHome.h"
 
@@ -12,16 +12,16 @@
 
 namespace {
 
-using startup::ShortcutProperties;
+using platform::ShortcutProperties;
 
 class Shortcuts : public testsupport::TempHomeTest
 {
 protected:
-    startup::Shortcuts links() const
+    platform::Shortcuts links() const
     {
-        return startup::Shortcuts({.desktop = homeFile("My Desktop"),
-                                   .applications = homeFile("applications"),
-                                   .autostart = homeFile("config dir/autostart")});
+        return platform::Shortcuts({.desktop = homeFile("My Desktop"),
+                                    .applications = homeFile("applications"),
+                                    .autostart = homeFile("config dir/autostart")});
     }
     QString read(const QString& path) const
     {
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(Shortcuts, CreatedDetectedAndDeletedInFoldersWithBlanks)
 {
-    const startup::Shortcuts shortcuts = links();
+    const platform::Shortcuts shortcuts = links();
     const ShortcutProperties zelto{.name = "Zelto Reminder",
                                    .target = homeFile("Program Files/zeltoplan"),
                                    .iconLocation = "zeltoplan",
@@ -67,7 +67,7 @@ TEST_F(Shortcuts, CreatedDetectedAndDeletedInFoldersWithBlanks)
 
 TEST_F(Shortcuts, OneProgramHasOneAutostartEntryWhoeverMadeIt)
 {
-    const startup::Shortcuts shortcuts = links();
+    const platform::Shortcuts shortcuts = links();
     // The settings dialog's "Zeltonote" and the note's own "Zeltonote 2005", and one an older version left.
     const ShortcutProperties fromSetup{.name = "Zeltonote", .target = "/opt/zelto/zeltonote"};
     const ShortcutProperties fromNote{.name = "Zeltonote 2005", .target = "/opt/zelto/zeltonote"};
@@ -92,12 +92,12 @@ TEST(DesktopEntry, LauncherFilesPassTheDesktopValidator)
         const QString path = dir.filePath(autostart ? "zeltonote.desktop" : "zeltoplan.desktop");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(startup::desktopEntry({.name = "Zelto Reminder",
-                                          .target = "/opt/zelto plan/zeltoplan",
-                                          .iconLocation = "zeltoplan",
-                                          .workingFolder = "/home/ann/Zeltoplan",
-                                          .comment = startup::programComment("zeltoplan")},
-                                         autostart));
+        file.write(platform::desktopEntry({.name = "Zelto Reminder",
+                                           .target = "/opt/zelto plan/zeltoplan",
+                                           .iconLocation = "zeltoplan",
+                                           .workingFolder = "/home/ann/Zeltoplan",
+                                           .comment = platform::programComment("zeltoplan")},
+                                          autostart));
         file.close();
         QProcess run;
         run.start(validator, {path});
@@ -117,7 +117,7 @@ TEST(DesktopEntry, LauncherFilesPassTheDesktopValidator)
 
 TEST_F(Shortcuts, UnknownDestinationsMakeNothing)
 {
-    const startup::Shortcuts shortcuts = links();
+    const platform::Shortcuts shortcuts = links();
     EXPECT_FALSE(shortcuts.CreateLink(7, {.name = "Zeltonote", .target = "/x"}));
     EXPECT_FALSE(shortcuts.CreateLink(0, {.name = "../escape"})); // without a target the name names the file
     EXPECT_FALSE(shortcuts.bIsLink(-1, "Zeltonote"));
@@ -140,7 +140,7 @@ TEST(DesktopEntry, ExecQuotesEveryCharacterAShellOrLauncherWouldReadDifferently)
         {"/opt/100%/zeltoplan", R"(Exec="/opt/100%%/zeltoplan")"},
     };
     for (const auto& c : cases) {
-        const QString text = QString::fromUtf8(startup::desktopEntry({.name = "Z", .target = c.target}, false));
+        const QString text = QString::fromUtf8(platform::desktopEntry({.name = "Z", .target = c.target}, false));
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.execLine) + "\n")) << text.toStdString();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/BookDef.h"
+#include "common/BookDef.h"
 
 #include <QHash>
 #include <QRect>
@@ -49,6 +49,9 @@ struct LayoutPass
     int pageTop = 0;
     int pageHeight = 0;
 };
+
+// The control of element `i` of a control array: "imgOther(3)".
+[[nodiscard]] QString slotName(const char* array, int i);
 
 // A whole twip, halves to the even neighbour.
 [[nodiscard]] int roundTwips(double value);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "books/BookLayout.h"
-#include "books/RecordPage.h"
+#include "common/BookLayout.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/PictureSetSave.h"
+#include "common/RecordPage.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -24,13 +24,11 @@ class PictureBox;
 // picture table, six or ten slots (as the table holds) of picture, path, caption and sort number bound to the shown
 // set, the picker for a slot, the re-sort at Save, the slide show and the gallery. The controls are the window's own,
 // found by their names (imgOther(n), lblOtherPicture(n), txtCaption(n), txtPicNum(n), the navigator bar, cmdSlideShow
-// and cmdSortPic). A record book hands itself; another window (the contacts) hands a Host.
+// and cmdSortPic). The window hands a Host: what the panel needs of it.
 //
-//   PictureSetPanel sets(form, {"Z", "GARDENDATA", "Garden Other Picture ", "dtaGardenData", false});
+//   PictureSetPanel sets(form.pictureSetHost(), {"Z", "GARDENDATA", "Garden Other Picture ", "dtaGardenData"});
 //   sets.showRecord(id);             // on every move of the book's navigator
 namespace books {
-
-class RecordBookForm;
 
 class PictureSetPanel : public QObject
 {
@@ -59,7 +57,6 @@ public:
         std::function<QColor()> background;                   // the window's background colour
     };
 
-    PictureSetPanel(RecordBookForm& form, Config config);
     PictureSetPanel(Host host, Config config);
 
     // What the panel asks the window: the record's name for the picker and the captions, its main picture.

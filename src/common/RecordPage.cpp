@@ -1,4 +1,4 @@
-#include "books/RecordPage.h"
+#include "common/RecordPage.h"
 
 #include "common/DbValues.h"
 #include "platform/rtf/Windows1252.h"

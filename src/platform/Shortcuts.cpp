@@ -1,4 +1,4 @@
-#include "startup/Shortcuts.h"
+#include "platform/Shortcuts.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace startup {
+namespace platform {
 
 namespace {
 
@@ -183,4 +183,4 @@ QByteArray desktopEntry(const ShortcutProperties& properties, bool autostart)
     return text.toUtf8();
 }
 
-} // namespace startup
+} // namespace platform

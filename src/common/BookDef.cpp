@@ -1,6 +1,4 @@
-#include "books/BookDef.h"
-
-#include "books/HealthDefs.h"
+#include "common/BookDef.h"
 
 namespace books {
 
@@ -43,22 +41,6 @@ int BookDef::maxLengthOf(const ControlDef& c) const
     if (c.maxLength > 0)
         return c.maxLength;
     return c.field.isEmpty() ? 0 : fieldSize(c.field);
-}
-
-const QList<const BookDef*>& bookDefs()
-{
-    static const QList<const BookDef*> kBooks{&booksBook(),   &moviesBook(), &musicBook(), &recipesBook(),
-                                              &profileBook(), &healthBook(), &sportBook()};
-    return kBooks;
-}
-
-const BookDef* findBookDef(const QString& code)
-{
-    for (const BookDef* def : bookDefs()) {
-        if (def->code == code)
-            return def;
-    }
-    return nullptr;
 }
 
 PageBlock pageHeading(const QString& word)

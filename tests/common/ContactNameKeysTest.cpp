@@ -1,4 +1,4 @@
-#include "contacts/ContactNameKeys.h"
+#include "common/ContactNameKeys.h"
 
 #include <gtest/gtest.h>
 
