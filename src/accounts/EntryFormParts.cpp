@@ -1,10 +1,16 @@
 #include "accounts/EntryFormParts.h"
 
 #include "accounts/basCreateAccountsDB.h"
+#include "accounts/frmInvoiceStd.h"
 #include "accounts/frmNewContact.h"
+#include "common/CommandPictures.h"
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
+#include "common/FieldBinder.h"
 #include "common/RecordForms.h"
+#include "common/SectionHelp.h"
+#include "common/frmCalendarDrop.h"
+#include "data/DefaultAccounts.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "platform/AppHome.h"
@@ -13,13 +19,120 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace accounts::entry {
+
+QLabel* caption(QWidget* parent, QList<QLabel*>& captions, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QStringLiteral("Label2"));
+    captions.append(l);
+    return l;
+}
+
+QComboBox* entryCombo(QWidget* parent, const char* name)
+{
+    auto* c = named(new QComboBox(parent), name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumWidth(200);
+    c->lineEdit()->setMaxLength(50);
+    return c;
+}
+
+QLineEdit* amountBox(QWidget* parent, const char* name)
+{
+    auto* b = named(new QLineEdit(parent), name);
+    b->setAlignment(Qt::AlignRight);
+    b->setMaximumWidth(130);
+    return b;
+}
+
+QToolButton* arrowButton(QWidget* parent, const char* name, const QString& tip, Qt::ArrowType arrow)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setArrowType(arrow);
+    b->setToolTip(tip);
+    return b;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& tip)
+{
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QFrame* searchPanel(QWidget* parent, QLineEdit*& box)
+{
+    auto* panel = named(new QFrame(parent), "panSearch");
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral(" Search"), panel));
+    box = named(new QLineEdit(panel), "txtSearch");
+    box->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
+    row->addWidget(box);
+    return panel;
+}
+
+QHBoxLayout* withButton(QWidget* field, QWidget* button)
+{
+    auto* h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(field, 1);
+    h->addWidget(button);
+    return h;
+}
+
+QHBoxLayout* tickRow(QCheckBox* tick, QLabel* name)
+{
+    auto* h = new QHBoxLayout;
+    h->addWidget(tick);
+    h->addWidget(name, 1);
+    return h;
+}
+
+QMenuBar* layOutWindow(QDialog* window, QWidget* search, QLayout* fields, QWidget* navigator,
+                       const QList<QPushButton*>& buttons, const QString& own, const char* ownName, QAction*& ownAction,
+                       QAction*& invoiceAction)
+{
+    auto* left = new QVBoxLayout;
+    left->addWidget(search);
+    left->addLayout(fields, 1);
+    left->addWidget(navigator);
+
+    auto* right = new QVBoxLayout;
+    for (QPushButton* b : buttons)
+        right->addWidget(b);
+    right->addStretch();
+
+    auto* menu = new QMenuBar(window);
+    ownAction = menu->addAction(own);
+    ownAction->setObjectName(QString::fromLatin1(ownName));
+    invoiceAction = menu->addAction(QStringLiteral("In&voice"));
+    invoiceAction->setObjectName(QStringLiteral("mnuInvoice"));
+    QObject::connect(invoiceAction, &QAction::triggered, window, [window] { ShowInvoiceWindow(window); });
+    auto* outer = new QHBoxLayout(window);
+    outer->setMenuBar(menu);
+    outer->addLayout(left, 1);
+    outer->addLayout(right);
+    return menu;
+}
 
 QString todayText()
 {
@@ -105,10 +218,90 @@ void reportFailure(const QString& what, const dao::Error& error)
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
+void showLook(QDialog* window, const WindowLook& look)
+{
+    window->setWindowTitle(look.title);
+    window->setWindowIcon(common::commandPicture(look.icon));
+    showBackground(window, look.background);
+    window->resize(look.width, look.height);
+}
+
+void addDefaultAccounts()
+{
+    if (const dao::Status s = data::FillDefaultAccounts(); !s)
+        reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
+}
+
+void refreshRows(common::DataControl& data, const QString& table, const QString& failure)
+{
+    data.setRecordSource({QStringLiteral("SELECT * FROM [%1] ORDER BY [Date], [ID];").arg(table), {}}, table,
+                         QStringLiteral("ID"));
+    if (const dao::Status s = data.refresh(); !s)
+        reportFailure(failure, s.error());
+}
+
+bool addEntryRow(common::DataControl& data, QList<std::pair<QString, QVariant>> values, const QString& idField,
+                 const QString& failure)
+{
+    if (data.recordCount() != 0 && !data.updateRecord())
+        return false;
+    values.prepend({QStringLiteral("Date"), QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC)});
+    if (const dao::Status s = data.addNew(values); !s) {
+        reportFailure(failure, s.error());
+        return false;
+    }
+    data.setValue(idField, data.currentKey());
+    (void)data.updateRecord();
+    return true;
+}
+
+bool confirmDelete(common::DataControl& data, const QString& question, const QString& title)
+{
+    if (dialogs::message(question, dialogs::Buttons::YesNo, title) != dialogs::Answer::Yes)
+        return false;
+    if (data.recordCount() == 0)
+        return false;
+    data.cancelUpdate();
+    return true;
+}
+
+void pickDate(QWidget* parent, const QString& code, const QLineEdit* from, std::function<void(const QString&)> write,
+              const QWidget* anchor)
+{
+    data::appGlobals().DateRequestCode = code;
+    common::ShowDatePicker({.code = code,
+                            .text = from->text(),
+                            .write = std::move(write),
+                            .anchorTopTwips = common::anchorTopTwips(*anchor)},
+                           parent);
+}
+
+void showInfo(QWidget* parent, const QString& mode)
+{
+    data::appGlobals().EditMode = mode;
+    common::ShowSectionInfo(parent, data::appGlobals().SectionCode, mode);
+}
+
 BillAmounts TaxBoxes::shown() const
 {
     return {typedAmountOrZero(amount->text()), typedAmountOrZero(gst->text()), typedAmountOrZero(otherTax->text()),
             typedAmountOrZero(total->text())};
+}
+
+void TaxBoxes::showTotal() const
+{
+    total->setText(
+        (typedAmountOrZero(gst->text()) + typedAmountOrZero(otherTax->text()) + typedAmountOrZero(amount->text()))
+            .format(kAmountPicture));
+}
+
+void RecalcFromTotal(const TaxBoxes& boxes, const TaxRates& rates)
+{
+    const BillAmounts a = fromTotal(typedAmountOrZero(boxes.total->text()), boxes.gstTicked->isChecked(),
+                                    boxes.otherTicked->isChecked(), rates);
+    boxes.gst->setText(a.gst.format(kAmountPicture));
+    boxes.otherTax->setText(a.otherTax.format(kAmountPicture));
+    boxes.amount->setText(a.amount.format(kAmountPicture));
 }
 
 void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates)
@@ -122,13 +315,7 @@ void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates)
                                                                : QStringLiteral("0"));
         boxes.total->setText(a.total.plainText());
     });
-    QObject::connect(boxes.total, &QLineEdit::textEdited, owner, [boxes, r] {
-        const BillAmounts a = fromTotal(typedAmountOrZero(boxes.total->text()), boxes.gstTicked->isChecked(),
-                                        boxes.otherTicked->isChecked(), *r);
-        boxes.gst->setText(a.gst.format(kAmountPicture));
-        boxes.otherTax->setText(a.otherTax.format(kAmountPicture));
-        boxes.amount->setText(a.amount.format(kAmountPicture));
-    });
+    QObject::connect(boxes.total, &QLineEdit::textEdited, owner, [boxes, r] { RecalcFromTotal(boxes, *r); });
     const auto taxTyped = [boxes] {
         const BillAmounts a =
             withTypedTax(typedAmountOrZero(boxes.amount->text()), typedAmountOrZero(boxes.gst->text()),
@@ -214,6 +401,118 @@ void AmountBoxes::format()
         if (const std::optional<Currency> amount = readTypedAmount(text))
             e.box->setText(amount->format(kAmountPicture));
     }
+}
+
+void EntryBoxes::setTextsReadOnly(bool on) const
+{
+    for (QLineEdit* b : {date, reference, contact->lineEdit(), account->lineEdit(), accountType->lineEdit()})
+        b->setReadOnly(on);
+}
+
+void bindEntryBoxes(const EntryBoxes& boxes, common::FieldBinder& binder, AmountBoxes& amounts)
+{
+    binder.bind(boxes.contact, QStringLiteral("Vendor"));
+    binder.bind(boxes.accountNumber, QStringLiteral("AccountNumber"));
+    binder.bind(boxes.accountType, QStringLiteral("AccountType"));
+    binder.bind(boxes.account, QStringLiteral("AP-Account"));
+    binder.bind(boxes.date, QStringLiteral("Date"));
+    binder.bind(boxes.reference, QStringLiteral("Reference"));
+    binder.bind(boxes.memo, QStringLiteral("Memo"));
+    binder.bind(boxes.id, QStringLiteral("ID"));
+    binder.setDateFormat(data::appGlobals().DateDisplay);
+    amounts.add(boxes.tax.amount, QStringLiteral("Amount"));
+    amounts.add(boxes.tax.gst, QStringLiteral("GST"));
+    amounts.add(boxes.tax.otherTax, QStringLiteral("OtherTax"));
+    amounts.add(boxes.tax.total, QStringLiteral("TotalAmount"));
+}
+
+EntryCopy EntryCopy::of(const EntryBoxes& boxes)
+{
+    return {boxes.contact->currentText(),
+            boxes.accountNumber->text(),
+            boxes.accountType->currentText(),
+            boxes.account->currentText(),
+            boxes.memo->toPlainText(),
+            withTypedTax(typedAmountOrZero(boxes.tax.amount->text()), typedAmountOrZero(boxes.tax.gst->text()),
+                         typedAmountOrZero(boxes.tax.otherTax->text()))};
+}
+
+void EntryCopy::putInto(const EntryBoxes& boxes) const
+{
+    boxes.contact->setEditText(contact);
+    boxes.accountNumber->setText(accountNumber);
+    boxes.accountType->setEditText(accountType);
+    boxes.account->setEditText(account);
+    boxes.memo->setPlainText(memo);
+    boxes.tax.amount->setText(amounts.amount.plainText());
+    boxes.tax.gst->setText(amounts.gst.plainText());
+    boxes.tax.otherTax->setText(amounts.otherTax.plainText());
+    boxes.tax.total->setText(amounts.total.plainText());
+}
+
+void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function<void()>& checkLock)
+{
+    QLineEdit* total = boxes.tax.total;
+    if (!typedAmountOrZero(total->text()).isZero())
+        return;
+    dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
+    lock->setChecked(false);
+    checkLock();
+    total->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
+    total->setFocus();
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name, int minimumWidth)
+{
+    auto* l = named(new QLabel(parent), name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setMinimumWidth(minimumWidth);
+    return l;
+}
+
+QComboBox* paymentMethodBox(QWidget* parent)
+{
+    auto* box = named(new QComboBox(parent), "cboPaymentMethod");
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(15); // the width of PaymentMethod
+    return box;
+}
+
+void showPaymentMethods(QComboBox* box, const QStringList& methods)
+{
+    box->clear();
+    box->addItems(methods);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+void PaymentInputs::focus(PaymentFocus where) const
+{
+    switch (where) {
+    case PaymentFocus::Amount:
+        amount->setFocus();
+        break;
+    case PaymentFocus::ChequeNumber:
+        chequeNumber->setFocus();
+        break;
+    case PaymentFocus::Method:
+        method->setFocus();
+        break;
+    case PaymentFocus::Date:
+        date->setFocus();
+        break;
+    }
+}
+
+void chequeRowFollowsTyping(QLabel* caption, QLineEdit* number, const QString& typed)
+{
+    const bool cheque = typed.toUpper().contains(QLatin1String("CHE"));
+    caption->setEnabled(cheque);
+    number->setEnabled(cheque);
+    if (cheque)
+        number->clear();
 }
 
 } // namespace accounts::entry

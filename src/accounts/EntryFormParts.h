@@ -8,20 +8,36 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QMenuBar;
+class QAction;
+class QLayout;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSize;
+class QToolButton;
 class QWidget;
 
 namespace common {
 class DataControl;
-}
+class FieldBinder;
+} // namespace common
 
-// What the bill and income windows share: their list reads, the payer or vendor box, the contact card, the
-// reference search and the amount boxes that are read and written as exact Currency.
+// What the entry windows of the accounts share. The bill and income windows: their controls, list reads, the payer
+// or vendor box, the contact card, the reference search, the amount boxes that are read and written as exact
+// Currency, and New, Delete, Replicate and the zero-total warning. The two payment windows: their value labels,
+// the payment method with its cheque row, and where a refused payment puts the focus.
 namespace accounts {
 
 // Which window the bill and income windows hand over to when their menu closes them.
@@ -36,6 +52,31 @@ template <typename W> W* named(W* w, const char* name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
+
+// ---- Controls ----
+
+// A field caption "Label2", collected in `captions`.
+QLabel* caption(QWidget* parent, QList<QLabel*>& captions, const QString& text);
+// An editable combo box of 50 characters that keeps typed text out of its list.
+QComboBox* entryCombo(QWidget* parent, const char* name);
+// A right-aligned amount box.
+QLineEdit* amountBox(QWidget* parent, const char* name);
+// A small arrow button beside a field (the calendar, the contact card).
+QToolButton* arrowButton(QWidget* parent, const char* name, const QString& tip, Qt::ArrowType arrow = Qt::DownArrow);
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& tip);
+// The search panel over the fields; `box` becomes its text box.
+QFrame* searchPanel(QWidget* parent, QLineEdit*& box);
+// A field with its button at the right.
+QHBoxLayout* withButton(QWidget* field, QWidget* button);
+// A tax tick with its caption.
+QHBoxLayout* tickRow(QCheckBox* tick, QLabel* name);
+
+// The window's frame: the search panel, the fields and the navigator bar at the left, the command buttons in one
+// column at the right, and over them a menu bar with the window's own entry `own` and "In&voice", which opens the
+// invoice window. Returns the menu bar; `ownAction` and `invoiceAction` become its two entries.
+QMenuBar* layOutWindow(QDialog* window, QWidget* search, QLayout* fields, QWidget* navigator,
+                       const QList<QPushButton*>& buttons, const QString& own, const char* ownName, QAction*& ownAction,
+                       QAction*& invoiceAction);
 
 // Today in the user's date display format.
 [[nodiscard]] QString todayText();
@@ -66,8 +107,40 @@ void showBackground(QWidget* window, const QString& fileName);
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
 
-// Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
-// the user changed since is written back, so browsing never rewrites a row.
+// ---- Opening and the rows ----
+
+// What the window looks like: caption, icon, background picture of the program folder and first size.
+struct WindowLook
+{
+    QString title;
+    QString icon;
+    QString background;
+    int width = 0;
+    int height = 0;
+};
+void showLook(QDialog* window, const WindowLook& look);
+
+// Adds the default chart of accounts where it is missing, so a first start lists its accounts; a failure is told.
+void addDefaultAccounts();
+
+// Binds the navigator to all rows of `table` in date order, read again; a failure is told.
+void refreshRows(common::DataControl& data, const QString& table, const QString& failure);
+
+// New: writes the shown row, adds one with `values` and today's date, copies its own ID into `idField` and
+// writes it. False when the shown row was refused or no row was added (told).
+bool addEntryRow(common::DataControl& data, QList<std::pair<QString, QVariant>> values, const QString& idField,
+                 const QString& failure);
+
+// Delete's question under `title`; on Yes, with a row shown, its unsaved edits are dropped and true is returned.
+bool confirmDelete(common::DataControl& data, const QString& question, const QString& title);
+
+// The date box's calendar: the picker under `anchor` opens on `from`'s date and hands the chosen date to `write`.
+void pickDate(QWidget* parent, const QString& code, const QLineEdit* from, std::function<void(const QString&)> write,
+              const QWidget* anchor);
+
+// The window's information page for the edit mode `mode`.
+void showInfo(QWidget* parent, const QString& mode);
+
 // The amount, the two taxes and the total of an entry with its two tax ticks.
 struct TaxBoxes
 {
@@ -80,12 +153,19 @@ struct TaxBoxes
 
     // The four boxes as they read now.
     [[nodiscard]] BillAmounts shown() const;
+    // The total box: the amount and both taxes added.
+    void showTotal() const;
 };
+
+// A typed total worked back to the amount and the ticked taxes.
+void RecalcFromTotal(const TaxBoxes& boxes, const TaxRates& rates);
 
 // Typing the amount works out the ticked taxes and the total, typing the total works back to the amount, and
 // typing a tax works out the total; `rates` is read at each keystroke, so a window may load it later.
 void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates);
 
+// Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
+// the user changed since is written back, so browsing never rewrites a row.
 class AmountBoxes
 {
 public:
@@ -118,5 +198,66 @@ private:
     QList<QLineEdit*> m_boxes;
     QHash<const QLineEdit*, QString> m_shown;
 };
+
+// The boxes of a bill or an income row that both windows have.
+struct EntryBoxes
+{
+    QComboBox* contact = nullptr;
+    QLabel* accountNumber = nullptr;
+    QComboBox* accountType = nullptr;
+    QComboBox* account = nullptr;
+    QLineEdit* date = nullptr;
+    QLineEdit* reference = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    QLabel* id = nullptr;
+    TaxBoxes tax;
+
+    // The text boxes the lock makes read-only (the memo is the window's own choice).
+    void setTextsReadOnly(bool on) const;
+};
+
+// Binds the boxes to the row's fields; a box of the window's own is bound by the window.
+void bindEntryBoxes(const EntryBoxes& boxes, common::FieldBinder& binder, AmountBoxes& amounts);
+
+// What Replicate carries over to the new row.
+struct EntryCopy
+{
+    QString contact;
+    QString accountNumber;
+    QString accountType;
+    QString account;
+    QString memo;
+    BillAmounts amounts;
+
+    [[nodiscard]] static EntryCopy of(const EntryBoxes& boxes);
+    void putInto(const EntryBoxes& boxes) const;
+};
+
+// After a write whose total is zero: the user is told, the lock opened (`checkLock` applies it) and the total box
+// marked and focused for a correction.
+void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function<void()>& checkLock);
+
+// ---- The payment windows ----
+
+// A framed, selectable value label.
+QLabel* valueLabel(QWidget* parent, const char* name, int minimumWidth);
+// The payment method box, as wide as the PaymentMethod field.
+QComboBox* paymentMethodBox(QWidget* parent);
+// The stored payment methods in the box, none chosen and the text blank.
+void showPaymentMethods(QComboBox* box, const QStringList& methods);
+
+// The inputs a refused payment sends the focus back to.
+struct PaymentInputs
+{
+    QLineEdit* amount = nullptr;
+    QLineEdit* chequeNumber = nullptr;
+    QComboBox* method = nullptr;
+    QLineEdit* date = nullptr;
+
+    void focus(PaymentFocus where) const;
+};
+
+// A typed method naming a cheque ("CHE" anywhere) opens the cheque row, empty; any other closes it.
+void chequeRowFollowsTyping(QLabel* caption, QLineEdit* number, const QString& typed);
 
 } // namespace accounts::entry

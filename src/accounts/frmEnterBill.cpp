@@ -72,68 +72,38 @@ void frmEnterBill::buildControls()
 {
     setStyleSheet(QStringLiteral("frmEnterBill, QDialog#frmEnterBill { background-color: #FFC0C0; }"));
     setObjectName(QStringLiteral("frmEnterBill"));
+    // A double click on a caption opens the lock.
     const auto caption = [this](const QString& text) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QStringLiteral("Label2"));
+        QLabel* l = entry::caption(this, Label2, text);
         l->installEventFilter(this);
-        Label2.append(l);
         return l;
     };
-    const auto combo = [this](const char* name) {
-        auto* c = named(new QComboBox(this), name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(200);
-        return c;
-    };
-    const auto box = [this](const char* name) {
-        auto* b = named(new QLineEdit(this), name);
-        return b;
-    };
-    const auto amountBox = [this](const char* name) {
-        auto* b = named(new QLineEdit(this), name);
-        b->setAlignment(Qt::AlignRight);
-        b->setMaximumWidth(130);
-        return b;
-    };
-    const auto arrow = [this](const char* name, const QString& tip) {
-        auto* b = named(new QToolButton(this), name);
-        b->setArrowType(Qt::DownArrow);
-        b->setToolTip(tip);
-        return b;
-    };
+    const auto box = [this](const char* name) { return named(new QLineEdit(this), name); };
     const auto button = [this](const char* name, const QString& text, const QString& tip) {
-        auto* b = named(new QPushButton(text, this), name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return entry::commandButton(this, name, text, tip);
     };
 
-    cboVendor = combo("cboVendor");
-    cboVendor->lineEdit()->setMaxLength(50);
-    cmdContact = arrow("cmdContact", QStringLiteral(" Display Contact "));
-    cmdContact->setArrowType(Qt::RightArrow);
+    cboVendor = entry::entryCombo(this, "cboVendor");
+    cmdContact = entry::arrowButton(this, "cmdContact", QStringLiteral(" Display Contact "), Qt::RightArrow);
     lblAccountNumber = named(new QLabel(this), "lblAccountNumber");
-    cboAccountType = combo("cboAccountType");
-    cboAccountType->lineEdit()->setMaxLength(50);
-    cboAccount = combo("cboAccount");
-    cboAccount->lineEdit()->setMaxLength(50);
+    cboAccountType = entry::entryCombo(this, "cboAccountType");
+    cboAccount = entry::entryCombo(this, "cboAccount");
     txtDate = box("txtDate");
-    cmdCalendar = arrow("cmdCalendar", QStringLiteral("Display Calendar"));
+    cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     txtDueDate = box("txtDueDate");
     txtDueDate->setMaxLength(11);
-    cmdBillDue = arrow("cmdBillDue", QStringLiteral("Display Calendar"));
+    cmdBillDue = entry::arrowButton(this, "cmdBillDue", QStringLiteral("Display Calendar"));
     TXT_Reference = box("TXT_Reference");
     TXT_Reference->setMaxLength(50);
-    txtAmount = amountBox("txtAmount");
+    txtAmount = entry::amountBox(this, "txtAmount");
     chkGST = named(new QCheckBox(this), "chkGST");
     lblGST = named(new QLabel(QStringLiteral("GST"), this), "lblGST");
-    txtGST = amountBox("txtGST");
+    txtGST = entry::amountBox(this, "txtGST");
     chkPST = named(new QCheckBox(this), "chkPST");
     lblOtherTax = named(new QLabel(QStringLiteral("OTHER TAX"), this), "lblOtherTax");
-    txtOtherTax = amountBox("txtOtherTax");
-    txtAmountDue = amountBox("txtAmountDue");
-    txtOwing = amountBox("txtOwing");
+    txtOtherTax = entry::amountBox(this, "txtOtherTax");
+    txtAmountDue = entry::amountBox(this, "txtAmountDue");
+    txtOwing = entry::amountBox(this, "txtOwing");
     txtOwing->setReadOnly(true); // what the payments left; never typed
     chkCredit = named(new QCheckBox(QStringLiteral("CREDIT"), this), "chkCredit");
     TXT_Memo = named(new QPlainTextEdit(this), "TXT_Memo");
@@ -158,14 +128,7 @@ void frmEnterBill::buildControls()
         lblDatePaid[i] = new QLabel(QString::fromLatin1(paidCaptions[i]), this);
         lblDatePaid[i]->setObjectName(QStringLiteral("lblDatePaid_%1").arg(i));
     }
-    auto* panSearch = named(new QFrame(this), "panSearch");
-    panSearch->setFrameShape(QFrame::StyledPanel);
-    auto* searchRow = new QHBoxLayout(panSearch);
-    searchRow->setContentsMargins(4, 2, 4, 2);
-    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
-    txtSearch = named(new QLineEdit(panSearch), "txtSearch");
-    txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
-    searchRow->addWidget(txtSearch);
+    QFrame* panSearch = entry::searchPanel(this, txtSearch);
 
     cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" Add a New Record "));
     cmdUpdate = button("cmdUpdate", QStringLiteral("&Update"), QStringLiteral(" Update This Record "));
@@ -210,13 +173,7 @@ void frmEnterBill::buildControls()
     // the memo.
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto withButton = [this](QWidget* field, QWidget* b) {
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(field, 1);
-        h->addWidget(b);
-        return h;
-    };
+    using entry::withButton;
     grid->addWidget(caption(QStringLiteral("CONTACT")), row, 0);
     grid->addLayout(withButton(cboVendor, cmdContact), row, 1, 1, 3);
     grid->addWidget(lblAccountNumber, row++, 4);
@@ -234,15 +191,9 @@ void frmEnterBill::buildControls()
     grid->addWidget(txtAmount, row, 1);
     grid->addWidget(shaPaid, row, 2, 2, 2, Qt::AlignCenter);
     ++row;
-    auto* gstRow = new QHBoxLayout;
-    gstRow->addWidget(chkGST);
-    gstRow->addWidget(lblGST, 1);
-    grid->addLayout(gstRow, row, 0);
+    grid->addLayout(entry::tickRow(chkGST, lblGST), row, 0);
     grid->addWidget(txtGST, row++, 1);
-    auto* pstRow = new QHBoxLayout;
-    pstRow->addWidget(chkPST);
-    pstRow->addWidget(lblOtherTax, 1);
-    grid->addLayout(pstRow, row, 0);
+    grid->addLayout(entry::tickRow(chkPST, lblOtherTax), row, 0);
     grid->addWidget(txtOtherTax, row, 1);
     grid->addWidget(lblDatePaid[0], row, 2, Qt::AlignRight);
     grid->addWidget(lblDatePaid[1], row++, 3);
@@ -266,47 +217,18 @@ void frmEnterBill::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto* fields = new QVBoxLayout;
-    fields->addWidget(panSearch);
-    fields->addLayout(grid, 1);
-    fields->addWidget(BILLDATABar);
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdPayBill, cmdReport, cmdInfo})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    menuBar = new QMenuBar(this);
-    mnuIncome = menuBar->addAction(QStringLiteral("&Income"));
-    mnuIncome->setObjectName(QStringLiteral("mnuIncome"));
+    menuBar = entry::layOutWindow(this, panSearch, grid, BILLDATABar,
+                                  {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdPayBill, cmdReport, cmdInfo},
+                                  QStringLiteral("&Income"), "mnuIncome", mnuIncome, mnuInvoice);
     connect(mnuIncome, &QAction::triggered, this, [this] {
         m_switch = AccountsSwitch::Income;
         if (BILLDATA.hasRow())
             (void)BILLDATA.updateRecord();
         accept();
     });
-    mnuInvoice = menuBar->addAction(QStringLiteral("In&voice"));
-    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
-    connect(mnuInvoice, &QAction::triggered, this, [this] { ShowInvoiceWindow(this); });
-    auto* outer = new QHBoxLayout(this);
-    outer->setMenuBar(menuBar);
-    outer->addLayout(fields, 1);
-    outer->addLayout(buttons);
 
-    m_binder.bind(cboVendor, QStringLiteral("Vendor"));
-    m_binder.bind(lblAccountNumber, QStringLiteral("AccountNumber"));
-    m_binder.bind(cboAccountType, QStringLiteral("AccountType"));
-    m_binder.bind(cboAccount, QStringLiteral("AP-Account"));
-    m_binder.bind(txtDate, QStringLiteral("Date"));
+    entry::bindEntryBoxes(entryBoxes(), m_binder, m_amounts);
     m_binder.bind(txtDueDate, QStringLiteral("DueDate"));
-    m_binder.bind(TXT_Reference, QStringLiteral("Reference"));
-    m_binder.bind(TXT_Memo, QStringLiteral("Memo"));
-    m_binder.bind(lblID, QStringLiteral("ID"));
-    m_binder.setDateFormat(data::appGlobals().DateDisplay);
-    m_amounts.add(txtAmount, QStringLiteral("Amount"));
-    m_amounts.add(txtGST, QStringLiteral("GST"));
-    m_amounts.add(txtOtherTax, QStringLiteral("OtherTax"));
-    m_amounts.add(txtAmountDue, QStringLiteral("TotalAmount"));
     m_amounts.add(txtOwing, QStringLiteral("Owing"));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmEnterBill::cmdNew_Click);
@@ -346,18 +268,14 @@ void frmEnterBill::buildControls()
 void frmEnterBill::Form_Load()
 {
     const platform::WaitCursor busy;
-    setWindowTitle(QStringLiteral("Enter Bill or Expense "));
-    setWindowIcon(common::commandPicture(QStringLiteral("cmdCat_24")));
+    entry::showLook(this, {QStringLiteral("Enter Bill or Expense "), QStringLiteral("cmdCat_24"),
+                           QStringLiteral("defaultscreen1.jpg"), 700, 520});
     cmdPayBill->setIcon(windowIcon());
-    entry::showBackground(this, QStringLiteral("defaultscreen1.jpg"));
     m_rates = LoadTaxRates();
     BILLDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
-    resize(700, 520);
     cboAccountType->clear();
     cboAccountType->addItem(QStringLiteral("Expense"));
-    // The default chart first, so a first start lists its accounts.
-    if (const dao::Status s = data::FillDefaultAccounts(); !s)
-        reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
+    entry::addDefaultAccounts();
     RefreshBillData();
     RefreshContactData();
     RefreshAccountData();
@@ -375,10 +293,7 @@ void frmEnterBill::Form_Load()
 
 void frmEnterBill::RefreshBillData()
 {
-    BILLDATA.setRecordSource({QStringLiteral("SELECT * FROM [Bill] ORDER BY [Date], [ID];"), {}},
-                             QStringLiteral("Bill"), QStringLiteral("ID"));
-    if (const dao::Status s = BILLDATA.refresh(); !s)
-        reportFailure(QStringLiteral("The bills could not be read."), s.error());
+    entry::refreshRows(BILLDATA, QStringLiteral("Bill"), QStringLiteral("The bills could not be read."));
 }
 
 void frmEnterBill::RefreshContactData()
@@ -412,9 +327,7 @@ void frmEnterBill::FormatCurrencyValues()
 
 void frmEnterBill::TotalBill()
 {
-    txtAmountDue->setText((typedAmountOrZero(txtGST->text()) + typedAmountOrZero(txtOtherTax->text()) +
-                           typedAmountOrZero(txtAmount->text()))
-                              .format(kAmountPicture));
+    taxBoxes().showTotal();
 }
 
 void frmEnterBill::chkGST_Click()
@@ -445,9 +358,7 @@ void frmEnterBill::CheckLock()
           static_cast<QWidget*>(txtOtherTax), static_cast<QWidget*>(txtAmountDue), static_cast<QWidget*>(chkPST),
           static_cast<QWidget*>(chkGST)})
         w->setEnabled(!on && BILLDATA.hasRow());
-    for (QLineEdit* b :
-         {txtDate, TXT_Reference, cboVendor->lineEdit(), cboAccount->lineEdit(), cboAccountType->lineEdit()})
-        b->setReadOnly(on);
+    entryBoxes().setTextsReadOnly(on);
     TXT_Memo->setReadOnly(on);
 }
 
@@ -544,20 +455,13 @@ qint64 frmEnterBill::shownBillId() const
 
 void frmEnterBill::cmdNew_Click()
 {
-    if (BILLDATA.recordCount() != 0 && !BILLDATA.updateRecord())
+    if (!entry::addEntryRow(BILLDATA,
+                            {{QStringLiteral("AP-Account"), QString()},
+                             {QStringLiteral("Reference"), QString()},
+                             {QStringLiteral("AccountType"), QStringLiteral("Expense")},
+                             {QStringLiteral("TaxSystem"), QStringLiteral("G")}},
+                            QStringLiteral("BillID"), QStringLiteral("No bill was added.")))
         return;
-    const QDateTime today(QDate::currentDate(), QTime(0, 0), Qt::UTC);
-    if (const dao::Status s = BILLDATA.addNew({{QStringLiteral("Date"), today},
-                                               {QStringLiteral("AP-Account"), QString()},
-                                               {QStringLiteral("Reference"), QString()},
-                                               {QStringLiteral("AccountType"), QStringLiteral("Expense")},
-                                               {QStringLiteral("TaxSystem"), QStringLiteral("G")}});
-        !s) {
-        reportFailure(QStringLiteral("No bill was added."), s.error());
-        return;
-    }
-    BILLDATA.setValue(QStringLiteral("BillID"), BILLDATA.currentKey());
-    (void)BILLDATA.updateRecord();
     EnableEntryFields();
     CHK_Lock->setEnabled(true);
     CHK_Lock->setChecked(false);
@@ -606,23 +510,14 @@ void frmEnterBill::cmdUpdate_Click()
     if (!BILLDATA.updateRecord())
         return; // reported; the bill stays open for a correction
     repositioned();
-    if (typedAmountOrZero(txtAmountDue->text()).isZero()) {
-        dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
-        CHK_Lock->setChecked(false);
-        CheckLock();
-        txtAmountDue->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
-        txtAmountDue->setFocus();
-    }
+    entry::warnZeroTotal(entryBoxes(), CHK_Lock, [this] { CheckLock(); });
 }
 
 void frmEnterBill::cmdDelete_Click()
 {
-    if (dialogs::message(QStringLiteral("Do you want to Delete this Bill?"), dialogs::Buttons::YesNo,
-                         QStringLiteral("Delete Bill")) != dialogs::Answer::Yes)
+    if (!entry::confirmDelete(BILLDATA, QStringLiteral("Do you want to Delete this Bill?"),
+                              QStringLiteral("Delete Bill")))
         return;
-    if (BILLDATA.recordCount() == 0)
-        return;
-    BILLDATA.cancelUpdate();
     if (const dao::Status s = BILLDATA.deleteCurrent(); !s) {
         reportFailure(QStringLiteral("The bill was not deleted."), s.error());
         return;
@@ -635,25 +530,11 @@ void frmEnterBill::cmdReplicate_Click()
     if (dialogs::message(QStringLiteral("Do you want to Replicate this Bill?"), dialogs::Buttons::YesNo,
                          QStringLiteral("Replicate Bill")) != dialogs::Answer::Yes)
         return;
-    const QString vendor = cboVendor->currentText();
-    const QString accountNumber = lblAccountNumber->text();
-    const QString type = cboAccountType->currentText();
-    const QString account = cboAccount->currentText();
-    const BillAmounts copied = withTypedTax(typedAmountOrZero(txtAmount->text()), typedAmountOrZero(txtGST->text()),
-                                            typedAmountOrZero(txtOtherTax->text()));
-    const QString memo = TXT_Memo->toPlainText();
+    const entry::EntryCopy copied = entry::EntryCopy::of(entryBoxes());
     cmdNew_Click();
     QCoreApplication::processEvents();
-    cboVendor->setEditText(vendor);
-    lblAccountNumber->setText(accountNumber);
-    cboAccountType->setEditText(type);
-    cboAccount->setEditText(account);
-    txtAmount->setText(copied.amount.plainText());
-    txtGST->setText(copied.gst.plainText());
-    txtOtherTax->setText(copied.otherTax.plainText());
-    txtAmountDue->setText(copied.total.plainText());
-    txtOwing->setText(copied.total.plainText());
-    TXT_Memo->setPlainText(memo);
+    copied.putInto(entryBoxes());
+    txtOwing->setText(copied.amounts.total.plainText());
     FormatCurrencyValues();
 }
 
@@ -679,28 +560,21 @@ void frmEnterBill::cmdContact_Click()
 
 void frmEnterBill::cmdCalendar_Click()
 {
-    data::appGlobals().DateRequestCode = QStringLiteral("AB1");
-    common::ShowDatePicker({.code = QStringLiteral("AB1"),
-                            .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
-                           this);
+    entry::pickDate(
+        this, QStringLiteral("AB1"), txtDate, [this](const QString& date) { txtDate->setText(date); }, txtDate);
 }
 
 void frmEnterBill::cmdBillDue_Click()
 {
-    data::appGlobals().DateRequestCode = QStringLiteral("AB3");
-    common::ShowDatePicker({.code = QStringLiteral("AB3"),
-                            .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDueDate->setText(date.left(11)); },
-                            .anchorTopTwips = common::anchorTopTwips(*txtDueDate)},
-                           this);
+    // The picker opens on the bill's date.
+    entry::pickDate(
+        this, QStringLiteral("AB3"), txtDate, [this](const QString& date) { txtDueDate->setText(date.left(11)); },
+        txtDueDate);
 }
 
 void frmEnterBill::cmdInfo_Click()
 {
-    data::appGlobals().EditMode = QStringLiteral("E");
-    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("E"));
+    entry::showInfo(this, QStringLiteral("E"));
 }
 
 void frmEnterBill::vendorLeft()

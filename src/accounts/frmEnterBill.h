@@ -118,6 +118,11 @@ private:
     {
         return {txtAmount, txtGST, txtOtherTax, txtAmountDue, chkGST, chkPST};
     }
+    [[nodiscard]] entry::EntryBoxes entryBoxes() const
+    {
+        return {cboVendor,     lblAccountNumber, cboAccountType, cboAccount, txtDate,
+                TXT_Reference, TXT_Memo,         lblID,          taxBoxes()};
+    }
     void repositioned();
     void collectAmounts();
     void rememberShown();

@@ -44,8 +44,6 @@ using entry::named;
 using entry::refill;
 using entry::todayText;
 
-const QString kIncomeSource = QStringLiteral("SELECT * FROM [Income] ORDER BY [Date], [ID];");
-
 } // namespace
 
 frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
@@ -85,50 +83,24 @@ void frmIncome::buildControls()
     setStyleSheet(QStringLiteral("QDialog#frmIncome { background-color: #C0FFFF; }"));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowMinMaxButtonsHint);
     const auto caption = [this](const QString& text, QWidget* parent = nullptr) {
-        auto* l = new QLabel(text, parent ? parent : this);
-        l->setObjectName(QStringLiteral("Label2"));
-        Label2.append(l);
-        return l;
+        return entry::caption(parent ? parent : this, Label2, text);
     };
-    const auto combo = [this](const char* name) {
-        auto* c = named(new QComboBox(this), name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setMinimumWidth(200);
-        c->lineEdit()->setMaxLength(50);
-        return c;
-    };
-    const auto amountBox = [](QWidget* parent, const char* name) {
-        auto* b = named(new QLineEdit(parent), name);
-        b->setAlignment(Qt::AlignRight);
-        b->setMaximumWidth(130);
-        return b;
-    };
-    const auto arrow = [this](const char* name, const QString& tip) {
-        auto* b = named(new QToolButton(this), name);
-        b->setArrowType(Qt::DownArrow);
-        b->setToolTip(tip);
-        return b;
-    };
+    using entry::amountBox;
     const auto button = [this](const char* name, const QString& text, const QString& tip) {
-        auto* b = named(new QPushButton(text, this), name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return entry::commandButton(this, name, text, tip);
     };
 
-    cboSource = combo("cboSource");
-    cmdContact = arrow("cmdContact", QStringLiteral(" Display Contact "));
-    cmdContact->setArrowType(Qt::RightArrow);
+    cboSource = entry::entryCombo(this, "cboSource");
+    cmdContact = entry::arrowButton(this, "cmdContact", QStringLiteral(" Display Contact "), Qt::RightArrow);
     lblAccountNumber = named(new QLabel(this), "lblAccountNumber");
-    cboAccountType = combo("cboAccountType");
-    cboAccount = combo("cboAccount");
+    cboAccountType = entry::entryCombo(this, "cboAccountType");
+    cboAccount = entry::entryCombo(this, "cboAccount");
     lblID = named(new QLabel(this), "lblID");
     lblID->setToolTip(QStringLiteral("Bill Identification Number"));
     TXT_Reference = named(new QLineEdit(this), "TXT_Reference");
     TXT_Reference->setMaxLength(50);
     txtDate = named(new QLineEdit(this), "txtDate");
-    cmdCalendar = arrow("cmdCalendar", QStringLiteral("Display Calendar"));
+    cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     txtAmount = amountBox(this, "txtAmount");
     chkGST = named(new QCheckBox(this), "chkGST");
     chkGST->setChecked(true);
@@ -173,14 +145,7 @@ void frmIncome::buildControls()
     lstDeductions->setStyleSheet(QStringLiteral("QListWidget { background-color: #FFFFC0; }"));
     lstDeductions->hide();
 
-    auto* panSearch = named(new QFrame(this), "panSearch");
-    panSearch->setFrameShape(QFrame::StyledPanel);
-    auto* searchRow = new QHBoxLayout(panSearch);
-    searchRow->setContentsMargins(4, 2, 4, 2);
-    searchRow->addWidget(new QLabel(QStringLiteral(" Search"), panSearch));
-    txtSearch = named(new QLineEdit(panSearch), "txtSearch");
-    txtSearch->setToolTip(QStringLiteral(" Enter your Search Criteria Press ENTER to Edit "));
-    searchRow->addWidget(txtSearch);
+    QFrame* panSearch = entry::searchPanel(this, txtSearch);
 
     cmdNew = button("cmdNew", QStringLiteral("&New"), QStringLiteral(" Add a New Income Record "));
     cmdUpdate = button("cmdUpdate", QStringLiteral("&Update"), QStringLiteral(" Update This Record "));
@@ -197,13 +162,7 @@ void frmIncome::buildControls()
 
     auto* grid = new QGridLayout;
     int row = 0;
-    const auto withButton = [](QWidget* field, QWidget* b) {
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(field, 1);
-        h->addWidget(b);
-        return h;
-    };
+    using entry::withButton;
     grid->addWidget(caption(QStringLiteral("CONTACT")), row, 0);
     grid->addLayout(withButton(cboSource, cmdContact), row, 1, 1, 2);
     grid->addWidget(lblAccountNumber, row++, 3);
@@ -221,15 +180,9 @@ void frmIncome::buildControls()
     int line = 0;
     amounts->addWidget(caption(QStringLiteral("AMOUNT (EX TAX)")), line, 0);
     amounts->addWidget(txtAmount, line++, 1);
-    auto* gstRow = new QHBoxLayout;
-    gstRow->addWidget(chkGST);
-    gstRow->addWidget(lblGST, 1);
-    amounts->addLayout(gstRow, line, 0);
+    amounts->addLayout(entry::tickRow(chkGST, lblGST), line, 0);
     amounts->addWidget(txtGST, line++, 1);
-    auto* pstRow = new QHBoxLayout;
-    pstRow->addWidget(chkPST);
-    pstRow->addWidget(lblOtherTax, 1);
-    amounts->addLayout(pstRow, line, 0);
+    amounts->addLayout(entry::tickRow(chkPST, lblOtherTax), line, 0);
     amounts->addWidget(txtOtherTax, line++, 1);
     amounts->addWidget(caption(QStringLiteral("TOTAL AMOUNT")), line, 0);
     amounts->addWidget(txtAmountDue, line++, 1);
@@ -252,41 +205,13 @@ void frmIncome::buildControls()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
-    auto* fields = new QVBoxLayout;
-    fields->addWidget(panSearch);
-    fields->addLayout(grid, 1);
-    fields->addWidget(INCOMEDATABar);
+    menuBar = entry::layOutWindow(this, panSearch, grid, INCOMEDATABar,
+                                  {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdReport, cmdReceipt, cmdInfo},
+                                  QStringLiteral("&Expenses"), "mnuExpenses", mnuExpenses, mnuInvoice);
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdReport, cmdReceipt, cmdInfo})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
-    menuBar = new QMenuBar(this);
-    mnuExpenses = menuBar->addAction(QStringLiteral("&Expenses"));
-    mnuExpenses->setObjectName(QStringLiteral("mnuExpenses"));
-    mnuInvoice = menuBar->addAction(QStringLiteral("In&voice"));
-    mnuInvoice->setObjectName(QStringLiteral("mnuInvoice"));
-    auto* outer = new QHBoxLayout(this);
-    outer->setMenuBar(menuBar);
-    outer->addLayout(fields, 1);
-    outer->addLayout(buttons);
-
-    m_binder.bind(cboSource, QStringLiteral("Vendor"));
-    m_binder.bind(lblAccountNumber, QStringLiteral("AccountNumber"));
-    m_binder.bind(cboAccountType, QStringLiteral("AccountType"));
-    m_binder.bind(cboAccount, QStringLiteral("AP-Account"));
-    m_binder.bind(txtDate, QStringLiteral("Date"));
-    m_binder.bind(TXT_Reference, QStringLiteral("Reference"));
-    m_binder.bind(TXT_Memo, QStringLiteral("Memo"));
-    m_binder.bind(lblID, QStringLiteral("ID"));
+    entry::bindEntryBoxes(entryBoxes(), m_binder, m_amounts);
     for (int i = 0; i < kDeductions; ++i)
         m_binder.bind(txtDeductionName[i], QStringLiteral("DeductionName%1").arg(i + 1));
-    m_binder.setDateFormat(data::appGlobals().DateDisplay);
-    m_amounts.add(txtAmount, QStringLiteral("Amount"));
-    m_amounts.add(txtGST, QStringLiteral("GST"));
-    m_amounts.add(txtOtherTax, QStringLiteral("OtherTax"));
-    m_amounts.add(txtAmountDue, QStringLiteral("TotalAmount"));
     for (int i = 0; i < kDeductions; ++i)
         m_amounts.add(txtDeductionAmt[i], QStringLiteral("DeductionAmt%1").arg(i + 1), true);
 
@@ -300,7 +225,6 @@ void frmIncome::buildControls()
     connect(cmdContact, &QToolButton::clicked, this, &frmIncome::cmdContact_Click);
     connect(cmdCalendar, &QToolButton::clicked, this, &frmIncome::cmdCalendar_Click);
     connect(mnuExpenses, &QAction::triggered, this, &frmIncome::mnuExpenses_Click);
-    connect(mnuInvoice, &QAction::triggered, this, [this] { ShowInvoiceWindow(this); });
     connect(CHK_Lock, &QCheckBox::toggled, this, [this] { CheckLock(); });
     // Only a click recomputes a tax; the keyboard's space bar changes the box alone.
     for (QCheckBox* tax : {chkGST, chkPST}) {
@@ -334,19 +258,15 @@ void frmIncome::buildControls()
 void frmIncome::Form_Load()
 {
     const platform::WaitCursor busy;
-    setWindowTitle(QStringLiteral("Income"));
-    setWindowIcon(common::commandPicture(QStringLiteral("cmdCat_23")));
-    entry::showBackground(this, QStringLiteral("defaultscreen3.jpg"));
-    resize(820, 640);
+    entry::showLook(
+        this, {QStringLiteral("Income"), QStringLiteral("cmdCat_23"), QStringLiteral("defaultscreen3.jpg"), 820, 640});
     INCOMEDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
     cboAccountType->clear();
     cboAccountType->addItem(QStringLiteral("Income"));
     m_rates = LoadTaxRates();
     lblGST->setText(m_rates.name1);
     lblOtherTax->setText(m_rates.name2);
-    // The default chart first, so a first start lists its income accounts.
-    if (const dao::Status s = data::FillDefaultAccounts(); !s)
-        entry::reportFailure(QStringLiteral("The default accounts could not be added."), s.error());
+    entry::addDefaultAccounts();
     RefreshIncomeData();
     RefreshAccountData();
     RefreshContactData();
@@ -361,9 +281,7 @@ void frmIncome::Form_Load()
 
 void frmIncome::RefreshIncomeData()
 {
-    INCOMEDATA.setRecordSource({kIncomeSource, {}}, QStringLiteral("Income"), QStringLiteral("ID"));
-    if (const dao::Status s = INCOMEDATA.refresh(); !s)
-        entry::reportFailure(QStringLiteral("The income rows could not be read."), s.error());
+    entry::refreshRows(INCOMEDATA, QStringLiteral("Income"), QStringLiteral("The income rows could not be read."));
 }
 
 void frmIncome::RefreshContactData()
@@ -398,9 +316,7 @@ bool frmIncome::locked() const
 void frmIncome::CheckLock()
 {
     const bool on = locked();
-    for (QLineEdit* b :
-         {txtDate, TXT_Reference, cboSource->lineEdit(), cboAccount->lineEdit(), cboAccountType->lineEdit()})
-        b->setReadOnly(on);
+    entryBoxes().setTextsReadOnly(on);
     for (QLineEdit* b : mainAmountBoxes())
         b->setEnabled(!on);
     EnableEntryFields();
@@ -462,9 +378,7 @@ void frmIncome::collectAmounts()
 
 void frmIncome::TotalIncome()
 {
-    txtAmountDue->setText((typedAmountOrZero(txtGST->text()) + typedAmountOrZero(txtOtherTax->text()) +
-                           typedAmountOrZero(txtAmount->text()))
-                              .format(kAmountPicture));
+    taxBoxes().showTotal();
 }
 
 void frmIncome::FormatCurrencyValues()
@@ -490,19 +404,12 @@ void frmIncome::chkPST_Click()
 
 void frmIncome::cmdNew_Click()
 {
-    if (INCOMEDATA.recordCount() != 0 && !INCOMEDATA.updateRecord())
+    if (!entry::addEntryRow(INCOMEDATA,
+                            {{QStringLiteral("AccountType"), QStringLiteral("Income")},
+                             {QStringLiteral("AP-Account"), QString()},
+                             {QStringLiteral("Reference"), QString()}},
+                            QStringLiteral("IncomeID"), QStringLiteral("No income row was added.")))
         return;
-    const QDateTime today(QDate::currentDate(), QTime(0, 0), Qt::UTC);
-    if (const dao::Status s = INCOMEDATA.addNew({{QStringLiteral("Date"), today},
-                                                 {QStringLiteral("AccountType"), QStringLiteral("Income")},
-                                                 {QStringLiteral("AP-Account"), QString()},
-                                                 {QStringLiteral("Reference"), QString()}});
-        !s) {
-        entry::reportFailure(QStringLiteral("No income row was added."), s.error());
-        return;
-    }
-    INCOMEDATA.setValue(QStringLiteral("IncomeID"), INCOMEDATA.currentKey());
-    (void)INCOMEDATA.updateRecord();
     EnableEntryFields();
     CHK_Lock->setChecked(false);
     CheckLock();
@@ -524,24 +431,15 @@ void frmIncome::cmdUpdate_Click()
     if (!INCOMEDATA.updateRecord())
         return; // reported; the row stays open for a correction
     repositioned();
-    if (typedAmountOrZero(txtAmountDue->text()).isZero()) {
-        dialogs::message(QStringLiteral("Zero Amount Entered"), dialogs::Buttons::OK);
-        CHK_Lock->setChecked(false);
-        CheckLock();
-        txtAmountDue->setStyleSheet(QStringLiteral("background-color: #00FF00;"));
-        txtAmountDue->setFocus();
-    }
+    entry::warnZeroTotal(entryBoxes(), CHK_Lock, [this] { CheckLock(); });
     FillDeductions();
 }
 
 void frmIncome::cmdDelete_Click()
 {
-    if (dialogs::message(QStringLiteral("Do you want to Delete this Record?"), dialogs::Buttons::YesNo,
-                         QStringLiteral("Delete Record")) != dialogs::Answer::Yes)
+    if (!entry::confirmDelete(INCOMEDATA, QStringLiteral("Do you want to Delete this Record?"),
+                              QStringLiteral("Delete Record")))
         return;
-    if (INCOMEDATA.recordCount() == 0)
-        return;
-    INCOMEDATA.cancelUpdate();
     // A payment received against an invoice re-opens the invoice when it goes: it owes the amount again.
     const qint64 invoice = leadingWholeNumber(INCOMEDATA.value(QStringLiteral("InvoiceNumber")).toString()).value_or(0);
     const qint64 payment = INCOMEDATA.currentKey();
@@ -559,24 +457,10 @@ void frmIncome::cmdReplicate_Click()
     if (dialogs::message(QStringLiteral("Do you want to Replicate this Income?"), dialogs::Buttons::YesNo,
                          QStringLiteral("Replicate Income")) != dialogs::Answer::Yes)
         return;
-    const QString source = cboSource->currentText();
-    const QString accountNumber = lblAccountNumber->text();
-    const QString type = cboAccountType->currentText();
-    const QString account = cboAccount->currentText();
-    const QString memo = TXT_Memo->toPlainText();
-    const BillAmounts copied = withTypedTax(typedAmountOrZero(txtAmount->text()), typedAmountOrZero(txtGST->text()),
-                                            typedAmountOrZero(txtOtherTax->text()));
+    const entry::EntryCopy copied = entry::EntryCopy::of(entryBoxes());
     cmdNew_Click();
     QCoreApplication::processEvents();
-    cboSource->setEditText(source);
-    lblAccountNumber->setText(accountNumber);
-    cboAccountType->setEditText(type);
-    cboAccount->setEditText(account);
-    TXT_Memo->setPlainText(memo);
-    txtAmount->setText(copied.amount.plainText());
-    txtGST->setText(copied.gst.plainText());
-    txtOtherTax->setText(copied.otherTax.plainText());
-    txtAmountDue->setText(copied.total.plainText());
+    copied.putInto(entryBoxes());
     ShowPayrollPanel();
     FormatCurrencyValues();
 }
@@ -602,18 +486,13 @@ void frmIncome::cmdContact_Click()
 
 void frmIncome::cmdCalendar_Click()
 {
-    data::appGlobals().DateRequestCode = QStringLiteral("AI1");
-    common::ShowDatePicker({.code = QStringLiteral("AI1"),
-                            .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
-                           this);
+    entry::pickDate(
+        this, QStringLiteral("AI1"), txtDate, [this](const QString& date) { txtDate->setText(date); }, txtDate);
 }
 
 void frmIncome::cmdInfo_Click()
 {
-    data::appGlobals().EditMode = QStringLiteral("E");
-    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("E"));
+    entry::showInfo(this, QStringLiteral("E"));
 }
 
 void frmIncome::mnuExpenses_Click()

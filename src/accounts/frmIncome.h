@@ -123,6 +123,11 @@ private:
     {
         return {txtAmount, txtGST, txtOtherTax, txtAmountDue, chkGST, chkPST};
     }
+    [[nodiscard]] entry::EntryBoxes entryBoxes() const
+    {
+        return {cboSource,     lblAccountNumber, cboAccountType, cboAccount, txtDate,
+                TXT_Reference, TXT_Memo,         lblID,          taxBoxes()};
+    }
     void repositioned();
     void remember();
     void collectAmounts();

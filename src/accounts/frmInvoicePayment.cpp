@@ -22,11 +22,7 @@ namespace accounts {
 
 namespace {
 
-template <typename W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using entry::named;
 
 // An owing box's text as the dialog shows it; an empty box stays empty.
 QString owingText(const QString& text)
@@ -46,13 +42,7 @@ frmInvoicePayment::frmInvoicePayment(QWidget* parent) : QDialog(parent)
 
 void frmInvoicePayment::buildControls()
 {
-    const auto value = [this](const char* name) {
-        auto* l = named(new QLabel(this), name);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setMinimumWidth(160);
-        return l;
-    };
+    const auto value = [this](const char* name) { return entry::valueLabel(this, name, 160); };
     lblInvoiceNum = value("lblInvoiceNum");
     lblContact = value("lblContact");
     lblContactID = value("lblContactID");
@@ -61,22 +51,14 @@ void frmInvoicePayment::buildControls()
     txtAmount = named(new QLineEdit(this), "txtAmount");
     txtAmount->setAlignment(Qt::AlignRight);
     txtDate = named(new QLineEdit(this), "txtDate");
-    cmdCalendar = named(new QToolButton(this), "cmdCalendar");
-    cmdCalendar->setArrowType(Qt::DownArrow);
-    cmdCalendar->setToolTip(QStringLiteral("Display Calendar"));
-    cboPaymentMethod = named(new QComboBox(this), "cboPaymentMethod");
-    cboPaymentMethod->setEditable(true);
-    cboPaymentMethod->setInsertPolicy(QComboBox::NoInsert);
-    cboPaymentMethod->lineEdit()->setMaxLength(15); // the width of PaymentMethod
+    cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
+    cboPaymentMethod = entry::paymentMethodBox(this);
     lblCheque = named(new QLabel(QStringLiteral("Cheque #"), this), "lblCheque");
     txtChequeNum = named(new QLineEdit(this), "txtChequeNum");
 
-    cmdAccept = named(new QPushButton(QStringLiteral("&Accept"), this), "cmdAccept");
-    cmdAccept->setToolTip(QStringLiteral(" Accept Payment for the current Bill/s "));
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    cmdCancel->setToolTip(QStringLiteral(" Cancel Receipt "));
-    for (QPushButton* b : {cmdAccept, cmdCancel})
-        b->setAutoDefault(false);
+    cmdAccept = entry::commandButton(this, "cmdAccept", QStringLiteral("&Accept"),
+                                     QStringLiteral(" Accept Payment for the current Bill/s "));
+    cmdCancel = entry::commandButton(this, "cmdCancel", QStringLiteral("&Cancel"), QStringLiteral(" Cancel Receipt "));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Invoice Number:"), lblInvoiceNum);
@@ -84,11 +66,7 @@ void frmInvoicePayment::buildControls()
     form->addRow(QStringLiteral("Contact ID:"), lblContactID);
     form->addRow(QStringLiteral("Owing:"), lblOwing);
     form->addRow(QStringLiteral("Amount"), txtAmount);
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setContentsMargins(0, 0, 0, 0);
-    dateRow->addWidget(txtDate, 1);
-    dateRow->addWidget(cmdCalendar);
-    form->addRow(QStringLiteral("Payment Date:"), dateRow);
+    form->addRow(QStringLiteral("Payment Date:"), entry::withButton(txtDate, cmdCalendar));
     form->addRow(QStringLiteral("Payment Method:"), cboPaymentMethod);
     form->addRow(lblCheque, txtChequeNum);
 
@@ -115,14 +93,10 @@ void frmInvoicePayment::buildControls()
 void frmInvoicePayment::loadMethods()
 {
     txtChequeNum->clear();
-    cboPaymentMethod->clear();
     const dao::Result<QStringList> methods = ListPaymentMethods();
     if (!methods)
         entry::reportFailure(QStringLiteral("The payment methods could not be read."), methods.error());
-    else
-        cboPaymentMethod->addItems(*methods);
-    cboPaymentMethod->setCurrentIndex(-1);
-    cboPaymentMethod->setEditText(QString());
+    entry::showPaymentMethods(cboPaymentMethod, methods ? *methods : QStringList());
 }
 
 void frmInvoicePayment::fill(const QString& invoiceNumber, const QString& customer, const QString& accountNumber,
@@ -138,41 +112,18 @@ void frmInvoicePayment::fill(const QString& invoiceNumber, const QString& custom
 
 void frmInvoicePayment::methodTyped(const QString& text)
 {
-    const bool cheque = text.toUpper().contains(QLatin1String("CHE"));
-    txtChequeNum->setEnabled(cheque);
-    if (cheque)
-        txtChequeNum->clear();
-    lblCheque->setEnabled(cheque);
+    entry::chequeRowFollowsTyping(lblCheque, txtChequeNum, text);
 }
 
 void frmInvoicePayment::cmdCalendar_Click()
 {
-    data::appGlobals().DateRequestCode = QStringLiteral("AI3");
-    common::ShowDatePicker({.code = QStringLiteral("AI3"),
-                            .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
-                           this);
+    entry::pickDate(
+        this, QStringLiteral("AI3"), txtDate, [this](const QString& date) { txtDate->setText(date); }, txtDate);
 }
 
 void frmInvoicePayment::cmdAccept_Click()
 {
-    const auto focus = [this](PaymentFocus where) {
-        switch (where) {
-        case PaymentFocus::Amount:
-            txtAmount->setFocus();
-            break;
-        case PaymentFocus::ChequeNumber:
-            txtChequeNum->setFocus();
-            break;
-        case PaymentFocus::Method:
-            cboPaymentMethod->setFocus();
-            break;
-        case PaymentFocus::Date:
-            txtDate->setFocus();
-            break;
-        }
-    };
+    const entry::PaymentInputs inputs{txtAmount, txtChequeNum, cboPaymentMethod, txtDate};
     const InvoicePaymentEntry entry{.dateText = txtDate->text(),
                                     .amountText = txtAmount->text(),
                                     .owing = Val(lblOwing->text()),
@@ -187,7 +138,7 @@ void frmInvoicePayment::cmdAccept_Click()
     if (refusal) {
         if (!refusal->message.isEmpty()) {
             dialogs::message(refusal->message, dialogs::Buttons::OK);
-            focus(refusal->focus);
+            inputs.focus(refusal->focus);
         }
         return;
     }
@@ -202,7 +153,7 @@ void frmInvoicePayment::cmdAccept_Click()
     if (const dao::Status s = RecordInvoicePayment(payment); !s) {
         if (s.number() == kPaymentExceedsOwing) {
             dialogs::message(s.error().description, dialogs::Buttons::OK);
-            focus(PaymentFocus::Amount);
+            inputs.focus(PaymentFocus::Amount);
         } else {
             entry::reportFailure(QStringLiteral("The payment was not recorded."), s.error());
         }

@@ -1,6 +1,7 @@
 #include "accounts/frmPayBill.h"
 
 #include "accounts/BillEntryRules.h"
+#include "accounts/EntryFormParts.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
@@ -27,11 +28,7 @@ namespace accounts {
 
 namespace {
 
-template <typename W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using entry::named;
 
 constexpr int kOwingRole = Qt::UserRole + 1;
 constexpr int kAmountColumn = 4;
@@ -85,13 +82,7 @@ void frmPayBill::buildControls()
     lblBills->setFont(arial);
     lblBills->setAlignment(Qt::AlignCenter);
 
-    const auto value = [this](const char* name) {
-        auto* l = named(new QLabel(this), name);
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setMinimumWidth(120);
-        return l;
-    };
+    const auto value = [this](const char* name) { return entry::valueLabel(this, name, 120); };
     lblVendor = value("lblVendor");
     lblAccount = value("lblAccount");
     lblAccountNumber = value("lblAccountNumber");
@@ -103,16 +94,11 @@ void frmPayBill::buildControls()
     lblID = value("lblID");
     lblOwing = value("lblOwing");
     txtAmount = named(new QLineEdit(this), "txtAmount");
-    cboPaymentMethod = named(new QComboBox(this), "cboPaymentMethod");
-    cboPaymentMethod->setEditable(true);
-    cboPaymentMethod->setInsertPolicy(QComboBox::NoInsert);
-    cboPaymentMethod->lineEdit()->setMaxLength(15); // the width of PaymentMethod
+    cboPaymentMethod = entry::paymentMethodBox(this);
     lblCheque = named(new QLabel(QStringLiteral("Cheque #"), this), "lblCheque");
     txtChequeNum = named(new QLineEdit(this), "txtChequeNum");
     txtDate = named(new QLineEdit(this), "txtDate");
-    cmdCalendar = named(new QToolButton(this), "cmdCalendar");
-    cmdCalendar->setArrowType(Qt::DownArrow);
-    cmdCalendar->setToolTip(QStringLiteral("Display Calendar"));
+    cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     chkPaid = named(new QCheckBox(QStringLiteral("Paid"), this), "chkPaid");
     lblLabel3 = named(new QLabel(QStringLiteral("Payment Total"), this), "lblLabel_3");
     lblBillTotal = value("lblBillTotal");
@@ -121,10 +107,7 @@ void frmPayBill::buildControls()
     txtAmount->setAlignment(Qt::AlignRight);
 
     const auto button = [this](const char* name, const QString& caption, const QString& tip) {
-        auto* b = named(new QPushButton(caption, this), name);
-        b->setToolTip(tip);
-        b->setAutoDefault(false);
-        return b;
+        return entry::commandButton(this, name, caption, tip);
     };
     cmdMultiple =
         button("cmdMultiple", QStringLiteral("&Multiple"), QStringLiteral(" Select Multiple Bills for Payment "));
@@ -159,11 +142,7 @@ void frmPayBill::buildControls()
     pay->addRow(QStringLiteral("Amount"), txtAmount);
     pay->addRow(QStringLiteral("Payment Method:"), cboPaymentMethod);
     pay->addRow(lblCheque, txtChequeNum);
-    auto* dateRow = new QHBoxLayout;
-    dateRow->setContentsMargins(0, 0, 0, 0);
-    dateRow->addWidget(txtDate, 1);
-    dateRow->addWidget(cmdCalendar);
-    pay->addRow(QStringLiteral("Payment Date:"), dateRow);
+    pay->addRow(QStringLiteral("Payment Date:"), entry::withButton(txtDate, cmdCalendar));
     pay->addRow(QString(), chkPaid);
 
     auto* buttons = new QHBoxLayout;
@@ -255,11 +234,8 @@ void frmPayBill::FillBillList()
         lvBills->addTopLevelItems(rows);
     }
     lvBills->setUpdatesEnabled(true);
-    cboPaymentMethod->clear();
-    if (const dao::Result<QStringList> methods = ListPaymentMethods(); methods)
-        cboPaymentMethod->addItems(*methods);
-    cboPaymentMethod->setCurrentIndex(-1);
-    cboPaymentMethod->setEditText(QString());
+    const dao::Result<QStringList> methods = ListPaymentMethods();
+    entry::showPaymentMethods(cboPaymentMethod, methods ? *methods : QStringList());
 }
 
 void frmPayBill::GetBill(const QString& billId)
@@ -334,20 +310,7 @@ void frmPayBill::cmdAccept_Click()
                      txtChequeNum->text(), txtDate->text());
     if (problem) {
         dialogs::message(problem->message, dialogs::Buttons::OK);
-        switch (problem->focus) {
-        case PaymentFocus::Amount:
-            txtAmount->setFocus();
-            break;
-        case PaymentFocus::ChequeNumber:
-            txtChequeNum->setFocus();
-            break;
-        case PaymentFocus::Method:
-            cboPaymentMethod->setFocus();
-            break;
-        case PaymentFocus::Date:
-            txtDate->setFocus();
-            break;
-        }
+        entry::PaymentInputs{txtAmount, txtChequeNum, cboPaymentMethod, txtDate}.focus(problem->focus);
         return;
     }
     if (several) {
@@ -443,10 +406,7 @@ void frmPayBill::lvMultiple_DblClick()
 
 void frmPayBill::methodTyped(const QString& text)
 {
-    const bool cheque = text.toUpper().contains(QLatin1String("CHE"));
-    setChequeRowEnabled(cheque);
-    if (cheque)
-        txtChequeNum->clear();
+    entry::chequeRowFollowsTyping(lblCheque, txtChequeNum, text);
 }
 
 void frmPayBill::methodPicked()
@@ -462,18 +422,13 @@ void frmPayBill::setChequeRowEnabled(bool cheque)
 
 void frmPayBill::cmdCalendar_Click()
 {
-    data::appGlobals().DateRequestCode = QStringLiteral("AB2");
-    common::ShowDatePicker({.code = QStringLiteral("AB2"),
-                            .text = txtDate->text(),
-                            .write = [this](const QString& date) { txtDate->setText(date); },
-                            .anchorTopTwips = common::anchorTopTwips(*txtDate)},
-                           this);
+    entry::pickDate(
+        this, QStringLiteral("AB2"), txtDate, [this](const QString& date) { txtDate->setText(date); }, txtDate);
 }
 
 void frmPayBill::cmdInfo_Click()
 {
-    data::appGlobals().EditMode = QStringLiteral("P");
-    common::ShowSectionInfo(this, data::appGlobals().SectionCode, QStringLiteral("P"));
+    entry::showInfo(this, QStringLiteral("P"));
 }
 
 void frmPayBill::report(const QString& what, const QString& description)

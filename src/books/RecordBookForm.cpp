@@ -152,7 +152,7 @@ void RecordBookForm::build()
         info->setText(bookHost().productLine);
     for (const VisibilityRule& rule : m_def.visibility) {
         if (auto* box = control<QCheckBox>(rule.checkBox); box && !rule.atLoadOnly)
-            connect(box, &QCheckBox::stateChanged, this, [this] { applyVisibility(false); });
+            connect(box, &QCheckBox::stateChanged, this, [this] { CheckOptions(false); });
     }
     const QSize min = platform::twipsToPixels(minimumClientSize(m_def), screen());
     setMinimumSize(min);
@@ -377,7 +377,7 @@ void RecordBookForm::open()
     if (QWidget* marked = control(m_def.loadMarkedButton))
         common::paintControl(*marked, common::ColourFromNumber(m_def.loadMarkColour));
     selectCurrentNode();
-    applyVisibility(true);
+    CheckOptions(true);
     ShowInfo(1);
 }
 
@@ -397,7 +397,7 @@ void RecordBookForm::reposition()
         g.FilePickerPath = path->text();
     ShowPic();
     selectCurrentNode();
-    applyVisibility(false);
+    CheckOptions(false);
     afterReposition();
 }
 
@@ -418,7 +418,7 @@ void RecordBookForm::refreshDetails()
     }
 }
 
-void RecordBookForm::applyVisibility(bool atLoad)
+void RecordBookForm::CheckOptions(bool atLoad)
 {
     for (const VisibilityRule& rule : m_def.visibility) {
         if (rule.atLoadOnly && !atLoad)

@@ -131,7 +131,8 @@ private:
     void place(const QString& name);
     void clearGrownControls();
     void reposition();
-    void applyVisibility(bool atLoad);
+    // The controls that follow an option box shown or hidden by its tick.
+    void CheckOptions(bool atLoad);
     void applyColours();
     void showHeaderPicture();
     void paintHeaderPicture(QWidget& panel) const;

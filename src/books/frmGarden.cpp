@@ -218,6 +218,11 @@ void frmGarden::ShowInfo(int tab)
 
 void frmGarden::fillTree(int grouping, const QString&)
 {
+    FillGardenTree(grouping);
+}
+
+void frmGarden::FillGardenTree(int grouping)
+{
     m_treeMode = grouping == 2 ? GardenTreeMode::ByCategory : GardenTreeMode::ByLetter;
     const TreeFill fill = gardenTree(navigator().databaseName(), m_treeMode);
     if (fill.error)

@@ -53,6 +53,8 @@ public:
 protected:
     void afterReposition() override;
     void fillTree(int grouping, const QString& field) override;
+    // The tree by category for grouping 2, else by initial; leaves the first plant by sort name current.
+    void FillGardenTree(int grouping);
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -169,12 +169,16 @@ bool frmProfile::Save()
     return saved;
 }
 
+void frmProfile::SaveProfileRecord()
+{
+    beforeSave();
+    (void)m_sets->saveShownSet();
+}
+
 void frmProfile::done(int result)
 {
-    if (navigator().hasRow()) {
-        beforeSave();
-        (void)m_sets->saveShownSet();
-    }
+    if (navigator().hasRow())
+        SaveProfileRecord();
     RecordBookForm::done(result);
 }
 
@@ -195,6 +199,11 @@ void frmProfile::ShowInfo(int tab)
 }
 
 void frmProfile::fillTree(int grouping, const QString&)
+{
+    FillProfileTree(grouping);
+}
+
+void frmProfile::FillProfileTree(int grouping)
 {
     QTreeWidget* t = tree();
     if (!t)

@@ -40,6 +40,10 @@ protected:
 
 private:
     void fillTree(int grouping, const QString& field) override;
+    // The tree by category for grouping 2, else by the surname's initial.
+    void FillProfileTree(int grouping);
+    // The profile shown with its category filled in, and its shown picture set, ready for the row's write.
+    void SaveProfileRecord();
     void showSetsOfProfile();
     [[nodiscard]] QString personName() const;      // "Surname, Names" or the surname
     [[nodiscard]] QString namesAndSurname() const; // "Names Surname"

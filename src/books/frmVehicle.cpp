@@ -201,9 +201,14 @@ void frmVehicle::reminderClicked(ReminderKind kind)
         CreateVehicleReminder(kind);
         return;
     }
-    if (const dao::Status deleted = deleteReminder(data::appGlobals().DataPath, *reminder); !deleted.ok())
-        qWarning("vehicle reminder: %s", qPrintable(deleted.error().description));
+    DeleteVehicleReminder(*reminder);
     CheckVehicleReminders();
+}
+
+void frmVehicle::DeleteVehicleReminder(const Reminder& reminder)
+{
+    if (const dao::Status deleted = deleteReminder(data::appGlobals().DataPath, reminder); !deleted.ok())
+        qWarning("vehicle reminder: %s", qPrintable(deleted.error().description));
 }
 
 void frmVehicle::CreateVehicleReminder(ReminderKind kind)
@@ -481,6 +486,11 @@ void frmVehicle::EnablePictures()
         m_sets->LoadOtherPics();
 }
 
+bool frmVehicle::SaveVehicleRecord()
+{
+    return !navigator().hasRow() || navigator().updateRecord().ok();
+}
+
 bool frmVehicle::Save()
 {
     const qint64 id = currentId();
@@ -489,7 +499,7 @@ bool frmVehicle::Save()
             navigator().moveToKey(id);
         return true;
     }
-    if (navigator().hasRow() && !navigator().updateRecord().ok())
+    if (!SaveVehicleRecord())
         return false;
     postPendingExpenses();
     fillTree(int(m_treeMode), {});
@@ -566,6 +576,11 @@ void frmVehicle::GetCategories()
 }
 
 void frmVehicle::fillTree(int grouping, const QString&)
+{
+    FillVehicleTree(grouping);
+}
+
+void frmVehicle::FillVehicleTree(int grouping)
 {
     m_treeMode = grouping == 4 ? VehicleTreeMode::ByCategory : VehicleTreeMode::ByLetter;
     const TreeFill fill = vehicleTree(navigator().databaseName(), m_treeMode);

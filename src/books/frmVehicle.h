@@ -48,6 +48,9 @@ public:
     void CheckVehicleReminders();
     // Adds the reminder of the kind unless the diary holds it; the sound plays either way.
     void CreateVehicleReminder(ReminderKind kind);
+    void DeleteVehicleReminder(const Reminder& reminder);
+    // Writes the vehicle shown back; false when the write was refused.
+    bool SaveVehicleRecord();
     // What plays the reminder's sound; the program's alert sound by default.
     void setSoundPlayer(std::function<void()> player) { m_playSound = std::move(player); }
 
@@ -73,6 +76,8 @@ protected:
     void beforeDelete(qint64 id) override;
     void recordDeleted(qint64 id) override;
     void fillTree(int grouping, const QString& field) override;
+    // The tree by category for grouping 4, else by initial.
+    void FillVehicleTree(int grouping);
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

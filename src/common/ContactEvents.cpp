@@ -253,15 +253,26 @@ dao::Result<bool> AddAnniversaryEvent(const QString& diaryPath, const Anniversar
     return true;
 }
 
-dao::Status DeleteBirthdayEvents(const QString& diaryPath, const QString& eventText)
+namespace {
+
+// Deletes every diary event of the subject (in any letter case) under the event text; an empty text deletes
+// nothing.
+dao::Status DeleteContactEvents(const QString& diaryPath, const QString& eventText, const QString& subject)
 {
     if (eventText.isEmpty())
         return {};
     auto db = common::db::open(diaryPath);
     if (!db)
         return db.status();
-    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD('BIRTHDAY') AND [EVENT]=?"),
-                       {eventField(eventText)});
+    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?) AND [EVENT]=?"),
+                       {subject, eventField(eventText)});
+}
+
+} // namespace
+
+dao::Status DeleteBirthdayEvents(const QString& diaryPath, const QString& eventText)
+{
+    return DeleteContactEvents(diaryPath, eventText, QStringLiteral("BIRTHDAY"));
 }
 
 dao::Status DeleteBirthdayEvents(const QString& diaryPath, const BirthdayRow& row)
@@ -274,13 +285,7 @@ dao::Status DeleteBirthdayEvents(const QString& diaryPath, const BirthdayRow& ro
 
 dao::Status DeleteAnniversaryEvents(const QString& diaryPath, const AnniversaryRow& row)
 {
-    if (row.name.isEmpty())
-        return {};
-    auto db = common::db::open(diaryPath);
-    if (!db)
-        return db.status();
-    return db->execute(QStringLiteral("DELETE FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?) AND [EVENT]=?"),
-                       {subjectField(row.reason).toUpper(), eventField(row.name)});
+    return DeleteContactEvents(diaryPath, row.name, subjectField(row.reason).toUpper());
 }
 
 } // namespace contacts

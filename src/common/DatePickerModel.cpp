@@ -52,10 +52,10 @@ void DatePickerModel::DefaultDate(const QString& text)
     m_year = m_chosen.date().year();
     m_month = m_chosen.date().month();
     m_day = m_chosen.date().day();
-    fill();
+    FillMonthDays();
     if (m_year >= kFirstPickerYear && m_year <= kLastPickerYear)
         m_yearBar = m_year;
-    checkDateChanged();
+    CheckDateChanged();
 }
 
 void DatePickerModel::showToday()
@@ -76,7 +76,7 @@ bool DatePickerModel::clickDay(int index)
     m_cells[static_cast<std::size_t>(index)].mark = DayCellMark::Clicked;
     if (const std::optional<QDate> date = vb::DateSerial(m_year, m_month, m_day))
         m_chosen = vb::makeDate(*date);
-    checkDateChanged();
+    CheckDateChanged();
     return true;
 }
 
@@ -98,7 +98,7 @@ void DatePickerModel::chooseFirstOfMonth()
     m_day = 1;
     if (const std::optional<QDate> date = vb::DateSerial(m_year, m_month, 1))
         m_chosen = vb::makeDate(*date);
-    fill();
+    FillMonthDays();
 }
 
 QString DatePickerModel::title() const
@@ -109,7 +109,7 @@ QString DatePickerModel::title() const
     return QStringLiteral("%1 %2 %3").arg(monthName).arg(m_day).arg(m_year);
 }
 
-void DatePickerModel::fill()
+void DatePickerModel::FillMonthDays()
 {
     const QDate chosen = m_chosen.date();
     const bool markable = (m_year == m_today.year() && m_month == m_today.month()) ||
@@ -117,7 +117,7 @@ void DatePickerModel::fill()
     m_cells = fillMonthCells(m_year, m_month, markable ? m_day : 0);
 }
 
-void DatePickerModel::checkDateChanged()
+void DatePickerModel::CheckDateChanged()
 {
     // Unchanged while the field still shows the chosen date, in the system's form or in the program's own.
     m_changed = vb::Format(m_chosen, u"General Date", m_locale) != m_openingText &&

@@ -73,8 +73,8 @@ public:
     [[nodiscard]] int yearBarValue() const { return m_yearBar; }
 
 private:
-    void fill();
-    void checkDateChanged();
+    void FillMonthDays();
+    void CheckDateChanged();
     void chooseFirstOfMonth();
 
     QString m_shortDateFormat;

@@ -105,7 +105,7 @@ dao::Result<QList<GalleryItem>> readGalleryItems(const QString& sectionCode, std
     return galleryItems(*slots);
 }
 
-QString galleryPage(const QList<GalleryItem>& items, GallerySizes sizes)
+QString BuildGalleryPage(const QList<GalleryItem>& items, GallerySizes sizes)
 {
     sizes.image = std::max(sizes.image, 50);
     QString details;

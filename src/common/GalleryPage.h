@@ -31,7 +31,7 @@ struct GallerySizes
 
 // The page file's text: the template with its placeholders filled and one item per line (CR LF). Every path,
 // sort number and caption is escaped for HTML, so no stored text can change the page's markup or run script.
-[[nodiscard]] QString galleryPage(const QList<GalleryItem>& items, GallerySizes sizes = {});
+[[nodiscard]] QString BuildGalleryPage(const QList<GalleryItem>& items, GallerySizes sizes = {});
 
 // The page file's name and where it is written: a folder of the user's own (the runtime folder), never a shared
 // temporary folder.

@@ -373,11 +373,16 @@ void frmDataPath::remove()
     accept();
 }
 
-void frmDataPath::apply()
+void frmDataPath::AllotPictures()
 {
     const QString selection = m_picker->apply();
     if (m_request.applyTarget)
         m_request.applyTarget(selection);
+}
+
+void frmDataPath::apply()
+{
+    AllotPictures();
     m_closedBy = FilePickerResult::ClosedBy::Apply;
     accept();
 }

@@ -96,6 +96,8 @@ private:
     void autoSearch();
     void copy();
     void remove();
+    // The chosen picture handed to the record.
+    void AllotPictures();
     void apply();
     void changeColour();
     void information();

@@ -69,7 +69,7 @@ void frmPictureSort::ShowGalleryPage()
     } else {
         m_items = *items;
     }
-    if (!writeGalleryPage(m_pagePath, galleryPage(m_items, m_sizes)))
+    if (!writeGalleryPage(m_pagePath, BuildGalleryPage(m_items, m_sizes)))
         dialogs::message(QStringLiteral("Path does not exists"), dialogs::Icon::Critical, QStringLiteral("Path Error"));
     m_columns = 0;
     showItems();

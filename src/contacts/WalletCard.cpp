@@ -149,8 +149,8 @@ CardEntries::Added CardEntries::add(const QString& name, const QList<InfoRow>& t
         return Added::NoName;
     if (indexOf(name) >= 0)
         return Added::Duplicate;
+    ClearCardEntry(m_count);
     CardEntry& e = m_slots[static_cast<std::size_t>(m_count++)];
-    e = CardEntry{};
     e.Name = name;
     for (const InfoRow& r : tickedRows) {
         if (QString* f = slotField(e, r.category))
@@ -165,8 +165,13 @@ void CardEntries::remove(int index)
         return;
     for (int i = index; i < kCardEntries - 1; ++i)
         m_slots[static_cast<std::size_t>(i)] = m_slots[static_cast<std::size_t>(i + 1)];
-    m_slots[kCardEntries - 1] = CardEntry{};
+    ClearCardEntry(kCardEntries - 1);
     --m_count;
+}
+
+void CardEntries::ClearCardEntry(int slot)
+{
+    m_slots[static_cast<std::size_t>(slot)] = CardEntry{};
 }
 
 QString cardEntryText(const CardEntry& e)

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] int indexOf(const QString& name) const;
 
 private:
+    // Every field of the slot empty.
+    void ClearCardEntry(int slot);
+
     std::array<CardEntry, kCardEntries> m_slots{};
     int m_count = 0;
 };

@@ -193,7 +193,7 @@ void frmInfoCard::Add()
     cmdAdd->setEnabled(false);
     cmdPrint->setEnabled(true);
     lstList->setCurrentRow(lstList->count() - 1);
-    txtdata->setPlainText(cardEntryText(m_entries.at(lstList->count() - 1)));
+    ShowCardEntry(lstList->count() - 1);
 }
 
 void frmInfoCard::showEntry(int index)
@@ -201,8 +201,13 @@ void frmInfoCard::showEntry(int index)
     if (index < 0 || index >= m_entries.count())
         return;
     lstList->setCurrentRow(index);
-    txtdata->setPlainText(cardEntryText(m_entries.at(index)));
+    ShowCardEntry(index);
     SelectEntryContact();
+}
+
+void frmInfoCard::ShowCardEntry(int slot)
+{
+    txtdata->setPlainText(cardEntryText(m_entries.at(slot)));
 }
 
 void frmInfoCard::SelectEntryContact()

@@ -63,6 +63,8 @@ private:
     void build();
     void FillContactNames();
     void SelectEntryContact();
+    // The slot's filled fields in the details box.
+    void ShowCardEntry(int slot);
     [[nodiscard]] QString chosenName() const;
 
     const printing::ReportEnv* m_env;

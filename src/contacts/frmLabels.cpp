@@ -216,6 +216,12 @@ void frmLabels::print()
         PrintEnvelope({m_address->toPlainText(), m_returnAddress->toPlainText(), m_useReturn->isChecked()}, env);
         return;
     }
+    int start = labelStartPlace(m_start->text());
+    printing::PrintMailingLabels(LoadContactInfo(), start, env);
+}
+
+std::vector<printing::MailingLabel> frmLabels::LoadContactInfo() const
+{
     std::vector<printing::MailingLabel> labels;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_list->topLevelItem(i);
@@ -223,8 +229,7 @@ void frmLabels::print()
             labels.push_back(
                 {item->text(0), item->text(1), item->text(2), item->text(3), item->text(4), item->text(5)});
     }
-    int start = labelStartPlace(m_start->text());
-    printing::PrintMailingLabels(labels, start, env);
+    return labels;
 }
 
 } // namespace contacts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -10,8 +11,9 @@ class QTreeWidget;
 class QWidget;
 
 namespace printing {
+struct MailingLabel;
 struct ReportEnv;
-}
+} // namespace printing
 
 // The label window. In label mode: the mailing addresses of all contacts or of one category, each row ticked
 // when it has an address, a start place on the sheet of 14 labels, and Print, which hands the ticked rows to the
@@ -56,6 +58,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The ticked rows as labels, in the list's order.
+    [[nodiscard]] std::vector<printing::MailingLabel> LoadContactInfo() const;
+
     Mode m_mode;
     const printing::ReportEnv* m_env = nullptr;
     QPlainTextEdit* m_address = nullptr;

@@ -79,166 +79,187 @@ void updateError(const QString& text)
     dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Critical, kUpdateErrorTitle);
 }
 
+// The import preview: the address book's cards that are new or changed, ticked.
+bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
+{
+    state.rows.clear();
+    for (const ol::Column& column : ol::columns())
+        w.lvExport->addColumn(QString::fromLatin1(column.header), column.importWidth);
+    const data::AppGlobals& g = data::appGlobals();
+    auto db = common::db::open(g.ContactsDBPath);
+    if (!db) {
+        // Without the book every card would look new, and an import would double it.
+        dialogs::message(QStringLiteral("The contact book could not be read, so the address book's contacts "
+                                        "cannot be compared with it.\r\n") +
+                             db.error().description,
+                         dialogs::Icon::Exclamation);
+        return true;
+    }
+    ol::ContactPreview preview =
+        ol::previewContacts(common::OutlookStore(g.IniPath), *db, ruleSettings(), progressOf(w));
+    if (!preview.error.isEmpty()) {
+        dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
+                         dialogs::Icon::Exclamation);
+        return true;
+    }
+    fillRows(w, state, std::move(preview.rows));
+    if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
+        addInfo(w.lblInfo, problem);
+    if (preview.unreadable > 0)
+        addInfo(w.lblInfo, QStringLiteral("%1 file(s) of the address book could not be read and are not listed.")
+                               .arg(preview.unreadable));
+    if (preview.nameless > 0)
+        addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
+                                          "listed.")
+                               .arg(preview.nameless));
+    if (preview.copies > 0)
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "
+                               "not listed.")
+                    .arg(preview.copies));
+    w.lvExport->setVisible(true);
+    w.chkRecords->setVisible(true);
+    w.cmdOutlook->setVisible(true);
+    return true;
+}
+
+QString importCheckedCards(frmImportEvents& w, OutlookState& state)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    auto db = common::db::open(g.ContactsDBPath);
+    if (!db)
+        return db.error().description;
+    const common::BusyProgressScope busy(w.busy());
+    const ol::Progress show = progressOf(w);
+    const ol::ContactImport result = ol::importContacts(*db, listRows(w, state), ruleSettings(), [&show](int percent) {
+        show(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    for (const qsizetype i : result.handled)
+        w.lvExport->setChecked(i + 1, false);
+    if (!result.error.isEmpty())
+        return result.error;
+    (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("LastOutlookImportDate"),
+                                  vb::Format(QDate::currentDate(), g.ShortDateFormat));
+    w.lblRecords->setText(QString::number(result.written));
+    return {};
+}
+
+// The export preview: the contacts not yet linked to an address-book card.
+bool FillOutlookExportList(frmImportEvents& w, OutlookState& state)
+{
+    state.rows.clear();
+    for (const ol::Column& column : ol::columns())
+        w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
+    w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
+    auto db = common::db::open(data::appGlobals().ContactsDBPath);
+    auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
+    if (!rows) {
+        addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);
+        return true;
+    }
+    fillRows(w, state, std::move(*rows));
+    w.lvExport->setVisible(true);
+    w.chkRecords->setVisible(true);
+    w.cmdOutlook->setVisible(true);
+    return true;
+}
+
+QString ExportContactsToOutlook(frmImportEvents& w, OutlookState& state)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+    if (!store.isSetUp()) {
+        updateError(QStringLiteral("The address book folder is not set up, or cannot be read."));
+        return {};
+    }
+    auto db = common::db::open(g.ContactsDBPath);
+    if (!db) {
+        updateError(db.error().description);
+        return {};
+    }
+    const common::BusyProgressScope busy(w.busy());
+    const ol::ContactExport result =
+        ol::exportContacts(store, *db, listRows(w, state), g.DateDisplay, g.ShortDateFormat, progressOf(w));
+    if (!result.error.isEmpty()) {
+        updateError(result.error);
+        return {};
+    }
+    w.lblRecords->setText(QString::number(result.linked));
+    if (g.PlaySound)
+        (void)common::PlayAlertSound(5);
+    return {};
+}
+
 void installContacts(frmImportEvents& w)
 {
     auto state = std::make_shared<OutlookState>();
     frmImportEvents::Routines r;
-    r.previewImport = [&w, state] {
-        state->rows.clear();
-        for (const ol::Column& column : ol::columns())
-            w.lvExport->addColumn(QString::fromLatin1(column.header), column.importWidth);
-        const data::AppGlobals& g = data::appGlobals();
-        auto db = common::db::open(g.ContactsDBPath);
-        if (!db) {
-            // Without the book every card would look new, and an import would double it.
-            dialogs::message(QStringLiteral("The contact book could not be read, so the address book's contacts "
-                                            "cannot be compared with it.\r\n") +
-                                 db.error().description,
-                             dialogs::Icon::Exclamation);
-            return true;
-        }
-        ol::ContactPreview preview =
-            ol::previewContacts(common::OutlookStore(g.IniPath), *db, ruleSettings(), progressOf(w));
-        if (!preview.error.isEmpty()) {
-            dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
-                             dialogs::Icon::Exclamation);
-            return true;
-        }
-        fillRows(w, *state, std::move(preview.rows));
-        if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
-            addInfo(w.lblInfo, problem);
-        if (preview.unreadable > 0)
-            addInfo(w.lblInfo, QStringLiteral("%1 file(s) of the address book could not be read and are not listed.")
-                                   .arg(preview.unreadable));
-        if (preview.nameless > 0)
-            addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
-                                              "listed.")
-                                   .arg(preview.nameless));
-        if (preview.copies > 0)
-            addInfo(w.lblInfo,
-                    QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "
-                                   "not listed.")
-                        .arg(preview.copies));
-        w.lvExport->setVisible(true);
-        w.chkRecords->setVisible(true);
-        w.cmdOutlook->setVisible(true);
-        return true;
-    };
-    r.runImport = [&w, state]() -> QString {
-        const data::AppGlobals& g = data::appGlobals();
-        auto db = common::db::open(g.ContactsDBPath);
-        if (!db)
-            return db.error().description;
-        const common::BusyProgressScope busy(w.busy());
-        const ol::Progress show = progressOf(w);
-        const ol::ContactImport result =
-            ol::importContacts(*db, listRows(w, *state), ruleSettings(), [&show](int percent) {
-                show(percent);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
-        for (const qsizetype i : result.handled)
-            w.lvExport->setChecked(i + 1, false);
-        if (!result.error.isEmpty())
-            return result.error;
-        (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("LastOutlookImportDate"),
-                                      vb::Format(QDate::currentDate(), g.ShortDateFormat));
-        w.lblRecords->setText(QString::number(result.written));
-        return {};
-    };
-    r.previewExport = [&w, state] {
-        state->rows.clear();
-        for (const ol::Column& column : ol::columns())
-            w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
-        w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
-        auto db = common::db::open(data::appGlobals().ContactsDBPath);
-        auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
-        if (!rows) {
-            addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);
-            return true;
-        }
-        fillRows(w, *state, std::move(*rows));
-        w.lvExport->setVisible(true);
-        w.chkRecords->setVisible(true);
-        w.cmdOutlook->setVisible(true);
-        return true;
-    };
-    r.runExport = [&w, state]() -> QString {
-        const data::AppGlobals& g = data::appGlobals();
-        platform::pim::PimStore store = common::OutlookStore(g.IniPath);
-        if (!store.isSetUp()) {
-            updateError(QStringLiteral("The address book folder is not set up, or cannot be read."));
-            return {};
-        }
-        auto db = common::db::open(g.ContactsDBPath);
-        if (!db) {
-            updateError(db.error().description);
-            return {};
-        }
-        const common::BusyProgressScope busy(w.busy());
-        const ol::ContactExport result =
-            ol::exportContacts(store, *db, listRows(w, *state), g.DateDisplay, g.ShortDateFormat, progressOf(w));
-        if (!result.error.isEmpty()) {
-            updateError(result.error);
-            return {};
-        }
-        w.lblRecords->setText(QString::number(result.linked));
-        if (g.PlaySound)
-            (void)common::PlayAlertSound(5);
-        return {};
-    };
+    r.previewImport = routine(w, state, &ImportOutlookData);
+    r.runImport = routine(w, state, &importCheckedCards);
+    r.previewExport = routine(w, state, &FillOutlookExportList);
+    r.runExport = routine(w, state, &ExportContactsToOutlook);
     w.setRoutines(QString::fromUtf16(category::kOutlookContacts), std::move(r));
+}
+
+bool FillOutlookTaskList(frmImportEvents& w, OutlookState& state)
+{
+    state.rows.clear();
+    // The list's width less the two other columns; the check box widens the first column and a scroll bar
+    // may come, so their room is kept too, lest "COMPLETED" be cut.
+    const int listTwips = platform::pixelsToTwips(w.lvExport->view()->viewport()->width());
+    w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650 - 600));
+    w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
+    w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
+    qsizetype unreadable = 0;
+    qsizetype textless = 0;
+    fillRows(w, state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath), &unreadable, &textless));
+    if (const QString problem = common::AddressBookProblem(data::appGlobals().IniPath); !problem.isEmpty())
+        addInfo(w.lblInfo, problem);
+    if (unreadable > 0)
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 file(s) of the address book could not be read and are not listed.").arg(unreadable));
+    if (textless > 0)
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 task(s) of the address book have no text and are not listed.").arg(textless));
+    return true;
+}
+
+QString ImportOutlookTasks(frmImportEvents& w, OutlookState& state)
+{
+    auto db = common::db::open(data::appGlobals().DataPath);
+    if (!db)
+        return db.error().description;
+    const ol::TaskImport result = ol::importTasks(*db, listRows(w, state));
+    w.lblRecords->setText(QString::number(result.added));
+    return result.error;
 }
 
 void installTasks(frmImportEvents& w)
 {
     auto state = std::make_shared<OutlookState>();
     frmImportEvents::Routines r;
-    r.previewImport = [&w, state] {
-        state->rows.clear();
-        // The list's width less the two other columns; the check box widens the first column and a scroll bar
-        // may come, so their room is kept too, lest "COMPLETED" be cut.
-        const int listTwips = platform::pixelsToTwips(w.lvExport->view()->viewport()->width());
-        w.lvExport->addColumn(QStringLiteral("SUBJECT"), std::max(1000, listTwips - 2650 - 600));
-        w.lvExport->addColumn(QStringLiteral("IMPORTANCE"), 1300);
-        w.lvExport->addColumn(QStringLiteral("COMPLETED"), 1200);
-        qsizetype unreadable = 0;
-        qsizetype textless = 0;
-        fillRows(w, *state, ol::taskRows(common::OutlookStore(data::appGlobals().IniPath), &unreadable, &textless));
-        if (const QString problem = common::AddressBookProblem(data::appGlobals().IniPath); !problem.isEmpty())
-            addInfo(w.lblInfo, problem);
-        if (unreadable > 0)
-            addInfo(
-                w.lblInfo,
-                QStringLiteral("%1 file(s) of the address book could not be read and are not listed.").arg(unreadable));
-        if (textless > 0)
-            addInfo(w.lblInfo,
-                    QStringLiteral("%1 task(s) of the address book have no text and are not listed.").arg(textless));
-        return true;
-    };
-    r.runImport = [&w, state]() -> QString {
-        auto db = common::db::open(data::appGlobals().DataPath);
-        if (!db)
-            return db.error().description;
-        const ol::TaskImport result = ol::importTasks(*db, listRows(w, *state));
-        w.lblRecords->setText(QString::number(result.added));
-        return result.error;
-    };
+    r.previewImport = routine(w, state, &FillOutlookTaskList);
+    r.runImport = routine(w, state, &ImportOutlookTasks);
     w.setRoutines(QString::fromUtf16(category::kOutlookTasks), std::move(r));
+}
+
+bool FillOutlookCalendarList(frmImportEvents& w)
+{
+    const std::pair<const char*, int> headers[] = {
+        {"APPOINTMENT", 5000}, {"LOCATION", 2000}, {"START", 1200}, {"END", 1200}};
+    for (const auto& [title, width] : headers)
+        w.lvExport->addColumn(QString::fromLatin1(title), width);
+    const data::AppGlobals& g = data::appGlobals();
+    OutlookState state;
+    fillRows(w, state, ol::calendarRows(common::OutlookStore(g.IniPath), g.DateDisplay));
+    return true;
 }
 
 void installCalendar(frmImportEvents& w)
 {
     frmImportEvents::Routines r;
-    r.previewImport = [&w] {
-        const std::pair<const char*, int> headers[] = {
-            {"APPOINTMENT", 5000}, {"LOCATION", 2000}, {"START", 1200}, {"END", 1200}};
-        for (const auto& [title, width] : headers)
-            w.lvExport->addColumn(QString::fromLatin1(title), width);
-        const data::AppGlobals& g = data::appGlobals();
-        OutlookState state;
-        fillRows(w, state, ol::calendarRows(common::OutlookStore(g.IniPath), g.DateDisplay));
-        return true;
-    };
+    r.previewImport = [&w] { return FillOutlookCalendarList(w); };
     w.setRoutines(kCalendar, std::move(r));
 }
 

@@ -91,116 +91,130 @@ struct ContactsState
     QList<ListedContact> listed;
 };
 
+// The export preview: one row per named contact.
+bool ExportContacts(frmImportEvents& w, ContactsState& state)
+{
+    state.exportRows.clear();
+    auto db = open(data::appGlobals().ContactsDBPath);
+    if (!db) {
+        dialogs::message(db.error().description, dialogs::Icon::Exclamation);
+        return true;
+    }
+    auto rows = contactRows(*db);
+    if (!rows) {
+        dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
+        return true;
+    }
+    state.exportRows = rows->rows;
+    w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
+    w.lvExport->beginFill();
+    for (qsizetype i = 0; i < state.exportRows.size(); ++i)
+        w.lvExport->addRow(state.exportRows.at(i).text, {}, i);
+    w.lvExport->endFill();
+    w.lblRecords->setText(QString::number(state.exportRows.size()));
+    if (rows->nameless > 0)
+        w.lblInfo->setText(QStringLiteral("%1 contact(s) without a sort name or file-as name are not listed: "
+                                          "give them a name in the contacts window to send them.")
+                               .arg(rows->nameless));
+    return true;
+}
+
+QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
+{
+    QList<ContactRow> chosen;
+    for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
+        if (w.lvExport->isChecked(row))
+            chosen << state.exportRows.value(w.lvExport->key(row).toLongLong());
+    }
+    auto db = open(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return db.error().description;
+    auto file = writeContactsFile(*db, chosen);
+    if (!file)
+        return file.error().description;
+    // The file's code page has no place for some letters: the user hears which contacts lose them first.
+    if (!file->lossy.isEmpty()) {
+        constexpr qsizetype kNamed = 15;
+        QStringList named = file->lossy.mid(0, kNamed);
+        if (file->lossy.size() > kNamed)
+            named << QStringLiteral("... and %1 more").arg(file->lossy.size() - kNamed);
+        const dialogs::Answer answer = dialogs::message(
+            QStringLiteral("These contacts hold characters that the exchange file cannot carry; they would "
+                           "arrive as \"?\":\n\n%1\n\nWrite the file anyway?")
+                .arg(named.join(u'\n')),
+            dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
+        if (answer != dialogs::Answer::Yes) {
+            w.lblInfo->setText(QStringLiteral("Nothing was written."));
+            return {};
+        }
+    }
+    if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
+        return error;
+    w.lblRecords->setText(QString::number(file->written));
+    return {};
+}
+
+// The import preview: one row per contact of CONTACTS.TXT.
+bool FillContactList(frmImportEvents& w, ContactsState& state)
+{
+    state.listed.clear();
+    w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
+    const FileRead read = readFile(w.programFolder(), QStringLiteral("CONTACTS.TXT"));
+    if (!read.found) {
+        dialogs::message(kNoFile);
+        return false;
+    }
+    state.listed = readContactsFile(read.bytes);
+    w.lvExport->beginFill();
+    for (qsizetype i = 0; i < state.listed.size(); ++i)
+        w.lvExport->addRow(state.listed.at(i).key, {}, i);
+    w.lvExport->endFill();
+    // A name that arrived as question marks would add a contact of that name: it stays unticked.
+    qsizetype lost = 0;
+    for (qsizetype i = 0; i < state.listed.size(); ++i) {
+        if (nameLostInFile(state.listed.at(i).key)) {
+            w.lvExport->setChecked(i + 1, false);
+            ++lost;
+        }
+    }
+    w.lblRecords->setText(QString::number(state.listed.size()));
+    if (!read.error.isEmpty())
+        w.lblInfo->setText(read.error);
+    else if (lost > 0)
+        w.lblInfo->setText(QStringLiteral("%1 contact(s) are left unticked: their names arrived as question marks, "
+                                          "because the file could not carry their letters.")
+                               .arg(lost));
+    return true;
+}
+
+QString ImportContactsFile(frmImportEvents& w, ContactsState& state)
+{
+    if (findFile(w.programFolder(), QStringLiteral("CONTACTS.TXT")).isEmpty()) {
+        dialogs::message(kNoFile);
+        return {};
+    }
+    QList<ListedContact> chosen;
+    for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
+        const qsizetype i = w.lvExport->key(row).toLongLong();
+        if (w.lvExport->isChecked(row) && i >= 0 && i < state.listed.size())
+            chosen << state.listed.at(i);
+    }
+    auto db = open(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return db.error().description;
+    const ContactsImport result = importContactsFile(*db, chosen);
+    w.lblRecords->setText(QString::number(result.added));
+    return result.status ? QString() : result.status.error().description;
+}
+
 void installContacts(frmImportEvents& w)
 {
     auto state = std::make_shared<ContactsState>();
     frmImportEvents::Routines r;
-    r.previewExport = [&w, state] {
-        state->exportRows.clear();
-        auto db = open(data::appGlobals().ContactsDBPath);
-        if (!db) {
-            dialogs::message(db.error().description, dialogs::Icon::Exclamation);
-            return true;
-        }
-        auto rows = contactRows(*db);
-        if (!rows) {
-            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
-            return true;
-        }
-        state->exportRows = rows->rows;
-        w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
-        w.lvExport->beginFill();
-        for (qsizetype i = 0; i < state->exportRows.size(); ++i)
-            w.lvExport->addRow(state->exportRows.at(i).text, {}, i);
-        w.lvExport->endFill();
-        w.lblRecords->setText(QString::number(state->exportRows.size()));
-        if (rows->nameless > 0)
-            w.lblInfo->setText(QStringLiteral("%1 contact(s) without a sort name or file-as name are not listed: "
-                                              "give them a name in the contacts window to send them.")
-                                   .arg(rows->nameless));
-        return true;
-    };
-    r.runExport = [&w, state]() -> QString {
-        QList<ContactRow> chosen;
-        for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
-            if (w.lvExport->isChecked(row))
-                chosen << state->exportRows.value(w.lvExport->key(row).toLongLong());
-        }
-        auto db = open(data::appGlobals().ContactsDBPath);
-        if (!db)
-            return db.error().description;
-        auto file = writeContactsFile(*db, chosen);
-        if (!file)
-            return file.error().description;
-        // The file's code page has no place for some letters: the user hears which contacts lose them first.
-        if (!file->lossy.isEmpty()) {
-            constexpr qsizetype kNamed = 15;
-            QStringList named = file->lossy.mid(0, kNamed);
-            if (file->lossy.size() > kNamed)
-                named << QStringLiteral("... and %1 more").arg(file->lossy.size() - kNamed);
-            const dialogs::Answer answer = dialogs::message(
-                QStringLiteral("These contacts hold characters that the exchange file cannot carry; they would "
-                               "arrive as \"?\":\n\n%1\n\nWrite the file anyway?")
-                    .arg(named.join(u'\n')),
-                dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
-            if (answer != dialogs::Answer::Yes) {
-                w.lblInfo->setText(QStringLiteral("Nothing was written."));
-                return {};
-            }
-        }
-        if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
-            return error;
-        w.lblRecords->setText(QString::number(file->written));
-        return {};
-    };
-    r.previewImport = [&w, state] {
-        state->listed.clear();
-        w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
-        const FileRead read = readFile(w.programFolder(), QStringLiteral("CONTACTS.TXT"));
-        if (!read.found) {
-            dialogs::message(kNoFile);
-            return false;
-        }
-        state->listed = readContactsFile(read.bytes);
-        w.lvExport->beginFill();
-        for (qsizetype i = 0; i < state->listed.size(); ++i)
-            w.lvExport->addRow(state->listed.at(i).key, {}, i);
-        w.lvExport->endFill();
-        // A name that arrived as question marks would add a contact of that name: it stays unticked.
-        qsizetype lost = 0;
-        for (qsizetype i = 0; i < state->listed.size(); ++i) {
-            if (nameLostInFile(state->listed.at(i).key)) {
-                w.lvExport->setChecked(i + 1, false);
-                ++lost;
-            }
-        }
-        w.lblRecords->setText(QString::number(state->listed.size()));
-        if (!read.error.isEmpty())
-            w.lblInfo->setText(read.error);
-        else if (lost > 0)
-            w.lblInfo->setText(QStringLiteral("%1 contact(s) are left unticked: their names arrived as question marks, "
-                                              "because the file could not carry their letters.")
-                                   .arg(lost));
-        return true;
-    };
-    r.runImport = [&w, state]() -> QString {
-        if (findFile(w.programFolder(), QStringLiteral("CONTACTS.TXT")).isEmpty()) {
-            dialogs::message(kNoFile);
-            return {};
-        }
-        QList<ListedContact> chosen;
-        for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
-            const qsizetype i = w.lvExport->key(row).toLongLong();
-            if (w.lvExport->isChecked(row) && i >= 0 && i < state->listed.size())
-                chosen << state->listed.at(i);
-        }
-        auto db = open(data::appGlobals().ContactsDBPath);
-        if (!db)
-            return db.error().description;
-        const ContactsImport result = importContactsFile(*db, chosen);
-        w.lblRecords->setText(QString::number(result.added));
-        return result.status ? QString() : result.status.error().description;
-    };
+    r.previewExport = routine(w, state, &ExportContacts);
+    r.runExport = routine(w, state, &writeContactsExchangeFile);
+    r.previewImport = routine(w, state, &FillContactList);
+    r.runImport = routine(w, state, &ImportContactsFile);
     w.setRoutines(QString::fromUtf16(category::kContacts), std::move(r));
 }
 
@@ -225,136 +239,211 @@ QString pathOf(Collection c)
     return g.MusicDBPath;
 }
 
-void installCollection(frmImportEvents& w, Collection c)
+QString fileNameOf(Collection c)
 {
-    auto state = std::make_shared<ListState>();
-    const CollectionSpec& spec = collectionSpec(c);
-    const QString fileName = QString::fromLatin1(spec.layout.fileName);
-    frmImportEvents::Routines r;
-    r.previewExport = [&w, state, c] {
-        state->cells.clear();
-        auto db = open(pathOf(c));
-        auto rows = db ? collectionRows(*db, c) : dao::Result<QList<QStringList>>(db.error());
-        if (!rows) {
-            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
-            return true;
-        }
-        state->cells = *rows;
-        // A comment kept as rich text travels as its plain text: the markup means nothing to the reader.
-        const qsizetype comments = collectionColumns(c).indexOf(QStringLiteral("COMMENTS"));
-        for (QStringList& cells : state->cells) {
-            if (comments >= 0 && comments < cells.size() && rtf::isRtf(cells.at(comments))) {
-                QTextDocument document;
-                rtf::setRichOrPlainText(document, cells.at(comments));
-                cells[comments] = document.toPlainText().trimmed();
-            }
-        }
-        fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state->cells);
-        w.lblRecords->setText(QString::number(state->cells.size()));
-        return true;
-    };
-    r.runExport = [&w, state, c, fileName]() -> QString {
-        const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state->cells));
-        if (QString error = save(w.programFolder(), fileName, file.bytes); !error.isEmpty())
-            return error;
-        w.lblRecords->setText(QString::number(file.written));
-        return {};
-    };
-    r.previewImport = [&w, state, c, fileName] {
-        state->cells.clear();
-        w.lvExport->clear();
-        const FileRead read = readFile(w.programFolder(), fileName);
-        if (!read.error.isEmpty())
-            w.lblInfo->setText(read.error);
-        const CollectionListing listing = readCollectionFile(c, read.bytes);
-        for (const ListedRecord& row : listing.rows)
-            state->cells << row.cells;
-        fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state->cells);
-        if (!listing.rows.isEmpty())
-            w.lblRecords->setText(QString::number(listing.rows.constLast().number));
-        w.setImportFileCorrupt(listing.corrupt);
-        return true;
-    };
-    r.runImport = [&w, state, c, fileName]() -> QString {
-        if (findFile(w.programFolder(), fileName).isEmpty()) {
-            dialogs::message(kNoFile);
-            return {};
-        }
-        auto db = open(pathOf(c));
-        if (!db)
-            return db.error().description;
-        const CollectionImport result = importCollection(*db, c, checkedRows(*w.lvExport, state->cells));
-        uncheck(*w.lvExport, result.held);
-        w.lblRecords->setText(QString::number(result.added));
-        return result.status ? QString() : result.status.error().description;
-    };
-    w.setRoutines(QString::fromLatin1(spec.category), std::move(r));
+    return QString::fromLatin1(collectionSpec(c).layout.fileName);
 }
 
-void installRecipes(frmImportEvents& w)
+bool fillCollectionExportList(frmImportEvents& w, ListState& state, Collection c)
+{
+    state.cells.clear();
+    auto db = open(pathOf(c));
+    auto rows = db ? collectionRows(*db, c) : dao::Result<QList<QStringList>>(db.error());
+    if (!rows) {
+        dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
+        return true;
+    }
+    state.cells = *rows;
+    // A comment kept as rich text travels as its plain text: the markup means nothing to the reader.
+    const qsizetype comments = collectionColumns(c).indexOf(QStringLiteral("COMMENTS"));
+    for (QStringList& cells : state.cells) {
+        if (comments >= 0 && comments < cells.size() && rtf::isRtf(cells.at(comments))) {
+            QTextDocument document;
+            rtf::setRichOrPlainText(document, cells.at(comments));
+            cells[comments] = document.toPlainText().trimmed();
+        }
+    }
+    fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
+    w.lblRecords->setText(QString::number(state.cells.size()));
+    return true;
+}
+
+QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
+{
+    const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
+    if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
+        return error;
+    w.lblRecords->setText(QString::number(file.written));
+    return {};
+}
+
+bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c)
+{
+    state.cells.clear();
+    w.lvExport->clear();
+    const FileRead read = readFile(w.programFolder(), fileNameOf(c));
+    if (!read.error.isEmpty())
+        w.lblInfo->setText(read.error);
+    const CollectionListing listing = readCollectionFile(c, read.bytes);
+    for (const ListedRecord& row : listing.rows)
+        state.cells << row.cells;
+    fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
+    if (!listing.rows.isEmpty())
+        w.lblRecords->setText(QString::number(listing.rows.constLast().number));
+    w.setImportFileCorrupt(listing.corrupt);
+    return true;
+}
+
+QString importCollectionFile(frmImportEvents& w, ListState& state, Collection c)
+{
+    if (findFile(w.programFolder(), fileNameOf(c)).isEmpty()) {
+        dialogs::message(kNoFile);
+        return {};
+    }
+    auto db = open(pathOf(c));
+    if (!db)
+        return db.error().description;
+    const CollectionImport result = importCollection(*db, c, checkedRows(*w.lvExport, state.cells));
+    uncheck(*w.lvExport, result.held);
+    w.lblRecords->setText(QString::number(result.added));
+    return result.status ? QString() : result.status.error().description;
+}
+
+// The three collections' routines: one body each, named per book.
+bool FillBookExportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionExportList(w, s, Collection::Books);
+}
+QString ExportBooks(frmImportEvents& w, ListState& s)
+{
+    return exportCollection(w, s, Collection::Books);
+}
+bool FillBookImportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionImportList(w, s, Collection::Books);
+}
+QString ImportBooks(frmImportEvents& w, ListState& s)
+{
+    return importCollectionFile(w, s, Collection::Books);
+}
+bool FillMovieExportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionExportList(w, s, Collection::Movies);
+}
+QString ExportMovies(frmImportEvents& w, ListState& s)
+{
+    return exportCollection(w, s, Collection::Movies);
+}
+bool FillMovieImportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionImportList(w, s, Collection::Movies);
+}
+QString ImportMovies(frmImportEvents& w, ListState& s)
+{
+    return importCollectionFile(w, s, Collection::Movies);
+}
+bool FillMusicExportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionExportList(w, s, Collection::Music);
+}
+QString ExportMusic(frmImportEvents& w, ListState& s)
+{
+    return exportCollection(w, s, Collection::Music);
+}
+bool FillMusicImportList(frmImportEvents& w, ListState& s)
+{
+    return fillCollectionImportList(w, s, Collection::Music);
+}
+QString ImportMusic(frmImportEvents& w, ListState& s)
+{
+    return importCollectionFile(w, s, Collection::Music);
+}
+
+struct ListRoutines
+{
+    bool (*fillExportList)(frmImportEvents&, ListState&);
+    QString (*exportFile)(frmImportEvents&, ListState&);
+    bool (*fillImportList)(frmImportEvents&, ListState&);
+    QString (*importFile)(frmImportEvents&, ListState&);
+};
+
+void installList(frmImportEvents& w, const QString& category, const ListRoutines& routines)
 {
     auto state = std::make_shared<ListState>();
-    const QString recipesFile = QStringLiteral("RECIPESA.TXT");
-    const QString linesFile = QStringLiteral("RECIPESB.TXT");
     frmImportEvents::Routines r;
-    r.previewExport = [&w, state] {
-        state->cells.clear();
-        auto db = open(data::appGlobals().RecipeDBPath);
-        auto rows = db ? recipeRows(*db) : dao::Result<QList<QStringList>>(db.error());
-        if (!rows) {
-            dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
-            return true;
-        }
-        state->cells = *rows;
-        fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state->cells);
-        w.lblRecords->setText(QString::number(state->cells.size()));
+    r.previewExport = routine(w, state, routines.fillExportList);
+    r.runExport = routine(w, state, routines.exportFile);
+    r.previewImport = routine(w, state, routines.fillImportList);
+    r.runImport = routine(w, state, routines.importFile);
+    w.setRoutines(category, std::move(r));
+}
+
+const QString kRecipesFile = QStringLiteral("RECIPESA.TXT");
+const QString kRecipeLinesFile = QStringLiteral("RECIPESB.TXT");
+
+bool FillRecipeExportList(frmImportEvents& w, ListState& state)
+{
+    state.cells.clear();
+    auto db = open(data::appGlobals().RecipeDBPath);
+    auto rows = db ? recipeRows(*db) : dao::Result<QList<QStringList>>(db.error());
+    if (!rows) {
+        dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
         return true;
-    };
-    r.runExport = [&w, state, recipesFile, linesFile]() -> QString {
-        auto db = open(data::appGlobals().RecipeDBPath);
-        if (!db)
-            return db.error().description;
-        auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state->cells));
-        if (!files)
-            return files.error().description;
-        if (QString error = save(w.programFolder(), recipesFile, files->recipes); !error.isEmpty())
+    }
+    state.cells = *rows;
+    fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
+    w.lblRecords->setText(QString::number(state.cells.size()));
+    return true;
+}
+
+QString ExportRecipes(frmImportEvents& w, ListState& state)
+{
+    auto db = open(data::appGlobals().RecipeDBPath);
+    if (!db)
+        return db.error().description;
+    auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
+    if (!files)
+        return files.error().description;
+    if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
+        return error;
+    if (files->writeIngredients) {
+        if (QString error = save(w.programFolder(), kRecipeLinesFile, files->ingredients); !error.isEmpty())
             return error;
-        if (files->writeIngredients) {
-            if (QString error = save(w.programFolder(), linesFile, files->ingredients); !error.isEmpty())
-                return error;
-        } else if (const QString old = findFile(w.programFolder(), linesFile); !old.isEmpty()) {
-            QFile::remove(old); // no recipes went out, so no lines go with them
-        }
-        w.lblRecords->setText(QString::number(files->written));
-        return {};
-    };
-    r.previewImport = [&w, state, recipesFile] {
-        state->cells.clear();
-        const FileRead read = readFile(w.programFolder(), recipesFile);
-        if (!read.error.isEmpty())
-            w.lblInfo->setText(read.error);
-        const CollectionListing listing = readRecipeFile(read.bytes);
-        for (const ListedRecord& row : listing.rows)
-            state->cells << row.cells;
-        fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state->cells);
-        if (!listing.rows.isEmpty())
-            w.lblRecords->setText(QString::number(listing.rows.constLast().number));
-        w.setImportFileCorrupt(listing.corrupt);
-        return true;
-    };
-    r.runImport = [&w, state, linesFile]() -> QString {
-        const FileRead lines = readFile(w.programFolder(), linesFile);
-        if (!lines.error.isEmpty())
-            return lines.error;
-        auto db = open(data::appGlobals().RecipeDBPath);
-        if (!db)
-            return db.error().description;
-        const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state->cells), lines.bytes);
-        uncheck(*w.lvExport, result.held);
-        w.lblRecords->setText(QString::number(result.added));
-        return result.status ? QString() : result.status.error().description;
-    };
-    w.setRoutines(QString::fromUtf16(category::kRecipes), std::move(r));
+    } else if (const QString old = findFile(w.programFolder(), kRecipeLinesFile); !old.isEmpty()) {
+        QFile::remove(old); // no recipes went out, so no lines go with them
+    }
+    w.lblRecords->setText(QString::number(files->written));
+    return {};
+}
+
+bool FillRecipeImportList(frmImportEvents& w, ListState& state)
+{
+    state.cells.clear();
+    const FileRead read = readFile(w.programFolder(), kRecipesFile);
+    if (!read.error.isEmpty())
+        w.lblInfo->setText(read.error);
+    const CollectionListing listing = readRecipeFile(read.bytes);
+    for (const ListedRecord& row : listing.rows)
+        state.cells << row.cells;
+    fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
+    if (!listing.rows.isEmpty())
+        w.lblRecords->setText(QString::number(listing.rows.constLast().number));
+    w.setImportFileCorrupt(listing.corrupt);
+    return true;
+}
+
+QString ImportRecipes(frmImportEvents& w, ListState& state)
+{
+    const FileRead lines = readFile(w.programFolder(), kRecipeLinesFile);
+    if (!lines.error.isEmpty())
+        return lines.error;
+    auto db = open(data::appGlobals().RecipeDBPath);
+    if (!db)
+        return db.error().description;
+    const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state.cells), lines.bytes);
+    uncheck(*w.lvExport, result.held);
+    w.lblRecords->setText(QString::number(result.added));
+    return result.status ? QString() : result.status.error().description;
 }
 
 } // namespace
@@ -362,10 +451,14 @@ void installRecipes(frmImportEvents& w)
 void installRecordRoutines(frmImportEvents& window)
 {
     installContacts(window);
-    installCollection(window, Collection::Books);
-    installCollection(window, Collection::Movies);
-    installCollection(window, Collection::Music);
-    installRecipes(window);
+    installList(window, QString::fromLatin1(collectionSpec(Collection::Books).category),
+                {&FillBookExportList, &ExportBooks, &FillBookImportList, &ImportBooks});
+    installList(window, QString::fromLatin1(collectionSpec(Collection::Movies).category),
+                {&FillMovieExportList, &ExportMovies, &FillMovieImportList, &ImportMovies});
+    installList(window, QString::fromLatin1(collectionSpec(Collection::Music).category),
+                {&FillMusicExportList, &ExportMusic, &FillMusicImportList, &ImportMusic});
+    installList(window, QString::fromUtf16(category::kRecipes),
+                {&FillRecipeExportList, &ExportRecipes, &FillRecipeImportList, &ImportRecipes});
 }
 
 } // namespace exchange

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -148,6 +149,15 @@ private:
     QList<QStringList> m_exportRows;
     QList<DiaryRecord> m_importRecords;
 };
+
+// A category's routine as the window calls it: a named function over the window and the category's state, which
+// lives as long as the routine.
+template <typename State, typename R>
+std::function<R()> routine(frmImportEvents& w, const std::shared_ptr<State>& state,
+                           R (*named)(frmImportEvents&, State&))
+{
+    return [&w, state, named] { return named(w, *state); };
+}
 
 // Shows the transfer window modally over the main window; `outlookImport` opens it on the desktop store's
 // contacts, ready to import.

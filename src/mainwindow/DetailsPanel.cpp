@@ -85,7 +85,7 @@ void DetailsPanel::showCard(const DetailsCard& card, bool maximised, bool howTo)
                 Print(line.label);
             }
             setForeColor(kBlack);
-            printWrapped(line.value, maximised, howTo);
+            PrintDetailsText(line.value, maximised, howTo);
             continue;
         }
         setForeColor(kRed);
@@ -137,7 +137,7 @@ void DetailsPanel::showBookCard(const BookCard& card, const RecordFields& record
             if (line.options & BreaksToBlanks)
                 text = QString(u' ' + text).replace(u'\r', u' ').replace(u'\n', u' ').trimmed();
             setForeColor(kBlack);
-            printWrapped(text, maximised, card.howTo);
+            PrintDetailsText(text, maximised, card.howTo);
             break;
         }
         }
@@ -179,7 +179,7 @@ void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
     QString name = field(QStringLiteral("FIRSTNAME")) + u' ' + field(QStringLiteral("LASTNAME"));
     if (name.trimmed().isEmpty())
         name = field(QStringLiteral("FULLNAME"));
-    printWrapped(name, maximised, false);
+    PrintDetailsText(name, maximised, false);
 
     setFontBold(false);
     setFontSize(8);
@@ -227,7 +227,7 @@ void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
         labelled(QStringLiteral("CONTACT: "), QStringLiteral("CONTACT"));
 }
 
-void DetailsPanel::printWrapped(const QString& text, bool maximised, bool howTo)
+void DetailsPanel::PrintDetailsText(const QString& text, bool maximised, bool howTo)
 {
     for (const QString& piece : wrapDetailsText(text, maximised, howTo)) {
         CurrentX = 50;

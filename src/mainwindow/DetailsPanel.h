@@ -62,7 +62,7 @@ public:
     // web page and contact person, each left out when blank; the last three only while there is room.
     void showContactCard(const mainwindow::RecordFields& contact, bool maximised);
     // Prints the text's lines from the current position down, 10 twips closer than the line height.
-    void printWrapped(const QString& text, bool maximised, bool howTo);
+    void PrintDetailsText(const QString& text, bool maximised, bool howTo);
     // The default text, then the book's heading in bold blue at the top and its hint in black below it.
     void showNoRecordView(const QString& heading, const QString& hint);
     // The events footer in blue near the bottom, when there is room for it.

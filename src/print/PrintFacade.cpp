@@ -35,7 +35,7 @@ JobHandler& screenHandler()
     return handler;
 }
 
-void defaultJobHandler(const PrintJob& job, const QString& target)
+void LoadPrintScript(const PrintJob& job, const QString& target)
 {
     // Until a preview window is installed, only printer jobs have somewhere to go.
     if (target == QLatin1String("SCREEN") && screenHandler()) {
@@ -323,7 +323,7 @@ bool PrintFacade::PrintEndDoc()
             ok = false;
     }
     if (ok)
-        (m_handler ? m_handler : JobHandler(defaultJobHandler))(job, GetPrintTarget());
+        (m_handler ? m_handler : JobHandler(LoadPrintScript))(job, GetPrintTarget());
     job.script.fill('\0');
     closeJob();
     m_printer.currentX = 0;

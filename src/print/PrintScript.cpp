@@ -102,7 +102,7 @@ QByteArray pictureLine(const QString& file, double x, double y, const PictureExt
     return line;
 }
 
-QByteArray commandWord(QByteArrayView line)
+QByteArray GetScriptCommand(QByteArrayView line)
 {
     const qsizetype blank = line.indexOf(' ');
     return (blank < 0 ? line : line.first(blank)).toByteArray().toUpper();
@@ -141,7 +141,7 @@ int countPages(QByteArrayView script)
     while (!lines.atEnd()) {
         const QByteArrayView line = lines.next();
         // Cheap test first: only lines starting with N can be the word.
-        if (!line.isEmpty() && (line[0] == 'N' || line[0] == 'n') && commandWord(line) == "NEWPAGE")
+        if (!line.isEmpty() && (line[0] == 'N' || line[0] == 'n') && GetScriptCommand(line) == "NEWPAGE")
             ++pages;
     }
     return pages;

@@ -53,7 +53,7 @@ struct PictureExtras
 
 // The command word: the text before the first blank, or the whole line, in upper case. A line that begins with
 // a blank gives an empty word.
-[[nodiscard]] QByteArray commandWord(QByteArrayView line);
+[[nodiscard]] QByteArray GetScriptCommand(QByteArrayView line);
 // Blanks removed at both ends.
 [[nodiscard]] QByteArrayView trimmedLine(QByteArrayView line);
 

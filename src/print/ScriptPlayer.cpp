@@ -31,7 +31,7 @@ Skipped classify(QByteArrayView line)
     const char first = line.isEmpty() ? '\0' : static_cast<char>(line[0] & ~0x20);
     if (first == 'L' || first == 'C' || first == 'R' || first == 'P')
         return Skipped::Drawing;
-    if (first == 'N' && commandWord(line) == "NEWPAGE")
+    if (first == 'N' && GetScriptCommand(line) == "NEWPAGE")
         return Skipped::PageBreak;
     return Skipped::Other;
 }
@@ -56,7 +56,7 @@ ScriptPlayer::Step ScriptPlayer::act(QByteArrayView rawLine, PrinterObject& surf
     const QByteArrayView line = trimmedLine(rawLine);
     if (line.isEmpty() || line[0] == '\'')
         return Step::Go;
-    const QByteArray word = commandWord(line);
+    const QByteArray word = GetScriptCommand(line);
     const bool drawing = draw && target != Target::Settings;
     if (word == "FONTNAME") {
         const qsizetype open = line.indexOf('"');

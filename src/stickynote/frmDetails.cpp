@@ -124,7 +124,7 @@ frmDetails::frmDetails(NoteContext context, frmSticky& note, QWidget* parent)
     connect(lstSearch, &QListWidget::currentRowChanged, this, [this] { GetDetails(); });
     connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!text.trimmed().isEmpty())
-            fillList(text);
+            FindContacts(text);
     });
     connect(cmdSave, &QToolButton::clicked, this, &frmDetails::cmdSave_Click);
     connect(cmdLoad, &QToolButton::clicked, this, &frmDetails::cmdLoad_Click);
@@ -152,13 +152,13 @@ void frmDetails::focusList()
     lstSearch->setFocus();
 }
 
-void frmDetails::search(const QString& text)
+void frmDetails::ListContacts(const QString& text)
 {
     txtSearch->setText(text);
-    fillList(text);
+    FindContacts(text);
 }
 
-void frmDetails::fillList(const QString& text)
+void frmDetails::FindContacts(const QString& text)
 {
     cmdPrint->setEnabled(false);
     const std::vector<ContactMatch> matches = searchContacts(m_database, text);

@@ -28,7 +28,7 @@ public:
     ~frmDetails() override;
 
     // Lists the contacts whose sort name holds the text and shows the first one's card.
-    void search(const QString& text);
+    void ListContacts(const QString& text);
     // Composes the card of the name selected in the list.
     void GetDetails();
     void setNoteColour(const QColor& colour);
@@ -61,7 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void fillList(const QString& text);
+    // The search of the card's own box: as ListContacts, the card left as it was when nothing matches.
+    void FindContacts(const QString& text);
     void hidePicture();
     void placePicture();
 

@@ -135,8 +135,7 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
     lblDate->setText(QLocale(QLocale::English).toString(QDate::currentDate(), QStringLiteral("MMM dd yyyy")));
     updateClock();
     GetStickySettings();
-    loadRichFile(m_context.file(QStringLiteral("Sticky.txt")), *rtbSticky->document());
-    rtbSticky->document()->setModified(false);
+    GetStickyFile();
 
     // Made whether a tray is there or not: started at log-in, the note often runs before the panel, and the icon
     // docks once the tray appears.
@@ -289,6 +288,12 @@ void frmSticky::setNoteColour(const QColor& colour)
 QRect frmSticky::placeTwips() const
 {
     return platform::pixelsToTwips(QRect(pos(), size()), screen());
+}
+
+void frmSticky::GetStickyFile()
+{
+    loadRichFile(m_context.file(QStringLiteral("Sticky.txt")), *rtbSticky->document());
+    rtbSticky->document()->setModified(false);
 }
 
 void frmSticky::SaveStickyFile()
@@ -513,7 +518,7 @@ void frmSticky::searchEntered()
     const QRect frame = frameGeometry();
     m_card->move(frame.left(), frame.bottom() + 1);
     m_card->setNoteColour(noteColour());
-    m_card->search(text);
+    m_card->ListContacts(text);
     m_card->show();
     m_card->focusList();
     txtSearch->hide();

@@ -89,6 +89,8 @@ protected:
 private:
     void buildWindow();
     void GetStickySettings();
+    // Loads Sticky.txt into the note.
+    void GetStickyFile();
     void updateClock();
     void scheduleKeepOnScreen();
     [[nodiscard]] QTextEdit& activeBox() const;

@@ -257,10 +257,15 @@ void frmWallpaper::ShowPreview(const QString& file)
         picImage->setImage(previous);
         picImage->resize(before);
     }
+    SizePic();
+    picImage->show();
+}
+
+void frmWallpaper::SizePic()
+{
     // Centred in the preview area.
     const QWidget* area = picImage->parentWidget();
     picImage->move((area->width() - picImage->width()) / 2, (area->height() - picImage->height()) / 2);
-    picImage->show();
 }
 
 void frmWallpaper::pick(const QString& file)

@@ -81,6 +81,7 @@ private:
     void LoadWallpaperList();
     void refreshList();
     void ShowPreview(const QString& file);
+    void SizePic();
     void pick(const QString& file);
     void showPickersFor(const QString& entry);
     [[nodiscard]] QString currentFolder() const;

@@ -156,11 +156,11 @@ TEST_F(PictureSetShowTest, GalleryItemsComeInNumericOrderAndThePageMatchesItsGol
     const QList<common::GalleryItem> fixed{{"/p/rose's.jpg", "1", "Rose <b>&</b>"}, {"", "2.5", "gone"}};
     QFile golden(QStringLiteral(ZELTO_TEST_DATA) + "/gallery.html");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(common::galleryPage(fixed).toUtf8(), golden.readAll());
+    EXPECT_EQ(common::BuildGalleryPage(fixed).toUtf8(), golden.readAll());
 
     const QString page = QDir(home()).filePath("run/" + QString::fromLatin1(common::kGalleryPageFile));
-    ASSERT_TRUE(common::writeGalleryPage(page, common::galleryPage(fixed)));
-    ASSERT_TRUE(common::writeGalleryPage(page, common::galleryPage({})));
+    ASSERT_TRUE(common::writeGalleryPage(page, common::BuildGalleryPage(fixed)));
+    ASSERT_TRUE(common::writeGalleryPage(page, common::BuildGalleryPage({})));
     QFile written(page);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_FALSE(written.readAll().contains("rose")); // replaced whole

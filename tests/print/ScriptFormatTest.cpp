@@ -101,9 +101,9 @@ TEST(ScriptText, FieldItemsCommentsAndSeparators)
 
 TEST(ScriptCommands, WordIsBeforeTheFirstBlankInCapitals)
 {
-    EXPECT_EQ(commandWord("lprint 1,2, \"x\""), "LPRINT");
-    EXPECT_EQ(commandWord("NEWPAGE"), "NEWPAGE");
-    EXPECT_EQ(commandWord(" NEWPAGE"), "");
+    EXPECT_EQ(GetScriptCommand("lprint 1,2, \"x\""), "LPRINT");
+    EXPECT_EQ(GetScriptCommand("NEWPAGE"), "NEWPAGE");
+    EXPECT_EQ(GetScriptCommand(" NEWPAGE"), "");
     EXPECT_EQ(trimmedLine("  ENDDOC  "), QByteArrayView("ENDDOC"));
 }
 

@@ -194,7 +194,7 @@ void toDoSection(Page& page, const QList<ToDoRow>& rows)
     page.line(QStringLiteral("</table>"));
 }
 
-void wholeYear(Page& page, int year, const QLocale& locale)
+void PrintWholeCalendar(Page& page, int year, const QLocale& locale)
 {
     page.line(QStringLiteral("<div class='year'>"));
     for (int month = 1; month <= 12; ++month) {
@@ -270,7 +270,7 @@ QString monthListPage(const ListPageInput& input, const ListSections& rows, cons
     if (input.sections.toDo && !rows.toDo.isEmpty())
         toDoSection(page, rows.toDo);
     if (input.wholeYear)
-        wholeYear(page, input.year, locale);
+        PrintWholeCalendar(page, input.year, locale);
 
     footer(page);
     pageEnd(page);

@@ -169,7 +169,7 @@ public:
     [[nodiscard]] int lineCounter() const { return m_lines; }
 
     // Two rows of six small month grids of `year`.
-    void yearStrip(int year)
+    void DrawMonthGrid(int year)
     {
         m_kit.down(100);
         int y0 = roundEven(m_facade.GetPrintCurrentY() + 50);
@@ -366,7 +366,7 @@ void PrintMonthCalendar(int month, int year, MonthPageParts parts, const ReportE
             kit.facade().PrintNewPage();
             kit.facade().SetPrintCurrentY(50);
         }
-        page.yearStrip(kit.today().year());
+        page.DrawMonthGrid(kit.today().year());
     }
     kit.facade().PrintEndDoc();
 }

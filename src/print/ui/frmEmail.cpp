@@ -131,6 +131,11 @@ void frmEmail::showWithFiles(const QString& subject, const QString& text, const 
 void frmEmail::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    LoadPageImage();
+}
+
+void frmEmail::LoadPageImage()
+{
     init_me();
     txt_smtp_server->setText(data::appGlobals().MailServer);
 }

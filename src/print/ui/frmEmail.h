@@ -61,6 +61,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Each time the window shows: "Ready" and the mail server of the settings.
+    void LoadPageImage();
     void setStatus(const QString& text, QColor colour);
     [[nodiscard]] bool SavePageAsJpeg();
     void SendEmail();

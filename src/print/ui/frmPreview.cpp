@@ -150,10 +150,10 @@ void frmPreview::ShowPreviewPage(int move)
     Page->setPixmap(QPixmap::fromImage(page));
     Page->resize(page.size());
     LBL_Page->setText(QStringLiteral("Page %1 of %2").arg(m_session.currentPage() + 1).arg(m_session.pageCount()));
-    setUpPreviewScroll();
+    SetUpPreviewScroll();
 }
 
-void frmPreview::setUpPreviewScroll()
+void frmPreview::SetUpPreviewScroll()
 {
     // A portrait page scrolls only up and down, a landscape page both ways.
     Frame->setHorizontalScrollBarPolicy(m_session.pageLandscape() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -165,7 +165,7 @@ void frmPreview::setUpPreviewScroll()
 void frmPreview::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    setUpPreviewScroll();
+    SetUpPreviewScroll();
 }
 
 bool frmPreview::eventFilter(QObject* watched, QEvent* event)

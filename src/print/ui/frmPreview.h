@@ -60,7 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setUpPreviewScroll();
+    void SetUpPreviewScroll();
     [[nodiscard]] double pageBoxWidthTwips() const;
     void pagesClicked();
     void emailClicked();
