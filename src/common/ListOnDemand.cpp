@@ -39,6 +39,11 @@ bool ListOnDemand::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
+        // The focus can come back to a box while a dialog closes, in the middle of what the dialog was for: the
+        // list is read once that is done, before the keys typed next.
+        if (!m_filled)
+            QMetaObject::invokeMethod(this, &ListOnDemand::ensureFilled, Qt::QueuedConnection);
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
         ensureFilled();

@@ -346,6 +346,7 @@ TEST_F(frmInvoiceStdTest, TheCustomerListIsReadAtTheNameBoxsFirstUseAndKeepsTheN
         const QString name = w.COM_NAME->currentText();
         QFocusEvent focus(QEvent::FocusIn);
         QApplication::sendEvent(w.COM_NAME, &focus);
+        QCoreApplication::processEvents();
         ASSERT_EQ(w.COM_NAME->count(), 2) << shown;
         EXPECT_EQ(w.COM_NAME->itemText(1), QStringLiteral("Orr, Bo"));
         EXPECT_EQ(w.COM_NAME->currentText(), name) << shown;
