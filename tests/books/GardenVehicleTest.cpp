@@ -8,6 +8,7 @@
 #include "common/DataGrid.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -488,6 +489,7 @@ TEST_F(GardenVehicleTest, VehicleSaveRefillsTreeAndLeaseCaptionsFollowTheRow)
     ASSERT_TRUE(form.Save());
     EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"F", "Ford Falcon", "H", "Holden Ute"}));
     EXPECT_EQ(form.tree()->currentItem()->text(0), "Ford Falcon");
+    testsupport::reachList(form.control<QComboBox>("cboCategory"));
     EXPECT_NE(form.control<QComboBox>("cboCategory")->findText("Family"), -1);
     // New on the Pictures page without make and model adds nothing and asks nothing.
     form.AddNewRecord();
