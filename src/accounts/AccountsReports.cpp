@@ -102,6 +102,7 @@ struct LedgerPage
     const Period& period;
     std::array<double, 6> x{};
     double width = 0;
+    double gap = 0; // the room kept before the next column
     int lineCount = 0;
 
     [[nodiscard]] QString dateText(QDate date) const { return vb::Format(date, globals.ShortDateFormat); }
@@ -145,7 +146,6 @@ struct LedgerPage
     [[nodiscard]] QString fitted(const QString& text, double room) const
     {
         printing::PrintFacade& facade = kit.facade();
-        const double gap = facade.GetPrintTextWidth(QStringLiteral("  "));
         QString cut = text;
         while (!cut.isEmpty() && facade.GetPrintTextWidth(cut) > room - gap)
             cut.chop(cut.back().isLowSurrogate() && cut.size() > 1 ? 2 : 1);
@@ -164,6 +164,8 @@ struct LedgerPage
         for (int n = 0; n < 6; ++n)
             x[n] = printing::roundEven(width * kFactors[n]);
         heading(s.account);
+        // The lines' font stays the same through the section, over its page breaks too.
+        gap = kit.facade().GetPrintTextWidth(QStringLiteral("  "));
         const QString left = QStringLiteral("L");
         kit.cell(x[2], left, QStringLiteral("Starting Balance"), false);
         amount(5, s.opening, true);
@@ -216,10 +218,11 @@ void PrintGeneralLedger(const QString& account, const Period& period, bool allAc
     printing::ReportKit kit(printing::facadeOf(env), printing::pageOptionsOf(env, wait));
     LedgerPage page{kit, globals, period};
     bool printed = false;
+    LedgerReader reader(*db, period, fiscalStart);
     for (const QString& name : names) {
         if (name.isEmpty())
             continue;
-        dao::Result<std::optional<LedgerSection>> section = readLedger(*db, name, period, fiscalStart);
+        dao::Result<std::optional<LedgerSection>> section = reader.read(name);
         if (!section) {
             dialogs::message(QStringLiteral("Error: ") + section.error().description);
             break;

@@ -16,15 +16,6 @@ struct Entry
     bool credit = false;
 };
 
-struct Payment
-{
-    QDate date;
-    QString reference;
-    Currency amount;
-};
-
-using PaymentsByKey = QHash<qint64, QList<Payment>>;
-
 QString textOf(const dao::Recordset& rs, int column)
 {
     return rs.value(column).valueOr(QVariant()).toString();
@@ -61,34 +52,12 @@ dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account,
     return entries;
 }
 
-// Every payment of the account's rows up to the day before `afterLast`, read once.
-dao::Result<PaymentsByKey> readPayments(dao::Database& db, const QString& account, QDate afterLast)
-{
-    const QString sql =
-        isSalesAccount(account)
-            ? QStringLiteral("SELECT [InvoiceNumber],[Date],[Reference],[Amount] FROM [Income] WHERE [Date]<? AND "
-                             "[InvoiceNumber] IN (SELECT [InvoiceNumber] FROM [tblInvoiceDetails] WHERE "
-                             "[AP-Account]=?) ORDER BY [Date],[ID];")
-            : QStringLiteral("SELECT p.[ID],p.[Date],p.[Reference],p.[Amount] FROM [Payments] p WHERE p.[Date]<? "
-                             "AND p.[ID] IN (SELECT [ID] FROM [Bill] WHERE [AP-Account]=?) ORDER BY p.[Date];");
-    dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, {afterLast, account});
-    if (!rs)
-        return rs.error();
-    PaymentsByKey payments;
-    for (; !rs->eof(); (void)rs->moveNext()) {
-        payments[rs->value(0).valueOr(QVariant()).toLongLong()].append(
-            Payment{rs->value(1).valueOr(QVariant()).toDate(), textOf(*rs, 2).trimmed(),
-                    Currency::fromVariant(rs->value(3).valueOr(QVariant()))});
-    }
-    return payments;
-}
-
 // Adds the lines of one entry and its payments to the section.
-void post(LedgerSection& s, const Entry& e, const QList<Payment>& payments)
+void post(LedgerSection& s, const Entry& e, const QList<LedgerPayment>& payments)
 {
     Currency sameDay;
     bool anySameDay = false;
-    for (const Payment& p : payments) {
+    for (const LedgerPayment& p : payments) {
         if (p.date == e.date) {
             sameDay += p.amount;
             anySameDay = true;
@@ -115,7 +84,7 @@ void post(LedgerSection& s, const Entry& e, const QList<Payment>& payments)
         line.balance = s.balance;
         s.lines << line;
     }
-    for (const Payment& p : payments) {
+    for (const LedgerPayment& p : payments) {
         if (p.date == e.date)
             continue;
         s.creditTotal += p.amount;
@@ -133,39 +102,75 @@ bool isSalesAccount(const QString& account)
            account == QLatin1String("Sales - Service and Repairs");
 }
 
-dao::Result<std::optional<LedgerSection>> readLedger(dao::Database& db, const QString& account, const Period& period,
-                                                     QDate fiscalStart)
+LedgerReader::LedgerReader(dao::Database& db, const Period& period, QDate fiscalStart)
+    : m_db(db), m_period(period), m_fiscalStart(fiscalStart)
 {
-    const QDate afterLast = period.to.addDays(1);
-    dao::Result<QList<Entry>> entries = readEntries(db, account, period.from, afterLast);
+}
+
+dao::Result<const LedgerReader::PaymentsByKey*> LedgerReader::payments(bool sales)
+{
+    std::optional<PaymentsByKey>& read = sales ? m_invoiceReceipts : m_billPayments;
+    if (read)
+        return &*read;
+    // Every payment up to the period's end; an account's rows take those of their own keys.
+    const QString sql =
+        sales ? QStringLiteral("SELECT [InvoiceNumber],[Date],[Reference],[Amount] FROM [Income] WHERE [Date]<? AND "
+                               "[InvoiceNumber] IN (SELECT [InvoiceNumber] FROM [tblInvoiceDetails]) "
+                               "ORDER BY [Date],[ID];")
+              : QStringLiteral("SELECT p.[ID],p.[Date],p.[Reference],p.[Amount] FROM [Payments] p WHERE p.[Date]<? "
+                               "AND p.[ID] IN (SELECT [ID] FROM [Bill]) ORDER BY p.[Date];");
+    dao::Result<dao::Recordset> rs = m_db.openRecordset(sql, dao::RecordsetType::Snapshot, {m_period.to.addDays(1)});
+    if (!rs)
+        return rs.error();
+    PaymentsByKey payments;
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        payments[rs->value(0).valueOr(QVariant()).toLongLong()].append(
+            LedgerPayment{rs->value(1).valueOr(QVariant()).toDate(), textOf(*rs, 2).trimmed(),
+                          Currency::fromVariant(rs->value(3).valueOr(QVariant()))});
+    }
+    read = std::move(payments);
+    return &*read;
+}
+
+dao::Result<std::optional<LedgerSection>> LedgerReader::read(const QString& account)
+{
+    const QDate afterLast = m_period.to.addDays(1);
+    dao::Result<QList<Entry>> entries = readEntries(m_db, account, m_period.from, afterLast);
     if (!entries)
         return entries.error();
     if (entries->isEmpty())
         return std::optional<LedgerSection>();
-    dao::Result<PaymentsByKey> payments = readPayments(db, account, afterLast);
+    dao::Result<const PaymentsByKey*> payments = this->payments(isSalesAccount(account));
     if (!payments)
         return payments.error();
+    const PaymentsByKey& paid = **payments;
 
     LedgerSection section;
     section.account = account;
-    if (fiscalStart.isValid() && fiscalStart < period.from) {
-        dao::Result<QList<Entry>> before = readEntries(db, account, fiscalStart, period.from);
+    if (m_fiscalStart.isValid() && m_fiscalStart < m_period.from) {
+        dao::Result<QList<Entry>> before = readEntries(m_db, account, m_fiscalStart, m_period.from);
         if (!before)
             return before.error();
         LedgerSection opening;
         for (const Entry& e : *before) {
-            QList<Payment> paid;
-            for (const Payment& p : payments->value(e.key))
-                if (p.date < period.from)
-                    paid << p;
-            post(opening, e, paid);
+            QList<LedgerPayment> early;
+            for (const LedgerPayment& p : paid.value(e.key))
+                if (p.date < m_period.from)
+                    early << p;
+            post(opening, e, early);
         }
         section.opening = opening.balance;
     }
     section.balance = section.opening;
     for (const Entry& e : *entries)
-        post(section, e, payments->value(e.key));
+        post(section, e, paid.value(e.key));
     return std::optional<LedgerSection>(std::move(section));
+}
+
+dao::Result<std::optional<LedgerSection>> readLedger(dao::Database& db, const QString& account, const Period& period,
+                                                     QDate fiscalStart)
+{
+    return LedgerReader(db, period, fiscalStart).read(account);
 }
 
 } // namespace accounts

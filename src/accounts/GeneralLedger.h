@@ -4,6 +4,7 @@
 #include "accounts/ReportPeriod.h"
 #include "platform/dao/Dao.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -37,8 +38,38 @@ struct LedgerSection
 // "Sales - Retail Sales" and "Sales - Service and Repairs" (case counts).
 [[nodiscard]] bool isSalesAccount(const QString& account);
 
-// The section of one account; no value when the account has no row in the period. `fiscalStart` is the first
-// day of the fiscal year (a null date or one not before the period gives an opening balance of 0).
+// A payment on a bill, or a receipt on an invoice.
+struct LedgerPayment
+{
+    QDate date;
+    QString reference;
+    Currency amount;
+};
+
+// Reads the sections of the accounts of one ledger: the payments of the bills and the receipts of the invoices
+// up to the period's end are each read once for all of its accounts.
+class LedgerReader
+{
+public:
+    // `fiscalStart` is the first day of the fiscal year (a null date or one not before the period gives an
+    // opening balance of 0).
+    LedgerReader(dao::Database& db, const Period& period, QDate fiscalStart);
+
+    // The section of one account; no value when the account has no row in the period.
+    [[nodiscard]] dao::Result<std::optional<LedgerSection>> read(const QString& account);
+
+private:
+    using PaymentsByKey = QHash<qint64, QList<LedgerPayment>>;
+    [[nodiscard]] dao::Result<const PaymentsByKey*> payments(bool sales);
+
+    dao::Database& m_db;
+    Period m_period;
+    QDate m_fiscalStart;
+    std::optional<PaymentsByKey> m_billPayments;    // by bill ID
+    std::optional<PaymentsByKey> m_invoiceReceipts; // by invoice number
+};
+
+// The section of one account, as LedgerReader reads it.
 [[nodiscard]] dao::Result<std::optional<LedgerSection>> readLedger(dao::Database& db, const QString& account,
                                                                    const Period& period, QDate fiscalStart);
 

@@ -530,11 +530,18 @@ dao::Result<QList<Customer>> ReadCustomers(const QString& contactsPath)
         return rs.error();
     QList<Customer> customers;
     customers.reserve(rs->recordCount());
+    // By column number, in the order selected: a book of 20,000 contacts makes 160,000 reads.
+    const auto text = [&rs](int column) { return rs->value(column).valueOr(QVariant()).toString(); };
     for (; !rs->eof(); (void)rs->moveNext()) {
-        customers.append({rs->get("ID").toLongLong(), rs->get("SORTNAME").toString(), rs->get("Contact").toString(),
-                          rs->get("MailingAddressStreet").toString(), rs->get("MailingAddressCity").toString(),
-                          rs->get("MailingAddressState").toString(), rs->get("MailingAddressPostalCode").toString(),
-                          rs->get("MailingAddressCountry").toString()});
+        Customer& c = customers.emplaceBack();
+        c.id = rs->value(0).valueOr(QVariant()).toLongLong();
+        c.sortName = text(1);
+        c.contact = text(2);
+        c.street = text(3);
+        c.suburb = text(4);
+        c.state = text(5);
+        c.postcode = text(6);
+        c.country = text(7);
     }
     return customers;
 }

@@ -190,6 +190,8 @@ void frmInvoiceStd::buildControls()
     COM_NAME->setModel(m_customers);
     COM_NAME->setView(customerView);
     COM_NAME->setModelColumn(1);
+    m_customerList = new common::ListOnDemand([this] { loadCustomers(); }, this);
+    m_customerList->watch(COM_NAME);
     auto* att = new QLabel(QStringLiteral(" Att: "), this);
     att->setObjectName(QStringLiteral("Label1"));
     TXT_Attention = box("TXT_Attention", QStringLiteral("Attention"));
@@ -476,7 +478,6 @@ void frmInvoiceStd::Form_Load()
         cboShippedVia->addItems(lists->carriers);
         cboMessage->addItems(lists->messages);
     }
-    loadCustomers();
     INVOICEDETAILS.setDatabaseName(g.AccountsDBPath);
     showList(ListKind::Invoices);
     g.EditMode = QStringLiteral("I");
@@ -489,8 +490,13 @@ void frmInvoiceStd::Form_Load()
 void frmInvoiceStd::loadCustomers()
 {
     dao::Result<QList<invoice::Customer>> customers = invoice::ReadCustomers(data::appGlobals().ContactsDBPath);
+    // The name shown stays, as the binder shows it; the reset of the list would blank it.
+    const QString shown = COM_NAME->currentText();
+    const QSignalBlocker quiet(COM_NAME);
     // No contact book: names are typed.
     m_customers->setCustomers(customers ? std::move(*customers) : QList<invoice::Customer>());
+    COM_NAME->setCurrentIndex(COM_NAME->findText(shown, Qt::MatchFixedString));
+    COM_NAME->setEditText(shown);
 }
 
 QList<QLineEdit*> frmInvoiceStd::amountBoxes() const
@@ -944,8 +950,11 @@ void frmInvoiceStd::cmdNew_Click()
     RefreshOrders();
     const qint64 wanted = *number;
     if (INVOICEDETAILS.findFirst(QStringLiteral("InvoiceNumber"),
-                                 [wanted](const QVariant& v) { return v.toLongLong() == wanted; }))
+                                 [wanted](const QVariant& v) { return v.toLongLong() == wanted; })) {
+        // A new document's customer is chosen next.
+        m_customerList->ensureFilled();
         COM_NAME->setFocus();
+    }
     SetButtons(ListKind::Orders);
 }
 
@@ -958,6 +967,7 @@ invoice::BillTo frmInvoiceStd::billTo() const
 
 void frmInvoiceStd::COM_NAME_Click(int row)
 {
+    m_customerList->ensureFilled();
     if (row < 0 || row >= m_customers->rowCount())
         return;
     const auto cell = [this, row](int column) { return m_customers->cell(row, column); };
@@ -993,7 +1003,8 @@ void frmInvoiceStd::COM_NAME_LostFocus()
     if (added.isEmpty())
         return;
     // The new customer is chosen as if picked from the list, so the document gets its account number.
-    loadCustomers();
+    m_customerList->invalidate();
+    m_customerList->ensureFilled();
     for (int row = 0; row < m_customers->rowCount(); ++row) {
         if (m_customers->cell(row, 1).compare(added, Qt::CaseInsensitive) == 0) {
             COM_NAME->setCurrentIndex(row);

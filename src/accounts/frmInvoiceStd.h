@@ -3,6 +3,7 @@
 #include "accounts/InvoiceRules.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/ListOnDemand.h"
 
 #include <QDialog>
 #include <QHash>
@@ -206,6 +207,7 @@ private:
     QHash<const QLineEdit*, QString> m_amountsShown;
     invoice::InvoiceSettings m_settings;
     invoice::CustomerListModel* m_customers = nullptr;
+    common::ListOnDemand* m_customerList = nullptr; // the contact book is read when the name box is first used
     QString m_cmdOtherTag = QStringLiteral("Grid");
     QSet<int> m_asked; // the labour taxes asked about for the document shown
     bool m_salesTaxLayout = false;

@@ -102,6 +102,11 @@ RecordBookForm::RecordBookForm(const BookDef& def, QWidget* parent) : QDialog(pa
     buildDetailGrids();
     applyColours();
     showHeaderPicture();
+    m_lists = new common::ListOnDemand([this] { FillLists(); }, this);
+    for (const ListDef& list : m_def.lists) {
+        if (auto* box = control<QComboBox>(list.control))
+            m_lists->watch(box);
+    }
     open();
     m_loaded = true;
 }
@@ -365,7 +370,7 @@ void RecordBookForm::open()
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
     if (const dao::Status opened = m_data.refresh(); !opened.ok())
         qWarning("%s: %s", qPrintable(m_def.formName), qPrintable(opened.error().description));
-    FillLists();
+    m_lists->invalidate();
     AllowInput();
     const GroupingDef* load = nullptr;
     for (const GroupingDef& g : m_def.groupings) {
@@ -484,7 +489,7 @@ bool RecordBookForm::Save()
         selectCurrentNode();
     }
     m_newRecordAdded = false;
-    FillLists();
+    m_lists->invalidate();
     if (id > 0)
         m_data.moveToKey(id);
     return true;

@@ -5,6 +5,7 @@
 #include "common/BookLayout.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/ListOnDemand.h"
 #include "common/PictureDisplay.h"
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
@@ -147,6 +148,8 @@ private:
     common::DataControl m_data;
     common::FieldBinder m_binder{m_data};
     common::FocusColouring* m_focus = nullptr;
+    // The book's lists, read from the whole table at their first use after a change.
+    common::ListOnDemand* m_lists = nullptr;
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<QString, common::DataGrid*> m_grids;
     LayoutRects m_rects;

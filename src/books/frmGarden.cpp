@@ -56,9 +56,10 @@ void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes
         items << item;
     }
     tree.addTopLevelItems(items);
-    for (QTreeWidgetItem* item : items) {
-        if (!item->data(0, common::kRecordTagRole).toString().isEmpty())
-            item->setExpanded(true);
+    // By the row's index: an item finds its own place by a search through the rows before it.
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        if (!items[row]->data(0, common::kRecordTagRole).toString().isEmpty())
+            tree.setExpanded(tree.model()->index(static_cast<int>(row), 0), true);
     }
     tree.show();
 }

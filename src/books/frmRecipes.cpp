@@ -147,20 +147,20 @@ void frmRecipes::showIngredients()
 
 void frmRecipes::FillIngredientLists()
 {
-    auto database = common::db::open(navigator().databaseName());
-    if (!database)
-        return;
+    // Each list is read from every recipe's lines when its first editor opens, not with the window.
     common::DataGrid& grid = ingredients();
-    grid.setDropDownList(
-        AmountColumn,
-        distinctValues(*database, QStringLiteral("select Distinct([AMOUNT]) from [Ingredients] WHERE [AMOUNT]<>'' "
-                                                 "ORDER BY [AMOUNT]")));
-    grid.setDropDownList(MeasureColumn, distinctValues(*database, QStringLiteral("select Distinct([MEASURE]) from "
-                                                                                 "[Ingredients] WHERE [MEASURE]<>'' "
-                                                                                 "ORDER BY [MEASURE]")));
-    grid.setDropDownList(IngredientColumn,
-                         distinctValues(*database, QStringLiteral("select Distinct([INGREDIENT]) from [Ingredients] "
-                                                                  "ORDER BY [INGREDIENT]")));
+    const auto source = [this](const QString& sql) {
+        return [this, sql] {
+            auto database = common::db::open(navigator().databaseName());
+            return database ? distinctValues(*database, sql) : QStringList();
+        };
+    };
+    grid.setDropDownSource(AmountColumn, source(QStringLiteral("select Distinct([AMOUNT]) from [Ingredients] WHERE "
+                                                               "[AMOUNT]<>'' ORDER BY [AMOUNT]")));
+    grid.setDropDownSource(MeasureColumn, source(QStringLiteral("select Distinct([MEASURE]) from [Ingredients] WHERE "
+                                                                "[MEASURE]<>'' ORDER BY [MEASURE]")));
+    grid.setDropDownSource(IngredientColumn, source(QStringLiteral("select Distinct([INGREDIENT]) from [Ingredients] "
+                                                                   "ORDER BY [INGREDIENT]")));
 }
 
 void frmRecipes::LoadGridSettings()

@@ -421,11 +421,23 @@ void DataGrid::setGridFont(const QFont& font)
 
 void DataGrid::setDropDownList(int column, const QStringList& items)
 {
+    m_dropDownSources.remove(column);
     m_dropDowns.insert(column, items);
+}
+
+void DataGrid::setDropDownSource(int column, std::function<QStringList()> read)
+{
+    m_dropDowns.remove(column);
+    m_dropDownSources.insert(column, std::move(read));
 }
 
 QStringList DataGrid::dropDownList(int column) const
 {
+    if (const auto source = m_dropDownSources.constFind(column); source != m_dropDownSources.cend()) {
+        const std::function<QStringList()> read = *source;
+        m_dropDownSources.erase(source);
+        m_dropDowns.insert(column, read());
+    }
     return m_dropDowns.value(column);
 }
 

@@ -63,6 +63,8 @@ public:
     void setGridFont(const QFont& font);
 
     void setDropDownList(int column, const QStringList& items);
+    // The list is read by `read` when it is first wanted (an editor opened on the column), not before.
+    void setDropDownSource(int column, std::function<QStringList()> read);
     [[nodiscard]] QStringList dropDownList(int column) const;
 
     // A typed apostrophe becomes a backquote, so texts stay safe in older exchange formats.
@@ -130,7 +132,8 @@ private:
     RecordsetModel* m_model;
     QLabel* m_caption;
     QTableView* m_view;
-    QHash<int, QStringList> m_dropDowns;
+    mutable QHash<int, QStringList> m_dropDowns;
+    mutable QHash<int, std::function<QStringList()>> m_dropDownSources; // lists not read yet
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
     std::function<bool(int row)> m_beforeDelete;

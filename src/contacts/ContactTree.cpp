@@ -224,7 +224,9 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
     return TreeBuilder(visibleContacts, view).build();
 }
 
-ContactRowsRead ReadVisibleContacts(const QString& databasePath)
+namespace {
+
+ContactRowsRead readVisible(const QString& databasePath, const QString& more, const QVariantList& params)
 {
     ContactRowsRead read;
     auto opened = common::db::open(databasePath);
@@ -234,8 +236,9 @@ ContactRowsRead ReadVisibleContacts(const QString& databasePath)
     }
     auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],[FIRSTNAME],[LASTNAME],"
                                                    "[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] FROM [Contacts] "
-                                                   "WHERE [INVISIBLE]=?"),
-                                    dao::RecordsetType::Snapshot, {false});
+                                                   "WHERE [INVISIBLE]=?") +
+                                        more,
+                                    dao::RecordsetType::Snapshot, params);
     if (!rs) {
         read.error = rs.error();
         return read;
@@ -260,6 +263,30 @@ ContactRowsRead ReadVisibleContacts(const QString& databasePath)
             break;
     }
     return read;
+}
+
+} // namespace
+
+ContactRowsRead ReadVisibleContacts(const QString& databasePath)
+{
+    return readVisible(databasePath, QString(), {false});
+}
+
+ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
+{
+    return readVisible(databasePath, QStringLiteral(" AND [ID]=?"), {false, id});
+}
+
+void ReplaceContactRow(QList<ContactTreeRow>& rows, qint64 id, const QList<ContactTreeRow>& read)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [id](const ContactTreeRow& row) { return row.id == id; });
+    if (found == rows.end()) {
+        rows.append(read);
+    } else if (read.isEmpty()) {
+        rows.erase(found);
+    } else {
+        *found = read.first();
+    }
 }
 
 } // namespace contacts

@@ -43,5 +43,11 @@ struct ContactRowsRead
 
 // The visible contacts of the contact book at `databasePath`; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
+// The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
+[[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);
+
+// Puts what was read of the contact of `id` (its row, or none when it is hidden or gone) in place of that contact
+// in `rows`: after a write the tree is built from the rows without reading the book again.
+void ReplaceContactRow(QList<ContactTreeRow>& rows, qint64 id, const QList<ContactTreeRow>& read);
 
 } // namespace contacts

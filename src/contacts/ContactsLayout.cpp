@@ -235,24 +235,28 @@ bool anyNegative(const LayoutRects& rects)
 
 QSize contactsMinimumSize()
 {
-    // The sizes grow with the inner size, so the smallest fitting side is found one step at a time.
-    constexpr int kStep = 15;
-    constexpr int kLarge = 20000;
-    int height = 0;
-    for (; height < kLarge; height += kStep) {
-        LayoutRects rects = contactsDesignRects();
-        SizePage(kLarge, height, rects);
-        if (!anyNegative(rects))
-            break;
-    }
-    int width = 0;
-    for (; width < kLarge; width += kStep) {
-        LayoutRects rects = contactsDesignRects();
-        SizePage(width, kLarge, rects);
-        if (!anyNegative(rects))
-            break;
-    }
-    return {width, height};
+    // The design is fixed: the search runs once, not at every opening of the window.
+    static const QSize size = [] {
+        // The sizes grow with the inner size, so the smallest fitting side is found one step at a time.
+        constexpr int kStep = 15;
+        constexpr int kLarge = 20000;
+        int height = 0;
+        for (; height < kLarge; height += kStep) {
+            LayoutRects rects = contactsDesignRects();
+            SizePage(kLarge, height, rects);
+            if (!anyNegative(rects))
+                break;
+        }
+        int width = 0;
+        for (; width < kLarge; width += kStep) {
+            LayoutRects rects = contactsDesignRects();
+            SizePage(width, kLarge, rects);
+            if (!anyNegative(rects))
+                break;
+        }
+        return QSize(width, height);
+    }();
+    return size;
 }
 
 } // namespace contacts

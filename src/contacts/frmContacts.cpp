@@ -417,6 +417,13 @@ void frmContacts::build()
             control<QLineEdit>(QStringLiteral("txtSpouse"))->setText(*effect.spouse);
     });
     control<QComboBox>(QStringLiteral("cboGender"))->addItems(genders());
+    m_lists = new common::ListOnDemand([this] { FillCategories(); }, this);
+    for (const char* block : {"Home", "Business", "Other", "Mailing"}) {
+        for (const char* kind : {"City", "State", "Country"})
+            m_lists->watch(
+                control<QComboBox>(QStringLiteral("cbo%1Address%2").arg(QLatin1String(block), QLatin1String(kind))));
+    }
+    m_lists->watch(control<QComboBox>(QStringLiteral("cboCategory")));
     connect(control<QLineEdit>(QStringLiteral("txtSurname")), &QLineEdit::textEdited, this,
             [this] { CheckForDuplicates(); });
 
@@ -434,7 +441,8 @@ void frmContacts::build()
     // A written or added row may change the last names the search reads.
     connect(&m_data, &common::DataControl::written, this, [this] {
         m_lastNamesRead = false;
-        m_treeRows.reset();
+        if (m_treeRows)
+            m_treeRowsWritten.insert(currentId());
         if (m_importCleared > 0)
             unmarkTreeNode(m_importCleared);
         m_importCleared = 0;
@@ -651,7 +659,7 @@ void frmContacts::open()
     fillAnniversaryReasons();
     readRowSource();
     common::paintControl(*control(QStringLiteral("cmdAll")), kChosenView);
-    FillCategories();
+    m_lists->invalidate();
     m_view = ContactView::All;
     FillContactsTree();
     AllowInput();
@@ -871,7 +879,7 @@ void frmContacts::Save()
     if (data::appGlobals().UseOutlook)
         UpdateOutlookContact(*this, m_binder);
     FillContactsTree();
-    FillCategories();
+    m_lists->invalidate();
     m_binder.show();
     m_tree->setFocus();
 }
@@ -973,29 +981,38 @@ void frmContacts::ShowInfo(int tab)
 
 void frmContacts::FillContactsTree()
 {
+    for (const qint64 id : std::as_const(m_treeRowsWritten)) {
+        if (!m_treeRows)
+            break;
+        ContactRowsRead read = ReadVisibleContact(m_data.databaseName(), id);
+        if (read.error)
+            m_treeRows.reset(); // read them all
+        else
+            ReplaceContactRow(*m_treeRows, id, read.rows);
+    }
+    m_treeRowsWritten.clear();
     if (!m_treeRows) {
         ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
         if (read.error)
             qWarning("contacts tree: %s", qPrintable(read.error->description));
         m_treeRows = std::move(read.rows);
     }
-    const QList<common::RecordTreeNode> nodes = BuildContactTree(*m_treeRows, m_view);
+    QList<common::RecordTreeNode> nodes = BuildContactTree(*m_treeRows, m_view);
     m_tree->setUpdatesEnabled(false);
-    m_tree->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(nodes.size());
     QFont bold = m_tree->font();
     bold.setBold(true);
-    for (const common::RecordTreeNode& n : nodes) {
+    common::ApplyTreeNodes(*m_tree, m_treeNodes, nodes, [&bold](const common::RecordTreeNode& n) {
         auto* item = new QTreeWidgetItem;
         item->setText(0, n.text);
         item->setForeground(0, n.colour);
         if (n.header)
             item->setFont(0, bold);
         item->setData(0, common::kRecordTagRole, n.tag);
-        items.append(item);
-    }
-    m_tree->addTopLevelItems(items);
+        return item;
+    });
+    m_treeNodes = std::move(nodes);
+    // Where a tree made anew would stand, before the current contact is scrolled to.
+    m_tree->scrollToTop();
     m_tree->setUpdatesEnabled(true);
     m_treeFilled = true;
     common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
@@ -1286,7 +1303,7 @@ void frmContacts::convertNameCase()
     if (id > 0)
         m_data.moveToKey(id);
     FillContactsTree();
-    FillCategories();
+    m_lists->invalidate();
     m_tree->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/ListOnDemand.h"
 #include "contacts/ContactDatesPage.h"
 #include "contacts/ContactTree.h"
 #include "contacts/ContactsLayout.h"
@@ -9,6 +10,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -120,6 +122,8 @@ private:
     [[nodiscard]] ContactDatesContext datesContext();
     ContactDatesPage* m_dates = nullptr;
     ContactPictures* m_pictures = nullptr;
+    // The address and category lists, read from the whole book at their first use after a change.
+    common::ListOnDemand* m_lists = nullptr;
     bool m_writtenOnClose = false;
     bool m_closing = false; // the last write, on closing: a refused box was told of already
     // The last names of the navigator's rows in its order, read at the first search after a change.
@@ -141,6 +145,10 @@ private:
     // The visible contacts as the tree last read them; dropped whenever the window writes or reads its rows
     // afresh, so a change of view builds from them without reading again.
     std::optional<QList<ContactTreeRow>> m_treeRows;
+    // The contacts written since: the tree reads them alone into m_treeRows before it is built again.
+    QSet<qint64> m_treeRowsWritten;
+    // What the tree shows, so that a fill changes only the entries that differ.
+    QList<common::RecordTreeNode> m_treeNodes;
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

@@ -140,6 +140,45 @@ TEST_F(GeneralLedgerTest, AnOrdinaryInvoiceShowsInTheLedgerOfSales)
     EXPECT_EQ((*section)->balance, Currency::fromCents(10625));
 }
 
+TEST_F(GeneralLedgerTest, OneReaderOverSeveralAccountsGivesEachOnlyItsOwnPayments)
+{
+    quarter();
+    pay(bill(QStringLiteral("WATER"), QDate(2025, 11, 2), 10, QStringLiteral("X")), QDate(2025, 11, 9), 4,
+        QStringLiteral("X"));
+    // Two invoices of the two sales accounts, each with a receipt.
+    for (const auto& [number, account] : {std::pair{31, "Sales"}, std::pair{32, "Sales - Service and Repairs"}}) {
+        insert(m_accounts, QStringLiteral("tblInvoiceDetails"),
+               {{"InvoiceNumber", number},
+                {"AP-Account", QString::fromLatin1(account)},
+                {"InvoiceStatus", true},
+                {"Invisible", false},
+                {"Total", 50.0 * number},
+                {"Date", QDate(2025, 10, 3)}});
+        insert(
+            m_accounts, QStringLiteral("Income"),
+            {{"InvoiceNumber", static_cast<double>(number)}, {"Amount", 1.0 * number}, {"Date", QDate(2025, 11, 3)}});
+    }
+    dao::Result<dao::Database> db = data::openShared(m_accounts);
+    ASSERT_TRUE(db);
+    accounts::LedgerReader reader(*db, m_quarter, QDate(2025, 7, 1));
+    const QStringList names{"ELECTRICITY", "Sales", "GAS", "WATER", "Sales - Service and Repairs"};
+    for (const QString& name : names) {
+        const auto together = reader.read(name);
+        const auto alone = accounts::readLedger(*db, name, m_quarter, QDate(2025, 7, 1));
+        ASSERT_TRUE(together && alone) << qPrintable(name);
+        ASSERT_EQ(together->has_value(), alone->has_value()) << qPrintable(name);
+        if (!*alone)
+            continue;
+        EXPECT_EQ((*together)->lines.size(), (*alone)->lines.size()) << qPrintable(name);
+        EXPECT_EQ((*together)->creditTotal, (*alone)->creditTotal) << qPrintable(name);
+        EXPECT_EQ((*together)->balance, (*alone)->balance) << qPrintable(name);
+    }
+    EXPECT_EQ((**reader.read(QStringLiteral("ELECTRICITY"))).balance, money(130));
+    EXPECT_EQ((**reader.read(QStringLiteral("WATER"))).creditTotal, money(4));
+    EXPECT_EQ((**reader.read(QStringLiteral("Sales"))).creditTotal, money(31));
+    EXPECT_EQ((**reader.read(QStringLiteral("Sales - Service and Repairs"))).creditTotal, money(32));
+}
+
 TEST_F(GeneralLedgerTest, SingleAccountPrintsHeadingLinesAndTotals)
 {
     quarter();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -330,6 +331,30 @@ TEST_F(frmInvoiceStdTest, ChoosingACustomerFillsBillToAndDeliverTo)
     EXPECT_EQ(stored.value(QStringLiteral("NAME")).toString(), QStringLiteral("Nash, Ada"));
     EXPECT_EQ(stored.value(QStringLiteral("ACCOUNTNUMBER")).toString(), QStringLiteral("70001"));
     EXPECT_EQ(stored.value(QStringLiteral("DELIVERTO")).toString().count(QStringLiteral("\n")), 2);
+}
+
+TEST_F(frmInvoiceStdTest, TheCustomerListIsReadAtTheNameBoxsFirstUseAndKeepsTheNameShown)
+{
+    insert(m_contacts, QStringLiteral("Contacts"), {{"ID", 70001}, {"SORTNAME", QStringLiteral("Nash, Ada")}});
+    insert(m_contacts, QStringLiteral("Contacts"), {{"ID", 70002}, {"SORTNAME", QStringLiteral("Orr, Bo")}});
+    // A name the book lacks and one it holds in another case.
+    document(10, {{"Name", QStringLiteral("Walk-in Buyer")}, {"InvoiceStatus", true}});
+    document(11, {{"Name", QStringLiteral("orr, bo")}, {"InvoiceStatus", true}});
+    for (const qint64 shown : {10, 11}) {
+        frmInvoiceStd w;
+        ASSERT_TRUE(goTo(w, shown));
+        const QString name = w.COM_NAME->currentText();
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(w.COM_NAME, &focus);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w.COM_NAME->count(), 2) << shown;
+        EXPECT_EQ(w.COM_NAME->itemText(1), QStringLiteral("Orr, Bo"));
+        EXPECT_EQ(w.COM_NAME->currentText(), name) << shown;
+        EXPECT_EQ(w.COM_NAME->currentIndex(), shown == 11 ? 1 : -1) << "as the binder shows a name";
+        w.done(QDialog::Accepted);
+        EXPECT_EQ(documentRow(shown).value(QStringLiteral("NAME")).toString(), name)
+            << "the name written back as stored";
+    }
 }
 
 TEST_F(frmInvoiceStdTest, ACustomerAddedFromTheNameBoxIsChosenAtOnce)

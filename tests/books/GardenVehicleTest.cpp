@@ -8,6 +8,7 @@
 #include "common/RecordPage.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -487,7 +488,10 @@ TEST_F(GardenVehicleTest, VehicleSaveRefillsTreeAndLeaseCaptionsFollowTheRow)
     form.control<QComboBox>("cboCategory")->setEditText("Family");
     ASSERT_TRUE(form.Save());
     EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"F", "Ford Falcon", "H", "Holden Ute"}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form.tree()->topLevelItem(i)->isExpanded(), i % 2 == 1) << "records expanded, headings not: " << i;
     EXPECT_EQ(form.tree()->currentItem()->text(0), "Ford Falcon");
+    testsupport::reachList(form.control<QComboBox>("cboCategory"));
     EXPECT_NE(form.control<QComboBox>("cboCategory")->findText("Family"), -1);
     // New on the Pictures page without make and model adds nothing and asks nothing.
     form.AddNewRecord();

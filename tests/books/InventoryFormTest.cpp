@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/LaunchRecorder.h"
+#include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -229,6 +230,7 @@ TEST_F(InventoryFormTest, TreeListsDigitItemsUnderHashAndCategoriesOfferEachValu
     category->setEditText("Garden");
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(form.Save());
+    testsupport::reachList(category);
     QStringList offered;
     for (int i = 0; i < category->count(); ++i)
         offered << category->itemText(i);

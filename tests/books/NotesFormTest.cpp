@@ -9,6 +9,7 @@
 #include "dbsupport/DbFiles.h"
 #include "platform/VbRuntime.h"
 #include "print/reports/ReportRunTest.h"
+#include "support/ListUse.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -92,6 +93,7 @@ TEST_F(NotesFormTest, ANewNoteHasNowTheUsersNameAndTheNameListOffersStoredNamesO
     EXPECT_FALSE(form.control("cboName")->isHidden());
     EXPECT_TRUE(form.control("txtNotes")->isHidden());
     auto* names = form.control<QComboBox>("cboName");
+    testsupport::reachList(names);
     QStringList items;
     for (int i = 0; i < names->count(); ++i)
         items << names->itemText(i);
@@ -358,6 +360,7 @@ TEST_F(NotesFormTest, HowToRowsBySubjectThenQuestionAndPrintFollowsTheRows)
         order << text(form, "txtHowTo");
     EXPECT_EQ(order, QStringList({"no subject", "z question", "a question", "b question"}));
     auto* subjects = form.control<QComboBox>("cboSubject");
+    testsupport::reachList(subjects);
     EXPECT_NE(subjects->findText(""), -1) << "a row without subject gives an empty item";
     EXPECT_FALSE(form.control("cmdView")->isEnabled());
     EXPECT_TRUE(form.control("cmdPrint")->isEnabled());

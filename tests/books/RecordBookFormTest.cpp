@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/LaunchRecorder.h"
+#include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -277,10 +278,12 @@ TEST_F(BookFormTest, ListsOfferNewValuesAfterSave)
     const qint64 id = book("Alpha", "", "Crime");
     books::frmBooks form;
     auto* category = form.control<QComboBox>("cboCategory");
+    testsupport::reachList(category);
     EXPECT_EQ(category->count(), 1);
     ASSERT_TRUE(form.findRecord(id));
     category->setEditText("Travel");
     ASSERT_TRUE(form.Save());
+    testsupport::reachList(category);
     EXPECT_EQ(category->count(), 1) << "the old category is gone from the table";
     EXPECT_EQ(category->itemText(0), "Travel");
     EXPECT_EQ(category->currentText(), "Travel");

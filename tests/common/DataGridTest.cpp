@@ -473,3 +473,25 @@ TEST_F(DataGridWidgetTest, DeleteKeyAsksFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataGridDropDownTest, AListGivenBySourceIsReadOnceWhenFirstWantedAndAFixedListReplacesIt)
+{
+    common::DataGrid grid;
+    int reads = 0;
+    grid.setDropDownSource(2, [&reads] { return QStringList{QStringLiteral("read %1").arg(++reads)}; });
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(grid.dropDownList(2), QStringList{"read 1"});
+    EXPECT_EQ(grid.dropDownList(2), QStringList{"read 1"});
+    EXPECT_EQ(reads, 1);
+    grid.setDropDownSource(2, [&reads] { return QStringList{QStringLiteral("read %1").arg(++reads)}; });
+    EXPECT_EQ(grid.dropDownList(2), QStringList{"read 2"}) << "a new source is read again";
+    grid.setDropDownSource(2, [&reads] { return QStringList{QStringLiteral("read %1").arg(++reads)}; });
+    grid.setDropDownList(2, {QStringLiteral("fixed")});
+    EXPECT_EQ(grid.dropDownList(2), QStringList{"fixed"});
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(grid.dropDownList(3).isEmpty());
+}
+
+} // namespace

@@ -47,3 +47,90 @@ TEST_F(RecordTreeViewTest, TreeWidgetFillAndSelect)
 }
 
 } // namespace
+
+namespace {
+
+// Node lists written as texts: a leading '*' makes a header; a record's tag is its text.
+QList<common::RecordTreeNode> nodesOf(const QStringList& texts)
+{
+    QList<common::RecordTreeNode> nodes;
+    for (const QString& t : texts) {
+        const bool header = t.startsWith(u'*');
+        nodes.append({header ? t.mid(1) : t, header, header ? QColor(Qt::red) : QColor(Qt::black), header ? 1 : 2,
+                      header ? QString() : t});
+    }
+    return nodes;
+}
+
+QTreeWidgetItem* itemOf(const common::RecordTreeNode& node)
+{
+    auto* item = new QTreeWidgetItem(QStringList{node.text});
+    item->setData(0, common::kRecordTagRole, node.tag);
+    return item;
+}
+
+QStringList textsOf(const QTreeWidget& tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        out << tree.topLevelItem(i)->text(0) + u'|' + tree.topLevelItem(i)->data(0, common::kRecordTagRole).toString();
+    return out;
+}
+
+TEST(ApplyTreeNodesTest, TheTreeShowsTheWantedNodesAndKeepsTheItemsOfThoseThatStay)
+{
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << (i % 20 == 0 ? QStringLiteral("*H%1").arg(i) : QStringLiteral("r%1").arg(i));
+    QStringList moved = many; // a record moves from near the start to near the end
+    moved.move(3, 290);
+    QStringList regrouped = many; // a record leaves its group for a new group
+    regrouped.removeAt(150);
+    regrouped.insert(41, QStringLiteral("r150"));
+    regrouped.insert(41, QStringLiteral("*New"));
+    QStringList other;
+    for (int i = 0; i < 200; ++i)
+        other << QStringLiteral("x%1").arg(i);
+    struct Case
+    {
+        const char* what;
+        QStringList shown;
+        QStringList wanted;
+        int kept; // items of `shown` that stay as they were
+    };
+    const QList<Case> cases{
+        {"the same", many, many, 300},         {"one moved far", many, moved, 299},
+        {"a new group", many, regrouped, 299}, {"first and last gone", many, many.mid(1, 298), 298},
+        {"into an empty tree", {}, many, 0},   {"to an empty tree", many, {}, 0},
+        {"all different", many, other, 0},
+    };
+    for (const Case& c : cases) {
+        QTreeWidget tree;
+        const QList<common::RecordTreeNode> shown = nodesOf(c.shown);
+        common::ApplyTreeNodes(tree, {}, shown, itemOf);
+        constexpr int kFirstMade = Qt::UserRole + 9;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            tree.topLevelItem(i)->setData(0, kFirstMade, true);
+        const QList<common::RecordTreeNode> wanted = nodesOf(c.wanted);
+        common::ApplyTreeNodes(tree, shown, wanted, itemOf);
+        QTreeWidget fresh;
+        common::ApplyTreeNodes(fresh, {}, wanted, itemOf);
+        EXPECT_EQ(textsOf(tree), textsOf(fresh)) << c.what;
+        int kept = 0;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            kept += tree.topLevelItem(i)->data(0, kFirstMade).toBool() ? 1 : 0;
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
+    // A node that differs only in its colour is made again.
+    QTreeWidget tree;
+    const QList<common::RecordTreeNode> shown = nodesOf({"*A", "a1", "a2"});
+    common::ApplyTreeNodes(tree, {}, shown, itemOf);
+    tree.topLevelItem(1)->setText(1, QStringLiteral("first made"));
+    QList<common::RecordTreeNode> wanted = shown;
+    wanted[1].colour = Qt::magenta;
+    common::ApplyTreeNodes(tree, shown, wanted, itemOf);
+    EXPECT_TRUE(tree.topLevelItem(1)->text(1).isEmpty());
+    EXPECT_EQ(textsOf(tree), (QStringList{"A|", "a1|a1", "a2|a2"}));
+}
+
+} // namespace

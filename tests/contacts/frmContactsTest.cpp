@@ -1,5 +1,6 @@
 #include "contacts/frmContacts.h"
 
+#include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
 #include "contacts/ContactForms.h"
 #include "contacts/ContactsLayout.h"
@@ -66,6 +67,13 @@ protected:
         edit->setFocus();
         edit->clear();
         QTest::keyClicks(edit, text);
+    }
+    // The user reaches a list (its drop-down, the focus): it is read then, not when the window opens.
+    static void reachList(frmContacts& form, const char* box)
+    {
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(form.control<QComboBox>(QLatin1String(box)), &focus);
+        QCoreApplication::processEvents();
     }
     static QString current(frmContacts& form, const char* field)
     {
@@ -403,6 +411,7 @@ TEST_F(frmContactsTest, AddressListsHoldEachTownOnceInTheOrderTheBookGivesThem)
             out << combo->itemText(i);
         return out;
     };
+    reachList(form, "cboOtherAddressCountry"); // one use fills every list
     // Upper case: "perth" of the home block and "perth" of the business block are one entry.
     const QStringList cities{"", "PERTH", "ŠKOFJA LOKA", "ULM", "ZÜRICH"};
     EXPECT_EQ(items("cboHomeAddressCity"), cities);
@@ -410,6 +419,45 @@ TEST_F(frmContactsTest, AddressListsHoldEachTownOnceInTheOrderTheBookGivesThem)
     EXPECT_EQ(items("cboBusinessAddressState"), (QStringList{"", "BAVARIA"}));
     EXPECT_EQ(items("cboOtherAddressCountry"), (QStringList{"", "JAPAN"}));
     EXPECT_EQ(items("cboCategory"), (QStringList{"Family", "Work"}));
+}
+
+TEST_F(frmContactsTest, SaveOfAChangedCategoryShowsTheListAndTreeAFreshWindowShows)
+{
+    contact("Adams", "Bo", "Family");
+    contact("Baker", "Cy", "Work");
+    contact("Cole", "Di", "Family");
+    frmContacts form;
+    form.show();
+    form.setView(contacts::ContactView::Category);
+    auto* category = form.control<QComboBox>("cboCategory");
+    reachList(form, "cboCategory");
+    ASSERT_EQ(category->count(), 2);
+    ASSERT_EQ(current(form, "LastName"), "ADAMS");
+    // Adams leaves Family for a new category; Baker, the only Work contact, then joins Family.
+    category->setCurrentText("Zoo");
+    form.Save();
+    form.navigator().moveTo(1);
+    ASSERT_EQ(current(form, "LastName"), "BAKER");
+    category->setCurrentText("Family");
+    form.Save();
+    EXPECT_EQ(category->currentText(), "Family");
+    reachList(form, "cboCategory");
+    QStringList listed;
+    for (int i = 0; i < category->count(); ++i)
+        listed << category->itemText(i);
+    EXPECT_EQ(listed, (QStringList{"Zoo", "Family"}));
+
+    frmContacts fresh;
+    fresh.setView(contacts::ContactView::Category);
+    EXPECT_EQ(treeTexts(form), treeTexts(fresh));
+    for (int i = 0; i < fresh.tree()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* saved = form.tree()->topLevelItem(i);
+        const QTreeWidgetItem* built = fresh.tree()->topLevelItem(i);
+        EXPECT_EQ(saved->data(0, common::kRecordTagRole), built->data(0, common::kRecordTagRole)) << i;
+        EXPECT_EQ(saved->foreground(0), built->foreground(0)) << i;
+        EXPECT_EQ(saved->font(0).bold(), built->font(0).bold()) << i;
+    }
+    EXPECT_EQ(form.tree()->currentItem()->text(0), "BAKER, Cy");
 }
 
 TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)

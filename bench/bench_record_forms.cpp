@@ -1,0 +1,167 @@
+// Every record form on a whole household's book of 20,000 records: the window made, stood on a record, shown and
+// painted as the user sees it (aim under 100 ms each). The books and recipes have benchmarks of their own with
+// fuller rows; here each book's rows carry what its tree and lists read (the grouping fields, the category, the
+// listed fields) and a review, so the tree, the lists and the first record are read as on a family's file.
+#include "SchemaFile.h"
+#include "books/DefInventory.h"
+#include "books/GardenDefs.h"
+#include "books/HealthDefs.h"
+#include "books/frmBooks.h"
+#include "books/frmGarden.h"
+#include "books/frmHealth.h"
+#include "books/frmInventory.h"
+#include "books/frmVehicle.h"
+#include "data/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRecords = 20000;
+
+QString wordsOf(QRandomGenerator& random, int count)
+{
+    static const char* const kSyllables[] = {"ab",  "ber", "cor", "dan", "el",  "fos", "gar", "hol",  "in",
+                                             "jor", "kel", "lin", "mor", "nor", "os",  "pel", "quin", "ros",
+                                             "sto", "tur", "ul",  "van", "wil", "xan", "yor", "zel"};
+    QString text;
+    for (int w = 0; w < count; ++w) {
+        if (w)
+            text += u' ';
+        for (int s = 0; s < 3; ++s)
+            text += QLatin1String(kSyllables[random.bounded(26)]);
+    }
+    return text;
+}
+
+// A file of the book's kind whose table holds 20,000 records.
+class BookFile
+{
+public:
+    explicit BookFile(const books::BookDef& def)
+    {
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("BOOK.MDB"));
+        auto db = benchdata::createSchemaFile(path, def.file);
+        // Names are mostly unique; the fields of lists and groups by field repeat, as a family's values do.
+        QSet<QString> names{QStringLiteral("TITLE"), QStringLiteral("USERNAME")};
+        QSet<QString> wanted{QStringLiteral("CATEGORY"), QStringLiteral("COMMENTS"), QStringLiteral("TITLE"),
+                             QStringLiteral("USERNAME")};
+        for (const books::GroupingDef& g : def.groupings) {
+            wanted.insert(g.field.toUpper());
+            if (g.grouping == 1)
+                names.insert(g.field.toUpper());
+        }
+        for (const books::ListDef& l : def.lists)
+            wanted.insert(l.field.toUpper());
+        const dao::Result<dao::TableDef> table = db->tableDef(def.table);
+        if (!table)
+            qFatal("no table %s", qUtf8Printable(def.table));
+        QList<dao::Field> fields;
+        for (const dao::Field& f : table->fields()) {
+            if (wanted.contains(f.name().toUpper()) && !f.isCounter())
+                fields.append(f);
+        }
+        QStringList columns;
+        QStringList marks;
+        for (const dao::Field& f : fields) {
+            columns << u'[' + f.name() + u']';
+            marks << QStringLiteral("?");
+        }
+        const QString insert =
+            QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(def.table, columns.join(u','), marks.join(u','));
+        QRandomGenerator random(23);
+        if (!db->beginTrans())
+            qFatal("cannot write %s", qUtf8Printable(path));
+        for (int i = 0; i < kRecords; ++i) {
+            QVariantList values;
+            for (const dao::Field& f : fields) {
+                switch (f.type()) {
+                case dao::DataType::Memo:
+                    values << QStringLiteral("A note of some length. ").repeated(20);
+                    break;
+                case dao::DataType::Text:
+                    values << (names.contains(f.name().toUpper()) ? wordsOf(random, 2)
+                                                                  : QStringLiteral("%1 %2").arg(f.name()).arg(i % 25))
+                                  .left(f.size());
+                    break;
+                case dao::DataType::Date:
+                    values << QDateTime(QDate(2015, 1, 1).addDays(i % 3650), QTime(0, 0), Qt::UTC);
+                    break;
+                case dao::DataType::Boolean:
+                    values << (i % 2 == 0);
+                    break;
+                default:
+                    values << i % 100;
+                    break;
+                }
+            }
+            if (const dao::Status s = db->execute(insert, values); !s)
+                qFatal("insert failed into %s: %s", qUtf8Printable(def.table), qUtf8Printable(s.error().description));
+        }
+        if (!db->commitTrans())
+            qFatal("commit failed");
+        data::AppGlobals& g = data::appGlobals();
+        g.databasePath(def.file) = path;
+        if (def.file == data::DatabaseFile::Main)
+            g.DataPath = path;
+        g.IniPath = QDir(m_dir.path()).filePath(QStringLiteral("zeltoreminder.ini"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+template <typename Form> void openPainted(benchmark::State& state, const books::BookDef& def)
+{
+    const BookFile file(def);
+    for (auto _ : state) {
+        Form form;
+        form.findRecord(kRecords / 2);
+        form.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+
+void BM_OpenMovies20000(benchmark::State& state)
+{
+    openPainted<books::frmMovies>(state, books::moviesBook());
+}
+BENCHMARK(BM_OpenMovies20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenMusic20000(benchmark::State& state)
+{
+    openPainted<books::frmMusic>(state, books::musicBook());
+}
+BENCHMARK(BM_OpenMusic20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenInventory20000(benchmark::State& state)
+{
+    openPainted<books::frmInventory>(state, books::inventoryBook());
+}
+BENCHMARK(BM_OpenInventory20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGarden20000(benchmark::State& state)
+{
+    openPainted<books::frmGarden>(state, books::gardenBook());
+}
+BENCHMARK(BM_OpenGarden20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenVehicle20000(benchmark::State& state)
+{
+    openPainted<books::frmVehicle>(state, books::vehicleBook());
+}
+BENCHMARK(BM_OpenVehicle20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenHealth20000(benchmark::State& state)
+{
+    openPainted<books::frmHealth>(state, books::healthBook());
+}
+BENCHMARK(BM_OpenHealth20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
