@@ -39,7 +39,7 @@ QSizeF PainterDevice::textDots(const QString& text, const FontSpec& font) const
     constexpr qsizetype kWidthsKept = 4096;
     FontMeasures& m = measures(font);
     if (text.isEmpty())
-        return {m.metrics.horizontalAdvance(text), m.metrics.height()};
+        return {0.0, m.metrics.height()};
     auto known = m.widths.constFind(text);
     if (known == m.widths.cend()) {
         if (m.widths.size() >= kWidthsKept)

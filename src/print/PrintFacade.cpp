@@ -73,6 +73,7 @@ void PrintFacade::closeJob()
     }
     m_memory.fill('\0');
     m_memory.clear();
+    m_written = 0;
     m_scriptPath.clear();
     m_open = false;
 }
@@ -116,11 +117,8 @@ void PrintFacade::OpenPrintScript()
         pattern = QStringLiteral("Short Date");
     const QString title =
         m_options.programTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : m_options.programTitle;
-    const QByteArray header = scriptHeader(now, pattern, title);
-    if (m_inMemory)
-        m_memory += header;
-    else if (m_file->write(header) != header.size())
-        m_failed = true;
+    m_memory += scriptHeader(now, pattern, title);
+    flushPending();
 }
 
 void PrintFacade::ensureOpen()
@@ -139,10 +137,11 @@ void PrintFacade::writeLine(const QByteArray& line)
         m_memory += kLineEnd;
         return;
     }
-    // Lines reach the file in blocks: a write per line made long reports slow.
+    // Lines reach the file in blocks: a write per line made long reports slow. The bytes stay in memory too, so
+    // the finished job is not read back from the disk.
     m_memory += line;
     m_memory += kLineEnd;
-    if (m_memory.size() >= kWriteBlock)
+    if (m_memory.size() - m_written >= kWriteBlock)
         flushPending();
 }
 
@@ -150,9 +149,10 @@ void PrintFacade::flushPending()
 {
     if (!m_open || m_inMemory || !m_file)
         return;
-    if (!m_failed && !m_memory.isEmpty() && m_file->write(m_memory) != m_memory.size())
+    const QByteArrayView waiting = QByteArrayView(m_memory).sliced(m_written);
+    if (!m_failed && !waiting.isEmpty() && m_file->write(waiting.data(), waiting.size()) != waiting.size())
         m_failed = true;
-    m_memory.clear();
+    m_written = m_memory.size();
 }
 
 void PrintFacade::SetPrintFontName(const QString& name)
@@ -327,17 +327,11 @@ bool PrintFacade::PrintEndDoc()
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
     job.mailPreset = std::exchange(m_mailPreset, std::nullopt);
     flushPending();
-    bool ok = !m_failed;
-    if (ok && m_inMemory) {
+    bool ok = !m_failed && (m_inMemory || m_file->flush());
+    if (ok) {
         job.script = std::move(m_memory);
         m_memory = QByteArray();
-    } else if (ok) {
-        ok = m_file->flush();
-        m_file->close();
-        if (ok && m_file->open(QIODevice::ReadOnly))
-            job.script = m_file->readAll();
-        else
-            ok = false;
+        m_written = 0;
     }
     if (ok)
         (m_handler ? m_handler : JobHandler(defaultJobHandler))(job, GetPrintTarget());

@@ -144,8 +144,9 @@ private:
     std::optional<QSizeF> m_paper;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
-    // The whole script of a job in memory; the lines not yet written of a job on disk.
+    // The whole script of the open job; of a job on disk, the bytes from `m_written` on are not yet in its file.
     QByteArray m_memory;
+    qsizetype m_written = 0;
     bool m_open = false;
     bool m_inMemory = false;
     bool m_nextInMemory = false;
