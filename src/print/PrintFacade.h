@@ -63,7 +63,7 @@ public:
                        std::optional<double> colour = std::nullopt, const QString& box = {});
     void DrawPrintPicture(const QString& file, double x, double y, const PictureExtras& extras = {});
     void PrintNewPage();
-    // Ends the job and hands it over; false when the script could not be written or read back.
+    // Ends the job and hands it over; false when the script could not be written.
     bool PrintEndDoc();
 
     // --- The printer, without a line ---
