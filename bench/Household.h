@@ -1,13 +1,17 @@
 // A whole household's data, as a family that has kept the program for ten years holds it: the ten-year diary,
 // 20,000 contacts (a tenth firms, addresses in a few hundred towns), ten years of accounts (bills with their
 // payments, invoices with their receipts) and books, movies and recipes of 20,000 records each. Rows go into the
-// files of an existing home (one made by a first start), each file in one transaction.
+// files of an existing home (one made by a first start), each file in one transaction. With a vault key given,
+// the password vault holds 2,000 entries, sealed under that key.
 #pragma once
 
+#include "SchemaFile.h"
 #include "TenYearDiary.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <random>
 
@@ -22,6 +26,9 @@ struct HouseholdShape
     int years = 10;
     int billsPerMonth = 80;
     int invoicesPerMonth = 20;
+    int vaultEntries = 2000;
+    // The key DATAP.MDB is sealed under (the admin password's file key); empty: the home's vault is left alone.
+    QString vaultKey{};
 };
 
 namespace detail {
@@ -165,6 +172,34 @@ inline bool fillRecipes(dao::Database& db, int count)
 
 } // namespace detail
 
+// A password vault of `entries` accounts at `path`, sealed under `key`; false when it could not be written.
+inline bool fillVault(const QString& path, const QString& key, int entries)
+{
+    const QString plain = path + QStringLiteral(".plain");
+    {
+        auto db = createSchemaFile(plain, data::DatabaseFile::Passwords);
+        if (!db->beginTrans())
+            return false;
+        for (int i = 0; i < entries; ++i) {
+            if (!db->execute(QStringLiteral("INSERT INTO [PASSWORDS] ([ORGANISATION],[Website],[USERNAME],[PASSWORD],"
+                                            "[OTHER]) VALUES (?,?,?,?,?)"),
+                             {QStringLiteral("Organisation %1").arg(i, 4, 10, QLatin1Char('0')),
+                              QStringLiteral("https://www.site%1.example").arg(i), QStringLiteral("user%1").arg(i),
+                              QStringLiteral("pw-%1-secret").arg(i * 7919),
+                              QStringLiteral("Security question and other notes. ").repeated(4)}))
+                return false;
+        }
+        if (!db->commitTrans() || !db->close())
+            return false;
+    }
+    QFile in(plain);
+    const bool read = in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = read ? in.readAll() : QByteArray();
+    in.close();
+    QFile::remove(plain);
+    return read && dao::securefile::write(path, key, bytes) == 0;
+}
+
 // Fills the home's files; false when a file could not be written.
 inline bool fillHousehold(const QString& home, const HouseholdShape& shape)
 {
@@ -193,7 +228,8 @@ inline bool fillHousehold(const QString& home, const HouseholdShape& shape)
                                                              QStringLiteral("DIRECTOR"), shape.records);
                                  }) &&
            detail::inTransaction(file("RECIPE.MDB"),
-                                 [&](dao::Database& db) { return detail::fillRecipes(db, shape.records); });
+                                 [&](dao::Database& db) { return detail::fillRecipes(db, shape.records); }) &&
+           (shape.vaultKey.isEmpty() || fillVault(file("DATAP.MDB"), shape.vaultKey, shape.vaultEntries));
 }
 
 } // namespace benchdata

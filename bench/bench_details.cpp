@@ -3,7 +3,8 @@
 // - one card per hover: the contact read by its ID and drawn with its picture test, as a pointer move onto a new
 //   row does; reported as the 95th percentile over 2,000 hovers spread over the book; aim p95 under 15 ms;
 // - one search keystroke over the 20,000 rows of the contacts view: every row's six columns joined as shown and
-//   matched, the match made current, scrolled to and marked; a text found only near the end; aim 30 ms.
+//   matched, the match made current, scrolled to and marked; a text found only near the end; aim 16 ms (one
+//   frame), also for the first keystroke after the view was switched to the contacts.
 #include "SchemaFile.h"
 #include "common/DataGrid.h"
 #include "mainwindow/BookCards.h"
@@ -148,5 +149,47 @@ void BM_SearchKeystrokeContacts(benchmark::State& state)
     state.counters["rows"] = model.recordCount();
 }
 BENCHMARK(BM_SearchKeystrokeContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first keystroke after the view was switched to the contacts: the view bound anew (not timed), then one
+// keystroke, whose rows the grid has not read or shown before.
+void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
+{
+    QWidget frame;
+    data::AppGlobals globals;
+    globals.ContactsDBPath = contacts().path;
+    mainwindow::HeadingSort sort;
+    SubjectGrid subjects(&frame, globals, sort, [] { return QDate(2004, 6, 10); });
+    frame.resize(1000, 600);
+    subjects.grid().setGeometry(0, 0, 1000, 600);
+    frame.show();
+    const mainwindow::SubjectView& view = *mainwindow::subjectView(QStringLiteral("P"));
+    common::DataGrid& grid = subjects.grid();
+    const QString typed = QStringLiteral("Surname1999");
+    int found = -1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        subjects.unbind();
+        if (!subjects.bind(view, view.query, 270))
+            state.SkipWithError("the view did not bind");
+        frame.repaint();
+        state.ResumeTiming();
+        const common::RecordsetModel& model = grid.model();
+        grid.setActiveRowStyle({});
+        const mainwindow::GridSearchResult result =
+            mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row) {
+                return mainwindow::gridSearchRowText(model, QStringLiteral("P"), row);
+            });
+        if (result.found) {
+            found = *result.found;
+            grid.setCurrentCell(found, 1);
+            grid.view().scrollTo(model.index(found, 0), QAbstractItemView::PositionAtTop);
+            grid.setActiveRowStyle(QStringLiteral("SEARCH"));
+        }
+        frame.repaint();
+    }
+    if (found < kContacts * 9 / 10)
+        state.SkipWithError("the match was not near the end");
+}
+BENCHMARK(BM_FirstSearchKeystrokeAfterViewSwitch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

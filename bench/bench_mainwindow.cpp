@@ -3,6 +3,8 @@
 //   ten-year diary (50,000 appointments, 10,000 bills and 5,000 events in ZELTO.MDB), through the connection the
 //   window keeps for its reads; aim 5 ms for a month and 50 ms for a year. The month once more through a
 //   connection opened for the fill, as the first fill after a start reads;
+// - the same month in the window's three due grids, shown: the month chosen (one not shown just before), the
+//   grids read and repainted; aim 5 ms;
 // - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
@@ -12,11 +14,12 @@
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
 #include "mainwindow/DueGridColumns.h"
+#include "mainwindow/DueGrids.h"
 #include "mainwindow/ReminderCheck.h"
 #include "mainwindow/basQueries.h"
 #include "platform/dao/Dao.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -126,6 +129,41 @@ void BM_FillDueGridsYear(benchmark::State& state)
 }
 BENCHMARK(BM_FillDueGridsYear)->Unit(benchmark::kMillisecond);
 
+// The period menu's month in the window's grids: read, marked and painted. The months alternate, so each fill
+// shows rows the grids did not hold before.
+void BM_DueGridsMonthShown(benchmark::State& state)
+{
+    data::AppGlobals g;
+    g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    g.DateDisplay = QStringLiteral("dd/mm/yyyy");
+    g.DataPath = diary().path;
+    QWidget frame;
+    frame.resize(1200, 800);
+    DueGrids grids(&frame, g, [] { return kToday; });
+    grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
+    grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
+    grids.BILLSGRID()->setGeometry(0, 400, 600, 400);
+    grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
+    frame.show();
+    QApplication::processEvents();
+    int rows = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        mainwindow::ApplyPeriod(
+            g, turn++ % 2 ? mainwindow::PeriodChoice::NextMonth : mainwindow::PeriodChoice::ThisMonth, kToday);
+        for (const dao::Status& read : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery})) {
+            if (!read.ok())
+                state.SkipWithError("a due list could not be read");
+        }
+        frame.repaint();
+        rows = 0;
+        for (int i = 0; i < 3; ++i)
+            rows += grids.grid(static_cast<DueGrid>(i)).model().recordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DueGridsMonthShown)->Unit(benchmark::kMillisecond);
+
 // One Timer2 tick: today's appointments read and checked against the clock.
 void BM_ReminderTick(benchmark::State& state)
 {
@@ -149,7 +187,9 @@ BENCHMARK(BM_ReminderTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!diary().ready)
         return 1;

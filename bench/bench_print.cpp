@@ -1,124 +1,140 @@
-// Showing a page of a long report: a list report of 1,000 pages (52 rows of five cells and a rule per page,
-// about 265,000 script lines, recorded through the facade on a PDF printer). Every page move replays the
-// script from its first line, so the last page is the slowest to show. Aim: under 100 ms.
-#include "print/ImageDevice.h"
+// Printing a long report as the user waits for it, from the report's button: the diary list of the ten-year
+// diary (50,000 appointments, about 3,800 pages), read from ZELTO.MDB, written through the facade on a PDF
+// printer and handed to the preview.
+// - the first page on screen: the report run, the preview's session made and its first page drawn in a page box
+//   of a 1920-pixel-wide screen; aim under 500 ms;
+// - a page turn anywhere in the job, Next from the first page, typed pages all over the job and the last page;
+//   aim under 50 ms for every one (the worst turn is reported);
+// - mailing the page on screen: the page drawn at 150 dpi and written as EmailFile.jpg at quality 90; aim under
+//   100 ms.
+#include "SchemaFile.h"
+#include "TenYearDiary.h"
+#include "data/Globals.h"
 #include "print/PageJpeg.h"
 #include "print/PreviewSession.h"
-#include "print/PrintCells.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
-#include "print/ScriptPlayer.h"
+#include "print/reports/Reports.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-printing::PrintJob recordLongReport()
+constexpr double kBoxWidthTwips = 1920 * 15.0 - 350;
+
+// The diary list report over the ten-year diary, with the preview's session made from its job.
+class DiaryListReport
 {
-    const std::unique_ptr<printing::PrinterDevice> printer = printing::PrinterDevice::pdfFile(QString(), {});
-    printing::PrintFacade facade(*printer);
-    printing::PrintJob recorded;
-    facade.RecordNextJobInMemory();
-    facade.setJobHandler([&](const printing::PrintJob& job, const QString&) { recorded = job; });
-    facade.SetPrintFontName(QStringLiteral("Arial"));
-    facade.SetPrintFontSize(10);
-    facade.SetPrintOrientation(1);
-    facade.SetPrintScaleMode(6);
-    int row = 0;
-    for (int page = 1; page <= 1000; ++page) {
-        facade.SetPrintFontBold(true);
-        printing::PrintCell(facade, 10, QStringLiteral("L"), QStringLiteral("Contacts - page %1").arg(page), true);
-        facade.SetPrintFontBold(false);
-        for (int line = 0; line < 52; ++line, ++row) {
-            printing::PrintCell(facade, 10, QStringLiteral("L"), QStringLiteral("Surname %1, Given").arg(row), false);
-            printing::PrintCell(facade, 70, QStringLiteral("L"), QStringLiteral("%1 Hill Street").arg(row % 300),
-                                false);
-            printing::PrintCell(facade, 120, QStringLiteral("C"), QStringLiteral("Springfield"), false);
-            printing::PrintCell(facade, 160, QStringLiteral("R"), QStringLiteral("555-%1").arg(row % 10000), false);
-            printing::PrintMoneyCell(facade, 195, QStringLiteral("R"), row * 1.25, true);
+public:
+    DiaryListReport()
+    {
+        m_globals.DataPath = m_folder.filePath(QStringLiteral("ZELTO.MDB"));
+        {
+            auto db = benchdata::createSchemaFile(m_globals.DataPath, data::DatabaseFile::Main);
+            if (!benchdata::fillTenYearDiary(*db, {.today = QDate(2024, 6, 16)}))
+                qFatal("the diary was not written");
         }
-        facade.DrawPrintLine(10, facade.GetPrintCurrentY(), QString(), 195, facade.GetPrintCurrentY(), 0);
-        if (page < 1000)
-            facade.PrintNewPage();
+        m_globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
+        m_globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        m_globals.SectionCode = QStringLiteral("A");
+        m_globals.AppointmentsQuery = {QStringLiteral("SELECT * FROM APPOINTMENTS ORDER BY [DATE]"), {}};
+        m_facade = std::make_unique<printing::PrintFacade>(*m_printer,
+                                                           printing::FacadeOptions{.scriptFolder = m_folder.path()});
+        m_env.facade = m_facade.get();
+        m_env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 1.0; }};
+        m_env.globals = &m_globals;
+        m_env.appointmentRowTwips = [] { return 255.0; };
     }
-    if (!facade.PrintEndDoc())
-        qFatal("recording failed");
-    return recorded;
+
+    // Runs the report; the preview's handler makes the session and draws the first page, as the window opens.
+    // `firstPageMs`: from the report's start to the first page drawn.
+    std::unique_ptr<printing::PreviewSession> run(double* firstPageMs = nullptr)
+    {
+        std::unique_ptr<printing::PreviewSession> session;
+        QElapsedTimer clock;
+        m_facade->setJobHandler([&](const printing::PrintJob& job, const QString&) {
+            session = std::make_unique<printing::PreviewSession>(job);
+            benchmark::DoNotOptimize(session->drawPage(kBoxWidthTwips, 96).constBits());
+            if (firstPageMs)
+                *firstPageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        });
+        clock.start();
+        printing::PrintDiaryList(m_env);
+        if (!session)
+            qFatal("the report made no job");
+        return session;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<printing::PrinterDevice> m_printer = printing::PrinterDevice::pdfFile(QString(), {});
+    std::unique_ptr<printing::PrintFacade> m_facade;
+    data::AppGlobals m_globals;
+    printing::ReportEnv m_env;
+};
+
+DiaryListReport& report()
+{
+    static DiaryListReport r;
+    return r;
 }
 
-const printing::PrintJob& longReport()
+void BM_DiaryListFirstPage(benchmark::State& state)
 {
-    static const printing::PrintJob job = recordLongReport();
-    return job;
-}
-
-void BM_ShowLastPageOf1000(benchmark::State& state)
-{
-    const printing::PrintJob& job = longReport();
-    printing::ScriptPlayer player(job.script, job.fieldList);
-    if (player.pageCount() != 1000)
-        qFatal("expected 1000 pages, got %d", player.pageCount());
+    int pages = 0;
     for (auto _ : state) {
-        // The preview's page box: the sheet at screen resolution.
-        printing::ImageDevice box(job.paperTwips, 96);
-        printing::PrinterObject surface(box);
-        player.playPage(player.pageCount() - 1, surface);
-        benchmark::DoNotOptimize(box.pages().front().constBits());
+        double ms = 0;
+        pages = report().run(&ms)->pageCount();
+        state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["script_lines"] = static_cast<double>(job.script.count('\n'));
-    state.counters["script_MiB"] = static_cast<double>(job.script.size()) / (1024.0 * 1024.0);
+    state.counters["pages"] = pages;
 }
-BENCHMARK(BM_ShowLastPageOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiaryListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
-void BM_ShowFirstPageOf1000(benchmark::State& state)
+// Every turn timed on its own: Next from the first page, then typed pages all over the job, the last included.
+void BM_DiaryListPageTurn(benchmark::State& state)
 {
-    const printing::PrintJob& job = longReport();
-    printing::ScriptPlayer player(job.script, job.fieldList);
-    for (auto _ : state) {
-        printing::ImageDevice box(job.paperTwips, 96);
-        printing::PrinterObject surface(box);
-        player.playPage(0, surface);
-        benchmark::DoNotOptimize(box.pages().front().constBits());
-    }
-}
-BENCHMARK(BM_ShowFirstPageOf1000)->Unit(benchmark::kMillisecond);
-
-// The preview turning to pages typed in anywhere in the job: replay, the page box of a 1920-pixel-wide screen
-// at 96 dpi, and the page label's data. Aim: under 50 ms for any page.
-void BM_PreviewTurnToAnyPageOf1000(benchmark::State& state)
-{
-    printing::PreviewSession session(longReport());
-    const double boxWidthTwips = 1920 * 15.0 - 350;
+    const std::unique_ptr<printing::PreviewSession> session = report().run();
+    const int pages = session->pageCount();
+    std::vector<double> times;
     int page = 1;
+    bool first = true;
     for (auto _ : state) {
-        page = (page * 389 + 7) % 1000 + 1; // pages all over the job, the last included
-        session.move(static_cast<int>(printing::PageMove::Typed), QString::number(page));
-        benchmark::DoNotOptimize(session.drawPage(boxWidthTwips, 96).constBits());
+        QElapsedTimer clock;
+        clock.start();
+        if (first) {
+            session->move(static_cast<int>(printing::PageMove::Next));
+            first = false;
+        } else {
+            page = (page * 389 + 7) % pages + 1;
+            session->move(static_cast<int>(printing::PageMove::Typed), QString::number(page));
+        }
+        benchmark::DoNotOptimize(session->drawPage(kBoxWidthTwips, 96).constBits());
+        times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
+    session->move(static_cast<int>(printing::PageMove::Last));
+    QElapsedTimer clock;
+    clock.start();
+    benchmark::DoNotOptimize(session->drawPage(kBoxWidthTwips, 96).constBits());
+    times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    state.counters["first_turn_ms"] = times.front();
+    state.counters["last_page_ms"] = times.back();
+    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+    state.counters["pages"] = pages;
 }
-BENCHMARK(BM_PreviewTurnToAnyPageOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiaryListPageTurn)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void BM_PreviewTurnToLastPageOf1000(benchmark::State& state)
-{
-    printing::PreviewSession session(longReport());
-    session.move(static_cast<int>(printing::PageMove::Last));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(session.drawPage(1920 * 15.0 - 350, 96).constBits());
-}
-BENCHMARK(BM_PreviewTurnToLastPageOf1000)->Unit(benchmark::kMillisecond);
-
-// Mailing the page on screen: the page drawn at 150 dpi and written as EmailFile.jpg at quality 90.
-// Aim: under 100 ms.
 void BM_PageToJpegForMail(benchmark::State& state)
 {
-    printing::PreviewSession session(longReport());
-    session.move(static_cast<int>(printing::PageMove::Last));
+    const std::unique_ptr<printing::PreviewSession> session = report().run();
+    session->move(static_cast<int>(printing::PageMove::Last));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("EmailFile.jpg"));
     for (auto _ : state) {
-        if (!printing::savePageAsJpeg(session.pagePicture(150), path, 90))
+        if (!printing::savePageAsJpeg(session->pagePicture(150), path, 90))
             qFatal("the picture was not written");
     }
     state.counters["jpeg_KiB"] = static_cast<double>(QFileInfo(path).size()) / 1024.0;

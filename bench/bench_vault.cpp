@@ -1,6 +1,10 @@
 // The password vault and its admin password:
 // - one admin password check at the cost the program stores hashes with (aim 0.2 to 1 s on a desktop);
-// - opening the vault window on 2,000 accounts once the file's key is derived (aim under 50 ms).
+// - opening the vault window on the household's 2,000 accounts as the user does after giving the admin password:
+//   the file's key derived, the file opened and the form shown on a record (aim under 50 ms once the key is
+//   derived; the derivation is slow on purpose);
+// - the same with the key already derived, as every later opening in a run.
+#include "Household.h"
 #include "SchemaFile.h"
 #include "books/frmPasswords.h"
 #include "common/AdminPassword.h"
@@ -32,32 +36,9 @@ public:
         if (!common::SetAdminPassword(g().DataPath, QStringLiteral("Garden42"), QStringLiteral("the shed")))
             qFatal("admin password not stored");
 
-        // The accounts in a plain file first, then sealed into the vault's container under the admin key.
-        const QString plain = file(QStringLiteral("plain.db"));
-        {
-            auto db = benchdata::createSchemaFile(plain, data::DatabaseFile::Passwords);
-            if (!db->beginTrans())
-                qFatal("cannot write");
-            for (int i = 0; i < 2000; ++i) {
-                if (!db->execute(QStringLiteral("INSERT INTO [PASSWORDS] ([ORGANISATION],[Website],[USERNAME],"
-                                                "[PASSWORD],[OTHER]) VALUES (?,?,?,?,?)"),
-                                 {QStringLiteral("Organisation %1").arg(i, 4, 10, QLatin1Char('0')),
-                                  QStringLiteral("https://www.site%1.example").arg(i), QStringLiteral("user%1").arg(i),
-                                  QStringLiteral("pw-%1-secret").arg(i * 7919),
-                                  QStringLiteral("Security question and other notes. ").repeated(4)}))
-                    qFatal("insert failed");
-            }
-            if (!db->commitTrans())
-                qFatal("commit failed");
-        }
-        QFile in(plain);
-        if (!in.open(QIODevice::ReadOnly))
-            qFatal("cannot read the plain file");
         g().DataPDBPath = file(QStringLiteral("DATAP.MDB"));
-        if (dao::securefile::write(g().DataPDBPath, kKey, in.readAll()) != 0)
+        if (!benchdata::fillVault(g().DataPDBPath, kKey, 2000))
             qFatal("cannot seal the vault");
-        in.close();
-        QFile::remove(plain);
         g().DatabasePassword = kKey;
     }
 
@@ -84,18 +65,31 @@ void BM_AdminPasswordCheckProductionCost(benchmark::State& state)
 }
 BENCHMARK(BM_AdminPasswordCheckProductionCost)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenVault2000WithTheKeyDerived(benchmark::State& state)
+void openVault(benchmark::State& state, bool deriveKey)
 {
     vault();
     {
-        books::frmPasswords first; // derives the key, as the prompt's unlock does
+        books::frmPasswords first;
     }
     for (auto _ : state) {
+        if (deriveKey)
+            dao::securefile::forgetKeys();
         books::frmPasswords form;
         if (form.navigator().recordCount() != 2000)
             state.SkipWithError("the vault did not open");
         form.findRecord(1000);
     }
+}
+
+void BM_OpenVault2000DerivingTheKey(benchmark::State& state)
+{
+    openVault(state, true);
+}
+BENCHMARK(BM_OpenVault2000DerivingTheKey)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenVault2000WithTheKeyDerived(benchmark::State& state)
+{
+    openVault(state, false);
 }
 BENCHMARK(BM_OpenVault2000WithTheKeyDerived)->Unit(benchmark::kMillisecond);
 

@@ -69,21 +69,46 @@ struct StyleSet
 };
 
 // The styles and texts the row styler chose for one row; columns without an entry look plain.
+// A grid keeps one per row read, and a search reads every row's: the few entries are kept in flat lists.
 class RowLook
 {
 public:
-    void setStyle(int column, const QString& styleSet) { m_styles.insert(column, styleSet); }
-    void setText(int column, const QString& text) { m_texts.insert(column, text); }
-    [[nodiscard]] QString style(int column) const { return m_styles.value(column); }
+    void setStyle(int column, const QString& styleSet) { put(m_styles, column, styleSet); }
+    void setText(int column, const QString& text) { put(m_texts, column, text); }
+    [[nodiscard]] QString style(int column) const
+    {
+        const QString* found = find(m_styles, column);
+        return found ? *found : QString();
+    }
     [[nodiscard]] std::optional<QString> text(int column) const
     {
-        const auto it = m_texts.constFind(column);
-        return it == m_texts.cend() ? std::nullopt : std::optional<QString>(*it);
+        const QString* found = find(m_texts, column);
+        return found ? std::optional<QString>(*found) : std::nullopt;
     }
 
 private:
-    QHash<int, QString> m_styles;
-    QHash<int, QString> m_texts;
+    using Entries = std::vector<std::pair<int, QString>>;
+    static const QString* find(const Entries& entries, int column)
+    {
+        for (const auto& [at, value] : entries) {
+            if (at == column)
+                return &value;
+        }
+        return nullptr;
+    }
+    static void put(Entries& entries, int column, const QString& value)
+    {
+        for (auto& [at, held] : entries) {
+            if (at == column) {
+                held = value;
+                return;
+            }
+        }
+        entries.emplace_back(column, value);
+    }
+
+    Entries m_styles;
+    Entries m_texts;
 };
 
 // Where the rows come from and where edits go.

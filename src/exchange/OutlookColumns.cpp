@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "platform/VbRuntime.h"
 
+#include <QHash>
 #include <array>
 
 namespace exchange::outlook {
@@ -291,11 +292,23 @@ const Column& idColumn()
 
 const Column* columnOfField(const QString& field)
 {
-    for (const Column& column : kColumns) {
-        if (field.compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0)
-            return &column;
-    }
-    return nullptr;
+    // Asked for every field of every card of an export: looked up by the name as spelled, else by the folded
+    // name; the first column of a name holds.
+    using Columns = QHash<QString, const Column*>;
+    static const std::pair<Columns, Columns> byField = [] {
+        std::pair<Columns, Columns> columns;
+        for (const Column& column : kColumns) {
+            const QString name = QString::fromLatin1(column.field);
+            if (!columns.first.contains(name))
+                columns.first.insert(name, &column);
+            if (!columns.second.contains(name.toCaseFolded()))
+                columns.second.insert(name.toCaseFolded(), &column);
+        }
+        return columns;
+    }();
+    if (const auto spelled = byField.first.constFind(field); spelled != byField.first.cend())
+        return *spelled;
+    return byField.second.value(field.toCaseFolded(), nullptr);
 }
 
 QString nameCase(const QString& text, bool upperCase)

@@ -33,11 +33,16 @@ QSizeF ImageDevice::printableDots() const
     return paperTwips() * (m_dpi / kTwipsPerInch);
 }
 
-QImage ImageDevice::blankPage() const
+QSize ImageDevice::pageSize() const
 {
     const QSizeF dots = printableDots();
-    QImage page(std::max(1, static_cast<int>(std::lround(dots.width()))),
-                std::max(1, static_cast<int>(std::lround(dots.height()))), QImage::Format_RGB32);
+    return {std::max(1, static_cast<int>(std::lround(dots.width()))),
+            std::max(1, static_cast<int>(std::lround(dots.height())))};
+}
+
+QImage ImageDevice::blankPage() const
+{
+    QImage page(pageSize(), QImage::Format_RGB32);
     page.setDotsPerMeterX(static_cast<int>(std::lround(m_dpi * kInchesPerMetre)));
     page.setDotsPerMeterY(static_cast<int>(std::lround(m_dpi * kInchesPerMetre)));
     page.fill(Qt::white);
@@ -69,6 +74,12 @@ void ImageDevice::setOrientation(Orientation orientation)
 void ImageDevice::clearPage()
 {
     restart();
+    // A page box shown again is painted white where it stands: a new sheet costs more to map than to paint.
+    if (QImage& first = m_pages.front(); first.size() == pageSize()) {
+        m_pages.resize(1);
+        first.fill(Qt::white);
+        return;
+    }
     m_pages.assign(1, blankPage());
     metricsChanged();
 }

@@ -34,6 +34,7 @@ protected:
     void beginNextPage(QPainter& painter) override;
 
 private:
+    [[nodiscard]] QSize pageSize() const;
     [[nodiscard]] QImage blankPage() const;
 
     QSizeF m_portraitTwips;

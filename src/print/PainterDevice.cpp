@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <algorithm>
 
 namespace printing {
 
@@ -15,19 +16,37 @@ QFont PainterDevice::qtFont(const FontSpec& font)
     return qfont;
 }
 
-const QFontMetricsF& PainterDevice::metrics(const FontSpec& font) const
+PainterDevice::FontMeasures& PainterDevice::measures(const FontSpec& font) const
 {
-    if (!m_metrics || !(m_metricsFont == font)) {
-        m_metrics.emplace(qtFont(font), paintDevice());
-        m_metricsFont = font;
+    constexpr std::size_t kFontsKept = 8;
+    const auto found =
+        std::find_if(m_fonts.begin(), m_fonts.end(), [&font](const FontMeasures& m) { return m.font == font; });
+    if (found == m_fonts.begin() && found != m_fonts.end())
+        return m_fonts.front();
+    if (found != m_fonts.end()) {
+        std::rotate(m_fonts.begin(), found, found + 1);
+        return m_fonts.front();
     }
-    return *m_metrics;
+    if (m_fonts.size() >= kFontsKept)
+        m_fonts.pop_back();
+    m_fonts.insert(m_fonts.begin(), FontMeasures{font, QFontMetricsF(qtFont(font), paintDevice()), {}});
+    return m_fonts.front();
 }
 
 QSizeF PainterDevice::textDots(const QString& text, const FontSpec& font) const
 {
-    const QFontMetricsF& fm = metrics(font);
-    return {fm.horizontalAdvance(text), fm.height()};
+    // A long report measures the same dates, times and headings on every page: each text is shaped once.
+    constexpr qsizetype kWidthsKept = 4096;
+    FontMeasures& m = measures(font);
+    if (text.isEmpty())
+        return {0.0, m.metrics.height()};
+    auto known = m.widths.constFind(text);
+    if (known == m.widths.cend()) {
+        if (m.widths.size() >= kWidthsKept)
+            m.widths.clear();
+        known = m.widths.insert(text, m.metrics.horizontalAdvance(text));
+    }
+    return {*known, m.metrics.height()};
 }
 
 QPainter* PainterDevice::ready()
@@ -76,7 +95,7 @@ void PainterDevice::drawText(QPointF topLeft, const QString& text, const FontSpe
     painter->setPen(colour);
     painter->setBackgroundMode(Qt::TransparentMode);
     // The text's cell top lies at the position, as the classic print method places it.
-    painter->drawText(QPointF(topLeft.x(), topLeft.y() + metrics(font).ascent()), text);
+    painter->drawText(QPointF(topLeft.x(), topLeft.y() + measures(font).metrics.ascent()), text);
 }
 
 void PainterDevice::drawLine(QPointF from, QPointF to, const PenSpec& pen)

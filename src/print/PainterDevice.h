@@ -4,8 +4,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
-#include <optional>
+#include <vector>
 
 class QPaintDevice;
 
@@ -39,7 +40,7 @@ protected:
     // Closes the painter; the document is finished.
     virtual void finishDocument(QPainter& painter);
     // Forgets cached measurements after the device's resolution or page changed.
-    void metricsChanged() const { m_metrics.reset(); }
+    void metricsChanged() const { m_fonts.clear(); }
     // The painter, for a device that must move it to another surface.
     [[nodiscard]] QPainter& painter() { return m_painter; }
     // Whether a page break waits for something to be drawn on the next page.
@@ -51,15 +52,22 @@ protected:
 
 private:
     [[nodiscard]] QPainter* ready();
-    [[nodiscard]] const QFontMetricsF& metrics(const FontSpec& font) const;
+    // The measures of one font: its metrics and the widths of the texts measured in it.
+    struct FontMeasures
+    {
+        FontSpec font;
+        QFontMetricsF metrics;
+        QHash<QString, qreal> widths;
+    };
+    [[nodiscard]] FontMeasures& measures(const FontSpec& font) const;
     void applyPen(QPainter& painter, const PenSpec& pen) const;
 
     QPainter m_painter;
     bool m_started = false;
     bool m_failed = false;
     int m_pendingPages = 0;
-    mutable std::optional<QFontMetricsF> m_metrics;
-    mutable FontSpec m_metricsFont;
+    // The fonts measured lately, the last used first: a report switches among a few fonts on every page.
+    mutable std::vector<FontMeasures> m_fonts;
 };
 
 } // namespace printing

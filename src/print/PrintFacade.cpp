@@ -73,8 +73,15 @@ void PrintFacade::closeJob()
     }
     m_memory.fill('\0');
     m_memory.clear();
+    m_written = 0;
     m_scriptPath.clear();
     m_open = false;
+}
+
+void PrintFacade::settleX()
+{
+    if (const std::optional<QString> text = std::exchange(m_unmeasured, std::nullopt))
+        m_printer.currentX += m_printer.textWidth(*text);
 }
 
 void PrintFacade::OpenPrintScript()
@@ -110,11 +117,8 @@ void PrintFacade::OpenPrintScript()
         pattern = QStringLiteral("Short Date");
     const QString title =
         m_options.programTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : m_options.programTitle;
-    const QByteArray header = scriptHeader(now, pattern, title);
-    if (m_inMemory)
-        m_memory += header;
-    else if (m_file->write(header) != header.size())
-        m_failed = true;
+    m_memory += scriptHeader(now, pattern, title);
+    flushPending();
 }
 
 void PrintFacade::ensureOpen()
@@ -133,10 +137,11 @@ void PrintFacade::writeLine(const QByteArray& line)
         m_memory += kLineEnd;
         return;
     }
-    // Lines reach the file in blocks: a write per line made long reports slow.
+    // Lines reach the file in blocks: a write per line made long reports slow. The bytes stay in memory too, so
+    // the finished job is not read back from the disk.
     m_memory += line;
     m_memory += kLineEnd;
-    if (m_memory.size() >= kWriteBlock)
+    if (m_memory.size() - m_written >= kWriteBlock)
         flushPending();
 }
 
@@ -144,13 +149,15 @@ void PrintFacade::flushPending()
 {
     if (!m_open || m_inMemory || !m_file)
         return;
-    if (!m_failed && !m_memory.isEmpty() && m_file->write(m_memory) != m_memory.size())
+    const QByteArrayView waiting = QByteArrayView(m_memory).sliced(m_written);
+    if (!m_failed && !waiting.isEmpty() && m_file->write(waiting.data(), waiting.size()) != waiting.size())
         m_failed = true;
-    m_memory.clear();
+    m_written = m_memory.size();
 }
 
 void PrintFacade::SetPrintFontName(const QString& name)
 {
+    settleX();
     const QString trimmed = name.trimmed();
     writeLine("FONTNAME = " + quotedText(trimmed));
     m_printer.font.name = trimmed;
@@ -158,6 +165,7 @@ void PrintFacade::SetPrintFontName(const QString& name)
 
 void PrintFacade::SetPrintFontSize(double size)
 {
+    settleX();
     if (size == 0)
         size = m_printer.font.size;
     writeLine("FONTSIZE = " + doubleText(size));
@@ -166,6 +174,7 @@ void PrintFacade::SetPrintFontSize(double size)
 
 void PrintFacade::SetPrintFontBold(bool bold)
 {
+    settleX();
     writeLine(bold ? QByteArrayLiteral("FONTBOLD = TRUE") : QByteArrayLiteral("FONTBOLD = FALSE"));
     m_printer.font.bold = bold;
 }
@@ -184,18 +193,21 @@ qint64 PrintFacade::GetPrintForeColor() const
 
 void PrintFacade::SetPrintOrientation(int orientation)
 {
+    settleX();
     writeLine("ORIENTATION = " + QByteArray::number(orientation));
     m_printer.setOrientation(orientation);
 }
 
 void PrintFacade::SetPrintScaleMode(int mode)
 {
+    settleX();
     writeLine("SCALEMODE = " + QByteArray::number(mode));
     m_printer.setScaleMode(mode);
 }
 
 void PrintFacade::SetPrintScaleWidth(double width)
 {
+    settleX();
     writeLine("SCALEWIDTH = " + doubleText(width));
     m_printer.setScaleWidth(width);
 }
@@ -211,11 +223,13 @@ void PrintFacade::writeTextPieces(QByteArrayView word, const QString& text)
         const qsizetype n = e - p;
         if (n > 0) {
             const QString piece = withoutLoneBreaks(text.mid(p, n));
+            settleX();
             writeLine(textLine(word, m_printer.currentX, m_printer.currentY, piece));
-            m_printer.currentX += m_printer.textWidth(piece);
+            m_unmeasured = piece;
             p += n;
         }
         if (p < length - 1) { // a pair starts here
+            m_unmeasured.reset();
             m_printer.currentX = 0;
             m_printer.currentY += m_printer.textHeight(QStringLiteral("A"));
             p += 2;
@@ -250,6 +264,7 @@ void PrintFacade::PrintTextRight(const std::optional<QString>& text)
 
 void PrintFacade::PrintTextCentred(const std::optional<QString>& text)
 {
+    settleX();
     const QString whole = text.value_or(QString());
     const qsizetype cr = whole.indexOf(QLatin1Char('\r'));
     writeLine(
@@ -268,6 +283,7 @@ void PrintFacade::DrawPrintLine(double x1, double y1, const QString& step, doubl
 {
     const bool relative = step.toUpper() == QLatin1String("STEP");
     writeLine(lineLine(x1, y1, relative, x2, y2, colour, box));
+    m_unmeasured.reset();
     m_printer.currentX = relative ? x1 + x2 : x2;
     m_printer.currentY = relative ? y1 + y2 : y2;
 }
@@ -282,6 +298,7 @@ void PrintFacade::DrawPrintPicture(const QString& file, double x, double y, cons
 void PrintFacade::PrintNewPage()
 {
     writeLine(QByteArrayLiteral("NEWPAGE"));
+    m_unmeasured.reset();
     m_printer.currentX = 0;
     m_printer.currentY = 0;
     ++m_pageNumber;
@@ -310,22 +327,17 @@ bool PrintFacade::PrintEndDoc()
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
     job.mailPreset = std::exchange(m_mailPreset, std::nullopt);
     flushPending();
-    bool ok = !m_failed;
-    if (ok && m_inMemory) {
+    bool ok = !m_failed && (m_inMemory || m_file->flush());
+    if (ok) {
         job.script = std::move(m_memory);
         m_memory = QByteArray();
-    } else if (ok) {
-        ok = m_file->flush();
-        m_file->close();
-        if (ok && m_file->open(QIODevice::ReadOnly))
-            job.script = m_file->readAll();
-        else
-            ok = false;
+        m_written = 0;
     }
     if (ok)
         (m_handler ? m_handler : JobHandler(LoadPrintScript))(job, GetPrintTarget());
     job.script.fill('\0');
     closeJob();
+    m_unmeasured.reset();
     m_printer.currentX = 0;
     m_printer.currentY = 0;
     return ok;

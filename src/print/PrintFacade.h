@@ -63,13 +63,21 @@ public:
                        std::optional<double> colour = std::nullopt, const QString& box = {});
     void DrawPrintPicture(const QString& file, double x, double y, const PictureExtras& extras = {});
     void PrintNewPage();
-    // Ends the job and hands it over; false when the script could not be written or read back.
+    // Ends the job and hands it over; false when the script could not be written.
     bool PrintEndDoc();
 
     // --- The printer, without a line ---
-    void SetPrintCurrentX(double x) { m_printer.currentX = x; }
+    void SetPrintCurrentX(double x)
+    {
+        m_unmeasured.reset();
+        m_printer.currentX = x;
+    }
     void SetPrintCurrentY(double y) { m_printer.currentY = y; }
-    [[nodiscard]] double GetPrintCurrentX() const { return static_cast<float>(m_printer.currentX); }
+    [[nodiscard]] double GetPrintCurrentX() const
+    {
+        return static_cast<float>(m_unmeasured ? m_printer.currentX + m_printer.textWidth(*m_unmeasured)
+                                               : m_printer.currentX);
+    }
     [[nodiscard]] double GetPrintCurrentY() const { return static_cast<float>(m_printer.currentY); }
     [[nodiscard]] double GetPrintTextWidth(const QString& text) const { return m_printer.textWidth(text); }
     [[nodiscard]] double GetPrintTextHeight(const QString& text) const { return m_printer.textHeight(text); }
@@ -106,7 +114,11 @@ public:
     [[nodiscard]] bool jobOpen() const { return m_open; }
     [[nodiscard]] double PictureWidth() const { return m_pictureWidth; }
     [[nodiscard]] double PictureHeight() const { return m_pictureHeight; }
-    [[nodiscard]] PrinterObject& printer() { return m_printer; }
+    [[nodiscard]] PrinterObject& printer()
+    {
+        settleX();
+        return m_printer;
+    }
 
 private:
     void ensureOpen();
@@ -114,8 +126,13 @@ private:
     void writeTextPieces(QByteArrayView word, const QString& text);
     void applyPageOverflow();
     void closeJob();
+    // Adds the width of the last text printed to the position; until then it waits, as most reports place the
+    // next cell themselves and never need it. Anything that reads the position or changes what a width measures
+    // settles it first.
+    void settleX();
 
     PrinterObject m_printer;
+    std::optional<QString> m_unmeasured;
     FacadeOptions m_options;
     JobHandler m_handler;
     QString m_target;
@@ -127,8 +144,9 @@ private:
     std::optional<QSizeF> m_paper;
     QString m_scriptPath;
     std::unique_ptr<QFile> m_file;
-    // The whole script of a job in memory; the lines not yet written of a job on disk.
+    // The whole script of the open job; of a job on disk, the bytes from `m_written` on are not yet in its file.
     QByteArray m_memory;
+    qsizetype m_written = 0;
     bool m_open = false;
     bool m_inMemory = false;
     bool m_nextInMemory = false;

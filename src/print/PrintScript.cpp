@@ -14,10 +14,13 @@ constexpr QByteArrayView kRule = "'*********************************************
 
 QByteArray encoded(const QString& text)
 {
-    QString clean = text;
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return clean.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    // A line break becomes a blank; in UTF-8 both bytes stand only for themselves.
+    for (char& c : bytes) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return bytes;
 }
 
 QString decoded(QByteArray bytes)
@@ -71,7 +74,19 @@ QByteArray quotedText(const QString& text)
 
 QByteArray textLine(QByteArrayView word, double x, double y, const QString& text)
 {
-    return word.toByteArray() + ' ' + singleText(x) + ',' + singleText(y) + ", " + quotedText(text);
+    const QByteArray quoted = quotedText(text);
+    const QByteArray xText = singleText(x);
+    const QByteArray yText = singleText(y);
+    QByteArray line;
+    line.reserve(word.size() + xText.size() + yText.size() + quoted.size() + 4);
+    line += word;
+    line += ' ';
+    line += xText;
+    line += ',';
+    line += yText;
+    line += ", ";
+    line += quoted;
+    return line;
 }
 
 QByteArray lineLine(double x1, double y1, bool step, double x2, double y2, std::optional<double> colour,

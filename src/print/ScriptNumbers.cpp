@@ -3,45 +3,59 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace printing {
 
 namespace {
 
-// Scientific digits from to_chars (locale-free) turned into plain notation without trailing zeros.
+// Scientific digits from to_chars (locale-free) turned into plain notation without trailing zeros. Built in
+// buffers on the stack: a long report writes hundreds of thousands of numbers.
 QByteArray plainText(double value, int significantDigits)
 {
     if (!std::isfinite(value) || value == 0.0)
         return QByteArrayLiteral("0");
-    char buffer[64];
+    char text[64];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significantDigits - 1);
-    const std::string text(buffer, result.ptr);
-    const std::size_t e = text.find('e');
-    const bool negative = text[0] == '-';
-    std::string digits;
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
+    const std::string_view scientific(text, static_cast<std::size_t>(result.ptr - text));
+    const std::size_t e = scientific.find('e');
+    const bool negative = scientific[0] == '-';
+    char digits[64];
+    std::size_t count = 0;
     for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-        if (text[i] != '.')
-            digits += text[i];
+        if (scientific[i] != '.')
+            digits[count++] = scientific[i];
     }
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    if (digits == "0")
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (count == 1 && digits[0] == '0')
         return QByteArrayLiteral("0");
-    const int exponent = std::stoi(text.substr(e + 1));
+    int exponent = 0;
+    const char* exponentStart = scientific.data() + e + 1;
+    if (*exponentStart == '+')
+        ++exponentStart;
+    std::from_chars(exponentStart, scientific.data() + scientific.size(), exponent);
     // digits = d1 d2 d3 ..., value = d1.d2d3... x 10^exponent
-    std::string out;
-    if (exponent < 0) {
-        out = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-        out = digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-    } else {
-        const std::size_t point = static_cast<std::size_t>(exponent) + 1;
-        out = digits.substr(0, point) + "." + digits.substr(point);
-    }
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(count) + std::abs(exponent) + 3);
     if (negative)
-        out.insert(out.begin(), '-');
-    return QByteArray::fromStdString(out);
+        out += '-';
+    const QByteArrayView all(digits, static_cast<qsizetype>(count));
+    if (exponent < 0) {
+        out += "0.";
+        out.append(-exponent - 1, '0');
+        out += all;
+    } else if (static_cast<std::size_t>(exponent) + 1 >= count) {
+        out += all;
+        out.append(exponent + 1 - static_cast<int>(count), '0');
+    } else {
+        const qsizetype point = exponent + 1;
+        out += all.first(point);
+        out += '.';
+        out += all.sliced(point);
+    }
+    return out;
 }
 
 bool isDigit(char c)

@@ -20,7 +20,7 @@ struct PageMail
     QString subject;
 };
 
-// A finished print job as the facade hands it over: the script's bytes (read from PRINT.TMP, or kept in
+// A finished print job as the facade hands it over: the script's bytes (as written to PRINT.TMP, or kept in
 // memory), the texts of field items, the recording printer's sheet and the preview's caption.
 struct PrintJob
 {

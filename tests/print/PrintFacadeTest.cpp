@@ -111,6 +111,36 @@ TEST_F(PrintFacadeTest, LeftTextSplitsAtLineBreakPairs)
     EXPECT_EQ(lines().size(), 3) << "only breaks and empty texts write nothing";
 }
 
+// The width of a text is added to the position only when something needs it: it must be measured in the font
+// and scale the text was printed in, whatever changes between.
+TEST_F(PrintFacadeTest, TheNextTextStartsAfterThePreviousInItsOwnFontAndScale)
+{
+    facade.SetPrintCurrentX(10);
+    facade.PrintTextLeft(QStringLiteral("AB")); // Times 10: 200 twips
+    facade.SetPrintFontSize(20);
+    facade.PrintTextLeft(QStringLiteral("C")); // at 210, 200 twips wide in its own size
+    facade.SetPrintFontBold(true);
+    facade.SetPrintScaleMode(2); // points: D is 10 wide
+    facade.PrintTextRight(QStringLiteral("D"));
+    facade.SetPrintFontSize(10);
+    facade.PrintTextCentred(QStringLiteral("E"));
+    facade.SetPrintFontName(QStringLiteral("Arial"));
+    EXPECT_EQ(lines(), (QList<QByteArray>{"LPRINT 10,0, \"AB\"", "FONTSIZE = 20", "LPRINT 210,0, \"C\"",
+                                          "FONTBOLD = TRUE", "SCALEMODE = 2", "RPRINT 410,0, \"D\"", "FONTSIZE = 10",
+                                          "CPRINT 420,0, \"E\"", "FONTNAME = \"Arial\""}));
+    EXPECT_EQ(facade.GetPrintCurrentX(), 422.5) << "half of E in points";
+
+    facade.SetPrintCurrentX(40);
+    facade.PrintTextLeft(QStringLiteral("FG"));
+    EXPECT_EQ(facade.GetPrintCurrentX(), 50) << "read twice, added once";
+    EXPECT_EQ(facade.GetPrintCurrentX(), 50);
+    facade.PrintNewPage();
+    EXPECT_EQ(facade.GetPrintCurrentX(), 0);
+    facade.PrintTextLeft(QStringLiteral("H"));
+    facade.DrawPrintLine(5, 5, QStringLiteral("STEP"), 1, 0);
+    EXPECT_EQ(facade.GetPrintCurrentX(), 6) << "a line's end is the position, not the text's";
+}
+
 TEST_F(PrintFacadeTest, CentredTextWritesItsFirstLineAndMovesByHalfTheWholeWidth)
 {
     facade.SetPrintCurrentX(1000);

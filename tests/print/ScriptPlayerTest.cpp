@@ -222,6 +222,27 @@ TEST(ScriptPlayerImages, APageBoxShownAgainIsClearedFirst)
     EXPECT_FALSE(hasInk(box.pages().front(), QRect(0, 0, 595, 842)));
 }
 
+// Widths are kept per font: a text measured again, after other fonts and sizes, measures as on a new device.
+TEST(ScriptPlayerImages, TextWidthsAreThoseOfTheirOwnFont)
+{
+    ImageDevice kept(QSizeF(11906, 16838), 300);
+    std::vector<FontSpec> fonts;
+    for (int size = 6; size <= 30; size += 2)
+        fonts.push_back({QStringLiteral("Arial"), static_cast<double>(size), size % 4 == 0});
+    const QStringList texts{QStringLiteral("WWW"), QStringLiteral("iii"), QString(), QStringLiteral("Škoda 山田")};
+    for (int round = 0; round < 2; ++round) {
+        for (const FontSpec& font : fonts) {
+            for (const QString& text : texts) {
+                const ImageDevice fresh(QSizeF(11906, 16838), 300);
+                EXPECT_EQ(kept.textDots(text, font), fresh.textDots(text, font))
+                    << font.size << " " << text.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(kept.textDots(QStringLiteral("WWW"), fonts.back()).width(),
+              kept.textDots(QStringLiteral("WWW"), fonts.front()).width());
+}
+
 int pdfPages(const QString& path)
 {
     QFile file(path);

@@ -453,16 +453,12 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
         m_lastError = QStringLiteral("No folder is set for the address book.");
         return {};
     }
-    if (!makeFolder(m_root) || !makeFolder(folder)) {
-        m_lastError = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
-        return {};
-    }
-    // A folder that is a link out of the root is not written into, and a link at the item's name is replaced, never
-    // written through: either would put the family's data, made private, over a file elsewhere.
-    if (!resolvesInside(folder, QFileInfo(m_root).canonicalFilePath())) {
-        m_lastError =
-            QStringLiteral("The folder %1 leads out of the address book folder.").arg(QDir::toNativeSeparators(folder));
-        return {};
+    // A batch checks each of its folders once here and once more before its items are put in place.
+    if (!m_batch || !m_batchFolders.contains(folder)) {
+        if (!checkFolder(folder))
+            return {};
+        if (m_batch)
+            m_batchFolders.insert(folder);
     }
     const QString path = QDir(folder).filePath(fileNameOf(uid) + suffix);
     if (m_batch)
@@ -483,20 +479,51 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     return path;
 }
 
+bool PimStore::checkFolder(const QString& folder)
+{
+    if (!makeFolder(m_root) || !makeFolder(folder)) {
+        m_lastError = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // A folder that is a link out of the root is not written into, and a link at the item's name is replaced, never
+    // written through: either would put the family's data, made private, over a file elsewhere.
+    if (!resolvesInside(folder, QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError =
+            QStringLiteral("The folder %1 leads out of the address book folder.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return true;
+}
+
 QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     const QString hidden = info.dir().filePath(u'.' + info.fileName() + QStringLiteral(".part"));
-    // Made new and private: a link left at the waiting name is removed, never written through.
-    QFile::remove(hidden);
-    QFile file(hidden);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kFilePermissions) || file.write(bytes) != bytes.size()) {
-        m_lastError = file.errorString();
-        file.close();
-        QFile::remove(hidden);
+    const QByteArray name = QFile::encodeName(hidden);
+    // Made new and private: a file or link left at the waiting name is removed, never written through.
+    const auto create = [&name] {
+        return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST && ::unlink(name.constData()) == 0)
+        fd = create();
+    int error = fd < 0 ? errno : 0;
+    for (qsizetype done = 0; !error && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    if (fd >= 0 && ::close(fd) != 0 && !error)
+        error = errno;
+    const bool written = !error;
+    if (!written) {
+        m_lastError = QString::fromLocal8Bit(std::strerror(error));
+        if (fd >= 0)
+            ::unlink(name.constData());
         return {};
     }
-    file.close();
     m_waiting.insert(path, hidden);
     return path;
 }
@@ -504,6 +531,7 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 void PimStore::beginBatch()
 {
     m_batch = true;
+    m_batchFolders.clear();
 }
 
 void PimStore::dropWaiting()
@@ -516,8 +544,16 @@ void PimStore::dropWaiting()
 bool PimStore::endBatch()
 {
     m_batch = false;
+    const QSet<QString> checked = std::exchange(m_batchFolders, {});
     if (m_waiting.isEmpty())
         return true;
+    // A folder turned into a link out of the root while the batch was written gets none of its items.
+    for (const QString& folder : checked) {
+        if (!checkFolder(folder)) {
+            dropWaiting();
+            return false;
+        }
+    }
     const auto syncPath = [](const QString& path, bool wholeDisk) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -123,6 +124,8 @@ public:
 
 private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
+    // Makes the folder when missing; false (see lastError()) when it cannot be made or leads out of the root.
+    bool checkFolder(const QString& folder);
     QString writeWaiting(const QString& path, const QByteArray& bytes);
     void dropWaiting();
 
@@ -133,6 +136,7 @@ private:
     QString m_lastError;
     bool m_batch = false;
     QHash<QString, QString> m_waiting; // the item's file -> its hidden file, while a batch is open
+    QSet<QString> m_batchFolders;      // the folders made and found inside the root in this batch
 };
 
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder

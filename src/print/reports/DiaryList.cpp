@@ -135,12 +135,18 @@ private:
             m_kit.DrawReportLine(m_x[i] - 50, m_yTop, 0, d);
     }
 
-    QString dateCell(const dao::Recordset& rows) const
+    // A ten-year diary holds many rows a day: each date and time of day is formatted once per report.
+    QString dateCell(const dao::Recordset& rows)
     {
         const QVariant date = rows.get("DATE");
         if (date.typeId() != QMetaType::QDateTime)
             return {};
-        return vb::Format(date.toDateTime(), m_dateDisplay);
+        const QDateTime when = date.toDateTime();
+        const qint64 key = when.date().toJulianDay() * 86400000 + when.time().msecsSinceStartOfDay();
+        const auto known = m_dateCells.constFind(key);
+        if (known != m_dateCells.cend())
+            return *known;
+        return *m_dateCells.insert(key, vb::Format(when, m_dateDisplay));
     }
 
     // A diary holds few distinct times: each is read and formatted once per report.
@@ -191,6 +197,7 @@ private:
     QString m_dateDisplay;
     double m_rowTwips;
     QHash<QString, QString> m_timeCells;
+    QHash<qint64, QString> m_dateCells;
     int m_w = 0;
     std::vector<int> m_x;
     int m_yTop = 0;

@@ -163,6 +163,37 @@ TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
     EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
 }
 
+// A batch checks its folder once, at its first item: links laid in its way later still lead nowhere.
+TEST_F(PimStoreTest, ABatchWritesNothingThroughALinkLaidInItsWay)
+{
+    PimStore store(path("links/store"));
+    const QDateTime now(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
+    const auto withUid = [](const QString& uid) {
+        VCard card;
+        card.set(platform::pim::Property::fromText("UID", uid));
+        card.set(platform::pim::Property::fromText("FN", uid.toUpper()));
+        return card;
+    };
+    put("outside/kept.txt", "kept");
+    store.beginBatch();
+    VCard first = withUid(QStringLiteral("a"));
+    ASSERT_FALSE(store.writeContact(first, {}, now).isEmpty());
+    // A link at the next item's waiting name is replaced, never written through.
+    const QString contacts = store.folderPath(DefaultFolder::Contacts);
+    ASSERT_TRUE(QFile::link(path("outside/kept.txt"), QDir(contacts).filePath(".b.vcf.part")));
+    VCard second = withUid(QStringLiteral("b"));
+    ASSERT_FALSE(store.writeContact(second, {}, now).isEmpty()) << store.lastError().toStdString();
+    EXPECT_FALSE(QFileInfo(QDir(contacts).filePath(".b.vcf.part")).isSymLink());
+    // The folder swapped for a link out of the store before the batch ends: none of its items arrive.
+    ASSERT_TRUE(QDir().rename(contacts, path("links/moved")));
+    ASSERT_TRUE(QFile::link(path("outside"), contacts));
+    EXPECT_FALSE(store.endBatch());
+    EXPECT_EQ(QDir(path("outside")).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
+    QFile kept(path("outside/kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+}
+
 TEST_F(PimStoreTest, ItemsLeftByOtherLinuxToolsAreListed)
 {
     // A fresh folder with one collection of cards and one of tasks, as another address book and task list
