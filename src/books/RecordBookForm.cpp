@@ -814,6 +814,7 @@ void RecordBookForm::place(const QString& name)
     if (!w)
         return;
     QRect px = platform::twipsToPixels(m_rects.get(name).rounded(), screen());
+    const int laidWidth = px.width();
     // A caption wider than its design width in the desktop's font grows instead of being cut; so does a check box
     // smaller than its indicator.
     if (const auto* label = qobject_cast<const QLabel*>(w); label && !m_binder.fieldOf(w).size())
@@ -821,29 +822,37 @@ void RecordBookForm::place(const QString& name)
     if (qobject_cast<const QCheckBox*>(w))
         px.setSize(px.size().expandedTo(w->sizeHint()));
     w->setGeometry(px);
+    if (px.width() > laidWidth)
+        m_grown.push_back(w);
 }
 
 void RecordBookForm::clearGrownControls()
 {
-    // A control that grew past its design width pushes the controls beside it on its row to the right, so that
-    // neither is drawn over the other; controls the design itself lays over each other stay as they are.
+    // A control that grew past its width pushes the controls after it on its row to the right, so that neither is
+    // drawn over the other; controls the design itself lays over each other stay as they are. Only what grew
+    // pushes, and only what stands on its row where it is placed: the frame's controls share placeholder designs.
     constexpr int kGap = 4;
     std::vector<const ControlDef*> row;
     for (const ControlDef& c : m_def.controls) {
         if (control(c.name) && (c.kind != ControlKind::Panel && c.kind != ControlKind::Picture))
             row.push_back(&c);
     }
-    std::ranges::sort(row, {}, [](const ControlDef* c) { return c->design.left(); });
+    std::ranges::sort(row, {}, [this](const ControlDef* c) { return control(c->name)->x(); });
     for (std::size_t i = 0; i < row.size(); ++i) {
         QWidget* const grown = control(row[i]->name);
+        if (std::ranges::find(m_grown, grown) == m_grown.end())
+            continue;
         for (std::size_t j = i + 1; j < row.size(); ++j) {
             QWidget* const next = control(row[j]->name);
-            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) ||
-                row[j]->design.top() >= row[i]->design.bottom() || row[j]->design.bottom() <= row[i]->design.top())
+            const QRect g = grown->geometry();
+            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) || next->y() > g.bottom() ||
+                next->geometry().bottom() < g.top())
                 continue;
-            const int room = grown->geometry().right() + kGap - next->x();
-            if (room > 0)
+            const int room = g.right() + kGap - next->x();
+            if (room > 0) {
                 next->move(next->x() + room, next->y());
+                m_grown.push_back(next); // and passes the push on
+            }
         }
     }
 }
@@ -852,6 +861,7 @@ void RecordBookForm::layOut()
 {
     const QSize client = platform::pixelsToTwips(size() - QSize(0, reservedBottom()), screen());
     layOutBook(m_def, client.width(), client.height(), m_rects);
+    m_grown.clear();
     for (const ControlDef& c : m_def.controls) {
         if (c.kind != ControlKind::Picture && c.name != QLatin1String("lblPicInfo1") &&
             c.name != QLatin1String("lblPicInfo2"))

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class QTabBar;
 class QTreeWidget;
@@ -149,6 +150,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<QString, common::DataGrid*> m_grids;
     LayoutRects m_rects;
+    std::vector<QWidget*> m_grown; // controls the last layout made wider than their rectangle
     QColor m_background;
     QPixmap m_headerPicture;
     common::ShownPicture m_shownPicture;
