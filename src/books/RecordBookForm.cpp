@@ -639,12 +639,7 @@ void RecordBookForm::applyColours()
         else if (c.highlight)
             common::setControlColour(*w, g.DefaultFieldColour);
     }
-    if (!m_headerPicture.isNull()) {
-        for (const TabDef& t : m_def.tabs) {
-            if (QWidget* panel = control(t.panel))
-                paintHeaderPicture(*panel);
-        }
-    }
+    repaintHeaderPictures();
 }
 
 void RecordBookForm::showHeaderPicture()
@@ -658,8 +653,6 @@ void RecordBookForm::showHeaderPicture()
     m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
     if (m_headerPicture.isNull())
         return;
-    // The header picture stands once at the top left of its tab panels, on the window's colour, whatever the
-    // panel's size.
     for (const TabDef& t : m_def.tabs) {
         if (!m_def.headerPicturePanels.isEmpty() && !m_def.headerPicturePanels.contains(t.panel))
             continue;
@@ -670,13 +663,37 @@ void RecordBookForm::showHeaderPicture()
     }
 }
 
+void RecordBookForm::repaintHeaderPictures() const
+{
+    if (m_headerPicture.isNull())
+        return;
+    for (const TabDef& t : m_def.tabs) {
+        if (QWidget* panel = control(t.panel);
+            panel && (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(t.panel)))
+            paintHeaderPicture(*panel);
+    }
+}
+
 void RecordBookForm::paintHeaderPicture(QWidget& panel) const
 {
+    // The header picture stands on the window's colour in the bottom right corner of its tab panel, under the
+    // panel's lowest control and never behind one (smaller when the room is short; left out when there is none).
+    constexpr int kMargin = 6;
+    constexpr int kLeastHeight = 40;
+    int freeTop = 0;
+    for (const QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        freeTop = std::max(freeTop, child->geometry().bottom() + 1 + kMargin);
+    const QRect room(0, freeTop, panel.width() - kMargin, panel.height() - freeTop - kMargin);
     QPixmap canvas(panel.size().expandedTo(QSize(1, 1)));
     canvas.fill(m_background);
-    QPainter painter(&canvas);
-    painter.drawPixmap(0, 0, m_headerPicture);
-    painter.end();
+    if (room.height() >= kLeastHeight && room.width() >= kLeastHeight) {
+        const QSize size = m_headerPicture.size().boundedTo(room.size());
+        const QSize fitted = m_headerPicture.size().scaled(size, Qt::KeepAspectRatio);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(room.bottomRight() - QPoint(fitted.width() - 1, fitted.height() - 1), fitted),
+                           m_headerPicture);
+    }
     QPalette p = panel.palette();
     p.setBrush(QPalette::Window, QBrush(canvas));
     panel.setPalette(p);
@@ -868,6 +885,8 @@ void RecordBookForm::layOut()
             place(c.name);
     }
     clearGrownControls();
+    // The header picture keeps clear of the controls where they now stand.
+    repaintHeaderPictures();
     ShowPic();
 }
 

@@ -136,6 +136,7 @@ private:
     void applyColours();
     void showHeaderPicture();
     void paintHeaderPicture(QWidget& panel) const;
+    void repaintHeaderPictures() const;
     // The tree after a new record's save or a delete, grouped as the book says.
     void rebuildTree();
     void refreshDetails();
