@@ -37,6 +37,9 @@ ControlDef frame(const QString& name, ControlKind kind, const QString& panel, QR
     return c;
 }
 
+// The height of every single-line box of the pages: room for a line of the desktop's font.
+constexpr int kBox = 330;
+
 // One box of a page's stack and its label, the label 40 below the box's top.
 void stack(LayoutRects& r, const QString& box, double top, const QString& label)
 {
@@ -114,61 +117,61 @@ BookDef makeInventory()
     id.caption = QStringLiteral("0");
     d.controls << id;
 
-    // Details: the boxes stacked by the load step, neighbours overlapping by 20.
+    // Details: the boxes stacked 15 apart, each as high as the others.
     d.controls << box(ControlKind::Line, QStringLiteral("txtMake"), QStringLiteral("MAKE"), kDetails,
-                      {900, 0, 3000, 285}, QStringLiteral(" The brand name of the Item "))
+                      {900, 0, 3000, kBox}, QStringLiteral(" The brand name of the Item "))
                << label(QStringLiteral("lblMake"), kDetails, {330, 40, 480, 195}, QStringLiteral("Make"))
                << box(ControlKind::Line, QStringLiteral("txtModel"), QStringLiteral("MODEL"), kDetails,
-                      {900, 265, 3000, 285}, QStringLiteral(" The Model Number of the Item "))
-               << label(QStringLiteral("lblModel"), kDetails, {285, 305, 525, 195}, QStringLiteral("Model"))
+                      {900, 345, 3000, kBox}, QStringLiteral(" The Model Number of the Item "))
+               << label(QStringLiteral("lblModel"), kDetails, {285, 385, 525, 195}, QStringLiteral("Model"))
                << box(ControlKind::Line, QStringLiteral("txtSerialNum"), QStringLiteral("SERIALNUM"), kDetails,
-                      {900, 530, 3000, 285}, QStringLiteral(" The Identification Number of the Item "))
-               << label(QStringLiteral("lblSerialNum"), kDetails, {165, 570, 675, 195}, QStringLiteral("Serial #"))
+                      {900, 690, 3000, kBox}, QStringLiteral(" The Identification Number of the Item "))
+               << label(QStringLiteral("lblSerialNum"), kDetails, {165, 730, 675, 195}, QStringLiteral("Serial #"))
                << box(ControlKind::MultiLine, QStringLiteral("txtLocation"), QStringLiteral("LOCATION"), kDetails,
-                      {900, 795, 3000, 1005}, QStringLiteral(" Where the Item is usually housed "))
-               << label(QStringLiteral("lblLocation"), kDetails, {105, 835, 750, 195}, QStringLiteral("Location"))
+                      {900, 1035, 3000, 1005}, QStringLiteral(" Where the Item is usually housed "))
+               << label(QStringLiteral("lblLocation"), kDetails, {105, 1075, 750, 195}, QStringLiteral("Location"))
                << box(ControlKind::Combo, QStringLiteral("cboCategory"), QStringLiteral("CATEGORY"), kDetails,
-                      {900, 1800, 3000, 345}, QStringLiteral(" eg Electrical Appliance, Camera etc "))
-               << label(QStringLiteral("lblCategory"), kDetails, {120, 1840, 765, 195}, QStringLiteral("Category"))
-               << label(QStringLiteral("lblInsured"), kDetails, {180, 2280, 645, 195}, QStringLiteral("Insured"))
+                      {900, 2055, 3000, 345}, QStringLiteral(" eg Electrical Appliance, Camera etc "))
+               << label(QStringLiteral("lblCategory"), kDetails, {120, 2095, 765, 195}, QStringLiteral("Category"))
+               << label(QStringLiteral("lblInsured"), kDetails, {180, 2460, 645, 195}, QStringLiteral("Insured"))
                << box(ControlKind::Check, QStringLiteral("chkInsured"), QStringLiteral("INSURED"), kDetails,
-                      {900, 2280, 225, 225})
-               << frame(kInsurance, ControlKind::Panel, kDetails, {1170, 2280, 4065, 2265})
+                      {900, 2460, 225, 225})
+               << frame(kInsurance, ControlKind::Panel, kDetails, {1170, 2460, 4065, 2340})
                << box(ControlKind::MultiLine, QStringLiteral("txtInsuredWith"), QStringLiteral("INSUREDWITH"),
                       kInsurance, {870, 240, 3075, 1005})
                << box(ControlKind::Line, QStringLiteral("txtPolicyNum"), QStringLiteral("POLICYNUM"), kInsurance,
-                      {870, 1290, 3075, 255})
+                      {870, 1290, 3075, kBox})
                << box(ControlKind::Line, QStringLiteral("txtInsuredAmt"), QStringLiteral("INSUREDAMOUNT"), kInsurance,
-                      {870, 1590, 1125, 270})
+                      {870, 1635, 1125, kBox})
                << box(ControlKind::Line, QStringLiteral("txtExpiryDate"), QStringLiteral("INSURANCEEXPIRYDATE"),
-                      kInsurance, {1200, 1920, 1395, 255})
+                      kInsurance, {1200, 1980, 1395, kBox})
                << label(QStringLiteral("lblCompany"), kInsurance, {60, 240, 780, 195}, QStringLiteral("Company"))
                << label(QStringLiteral("lblPolicy"), kInsurance, {90, 1290, 705, 195}, QStringLiteral("Policy #"))
-               << label(QStringLiteral("lblAmount"), kInsurance, {150, 1560, 645, 195}, QStringLiteral("Amount"))
-               << label(QStringLiteral("Label2"), kInsurance, {150, 1950, 990, 195}, QStringLiteral("Expiry Date"));
+               << label(QStringLiteral("lblAmount"), kInsurance, {150, 1675, 645, 195}, QStringLiteral("Amount"))
+               << label(QStringLiteral("Label2"), kInsurance, {150, 2020, 990, 195}, QStringLiteral("Expiry Date"));
 
     // Purchase.
     const QString dateTip = QStringLiteral("Applicable Date");
     const QString calendarTip = QStringLiteral("Display Calendar");
     d.controls
         << box(ControlKind::Date, QStringLiteral("txtDatePurchased"), QStringLiteral("DATEPURCHASED"), kPurchase,
-               {1560, 0, 1215, 330}, dateTip)
-        << button(QStringLiteral("cmdDatePurchased"), kPurchase, {2790, 0, 330, 270}, QStringLiteral("..."),
+               {1560, 0, 1215, kBox}, dateTip)
+        << button(QStringLiteral("cmdDatePurchased"), kPurchase, {2790, 0, 330, kBox}, QStringLiteral("..."),
                   calendarTip)
         << label(QStringLiteral("Label1(2)"), kPurchase, {75, 40, 1380, 195}, QStringLiteral("Date Purchased"))
-        << box(ControlKind::Line, QStringLiteral("txtCost"), QStringLiteral("COST"), kPurchase, {1560, 340, 855, 285},
+        << box(ControlKind::Line, QStringLiteral("txtCost"), QStringLiteral("COST"), kPurchase, {1560, 340, 855, kBox},
                QStringLiteral(" Purchase Amount "))
         << label(QStringLiteral("Label1(7)"), kPurchase, {60, 380, 1470, 195}, QStringLiteral("Purchase Amt ($)"))
-        << box(ControlKind::Line, QStringLiteral("txtGST"), QStringLiteral("GST"), kPurchase, {1560, 640, 855, 285})
+        << box(ControlKind::Line, QStringLiteral("txtGST"), QStringLiteral("GST"), kPurchase, {1560, 640, 855, kBox})
         << label(QStringLiteral("lblGST"), kPurchase, {825, 680, 675, 195}, QStringLiteral("GST ($)"))
         << box(ControlKind::Line, QStringLiteral("txtOtherTax"), QStringLiteral("OTHERTAX"), kPurchase,
-               {1560, 940, 855, 285})
+               {1560, 940, 855, kBox})
         << label(QStringLiteral("lblOtherTax"), kPurchase, {345, 980, 1140, 195}, QStringLiteral("Other Tax ($)"))
         << box(ControlKind::Line, QStringLiteral("txtReceiptNumber"), QStringLiteral("RECEIPTNUM"), kPurchase,
-               {1560, 1240, 2565, 285}, QStringLiteral(" The receipt Number "))
+               {1560, 1240, 2565, kBox}, QStringLiteral(" The receipt Number "))
         << label(QStringLiteral("Label1(6)"), kPurchase, {660, 1280, 855, 195}, QStringLiteral("Receipt #"))
         << box(ControlKind::Line, QStringLiteral("txtPaymentMethod"), QStringLiteral("PAYMENTMETHOD"), kPurchase,
-               {1560, 1540, 1845, 285}, QStringLiteral(" How you paid for this Item eg Credit Card, Cash etc "))
+               {1560, 1540, 1845, kBox}, QStringLiteral(" How you paid for this Item eg Credit Card, Cash etc "))
         << label(QStringLiteral("Label1(8)"), kPurchase, {45, 1580, 1425, 195}, QStringLiteral("Payment Method"))
         << box(ControlKind::MultiLine, QStringLiteral("txtPurchasedFrom"), QStringLiteral("PURCHASEDFROM"), kPurchase,
                {1560, 1840, 3000, 825}, QStringLiteral(" Who you purchased the item from "))
@@ -176,12 +179,12 @@ BookDef makeInventory()
 
     // Disposal.
     d.controls << box(ControlKind::Date, QStringLiteral("txtDateDisposed"), QStringLiteral("DATEDISPOSED"), kDisposal,
-                      {1590, 0, 1125, 285}, dateTip)
-               << button(QStringLiteral("cmdDateDisposed"), kDisposal, {2730, 0, 330, 270}, QStringLiteral("..."),
+                      {1590, 0, 1125, kBox}, dateTip)
+               << button(QStringLiteral("cmdDateDisposed"), kDisposal, {2730, 0, 330, kBox}, QStringLiteral("..."),
                          calendarTip)
                << label(QStringLiteral("Label1(4)"), kDisposal, {150, 40, 1260, 195}, QStringLiteral("Date Disposed"))
                << box(ControlKind::Line, QStringLiteral("txtDisposalCost"), QStringLiteral("DISPOSALCOST"), kDisposal,
-                      {1590, 300, 795, 285}, QStringLiteral(" Disposal amount "))
+                      {1590, 300, 795, kBox}, QStringLiteral(" Disposal amount "))
                << label(QStringLiteral("Label1(13)"), kDisposal, {90, 340, 1395, 195},
                         QStringLiteral("Disposal Amt ($)"))
                << box(ControlKind::MultiLine, QStringLiteral("txtDisposedTo"), QStringLiteral("DISPOSEDTO"), kDisposal,
@@ -192,21 +195,29 @@ BookDef makeInventory()
     d.controls << label(QStringLiteral("Label1(9)"), kOther, {90, 30, 1650, 210},
                         QStringLiteral("Currently On loan to"))
                << box(ControlKind::Line, QStringLiteral("txtOnLoan"), QStringLiteral("ONLOAN"), kOther,
-                      {1800, 0, 3000, 285}, QStringLiteral(" Name of whom you have currently loaned the item to"))
+                      {1800, 0, 3000, kBox}, QStringLiteral(" Name of whom you have currently loaned the item to"))
                << box(ControlKind::Line, QStringLiteral("txtWarrantyPeriod"), QStringLiteral("WARRANTYPERIOD"), kOther,
-                      {1560, 295, 375, 255}, QStringLiteral(" Warranty Period in months "))
+                      {1560, 295, 375, kBox}, QStringLiteral(" Warranty Period in months "))
                << label(QStringLiteral("Label1(14)"), kOther, {210, 335, 1275, 195}, QStringLiteral("Warranty Period"))
                << box(ControlKind::Date, QStringLiteral("txtWarrantyExpiryDate"), QStringLiteral("WARRANTYEXPIRYDATE"),
-                      kOther, {1560, 565, 1215, 270}, QStringLiteral(" Warranty Expiry Date "))
+                      kOther, {1560, 565, 1215, kBox}, QStringLiteral(" Warranty Expiry Date "))
                << label(QStringLiteral("Label1(1)"), kOther, {60, 605, 1395, 195}, QStringLiteral("Warranty Exp Date"))
-               << button(QStringLiteral("cmdCal"), kOther, {2790, 565, 330, 270}, QStringLiteral("..."), calendarTip)
-               << button(QStringLiteral("cmdTransfer"), kOther, {3120, 565, 825, 270}, QStringLiteral("> Events"),
+               << button(QStringLiteral("cmdCal"), kOther, {2790, 565, 330, kBox}, QStringLiteral("..."), calendarTip)
+               << button(QStringLiteral("cmdTransfer"), kOther, {3120, 565, 825, kBox}, QStringLiteral("> Events"),
                          QStringLiteral("Transfer this Info to the Events"))
                << box(ControlKind::MultiLine, QStringLiteral("txtNotes"), QStringLiteral("NOTES"), kOther,
                       {630, 855, 3000, 1000})
                << label(QStringLiteral("Label1(11)"), kOther, {90, 895, 510, 195}, QStringLiteral("Notes"))
                << hiddenLabel(QStringLiteral("lblPictureFile"), QStringLiteral("FILENAME"), kOther,
                               {2010, 330, 780, 210});
+
+    // A page's captions may use the room from the page's left edge to their box: in the desktop's font they keep
+    // their size instead of each shrinking to its own narrow design place.
+    constexpr int kCaptionMargin = 30;
+    for (ControlDef& c : d.controls) {
+        if (c.kind == ControlKind::Label && !c.panel.isEmpty() && c.field.isEmpty() && c.design.left() > kCaptionMargin)
+            c.design.setLeft(kCaptionMargin);
+    }
 
     d.tabs = {{QStringLiteral(" Details "), kDetails},
               {QStringLiteral(" Purchase "), kPurchase},

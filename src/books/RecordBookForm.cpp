@@ -644,12 +644,7 @@ void RecordBookForm::applyColours()
         else if (c.highlight)
             common::setControlColour(*w, g.DefaultFieldColour);
     }
-    if (!m_headerPicture.isNull()) {
-        for (const TabDef& t : m_def.tabs) {
-            if (QWidget* panel = control(t.panel))
-                paintHeaderPicture(*panel);
-        }
-    }
+    repaintHeaderPictures();
 }
 
 void RecordBookForm::showHeaderPicture()
@@ -663,8 +658,6 @@ void RecordBookForm::showHeaderPicture()
     m_headerPicture = QPixmap(platform::appHomeFile(m_def.headerPicture));
     if (m_headerPicture.isNull())
         return;
-    // The header picture stands once at the top left of its tab panels, on the window's colour, whatever the
-    // panel's size.
     for (const TabDef& t : m_def.tabs) {
         if (!m_def.headerPicturePanels.isEmpty() && !m_def.headerPicturePanels.contains(t.panel))
             continue;
@@ -675,13 +668,37 @@ void RecordBookForm::showHeaderPicture()
     }
 }
 
+void RecordBookForm::repaintHeaderPictures() const
+{
+    if (m_headerPicture.isNull())
+        return;
+    for (const TabDef& t : m_def.tabs) {
+        if (QWidget* panel = control(t.panel);
+            panel && (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(t.panel)))
+            paintHeaderPicture(*panel);
+    }
+}
+
 void RecordBookForm::paintHeaderPicture(QWidget& panel) const
 {
+    // The header picture stands on the window's colour in the bottom right corner of its tab panel, under the
+    // panel's lowest control and never behind one (smaller when the room is short; left out when there is none).
+    constexpr int kMargin = 6;
+    constexpr int kLeastHeight = 40;
+    int freeTop = 0;
+    for (const QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        freeTop = std::max(freeTop, child->geometry().bottom() + 1 + kMargin);
+    const QRect room(0, freeTop, panel.width() - kMargin, panel.height() - freeTop - kMargin);
     QPixmap canvas(panel.size().expandedTo(QSize(1, 1)));
     canvas.fill(m_background);
-    QPainter painter(&canvas);
-    painter.drawPixmap(0, 0, m_headerPicture);
-    painter.end();
+    if (room.height() >= kLeastHeight && room.width() >= kLeastHeight) {
+        const QSize size = m_headerPicture.size().boundedTo(room.size());
+        const QSize fitted = m_headerPicture.size().scaled(size, Qt::KeepAspectRatio);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRect(room.bottomRight() - QPoint(fitted.width() - 1, fitted.height() - 1), fitted),
+                           m_headerPicture);
+    }
     QPalette p = panel.palette();
     p.setBrush(QPalette::Window, QBrush(canvas));
     panel.setPalette(p);
@@ -819,6 +836,7 @@ void RecordBookForm::place(const QString& name)
     if (!w)
         return;
     QRect px = platform::twipsToPixels(m_rects.get(name).rounded(), screen());
+    const int laidWidth = px.width();
     // A caption wider than its design width in the desktop's font grows instead of being cut; so does a check box
     // smaller than its indicator.
     if (const auto* label = qobject_cast<const QLabel*>(w); label && !m_binder.fieldOf(w).size())
@@ -826,29 +844,37 @@ void RecordBookForm::place(const QString& name)
     if (qobject_cast<const QCheckBox*>(w))
         px.setSize(px.size().expandedTo(w->sizeHint()));
     w->setGeometry(px);
+    if (px.width() > laidWidth)
+        m_grown.push_back(w);
 }
 
 void RecordBookForm::clearGrownControls()
 {
-    // A control that grew past its design width pushes the controls beside it on its row to the right, so that
-    // neither is drawn over the other; controls the design itself lays over each other stay as they are.
+    // A control that grew past its width pushes the controls after it on its row to the right, so that neither is
+    // drawn over the other; controls the design itself lays over each other stay as they are. Only what grew
+    // pushes, and only what stands on its row where it is placed: the frame's controls share placeholder designs.
     constexpr int kGap = 4;
     std::vector<const ControlDef*> row;
     for (const ControlDef& c : m_def.controls) {
         if (control(c.name) && (c.kind != ControlKind::Panel && c.kind != ControlKind::Picture))
             row.push_back(&c);
     }
-    std::ranges::sort(row, {}, [](const ControlDef* c) { return c->design.left(); });
+    std::ranges::sort(row, {}, [this](const ControlDef* c) { return control(c->name)->x(); });
     for (std::size_t i = 0; i < row.size(); ++i) {
         QWidget* const grown = control(row[i]->name);
+        if (std::ranges::find(m_grown, grown) == m_grown.end())
+            continue;
         for (std::size_t j = i + 1; j < row.size(); ++j) {
             QWidget* const next = control(row[j]->name);
-            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) ||
-                row[j]->design.top() >= row[i]->design.bottom() || row[j]->design.bottom() <= row[i]->design.top())
+            const QRect g = grown->geometry();
+            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) || next->y() > g.bottom() ||
+                next->geometry().bottom() < g.top())
                 continue;
-            const int room = grown->geometry().right() + kGap - next->x();
-            if (room > 0)
+            const int room = g.right() + kGap - next->x();
+            if (room > 0) {
                 next->move(next->x() + room, next->y());
+                m_grown.push_back(next); // and passes the push on
+            }
         }
     }
 }
@@ -857,12 +883,15 @@ void RecordBookForm::layOut()
 {
     const QSize client = platform::pixelsToTwips(size() - QSize(0, reservedBottom()), screen());
     layOutBook(m_def, client.width(), client.height(), m_rects);
+    m_grown.clear();
     for (const ControlDef& c : m_def.controls) {
         if (c.kind != ControlKind::Picture && c.name != QLatin1String("lblPicInfo1") &&
             c.name != QLatin1String("lblPicInfo2"))
             place(c.name);
     }
     clearGrownControls();
+    // The header picture keeps clear of the controls where they now stand.
+    repaintHeaderPictures();
     ShowPic();
 }
 

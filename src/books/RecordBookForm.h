@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class QTabBar;
 class QTreeWidget;
@@ -137,6 +138,7 @@ private:
     void applyColours();
     void showHeaderPicture();
     void paintHeaderPicture(QWidget& panel) const;
+    void repaintHeaderPictures() const;
     // The tree after a new record's save or a delete, grouped as the book says.
     void rebuildTree();
     void refreshDetails();
@@ -153,6 +155,7 @@ private:
     QHash<QString, QPointer<QWidget>> m_controls;
     QHash<QString, common::DataGrid*> m_grids;
     LayoutRects m_rects;
+    std::vector<QWidget*> m_grown; // controls the last layout made wider than their rectangle
     QColor m_background;
     QPixmap m_headerPicture;
     common::ShownPicture m_shownPicture;

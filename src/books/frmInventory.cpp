@@ -118,7 +118,21 @@ void frmInventory::resizeEvent(QResizeEvent* event)
 
 void frmInventory::fitCaptions()
 {
-    books::fitCaptions(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
+    const auto onPage = [](const ControlDef& c) { return !c.panel.isEmpty() && c.kind == ControlKind::Label; };
+    books::fitCaptions(*this, onPage);
+    // One size for every caption of the pages: the size the narrowest place needs.
+    qreal size = font().pointSizeF();
+    for (const ControlDef& c : def().controls) {
+        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty())
+            size = std::min(size, label->font().pointSizeF());
+    }
+    for (const ControlDef& c : def().controls) {
+        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty()) {
+            QFont smaller = label->font();
+            smaller.setPointSizeF(size);
+            label->setFont(smaller);
+        }
+    }
 }
 
 void frmInventory::FormatCurrencyValues()

@@ -81,6 +81,8 @@ CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow
             record.setText(columns.at(c).toLatin1().constData(), row.cells.value(c));
         writer.put(k + 1, record.bytes());
         ++file.written;
+        if (record.losesText())
+            file.lossy << row.cells.value(0).trimmed();
     }
     file.bytes = writer.bytes();
     return file;

@@ -39,6 +39,8 @@ struct CollectionFile
 {
     QByteArray bytes;
     qsizetype written = 0;
+    // The titles of the records that hold characters the file cannot carry (they are written as "?").
+    QStringList lossy;
 };
 [[nodiscard]] CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows);
 

@@ -6,7 +6,6 @@
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"
-#include "platform/Windows1252.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,11 +22,6 @@ QString bookKey(const QString& sortName)
 }
 
 } // namespace
-
-bool fileCarries(const QString& text)
-{
-    return platform::fromWindows1252(platform::toWindows1252(text)) == text;
-}
 
 bool nameLostInFile(const QString& name)
 {
@@ -79,11 +73,6 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
         wanted.insert(row.id);
     QHash<qint64, QByteArray> records;
     QSet<qint64> lossy;
-    const auto put = [&lossy](FixedRecord& record, const Slot& s, qint64 id, const QString& text) {
-        if (!fileCarries(text))
-            lossy.insert(id);
-        record.setText(s, text);
-    };
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
             const qint64 id = rs.get("ID").toLongLong();
@@ -94,13 +83,13 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                 switch (s.rule) {
                 case SlotRule::Field:
                     if (s.kind == SlotKind::Text)
-                        put(record, s, id, common::db::text(rs.get(s.field)));
+                        record.setText(s, common::db::text(rs.get(s.field)));
                     else
                         record.setNumber(s, rs.get(s.field).toBool() ? -1 : 0);
                     break;
                 case SlotRule::Date: {
                     const QString date = common::db::text(rs.get(s.field));
-                    put(record, s, id, date == kNoDate ? QString() : date);
+                    record.setText(s, date == kNoDate ? QString() : date);
                     break;
                 }
                 case SlotRule::Constant:
@@ -117,6 +106,8 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                     break;
                 }
             }
+            if (record.losesText())
+                lossy.insert(id);
             records.insert(id, record.bytes());
         });
     if (!status)
@@ -130,7 +121,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
         record.setText("SORTNAME", row.text.trimmed());
         file.bytes += record.bytes();
         ++file.written;
-        if (lossy.contains(row.id) || !fileCarries(row.text.trimmed()))
+        if (lossy.contains(row.id) || record.losesText())
             file.lossy << row.text.trimmed();
     }
     return file;

@@ -34,9 +34,6 @@ struct ContactsFile
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
 
-// True when the exchange files carry the text as it stands: every character is one of Windows-1252's.
-[[nodiscard]] bool fileCarries(const QString& text);
-
 // A name read from a file that could not carry its letters: nothing but question marks, blanks and
 // separators ("??, ??"), with at least one question mark.
 [[nodiscard]] bool nameLostInFile(const QString& name);

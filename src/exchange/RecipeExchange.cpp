@@ -73,6 +73,7 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
 {
     RecipeFiles files;
     RecordFileWriter recipes(recipesLayout().length);
+    QSet<qint64> lossy; // recipe IDs
     for (qsizetype k = 0; k < rows.size(); ++k) {
         const CheckedRow& row = rows.at(k);
         if (!row.checked)
@@ -81,6 +82,8 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
         for (int c = 0; c < 6; ++c)
             record.setText(kTextFields[c], row.cells.value(c));
         record.setNumber("ID", row.cells.value(6).toInt());
+        if (record.losesText())
+            lossy.insert(row.cells.value(6).toLongLong());
         recipes.put(k + 1, record.bytes());
         ++files.written;
     }
@@ -98,6 +101,8 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
                              record.setNumber("ID", static_cast<qint32>(id));
                              for (const char* f : {"AMOUNT", "MEASURE", "INGREDIENT", "OTHER"})
                                  record.setText(f, common::db::text(rs.get(f)));
+                             if (record.losesText())
+                                 lossy.insert(id);
                              lines[id] << record.bytes();
                          });
     if (!status)
@@ -105,8 +110,11 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
     for (const CheckedRow& row : rows) {
         if (!row.checked)
             continue;
-        for (const QByteArray& line : lines.value(row.cells.value(6).toLongLong()))
+        const qint64 id = row.cells.value(6).toLongLong();
+        for (const QByteArray& line : lines.value(id))
             files.ingredients += line;
+        if (lossy.contains(id))
+            files.lossy << row.cells.value(1).trimmed();
     }
     return files;
 }

@@ -23,6 +23,8 @@ struct RecipeFiles
     QByteArray ingredients; // empty and not to be written when `writeIngredients` is false
     bool writeIngredients = false;
     qsizetype written = 0;
+    // The titles of the recipes that hold, or whose ingredient lines hold, characters the files cannot carry.
+    QStringList lossy;
 };
 // The two files for the checked rows; the ingredient lines are read once, by recipe and INGREDIENT.
 [[nodiscard]] dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows);

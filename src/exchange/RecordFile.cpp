@@ -291,8 +291,14 @@ qint32 FixedRecord::number(const Slot& s) const
     return 0;
 }
 
+bool fileCarries(const QString& text)
+{
+    return platform::fromWindows1252(platform::toWindows1252(text)) == text;
+}
+
 void FixedRecord::setText(const Slot& s, const QString& text)
 {
+    m_losesText = m_losesText || !fileCarries(text);
     QByteArray bytes = platform::toWindows1252(text).left(s.width);
     bytes.append(QByteArray(s.width - bytes.size(), ' '));
     std::memcpy(m_bytes.data() + s.offset, bytes.constData(), static_cast<std::size_t>(s.width));

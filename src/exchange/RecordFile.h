@@ -41,6 +41,9 @@ struct RecordLayout
     [[nodiscard]] const Slot* slot(const char* field) const;
 };
 
+// True when the exchange files carry the text as it stands: every character is one of Windows-1252's.
+[[nodiscard]] bool fileCarries(const QString& text);
+
 // One record's bytes over its layout. Texts are Windows-1252, one byte a character, left-aligned, padded with
 // spaces and cut at the width; numbers little-endian two's complement.
 class FixedRecord
@@ -66,6 +69,8 @@ public:
     void setZero(const Slot& slot);
 
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
+    // A text set into the record held characters the code page lacks (they stand as "?").
+    [[nodiscard]] bool losesText() const { return m_losesText; }
     // Every byte is zero: a slot left empty between written records.
     [[nodiscard]] bool isZero() const;
     [[nodiscard]] const RecordLayout& layout() const { return m_layout; }
@@ -75,6 +80,7 @@ private:
 
     const RecordLayout& m_layout;
     QByteArray m_bytes;
+    bool m_losesText = false;
 };
 
 // The whole records of a file's bytes; a partial last record is not read.

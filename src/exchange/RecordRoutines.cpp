@@ -83,6 +83,27 @@ dao::Result<dao::Database> open(const QString& path)
     return common::db::open(path);
 }
 
+// The file's code page has no place for some letters: before a file is written the user hears which records
+// lose them, and may stop. `records` names them ("contacts"). True: write the file.
+bool writeDespiteLoss(frmImportEvents& w, const QStringList& lossy, const QString& records)
+{
+    if (lossy.isEmpty())
+        return true;
+    constexpr qsizetype kNamed = 15;
+    QStringList named = lossy.mid(0, kNamed);
+    if (lossy.size() > kNamed)
+        named << QStringLiteral("... and %1 more").arg(lossy.size() - kNamed);
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("These %1 hold characters that the exchange file cannot carry; they would "
+                                        "arrive as \"?\":\n\n%2\n\nWrite the file anyway?")
+                             .arg(records, named.join(u'\n')),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
+    if (answer == dialogs::Answer::Yes)
+        return true;
+    w.lblInfo->setText(QStringLiteral("Nothing was written."));
+    return false;
+}
+
 // ---- Contacts ----
 
 struct ContactsState
@@ -132,22 +153,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
     auto file = writeContactsFile(*db, chosen);
     if (!file)
         return file.error().description;
-    // The file's code page has no place for some letters: the user hears which contacts lose them first.
-    if (!file->lossy.isEmpty()) {
-        constexpr qsizetype kNamed = 15;
-        QStringList named = file->lossy.mid(0, kNamed);
-        if (file->lossy.size() > kNamed)
-            named << QStringLiteral("... and %1 more").arg(file->lossy.size() - kNamed);
-        const dialogs::Answer answer = dialogs::message(
-            QStringLiteral("These contacts hold characters that the exchange file cannot carry; they would "
-                           "arrive as \"?\":\n\n%1\n\nWrite the file anyway?")
-                .arg(named.join(u'\n')),
-            dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
-        if (answer != dialogs::Answer::Yes) {
-            w.lblInfo->setText(QStringLiteral("Nothing was written."));
-            return {};
-        }
-    }
+    if (!writeDespiteLoss(w, file->lossy, QStringLiteral("contacts")))
+        return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
     w.lblRecords->setText(QString::number(file->written));
@@ -268,9 +275,24 @@ bool fillCollectionExportList(frmImportEvents& w, ListState& state, Collection c
     return true;
 }
 
+QString recordsName(Collection c)
+{
+    switch (c) {
+    case Collection::Books:
+        return QStringLiteral("books");
+    case Collection::Movies:
+        return QStringLiteral("movies");
+    case Collection::Music:
+        break;
+    }
+    return QStringLiteral("music titles");
+}
+
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
     const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
+    if (!writeDespiteLoss(w, file.lossy, recordsName(c)))
+        return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
     w.lblRecords->setText(QString::number(file.written));
@@ -404,6 +426,8 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
     if (!files)
         return files.error().description;
+    if (!writeDespiteLoss(w, files->lossy, QStringLiteral("recipes")))
+        return {};
     if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
         return error;
     if (files->writeIngredients) {

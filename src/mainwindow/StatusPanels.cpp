@@ -4,6 +4,7 @@
 #include "common/FormHelpers.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -27,6 +28,9 @@ constexpr int kReminderRightGap = 50;
 // two fifths of the repaints.
 constexpr int kScrollStep = 5;
 constexpr int kScrollIntervalMs = 100;
+// Each step costs an X round trip whatever is drawn (most of a core's 1% at ten steps a second): after a minute
+// without a key or a mouse movement in the program, nobody is reading the line and it stands still.
+constexpr int kIdlePauseMs = 60'000;
 constexpr int kTileWidth = 1024;
 
 const char* const kTagProperty = "Tag";
@@ -43,13 +47,19 @@ QLabel* makeLabel(const QString& name, QWidget* parent)
 
 } // namespace
 
-InfoLine::InfoLine(QWidget* parent) : common::FloodPanel(parent), m_scroll(new QTimer(this))
+InfoLine::InfoLine(QWidget* parent)
+    : common::FloodPanel(parent), m_scroll(new QTimer(this)), m_sinceInput(new QTimer(this))
 {
     setObjectName(QStringLiteral("panInfo"));
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setMinimumHeight(20);
     m_scroll->setInterval(kScrollIntervalMs);
+    m_sinceInput->setSingleShot(true);
+    m_sinceInput->setInterval(kIdlePauseMs);
+    connect(m_sinceInput, &QTimer::timeout, this, &InfoLine::runScroll);
+    m_sinceInput->start();
+    qApp->installEventFilter(this);
     connect(m_scroll, &QTimer::timeout, this, [this] {
         layOutScroll();
         m_offset += kScrollStep;
@@ -73,11 +83,11 @@ InfoLine::InfoLine(QWidget* parent) : common::FloodPanel(parent), m_scroll(new Q
 
 void InfoLine::layOutScroll()
 {
-    if (caption() == m_scrollSource && !m_scrollSource.isNull() && foreColour() == m_scrollColour)
+    if (!m_scrollStale && foreColour() == m_scrollColour)
         return;
-    m_scrollSource = caption();
+    m_scrollStale = false;
     m_scrollColour = foreColour();
-    QStaticText text(m_scrollSource);
+    QStaticText text(caption());
     text.setTextFormat(Qt::PlainText);
     text.prepare(QTransform(), font());
     m_scrollWidth = qCeil(text.size().width());
@@ -96,10 +106,34 @@ void InfoLine::layOutScroll()
     }
 }
 
+void InfoLine::setIdlePause(int milliseconds)
+{
+    m_sinceInput->start(milliseconds);
+}
+
+bool InfoLine::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: {
+        const bool wasIdle = !m_sinceInput->isActive();
+        m_sinceInput->start();
+        if (wasIdle)
+            runScroll();
+        break;
+    }
+    default:
+        break;
+    }
+    return common::FloodPanel::eventFilter(watched, event);
+}
+
 void InfoLine::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        m_scrollSource = QString();
+        m_scrollStale = true;
     common::FloodPanel::changeEvent(event);
 }
 
@@ -126,16 +160,23 @@ void InfoLine::hideEvent(QHideEvent* event)
 
 void InfoLine::runScroll()
 {
-    const bool run = m_effect == 1 && isVisible() && isActiveWindow() && !window()->isMinimized();
+    const bool run =
+        m_effect == 1 && isVisible() && isActiveWindow() && !window()->isMinimized() && m_sinceInput->isActive();
     if (run && !m_scroll->isActive())
         m_scroll->start();
     else if (!run)
         m_scroll->stop();
 }
 
+bool InfoLine::isScrolling() const
+{
+    return m_scroll->isActive();
+}
+
 void InfoLine::setCaption(const QString& caption)
 {
     m_offset = 0;
+    m_scrollStale = true;
     common::FloodPanel::setCaption(caption);
 }
 
@@ -155,9 +196,11 @@ void InfoLine::setCaptionAlignment(int alignment)
 
 void InfoLine::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event);
-    QPainter painter(this);
     const QRect area = contentsRect();
+    // A step of the scroll leaves the frame as it is.
+    if (!area.contains(event->rect()))
+        QFrame::paintEvent(event);
+    QPainter painter(this);
     painter.setClipRect(area);
     if (floodType() != 0)
         painter.fillRect(QRect(area.topLeft(), QSize(area.width() * floodPercent() / 100, area.height())),

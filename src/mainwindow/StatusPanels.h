@@ -29,6 +29,10 @@ public:
     // 7 centred, 1 left; both vertically centred.
     void setCaptionAlignment(int alignment);
     [[nodiscard]] int captionAlignment() const { return m_alignment; }
+    // The caption is moving now.
+    [[nodiscard]] bool isScrolling() const;
+    // How long the line goes on moving after the last key or mouse movement in the program (a minute).
+    void setIdlePause(int milliseconds);
 
 Q_SIGNALS:
     // The mouse button went down on the line, and, released over it, a click.
@@ -41,12 +45,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     // The caption moves only while someone can be looking at it: a hidden, minimised or inactive window keeps
-    // it still, so an idle organiser costs next to nothing.
+    // it still, and so does a minute without input, so an idle organiser costs next to nothing.
     void runScroll();
     // The scrolling caption laid out once: the tips make it thousands of characters long, and laying it out
     // again for every step of the scroll kept a core busy.
@@ -55,13 +60,14 @@ private:
     std::vector<QPixmap> m_scrollTiles;
     QColor m_scrollColour;
     double m_scrollHeight = 0;
-    QString m_scrollSource;
+    bool m_scrollStale = true; // the caption, or its font, changed since the strips were drawn
     int m_scrollWidth = 0;
     int m_effect = 0;
     int m_alignment = 7;
     int m_offset = 0;
     bool m_down = false;
     QTimer* m_scroll;
+    QTimer* m_sinceInput; // runs from the last key or mouse movement until the line may rest
 };
 
 // The main window's status bar: clock, information line with the appointment reminder at its right end, the

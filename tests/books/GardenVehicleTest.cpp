@@ -500,35 +500,46 @@ TEST_F(GardenVehicleTest, VehicleSaveRefillsTreeAndLeaseCaptionsFollowTheRow)
     EXPECT_FALSE(form.pictureSets().hasSets());
 }
 
-TEST_F(GardenVehicleTest, TheVanStandsOnceAtTheTopLeftOfItsPanelWhateverItsSize)
+TEST_F(GardenVehicleTest, TheVanStandsOnceInTheCornerOfItsPanelsClearOfEveryBoxWhateverTheSize)
 {
-    QImage van(40, 20, QImage::Format_RGB32);
+    QImage van(400, 250, QImage::Format_RGB32);
     van.fill(Qt::red);
     ASSERT_TRUE(van.save(homeFile("van.jpg")));
     books::frmVehicle form;
-    form.resize(900, 600);
     form.show();
     QApplication::processEvents();
-    for (const QSize size : {QSize(900, 600), QSize(1100, 760)}) {
+    // Where the van is drawn on a panel: the box of its red pixels.
+    const auto vanOn = [](const QWidget& panel) {
+        const QImage drawn = panel.palette().brush(QPalette::Window).texture().toImage();
+        QRect red;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qRed(drawn.pixel(x, y)) > 200 && qGreen(drawn.pixel(x, y)) < 80)
+                    red |= QRect(x, y, 1, 1);
+            }
+        }
+        return red;
+    };
+    for (const QSize size : {QSize(900, 600), QSize(1100, 760), QSize(1400, 900)}) {
         form.resize(size);
         QApplication::processEvents();
-        const QWidget* panel = form.control("picOther");
-        ASSERT_NE(panel, nullptr);
-        const QImage drawn = panel->palette().brush(QPalette::Window).texture().toImage();
-        ASSERT_EQ(drawn.size(), panel->size()) << "one picture the panel's size, not a tile";
-        EXPECT_GT(qRed(drawn.pixel(5, 5)), 200);
-        EXPECT_EQ(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1).rgb(), form.background().rgb());
-        EXPECT_EQ(drawn.pixelColor(60, 5).rgb(), form.background().rgb()) << "no second van beside the first";
-        int tab = 2;
-        for (const char* page : {"picPurchase", "picNotes", "picExpenses", "picLog", "picPictures"}) {
+        int tab = 1;
+        for (const char* page : {"picOther", "picPurchase", "picNotes", "picExpenses", "picLog", "picPictures"}) {
+            SCOPED_TRACE(std::string(page) + " at " + std::to_string(size.width()));
             form.ShowInfo(tab++);
             QApplication::processEvents();
-            const QImage behind = form.control(page)->palette().brush(QPalette::Window).texture().toImage();
-            EXPECT_EQ(!behind.isNull() && qRed(behind.pixel(5, 5)) > 200, QLatin1String(page) == "picPurchase")
-                << page << ": the van stands behind the details and purchase pages only";
+            const QWidget& panel = *form.control(page);
+            const QRect drawn = vanOn(panel);
+            const bool behind = QLatin1String(page) == "picOther" || QLatin1String(page) == "picPurchase";
+            EXPECT_EQ(!drawn.isEmpty(), behind) << "the van stands behind the details and purchase pages only";
+            if (!behind)
+                continue;
+            EXPECT_GE(drawn.right(), panel.width() - 10) << "in the bottom right corner";
+            EXPECT_GE(drawn.bottom(), panel.height() - 10);
+            EXPECT_LE(drawn.width(), 400) << "never larger than it is";
+            for (const QWidget* box : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_FALSE(box->geometry().intersects(drawn)) << box->objectName().toStdString();
         }
-        form.ShowInfo(1);
-        QApplication::processEvents();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -151,6 +152,30 @@ TEST_F(InventoryFormTest, ARowWithARefusedValueIsWrittenWholeOrNotAtAllWhichever
     ASSERT_TRUE(form.navigator().moveToKey(b));
     EXPECT_EQ(stored(a).value("CATEGORY").toString(), "Cameras");
     EXPECT_EQ(stored(a).value("WARRANTYPERIOD").toInt(), 24);
+}
+
+TEST_F(InventoryFormTest, TheCaptionsOfThePagesShareOneSizeAndTheirBoxesOneHeightFitForTheFont)
+{
+    books::frmInventory form;
+    for (const QSize size : {QSize(700, 420), QSize(1000, 600)}) {
+        form.resize(size);
+        form.show();
+        QApplication::processEvents();
+        QSet<qreal> sizes;
+        for (const books::ControlDef& c : form.def().controls) {
+            if (c.kind == books::ControlKind::Label && !c.panel.isEmpty() && c.field.isEmpty())
+                sizes.insert(form.control(c.name)->font().pointSizeF());
+        }
+        EXPECT_EQ(sizes.size(), 1) << size.width();
+        QSet<int> heights;
+        for (const QLineEdit* box : form.findChildren<QLineEdit*>()) {
+            if (box->parentWidget() != &form && !qobject_cast<const QComboBox*>(box->parentWidget())) {
+                heights.insert(box->height());
+                EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(heights.size(), 1) << "one height for every box of the pages";
+    }
 }
 
 TEST_F(InventoryFormTest, ShowingARowFormatsItsAmountsAndDatesAndTheInsuranceFrameFollowsTheTick)

@@ -78,17 +78,18 @@ TEST(InventoryLayout, PageStacksKeepTheirGapsAndLabelsSit40BelowTheirBoxes)
         float top;
     };
     for (const Step& s :
-         {Step{"txtDatePurchased", "Label1(2)", 0}, Step{"txtCost", "Label1(7)", 340}, Step{"txtGST", "lblGST", 640},
-          Step{"txtOtherTax", "lblOtherTax", 940}, Step{"txtReceiptNumber", "Label1(6)", 1240},
-          Step{"txtPaymentMethod", "Label1(8)", 1540}, Step{"txtPurchasedFrom", "Label1(3)", 1840},
-          Step{"txtDateDisposed", "Label1(4)", 0}, Step{"txtDisposalCost", "Label1(13)", 300},
-          Step{"txtDisposedTo", "Label1(5)", 600}, Step{"txtWarrantyPeriod", "Label1(14)", 295},
-          Step{"txtWarrantyExpiryDate", "Label1(1)", 565}, Step{"txtNotes", "Label1(11)", 855}}) {
+         // every single-line box 330 high
+         {Step{"txtDatePurchased", "Label1(2)", 0}, Step{"txtCost", "Label1(7)", 340}, Step{"txtGST", "lblGST", 685},
+          Step{"txtOtherTax", "lblOtherTax", 1030}, Step{"txtReceiptNumber", "Label1(6)", 1375},
+          Step{"txtPaymentMethod", "Label1(8)", 1720}, Step{"txtPurchasedFrom", "Label1(3)", 2065},
+          Step{"txtDateDisposed", "Label1(4)", 0}, Step{"txtDisposalCost", "Label1(13)", 345},
+          Step{"txtDisposedTo", "Label1(5)", 690}, Step{"txtWarrantyPeriod", "Label1(14)", 340},
+          Step{"txtWarrantyExpiryDate", "Label1(1)", 685}, Step{"txtNotes", "Label1(11)", 1035}}) {
         EXPECT_EQ(r.get(s.box).top, s.top) << s.box;
         EXPECT_EQ(r.get(s.label).top, s.top + 40) << s.label;
     }
-    EXPECT_EQ(r.get("cmdCal").top, 565);
-    EXPECT_EQ(r.get("cmdTransfer").top, 565);
+    EXPECT_EQ(r.get("cmdCal").top, 685);
+    EXPECT_EQ(r.get("cmdTransfer").top, 685);
 }
 
 } // namespace

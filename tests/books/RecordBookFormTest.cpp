@@ -8,6 +8,7 @@
 #include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/Twips.h"
 #include "support/LaunchRecorder.h"
 #include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
@@ -122,6 +123,23 @@ TEST_F(BookFormTest, CheckBoxesAndCaptionsShowWholeBesideTheirNeighbours)
                 EXPECT_FALSE(w->geometry().intersects(o->geometry())) << other.name.toStdString();
             }
         }
+    }
+}
+
+// The frame's buttons, tree and tab strip share placeholder designs: none of them pushes the tab strip off its
+// place (it stood beyond the window's right edge in the books, movies and music windows).
+TEST_F(BookFormTest, EveryTabStripStandsWhereTheLayoutPutsIt)
+{
+    for (const books::BookDef* def : books::bookDefs()) {
+        if (def->tabs.isEmpty())
+            continue;
+        RecordBookForm form(*def);
+        form.show();
+        SCOPED_TRACE(def->formName.toStdString());
+        const QRect laid =
+            platform::twipsToPixels(form.rects().get(QStringLiteral("TabStrip1")).rounded(), form.screen());
+        EXPECT_EQ(form.tabStrip()->pos(), laid.topLeft());
+        EXPECT_LT(form.tabStrip()->x(), form.width() / 2);
     }
 }
 

@@ -38,10 +38,14 @@ protected:
         g.ContactsDBPath = QDir(folder).filePath(QStringLiteral("CONTACTS.MDB"));
         g.BooksDBPath = QDir(folder).filePath(QStringLiteral("BOOKS.MDB"));
         g.RecipeDBPath = QDir(folder).filePath(QStringLiteral("RECIPE.MDB"));
+        g.MovieDBPath = QDir(folder).filePath(QStringLiteral("MOVIES.MDB"));
+        g.MusicDBPath = QDir(folder).filePath(QStringLiteral("MUSIC.MDB"));
         ASSERT_TRUE(testdb::makeDatabase(g.DataPath, data::DatabaseFile::Main));
         ASSERT_TRUE(testdb::makeDatabase(g.ContactsDBPath, data::DatabaseFile::Contacts));
         ASSERT_TRUE(testdb::makeDatabase(g.BooksDBPath, data::DatabaseFile::Books));
         ASSERT_TRUE(testdb::makeDatabase(g.RecipeDBPath, data::DatabaseFile::Recipe));
+        ASSERT_TRUE(testdb::makeDatabase(g.MovieDBPath, data::DatabaseFile::Movies));
+        ASSERT_TRUE(testdb::makeDatabase(g.MusicDBPath, data::DatabaseFile::Music));
     }
 
     static std::unique_ptr<frmImportEvents> open(const QString& folder)
@@ -129,6 +133,59 @@ TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNa
     for (qsizetype row = 1; row <= 2; ++row)
         EXPECT_EQ(w->lvExport->isChecked(row), w->lvExport->text(row) == QStringLiteral("ŠKODA")) << row;
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
+}
+
+TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersBeforeWriting)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const qint64 soup =
+        testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"CATEGORY", "Soup"}, {"TITLE", "Miso soup"}});
+    testdb::insert(g.RecipeDBPath, QStringLiteral("INGREDIENTS"),
+                   {{"ID", soup}, {"INGREDIENT", QStringLiteral("味噌")}});
+    testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"CATEGORY", "Soup"}, {"TITLE", "Pho"}});
+    struct Case
+    {
+        const char* category;
+        QString path;
+        const char* table;
+        const char* file;
+        const char* lossy; // the record named, by its title
+        const char* noun;
+    };
+    const Case cases[] = {
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books"},
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies"},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles"},
+        // an ingredient line that loses its letters names its recipe
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        if (c.table) {
+            testdb::insert(c.path, QLatin1String(c.table), {{"TITLE", QString::fromUtf8(c.lossy)}});
+            testdb::insert(c.path, QLatin1String(c.table), {{"TITLE", QStringLiteral("Škoda Guide")}});
+        }
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), 2);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->cmdImport_Click();
+            EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("These %1 hold").arg(QLatin1String(c.noun))));
+            EXPECT_TRUE(script.lastMessage().contains(QString::fromUtf8(c.lossy)))
+                << script.lastMessage().toStdString();
+            EXPECT_FALSE(script.lastMessage().contains(QStringLiteral("Škoda"))) << "Š is carried";
+            EXPECT_FALSE(script.lastMessage().contains(QStringLiteral("Pho")));
+        }
+        EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file)))) << "No writes nothing";
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::Yes);
+            w->cmdImport_Click();
+        }
+        EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(c.file))));
+    }
 }
 
 TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)

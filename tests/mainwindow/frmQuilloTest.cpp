@@ -287,6 +287,35 @@ TEST_F(MainWindowTest, TheInformationLineIsTheBusyIndicator)
     EXPECT_NE(barColourAt(0.25), QColor(Qt::blue));
 }
 
+// The tips stand still while nobody can be reading them: the window inactive, or no input for a while.
+TEST(InformationLine, TheTipsRestWithoutInputAndMoveAgainOnAKeyOrTheMouse)
+{
+    QWidget window;
+    auto* line = new InfoLine(&window);
+    line->setGeometry(0, 0, 300, 20);
+    line->setCaption(QStringLiteral("A tip to read"));
+    line->setCaptionEffect(1);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(line->isScrolling());
+
+    line->setIdlePause(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(line->isScrolling()) << "no input: the line rests";
+    QTest::keyClick(&window, Qt::Key_Shift);
+    EXPECT_TRUE(line->isScrolling()) << "a key moves it again";
+
+    line->setIdlePause(0);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(line->isScrolling());
+    QTest::mouseMove(&window, QPoint(40, 10));
+    EXPECT_TRUE(line->isScrolling()) << "so does the mouse";
+
+    line->setCaptionEffect(0);
+    EXPECT_FALSE(line->isScrolling()) << "a plain caption never moves";
+}
+
 TEST_F(MainWindowTest, AClickOnTheInformationLineOpensTheTips)
 {
     writeHomeFile("hints.txt", "\"Press F8 for the calendar\",\"Double click a row to edit it\"\r\n");
