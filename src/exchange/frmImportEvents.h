@@ -153,4 +153,8 @@ private:
 // contacts, ready to import.
 void showTransferWindow(TransferHost host, bool outlookImport = false);
 
+// Registers the transfer window with the record forms under common::kTransferWindow, over the opener's window and
+// with its busy indicator.
+void registerTransferWindow();
+
 } // namespace exchange
