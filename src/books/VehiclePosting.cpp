@@ -20,24 +20,23 @@ dao::Status mark(qint32 key, bool pending)
 
 } // namespace
 
-accounts::VehicleBill billOf(const std::function<QVariant(const char*)>& field)
+common::VehicleBill billOf(const std::function<QVariant(const char*)>& field)
 {
-    accounts::VehicleBill bill;
+    common::VehicleBill bill;
     bill.key = field("BILLID").toInt();
     bill.date = field("DATE").toString();
     bill.vendor = field("GARAGENAME").toString();
-    bill.amount =
-        accounts::Currency::fromDouble(expenseAmount(field("PARTSCOST")) + expenseAmount(field("LABOURCOST")));
-    bill.gst = accounts::Currency::fromDouble(expenseAmount(field("GST")));
-    bill.otherTax = accounts::Currency::fromDouble(expenseAmount(field("PST")));
-    bill.total = accounts::Currency::fromDouble(expenseAmount(field("TOTALCOST")));
+    bill.amount = expenseAmount(field("PARTSCOST")) + expenseAmount(field("LABOURCOST"));
+    bill.gst = expenseAmount(field("GST"));
+    bill.otherTax = expenseAmount(field("PST"));
+    bill.total = expenseAmount(field("TOTALCOST"));
     bill.memo = field("EXPENSEREASON").toString();
     return bill;
 }
 
-dao::Status post(const accounts::VehicleBill& bill)
+dao::Status post(const common::VehicleBill& bill)
 {
-    const dao::Status posted = accounts::SaveVehicleBill(bill);
+    const dao::Status posted = common::accountsPostings().SaveVehicleBill(bill);
     if (bill.key > 0) {
         // The mark follows the outcome; should it fail too, the expense is merely posted once more later.
         if (const dao::Status marked = mark(bill.key, !posted.ok()); !marked.ok())
@@ -58,10 +57,10 @@ QStringList postPending(qint32 skip)
                           dao::RecordsetType::Snapshot, {skip});
     if (!rs)
         return {rs.error().description};
-    QList<accounts::VehicleBill> bills;
+    QList<common::VehicleBill> bills;
     for (; !rs->eof(); (void)rs->moveNext())
         bills << billOf([&rs](const char* name) { return rs->get(name); });
-    for (const accounts::VehicleBill& bill : std::as_const(bills)) {
+    for (const common::VehicleBill& bill : std::as_const(bills)) {
         if (const dao::Status s = post(bill); !s.ok())
             failures << QStringLiteral("%1, %2: %3").arg(bill.vendor, bill.date, s.error().description);
     }
@@ -88,7 +87,7 @@ void removeBills(const QList<qint32>& keys)
 {
     if (keys.isEmpty())
         return;
-    const dao::Result<accounts::VehicleBillRemoval> removed = accounts::DeleteVehicleBills(keys);
+    const dao::Result<common::VehicleBillRemoval> removed = common::accountsPostings().DeleteVehicleBills(keys);
     if (!removed) {
         dialogs::message(QStringLiteral("The expense is deleted, but its bill could not be removed from the "
                                         "accounts:\n") +
@@ -104,9 +103,8 @@ void removeBills(const QList<qint32>& keys)
                        : QStringLiteral("The bills of %1 deleted expenses have payments and stay in the accounts as "
                                         "history.")
                              .arg(removed->kept);
-    if (removed->keptOwing > accounts::Currency())
-        text += QStringLiteral("\nStill owing on them: %1; pay or delete it in the accounts.")
-                    .arg(removed->keptOwing.format(accounts::kAmountPicture));
+    if (!removed->keptOwing.isEmpty())
+        text += QStringLiteral("\nStill owing on them: %1; pay or delete it in the accounts.").arg(removed->keptOwing);
     dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Information);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "accounts/basCreateAccountsDB.h"
+#include "common/AccountsPostings.h"
 
 #include <QList>
 #include <QString>
@@ -10,15 +10,16 @@
 
 // Keeps the household accounts in step with the vehicle register's expenses: each expense row has one bill
 // (found by the row's BILLID), posted again when the row changes and removed with it while nothing was paid. A
-// posting that fails marks the expense (TOACCOUNTS), so it is posted again at the next save.
+// posting that fails marks the expense (TOACCOUNTS), so it is posted again at the next save. The postings are the
+// accounts' own, reached through common::accountsPostings.
 namespace books::vehicleposting {
 
 // The bill of an expense row whose fields `field` gives by name: amount parts + labour, the two taxes, the total,
 // the garage as vendor and the reason as memo. Cells without a number count 0.
-[[nodiscard]] accounts::VehicleBill billOf(const std::function<QVariant(const char*)>& field);
+[[nodiscard]] common::VehicleBill billOf(const std::function<QVariant(const char*)>& field);
 
 // Posts the bill and clears the expense's mark, or marks it when the posting fails; the failure is returned.
-[[nodiscard]] dao::Status post(const accounts::VehicleBill& bill);
+[[nodiscard]] dao::Status post(const common::VehicleBill& bill);
 
 // Posts again every marked expense of the register but `skip`; the failures, each as "garage, date: reason".
 [[nodiscard]] QStringList postPending(qint32 skip = 0);

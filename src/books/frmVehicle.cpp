@@ -1,6 +1,5 @@
 #include "books/frmVehicle.h"
 
-#include "accounts/basCreateAccountsDB.h"
 #include "books/CaptionFit.h"
 #include "books/GardenDefs.h"
 #include "books/VehicleExpenses.h"
@@ -253,13 +252,14 @@ void frmVehicle::setUpExpenses()
     garage.maxLength = 75;
     common::GridColumn reason = column("EXPENSEREASON", QStringLiteral("REASON"), 2100);
     reason.maxLength = 150;
-    grid->setColumns({hidden("ID"), hidden("USERNAME"), date, garage, reason,
-                      column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
-                      column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
-                      column("GST", accounts::GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
-                      column("PST", accounts::GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
-                      column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true),
-                      column("NOTES", QStringLiteral("NOTES"), 2500), hidden("BILLID")});
+    grid->setColumns(
+        {hidden("ID"), hidden("USERNAME"), date, garage, reason,
+         column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
+         column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
+         column("GST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
+         column("PST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
+         column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true), column("NOTES", QStringLiteral("NOTES"), 2500),
+         hidden("BILLID")});
     grid->setRowHeightTwips(269);
     common::StyleSet headings;
     QFont bold = grid->font();
@@ -378,7 +378,7 @@ void frmVehicle::postExpense(int row)
     if (!postingOn())
         return;
     const common::RecordsetModel& model = control<common::DataGrid>(QStringLiteral("grdExpenses"))->model();
-    const accounts::VehicleBill bill =
+    const common::VehicleBill bill =
         vehicleposting::billOf([&](const char* field) { return model.value(row, QLatin1String(field)); });
     if (bill.key <= 0)
         return;

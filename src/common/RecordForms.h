@@ -8,6 +8,10 @@
 class QDialog;
 class QWidget;
 
+namespace common {
+class BusyProgress;
+}
+
 // The record forms the record-book browser opens: which mode letter each book's form gets and who opens it.
 // The books register their openers when the program starts; a book without one opens nothing.
 namespace common {
@@ -24,6 +28,8 @@ struct RecordFormContext
     std::function<void()> backupChanged{};
     // Shows the form modally and returns when it has closed; default exec().
     std::function<void(QDialog& form)> showModal{};
+    // The opener's busy indicator, shown while a long step of the form runs; null for none.
+    BusyProgress* busy = nullptr;
 
     // showModal, else exec().
     void runModal(QDialog& form) const;
@@ -50,6 +56,9 @@ inline constexpr char16_t kAnyContactForm[] = u"PH";
 inline constexpr char16_t kAccountsTableEditor[] = u"AdminEdit";
 // The invoice window of the household accounts (the ID is not used).
 inline constexpr char16_t kInvoiceForm[] = u"Invoice";
+// The transfer window of the exchange files, opened by the main window's Export/Import command; the ID 1 opens it on
+// the desktop store's contacts, ready to import, any other ID as the command does.
+inline constexpr char16_t kTransferWindow[] = u"Transfer";
 
 class RecordForms
 {

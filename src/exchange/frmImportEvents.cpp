@@ -5,6 +5,7 @@
 #include "common/DbValues.h"
 #include "common/FormHelpers.h"
 #include "common/OutlookHelpers.h"
+#include "common/RecordForms.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/frmInformation.h"
@@ -739,6 +740,21 @@ void showTransferWindow(TransferHost host, bool outlookImport)
     if (outlookImport)
         window.selectOutlookImport();
     window.exec();
+}
+
+void registerTransferWindow()
+{
+    common::RecordForms::instance().registerForm(QString::fromUtf16(common::kTransferWindow),
+                                                 [](const common::RecordFormContext& context, qint64 id) {
+                                                     TransferHost host;
+                                                     host.mainWindow = context.parent;
+                                                     host.busy = context.busy;
+                                                     frmImportEvents window(std::move(host), context.parent);
+                                                     if (id == 1)
+                                                         window.selectOutlookImport();
+                                                     context.runModal(window);
+                                                     return qint64{0};
+                                                 });
 }
 
 } // namespace exchange

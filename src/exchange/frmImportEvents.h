@@ -163,4 +163,8 @@ std::function<R()> routine(frmImportEvents& w, const std::shared_ptr<State>& sta
 // contacts, ready to import.
 void showTransferWindow(TransferHost host, bool outlookImport = false);
 
+// Registers the transfer window with the record forms under common::kTransferWindow, over the opener's window and
+// with its busy indicator.
+void registerTransferWindow();
+
 } // namespace exchange

@@ -1,6 +1,6 @@
 #include "startup/MainWindowSetup.h"
 
-#include "exchange/frmImportEvents.h"
+#include "common/RecordForms.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/frmQuillo.h"
 
@@ -26,10 +26,15 @@ void showSetupOver(frmQuillo& window)
 
 void showTransferOver(frmQuillo& window, bool outlookImport)
 {
-    exchange::TransferHost host;
-    host.mainWindow = &window;
-    host.busy = &window.busyProgress();
-    exchange::showTransferWindow(std::move(host), outlookImport);
+    // The exchange's window, through the registry as the record books are; a program without it opens nothing.
+    const common::RecordFormOpener* transfer =
+        common::RecordForms::instance().registered(QString::fromUtf16(common::kTransferWindow));
+    if (!transfer)
+        return;
+    common::RecordFormContext context;
+    context.parent = &window;
+    context.busy = &window.busyProgress();
+    (void)(*transfer)(context, outlookImport ? 1 : 0);
 }
 
 } // namespace startup

@@ -1,9 +1,11 @@
+#include "accounts/AccountsPostings.h"
 #include "accounts/frmEnterBill.h"
 #include "accounts/frmReport.h"
 #include "books/BookForms.h"
 #include "books/RecordBookForm.h"
 #include "common/ProgramVersion.h"
 #include "contacts/ContactForms.h"
+#include "exchange/frmImportEvents.h"
 #include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
@@ -39,6 +41,8 @@ int main(int argc, char* argv[])
                         frmAbout::productName().toUpper() + u' ' + QString::number(common::kProgramMajorVersion)});
     books::registerBookForms();
     accounts::registerRecordForms();
+    accounts::registerPostings();
+    exchange::registerTransferWindow();
     accounts::reportStarters().openFiscalSetup = [] {
         startup::frmSetup setup;
         setup.SSTab1->setCurrentIndex(4);

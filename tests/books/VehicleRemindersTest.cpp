@@ -1,8 +1,10 @@
 #include "books/VehicleReminders.h"
 
+#include "accounts/AccountsPostings.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "books/VehicleExpenses.h"
 #include "books/frmVehicle.h"
+#include "common/AccountsPostings.h"
 #include "common/DataGrid.h"
 #include "common/FeatureSwitches.h"
 #include "data/Globals.h"
@@ -183,7 +185,13 @@ protected:
         data::AppGlobals& g = data::appGlobals();
         g.AccountsDBPath = homeFile("ACCOUNTS.MDB");
         ASSERT_TRUE(testdb::makeDatabase(g.AccountsDBPath, data::DatabaseFile::Accounts));
+        accounts::registerPostings();
         testdb::insert(g.HowToDBPath, "MotorVehicle", {{"VEHICLEMAKE", "Ford"}, {"VEHICLEMODEL", "Falcon"}});
+    }
+    void TearDown() override
+    {
+        common::setAccountsPostings({});
+        VehicleReminderTest::TearDown();
     }
     static void accountsOn(bool on)
     {
@@ -312,6 +320,31 @@ TEST_F(VehicleExpenseTest, AFailedPostingIsToldEachTimeAndPostedAgainAtTheNextSa
     ASSERT_TRUE(form.Save());
     EXPECT_FALSE(marked());
     EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 140);
+}
+
+TEST_F(VehicleExpenseTest, WithoutTheAccountsInTheProgramAnExpenseStaysMarkedForTheNextSave)
+{
+    accountsOn(true);
+    common::setAccountsPostings({});
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    {
+        // Each write of a cell posts, and is refused and told.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        typeExpense(model, 0, {{2, "04/03/2027"}, {3, "Garage"}, {5, "80"}});
+        EXPECT_TRUE(script.lastMessage().contains("could not be posted"));
+    }
+    EXPECT_EQ(testdb::rows(data::appGlobals().HowToDBPath, "SELECT [TOACCOUNTS] FROM [VehicleServiceData]")
+                  .value(0)
+                  .value("TOACCOUNTS")
+                  .toBool(),
+              true);
+    EXPECT_TRUE(bills().isEmpty());
+    accounts::registerPostings();
+    ASSERT_TRUE(form.Save());
+    ASSERT_EQ(bills().size(), 1);
+    EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 80);
 }
 
 TEST_F(VehicleExpenseTest, DeletingTheVehicleTakesTheUnpaidBillsOfItsExpenses)

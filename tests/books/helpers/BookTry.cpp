@@ -2,6 +2,7 @@
 // window by hand after the program has made its files:
 //   book_try K|V|U|W [record ID, 0 for a new record]
 //   book_try ADMIN          the admin password's prompt
+#include "accounts/AccountsPostings.h"
 #include "books/AdminPasswordForms.h"
 #include "books/BookForms.h"
 #include "common/RecordForms.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     books::registerBookForms();
+    accounts::registerPostings(); // the vehicle register posts its expenses
     // Printouts go to the preview window, as in the program.
     printing::installPreviewWindow();
     const common::RecordFormOpener* open = common::RecordForms::instance().registered(code);
