@@ -113,16 +113,46 @@ void BM_ContactCardPerHover(benchmark::State& state)
 }
 BENCHMARK(BM_ContactCardPerHover)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-void BM_SearchKeystrokeContacts(benchmark::State& state)
+// The contacts' subject grid in a shown frame, as the main window holds it.
+struct ContactsSubjects
 {
     QWidget frame;
-    data::AppGlobals globals;
-    globals.ContactsDBPath = contacts().path;
+    data::AppGlobals globals = [] {
+        data::AppGlobals g;
+        g.ContactsDBPath = contacts().path;
+        return g;
+    }();
     mainwindow::HeadingSort sort;
-    SubjectGrid subjects(&frame, globals, sort, [] { return QDate(2004, 6, 10); });
-    frame.resize(1000, 600);
-    subjects.grid().setGeometry(0, 0, 1000, 600);
-    frame.show();
+    SubjectGrid subjects{&frame, globals, sort, [] { return QDate(2004, 6, 10); }};
+
+    ContactsSubjects()
+    {
+        frame.resize(1000, 600);
+        subjects.grid().setGeometry(0, 0, 1000, 600);
+        frame.show();
+    }
+};
+
+// One search keystroke as the main window runs it: the matching row, if any, becomes current and marked.
+int searchKeystroke(common::DataGrid& grid, const QString& typed)
+{
+    const common::RecordsetModel& model = grid.model();
+    grid.setActiveRowStyle({});
+    const mainwindow::GridSearchResult result = mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row) {
+        return mainwindow::gridSearchRowText(model, QStringLiteral("P"), row);
+    });
+    if (!result.found)
+        return -1;
+    grid.setCurrentCell(*result.found, 1);
+    grid.view().scrollTo(model.index(*result.found, 0), QAbstractItemView::PositionAtTop);
+    grid.setActiveRowStyle(QStringLiteral("SEARCH"));
+    return *result.found;
+}
+
+void BM_SearchKeystrokeContacts(benchmark::State& state)
+{
+    ContactsSubjects shown;
+    SubjectGrid& subjects = shown.subjects;
     const mainwindow::SubjectView& view = *mainwindow::subjectView(QStringLiteral("P"));
     (void)subjects.bind(view, view.query, 270);
     common::DataGrid& grid = subjects.grid();
@@ -131,17 +161,8 @@ void BM_SearchKeystrokeContacts(benchmark::State& state)
     const QString typed = QStringLiteral("Surname1999");
     int found = -1;
     for (auto _ : state) {
-        grid.setActiveRowStyle({});
-        const mainwindow::GridSearchResult result =
-            mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row) {
-                return mainwindow::gridSearchRowText(model, QStringLiteral("P"), row);
-            });
-        if (result.found) {
-            found = *result.found;
-            grid.setCurrentCell(found, 1);
-            grid.view().scrollTo(model.index(found, 0), QAbstractItemView::PositionAtTop);
-            grid.setActiveRowStyle(QStringLiteral("SEARCH"));
-        }
+        if (const int row = searchKeystroke(grid, typed); row >= 0)
+            found = row;
         grid.setCurrentCell(0, 1);
     }
     if (found < kContacts * 9 / 10)
@@ -154,14 +175,9 @@ BENCHMARK(BM_SearchKeystrokeContacts)->Unit(benchmark::kMillisecond)->MinTime(2.
 // keystroke, whose rows the grid has not read or shown before.
 void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
 {
-    QWidget frame;
-    data::AppGlobals globals;
-    globals.ContactsDBPath = contacts().path;
-    mainwindow::HeadingSort sort;
-    SubjectGrid subjects(&frame, globals, sort, [] { return QDate(2004, 6, 10); });
-    frame.resize(1000, 600);
-    subjects.grid().setGeometry(0, 0, 1000, 600);
-    frame.show();
+    ContactsSubjects shown;
+    SubjectGrid& subjects = shown.subjects;
+    QWidget& frame = shown.frame;
     const mainwindow::SubjectView& view = *mainwindow::subjectView(QStringLiteral("P"));
     common::DataGrid& grid = subjects.grid();
     const QString typed = QStringLiteral("Surname1999");
@@ -173,18 +189,8 @@ void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
             state.SkipWithError("the view did not bind");
         frame.repaint();
         state.ResumeTiming();
-        const common::RecordsetModel& model = grid.model();
-        grid.setActiveRowStyle({});
-        const mainwindow::GridSearchResult result =
-            mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row) {
-                return mainwindow::gridSearchRowText(model, QStringLiteral("P"), row);
-            });
-        if (result.found) {
-            found = *result.found;
-            grid.setCurrentCell(found, 1);
-            grid.view().scrollTo(model.index(found, 0), QAbstractItemView::PositionAtTop);
-            grid.setActiveRowStyle(QStringLiteral("SEARCH"));
-        }
+        if (const int row = searchKeystroke(grid, typed); row >= 0)
+            found = row;
         frame.repaint();
     }
     if (found < kContacts * 9 / 10)

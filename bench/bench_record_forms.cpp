@@ -2,6 +2,7 @@
 // painted as the user sees it (aim under 100 ms each). The books and recipes have benchmarks of their own with
 // fuller rows; here each book's rows carry what its tree and lists read (the grouping fields, the category, the
 // listed fields) and a review, so the tree, the lists and the first record are read as on a family's file.
+#include "Household.h"
 #include "SchemaFile.h"
 #include "books/DefInventory.h"
 #include "books/GardenDefs.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -23,21 +23,6 @@
 namespace {
 
 constexpr int kRecords = 20000;
-
-QString wordsOf(QRandomGenerator& random, int count)
-{
-    static const char* const kSyllables[] = {"ab",  "ber", "cor", "dan", "el",  "fos", "gar", "hol",  "in",
-                                             "jor", "kel", "lin", "mor", "nor", "os",  "pel", "quin", "ros",
-                                             "sto", "tur", "ul",  "van", "wil", "xan", "yor", "zel"};
-    QString text;
-    for (int w = 0; w < count; ++w) {
-        if (w)
-            text += u' ';
-        for (int s = 0; s < 3; ++s)
-            text += QLatin1String(kSyllables[random.bounded(26)]);
-    }
-    return text;
-}
 
 // A file of the book's kind whose table holds 20,000 records.
 class BookFile
@@ -74,7 +59,7 @@ public:
         }
         const QString insert =
             QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)").arg(def.table, columns.join(u','), marks.join(u','));
-        QRandomGenerator random(23);
+        std::mt19937 random(23);
         if (!db->beginTrans())
             qFatal("cannot write %s", qUtf8Printable(path));
         for (int i = 0; i < kRecords; ++i) {
@@ -85,7 +70,7 @@ public:
                     values << QStringLiteral("A note of some length. ").repeated(20);
                     break;
                 case dao::DataType::Text:
-                    values << (names.contains(f.name().toUpper()) ? wordsOf(random, 2)
+                    values << (names.contains(f.name().toUpper()) ? benchdata::detail::wordsOf(random, 2)
                                                                   : QStringLiteral("%1 %2").arg(f.name()).arg(i % 25))
                                   .left(f.size());
                     break;
