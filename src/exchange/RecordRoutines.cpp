@@ -72,6 +72,15 @@ void fill(PreviewList& list, const QStringList& titles, const QList<int>& widths
     list.endFill();
 }
 
+// The name of each listed row: its first cell.
+QStringList firstCells(const QList<QStringList>& rows)
+{
+    QStringList names;
+    for (const QStringList& cells : rows)
+        names << cells.value(0);
+    return names;
+}
+
 void uncheck(PreviewList& list, const QList<qsizetype>& held)
 {
     for (const qsizetype i : held)
@@ -102,6 +111,24 @@ bool writeDespiteLoss(frmImportEvents& w, const QStringList& lossy, const QStrin
         return true;
     w.lblInfo->setText(QStringLiteral("Nothing was written."));
     return false;
+}
+
+// A record whose name arrived as question marks would be added under that name: it stays unticked, and unless
+// `tell` is false (another message stands) the user reads why. `names` holds the listed rows' names in order.
+void untickLostNames(frmImportEvents& w, const QStringList& names, const QString& records, bool tell)
+{
+    qsizetype lost = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (nameLostInFile(names.at(i))) {
+            w.lvExport->setChecked(i + 1, false);
+            ++lost;
+        }
+    }
+    if (tell && lost > 0)
+        w.lblInfo->setText(QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, "
+                                          "because the file could not carry their letters.")
+                               .arg(lost)
+                               .arg(records));
 }
 
 // ---- Contacts ----
@@ -176,21 +203,13 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
     for (qsizetype i = 0; i < state.listed.size(); ++i)
         w.lvExport->addRow(state.listed.at(i).key, {}, i);
     w.lvExport->endFill();
-    // A name that arrived as question marks would add a contact of that name: it stays unticked.
-    qsizetype lost = 0;
-    for (qsizetype i = 0; i < state.listed.size(); ++i) {
-        if (nameLostInFile(state.listed.at(i).key)) {
-            w.lvExport->setChecked(i + 1, false);
-            ++lost;
-        }
-    }
+    QStringList names;
+    for (const ListedContact& contact : state.listed)
+        names << contact.key;
     w.lblRecords->setText(QString::number(state.listed.size()));
     if (!read.error.isEmpty())
         w.lblInfo->setText(read.error);
-    else if (lost > 0)
-        w.lblInfo->setText(QStringLiteral("%1 contact(s) are left unticked: their names arrived as question marks, "
-                                          "because the file could not carry their letters.")
-                               .arg(lost));
+    untickLostNames(w, names, QStringLiteral("contact(s)"), read.error.isEmpty());
     return true;
 }
 
@@ -310,6 +329,7 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
+    untickLostNames(w, firstCells(state.cells), recordsName(c), read.error.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -450,6 +470,7 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
+    untickLostNames(w, firstCells(state.cells), QStringLiteral("recipes"), read.error.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);

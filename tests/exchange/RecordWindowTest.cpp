@@ -135,7 +135,7 @@ TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNa
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
 }
 
-TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersBeforeWriting)
+TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirImportLeavesLostNamesUnticked)
 {
     const data::AppGlobals& g = data::appGlobals();
     const qint64 soup =
@@ -151,13 +151,15 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersBeforeWrit
         const char* file;
         const char* lossy; // the record named, by its title
         const char* noun;
+        bool nameLost; // the title arrives as question marks only
     };
     const Case cases[] = {
-        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books"},
-        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies"},
-        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles"},
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", true},
+        // "?ód?" keeps letters: it is still a name
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", false},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", true},
         // an ingredient line that loses its letters names its recipe
-        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes"},
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -185,6 +187,16 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersBeforeWrit
             w->cmdImport_Click();
         }
         EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(c.file))));
+
+        choose(*w, QLatin1String(c.category), 1);
+        ASSERT_EQ(w->lvExport->rowCount(), 2);
+        for (qsizetype row = 1; row <= 2; ++row) {
+            const bool lossyRow = w->lvExport->text(row).contains(u'?');
+            EXPECT_EQ(w->lvExport->isChecked(row), !(c.nameLost && lossyRow)) << w->lvExport->text(row).toStdString();
+        }
+        EXPECT_EQ(w->lblInfo->text().contains(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))),
+                  c.nameLost)
+            << w->lblInfo->text().toStdString();
     }
 }
 
