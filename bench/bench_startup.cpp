@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -101,18 +102,15 @@ void BM_FirstStart(benchmark::State& state)
 }
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 
-// A home after its first start, with the ten-year diary added to ZELTO.MDB.
-class DiaryHome
+// A home after its first start with data added to its files by `fill`, then started once more to settle what the
+// first start after the data arrived may do once.
+class FilledHome
 {
 public:
-    DiaryHome()
+    explicit FilledHome(const std::function<bool(const QString& home)>& fill)
     {
-        if (!runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok)
-            return;
-        auto db = dao::Engine::instance().openDatabase(QDir(m_home.path()).filePath(QStringLiteral("ZELTO.MDB")));
-        m_ready = db && benchdata::fillTenYearDiary(*db, {.today = QDate::currentDate()}) && db->close().ok();
-        // One start to settle what the first start after the diary arrived may do once.
-        m_ready = m_ready && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
+        m_ready = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok && fill(m_home.path()) &&
+                  runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
     }
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] QString path() const { return m_home.path(); }
@@ -124,7 +122,11 @@ private:
 
 void BM_WarmStartTenYearDiary(benchmark::State& state)
 {
-    static DiaryHome home;
+    // The ten-year diary added to ZELTO.MDB.
+    static FilledHome home([](const QString& path) {
+        auto db = dao::Engine::instance().openDatabase(QDir(path).filePath(QStringLiteral("ZELTO.MDB")));
+        return db && benchdata::fillTenYearDiary(*db, {.today = QDate::currentDate()}) && db->close().ok();
+    });
     if (!home.ready()) {
         state.SkipWithError("the ten-year home could not be made");
         return;
@@ -133,40 +135,23 @@ void BM_WarmStartTenYearDiary(benchmark::State& state)
 }
 BENCHMARK(BM_WarmStartTenYearDiary)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// A home after its first start, with a whole household's data added to its files.
-class HouseholdHome
+// A home with a whole household's data added to its files.
+FilledHome& household(int appointments)
 {
-public:
-    explicit HouseholdHome(int appointments)
-    {
-        if (!runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok)
-            return;
-        m_ready =
-            benchdata::fillHousehold(m_home.path(), {.today = QDate::currentDate(), .appointments = appointments});
-        // One start to settle what the first start after the data arrived may do once.
-        m_ready = m_ready && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
-    }
-    [[nodiscard]] bool ready() const { return m_ready; }
-    [[nodiscard]] QString path() const { return m_home.path(); }
-
-private:
-    QTemporaryDir m_home;
-    bool m_ready = false;
-};
-
-HouseholdHome& household(int appointments)
-{
+    const auto fill = [appointments](const QString& path) {
+        return benchdata::fillHousehold(path, {.today = QDate::currentDate(), .appointments = appointments});
+    };
     if (appointments > 50000) {
-        static HouseholdHome large(appointments);
+        static FilledHome large(fill);
         return large;
     }
-    static HouseholdHome home(appointments);
+    static FilledHome home(fill);
     return home;
 }
 
 void BM_WarmStartHousehold(benchmark::State& state)
 {
-    HouseholdHome& home = household(static_cast<int>(state.range(0)));
+    FilledHome& home = household(static_cast<int>(state.range(0)));
     if (!home.ready()) {
         state.SkipWithError("the household home could not be made");
         return;
@@ -178,7 +163,7 @@ BENCHMARK(BM_WarmStartHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMill
 // The memory the program holds once it idles, 8 s after its window showed, and its peak until then.
 void BM_IdleMemoryHousehold(benchmark::State& state)
 {
-    HouseholdHome& home = household(static_cast<int>(state.range(0)));
+    FilledHome& home = household(static_cast<int>(state.range(0)));
     if (!home.ready()) {
         state.SkipWithError("the household home could not be made");
         return;

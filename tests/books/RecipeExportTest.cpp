@@ -205,6 +205,16 @@ TEST(RecipeExport, ATemplateLackingABookmarkOrTableIsRefused)
 
 class RecipeExportFileTest : public testsupport::TempHomeTest
 {
+protected:
+    // The shipped template written into the home; its path.
+    QString writeTemplate() const
+    {
+        const QString path = homeFile(QStringLiteral("RecipeTemplate.fodt"));
+        QFile t(path);
+        EXPECT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(shippedTemplate());
+        return path;
+    }
 };
 
 TEST_F(RecipeExportFileTest, APictureThatDecodesIsReEncodedAndFramed)
@@ -245,11 +255,7 @@ TEST_F(RecipeExportFileTest, FileNamesAreSafeAndTheDocumentIsOverwritten)
     }
     EXPECT_EQ(books::recipeExportFileName(QString(150, u'x')).size(), 105);
 
-    const QString templatePath = homeFile(QStringLiteral("RecipeTemplate.fodt"));
-    QFile t(templatePath);
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write(shippedTemplate());
-    t.close();
+    const QString templatePath = writeTemplate();
     RecipeDocument d = scones();
     d.title = QStringLiteral("RecipeTemplate");
     const auto saved = books::exportRecipe(templatePath, home(), d);
@@ -271,11 +277,7 @@ TEST_F(RecipeExportFileTest, LibreOfficeShowsTheTitleAndMethod)
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    const QString templatePath = homeFile(QStringLiteral("RecipeTemplate.fodt"));
-    QFile t(templatePath);
-    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write(shippedTemplate());
-    t.close();
+    const QString templatePath = writeTemplate();
     RecipeDocument d = scones();
     d.title = QStringLiteral("Škoda scones 山田");
     const auto saved = books::exportRecipe(templatePath, home(), d);
