@@ -42,6 +42,11 @@ constexpr EngineIndexSpec kAccountsIndexes[] = {
     // The invoice window reads a document's lines and payments by its number.
     {"engine_tblInvoiceTransactions_number", "tblInvoiceTransactions", R"("InvoiceNumber","RecordNumber")", ""},
     {"engine_Income_invoice", "Income", R"("InvoiceNumber")", ""},
+    // It finds a document by its number and lists them in that order; its two drop-down lists read the distinct
+    // carriers and messages of every document.
+    {"engine_tblInvoiceDetails_number", "tblInvoiceDetails", R"("InvoiceNumber")", ""},
+    {"engine_tblInvoiceDetails_carrier", "tblInvoiceDetails", R"("Carrier")", ""},
+    {"engine_tblInvoiceDetails_message", "tblInvoiceDetails", R"("Message")", ""},
 };
 
 // The recipe book's three drop-down lists read the distinct values of these columns over every recipe's lines.

@@ -147,6 +147,9 @@ TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportAndInvoiceIndexes)
     EXPECT_EQ(engineIndexNames(accounts),
               (QStringList{QStringLiteral("engine_Bill_account_paid"), QStringLiteral("engine_Bill_date"),
                            QStringLiteral("engine_Income_date"), QStringLiteral("engine_Income_invoice"),
+                           QStringLiteral("engine_tblInvoiceDetails_carrier"),
+                           QStringLiteral("engine_tblInvoiceDetails_message"),
+                           QStringLiteral("engine_tblInvoiceDetails_number"),
                            QStringLiteral("engine_tblInvoiceTransactions_number")}));
     EXPECT_EQ(engineIndexNames(accounts), expectedNames(DatabaseFile::Accounts));
 }
