@@ -73,10 +73,11 @@ data::SqlQuery linesQuery(qint64 invoiceNumber)
 
 InvoiceSettings LoadInvoiceSettings()
 {
-    const auto flag = [](const QString& field) {
-        return GetAccountsSetup(field).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const AccountsSetup setup = AccountsSetup::read();
+    const auto flag = [&setup](const QString& field) {
+        return setup.field(field).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     };
-    const TaxRates rates = LoadTaxRates();
+    const TaxRates rates = LoadTaxRates(setup);
     InvoiceSettings s;
     s.firstTaxName = rates.name1;
     s.secondTaxName = rates.name2;
