@@ -506,8 +506,9 @@ dao::Result<PickLists> ReadPickLists(const QString& accountsPath)
         column(QStringLiteral("SELECT DISTINCT IFNULL([Carrier],'') AS [Item] FROM [tblInvoiceDetails] ORDER BY 1;"));
     if (!carriers)
         return carriers.error();
-    dao::Result<QStringList> messages =
-        column(QStringLiteral("SELECT DISTINCT IFNULL([Message],'') AS [Item] FROM [tblInvoiceDetails];"));
+    // The messages in the order the documents first used them, whichever way the engine finds them.
+    dao::Result<QStringList> messages = column(QStringLiteral(
+        "SELECT IFNULL([Message],'') AS [Item] FROM [tblInvoiceDetails] GROUP BY 1 ORDER BY MIN(rowid);"));
     if (!messages)
         return messages.error();
     return PickLists{*carriers, *messages};
