@@ -6,6 +6,7 @@
 #include "common/DataGrid.h"
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
+#include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ListUse.h"
@@ -317,6 +318,102 @@ TEST_F(GardenVehicleTest, VehicleTreeShowsLettersWithRowsOnly)
     EXPECT_EQ(letters.nodes.at(3).tag, QString::number(second)); // by year within make and model
     const auto categories = books::vehicleTree(howTo(), VehicleTreeMode::ByCategory);
     EXPECT_EQ(texts(categories.nodes), (QStringList{"[Work]", "Ford Falcon", "Ford Falcon"}));
+}
+
+TEST_F(GardenVehicleTest, TreeItemsShowTheirNodesAsTheyWereBuilt)
+{
+    plant("Rose", "Roses");
+    plant("2 Lips", "Roses");
+    const QList<common::RecordTreeNode> nodes = books::gardenTree(garden(), GardenTreeMode::ByLetter).nodes;
+    QTreeWidget tree;
+    books::showTreeNodes(tree, nodes);
+    ASSERT_EQ(tree.topLevelItemCount(), nodes.size());
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree.topLevelItem(i);
+        const common::RecordTreeNode& node = nodes.at(i);
+        SCOPED_TRACE(node.text.toStdString());
+        EXPECT_EQ(item->text(0), node.text);
+        EXPECT_EQ(item->foreground(0).color(), node.colour);
+        EXPECT_EQ(item->font(0).bold(), node.header);
+        EXPECT_EQ(item->data(0, common::kRecordTagRole).toString(), node.tag);
+        EXPECT_EQ(item->data(0, common::kRecordImageRole).toInt(), node.image);
+        EXPECT_EQ(item->isExpanded(), !node.header);
+    }
+    EXPECT_EQ(tree.topLevelItem(0)->foreground(0).color(), QColor(255, 0, 0)) << "headings red";
+    QTreeWidgetItem* rose = tree.findItems("Rose", Qt::MatchExactly).value(0);
+    ASSERT_NE(rose, nullptr);
+    EXPECT_EQ(rose->foreground(0).color(), QColor(0, 0, 0));
+    rose->setText(0, "Rosa");
+    EXPECT_EQ(rose->text(0), "Rosa");
+    EXPECT_EQ(rose->data(0, common::kRecordTagRole).toString(), nodes.at(tree.indexOfTopLevelItem(rose)).tag);
+}
+
+TEST_F(GardenVehicleTest, OpeningTheBooksGivesTheirFilesTheIndexesOfTheirOrder)
+{
+    const QString sql = "SELECT COUNT(*) FROM sqlite_schema WHERE type='index' AND name=?";
+    ASSERT_EQ(value(garden(), sql, {"engine_Garden_SORTNAME"}).toInt(), 0) << "a file made before them";
+    ASSERT_EQ(value(howTo(), sql, {"engine_MotorVehicle_make"}).toInt(), 0);
+    plant("Rose");
+    vehicle("Ford", "Falcon");
+    {
+        books::frmGarden form;
+        EXPECT_TRUE(treeTexts(*form.tree()).contains("Rose"));
+    }
+    EXPECT_EQ(value(garden(), sql, {"engine_Garden_SORTNAME"}).toInt(), 1);
+    books::frmVehicle form;
+    EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"F", "Ford Falcon"}));
+    EXPECT_EQ(value(howTo(), sql, {"engine_MotorVehicle_make"}).toInt(), 1);
+}
+
+TEST_F(GardenVehicleTest, GardenListsShowTheBookAsTheWindowFoundIt)
+{
+    const qint64 basil = plant("Basil", "Herbs", "Spring");
+    const qint64 fern = plant("Fern", "Ferns", "Autumn");
+    const QStringList categories = *books::gardenCategories(garden());
+    const QStringList periods = *books::plantingPeriods(garden());
+    books::frmGarden form;
+    // The window changes the book before any list is used: a category saved, a plant deleted.
+    ASSERT_TRUE(form.findRecord(basil));
+    form.control<QComboBox>("cboCategory")->setEditText("Bulbs");
+    ASSERT_TRUE(form.Save());
+    ASSERT_TRUE(form.findRecord(fern));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.Delete();
+    }
+    ASSERT_NE(*books::gardenCategories(garden()), categories);
+    const auto items = [&form](const char* name) {
+        auto* box = form.control<QComboBox>(QLatin1String(name));
+        testsupport::reachList(box);
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items("cboCategory"), categories);
+    EXPECT_EQ(items("cboSowing"), periods);
+    EXPECT_EQ(items("cboPlantGuide"), periods);
+}
+
+TEST_F(GardenVehicleTest, VehicleCategoriesShowTheBookAsLoadedOrLastSaved)
+{
+    vehicle("Audi", "A4", "Work");
+    books::frmVehicle form;
+    auto* box = form.control<QComboBox>("cboCategory");
+    const auto items = [box] {
+        testsupport::reachList(box);
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    form.AddNewRecord(); // stored at once, without a category
+    EXPECT_EQ(items(), (QStringList{"Work"}));
+    form.control<QLineEdit>("txtMake")->setText("Ford");
+    box->setEditText("Family");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(items(), (QStringList{"Family", "Work"}));
 }
 
 TEST_F(GardenVehicleTest, PlantingPeriodsAndTheGuide)
