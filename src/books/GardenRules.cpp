@@ -233,9 +233,9 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
         return fill;
     }
     // Both reads give the ID, the make and the model, in this order.
-    const auto vehicle = [](const dao::Recordset& rs) {
-        return record(common::db::text(rs.value(1).valueOr(QVariant())) + u' ' +
-                          common::db::text(rs.value(2).valueOr(QVariant())),
+    const auto make = [](const dao::Recordset& rs) { return common::db::text(rs.value(1).valueOr(QVariant())); };
+    const auto vehicle = [](const dao::Recordset& rs, const QString& makeText) {
+        return record(makeText + u' ' + common::db::text(rs.value(2).valueOr(QVariant())),
                       rs.value(0).valueOr(QVariant()));
     };
     if (mode == VehicleTreeMode::ByLetter) {
@@ -244,7 +244,8 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] "
                             "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]"),
              {}, [&](const dao::Recordset& rs) {
-                 letters[letterBucket(common::db::text(rs.value(1).valueOr(QVariant())))].push_back(vehicle(rs));
+                 const QString made = make(rs);
+                 letters[letterBucket(made)].push_back(vehicle(rs, made));
              });
         appendBuckets(fill.nodes, letters, false);
         return fill;
@@ -258,7 +259,7 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
         read(fill, *db,
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] WHERE [CATEGORY]=? "
                             "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL]"),
-             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs); });
+             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs, make(rs)); });
     }
     return fill;
 }

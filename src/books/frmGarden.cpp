@@ -113,16 +113,15 @@ void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes
     items.reserve(nodes.size());
     for (const common::RecordTreeNode& n : nodes) {
         auto* item = new NodeItem(n);
+        // Records are marked expanded, headings never: all in the one pass of expandAll.
+        if (n.tag.isEmpty())
+            item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
         if (n.header)
             item->setFont(0, bold);
         items << item;
     }
     tree.addTopLevelItems(items);
-    // By the row's index: an item finds its own place by a search through the rows before it.
-    for (qsizetype row = 0; row < nodes.size(); ++row) {
-        if (!nodes[row].tag.isEmpty())
-            tree.setExpanded(tree.model()->index(static_cast<int>(row), 0), true);
-    }
+    tree.expandAll();
     tree.show();
 }
 
