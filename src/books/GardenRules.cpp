@@ -165,7 +165,9 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
         // An absent category matches no plant, as the comparison with Null never holds.
         if (category.isNull())
             continue;
-        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY [SORTNAME]"),
+        // "+" keeps the engine from walking the whole index of sort names for each category: the category's rows
+        // are read and then sorted, as without that index.
+        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY +[SORTNAME]"),
              {category}, [&](const dao::Recordset& rs) {
                  fill.nodes << record(common::db::text(rs.get(QStringLiteral("SORTNAME"))),
                                       rs.get(QStringLiteral("ID")));
@@ -257,8 +259,9 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
     for (const QString& category : categories) {
         fill.nodes << header(category);
         read(fill, *db,
+             // "+": the category's rows sorted by make and model alone, as without the index by make, model and year.
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] WHERE [CATEGORY]=? "
-                            "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL]"),
+                            "ORDER BY +[VEHICLEMAKE],+[VEHICLEMODEL]"),
              {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs, make(rs)); });
     }
     return fill;

@@ -7,6 +7,7 @@
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
 #include "common/RecordTreeView.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ListUse.h"
@@ -348,21 +349,55 @@ TEST_F(GardenVehicleTest, TreeItemsShowTheirNodesAsTheyWereBuilt)
     EXPECT_EQ(rose->data(0, common::kRecordTagRole).toString(), nodes.at(tree.indexOfTopLevelItem(rose)).tag);
 }
 
-TEST_F(GardenVehicleTest, OpeningTheBooksGivesTheirFilesTheIndexesOfTheirOrder)
+TEST_F(GardenVehicleTest, OpeningTheBooksGivesTheirFilesTheIndexesOfTheirOrderAndTheTreesReadAlike)
 {
-    const QString sql = "SELECT COUNT(*) FROM sqlite_schema WHERE type='index' AND name=?";
-    ASSERT_EQ(value(garden(), sql, {"engine_Garden_SORTNAME"}).toInt(), 0) << "a file made before them";
-    ASSERT_EQ(value(howTo(), sql, {"engine_MotorVehicle_make"}).toInt(), 0);
-    plant("Rose");
-    vehicle("Ford", "Falcon");
+    const auto indexes = [this](data::DatabaseFile file, const QString& path) {
+        QStringList out;
+        for (const data::EngineIndexSpec& spec : data::engineIndexes(file)) {
+            const QString name = QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size()));
+            if (value(path, "SELECT COUNT(*) FROM sqlite_schema WHERE type='index' AND name=?", {name}).toInt() == 1)
+                out << name;
+        }
+        return out;
+    };
+    ASSERT_TRUE(indexes(data::DatabaseFile::Garden, garden()).isEmpty()) << "a file made before them";
+    ASSERT_TRUE(indexes(data::DatabaseFile::HowTo, howTo()).isEmpty());
+    // Names and categories that differ only in case, and names alike.
+    for (const char* name : {"Rose", "rose", "Basil", "2 Lips", "Rose", "basil"}) {
+        plant(name, "Herbs");
+        plant(name, "herbs");
+        plant(name, "Roses");
+        vehicle(name, "Falcon", "Work", "1999");
+        vehicle(name, "falcon", "work");
+    }
+    const auto trees = [this] {
+        QList<QStringList> out;
+        for (const GardenTreeMode mode : {GardenTreeMode::ByLetter, GardenTreeMode::ByCategory}) {
+            QStringList tags;
+            for (const common::RecordTreeNode& node : books::gardenTree(garden(), mode).nodes)
+                tags << node.text + u'|' + node.tag;
+            out << tags;
+        }
+        for (const VehicleTreeMode mode : {VehicleTreeMode::ByLetter, VehicleTreeMode::ByCategory}) {
+            QStringList tags;
+            for (const common::RecordTreeNode& node : books::vehicleTree(howTo(), mode).nodes)
+                tags << node.text + u'|' + node.tag;
+            out << tags;
+        }
+        return out;
+    };
+    const QList<QStringList> without = trees();
     {
         books::frmGarden form;
-        EXPECT_TRUE(treeTexts(*form.tree()).contains("Rose"));
+        EXPECT_EQ(form.navigator().recordCount(), 18);
     }
-    EXPECT_EQ(value(garden(), sql, {"engine_Garden_SORTNAME"}).toInt(), 1);
     books::frmVehicle form;
-    EXPECT_EQ(treeTexts(*form.tree()), (QStringList{"F", "Ford Falcon"}));
-    EXPECT_EQ(value(howTo(), sql, {"engine_MotorVehicle_make"}).toInt(), 1);
+    EXPECT_EQ(indexes(data::DatabaseFile::Garden, garden()).size(),
+              data::engineIndexes(data::DatabaseFile::Garden).size());
+    EXPECT_EQ(indexes(data::DatabaseFile::HowTo, howTo()).size(),
+              data::engineIndexes(data::DatabaseFile::HowTo).size());
+    EXPECT_FALSE(indexes(data::DatabaseFile::HowTo, howTo()).isEmpty());
+    EXPECT_EQ(trees(), without);
 }
 
 TEST_F(GardenVehicleTest, GardenListsShowTheBookAsTheWindowFoundIt)
