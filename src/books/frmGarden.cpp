@@ -36,10 +36,6 @@ const QString kName = QStringLiteral("txtPlantName");
 const QString kSortName = QStringLiteral("lblSortname");
 const QString kCategory = QStringLiteral("cboCategory");
 
-} // namespace
-
-namespace {
-
 // A node of the tree as an item that shows the node itself rather than copies of its values, so that a book of
 // thousands of records makes its tree at once; the text, colour, tag and picture read as any item's do.
 class NodeItem final : public QTreeWidgetItem
