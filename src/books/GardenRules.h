@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BookDef.h"
 #include "common/RecordTree.h"
 #include "platform/dao/Error.h"
 
@@ -12,6 +13,11 @@
 // The rules of the garden plant book and the vehicle register that need no window: the names a save stores,
 // the web box, the trees, the search, the planting periods and the guide.
 namespace books {
+
+// The book's definition, once its file holds the indexes that the window's ordered reads go by: a file made before
+// they existed gets them here, before the window's first read. Only speed depends on them, so a file that refuses
+// them (read-only, held elsewhere) is read without.
+[[nodiscard]] const BookDef& withEngineIndexes(const BookDef& def);
 
 // ---- Garden ----
 

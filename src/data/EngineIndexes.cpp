@@ -56,6 +56,14 @@ constexpr EngineIndexSpec kRecipeIndexes[] = {
     {"engine_Ingredients_INGREDIENT", "Ingredients", R"("INGREDIENT")", ""},
 };
 
+// The garden book and the vehicle register read their records (the window's rows and its tree) in this order.
+constexpr EngineIndexSpec kGardenIndexes[] = {
+    {"engine_Garden_SORTNAME", "Garden", R"("SORTNAME")", ""},
+};
+constexpr EngineIndexSpec kHowToIndexes[] = {
+    {"engine_MotorVehicle_make", "MotorVehicle", R"("VEHICLEMAKE","VEHICLEMODEL","YEAR")", ""},
+};
+
 } // namespace
 
 std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
@@ -66,6 +74,10 @@ std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
         return kAccountsIndexes;
     if (file == DatabaseFile::Recipe)
         return kRecipeIndexes;
+    if (file == DatabaseFile::Garden)
+        return kGardenIndexes;
+    if (file == DatabaseFile::HowTo)
+        return kHowToIndexes;
     return {};
 }
 
