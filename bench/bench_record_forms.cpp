@@ -12,6 +12,7 @@
 #include "books/frmHealth.h"
 #include "books/frmInventory.h"
 #include "books/frmVehicle.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,9 @@ public:
         }
         if (!db->commitTrans())
             qFatal("commit failed");
+        // The indexes the program makes with the file.
+        if (!data::CreateEngineIndexes(*db, def.file))
+            qFatal("cannot index %s", qUtf8Printable(path));
         data::AppGlobals& g = data::appGlobals();
         g.databasePath(def.file) = path;
         if (def.file == data::DatabaseFile::Main)
