@@ -14,6 +14,21 @@ const QColor kGroupRed(255, 0, 0);
 const QColor kGroupBlue(0, 0, 255);
 const QColor kRecordBlack(0, 0, 0);
 
+// A record's text in capitals. Names are mostly plain ASCII, whose letters change without the Unicode tables: a
+// tree of 20,000 records capitalises every one at each fill.
+QString upperCase(const QString& text)
+{
+    QString upper(text.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(upper.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toUpper();
+        *to++ = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    }
+    return upper;
+}
+
 class TreeBuilder
 {
 public:
@@ -56,7 +71,7 @@ private:
     QString recordText(const QVariant& value) const
     {
         const QString text = db::text(value);
-        return m_request.upperCase ? text.toUpper() : ProperCaseName(text, m_request.sectionCode);
+        return m_request.upperCase ? upperCase(text) : ProperCaseName(text, m_request.sectionCode);
     }
 
     // The value of a column found once by name; Null for a column the read lacks.
