@@ -5,6 +5,7 @@
 #include "data/basDatabase.h"
 
 #include <array>
+#include <utility>
 
 namespace common {
 
@@ -200,7 +201,7 @@ private:
                 continue;
             const auto head = static_cast<char16_t>(i < 10 ? u'0' + i : u'A' + (i - 10));
             addHeader(i < 36 ? QString(QChar(head)) : otherInitialsHeading(), kGroupRed);
-            m_fill.nodes.append(groups[i]);
+            m_fill.nodes.append(std::move(groups[i]));
         }
     }
 
