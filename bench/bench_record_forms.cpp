@@ -94,9 +94,9 @@ public:
             qFatal("commit failed");
         if (!finish.isEmpty() && !db->execute(finish))
             qFatal("%s failed", qUtf8Printable(finish));
-        // As the program's own files are made.
+        // The indexes the program makes with the file.
         if (!data::CreateEngineIndexes(*db, def.file))
-            qFatal("no indexes in %s", qUtf8Printable(path));
+            qFatal("cannot index %s", qUtf8Printable(path));
         data::AppGlobals& g = data::appGlobals();
         g.databasePath(def.file) = path;
         if (def.file == data::DatabaseFile::Main)

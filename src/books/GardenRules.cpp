@@ -2,7 +2,6 @@
 
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
-#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
@@ -82,15 +81,6 @@ dao::Result<QStringList> distinctTexts(const QString& path, const QString& sql)
 }
 
 } // namespace
-
-const BookDef& withEngineIndexes(const BookDef& def)
-{
-    const QString path = data::appGlobals().databasePath(def.file);
-    if (const dao::Status made = data::CreateEngineIndexes(path, def.file); !made)
-        qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), made.number(),
-                 qUtf8Printable(made.error().description));
-    return def;
-}
 
 QString gardenSaveName(const QString& typed, bool upperCase)
 {

@@ -14,11 +14,6 @@
 // the web box, the trees, the search, the planting periods and the guide.
 namespace books {
 
-// The book's definition, once its file holds the indexes that the window's ordered reads go by: a file made before
-// they existed gets them here, before the window's first read. Only speed depends on them, so a file that refuses
-// them (read-only, held elsewhere) is read without.
-[[nodiscard]] const BookDef& withEngineIndexes(const BookDef& def);
-
 // ---- Garden ----
 
 // The plant name a save stores: in capitals when names are kept in capitals, else in proper case.

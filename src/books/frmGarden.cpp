@@ -121,7 +121,7 @@ void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes
     tree.show();
 }
 
-frmGarden::frmGarden(QWidget* parent) : RecordBookForm(withEngineIndexes(gardenBook()), parent)
+frmGarden::frmGarden(QWidget* parent) : RecordBookForm(gardenBook(), parent)
 {
     data::AppGlobals& g = data::appGlobals();
     g.ContactsUpperCase =

@@ -61,7 +61,7 @@ const KindControls& controlsOf(ReminderKind kind)
 
 } // namespace
 
-frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(withEngineIndexes(vehicleBook()), parent)
+frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
 {
     m_sets = new PictureSetPanel(pictureSetHost(),
                                  {QStringLiteral("MV"), QStringLiteral("VEHICLEPICTURES"),

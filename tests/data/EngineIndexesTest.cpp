@@ -162,7 +162,8 @@ TEST_F(EngineIndexesTest, TheRecipeFileIndexesItsIngredientListsAlsoWhenMadeBefo
 {
     createFile(DatabaseFile::Recipe);
     const QString recipes = pathOf(DatabaseFile::Recipe);
-    const QStringList names{"engine_Ingredients_AMOUNT", "engine_Ingredients_INGREDIENT", "engine_Ingredients_MEASURE"};
+    const QStringList names{"engine_Ingredients_AMOUNT", "engine_Ingredients_ID", "engine_Ingredients_INGREDIENT",
+                            "engine_Ingredients_MEASURE", "engine_RECIPE_CATEGORY_TITLE"};
     EXPECT_EQ(engineIndexNames(recipes), names);
     {
         dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(recipes);
