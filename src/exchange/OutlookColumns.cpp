@@ -341,15 +341,15 @@ QString dateCell(const std::optional<QDateTime>& value, const QString& shortDate
 {
     if (!value || !value->isValid())
         return {};
-    const QDateTime none1(QDate(1900, 1, 1), QTime(0, 0));
-    const QDateTime none2(QDate(4501, 1, 1), QTime(0, 0));
-    const QDateTime local(value->date(), value->time());
-    if (local == none1 || local == none2)
+    // The day and time as they stand, in a time without zone: local time would look at the zone file for every
+    // cell, and move a midnight that a clock change skips.
+    const QDateTime shown(value->date(), value->time(), Qt::UTC);
+    if (shown.time() == QTime(0, 0) && (shown.date() == QDate(1900, 1, 1) || shown.date() == QDate(4501, 1, 1)))
         return {};
     const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
-    if (local.time() == QTime(0, 0))
-        return vb::Format(local, pattern);
-    return vb::Format(local, pattern + QStringLiteral(" hh:nn:ss"));
+    if (shown.time() == QTime(0, 0))
+        return vb::Format(shown, pattern);
+    return vb::Format(shown, pattern + QStringLiteral(" hh:nn:ss"));
 }
 
 QString genderCell(int value)
@@ -382,6 +382,11 @@ QString CardValues::field(const char* upperName) const
 
 QString CardValues::value(const QString& property) const
 {
+    return upperValue(property.toUpper());
+}
+
+QString CardValues::upperValue(const QString& key) const
+{
     enum Derived {
         FileAs,
         FullName,
@@ -410,7 +415,6 @@ QString CardValues::value(const QString& property) const
                                                   {QStringLiteral("LASTFIRSTSPACEONLYCOMPANY"), LastFirstSpaceCo},
                                                   {QStringLiteral("COMPANYLASTFIRSTNOSPACE"), CoLastFirstNoSpace},
                                                   {QStringLiteral("COMPANYLASTFIRSTSPACEONLY"), CoLastFirstSpace}};
-    const QString key = property.toUpper();
     const auto derived = kDerived.constFind(key);
     if (derived == kDerived.constEnd()) {
         const QString stored = m_fields.value(key);
@@ -479,6 +483,14 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Rule
 QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                          const RuleSettings& settings)
 {
+    return contactCells(
+        contact, values, settings,
+        platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat));
+}
+
+QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                         const RuleSettings& settings, const QString& modifiedText)
+{
     static const std::array<QString, kColumnCount> kProperties = [] {
         std::array<QString, kColumnCount> names;
         for (const Column& column : kColumns)
@@ -492,14 +504,15 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
         const QString& property = kProperties[static_cast<std::size_t>(column.index)];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(cardDate(values.value(property)), settings.shortDateFormat);
+            cells << dateCell(cardDate(values.upperValue(property)), settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
-            std::optional<QDateTime> when;
-            if (column.index == kModifiedColumn)
-                when = platform::pim::contactModified(contact);
-            else
-                when = platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
+            if (column.index == kModifiedColumn) {
+                cells << modifiedText.left(column.width);
+                break;
+            }
+            const std::optional<QDateTime> when =
+                platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
             cells << (when ? platform::pim::modificationText(*when, settings.shortDateFormat).left(column.width)
                            : QString());
             break;
@@ -508,7 +521,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             cells << genderCell(genderNumber(card));
             break;
         default:
-            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.value(property),
+            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.upperValue(property),
                               settings.upperCase);
             break;
         }

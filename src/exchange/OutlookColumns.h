@@ -76,6 +76,8 @@ class CardValues
 public:
     explicit CardValues(const platform::pim::VCard& card);
     [[nodiscard]] QString value(const QString& property) const;
+    // The same for a name given in capitals.
+    [[nodiscard]] QString upperValue(const QString& upperProperty) const;
     // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
     // its names from FN: the last word the last name, the words before it the first name.
     [[nodiscard]] bool hasName() const;
@@ -91,6 +93,9 @@ private:
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                                        const RuleSettings& settings);
+// The same with the contact's modification text (modificationText of contactModified) already made.
+[[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                                       const RuleSettings& settings, const QString& modifiedText);
 
 // The property value of a card as text, by the contact item's property name ("" when the card has none); names
 // the card does not store (FileAs, the name orders) are derived from the name parts and the company.

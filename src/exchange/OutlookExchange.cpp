@@ -335,7 +335,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
         if (versions.contains(versionKey(key, time)))
             continue;
-        preview.rows << contactCells(contact, values, settings);
+        preview.rows << contactCells(contact, values, settings, time);
         step(percentOf(preview.rows.size(), kListedReference));
     }
     return preview;

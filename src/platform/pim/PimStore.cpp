@@ -115,30 +115,45 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
     if (fd < 0)
         return std::nullopt;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > kMaxItemBytes) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && info.st_size > kMaxItemBytes) {
         ::close(fd);
         tooLarge = true;
         return std::nullopt;
     }
+    // Room for one octet more than the file holds: a regular file that gives less than asked is at its end, so a
+    // card takes one read, not two.
+    const bool regular = known && S_ISREG(info.st_mode);
     QByteArray bytes;
-    char buffer[8192];
+    bytes.resize(known ? static_cast<qsizetype>(info.st_size) + 1 : 8192);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            if (bytes.size() + n > kMaxItemBytes) {
+        if (size == bytes.size()) {
+            if (size > kMaxItemBytes) {
                 ::close(fd);
                 tooLarge = true;
                 return std::nullopt;
             }
-            bytes.append(buffer, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
+            bytes.resize(std::min<qsizetype>(2 * size, kMaxItemBytes + 1));
+        }
+        const qsizetype asked = bytes.size() - size;
+        const ssize_t n = ::read(fd, bytes.data() + size, static_cast<size_t>(asked));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
+        size += n;
+        if (n == 0 || (regular && n < asked))
+            break;
     }
     ::close(fd);
+    if (size > kMaxItemBytes) {
+        tooLarge = true;
+        return std::nullopt;
+    }
+    bytes.truncate(size);
     return bytes;
 }
 

@@ -217,12 +217,13 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             continue;
         if (property.name == u"BEGIN" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
-                cards.append(current);
+                cards.append(std::move(current));
             current = VCard{};
             inCard = true;
         } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
-                cards.append(current);
+                cards.append(std::move(current));
+            current = VCard{};
             inCard = false;
         } else if (inCard) {
             const bool quotedPrintable = isQuotedPrintable(property);
@@ -240,11 +241,11 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             }
             dropDecodedParameters(property, quotedPrintable);
             plainNumber(property);
-            current.properties.append(property);
+            current.properties.append(std::move(property));
         }
     }
     if (inCard)
-        cards.append(current);
+        cards.append(std::move(current));
     if (cards.isEmpty() && error)
         *error = QStringLiteral("no BEGIN:VCARD in the file");
     return cards;
