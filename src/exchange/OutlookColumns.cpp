@@ -364,15 +364,22 @@ QString entryKey(const QString& entryId)
 
 CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
 {
-    if (hasName())
-        return;
-    // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
-    const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return;
-    m_fields.insert(QStringLiteral("FIRSTNAME"),
-                    words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
-    m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
+    if (!hasName()) {
+        // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
+        const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            m_fields.insert(QStringLiteral("FIRSTNAME"),
+                            words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
+            m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
+        }
+    }
+    // The parts every derived name is made of, looked up once for the thirteen of them.
+    m_last = field("LASTNAME");
+    m_first = field("FIRSTNAME");
+    m_company = field("COMPANYNAME");
+    m_suffix = field("SUFFIX");
+    const QString fn = field("FULLNAME");
+    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field("MIDDLENAME"), m_last}, QStringLiteral(" ")) : fn;
 }
 
 QString CardValues::field(const char* upperName) const
@@ -420,14 +427,11 @@ QString CardValues::upperValue(const QString& key) const
         const QString stored = m_fields.value(key);
         return stored.isEmpty() ? m_loose.value(key) : stored;
     }
-    const QString last = field("LASTNAME");
-    const QString first = field("FIRSTNAME");
-    const QString company = field("COMPANYNAME");
-    const QString suffix = field("SUFFIX");
-    const auto fullName = [&] {
-        const QString fn = field("FULLNAME");
-        return fn.trimmed().isEmpty() ? joined({first, field("MIDDLENAME"), last}, QStringLiteral(" ")) : fn;
-    };
+    const QString& last = m_last;
+    const QString& first = m_first;
+    const QString& company = m_company;
+    const QString& suffix = m_suffix;
+    const auto fullName = [this] { return m_fullName; };
     switch (*derived) {
     case FileAs: {
         const QString stored = field("SORTNAME"); // X-FILE-AS

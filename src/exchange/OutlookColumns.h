@@ -87,6 +87,11 @@ private:
 
     QHash<QString, QString> m_fields;
     QHash<QString, QString> m_loose;
+    QString m_last;
+    QString m_first;
+    QString m_company;
+    QString m_suffix;
+    QString m_fullName;
 };
 
 // The 108 cells of a stored contact.

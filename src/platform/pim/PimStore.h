@@ -39,6 +39,12 @@ struct StoredAppointment
     Appointment appointment;
 };
 
+} // namespace platform::pim
+
+Q_DECLARE_TYPEINFO(platform::pim::StoredContact, Q_RELOCATABLE_TYPE);
+
+namespace platform::pim {
+
 // The contact cards the contacts exchange reads, and the files it could not read.
 struct ContactWalk
 {
