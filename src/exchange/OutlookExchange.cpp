@@ -444,6 +444,9 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     QStringList written;
+    // Every card of a run is made at the same time: its text is made once.
+    QDateTime modified;
+    QString modifiedText;
     // The cards reach the disk together before the links to them are committed.
     store.beginBatch();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -466,10 +469,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             result.error = store.lastError();
             break;
         }
-        status = contacts.execute(
-            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
-            {created->entryId.left(kEntryIdCompared),
-             platform::pim::modificationText(created->modified, shortDateFormat), c.value(kIdColumn).toLongLong()});
+        if (modifiedText.isNull() || created->modified != modified) {
+            modified = created->modified;
+            modifiedText = platform::pim::modificationText(modified, shortDateFormat);
+        }
+        status =
+            contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
+                             {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
         if (status && contacts.recordsAffected() != 1)
             status = common::db::error(3021, QStringLiteral("exchange"),
                                        QStringLiteral("The contact %1 is no longer in the contact book.")

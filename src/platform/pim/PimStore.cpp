@@ -443,7 +443,11 @@ QString PimStore::writeContact(VCard& card, const QString& folder, const QDateTi
 {
     if (card.uid().isEmpty())
         card.set(Property::fromText(QStringLiteral("UID"), newUid()));
-    card.set(Property::fromText(QStringLiteral("REV"), revText(now)));
+    if (m_revText.isNull() || now != m_revTime) { // a batch's cards mostly share one time
+        m_revTime = now;
+        m_revText = revText(now);
+    }
+    card.set(Property::fromText(QStringLiteral("REV"), m_revText));
     const QString target = folder.isEmpty() ? folderPath(DefaultFolder::Contacts) : folder;
     const QString written = writeItem(target, card.uid(), QStringLiteral(".vcf"), writeVCard(card));
     if (!written.isEmpty())
