@@ -141,7 +141,7 @@ void BM_PreviewListImport20000(benchmark::State& state)
             list.addColumn(QString::fromLatin1(column.header), column.importWidth);
         list.beginFill();
         for (qsizetype i = 0; i < preview.size(); ++i)
-            list.addRow(preview.at(i).value(0), preview.at(i).mid(1), i);
+            list.addCells(preview.at(i), i);
         list.endFill();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(list.view()->viewport()->grab());

@@ -183,6 +183,7 @@ QString telText(const Property& property)
 QHash<QString, QString> looseValues(const VCard& card)
 {
     QHash<QString, QString> loose;
+    loose.reserve(32); // a card's numbers, mail addresses and two addresses' parts, without growing on the way
     const auto give = [&loose](const QString& first, const QString& second, const QString& text) {
         if (!loose.contains(first))
             loose.insert(first, text);

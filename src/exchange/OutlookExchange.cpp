@@ -279,16 +279,17 @@ private:
     QList<Shape> m_shapes;
 };
 
-dao::Status writeRow(dao::Database& db, StatementTexts& texts, const QList<Assignment>& fields,
-                     std::optional<qint64> id)
+// The values move into the statement's parameters: a row of a hundred fields is not copied once more.
+dao::Status writeRow(dao::Database& db, StatementTexts& texts, QList<Assignment> fields, std::optional<qint64> id)
 {
+    const QString& sql = texts.of(fields, id.has_value());
     QVariantList values;
     values.reserve(fields.size() + 1);
-    for (const Assignment& a : fields)
-        values << a.value;
+    for (Assignment& a : fields)
+        values << std::move(a.value);
     if (id)
         values << *id;
-    return db.execute(texts.of(fields, id.has_value()), values);
+    return db.execute(sql, values);
 }
 
 QString cellText(const QVariant& value)
@@ -687,7 +688,7 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
         }
         StatementTexts texts;
-        status = writeRow(contacts, texts, fields, std::nullopt);
+        status = writeRow(contacts, texts, std::move(fields), std::nullopt);
         if (!status)
             break;
         present.insert(sortName.toCaseFolded());

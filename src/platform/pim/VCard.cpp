@@ -219,6 +219,11 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             if (inCard)
                 cards.append(std::move(current));
             current = VCard{};
+            // Room for the card's lines up to its END, so its list of properties is made once.
+            qsizetype end = l + 1;
+            while (end < lines.size() && !lines[end].startsWith("END") && !lines[end].startsWith("end"))
+                ++end;
+            current.properties.reserve(end - l - 1);
             inCard = true;
         } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
