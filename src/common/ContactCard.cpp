@@ -108,9 +108,14 @@ const AddressMapping kAddresses[] = {
     {"x-other", "OtherAddress", "OtherAddressPostOfficeBox", "OtherAddressPostalCode"},
 };
 
+// The TYPE values of a mapping of the tables above, split once: every card written asks for each of them.
 QStringList typesOf(const char* types)
 {
-    return *types ? QString::fromLatin1(types).split(u',') : QStringList();
+    thread_local QHash<const char*, QStringList> split;
+    const auto found = split.constFind(types);
+    if (found != split.cend())
+        return *found;
+    return split.insert(types, *types ? QString::fromLatin1(types).split(u',') : QStringList()).value();
 }
 
 // Whether the type, in small letters, is `want`; none when the type is not plain ASCII.

@@ -114,22 +114,22 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat info;
-    const bool known = ::fstat(fd, &info) == 0;
-    if (known && info.st_size > kMaxItemBytes) {
-        ::close(fd);
-        tooLarge = true;
-        return std::nullopt;
-    }
-    // Room for one octet more than the file holds: a regular file that gives less than asked is at its end, so a
-    // card takes one read, not two.
-    const bool regular = known && S_ISREG(info.st_mode);
-    QByteArray bytes;
-    bytes.resize(known ? static_cast<qsizetype>(info.st_size) + 1 : 8192);
+    // A card is mostly a few hundred octets: a first read into room for far more that comes back short has read
+    // the whole file, one call in place of a size look-up and two reads. A file that fills the room is looked at.
+    constexpr qsizetype kFirstRead = 64 * 1024;
+    QByteArray bytes(kFirstRead, Qt::Uninitialized);
     qsizetype size = 0;
+    bool regular = false;
     for (;;) {
         if (size == bytes.size()) {
-            if (size > kMaxItemBytes) {
+            if (size == kFirstRead) {
+                struct stat info;
+                if (::fstat(fd, &info) == 0) {
+                    regular = S_ISREG(info.st_mode);
+                    tooLarge = info.st_size > kMaxItemBytes;
+                }
+            }
+            if (tooLarge || size > kMaxItemBytes) {
                 ::close(fd);
                 tooLarge = true;
                 return std::nullopt;
@@ -145,14 +145,11 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
             return std::nullopt;
         }
         size += n;
-        if (n == 0 || (regular && n < asked))
+        // Only a regular file, as every file the store lists is, gives less than asked at its end alone.
+        if (n == 0 || (n < asked && (regular || size < kFirstRead)))
             break;
     }
     ::close(fd);
-    if (size > kMaxItemBytes) {
-        tooLarge = true;
-        return std::nullopt;
-    }
     bytes.truncate(size);
     return bytes;
 }
