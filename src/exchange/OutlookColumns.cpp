@@ -5,6 +5,7 @@
 #include "platform/VbRuntime.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 
 namespace exchange::outlook {
@@ -178,17 +179,39 @@ QString telText(const Property& property)
     return text;
 }
 
-// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each goes to the first free field of its kind. By property name in capitals.
-QHash<QString, QString> looseValues(const VCard& card)
+// The fields of an address by the prefix: the address, its parts and where they stand in ADR.
+struct AddressKeys
 {
-    QHash<QString, QString> loose;
-    loose.reserve(32); // a card's numbers, mail addresses and two addresses' parts, without growing on the way
-    const auto give = [&loose](const QString& first, const QString& second, const QString& text) {
-        if (!loose.contains(first))
-            loose.insert(first, text);
-        else if (!second.isEmpty() && !loose.contains(second))
-            loose.insert(second, text);
+    QString address;
+    std::array<std::pair<QString, int>, 6> parts;
+};
+
+AddressKeys addressKeys(const char* prefix)
+{
+    const QString p = QString::fromLatin1(prefix);
+    return {p,
+            {{{p + QStringLiteral("POSTOFFICEBOX"), 0},
+              {p + QStringLiteral("STREET"), 2},
+              {p + QStringLiteral("CITY"), 3},
+              {p + QStringLiteral("STATE"), 4},
+              {p + QStringLiteral("POSTALCODE"), 5},
+              {p + QStringLiteral("COUNTRY"), 6}}}};
+}
+
+// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
+// the ones this program writes: each goes to the first free field of its kind. By property name in capitals, in
+// a short list rather than a hash: a card has a few of them, and a preview reads thousands of cards.
+LooseValues looseValues(const VCard& card)
+{
+    LooseValues loose;
+    const auto held = [&loose](const QString& field) {
+        return std::any_of(loose.cbegin(), loose.cend(), [&field](const auto& value) { return value.first == field; });
+    };
+    const auto give = [&loose, &held](const QString& first, const QString& second, const QString& text) {
+        if (!held(first))
+            loose.append({first, text});
+        else if (!second.isEmpty() && !held(second))
+            loose.append({second, text});
     };
     QList<const Property*> mails;
     bool ownMails = false;
@@ -240,23 +263,36 @@ QHash<QString, QString> looseValues(const VCard& card)
             give(QStringLiteral("IMADDRESS"), {}, p.text());
         }
     }
+    // Set outright, as a hash would: a later value of a field replaces an earlier one.
+    const auto set = [&loose](const QString& field, const QString& text) {
+        for (auto& value : loose) {
+            if (value.first == field) {
+                value.second = text;
+                return;
+            }
+        }
+        loose.append({field, text});
+    };
     if (!ownMails) {
+        static const QString kMailFields[] = {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("EMAIL2ADDRESS"),
+                                              QStringLiteral("EMAIL3ADDRESS")};
         for (int i = 0; i < 3 && i < mails.size(); ++i)
-            loose.insert(QStringLiteral("EMAIL%1ADDRESS").arg(i + 1), mails.at(i)->text());
+            set(kMailFields[i], mails.at(i)->text());
     }
-    for (const Address& address : addresses) {
-        if (!address.property)
+    static const AddressKeys kAddressKeys[] = {addressKeys("BUSINESSADDRESS"), addressKeys("HOMEADDRESS"),
+                                               addressKeys("MAILINGADDRESS"), addressKeys("OTHERADDRESS")};
+    for (std::size_t kind = 0; kind < std::size(addresses); ++kind) {
+        const Property* address = addresses[kind].property;
+        if (!address)
             continue;
-        const QStringList parts = address.property->components();
-        const QString prefix = QString::fromLatin1(address.prefix);
-        loose.insert(prefix, joined({parts.value(0), parts.value(1), parts.value(2),
-                                     joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")),
-                                     parts.value(6)},
-                                    QStringLiteral("\r\n")));
-        const std::pair<const char*, int> kParts[] = {{"POSTOFFICEBOX", 0}, {"STREET", 2},     {"CITY", 3},
-                                                      {"STATE", 4},         {"POSTALCODE", 5}, {"COUNTRY", 6}};
-        for (const auto& [suffix, index] : kParts)
-            loose.insert(prefix + QString::fromLatin1(suffix), parts.value(index));
+        const QStringList parts = address->components();
+        const AddressKeys& keys = kAddressKeys[kind];
+        set(keys.address,
+            joined({parts.value(0), parts.value(1), parts.value(2),
+                    joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")), parts.value(6)},
+                   QStringLiteral("\r\n")));
+        for (const auto& [field, index] : keys.parts)
+            set(field, parts.value(index));
     }
     return loose;
 }
@@ -426,7 +462,13 @@ QString CardValues::upperValue(const QString& key) const
     const auto derived = kDerived.constFind(key);
     if (derived == kDerived.constEnd()) {
         const QString stored = m_fields.value(key);
-        return stored.isEmpty() ? m_loose.value(key) : stored;
+        if (!stored.isEmpty())
+            return stored;
+        for (const auto& [field, text] : m_loose) {
+            if (field == key)
+                return text;
+        }
+        return {};
     }
     const QString& last = m_last;
     const QString& first = m_first;

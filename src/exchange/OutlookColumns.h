@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 #include <span>
+#include <utility>
 
 // The 108 columns in which the transfer window lists address-book contacts, in both directions, and the text
 // rules that turn a card's values into their cells. A column is known by its index only; headers and widths
@@ -69,6 +70,9 @@ struct RuleSettings
 // The entry id as compared everywhere: its first 100 characters in capitals; empty for an empty id.
 [[nodiscard]] QString entryKey(const QString& entryId);
 
+// Values of other address books' cards, by the field they fill in capitals.
+using LooseValues = QList<std::pair<QString, QString>>;
+
 // The property values of one card, read in one pass: by the contact item's property name ("" when the card has
 // none); names the card does not store (FileAs, the name orders) are derived from the name parts and the company.
 class CardValues
@@ -86,7 +90,7 @@ private:
     [[nodiscard]] QString field(const char* upperName) const;
 
     QHash<QString, QString> m_fields;
-    QHash<QString, QString> m_loose;
+    LooseValues m_loose;
     QString m_last;
     QString m_first;
     QString m_company;
