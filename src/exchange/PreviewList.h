@@ -50,7 +50,8 @@ Q_SIGNALS:
     void rowClicked(qsizetype row);
 
 private:
-    void applyWidths();
+    // Sets the widths of the columns first to last.
+    void applyWidths(int first, int last);
 
     PreviewModel* m_model;
     QTableView* m_view;

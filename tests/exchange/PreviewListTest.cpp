@@ -144,6 +144,26 @@ TEST(PreviewListTest, AFillReachesTheViewOnceWithTheViewHiddenMeanwhile)
     EXPECT_TRUE(unseen.view()->isVisible());
 }
 
+// Columns added during a fill, or after rows, get their widths as columns added one by one do.
+TEST(PreviewListTest, ColumnsAddedDuringAFillGetTheirWidths)
+{
+    PreviewList list;
+    list.resize(600, 300);
+    list.show();
+    list.beginFill();
+    list.addColumn(QStringLiteral("Name"), 1440);
+    list.addRow(QStringLiteral("Ann"), {QStringLiteral("555-1"), QStringLiteral("x")});
+    list.addColumn(QStringLiteral("Phone"), 2880);
+    list.endFill();
+    list.addColumn(QStringLiteral("More"), 720);
+    const double dpi = platform::logicalDpi(list.screen());
+    const QHeaderView& header = *list.view()->horizontalHeader();
+    ASSERT_EQ(header.count(), 3);
+    EXPECT_GT(header.sectionSize(0), platform::twipsToPixels(1440, dpi));
+    EXPECT_EQ(header.sectionSize(1), platform::twipsToPixels(2880, dpi));
+    EXPECT_EQ(header.sectionSize(2), platform::twipsToPixels(720, dpi));
+}
+
 TEST(PreviewListTest, WidthsComeInTwipsAndClicksNameTheRow)
 {
     PreviewList list;
