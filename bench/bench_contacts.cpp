@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -80,7 +80,7 @@ void BM_ContactTreeFill20000(benchmark::State& state)
     contacts::frmContacts form;
     for (auto _ : state) {
         form.setView(view);
-        benchmark::DoNotOptimize(form.tree()->topLevelItemCount());
+        benchmark::DoNotOptimize(form.tree()->model()->rowCount());
     }
 }
 BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
