@@ -19,37 +19,71 @@ const QColor kContactBlack(0, 0, 0);
 const QColor kImportMagenta(255, 0, 255);
 const QColor kPersonBlue(0, 0, 255);
 
+// Texts case-folded into one buffer, in the order of the rows sortByText sorted.
+struct FoldedTexts
+{
+    QString store;
+    QList<QStringView> texts;
+};
+
+// Appends the text case-folded: texts in ASCII, most of a household's, are folded here without a string each.
+void appendFolded(QString& store, const QString& text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        store += text.toCaseFolded();
+        return;
+    }
+    for (const QChar c : text)
+        store += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
 // The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
 // of equal text by ID. Each text is folded once, not at every comparison; `folded` takes the folded texts in the
 // new order (a missing one as empty).
 template <typename TextOf>
-void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, QList<QString>* folded = nullptr)
+void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr)
 {
     struct Keyed
     {
-        QString key;
+        quint64 head; // the first four characters, for most comparisons
+        qsizetype from;
+        qsizetype size;
         bool missing;
         const ContactTreeRow* row;
     };
+    FoldedTexts own;
+    FoldedTexts& out = folded ? *folded : own;
+    out.store.clear();
+    out.store.reserve(rows.size() * 16);
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(rows.size()));
     for (const ContactTreeRow* row : rows) {
         const std::optional<QString> text = textOf(*row);
-        keyed.push_back({text ? text->toCaseFolded() : QString(), !text.has_value(), row});
+        const qsizetype from = out.store.size();
+        if (text)
+            appendFolded(out.store, *text);
+        keyed.push_back({0, from, out.store.size() - from, !text.has_value(), row});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    for (Keyed& k : keyed) {
+        for (qsizetype i = 0; i < 4; ++i)
+            k.head = (k.head << 16) | (i < k.size ? out.store.at(k.from + i).unicode() : 0u);
+    }
+    const QStringView store(out.store);
+    std::sort(keyed.begin(), keyed.end(), [&store](const Keyed& a, const Keyed& b) {
         if (a.missing != b.missing)
             return a.missing;
-        const int c = a.key.compare(b.key);
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = store.mid(a.from, a.size).compare(store.mid(b.from, b.size));
         return c != 0 ? c < 0 : a.row->id < b.row->id;
     });
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i] = keyed[static_cast<size_t>(i)].row;
-    if (folded) {
-        folded->clear();
-        folded->reserve(rows.size());
-        for (Keyed& k : keyed)
-            folded->append(std::move(k.key));
+    out.texts.clear();
+    out.texts.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Keyed& k = keyed[static_cast<size_t>(i)];
+        rows[i] = k.row;
+        out.texts.append(store.mid(k.from, k.size));
     }
 }
 
@@ -133,7 +167,7 @@ private:
     }
 
     // The rows of the view in the view's order, each under its letter, with its text case-folded.
-    std::array<QList<std::pair<const ContactTreeRow*, QString>>, kBuckets> letterBuckets() const
+    std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> letterBuckets(FoldedTexts& folded) const
     {
         const bool business = m_view == ContactView::Business;
         QList<const ContactTreeRow*> sorted;
@@ -143,19 +177,18 @@ private:
             if (inView)
                 sorted.append(&row);
         }
-        QList<QString> folded;
         if (business)
             sortByText(
                 sorted, [](const ContactTreeRow& row) { return row.companyName; }, &folded);
         else
             sortByText(sorted, sortNameOf, &folded);
-        std::array<QList<std::pair<const ContactTreeRow*, QString>>, kBuckets> buckets;
+        std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets;
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             const ContactTreeRow* row = sorted[i];
             const QString& name = business ? row->companyName.value_or(QString()) : row->sortName;
             // The private view takes the very first character, the others the first after trimming.
             const int bucket = m_view == ContactView::Private ? bucketOf(name) : bucketOf(name.trimmed());
-            buckets[static_cast<size_t>(bucket)].append({row, std::move(folded[i])});
+            buckets[static_cast<size_t>(bucket)].append({row, folded.texts[i]});
         }
         return buckets;
     }
@@ -191,7 +224,8 @@ private:
     {
         if (m_view != ContactView::Private)
             collectPersons();
-        const std::array<QList<std::pair<const ContactTreeRow*, QString>>, kBuckets> buckets = letterBuckets();
+        FoldedTexts texts;
+        const std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets = letterBuckets(texts);
         const Kind kind = m_view == ContactView::Business ? Kind::Company : Kind::Name;
         QStringView previous;
         for (int letter = 0; letter < kBuckets; ++letter) {
@@ -202,7 +236,7 @@ private:
             entry(Kind::LetterHeading, letter);
             for (const auto& [row, folded] : buckets[static_cast<size_t>(letter)]) {
                 // Names that differ in case only are listed once (the folded text trims as the name does).
-                const QStringView name = QStringView(folded).trimmed();
+                const QStringView name = folded.trimmed();
                 if (name != previous) {
                     entry(kind, indexOf(row));
                     if (m_view == ContactView::Business || (m_view == ContactView::All && !row->isPrivate))
@@ -339,28 +373,50 @@ QString ContactsOrder()
 QList<qint64> ContactsInOrder(const QList<ContactTreeRow>& rows)
 {
     // The engine compares the texts' UTF-8 bytes with only A to Z folded, a shorter text before a longer one
-    // that starts with it; a missing text comes first.
+    // that starts with it; a missing text comes first. UTF-8 bytes sort as the characters' numbers do, which the
+    // UTF-16 units give once the surrogates are moved above the rest. The texts stand in one buffer, and their
+    // first four units decide most comparisons.
+    const auto unit = [](QChar c) -> quint32 {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            return u + 32u;
+        return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
+    };
     struct Keyed
     {
-        QByteArray key;
+        quint64 head;
+        qsizetype from;
+        qsizetype size;
         bool missing;
         qint64 id;
     };
+    QString store;
+    store.reserve(rows.size() * 16);
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(rows.size()));
     for (const ContactTreeRow& row : rows) {
-        QByteArray key = row.sortName.toUtf8();
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + ('a' - 'A'));
-        }
-        keyed.push_back({std::move(key), row.sortNameMissing, row.id});
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            head = (head << 16) | (i < row.sortName.size() ? unit(row.sortName.at(i)) : 0u);
+        keyed.push_back({head, store.size(), row.sortName.size(), row.sortNameMissing, row.id});
+        store += row.sortName;
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const QStringView texts(store);
+    std::sort(keyed.begin(), keyed.end(), [&texts, &unit](const Keyed& a, const Keyed& b) {
         if (a.missing != b.missing)
             return a.missing;
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.id < b.id;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const QStringView x = texts.mid(a.from, a.size);
+        const QStringView y = texts.mid(b.from, b.size);
+        const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                          [&unit](QChar p, QChar q) { return unit(p) == unit(q); });
+        if (differ.first != x.end() || differ.second != y.end()) {
+            if (differ.first == x.end() || differ.second == y.end())
+                return differ.first == x.end();
+            return unit(*differ.first) < unit(*differ.second);
+        }
+        return a.id < b.id;
     });
     QList<qint64> ids;
     ids.reserve(rows.size());
