@@ -330,7 +330,11 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
         read.error = opened.error();
         return read;
     }
-    auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],[FIRSTNAME],[LASTNAME],"
+    // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
+    // to tell a firm's own contact person.
+    auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],"
+                                                   "CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
+                                                   "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,"
                                                    "[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] FROM [Contacts] "
                                                    "WHERE [INVISIBLE]=?") +
                                         more,

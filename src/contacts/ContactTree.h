@@ -22,8 +22,8 @@ struct ContactTreeRow
     QString sortName;
     bool sortNameMissing = false; // the tree shows a missing sort name as an empty one; the order keeps them apart
     std::optional<QString> companyName;
-    QString firstName;
-    QString lastName;
+    QString firstName; // of a firm (not private) alone
+    QString lastName;  // of a firm alone
     QString contact;
     std::optional<QString> category;
     bool isPrivate = false;
