@@ -24,18 +24,21 @@ struct FoldedTexts
 {
     QString store;
     QList<QStringView> texts;
+    std::vector<char> ascii; // whether each text is all ASCII
 };
 
 // Appends the text case-folded: texts in ASCII, most of a household's, are folded here without a string each.
-void appendFolded(QString& store, const QString& text)
+// True for such a text.
+bool appendFolded(QString& store, const QString& text)
 {
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
         store += text.toCaseFolded();
-        return;
+        return false;
     }
     for (const QChar c : text)
         store += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    return true;
 }
 
 // The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
@@ -50,6 +53,7 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
         qsizetype from;
         qsizetype size;
         bool missing;
+        bool ascii;
         const ContactTreeRow* row;
     };
     FoldedTexts own;
@@ -61,9 +65,8 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
     for (const ContactTreeRow* row : rows) {
         const std::optional<QString> text = textOf(*row);
         const qsizetype from = out.store.size();
-        if (text)
-            appendFolded(out.store, *text);
-        keyed.push_back({0, from, out.store.size() - from, !text.has_value(), row});
+        const bool ascii = !text || appendFolded(out.store, *text);
+        keyed.push_back({0, from, out.store.size() - from, !text.has_value(), ascii, row});
     }
     for (Keyed& k : keyed) {
         for (qsizetype i = 0; i < 4; ++i)
@@ -80,10 +83,13 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
     });
     out.texts.clear();
     out.texts.reserve(rows.size());
+    out.ascii.clear();
+    out.ascii.reserve(keyed.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Keyed& k = keyed[static_cast<size_t>(i)];
         rows[i] = k.row;
         out.texts.append(store.mid(k.from, k.size));
+        out.ascii.push_back(k.ascii);
     }
 }
 
@@ -185,9 +191,17 @@ private:
         std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets;
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             const ContactTreeRow* row = sorted[i];
-            const QString& name = business ? row->companyName.value_or(QString()) : row->sortName;
-            // The private view takes the very first character, the others the first after trimming.
-            const int bucket = m_view == ContactView::Private ? bucketOf(name) : bucketOf(name.trimmed());
+            // The private view takes the very first character, the others the first after trimming. A text in
+            // ASCII has its initial in its folded text, which stands in order in one buffer.
+            int bucket = 0;
+            if (folded.ascii[static_cast<size_t>(i)]) {
+                const QStringView text = m_view == ContactView::Private ? folded.texts[i] : folded.texts[i].trimmed();
+                const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
+                bucket = first >= u'a' && first <= u'z' ? first - u'a' : kBuckets - 1;
+            } else {
+                const QString& name = business ? row->companyName.value_or(QString()) : row->sortName;
+                bucket = m_view == ContactView::Private ? bucketOf(name) : bucketOf(name.trimmed());
+            }
             buckets[static_cast<size_t>(bucket)].append({row, folded.texts[i]});
         }
         return buckets;
