@@ -3,6 +3,7 @@
 #include "common/RecordTreeView.h"
 
 #include <QBrush>
+#include <algorithm>
 
 namespace contacts {
 
@@ -11,6 +12,7 @@ void ContactTreeModel::show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> 
     beginResetModel();
     m_rows = std::move(rows);
     m_entries = std::move(entries);
+    m_ids.clear();
     m_unmarked.clear();
     endResetModel();
 }
@@ -19,11 +21,13 @@ int ContactTreeModel::lineOf(qint64 id) const
 {
     if (id <= 0)
         return -1;
-    for (qsizetype line = 0; line < m_entries.size(); ++line) {
-        if (ContactTreeId(m_entries[line], m_rows) == id)
-            return static_cast<int>(line);
+    if (m_ids.empty()) {
+        m_ids.reserve(static_cast<size_t>(m_entries.size()));
+        for (const ContactTreeEntry& entry : m_entries)
+            m_ids.push_back(ContactTreeId(entry, m_rows));
     }
-    return -1;
+    const auto found = std::find(m_ids.cbegin(), m_ids.cend(), id);
+    return found == m_ids.cend() ? -1 : static_cast<int>(found - m_ids.cbegin());
 }
 
 void ContactTreeModel::unmark(qint64 id)

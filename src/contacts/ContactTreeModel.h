@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QFont>
 #include <QSet>
+#include <vector>
 
 // The contacts window's tree as a flat list model over the visible contacts read once: a line per entry, whose
 // text, colour and ID are taken from its row when the view draws or asks for it, so that thousands of contacts
@@ -32,6 +33,9 @@ public:
 private:
     QList<ContactTreeRow> m_rows;
     QList<ContactTreeEntry> m_entries;
+    // The ID each line leads to, listed at the first lookup after a show: the navigator's every move looks up
+    // its contact's line.
+    mutable std::vector<qint64> m_ids;
     QFont m_headingFont;
     QSet<qint64> m_unmarked;
 };
