@@ -495,6 +495,42 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
     EXPECT_EQ(form.navigator().recordCount(), sorted.size() + 1);
 }
 
+TEST_F(frmContactsTest, AfterADeleteOrARefreshTheTreeAndNavigatorAreThoseOfAFreshWindow)
+{
+    contact("Adams", "Bo", "Family");
+    const qint64 baker = contact("Baker", "Cy", "Work");
+    contact("Cole", "Di", "Family");
+    testdb::insert(
+        m_path, "Contacts",
+        {{"SORTNAME", "KITE LTD"}, {"CompanyName", "Kite Ltd"}, {"Contact", "Ann Lee"}, {"Invisible", false}});
+    const auto same = [](frmContacts& form) {
+        frmContacts fresh;
+        fresh.setView(form.view());
+        EXPECT_EQ(treeTexts(form), treeTexts(fresh));
+        ASSERT_EQ(form.navigator().recordCount(), fresh.navigator().recordCount());
+        for (int i = 0; i < fresh.navigator().recordCount(); ++i) {
+            form.navigator().moveTo(i);
+            fresh.navigator().moveTo(i);
+            EXPECT_EQ(form.navigator().currentKey(), fresh.navigator().currentKey()) << i;
+        }
+    };
+    frmContacts form;
+    form.setView(contacts::ContactView::Business);
+    ASSERT_TRUE(form.findRecord(baker));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(currentTreeText(form), treeTexts(form).value(0)) << "the contact shown has no line in this view";
+    same(form);
+
+    testdb::insert(m_path, "Contacts", {{"SORTNAME", "ZED, Al"}, {"Private", true}, {"Invisible", false}});
+    form.setView(contacts::ContactView::All);
+    form.refreshContacts();
+    form.FillContactsTree();
+    EXPECT_TRUE(treeTexts(form).contains("ZED, Al"));
+    same(form);
+}
+
 TEST_F(frmContactsTest, AClickOnATreeLineShowsItsContactAndTheKeysMoveTheLine)
 {
     contact("Adams", "Bo");
