@@ -2,6 +2,7 @@
 // - opening the window (rows' IDs, one record by ID, the two lists, the tree), standing it on a record, shown and
 //   painted as the user sees it (aim under 100 ms);
 // - a regroup by initial from the grouping button.
+#include "PaintCount.h"
 #include "SchemaFile.h"
 #include "books/frmBooks.h"
 #include "data/EngineIndexes.h"
@@ -62,9 +63,14 @@ void BM_OpenBooksWindow20000(benchmark::State& state)
     for (auto _ : state) {
         books::frmBooks form;
         form.findRecord(10000);
+        PaintCount count;
+        form.installEventFilter(&count);
         form.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.grab());
+        if (count.paints != 1) {
+            state.SkipWithError("the window was not painted once");
+            break;
+        }
     }
 }
 BENCHMARK(BM_OpenBooksWindow20000)->Unit(benchmark::kMillisecond);

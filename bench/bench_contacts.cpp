@@ -6,6 +6,7 @@
 // - a reposition to another contact, without pictures (aim under 20 ms);
 // - one search keystroke (aim under 10 ms);
 // - the repair, the merge of an import's duplicates and the birthday transfer (aim under 1 s each).
+#include "PaintCount.h"
 #include "SchemaFile.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/ContactTree.h"
@@ -86,21 +87,6 @@ void BM_ContactTreeFill20000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
-
-// Counts the paints a widget gets.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // What the user waits for when the window opens: the form made, shown and painted on the first contact. The
 // first paint comes with the events that follow the show and paints the whole window once; a grab afterwards

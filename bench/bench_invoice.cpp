@@ -5,6 +5,7 @@
 //   and the window repainted; aim under 10 ms a keystroke;
 // - moving to the next document of the invoices list (its lines, paid state and owing read anew, writing
 //   nothing); aim under 20 ms.
+#include "PaintCount.h"
 #include "SchemaFile.h"
 #include "accounts/frmInvoiceStd.h"
 #include "data/EngineIndexes.h"
@@ -79,21 +80,6 @@ public:
 
     QTemporaryDir folder;
     QString path;
-};
-
-// Counts the paints a window gets.
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
 };
 
 // The window's first paint comes with the events that follow its show: it paints the whole window with every

@@ -3,6 +3,7 @@
 // fuller rows; here each book's rows carry what its tree and lists read (the grouping fields, the category, the
 // listed fields) and a review, so the tree, the lists and the first record are read as on a family's file.
 #include "Household.h"
+#include "PaintCount.h"
 #include "SchemaFile.h"
 #include "books/DefInventory.h"
 #include "books/GardenDefs.h"
@@ -115,9 +116,14 @@ void openPainted(benchmark::State& state, const books::BookDef& def, const QStri
     for (auto _ : state) {
         Form form;
         form.findRecord(kRecords / 2);
+        PaintCount count;
+        form.installEventFilter(&count);
         form.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.grab());
+        if (count.paints != 1) {
+            state.SkipWithError("the window was not painted once");
+            break;
+        }
     }
 }
 
