@@ -56,6 +56,7 @@ public:
         std::unique_ptr<printing::PreviewSession> session;
         QElapsedTimer clock;
         m_facade->setJobHandler([&](const printing::PrintJob& job, const QString&) {
+            m_scriptBytes = job.script.size();
             session = std::make_unique<printing::PreviewSession>(job);
             benchmark::DoNotOptimize(session->drawPage(kBoxWidthTwips, 96).constBits());
             if (firstPageMs)
@@ -68,12 +69,15 @@ public:
         return session;
     }
 
+    [[nodiscard]] qsizetype scriptBytes() const { return m_scriptBytes; }
+
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<printing::PrinterDevice> m_printer = printing::PrinterDevice::pdfFile(QString(), {});
     std::unique_ptr<printing::PrintFacade> m_facade;
     data::AppGlobals m_globals;
     printing::ReportEnv m_env;
+    qsizetype m_scriptBytes = 0;
 };
 
 DiaryListReport& report()
@@ -91,6 +95,7 @@ void BM_DiaryListFirstPage(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["pages"] = pages;
+    state.counters["script_MiB"] = static_cast<double>(report().scriptBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DiaryListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
