@@ -9,6 +9,7 @@
 //   100 ms.
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "print/PageJpeg.h"
 #include "print/PreviewSession.h"
@@ -36,6 +37,9 @@ public:
             auto db = benchdata::createSchemaFile(m_globals.DataPath, data::DatabaseFile::Main);
             if (!benchdata::fillTenYearDiary(*db, {.today = QDate(2024, 6, 16)}))
                 qFatal("the diary was not written");
+            // The program gives every diary file its engine indexes when it first opens it.
+            if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Main))
+                qFatal("the diary's indexes were not made");
         }
         m_globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
         m_globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
