@@ -11,6 +11,7 @@
 #include "TenYearDiary.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
+#include "data/basDatabase.h"
 #include "print/PageJpeg.h"
 #include "print/PreviewSession.h"
 #include "print/PrintFacade.h"
@@ -44,7 +45,10 @@ public:
         m_globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
         m_globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         m_globals.SectionCode = QStringLiteral("A");
-        m_globals.AppointmentsQuery = {QStringLiteral("SELECT * FROM APPOINTMENTS ORDER BY [DATE]"), {}};
+        // The main window's query of every appointment.
+        m_globals.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],") +
+                                           data::appTimeOrder() + QStringLiteral(",[APPOINTMENT]"),
+                                       {}};
         m_facade = std::make_unique<printing::PrintFacade>(*m_printer,
                                                            printing::FacadeOptions{.scriptFolder = m_folder.path()});
         m_env.facade = m_facade.get();
