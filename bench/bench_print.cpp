@@ -2,7 +2,7 @@
 // diary (50,000 appointments, about 3,800 pages), read from ZELTO.MDB, written through the facade on a PDF
 // printer and handed to the preview.
 // - the first page on screen: the report run, the preview's session made and its first page drawn in a page box
-//   of a 1920-pixel-wide screen; aim under 500 ms;
+//   of a 1920-pixel-wide screen; aim under 500 ms; the rows read alone are timed beside it;
 // - a page turn anywhere in the job, Next from the first page, typed pages all over the job and the last page;
 //   aim under 50 ms for every one (the worst turn is reported);
 // - mailing the page on screen: the page drawn at 150 dpi and written as EmailFile.jpg at quality 90; aim under
@@ -16,6 +16,7 @@
 #include "print/PreviewSession.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
+#include "print/reports/ReportEnv.h"
 #include "print/reports/Reports.h"
 
 #include <QElapsedTimer>
@@ -78,6 +79,7 @@ public:
     }
 
     [[nodiscard]] qsizetype scriptBytes() const { return m_scriptBytes; }
+    [[nodiscard]] const data::AppGlobals& globals() const { return m_globals; }
 
 private:
     QTemporaryDir m_folder;
@@ -106,6 +108,22 @@ void BM_DiaryListFirstPage(benchmark::State& state)
     state.counters["script_MiB"] = static_cast<double>(report().scriptBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DiaryListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The first page's share that is the report's rows read from the file with the main window's query.
+void BM_DiaryListRowsRead(benchmark::State& state)
+{
+    const data::AppGlobals& globals = report().globals();
+    int rows = 0;
+    for (auto _ : state) {
+        const std::optional<printing::ReportRows> read = printing::openReportRows(
+            {globals.DataPath}, globals.AppointmentsQuery.sql, globals.AppointmentsQuery.params);
+        if (!read)
+            qFatal("the rows were not read");
+        rows = read->rows.recordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DiaryListRowsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every turn timed on its own: Next from the first page, then typed pages all over the job, the last included.
 void BM_DiaryListPageTurn(benchmark::State& state)
