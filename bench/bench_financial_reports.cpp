@@ -1,12 +1,13 @@
 // The three financial reports of the household accounts, from the database read to the finished print script, on
 // an ACCOUNTS.MDB of 100 accounts, 20,000 bills, 5,000 income rows (a fifth with deductions, a tenth invoice
 // payments) and 2,000 invoices over three years, for a financial year: aim under 500 ms each. The general ledger
-// of every account over the same rows spread over ten years: aim under 300 ms.
+// of every account over the same rows spread over ten years, to its first page in the preview: aim under 300 ms.
 #include "SchemaFile.h"
 #include "accounts/AccountsReports.h"
 #include "accounts/FinancialReports.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
+#include "print/PreviewSession.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
 
@@ -34,6 +35,9 @@ struct Books
     data::AppGlobals globals;
     printing::ReportEnv env;
     qsizetype scriptBytes = 0;
+    // Whether a finished job is shown as the preview shows it, and its page count.
+    bool showFirstPage = false;
+    int pages = 0;
 
     // The rows spread over `days` days from 1 January 2024 on.
     explicit Books(int days = 1000) : m_days(days)
@@ -43,8 +47,17 @@ struct Books
         globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         facade =
             std::make_unique<printing::PrintFacade>(*printer, printing::FacadeOptions{.scriptFolder = folder.path()});
-        facade->setJobHandler(
-            [this](const printing::PrintJob& job, const QString&) { scriptBytes = job.script.size(); });
+        facade->setJobHandler([this](const printing::PrintJob& job, const QString&) {
+            scriptBytes = job.script.size();
+            pages = 0;
+            if (showFirstPage) {
+                // As the preview opens: its session made and the first page drawn in a page box of a
+                // 1920-pixel-wide screen.
+                printing::PreviewSession session(job);
+                benchmark::DoNotOptimize(session.drawPage(1920 * 15.0 - 350, 96).constBits());
+                pages = session.pageCount();
+            }
+        });
         env.facade = facade.get();
         env.probe = printing::PrinterProbe{.installed = [] { return true; }, .pageWidth = [] { return 1.0; }};
         env.globals = &globals;
@@ -148,10 +161,12 @@ void BM_DeductionsReport(benchmark::State& state)
 }
 BENCHMARK(BM_DeductionsReport)->Unit(benchmark::kMillisecond);
 
-// The general ledger of every account over ten years of bills, income and invoices, as the report menu starts it.
+// The general ledger of every account over ten years of bills, income and invoices, as the report menu starts it,
+// to its first page drawn in the preview.
 void BM_GeneralLedgerTenYears(benchmark::State& state)
 {
     Books books(3650);
+    books.showFirstPage = true;
     QStringList names;
     for (int i = 0; i < 80; ++i)
         names << (i == 0 ? QStringLiteral("Purchases") : QStringLiteral("Expense account %1").arg(i));
@@ -161,6 +176,7 @@ void BM_GeneralLedgerTenYears(benchmark::State& state)
         accounts::PrintGeneralLedger(QString(), {QDate(2024, 1, 1), QDate(2033, 12, 31)}, true, names, fiscal,
                                      books.env);
     state.counters["script_KiB"] = static_cast<double>(books.scriptBytes) / 1024.0;
+    state.counters["pages"] = books.pages;
 }
 BENCHMARK(BM_GeneralLedgerTenYears)->Unit(benchmark::kMillisecond);
 

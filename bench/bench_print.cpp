@@ -2,18 +2,21 @@
 // diary (50,000 appointments, about 3,800 pages), read from ZELTO.MDB, written through the facade on a PDF
 // printer and handed to the preview.
 // - the first page on screen: the report run, the preview's session made and its first page drawn in a page box
-//   of a 1920-pixel-wide screen; aim under 500 ms;
+//   of a 1920-pixel-wide screen; aim under 500 ms; the rows read alone are timed beside it;
 // - a page turn anywhere in the job, Next from the first page, typed pages all over the job and the last page;
 //   aim under 50 ms for every one (the worst turn is reported);
 // - mailing the page on screen: the page drawn at 150 dpi and written as EmailFile.jpg at quality 90; aim under
 //   100 ms.
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
+#include "data/basDatabase.h"
 #include "print/PageJpeg.h"
 #include "print/PreviewSession.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
+#include "print/reports/ReportEnv.h"
 #include "print/reports/Reports.h"
 
 #include <QElapsedTimer>
@@ -36,11 +39,17 @@ public:
             auto db = benchdata::createSchemaFile(m_globals.DataPath, data::DatabaseFile::Main);
             if (!benchdata::fillTenYearDiary(*db, {.today = QDate(2024, 6, 16)}))
                 qFatal("the diary was not written");
+            // The program gives every diary file its engine indexes when it first opens it.
+            if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Main))
+                qFatal("the diary's indexes were not made");
         }
         m_globals.DateDisplay = QStringLiteral("dd/mm/yyyy");
         m_globals.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         m_globals.SectionCode = QStringLiteral("A");
-        m_globals.AppointmentsQuery = {QStringLiteral("SELECT * FROM APPOINTMENTS ORDER BY [DATE]"), {}};
+        // The main window's query of every appointment.
+        m_globals.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE],") +
+                                           data::appTimeOrder() + QStringLiteral(",[APPOINTMENT]"),
+                                       {}};
         m_facade = std::make_unique<printing::PrintFacade>(*m_printer,
                                                            printing::FacadeOptions{.scriptFolder = m_folder.path()});
         m_env.facade = m_facade.get();
@@ -56,6 +65,7 @@ public:
         std::unique_ptr<printing::PreviewSession> session;
         QElapsedTimer clock;
         m_facade->setJobHandler([&](const printing::PrintJob& job, const QString&) {
+            m_scriptBytes = job.script.size();
             session = std::make_unique<printing::PreviewSession>(job);
             benchmark::DoNotOptimize(session->drawPage(kBoxWidthTwips, 96).constBits());
             if (firstPageMs)
@@ -68,12 +78,16 @@ public:
         return session;
     }
 
+    [[nodiscard]] qsizetype scriptBytes() const { return m_scriptBytes; }
+    [[nodiscard]] const data::AppGlobals& globals() const { return m_globals; }
+
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<printing::PrinterDevice> m_printer = printing::PrinterDevice::pdfFile(QString(), {});
     std::unique_ptr<printing::PrintFacade> m_facade;
     data::AppGlobals m_globals;
     printing::ReportEnv m_env;
+    qsizetype m_scriptBytes = 0;
 };
 
 DiaryListReport& report()
@@ -91,8 +105,25 @@ void BM_DiaryListFirstPage(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["pages"] = pages;
+    state.counters["script_MiB"] = static_cast<double>(report().scriptBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DiaryListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The first page's share that is the report's rows read from the file with the main window's query.
+void BM_DiaryListRowsRead(benchmark::State& state)
+{
+    const data::AppGlobals& globals = report().globals();
+    int rows = 0;
+    for (auto _ : state) {
+        const std::optional<printing::ReportRows> read = printing::openReportRows(
+            {globals.DataPath}, globals.AppointmentsQuery.sql, globals.AppointmentsQuery.params);
+        if (!read)
+            qFatal("the rows were not read");
+        rows = read->rows.recordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DiaryListRowsRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every turn timed on its own: Next from the first page, then typed pages all over the job, the last included.
 void BM_DiaryListPageTurn(benchmark::State& state)

@@ -29,7 +29,8 @@ PainterDevice::FontMeasures& PainterDevice::measures(const FontSpec& font) const
     }
     if (m_fonts.size() >= kFontsKept)
         m_fonts.pop_back();
-    m_fonts.insert(m_fonts.begin(), FontMeasures{font, QFontMetricsF(qtFont(font), paintDevice()), {}});
+    const QFontMetricsF metrics(qtFont(font), paintDevice());
+    m_fonts.insert(m_fonts.begin(), FontMeasures{font, metrics, metrics.height(), {}});
     return m_fonts.front();
 }
 
@@ -39,14 +40,14 @@ QSizeF PainterDevice::textDots(const QString& text, const FontSpec& font) const
     constexpr qsizetype kWidthsKept = 4096;
     FontMeasures& m = measures(font);
     if (text.isEmpty())
-        return {0.0, m.metrics.height()};
+        return {0.0, m.height};
     auto known = m.widths.constFind(text);
     if (known == m.widths.cend()) {
         if (m.widths.size() >= kWidthsKept)
             m.widths.clear();
         known = m.widths.insert(text, m.metrics.horizontalAdvance(text));
     }
-    return {*known, m.metrics.height()};
+    return {*known, m.height};
 }
 
 QPainter* PainterDevice::ready()

@@ -57,6 +57,7 @@ private:
     {
         FontSpec font;
         QFontMetricsF metrics;
+        qreal height = 0;
         QHash<QString, qreal> widths;
     };
     [[nodiscard]] FontMeasures& measures(const FontSpec& font) const;

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,6 +22,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr qsizetype kWriteBlock = 64 * 1024;
+// Room kept free at the script's end for the next line; a longer line makes its own.
+constexpr qsizetype kLineRoom = 4 * 1024;
 
 // A carriage return or line feed that is not part of a pair would split the script line: it prints as a blank.
 QString withoutLoneBreaks(QString piece)
@@ -127,22 +131,33 @@ void PrintFacade::ensureOpen()
         OpenPrintScript();
 }
 
-void PrintFacade::writeLine(const QByteArray& line)
+QByteArray* PrintFacade::startLine()
 {
     ensureOpen();
     if (m_failed)
-        return;
-    if (m_inMemory) {
-        m_memory += line;
-        m_memory += kLineEnd;
-        return;
-    }
+        return nullptr;
+    // The script grows by doubling its room in place: a copy into fresh memory at each step cost a long report
+    // more than writing its lines.
+    if (m_memory.capacity() - m_memory.size() < kLineRoom)
+        m_memory.reserve(std::max(2 * m_memory.capacity(), m_memory.size() + kLineRoom));
+    return &m_memory;
+}
+
+void PrintFacade::endLine()
+{
+    m_memory += kLineEnd;
     // Lines reach the file in blocks: a write per line made long reports slow. The bytes stay in memory too, so
     // the finished job is not read back from the disk.
-    m_memory += line;
-    m_memory += kLineEnd;
-    if (m_memory.size() - m_written >= kWriteBlock)
+    if (!m_inMemory && m_memory.size() - m_written >= kWriteBlock)
         flushPending();
+}
+
+void PrintFacade::writeLine(QByteArrayView line)
+{
+    if (QByteArray* out = startLine()) {
+        *out += line;
+        endLine();
+    }
 }
 
 void PrintFacade::flushPending()
@@ -159,7 +174,11 @@ void PrintFacade::SetPrintFontName(const QString& name)
 {
     settleX();
     const QString trimmed = name.trimmed();
-    writeLine("FONTNAME = " + quotedText(trimmed));
+    if (QByteArray* out = startLine()) {
+        *out += "FONTNAME = ";
+        appendQuotedText(*out, trimmed);
+        endLine();
+    }
     m_printer.font.name = trimmed;
 }
 
@@ -168,7 +187,11 @@ void PrintFacade::SetPrintFontSize(double size)
     settleX();
     if (size == 0)
         size = m_printer.font.size;
-    writeLine("FONTSIZE = " + doubleText(size));
+    if (QByteArray* out = startLine()) {
+        *out += "FONTSIZE = ";
+        appendDoubleText(*out, size);
+        endLine();
+    }
     m_printer.font.size = size;
 }
 
@@ -181,7 +204,13 @@ void PrintFacade::SetPrintFontBold(bool bold)
 
 void PrintFacade::SetPrintForeColor(qint64 colour)
 {
-    writeLine("FORECOLOR = " + QByteArray::number(colour));
+    if (QByteArray* out = startLine()) {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), colour);
+        *out += "FORECOLOR = ";
+        out->append(digits, end.ptr - digits);
+        endLine();
+    }
     m_printer.foreColor = colourFromNumber(static_cast<double>(colour));
 }
 
@@ -224,7 +253,10 @@ void PrintFacade::writeTextPieces(QByteArrayView word, const QString& text)
         if (n > 0) {
             const QString piece = withoutLoneBreaks(text.mid(p, n));
             settleX();
-            writeLine(textLine(word, m_printer.currentX, m_printer.currentY, piece));
+            if (QByteArray* out = startLine()) {
+                appendTextLine(*out, word, m_printer.currentX, m_printer.currentY, piece);
+                endLine();
+            }
             m_unmeasured = piece;
             p += n;
         }
@@ -267,8 +299,11 @@ void PrintFacade::PrintTextCentred(const std::optional<QString>& text)
     settleX();
     const QString whole = text.value_or(QString());
     const qsizetype cr = whole.indexOf(QLatin1Char('\r'));
-    writeLine(
-        textLine("CPRINT", m_printer.currentX, m_printer.currentY, withoutLoneBreaks(cr < 0 ? whole : whole.left(cr))));
+    if (QByteArray* out = startLine()) {
+        appendTextLine(*out, "CPRINT", m_printer.currentX, m_printer.currentY,
+                       withoutLoneBreaks(cr < 0 ? whole : whole.left(cr)));
+        endLine();
+    }
     if (!whole.endsWith(kCrLf)) {
         m_printer.currentX += m_printer.textWidth(whole) / 2;
     } else {
@@ -281,8 +316,11 @@ void PrintFacade::PrintTextCentred(const std::optional<QString>& text)
 void PrintFacade::DrawPrintLine(double x1, double y1, const QString& step, double x2, double y2,
                                 std::optional<double> colour, const QString& box)
 {
-    const bool relative = step.toUpper() == QLatin1String("STEP");
-    writeLine(lineLine(x1, y1, relative, x2, y2, colour, box));
+    const bool relative = step.compare(QLatin1String("STEP"), Qt::CaseInsensitive) == 0;
+    if (QByteArray* out = startLine()) {
+        appendLineLine(*out, x1, y1, relative, x2, y2, colour, box);
+        endLine();
+    }
     m_unmeasured.reset();
     m_printer.currentX = relative ? x1 + x2 : x2;
     m_printer.currentY = relative ? y1 + y2 : y2;

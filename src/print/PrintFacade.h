@@ -122,7 +122,11 @@ public:
 
 private:
     void ensureOpen();
-    void writeLine(const QByteArray& line);
+    // A line is appended to the open job's script between these two (startLine gives null when the job failed),
+    // so a long report builds no text per line.
+    [[nodiscard]] QByteArray* startLine();
+    void endLine();
+    void writeLine(QByteArrayView line);
     void writeTextPieces(QByteArrayView word, const QString& text);
     void applyPageOverflow();
     void closeJob();

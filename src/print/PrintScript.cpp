@@ -65,40 +65,80 @@ QByteArray scriptHeader(const QDateTime& jobStart, const QString& shortDateForma
     return header;
 }
 
+void appendQuotedText(QByteArray& out, QStringView text)
+{
+    out += '"';
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text[ascii].unicode() < 0x80)
+        ++ascii;
+    // Report texts are mostly plain ASCII: those letters are their own bytes and go over one by one.
+    const qsizetype start = out.size();
+    out.resize(start + ascii);
+    char* at = out.data() + start;
+    for (qsizetype i = 0; i < ascii; ++i) {
+        const auto c = static_cast<char>(text[i].unicode());
+        at[i] = c == '"' ? kQuoteMarker : c == '\r' || c == '\n' ? ' ' : c;
+    }
+    if (ascii < text.size()) {
+        QByteArray rest = encoded(text.sliced(ascii).toString());
+        rest.replace('"', kQuoteMarker);
+        out += rest;
+    }
+    out += '"';
+}
+
 QByteArray quotedText(const QString& text)
 {
-    QByteArray bytes = encoded(text);
-    bytes.replace('"', kQuoteMarker);
-    return '"' + bytes + '"';
+    QByteArray bytes;
+    appendQuotedText(bytes, text);
+    return bytes;
+}
+
+void appendTextLine(QByteArray& out, QByteArrayView word, double x, double y, QStringView text)
+{
+    out += word;
+    out += ' ';
+    appendSingleText(out, x);
+    out += ',';
+    appendSingleText(out, y);
+    out += ", ";
+    appendQuotedText(out, text);
 }
 
 QByteArray textLine(QByteArrayView word, double x, double y, const QString& text)
 {
-    const QByteArray quoted = quotedText(text);
-    const QByteArray xText = singleText(x);
-    const QByteArray yText = singleText(y);
     QByteArray line;
-    line.reserve(word.size() + xText.size() + yText.size() + quoted.size() + 4);
-    line += word;
-    line += ' ';
-    line += xText;
-    line += ',';
-    line += yText;
-    line += ", ";
-    line += quoted;
+    appendTextLine(line, word, x, y, text);
     return line;
+}
+
+void appendLineLine(QByteArray& out, double x1, double y1, bool step, double x2, double y2,
+                    std::optional<double> colour, QStringView box)
+{
+    out += "LINE (";
+    appendDoubleText(out, x1);
+    out += ',';
+    appendDoubleText(out, y1);
+    out += ")-";
+    if (step)
+        out += "STEP";
+    out += '(';
+    appendDoubleText(out, x2);
+    out += ',';
+    appendDoubleText(out, y2);
+    out += "),";
+    if (colour)
+        appendDoubleText(out, *colour);
+    out += ',';
+    if (!box.isEmpty())
+        out += encoded(box.toString());
 }
 
 QByteArray lineLine(double x1, double y1, bool step, double x2, double y2, std::optional<double> colour,
                     const QString& box)
 {
-    QByteArray line = "LINE (" + doubleText(x1) + ',' + doubleText(y1) + ")-";
-    if (step)
-        line += "STEP";
-    line += '(' + doubleText(x2) + ',' + doubleText(y2) + "),";
-    if (colour)
-        line += doubleText(*colour);
-    line += ',' + encoded(box);
+    QByteArray line;
+    appendLineLine(line, x1, y1, step, x2, y2, colour, box);
     return line;
 }
 

@@ -30,6 +30,7 @@ inline constexpr char kQuoteMarker = '\xFF';
 // A text item between double quotes: quotes become the marker byte; a lone CR or LF becomes a blank so that it
 // cannot split the line.
 [[nodiscard]] QByteArray quotedText(const QString& text);
+void appendQuotedText(QByteArray& out, QStringView text);
 
 // The optional arguments of a picture line after x and y, in their order.
 struct PictureExtras
@@ -47,6 +48,10 @@ struct PictureExtras
 [[nodiscard]] QByteArray textLine(QByteArrayView word, double x, double y, const QString& text);
 [[nodiscard]] QByteArray lineLine(double x1, double y1, bool step, double x2, double y2, std::optional<double> colour,
                                   const QString& box);
+// The same lines appended to `out`: a long report builds its script in place, without a text per line.
+void appendTextLine(QByteArray& out, QByteArrayView word, double x, double y, QStringView text);
+void appendLineLine(QByteArray& out, double x1, double y1, bool step, double x2, double y2,
+                    std::optional<double> colour, QStringView box);
 [[nodiscard]] QByteArray pictureLine(const QString& file, double x, double y, const PictureExtras& extras);
 
 // --- Reading ---

@@ -59,25 +59,40 @@ void PrinterDevice::endDoc()
     restart();
 }
 
+PrinterDevice::Layout PrinterDevice::layout() const
+{
+    if (m_layout)
+        return *m_layout;
+    const QPageLayout page = m_printer->pageLayout();
+    const int resolution = m_printer->resolution();
+    Layout layout{.dotsPerInch = static_cast<double>(resolution),
+                  .printableDots = page.paintRectPixels(resolution).size(),
+                  .paperTwips = page.fullRectPoints().size() * kTwipsPerPoint,
+                  .orientation =
+                      page.orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait};
+    if (!m_handedOut)
+        m_layout = layout;
+    return layout;
+}
+
 double PrinterDevice::dotsPerInch() const
 {
-    return m_printer->resolution();
+    return layout().dotsPerInch;
 }
 
 QSizeF PrinterDevice::printableDots() const
 {
-    return m_printer->pageLayout().paintRectPixels(m_printer->resolution()).size();
+    return layout().printableDots;
 }
 
 QSizeF PrinterDevice::paperTwips() const
 {
-    return m_printer->pageLayout().fullRectPoints().size() * kTwipsPerPoint;
+    return layout().paperTwips;
 }
 
 Orientation PrinterDevice::orientation() const
 {
-    return m_printer->pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                           : Orientation::Portrait;
+    return layout().orientation;
 }
 
 void PrinterDevice::setOrientation(Orientation orientation)
@@ -85,6 +100,7 @@ void PrinterDevice::setOrientation(Orientation orientation)
     // Inside a job this shapes the next page.
     m_printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                         : QPageLayout::Portrait);
+    m_layout.reset();
     metricsChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -31,7 +32,14 @@ public:
     void setOrientation(Orientation orientation) override;
     void endDoc() override;
 
-    [[nodiscard]] QPrinter& printer() const { return *m_printer; }
+    // The printer itself, for those who set it up or print on it directly. Its holder may change its page at any
+    // time, so from then on the device asks the printer at every measure.
+    [[nodiscard]] QPrinter& printer() const
+    {
+        m_handedOut = true;
+        m_layout.reset();
+        return *m_printer;
+    }
 
 protected:
     [[nodiscard]] QPaintDevice* paintDevice() const override;
@@ -41,7 +49,20 @@ protected:
 private:
     explicit PrinterDevice(std::unique_ptr<QPrinter> printer);
 
+    // What the printer's page gives the measures: asking the printer costs more than a report line.
+    struct Layout
+    {
+        double dotsPerInch = 0;
+        QSizeF printableDots;
+        QSizeF paperTwips;
+        Orientation orientation = Orientation::Portrait;
+    };
+    [[nodiscard]] Layout layout() const;
+
     std::unique_ptr<QPrinter> m_printer;
+    // Kept from the last question while only this device changes the printer's page.
+    mutable std::optional<Layout> m_layout;
+    mutable bool m_handedOut = false;
 };
 
 // Whether at least one printer is installed.

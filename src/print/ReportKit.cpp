@@ -12,6 +12,12 @@ namespace printing {
 
 int roundEven(double value)
 {
+    // A position that is whole or plainly off a half rounds as the hardware does: below 1e9 the fifteen digits
+    // the runtime rounds on are within 1e-6 of the value. Near a half those digits decide.
+    const double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (std::abs(value) < 1e9 && std::abs(fraction - 0.5) > 1e-5)
+        return static_cast<int>(fraction < 0.5 ? whole : whole + 1);
     return static_cast<int>(vb::roundHalfEven(value));
 }
 
@@ -21,7 +27,20 @@ ReportKit::ReportKit(PrintFacade& facade, ReportPageOptions options) : m_facade(
 
 QDate ReportKit::today() const
 {
-    return m_options.today ? m_options.today() : QDate::currentDate();
+    if (m_options.today)
+        return m_options.today();
+    // The clock is read once for the report: its pages all carry one date, and asking costs more than a line.
+    if (!m_clockDay)
+        m_clockDay = QDate::currentDate();
+    return *m_clockDay;
+}
+
+QString ReportKit::headingDate(const QString& display) const
+{
+    const QDate day = today();
+    if (!m_headingDate || m_headingDate->day != day || m_headingDate->display != display)
+        m_headingDate = HeadingDate{day, display, vb::Format(day, display)};
+    return m_headingDate->text;
 }
 
 void ReportKit::StartReport(QString& fontName, int& size, int& scaleMode, int& orientation)
@@ -58,7 +77,7 @@ void ReportKit::PrintReportHeading(const QString& title)
     SetReportBold(false);
     SetReportFontSize(m_facade.GetPrintOrientation() == 1 ? 10 : 9);
     const QString display = m_options.dateDisplay.isEmpty() ? data::appGlobals().DateDisplay : m_options.dateDisplay;
-    cell(x, QStringLiteral("C"), vb::Format(today(), display), true);
+    cell(x, QStringLiteral("C"), headingDate(display), true);
     down(10);
     m_facade.SetPrintForeColor(0);
     SetReportBold(true);

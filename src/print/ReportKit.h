@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace printing {
 
@@ -25,7 +26,8 @@ struct ReportPageOptions
 // x 5, rule offset 0.5, a gap of 10 under the heading) are not converted between units.
 //
 // Use: StartReport first; then headings, cells and rules in any order; PrintPageNumber last before the
-// facade's PrintEndDoc. The kit keeps no state of its own beyond its options.
+// facade's PrintEndDoc. Beyond its options the kit keeps only the day the report is dated (the clock is read once
+// per kit) and that day's heading text.
 class ReportKit
 {
 public:
@@ -61,8 +63,19 @@ public:
     [[nodiscard]] QString todayText() const;
 
 private:
+    // Today's date in the heading's format, made once for the pages of a report.
+    [[nodiscard]] QString headingDate(const QString& display) const;
+
     PrintFacade& m_facade;
     ReportPageOptions m_options;
+    mutable std::optional<QDate> m_clockDay;
+    struct HeadingDate
+    {
+        QDate day;
+        QString display;
+        QString text;
+    };
+    mutable std::optional<HeadingDate> m_headingDate;
 };
 
 // Rounded to the nearest whole number, a half to the even neighbour.

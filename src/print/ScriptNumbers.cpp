@@ -1,7 +1,10 @@
 #include "print/ScriptNumbers.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,12 +12,21 @@ namespace printing {
 
 namespace {
 
-// Scientific digits from to_chars (locale-free) turned into plain notation without trailing zeros. Built in
-// buffers on the stack: a long report writes hundreds of thousands of numbers.
-QByteArray plainText(double value, int significantDigits)
+constexpr std::array<double, 17> kPowersOfTen{1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
+// Scientific digits from to_chars (locale-free) turned into plain notation without trailing zeros, written to
+// `out` (room for 400 characters: a double's widest plain form). Returns the length. Built on the stack: a long
+// report writes hundreds of thousands of numbers.
+qsizetype plainText(char* out, double value, int significantDigits)
 {
-    if (!std::isfinite(value) || value == 0.0)
-        return QByteArrayLiteral("0");
+    if (!std::isfinite(value) || value == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    // Most positions are whole numbers within the digits kept: those read as they are.
+    if (const double limit = kPowersOfTen[significantDigits]; std::abs(value) < limit && std::trunc(value) == value)
+        return std::to_chars(out, out + 32, static_cast<std::int64_t>(value)).ptr - out;
     char text[64];
     const auto result =
         std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, significantDigits - 1);
@@ -29,33 +41,49 @@ QByteArray plainText(double value, int significantDigits)
     }
     while (count > 1 && digits[count - 1] == '0')
         --count;
-    if (count == 1 && digits[0] == '0')
-        return QByteArrayLiteral("0");
+    if (count == 1 && digits[0] == '0') {
+        out[0] = '0';
+        return 1;
+    }
     int exponent = 0;
     const char* exponentStart = scientific.data() + e + 1;
     if (*exponentStart == '+')
         ++exponentStart;
     std::from_chars(exponentStart, scientific.data() + scientific.size(), exponent);
     // digits = d1 d2 d3 ..., value = d1.d2d3... x 10^exponent
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(count) + std::abs(exponent) + 3);
+    char* at = out;
     if (negative)
-        out += '-';
-    const QByteArrayView all(digits, static_cast<qsizetype>(count));
+        *at++ = '-';
     if (exponent < 0) {
-        out += "0.";
-        out.append(-exponent - 1, '0');
-        out += all;
+        *at++ = '0';
+        *at++ = '.';
+        at = std::fill_n(at, -exponent - 1, '0');
+        at = std::copy_n(digits, count, at);
     } else if (static_cast<std::size_t>(exponent) + 1 >= count) {
-        out += all;
-        out.append(exponent + 1 - static_cast<int>(count), '0');
+        at = std::copy_n(digits, count, at);
+        at = std::fill_n(at, exponent + 1 - static_cast<int>(count), '0');
     } else {
-        const qsizetype point = exponent + 1;
-        out += all.first(point);
-        out += '.';
-        out += all.sliced(point);
+        const auto point = static_cast<std::size_t>(exponent) + 1;
+        at = std::copy_n(digits, point, at);
+        *at++ = '.';
+        at = std::copy_n(digits + point, count - point, at);
     }
-    return out;
+    return at - out;
+}
+
+// The widest plain number: a sign, "0." and 323 zeros before 17 digits, or 309 digits.
+constexpr std::size_t kPlainRoom = 400;
+
+QByteArray plainBytes(double value, int significantDigits)
+{
+    char text[kPlainRoom];
+    return QByteArray(text, plainText(text, value, significantDigits));
+}
+
+void appendPlain(QByteArray& out, double value, int significantDigits)
+{
+    char text[kPlainRoom];
+    out.append(text, plainText(text, value, significantDigits));
 }
 
 bool isDigit(char c)
@@ -67,12 +95,22 @@ bool isDigit(char c)
 
 QByteArray singleText(double value)
 {
-    return plainText(static_cast<double>(static_cast<float>(value)), 7);
+    return plainBytes(static_cast<double>(static_cast<float>(value)), 7);
 }
 
 QByteArray doubleText(double value)
 {
-    return plainText(value, 15);
+    return plainBytes(value, 15);
+}
+
+void appendSingleText(QByteArray& out, double value)
+{
+    appendPlain(out, static_cast<double>(static_cast<float>(value)), 7);
+}
+
+void appendDoubleText(QByteArray& out, double value)
+{
+    appendPlain(out, value, 15);
 }
 
 double readNumber(QByteArrayView field)

@@ -11,6 +11,9 @@ namespace printing {
 [[nodiscard]] QByteArray singleText(double value);
 // A double-precision value: at most fifteen significant digits.
 [[nodiscard]] QByteArray doubleText(double value);
+// The same texts appended to `out`, for lines built in place.
+void appendSingleText(QByteArray& out, double value);
+void appendDoubleText(QByteArray& out, double value);
 
 // The leading number of a field: blanks are skipped, then an optional sign, digits, a point and a fraction;
 // reading stops at the first other character. A field without a number reads as 0.

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -288,6 +290,28 @@ TEST(PrivateScriptFolder, IsMadeOwnerOnly)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(folder.startsWith(runtime.path()));
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions()) << "no group or other rights";
+}
+
+// The printer's page is asked once and kept while only the device turns it; a printer handed out for setting up
+// may change its page at any time, so the device asks it again.
+TEST(PdfFile, MeasuresFollowItsTurnsAndAPrinterSetUpElsewhere)
+{
+    const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(QString(), QString());
+    pdf->setOrientation(Orientation::Portrait);
+    const QSizeF portrait = pdf->printableDots();
+    ASSERT_LT(portrait.width(), portrait.height());
+    pdf->setOrientation(Orientation::Landscape);
+    EXPECT_EQ(pdf->orientation(), Orientation::Landscape);
+    EXPECT_EQ(pdf->printableDots(), portrait.transposed());
+    EXPECT_GT(pdf->paperTwips().width(), pdf->paperTwips().height());
+    QPrinter& printer = pdf->printer();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QPageSize::A6));
+    printer.setResolution(300);
+    EXPECT_EQ(pdf->orientation(), Orientation::Portrait);
+    EXPECT_LT(pdf->printableDots().width(), portrait.width() / 2);
+    EXPECT_DOUBLE_EQ(pdf->dotsPerInch(), 300);
+    EXPECT_NEAR(pdf->paperTwips().width(), 105 / 25.4 * 1440, 20);
 }
 
 // The pages may be the vault or the journal: a PDF the program writes is its owner's alone, an older file too.

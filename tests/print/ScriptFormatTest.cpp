@@ -27,6 +27,12 @@ TEST(ScriptNumbers, WrittenPlainWithAPointAndAtMostTheirSignificantDigits)
         {0.00001234, "0.00001234", "0.00001234"},
         {1e20, "100000000000000000000", "100000000000000000000"},
         {-0.5, "-0.5", "-0.5"},
+        // Whole numbers at the edges of the digits kept.
+        {-16938, "-16938", "-16938"},
+        {9999999, "9999999", "9999999"},
+        {12345678, "12345680", "12345678"},
+        {999999999999999, "1000000000000000", "999999999999999"},
+        {1234567890123456, "1234568000000000", "1234567890123460"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(singleText(c.value), QByteArray(c.single)) << c.value;
@@ -86,6 +92,9 @@ TEST(ScriptText, AQuoteIsStoredAsTheMarkerByteAndLoneBreaksAsBlanks)
                                                                              "b\""));
     const QByteArray line = textLine("LPRINT", 0, 0, QStringLiteral("one\rtwo\nthree"));
     EXPECT_EQ(line, "LPRINT 0,0, \"one two three\"");
+    // After a letter beyond ASCII the rest is written as UTF-8, with the same marker and blanks.
+    EXPECT_EQ(textLine("LPRINT", 0, 0, QStringLiteral("a\"\u0160koda \"x\"\r\u5C71")),
+              QByteArray("LPRINT 0,0, \"a\xFF\xC5\xA0koda \xFFx\xFF \xE5\xB1\xB1\""));
     // The reader turns the marker byte back into a quote.
     EXPECT_EQ(parseTextArgs("LPRINT 0,0, \"x\xFFy\"", {}).text, QStringLiteral("x\"y"));
 }

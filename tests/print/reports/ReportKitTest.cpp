@@ -1,4 +1,7 @@
 #include "ReportFixture.h"
+#include "platform/VbRuntime.h"
+
+#include <span>
 
 using namespace printing;
 
@@ -90,6 +93,20 @@ TEST_F(ReportKitTest, PageNumberAndPageEndFooter)
     EXPECT_TRUE(got.contains("LINE (0.5,16121.5)-STEP(11000,0),0,"));
     EXPECT_TRUE(got.contains("LPRINT 5,16122, \"PAGE: 12      Dated:  13/02/2015\""));
     EXPECT_EQ(got.at(got.size() - 2), "NEWPAGE");
+}
+
+TEST(ReportKitRounding, RoundEvenAgreesWithTheRuntimeOnEveryKindOfPosition)
+{
+    const double whole[] = {0, 16938, -3};
+    const double offAHalf[] = {1e-7, 2.4, 2.6, -2.4, -2.6, 2.49999, 2.50001, 1.5e9 + 0.25};
+    const double halves[] = {0.5, 2.5, 3.5, -2.5, -3.5, 12345.5, 1e9 + 0.5, -1e9 - 1.5};
+    // Their fifteen digits read as a half.
+    const double nearHalves[] = {3.4999999999999996, 2.4999999999999996};
+    for (const auto& values : {std::span<const double>(whole), std::span<const double>(offAHalf),
+                               std::span<const double>(halves), std::span<const double>(nearHalves)}) {
+        for (const double value : values)
+            EXPECT_EQ(roundEven(value), static_cast<int>(vb::roundHalfEven(value))) << value;
+    }
 }
 
 } // namespace
