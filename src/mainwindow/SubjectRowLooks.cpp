@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QStringBuilder>
 
 namespace mainwindow {
 
@@ -13,26 +14,32 @@ namespace {
 
 namespace Col = SubjectColumns;
 
-QString cellText(const QVariantList& row, int column)
+QString cellText(const SubjectRowValues& row, int column)
 {
-    const QVariant v = row.value(column);
+    const QVariant& v = row.value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
-bool blank(const QVariantList& row, int column)
+bool blank(const SubjectRowValues& row, int column)
 {
-    return cellText(row, column).trimmed().isEmpty();
+    const QVariant& v = row.value(column);
+    if (v.isNull())
+        return true;
+    // A text is looked at in place: a search reads the look of every row.
+    if (v.typeId() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(v.constData())).trimmed().isEmpty();
+    return v.toString().trimmed().isEmpty();
 }
 
 // The marker column shows "PICTURE" when the file name beside it is not blank.
-void pictureMarker(const QVariantList& row, int markerColumn, common::RowLook& look)
+void pictureMarker(const SubjectRowValues& row, int markerColumn, common::RowLook& look)
 {
     if (!blank(row, markerColumn + 1))
         look.setStyle(markerColumn, QStringLiteral("PICTURE"));
 }
 
 // One heading per category: on each row whose category differs from the row above, whatever the drawing order.
-void groupHeading(const QVariantList& row, const QVariantList& above, common::RowLook& look)
+void groupHeading(const SubjectRowValues& row, const SubjectRowValues& above, common::RowLook& look)
 {
     const QString category = cellText(row, Col::Group::Category);
     const bool first = above.isEmpty() || cellText(above, Col::Group::Category) != category;
@@ -42,7 +49,20 @@ void groupHeading(const QVariantList& row, const QVariantList& above, common::Ro
 
 } // namespace
 
-QString phoneBlock(const QString& code, const QVariantList& row)
+const QVariant& SubjectRowValues::value(int column) const
+{
+    static const QVariant none;
+    if (m_model)
+        return m_model->storedValue(m_row, column);
+    return m_list && column >= 0 && column < m_list->size() ? m_list->at(column) : none;
+}
+
+bool SubjectRowValues::isEmpty() const
+{
+    return m_model ? m_row < 0 || m_row >= m_model->recordCount() : !m_list || m_list->isEmpty();
+}
+
+QString phoneBlock(const QString& code, const SubjectRowValues& row)
 {
     struct Number
     {
@@ -78,7 +98,7 @@ std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& las
     return common::backupAge({fileDate, lastBackup, afterDays}, today);
 }
 
-void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,
+void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above, QDate today,
                     common::RowLook& look)
 {
     if (code == u"G") {
@@ -115,12 +135,13 @@ void subjectRowLook(const QString& code, const QVariantList& row, const QVariant
         pictureMarker(row, 3, look);
     } else if (code == u"P") {
         pictureMarker(row, Col::Contacts::Marker, look);
-        if (vb::Val(cellText(row, Col::Contacts::NewImport).trimmed()) != 0)
+        if (!row.value(Col::Contacts::NewImport).isNull() &&
+            vb::Val(cellText(row, Col::Contacts::NewImport).trimmed()) != 0)
             look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
         const QString person = cellText(row, Col::Contacts::Contact);
         if (!person.isEmpty())
-            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) + QStringLiteral(" [") +
-                                                  person.trimmed() + QStringLiteral("]"));
+            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) % QLatin1String(" [") %
+                                                  QStringView(person).trimmed() % u']');
     } else if (code == u"T") {
         look.setText(2, phoneBlock(code, row));
         // The name keeps its red text on the paper of the list.

@@ -17,12 +17,29 @@ namespace mainwindow {
 inline const QString kRedTextStyle = QStringLiteral("@RED");
 inline const QString kBlueTextStyle = QStringLiteral("@BLUE");
 
+// The values of one row by grid column: a list, or a row of the grid's model read in place (no copies).
+class SubjectRowValues
+{
+public:
+    SubjectRowValues(const QVariantList& values) : m_list(&values) {} // implicit: a list is a row
+    SubjectRowValues(const common::RecordsetModel& model, int row) : m_model(&model), m_row(row) {}
+
+    [[nodiscard]] const QVariant& value(int column) const;
+    // No row: the row above the first.
+    [[nodiscard]] bool isEmpty() const;
+
+private:
+    const QVariantList* m_list = nullptr;
+    const common::RecordsetModel* m_model = nullptr;
+    int m_row = -1;
+};
+
 // `row` and `above` hold the row's values by grid column (`above` empty for the first row).
-void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,
+void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above, QDate today,
                     common::RowLook& look);
 
 // The phone block of the business ("D") and private ("T") numbers: labelled lines, CR LF between them.
-[[nodiscard]] QString phoneBlock(const QString& code, const QVariantList& row);
+[[nodiscard]] QString phoneBlock(const QString& code, const SubjectRowValues& row);
 
 // The days since the last backup and whether the row is overdue, by the shared rule.
 using BackupAge = common::BackupAge;
