@@ -31,6 +31,18 @@ bool blank(const SubjectRowValues& row, int column)
     return v.toString().trimmed().isEmpty();
 }
 
+// A mark field's value read as a number, as the text it shows; a whole number is read as it is.
+bool isMarked(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong() != 0;
+    default:
+        return !value.isNull() && vb::Val(value.toString().trimmed()) != 0;
+    }
+}
+
 // The marker column shows "PICTURE" when the file name beside it is not blank.
 void pictureMarker(const SubjectRowValues& row, int markerColumn, common::RowLook& look)
 {
@@ -101,23 +113,25 @@ std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& las
 void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above, QDate today,
                     common::RowLook& look)
 {
-    if (code == u"G") {
+    // The view's code against literals of known length: this runs for every row a search or a screen reads.
+    using namespace Qt::StringLiterals;
+    if (code == u"G"_s) {
         if (row.value(Col::ToDo::Actioned).toBool()) {
             look.setStyle(Col::ToDo::Task, QStringLiteral("HILITE"));
             look.setStyle(Col::ToDo::Priority, QStringLiteral("HILITE"));
         }
         return;
     }
-    if (code == u"R" || code == u"Z") {
+    if (code == u"R"_s || code == u"Z"_s) {
         groupHeading(row, above, look);
         pictureMarker(row, 4, look);
-    } else if (code == u"C") {
+    } else if (code == u"C"_s) {
         look.setStyle(1, QStringLiteral("XMAS"));
         look.setStyle(2, QStringLiteral("XMAS"));
-    } else if (code == u"D") {
+    } else if (code == u"D"_s) {
         look.setText(4, phoneBlock(code, row));
         groupHeading(row, above, look);
-    } else if (code == u"F") {
+    } else if (code == u"F"_s) {
         const auto age = backupAge(row.value(Col::Backup::FileDate), row.value(Col::Backup::LastBackup),
                                    row.value(Col::Backup::AfterDays), today);
         if (!age)
@@ -127,27 +141,26 @@ void subjectRowLook(const QString& code, const SubjectRowValues& row, const Subj
             for (int column = 1; column <= 4; ++column)
                 look.setStyle(column, QStringLiteral("REDALERT"));
         }
-    } else if (code == u"H") {
+    } else if (code == u"H"_s) {
         look.setStyle(Col::Shopping::LastCost, kBlueTextStyle);
-    } else if (code == u"I" || code == u"K" || code == u"MV" || code == u"V") {
+    } else if (code == u"I"_s || code == u"K"_s || code == u"MV"_s || code == u"V"_s) {
         pictureMarker(row, 4, look);
-    } else if (code == u"L" || code == u"O" || code == u"Q" || code == u"U") {
+    } else if (code == u"L"_s || code == u"O"_s || code == u"Q"_s || code == u"U"_s) {
         pictureMarker(row, 3, look);
-    } else if (code == u"P") {
+    } else if (code == u"P"_s) {
         pictureMarker(row, Col::Contacts::Marker, look);
-        if (!row.value(Col::Contacts::NewImport).isNull() &&
-            vb::Val(cellText(row, Col::Contacts::NewImport).trimmed()) != 0)
+        if (isMarked(row.value(Col::Contacts::NewImport)))
             look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
         const QString person = cellText(row, Col::Contacts::Contact);
         if (!person.isEmpty())
             look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) % QLatin1String(" [") %
                                                   QStringView(person).trimmed() % u']');
-    } else if (code == u"T") {
+    } else if (code == u"T"_s) {
         look.setText(2, phoneBlock(code, row));
         // The name keeps its red text on the paper of the list.
         look.setStyle(1, QStringLiteral("WHITE") + kRedTextStyle);
         look.setStyle(2, QStringLiteral("WHITE"));
-    } else if (code == u"X") {
+    } else if (code == u"X"_s) {
         look.setStyle(1, QStringLiteral("WHITE"));
         look.setStyle(2, QStringLiteral("WHITE"));
     }

@@ -82,6 +82,13 @@ TEST(SubjectRowLooks, ContactsPurpleImportAndPerson)
     EXPECT_EQ(lookOf("P", contact(1, {})).style(1), "PURPLE");
     EXPECT_EQ(lookOf("P", contact(-1, {})).style(1), "PURPLE");
     EXPECT_EQ(lookOf("P", contact(0, {})).style(1), "");
+    // The mark read as the number its text shows.
+    EXPECT_EQ(lookOf("P", contact(qint64(2), {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(" 3 ", {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(0.5, {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(" 0 ", {})).style(1), "");
+    EXPECT_EQ(lookOf("P", contact("new", {})).style(1), "");
+    EXPECT_EQ(lookOf("P", contact(QVariant(), {})).style(1), "");
     EXPECT_EQ(lookOf("P", contact(0, "  Bob Ray ")).text(1), std::optional<QString>("Ames, Ann [Bob Ray]"));
     EXPECT_EQ(lookOf("P", contact(0, "")).text(1), std::nullopt);
     EXPECT_EQ(lookOf("P", contact(0, {}, "/p/a.jpg")).style(8), "PICTURE");
