@@ -14,6 +14,7 @@
 #include "mainwindow/SubjectViews.h"
 #include "platform/dao/Dao.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -123,7 +124,8 @@ struct ContactsSubjects
         return g;
     }();
     mainwindow::HeadingSort sort;
-    SubjectGrid subjects{&frame, globals, sort, [] { return QDate(2004, 6, 10); }};
+    // Today from the clock, as the window asks it.
+    SubjectGrid subjects{&frame, globals, sort, [] { return QDateTime::currentDateTime().date(); }};
 
     ContactsSubjects()
     {

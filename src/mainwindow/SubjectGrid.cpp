@@ -200,7 +200,7 @@ void SubjectGrid::styleRow(const common::RecordsetModel& model, int row, common:
     // Every cell is drawn in the view's own style unless the row's look names another; the red and blue text
     // styles are the view's own with that text colour.
     look.setDefaultStyle(kViewStyle);
-    mainwindow::subjectRowLook(sectionCode(), {model, row}, {model, row - 1}, m_today(), look);
+    mainwindow::subjectRowLook(sectionCode(), {model, row}, {model, row - 1}, m_today, look);
 }
 
 // ---- Before and after a row is stored ----

@@ -110,8 +110,8 @@ std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& las
     return common::backupAge({fileDate, lastBackup, afterDays}, today);
 }
 
-void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above, QDate today,
-                    common::RowLook& look)
+void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above,
+                    const std::function<QDate()>& today, common::RowLook& look)
 {
     // The view's code against literals of known length: this runs for every row a search or a screen reads.
     using namespace Qt::StringLiterals;
@@ -133,7 +133,7 @@ void subjectRowLook(const QString& code, const SubjectRowValues& row, const Subj
         groupHeading(row, above, look);
     } else if (code == u"F"_s) {
         const auto age = backupAge(row.value(Col::Backup::FileDate), row.value(Col::Backup::LastBackup),
-                                   row.value(Col::Backup::AfterDays), today);
+                                   row.value(Col::Backup::AfterDays), today());
         if (!age)
             return;
         look.setText(Col::Backup::Days, age->never ? QString() : QString::number(age->days));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // The decoration of one row of the subject grid, per view: cell styles, a red or blue column and the texts shown
 // in place of a cell's value (phone blocks, group headings, backup days, the contact person). The texts are for
@@ -34,9 +35,10 @@ private:
     int m_row = -1;
 };
 
-// `row` and `above` hold the row's values by grid column (`above` empty for the first row).
-void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above, QDate today,
-                    common::RowLook& look);
+// `row` and `above` hold the row's values by grid column (`above` empty for the first row). `today` is asked only by
+// a view whose look depends on the date: reading the clock for each of 20,000 rows cost more than the rest.
+void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above,
+                    const std::function<QDate()>& today, common::RowLook& look);
 
 // The phone block of the business ("D") and private ("T") numbers: labelled lines, CR LF between them.
 [[nodiscard]] QString phoneBlock(const QString& code, const SubjectRowValues& row);

@@ -13,7 +13,8 @@ common::RowLook lookOf(const char* code, const QVariantList& row, const QVariant
                        QDate today = QDate(2004, 6, 10))
 {
     common::RowLook look;
-    subjectRowLook(QString::fromLatin1(code), row, above, today, look);
+    subjectRowLook(
+        QString::fromLatin1(code), row, above, [today] { return today; }, look);
     return look;
 }
 
@@ -72,6 +73,27 @@ TEST(SubjectRowLooks, BackupDaysAndOverdue)
         for (int column = 1; column <= 4; ++column)
             EXPECT_EQ(look.style(column), c.overdue ? "REDALERT" : "") << column;
     }
+}
+
+// The clock is read for the backups' days only: a search reads the look of every contact.
+TEST(SubjectRowLooks, OnlyTheBackupsViewReadsToday)
+{
+    int asked = 0;
+    const std::function<QDate()> today = [&asked] {
+        ++asked;
+        return QDate(2004, 6, 10);
+    };
+    const QVariantList contact{7, "Ames, Ann", "", "", "", "", "", "", " ", "", 1, "Bob"};
+    const QVariantList backup{1, "a.doc", QDateTime(QDate(2004, 6, 1), QTime()), QVariant(), 99, 7, "", "", 0, ""};
+    const QVariantList none;
+    for (const char* code : {"P", "R", "G", "T", "H"}) {
+        common::RowLook look;
+        mainwindow::subjectRowLook(QString::fromLatin1(code), contact, none, today, look);
+    }
+    EXPECT_EQ(asked, 0);
+    common::RowLook look;
+    mainwindow::subjectRowLook("F", backup, none, today, look);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(SubjectRowLooks, ContactsPurpleImportAndPerson)
