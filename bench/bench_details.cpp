@@ -3,8 +3,8 @@
 // - one card per hover: the contact read by its ID and drawn with its picture test, as a pointer move onto a new
 //   row does; reported as the 95th percentile over 2,000 hovers spread over the book; aim p95 under 15 ms;
 // - one search keystroke over the 20,000 rows of the contacts view: every row's six columns joined as shown and
-//   matched, the match made current, scrolled to and marked; a text found only near the end; aim 16 ms (one
-//   frame), also for the first keystroke after the view was switched to the contacts.
+//   matched, the match made current, scrolled to, marked and painted; a text found only near the end; aim 16 ms
+//   (one frame), also for the first keystroke after the view was switched to the contacts.
 #include "SchemaFile.h"
 #include "common/DataGrid.h"
 #include "mainwindow/BookCards.h"
@@ -14,6 +14,7 @@
 #include "mainwindow/SubjectViews.h"
 #include "platform/dao/Dao.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -123,7 +124,8 @@ struct ContactsSubjects
         return g;
     }();
     mainwindow::HeadingSort sort;
-    SubjectGrid subjects{&frame, globals, sort, [] { return QDate(2004, 6, 10); }};
+    // Today from the clock, as the window asks it.
+    SubjectGrid subjects{&frame, globals, sort, [] { return QDateTime::currentDateTime().date(); }};
 
     ContactsSubjects()
     {
@@ -161,9 +163,14 @@ void BM_SearchKeystrokeContacts(benchmark::State& state)
     const QString typed = QStringLiteral("Surname1999");
     int found = -1;
     for (auto _ : state) {
+        // Back at the top, painted (not timed), as before the keystroke.
+        state.PauseTiming();
+        grid.setCurrentCell(0, 1);
+        shown.frame.repaint();
+        state.ResumeTiming();
         if (const int row = searchKeystroke(grid, typed); row >= 0)
             found = row;
-        grid.setCurrentCell(0, 1);
+        shown.frame.repaint();
     }
     if (found < kContacts * 9 / 10)
         state.SkipWithError("the match was not near the end");

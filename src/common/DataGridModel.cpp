@@ -236,10 +236,17 @@ QVariant RecordsetModel::value(int row, const QString& field) const
 
 QVariant RecordsetModel::value(int row, int column) const
 {
+    return storedValue(row, column);
+}
+
+const QVariant& RecordsetModel::storedValue(int row, int column) const
+{
+    static const QVariant none;
     if (column < 0 || column >= static_cast<int>(m_columnField.size()) || row < 0 || row >= recordCount())
-        return {};
+        return none;
     const int f = m_columnField[static_cast<std::size_t>(column)];
-    return f < 0 ? QVariant() : m_rows[static_cast<std::size_t>(row)].value(f);
+    const QVariantList& values = m_rows[static_cast<std::size_t>(row)];
+    return f < 0 || f >= values.size() ? none : values.at(f);
 }
 
 qint64 RecordsetModel::id(int row) const
@@ -415,43 +422,87 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const int row = index.row();
-    const int column = index.column();
+    if (std::optional<QVariant> plain = plainRoleData(index.row(), index.column(), role))
+        return std::move(*plain);
+    const StyleSet* style = cellStyle(index.row(), index.column());
+    return style ? styleRoleData(*style, role) : QVariant();
+}
+
+void RecordsetModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const
+{
+    if (!index.isValid()) {
+        for (QModelRoleData& roleData : roleDataSpan)
+            roleData.clearData();
+        return;
+    }
+    const StyleSet* style = nullptr;
+    bool styleFound = false;
+    for (QModelRoleData& roleData : roleDataSpan) {
+        if (std::optional<QVariant> plain = plainRoleData(index.row(), index.column(), roleData.role())) {
+            roleData.setData(std::move(*plain));
+            continue;
+        }
+        if (!styleFound) {
+            style = cellStyle(index.row(), index.column());
+            styleFound = true;
+        }
+        roleData.setData(style ? styleRoleData(*style, roleData.role()) : QVariant());
+    }
+}
+
+QString RecordsetModel::displayText(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    const GridColumn& spec = m_columns[column];
+    if (spec.kind != GridColumnKind::Text)
+        return {};
+    QString text = cellText(row, column);
+    // Never the secret's length either.
+    if (spec.password && !text.isEmpty())
+        return QString(8, QChar(0x2022));
+    return text;
+}
+
+std::optional<QVariant> RecordsetModel::plainRoleData(int row, int column, int role) const
+{
     const GridColumn& spec = m_columns[column];
     switch (role) {
     case Qt::DisplayRole:
-        if (spec.password && spec.kind == GridColumnKind::Text) {
-            // Never the secret's length either.
-            return cellText(row, column).isEmpty() ? QString() : QString(8, QChar(0x2022));
-        }
-        return spec.kind == GridColumnKind::Text ? cellText(row, column) : QVariant();
+        return spec.kind == GridColumnKind::Text ? QVariant(displayText(row, column)) : QVariant();
     case Qt::EditRole:
-        return spec.kind == GridColumnKind::Text ? cellText(row, column) : QVariant();
+        return spec.kind == GridColumnKind::Text ? QVariant(cellText(row, column)) : QVariant();
     case Qt::CheckStateRole:
         if (spec.kind != GridColumnKind::Check)
-            return {};
-        return value(row, column).toBool() ? Qt::Checked : Qt::Unchecked;
+            return QVariant();
+        return QVariant(static_cast<int>(value(row, column).toBool() ? Qt::Checked : Qt::Unchecked));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(spec.alignment);
     default:
-        break;
+        return std::nullopt;
     }
+}
 
+const StyleSet* RecordsetModel::cellStyle(int row, int column) const
+{
     const QString styleName = rowLook(row).style(column);
     if (styleName.isEmpty())
-        return {};
+        return nullptr;
     const auto style = m_styles.constFind(styleName);
-    if (style == m_styles.cend())
-        return {};
+    return style == m_styles.cend() ? nullptr : &*style;
+}
+
+QVariant RecordsetModel::styleRoleData(const StyleSet& style, int role)
+{
     switch (role) {
     case Qt::ForegroundRole:
-        return style->foreground.isValid() ? QVariant(QBrush(style->foreground)) : QVariant();
+        return style.foreground.isValid() ? QVariant(QBrush(style.foreground)) : QVariant();
     case Qt::BackgroundRole:
-        return style->background.isValid() ? QVariant(QBrush(style->background)) : QVariant();
+        return style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant();
     case Qt::FontRole:
-        return style->font ? QVariant(*style->font) : QVariant();
+        return style.font ? QVariant(*style.font) : QVariant();
     case Qt::DecorationRole:
-        return style->picture.isNull() ? QVariant() : QVariant(style->picture);
+        return style.picture.isNull() ? QVariant() : QVariant(style.picture);
     default:
         return {};
     }
@@ -608,7 +659,7 @@ QString RecordsetModel::cellText(int row, int column) const
         return {};
     if (const auto text = rowLook(row).text(column))
         return *text;
-    const QVariant v = value(row, column);
+    const QVariant& v = storedValue(row, column);
     const GridColumn& spec = m_columns[column];
     return spec.format ? spec.format(v) : plainText(v);
 }

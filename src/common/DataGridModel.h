@@ -74,11 +74,13 @@ class RowLook
 {
 public:
     void setStyle(int column, const QString& styleSet) { put(m_styles, column, styleSet); }
+    // The style of every column given none of its own.
+    void setDefaultStyle(const QString& styleSet) { m_defaultStyle = styleSet; }
     void setText(int column, const QString& text) { put(m_texts, column, text); }
     [[nodiscard]] QString style(int column) const
     {
         const QString* found = find(m_styles, column);
-        return found ? *found : QString();
+        return found ? *found : m_defaultStyle;
     }
     [[nodiscard]] std::optional<QString> text(int column) const
     {
@@ -109,6 +111,7 @@ private:
 
     Entries m_styles;
     Entries m_texts;
+    QString m_defaultStyle;
 };
 
 // Where the rows come from and where edits go.
@@ -186,6 +189,8 @@ public:
     [[nodiscard]] bool isAddRow(int row) const { return m_allowAddNew && row == recordCount(); }
     [[nodiscard]] QVariant value(int row, const QString& field) const;
     [[nodiscard]] QVariant value(int row, int column) const;
+    // The same without a copy; a null value for no such cell.
+    [[nodiscard]] const QVariant& storedValue(int row, int column) const;
     // The row's ID; 0 for the add row or a row out of range.
     [[nodiscard]] qint64 id(int row) const;
     // The row with this ID; -1 when none has it.
@@ -208,11 +213,15 @@ public:
 
     // The look of one row: cached after its first use.
     [[nodiscard]] const RowLook& rowLook(int row) const;
+    // The text a cell shows (its display role as text), without going through a model index.
+    [[nodiscard]] QString displayText(int row, int column) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The roles a cell is drawn with, its row's look and style set found once for all of them.
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -237,6 +246,11 @@ private:
     [[nodiscard]] QString keyColumn() const;
     [[nodiscard]] QString keyWhere() const;
     [[nodiscard]] QString cellText(int row, int column) const;
+    // The cell's value for a role that does not depend on its style set; no value for one that does.
+    [[nodiscard]] std::optional<QVariant> plainRoleData(int row, int column, int role) const;
+    [[nodiscard]] static QVariant styleRoleData(const StyleSet& style, int role);
+    // The style set the row's look names for the cell; null for none.
+    [[nodiscard]] const StyleSet* cellStyle(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
     void rebuildColumnMap();
     void setRowValues(int row, const QVariantList& values);

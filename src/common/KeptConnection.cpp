@@ -30,7 +30,10 @@ dao::Result<dao::Database*> KeptConnection::open(const QString& path)
         return db.error();
     m_db = std::move(*db);
     // The file is not mapped: a mapping keeps every page a read touched in the program's memory for as long as the
-    // connection lives, the whole diary after one scan. The engine's own page cache is bounded.
+    // connection lives, the whole diary after one scan. The engine's own page cache is bounded, at 8 MiB: room for
+    // the pages of a few months of a large diary, whose appointments lie one to a page, so a month shown again is
+    // not read from the file anew.
+    (void)m_db->execute(QStringLiteral("PRAGMA cache_size=-8192"));
     m_path = path;
     m_id = id;
     return &*m_db;

@@ -3,6 +3,7 @@
 #include "common/DataGridModel.h"
 #include "platform/VbRuntime.h"
 
+#include <QStringMatcher>
 #include <algorithm>
 
 namespace mainwindow {
@@ -17,7 +18,7 @@ public:
         : m_trimmed(typed.trimmed()), m_pattern(QString(u'*' + typed.toUpper() + u'*')),
           m_plain(std::none_of(typed.cbegin(), typed.cend(),
                                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'[' || c == u']'; })),
-          m_typed(typed)
+          m_typed(typed, Qt::CaseInsensitive)
     {
     }
 
@@ -31,7 +32,7 @@ public:
             return !rowText.isEmpty() && rowText.left(1).toUpper() == m_trimmed.toUpper();
         // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
         if (m_plain)
-            return rowText.contains(m_typed, Qt::CaseInsensitive);
+            return m_typed.indexIn(rowText) >= 0;
         return vb::Like(rowText.toUpper(), m_pattern);
     }
 
@@ -39,7 +40,7 @@ private:
     QString m_trimmed;
     QString m_pattern;
     bool m_plain;
-    QString m_typed;
+    QStringMatcher m_typed; // prepared once: searching 20,000 rows' texts for it is most of a keystroke
 };
 
 } // namespace
@@ -75,12 +76,13 @@ GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
 
 QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row)
 {
-    const auto cell = [&](int column) { return model.index(row, column).data(Qt::DisplayRole).toString(); };
+    const auto cell = [&](int column) { return model.displayText(row, column); };
     if (code == u"A" || code == u"E")
         return cell(4);
     if (code == u"P") {
-        QString joined;
-        for (int column = 1; column <= 6; ++column)
+        QString joined = cell(1);
+        joined.reserve(joined.size() + 80); // room for five numbers and an address: one allocation a row
+        for (int column = 2; column <= 6; ++column)
             joined += cell(column);
         return joined;
     }

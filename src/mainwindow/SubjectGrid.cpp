@@ -111,10 +111,10 @@ void SubjectGrid::applyViewLook(const SubjectView* view, int rowHeightTwips)
     model.setStyleSet(kViewStyle, viewStyle);
     common::StyleSet red = viewStyle;
     red.foreground = QColor(255, 0, 0);
-    model.setStyleSet(kViewStyle + mainwindow::kRedTextStyle, red);
+    model.setStyleSet(mainwindow::kRedTextStyle, red);
     common::StyleSet blue = viewStyle;
     blue.foreground = QColor(0, 0, 255);
-    model.setStyleSet(kViewStyle + mainwindow::kBlueTextStyle, blue);
+    model.setStyleSet(mainwindow::kBlueTextStyle, blue);
     common::StyleSet whiteRed = over(base, styles.value(QStringLiteral("WHITE")));
     whiteRed.foreground = QColor(255, 0, 0);
     model.setStyleSet(QStringLiteral("WHITE") + mainwindow::kRedTextStyle, whiteRed);
@@ -195,35 +195,12 @@ bool SubjectGrid::moveToId(qint64 id)
     return true;
 }
 
-QVariantList SubjectGrid::rowValues(int row) const
-{
-    QVariantList values;
-    const common::RecordsetModel& model = m_grid->model();
-    const int columns = model.columnCount();
-    values.reserve(columns);
-    for (int c = 0; c < columns; ++c)
-        values << model.value(row, c);
-    return values;
-}
-
 void SubjectGrid::styleRow(const common::RecordsetModel& model, int row, common::RowLook& look) const
 {
-    Q_UNUSED(model);
-    const QVariantList values = rowValues(row);
-    const QVariantList above = row > 0 ? rowValues(row - 1) : QVariantList();
-    common::RowLook own;
-    mainwindow::subjectRowLook(sectionCode(), values, above, m_today(), own);
-    for (int c = 0; c < values.size(); ++c) {
-        const QString style = own.style(c);
-        if (style.isEmpty())
-            look.setStyle(c, kViewStyle);
-        else if (style.startsWith(u'@'))
-            look.setStyle(c, kViewStyle + style);
-        else
-            look.setStyle(c, style);
-        if (const auto text = own.text(c))
-            look.setText(c, *text);
-    }
+    // Every cell is drawn in the view's own style unless the row's look names another; the red and blue text
+    // styles are the view's own with that text colour.
+    look.setDefaultStyle(kViewStyle);
+    mainwindow::subjectRowLook(sectionCode(), {model, row}, {model, row - 1}, m_today, look);
 }
 
 // ---- Before and after a row is stored ----

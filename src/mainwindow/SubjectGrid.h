@@ -79,7 +79,6 @@ private:
     void doubleClicked(int row, int column);
     void cellButton(int row, int column);
     bool editorKey(int column, QKeyEvent& event);
-    [[nodiscard]] QVariantList rowValues(int row) const;
     [[nodiscard]] QString sectionCode() const { return m_view ? m_view->code : QString(); }
 
     data::AppGlobals& m_globals;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QStringBuilder>
 
 namespace mainwindow {
 
@@ -13,26 +14,44 @@ namespace {
 
 namespace Col = SubjectColumns;
 
-QString cellText(const QVariantList& row, int column)
+QString cellText(const SubjectRowValues& row, int column)
 {
-    const QVariant v = row.value(column);
+    const QVariant& v = row.value(column);
     return v.isNull() ? QString() : v.toString();
 }
 
-bool blank(const QVariantList& row, int column)
+bool blank(const SubjectRowValues& row, int column)
 {
-    return cellText(row, column).trimmed().isEmpty();
+    const QVariant& v = row.value(column);
+    if (v.isNull())
+        return true;
+    // A text is looked at in place: a search reads the look of every row.
+    if (v.typeId() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(v.constData())).trimmed().isEmpty();
+    return v.toString().trimmed().isEmpty();
+}
+
+// A mark field's value read as a number, as the text it shows; a whole number is read as it is.
+bool isMarked(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toLongLong() != 0;
+    default:
+        return !value.isNull() && vb::Val(value.toString().trimmed()) != 0;
+    }
 }
 
 // The marker column shows "PICTURE" when the file name beside it is not blank.
-void pictureMarker(const QVariantList& row, int markerColumn, common::RowLook& look)
+void pictureMarker(const SubjectRowValues& row, int markerColumn, common::RowLook& look)
 {
     if (!blank(row, markerColumn + 1))
         look.setStyle(markerColumn, QStringLiteral("PICTURE"));
 }
 
 // One heading per category: on each row whose category differs from the row above, whatever the drawing order.
-void groupHeading(const QVariantList& row, const QVariantList& above, common::RowLook& look)
+void groupHeading(const SubjectRowValues& row, const SubjectRowValues& above, common::RowLook& look)
 {
     const QString category = cellText(row, Col::Group::Category);
     const bool first = above.isEmpty() || cellText(above, Col::Group::Category) != category;
@@ -42,7 +61,20 @@ void groupHeading(const QVariantList& row, const QVariantList& above, common::Ro
 
 } // namespace
 
-QString phoneBlock(const QString& code, const QVariantList& row)
+const QVariant& SubjectRowValues::value(int column) const
+{
+    static const QVariant none;
+    if (m_model)
+        return m_model->storedValue(m_row, column);
+    return m_list && column >= 0 && column < m_list->size() ? m_list->at(column) : none;
+}
+
+bool SubjectRowValues::isEmpty() const
+{
+    return m_model ? m_row < 0 || m_row >= m_model->recordCount() : !m_list || m_list->isEmpty();
+}
+
+QString phoneBlock(const QString& code, const SubjectRowValues& row)
 {
     struct Number
     {
@@ -78,28 +110,30 @@ std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& las
     return common::backupAge({fileDate, lastBackup, afterDays}, today);
 }
 
-void subjectRowLook(const QString& code, const QVariantList& row, const QVariantList& above, QDate today,
-                    common::RowLook& look)
+void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above,
+                    const std::function<QDate()>& today, common::RowLook& look)
 {
-    if (code == u"G") {
+    // The view's code against literals of known length: this runs for every row a search or a screen reads.
+    using namespace Qt::StringLiterals;
+    if (code == u"G"_s) {
         if (row.value(Col::ToDo::Actioned).toBool()) {
             look.setStyle(Col::ToDo::Task, QStringLiteral("HILITE"));
             look.setStyle(Col::ToDo::Priority, QStringLiteral("HILITE"));
         }
         return;
     }
-    if (code == u"R" || code == u"Z") {
+    if (code == u"R"_s || code == u"Z"_s) {
         groupHeading(row, above, look);
         pictureMarker(row, 4, look);
-    } else if (code == u"C") {
+    } else if (code == u"C"_s) {
         look.setStyle(1, QStringLiteral("XMAS"));
         look.setStyle(2, QStringLiteral("XMAS"));
-    } else if (code == u"D") {
+    } else if (code == u"D"_s) {
         look.setText(4, phoneBlock(code, row));
         groupHeading(row, above, look);
-    } else if (code == u"F") {
+    } else if (code == u"F"_s) {
         const auto age = backupAge(row.value(Col::Backup::FileDate), row.value(Col::Backup::LastBackup),
-                                   row.value(Col::Backup::AfterDays), today);
+                                   row.value(Col::Backup::AfterDays), today());
         if (!age)
             return;
         look.setText(Col::Backup::Days, age->never ? QString() : QString::number(age->days));
@@ -107,26 +141,26 @@ void subjectRowLook(const QString& code, const QVariantList& row, const QVariant
             for (int column = 1; column <= 4; ++column)
                 look.setStyle(column, QStringLiteral("REDALERT"));
         }
-    } else if (code == u"H") {
+    } else if (code == u"H"_s) {
         look.setStyle(Col::Shopping::LastCost, kBlueTextStyle);
-    } else if (code == u"I" || code == u"K" || code == u"MV" || code == u"V") {
+    } else if (code == u"I"_s || code == u"K"_s || code == u"MV"_s || code == u"V"_s) {
         pictureMarker(row, 4, look);
-    } else if (code == u"L" || code == u"O" || code == u"Q" || code == u"U") {
+    } else if (code == u"L"_s || code == u"O"_s || code == u"Q"_s || code == u"U"_s) {
         pictureMarker(row, 3, look);
-    } else if (code == u"P") {
+    } else if (code == u"P"_s) {
         pictureMarker(row, Col::Contacts::Marker, look);
-        if (vb::Val(cellText(row, Col::Contacts::NewImport).trimmed()) != 0)
+        if (isMarked(row.value(Col::Contacts::NewImport)))
             look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
         const QString person = cellText(row, Col::Contacts::Contact);
         if (!person.isEmpty())
-            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) + QStringLiteral(" [") +
-                                                  person.trimmed() + QStringLiteral("]"));
-    } else if (code == u"T") {
+            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) % QLatin1String(" [") %
+                                                  QStringView(person).trimmed() % u']');
+    } else if (code == u"T"_s) {
         look.setText(2, phoneBlock(code, row));
         // The name keeps its red text on the paper of the list.
         look.setStyle(1, QStringLiteral("WHITE") + kRedTextStyle);
         look.setStyle(2, QStringLiteral("WHITE"));
-    } else if (code == u"X") {
+    } else if (code == u"X"_s) {
         look.setStyle(1, QStringLiteral("WHITE"));
         look.setStyle(2, QStringLiteral("WHITE"));
     }

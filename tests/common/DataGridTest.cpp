@@ -304,6 +304,52 @@ TEST_F(DataGridTest, StylerMarksCellsUntilRestyled)
     EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
 }
 
+// A view asks for all roles of a cell at once: the answers are those of the roles asked one by one, the style
+// every column takes unless the row names another included.
+TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)
+{
+    RecordsetModel model;
+    QList<GridColumn> shown = columns();
+    shown[3].password = true;
+    model.setColumns(shown);
+    ASSERT_TRUE(model.setSource(source()).ok());
+    QFont bold;
+    bold.setBold(true);
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    model.setStyleSet("PAPER", {Qt::blue, Qt::yellow, std::nullopt, {}});
+    model.setStyleSet("HOT", {Qt::white, Qt::red, bold, picture});
+    model.setRowStyler([](const RecordsetModel& m, int row, common::RowLook& look) {
+        look.setDefaultStyle("PAPER");
+        if (m.value(row, "Actioned").toBool()) {
+            look.setStyle(2, "HOT");
+            look.setStyle(5, "HOT");
+        }
+    });
+    EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    EXPECT_EQ(model.index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(model.index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    EXPECT_EQ(model.index(0, 3).data().toString(), QString(8, QChar(0x2022)));
+    EXPECT_EQ(model.displayText(0, 3), QString(8, QChar(0x2022)));
+    EXPECT_EQ(model.displayText(2, 3), ""); // no priority: nothing to hide
+
+    const int roles[] = {Qt::DisplayRole,       Qt::EditRole,       Qt::CheckStateRole,
+                         Qt::TextAlignmentRole, Qt::ForegroundRole, Qt::BackgroundRole,
+                         Qt::FontRole,          Qt::DecorationRole, Qt::ToolTipRole};
+    for (int row = 0; row < model.rowCount(); ++row) { // the add row included
+        for (int column = 0; column < model.columnCount(); ++column) {
+            std::vector<QModelRoleData> all;
+            for (const int role : roles)
+                all.emplace_back(role);
+            const QModelIndex index = model.index(row, column);
+            model.multiData(index, all);
+            for (const QModelRoleData& one : all)
+                EXPECT_EQ(one.data(), index.data(one.role())) << row << "/" << column << " role " << one.role();
+            EXPECT_EQ(model.displayText(row, column), index.data().toString());
+        }
+    }
+}
+
 // The grid on screen: keys in cell editors and the buttons of cells.
 class DataGridWidgetTest : public DataGridTest
 {

@@ -27,21 +27,25 @@ TEST(GridSearch, MatchRules)
         std::optional<bool> expected;
     };
     const Case cases[] = {
-        {"Moby Dick", "m", true},     // one character: a prefix test, any case
-        {"Emma", "m", false},         // ... not a contains test
-        {"Emma", " m ", false},       // blanks around one character still make it one character
-        {"Moby Dick", " M", true},    //
-        {"Emma", "mm", true},         // longer: contains, any case
-        {"The Smiths", "sm", true},   //
-        {"Xa", "a?", false},          // "?" needs a character after the A
-        {"Xab", "a?", true},          //
-        {"Room 101", "m #", true},    // "#" a digit
-        {"Room A", "m #", false},     //
-        {"cat", "[!x]a", true},       // a list, negated
-        {"xa", "[!x]a", false},       //
-        {"abc", "[ab", std::nullopt}, // an unclosed list is no pattern
-        {"", "m", false},             //
-        {"anything", "  ", false},    //
+        {"Moby Dick", "m", true},          // one character: a prefix test, any case
+        {"Emma", "m", false},              // ... not a contains test
+        {"Emma", " m ", false},            // blanks around one character still make it one character
+        {"Moby Dick", " M", true},         //
+        {"Emma", "mm", true},              // longer: contains, any case
+        {"The Smiths", "sm", true},        //
+        {"Xa", "a?", false},               // "?" needs a character after the A
+        {"Xab", "a?", true},               //
+        {"Room 101", "m #", true},         // "#" a digit
+        {"Room A", "m #", false},          //
+        {"cat", "[!x]a", true},            // a list, negated
+        {"xa", "[!x]a", false},            //
+        {"abc", "[ab", std::nullopt},      // an unclosed list is no pattern
+        {"MÜLLER, Jörg", "müll", true},    // case ignored in any alphabet
+        {"Škoda garage", "ŠKODA g", true}, //
+        {"山田 太郎", "田 太", true},      //
+        {"Strasse", "straße", false},      //
+        {"", "m", false},                  //
+        {"anything", "  ", false},         //
     };
     for (const Case& c : cases)
         EXPECT_EQ(gridSearchMatches(c.row, c.typed), c.expected) << c.row << " / " << c.typed;

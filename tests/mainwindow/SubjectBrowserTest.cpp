@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -364,6 +365,54 @@ TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
     // A typed apostrophe is stored as a backquote.
     type(g, 0, 1, "Don't forget");
     EXPECT_EQ(g.model().value(0, 1).toString(), "Don`t forget");
+}
+
+// A search reads rows the grid has not drawn: it finds them by the texts they show (the contact person
+// included, in any alphabet), and the rows it read are drawn with the view's colours as any other.
+TEST_F(SubjectBrowserTest, SearchFindsRowsByWhatTheyShowAndTheirLooksKeepTheViewColours)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, "CONTACTS", {{"SORTNAME", "Ames"}, {"HomeTelephoneNumber", "01 234"}});
+    testdb::insert(contacts, "CONTACTS",
+                   {{"SORTNAME", "MÜLLER, Jörg"}, {"CONTACT", " Škoda garage "}, {"NEWIMPORT", 1}});
+    testdb::insert(contacts, "CONTACTS", {{"SORTNAME", "山田"}, {"FILENAME", "/no/such.jpg"}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    common::DataGrid& g = grid(*w);
+    const common::RecordsetModel& model = g.model();
+    ASSERT_EQ(model.recordCount(), 3);
+    w->txtSearch().setText("škoda GAR");
+    EXPECT_EQ(g.currentRow(), 1);
+    w->txtSearch().setText("山田");
+    EXPECT_EQ(g.currentRow(), 2);
+    w->txtSearch().setText("es01"); // the name and the number beside it, as one text
+    EXPECT_EQ(g.currentRow(), 0);
+
+    EXPECT_EQ(model.index(1, 1).data().toString(), "MÜLLER, Jörg [Škoda garage]");
+    const auto colour = [&](int row, int column, int role) {
+        return model.index(row, column).data(role).value<QBrush>().color();
+    };
+    const common::StyleSet own = *model.styleSet("@VIEW");
+    EXPECT_EQ(colour(0, 2, Qt::BackgroundRole), own.background);
+    EXPECT_EQ(colour(0, 2, Qt::ForegroundRole), own.foreground);
+    EXPECT_EQ(colour(1, 1, Qt::ForegroundRole), model.styleSet("PURPLE")->foreground);
+    EXPECT_EQ(model.index(2, 8).data(Qt::DecorationRole), QVariant(model.styleSet("PICTURE")->picture));
+
+    // The recipes' category headings: red text on the view's paper, the titles in its blue.
+    const QString recipes = data::appGlobals().databasePath(data::DatabaseFile::Recipe);
+    testdb::insert(recipes, "RECIPE", {{"CATEGORY", "Soups"}, {"TITLE", "Borscht"}});
+    testdb::insert(recipes, "RECIPE", {{"CATEGORY", "Soups"}, {"TITLE", "Minestrone"}});
+    w->DisplayCategory("RECIPES");
+    ASSERT_EQ(model.recordCount(), 2);
+    const common::StyleSet paper = *model.styleSet("@VIEW");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "Soups");
+    EXPECT_EQ(model.index(1, 1).data().toString(), "");
+    for (const int row : {0, 1}) {
+        EXPECT_EQ(colour(row, 1, Qt::ForegroundRole), QColor(255, 0, 0));
+        EXPECT_EQ(colour(row, 1, Qt::BackgroundRole), paper.background);
+        EXPECT_EQ(colour(row, 3, Qt::ForegroundRole), QColor(0, 0, 255));
+        EXPECT_EQ(colour(row, 3, Qt::BackgroundRole), paper.background);
+    }
 }
 
 TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)

@@ -13,7 +13,8 @@ common::RowLook lookOf(const char* code, const QVariantList& row, const QVariant
                        QDate today = QDate(2004, 6, 10))
 {
     common::RowLook look;
-    subjectRowLook(QString::fromLatin1(code), row, above, today, look);
+    subjectRowLook(
+        QString::fromLatin1(code), row, above, [today] { return today; }, look);
     return look;
 }
 
@@ -74,6 +75,27 @@ TEST(SubjectRowLooks, BackupDaysAndOverdue)
     }
 }
 
+// The clock is read for the backups' days only: a search reads the look of every contact.
+TEST(SubjectRowLooks, OnlyTheBackupsViewReadsToday)
+{
+    int asked = 0;
+    const std::function<QDate()> today = [&asked] {
+        ++asked;
+        return QDate(2004, 6, 10);
+    };
+    const QVariantList contact{7, "Ames, Ann", "", "", "", "", "", "", " ", "", 1, "Bob"};
+    const QVariantList backup{1, "a.doc", QDateTime(QDate(2004, 6, 1), QTime()), QVariant(), 99, 7, "", "", 0, ""};
+    const QVariantList none;
+    for (const char* code : {"P", "R", "G", "T", "H"}) {
+        common::RowLook look;
+        mainwindow::subjectRowLook(QString::fromLatin1(code), contact, none, today, look);
+    }
+    EXPECT_EQ(asked, 0);
+    common::RowLook look;
+    mainwindow::subjectRowLook("F", backup, none, today, look);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(SubjectRowLooks, ContactsPurpleImportAndPerson)
 {
     const auto contact = [](QVariant newImport, QVariant person, QVariant file = {}) {
@@ -82,6 +104,13 @@ TEST(SubjectRowLooks, ContactsPurpleImportAndPerson)
     EXPECT_EQ(lookOf("P", contact(1, {})).style(1), "PURPLE");
     EXPECT_EQ(lookOf("P", contact(-1, {})).style(1), "PURPLE");
     EXPECT_EQ(lookOf("P", contact(0, {})).style(1), "");
+    // The mark read as the number its text shows.
+    EXPECT_EQ(lookOf("P", contact(qint64(2), {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(" 3 ", {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(0.5, {})).style(1), "PURPLE");
+    EXPECT_EQ(lookOf("P", contact(" 0 ", {})).style(1), "");
+    EXPECT_EQ(lookOf("P", contact("new", {})).style(1), "");
+    EXPECT_EQ(lookOf("P", contact(QVariant(), {})).style(1), "");
     EXPECT_EQ(lookOf("P", contact(0, "  Bob Ray ")).text(1), std::optional<QString>("Ames, Ann [Bob Ray]"));
     EXPECT_EQ(lookOf("P", contact(0, "")).text(1), std::nullopt);
     EXPECT_EQ(lookOf("P", contact(0, {}, "/p/a.jpg")).style(8), "PICTURE");
