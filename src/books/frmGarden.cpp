@@ -36,67 +36,6 @@ const QString kName = QStringLiteral("txtPlantName");
 const QString kSortName = QStringLiteral("lblSortname");
 const QString kCategory = QStringLiteral("cboCategory");
 
-// A node of the tree as an item that shows the node itself rather than copies of its values, so that a book of
-// thousands of records makes its tree at once; the text, colour, tag and picture read as any item's do.
-class NodeItem final : public QTreeWidgetItem
-{
-public:
-    explicit NodeItem(common::RecordTreeNode node) : m_node(std::move(node)) {}
-
-    [[nodiscard]] QVariant data(int column, int role) const override
-    {
-        if (column == 0) {
-            switch (role) {
-            case Qt::DisplayRole:
-            case Qt::EditRole:
-                return m_node.text;
-            case Qt::ForegroundRole:
-                return QBrush(m_node.colour);
-            case common::kRecordTagRole:
-                return m_node.tag;
-            case common::kRecordImageRole:
-                return m_node.image;
-            default:
-                break;
-            }
-        }
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override
-    {
-        if (column != 0 || !setNodeValue(role, value)) {
-            QTreeWidgetItem::setData(column, role, value);
-            return;
-        }
-        emitDataChanged();
-    }
-
-private:
-    bool setNodeValue(int role, const QVariant& value)
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            m_node.text = value.toString();
-            return true;
-        case Qt::ForegroundRole:
-            m_node.colour = value.value<QBrush>().color();
-            return true;
-        case common::kRecordTagRole:
-            m_node.tag = value.toString();
-            return true;
-        case common::kRecordImageRole:
-            m_node.image = value.toInt();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    common::RecordTreeNode m_node;
-};
-
 } // namespace
 
 void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes)
@@ -108,7 +47,7 @@ void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes
     QList<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
     for (const common::RecordTreeNode& n : nodes) {
-        auto* item = new NodeItem(n);
+        QTreeWidgetItem* item = common::MakeRecordTreeItem(n);
         // Records are marked expanded, headings never: all in the one pass of expandAll.
         if (n.tag.isEmpty())
             item->setFlags(item->flags() | Qt::ItemNeverHasChildren);

@@ -17,7 +17,7 @@ namespace {
 class RecordTreeItem final : public QTreeWidgetItem
 {
 public:
-    RecordTreeItem(RecordTreeNode node, const QIcon& icon) : m_node(std::move(node)), m_icon(icon) {}
+    RecordTreeItem(RecordTreeNode node, QVariant icon) : m_node(std::move(node)), m_icon(std::move(icon)) {}
 
     QVariant data(int column, int role) const override
     {
@@ -29,7 +29,9 @@ public:
             case Qt::ForegroundRole:
                 return QBrush(m_node.colour);
             case Qt::DecorationRole:
-                return m_icon;
+                if (m_icon.isValid())
+                    return m_icon;
+                break;
             case kRecordImageRole:
                 return m_node.image;
             case kRecordTagRole:
@@ -55,7 +57,7 @@ public:
                 emitDataChanged();
                 return;
             case Qt::DecorationRole:
-                m_icon = value.value<QIcon>();
+                m_icon = value;
                 emitDataChanged();
                 return;
             case kRecordImageRole:
@@ -75,10 +77,15 @@ public:
 
 private:
     RecordTreeNode m_node;
-    QIcon m_icon;
+    QVariant m_icon; // none (invalid) for an item made without a picture
 };
 
 } // namespace
+
+QTreeWidgetItem* MakeRecordTreeItem(RecordTreeNode node, const std::optional<QIcon>& icon)
+{
+    return new RecordTreeItem(std::move(node), icon ? QVariant(*icon) : QVariant());
+}
 
 std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, const RecordTreeRequest& request,
                                          const RecordTreeIcons& icons)
@@ -92,7 +99,7 @@ std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, const RecordTreeRequ
     items.reserve(fill.nodes.size());
     for (RecordTreeNode& node : fill.nodes) {
         const bool header = node.header;
-        auto* item = new RecordTreeItem(std::move(node), header ? icons.group : icons.record);
+        QTreeWidgetItem* item = MakeRecordTreeItem(std::move(node), header ? icons.group : icons.record);
         if (header)
             item->setFont(0, bold);
         items.append(item); // the tree takes them over below

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -30,6 +31,11 @@ std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, const RecordTreeRequ
 // The same for the program's books: ContactsUpperCase and SectionCode of the globals.
 std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, int grouping, const QString& databasePath,
                                          const QString& table, const QString& field, const RecordTreeIcons& icons = {});
+
+// An item that answers the roles of its node (text, colour, tag, picture number) from the node itself, so that a
+// book of 20,000 records makes one small item each; `icon`, when given, is its picture. The caller owns it until a
+// tree takes it.
+[[nodiscard]] QTreeWidgetItem* MakeRecordTreeItem(RecordTreeNode node, const std::optional<QIcon>& icon = {});
 
 // Selects and scrolls to the node of the record, or the first node when none carries that ID (an empty ID
 // too); an empty tree is left alone.
