@@ -16,7 +16,6 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
-#include <QBrush>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
