@@ -4,6 +4,7 @@
 // - a regroup by initial from the grouping button.
 #include "SchemaFile.h"
 #include "books/frmBooks.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,9 @@ public:
         }
         if (!db->commitTrans())
             qFatal("commit failed");
+        // The indexes the program makes with the file.
+        if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Books))
+            qFatal("cannot index %s", qUtf8Printable(path));
         data::appGlobals().BooksDBPath = path;
         data::appGlobals().IniPath = QDir(m_dir.path()).filePath(QStringLiteral("zeltoreminder.ini"));
     }

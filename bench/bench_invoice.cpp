@@ -1,8 +1,8 @@
 // The invoice window on a large ACCOUNTS.MDB of 10,000 documents with 5 lines and a payment each, and a book of
 // 20,000 contacts for its customer list:
-// - the window opened, shown and painted (aim under 100 ms);
-// - the document total worked out again as a key is typed in the labour box, the document shown having 19 lines;
-//   aim under 10 ms a keystroke;
+// - the window opened, shown and painted once, as the user waits for it (aim under 100 ms);
+// - the document total worked out again as a key is typed in the labour box, the document shown having 19 lines,
+//   and the window repainted; aim under 10 ms a keystroke;
 // - moving to the next document of the invoices list (its lines, paid state and owing read anew, writing
 //   nothing); aim under 20 ms.
 #include "SchemaFile.h"
@@ -81,14 +81,36 @@ public:
     QString path;
 };
 
+// Counts the paints a window gets.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The window's first paint comes with the events that follow its show: it paints the whole window with every
+// control, once. A grab afterwards would paint all of it a second time, which the user does not wait for.
 void BM_OpenInvoiceWindow(benchmark::State& state)
 {
     const InvoiceBooks books;
     for (auto _ : state) {
         accounts::frmInvoiceStd window;
+        PaintCount count;
+        window.installEventFilter(&count);
         window.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grab());
+        if (count.paints != 1) {
+            state.SkipWithError("the window was not painted once");
+            break;
+        }
     }
     state.SetLabel("20,000 customers, 10,000 documents");
 }
@@ -103,11 +125,19 @@ void BM_InvoiceTotalPerKeystroke(benchmark::State& state)
         state.SkipWithError("the open order is not shown");
         return;
     }
+    window.show();
+    QCoreApplication::processEvents();
+    PaintCount totalPainted;
+    window.txtGrandTotal->installEventFilter(&totalPainted);
     int key = 0;
     for (auto _ : state) {
+        // What a typed key does: the box's text changes, the total is worked out and the window repainted.
         window.txtLabourAmount->setText(QString::number(100 + key++ % 10));
         window.TotalInvoice();
+        QCoreApplication::processEvents();
     }
+    if (totalPainted.paints < state.iterations())
+        state.SkipWithError("the total was not repainted at each key");
     // 19 lines of 23.60 and the labour last typed.
     if (window.txtGrandTotal->text() != QString::number(448.40 + 100 + (key - 1) % 10, 'f', 2))
         state.SkipWithError("the total is wrong");

@@ -1,6 +1,6 @@
 // The recipe and profile books on realistic data:
 // - opening the recipe window on 20,000 recipes with 200,000 ingredient lines (lists, tree, one recipe's lines),
-//   shown and painted (aim under 100 ms);
+//   shown and painted (aim under 100 ms), and Save after a category change (aim under 100 ms);
 // - exporting a recipe with a 12-megapixel photograph as its picture;
 // - moving between profiles that each have one set of six pictures.
 #include "SchemaFile.h"
@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -115,6 +116,37 @@ void BM_OpenRecipes20000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenRecipes20000)->Unit(benchmark::kMillisecond);
+
+// Save after the category of the shown recipe was typed: the row written, the lists read again, the window painted
+// (aim under 100 ms).
+void BM_SaveRecipeAfterCategoryChange20000(benchmark::State& state)
+{
+    kitchen();
+    books::frmRecipes form;
+    form.findRecord(10000);
+    form.show();
+    QCoreApplication::processEvents();
+    auto* category = form.control<QComboBox>(QStringLiteral("cboCategory"));
+    if (!category) {
+        state.SkipWithError("no category box");
+        return;
+    }
+    // The box keeps the focus it was typed in, so its list is read again with the save.
+    form.activateWindow();
+    category->setFocus();
+    QCoreApplication::processEvents();
+    if (!category->hasFocus())
+        state.SkipWithError("the category box has no focus");
+    int n = 0;
+    for (auto _ : state) {
+        category->setEditText(QStringLiteral("Category %1").arg(++n % 30));
+        if (!form.Save())
+            state.SkipWithError("not saved");
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
+    }
+}
+BENCHMARK(BM_SaveRecipeAfterCategoryChange20000)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRecipeWith12MegapixelPhoto(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 #include "books/frmHealth.h"
 #include "books/frmInventory.h"
 #include "books/frmVehicle.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 
 #include <QCoreApplication>
@@ -24,11 +25,12 @@ namespace {
 
 constexpr int kRecords = 20000;
 
-// A file of the book's kind whose table holds 20,000 records.
+// A file of the book's kind whose table holds 20,000 records; `finish`, when given, then puts the rows as the
+// book's own saves leave them.
 class BookFile
 {
 public:
-    explicit BookFile(const books::BookDef& def)
+    explicit BookFile(const books::BookDef& def, const QString& finish = {})
     {
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("BOOK.MDB"));
         auto db = benchdata::createSchemaFile(path, def.file);
@@ -90,6 +92,11 @@ public:
         }
         if (!db->commitTrans())
             qFatal("commit failed");
+        if (!finish.isEmpty() && !db->execute(finish))
+            qFatal("%s failed", qUtf8Printable(finish));
+        // The indexes the program makes with the file.
+        if (!data::CreateEngineIndexes(*db, def.file))
+            qFatal("cannot index %s", qUtf8Printable(path));
         data::AppGlobals& g = data::appGlobals();
         g.databasePath(def.file) = path;
         if (def.file == data::DatabaseFile::Main)
@@ -101,9 +108,10 @@ private:
     QTemporaryDir m_dir;
 };
 
-template <typename Form> void openPainted(benchmark::State& state, const books::BookDef& def)
+template <typename Form>
+void openPainted(benchmark::State& state, const books::BookDef& def, const QString& finish = {})
 {
-    const BookFile file(def);
+    const BookFile file(def, finish);
     for (auto _ : state) {
         Form form;
         form.findRecord(kRecords / 2);
@@ -133,7 +141,9 @@ BENCHMARK(BM_OpenInventory20000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenGarden20000(benchmark::State& state)
 {
-    openPainted<books::frmGarden>(state, books::gardenBook());
+    // A plant's save stores its name as its sort name.
+    openPainted<books::frmGarden>(state, books::gardenBook(),
+                                  QStringLiteral("UPDATE [Garden] SET [PLANTNAME]=[SORTNAME]"));
 }
 BENCHMARK(BM_OpenGarden20000)->Unit(benchmark::kMillisecond);
 

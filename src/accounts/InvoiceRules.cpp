@@ -73,10 +73,11 @@ data::SqlQuery linesQuery(qint64 invoiceNumber)
 
 InvoiceSettings LoadInvoiceSettings()
 {
-    const auto flag = [](const QString& field) {
-        return GetAccountsSetup(field).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const AccountsSetup setup = AccountsSetup::read();
+    const auto flag = [&setup](const QString& field) {
+        return setup.field(field).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     };
-    const TaxRates rates = LoadTaxRates();
+    const TaxRates rates = LoadTaxRates(setup);
     InvoiceSettings s;
     s.firstTaxName = rates.name1;
     s.secondTaxName = rates.name2;
@@ -505,8 +506,9 @@ dao::Result<PickLists> ReadPickLists(const QString& accountsPath)
         column(QStringLiteral("SELECT DISTINCT IFNULL([Carrier],'') AS [Item] FROM [tblInvoiceDetails] ORDER BY 1;"));
     if (!carriers)
         return carriers.error();
-    dao::Result<QStringList> messages =
-        column(QStringLiteral("SELECT DISTINCT IFNULL([Message],'') AS [Item] FROM [tblInvoiceDetails];"));
+    // The messages in the order the documents first used them, whichever way the engine finds them.
+    dao::Result<QStringList> messages = column(QStringLiteral(
+        "SELECT IFNULL([Message],'') AS [Item] FROM [tblInvoiceDetails] GROUP BY 1 ORDER BY MIN(rowid);"));
     if (!messages)
         return messages.error();
     return PickLists{*carriers, *messages};

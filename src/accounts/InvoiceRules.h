@@ -44,7 +44,7 @@ struct InvoiceSettings
     bool pstInUse = false;
     bool salesTaxSystem = false;
 };
-// Through GetAccountsSetup; a missing row gives the defaults above.
+// From the Setup row read once; a missing row gives the defaults above.
 [[nodiscard]] InvoiceSettings LoadInvoiceSettings();
 // Whether the accounts file holds its Setup row.
 [[nodiscard]] dao::Result<bool> SetupRowExists(const QString& accountsPath);

@@ -138,15 +138,38 @@ QString GetAccountsSetup(const QString& field)
     return value.ok() ? *value : QString();
 }
 
+AccountsSetup AccountsSetup::read()
+{
+    AccountsSetup setup;
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return setup;
+    const dao::Result<dao::Recordset> rs =
+        db->openRecordset(QStringLiteral("SELECT * FROM [Setup] LIMIT 1"), dao::RecordsetType::Snapshot);
+    if (!rs || rs->recordCount() == 0)
+        return setup;
+    // The first of two names that differ only in case, as a look-up by name finds it.
+    for (int i = rs->fieldCount() - 1; i >= 0; --i) {
+        const dao::Result<QVariant> v = rs->value(i);
+        setup.m_fields.insert(rs->fieldName(i).toUpper(), v ? textOf(*v, rs->fieldInfo(i).type()) : QString());
+    }
+    return setup;
+}
+
 TaxRates LoadTaxRates()
 {
+    return LoadTaxRates(AccountsSetup::read());
+}
+
+TaxRates LoadTaxRates(const AccountsSetup& setup)
+{
     TaxRates rates;
-    if (const QString name = GetAccountsSetup(QStringLiteral("TAXNAME1")); !name.trimmed().isEmpty())
+    if (const QString name = setup.field(QStringLiteral("TAXNAME1")); !name.trimmed().isEmpty())
         rates.name1 = name;
-    if (const QString name = GetAccountsSetup(QStringLiteral("TAXNAME2")); !name.trimmed().isEmpty())
+    if (const QString name = setup.field(QStringLiteral("TAXNAME2")); !name.trimmed().isEmpty())
         rates.name2 = name;
-    rates.rate1 = TaxRate::fromText(GetAccountsSetup(QStringLiteral("GSTDEFAULT")));
-    rates.rate2 = TaxRate::fromText(GetAccountsSetup(QStringLiteral("PROVDEFAULT")));
+    rates.rate1 = TaxRate::fromText(setup.field(QStringLiteral("GSTDEFAULT")));
+    rates.rate2 = TaxRate::fromText(setup.field(QStringLiteral("PROVDEFAULT")));
     return rates;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,9 +43,22 @@ namespace accounts {
 // missing; only fields of Setup are read.
 [[nodiscard]] QString GetAccountsSetup(const QString& field);
 
+// The accounts Setup row read once, for a caller that needs several of its fields: each as GetAccountsSetup
+// gives it.
+class AccountsSetup
+{
+public:
+    [[nodiscard]] static AccountsSetup read();
+    [[nodiscard]] QString field(const QString& name) const { return m_fields.value(name.toUpper()); }
+
+private:
+    QHash<QString, QString> m_fields; // by upper-case name
+};
+
 // The tax names and rates of the accounts Setup row (TAXNAME1, TAXNAME2, GSTDEFAULT, PROVDEFAULT); a blank or
 // missing name keeps "GST" or "PST", a blank or missing rate is 0.
 [[nodiscard]] TaxRates LoadTaxRates();
+[[nodiscard]] TaxRates LoadTaxRates(const AccountsSetup& setup);
 
 // Deletes the line items (tblInvoiceTransactions) and the payments (Income) of an invoice in one transaction;
 // its tblInvoiceDetails row stays for the caller. An empty text, or one without a leading number, deletes

@@ -518,10 +518,9 @@ void frmInvoiceStd::showList(ListKind kind)
     if (INVOICEDETAILS.hasRow())
         (void)INVOICEDETAILS.updateRecord();
     INVOICEDETAILS.setRecordSource(invoice::listQuery(kind), QStringLiteral("tblInvoiceDetails"), QStringLiteral("ID"));
-    if (const dao::Status s = INVOICEDETAILS.refresh(); !s)
+    // The list opens on its last document; the others are neither read nor shown on the way.
+    if (const dao::Status s = INVOICEDETAILS.refresh(common::DataControl::Current::Last); !s)
         entry::reportFailure(QStringLiteral("The documents could not be read."), s.error());
-    if (INVOICEDETAILS.recordCount() > 0)
-        (void)INVOICEDETAILS.moveLast();
 }
 
 void frmInvoiceStd::cmdInvoices_Click()
@@ -1049,10 +1048,8 @@ void frmInvoiceStd::cmdDelete_Click()
         entry::reportFailure(QStringLiteral("The document was not deleted."), s.error());
         return;
     }
-    if (const dao::Status s = INVOICEDETAILS.refresh(); !s)
+    if (const dao::Status s = INVOICEDETAILS.refresh(common::DataControl::Current::Last); !s)
         entry::reportFailure(QStringLiteral("The documents could not be read."), s.error());
-    if (INVOICEDETAILS.recordCount() > 0)
-        (void)INVOICEDETAILS.moveLast();
     cmdDelete->setEnabled(INVOICEDETAILS.recordCount() > 0 && cmdDelete->isEnabled());
 }
 

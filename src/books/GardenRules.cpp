@@ -2,10 +2,12 @@
 
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
+#include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
 
 #include <array>
+#include <vector>
 
 namespace books {
 
@@ -43,6 +45,25 @@ std::size_t letterBucket(const QString& name)
 common::RecordTreeNode bucketHeader(std::size_t bucket)
 {
     return header(bucket < 26 ? QString(QChar(char16_t(u'A' + bucket))) : common::otherInitialsHeading());
+}
+
+// Records by the bucket of their initial, each bucket in the order read.
+using LetterBuckets = std::array<std::vector<common::RecordTreeNode>, 27>;
+
+// The buckets as tree nodes, each after its heading; with `everyLetter` A to Z are headed also when empty.
+void appendBuckets(QList<common::RecordTreeNode>& nodes, LetterBuckets& letters, bool everyLetter)
+{
+    qsizetype count = qsizetype(letters.size());
+    for (const std::vector<common::RecordTreeNode>& bucket : letters)
+        count += qsizetype(bucket.size());
+    nodes.reserve(nodes.size() + count);
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (letters[i].empty() && (!everyLetter || i == 26))
+            continue;
+        nodes.append(bucketHeader(i));
+        for (common::RecordTreeNode& node : letters[i])
+            nodes.append(std::move(node));
+    }
 }
 
 dao::Result<QStringList> distinctTexts(const QString& path, const QString& sql)
@@ -108,22 +129,18 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
     auto db = common::db::open(databasePath);
     if (mode == GardenTreeMode::ByLetter) {
         // One ordered read grouped in memory, each heading shown whether or not it has plants.
-        std::array<QList<common::RecordTreeNode>, 27> letters;
+        LetterBuckets letters;
         if (db) {
             read(fill, *db,
-                 QStringLiteral(
-                     "SELECT [ID],[PLANTNAME],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"),
-                 {}, [&](const dao::Recordset& rs) {
-                     const QString sortName = common::db::text(rs.get(QStringLiteral("SORTNAME")));
-                     letters[letterBucket(sortName)].append(record(sortName, rs.get(QStringLiteral("ID"))));
+                 QStringLiteral("SELECT [ID],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"), {},
+                 [&](const dao::Recordset& rs) {
+                     const QString sortName = common::db::text(rs.value(1).valueOr(QVariant()));
+                     letters[letterBucket(sortName)].push_back(record(sortName, rs.value(0).valueOr(QVariant())));
                  });
         } else {
             fill.error = db.error();
         }
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            if (i < 26 || !letters[i].isEmpty())
-                fill.nodes << bucketHeader(i) << letters[i];
-        }
+        appendBuckets(fill.nodes, letters, true);
         return fill;
     }
     if (!db) {
@@ -138,7 +155,9 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
         // An absent category matches no plant, as the comparison with Null never holds.
         if (category.isNull())
             continue;
-        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY [SORTNAME]"),
+        // "+" keeps the engine from walking the whole index of sort names for each category: the category's rows
+        // are read and then sorted, as without that index.
+        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY +[SORTNAME]"),
              {category}, [&](const dao::Recordset& rs) {
                  fill.nodes << record(common::db::text(rs.get(QStringLiteral("SORTNAME"))),
                                       rs.get(QStringLiteral("ID")));
@@ -205,23 +224,22 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
         fill.error = db.error();
         return fill;
     }
-    const auto vehicle = [](const dao::Recordset& rs) {
-        return record(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE"))) + u' ' +
-                          common::db::text(rs.get(QStringLiteral("VEHICLEMODEL"))),
-                      rs.get(QStringLiteral("ID")));
+    // Both reads give the ID, the make and the model, in this order.
+    const auto make = [](const dao::Recordset& rs) { return common::db::text(rs.value(1).valueOr(QVariant())); };
+    const auto vehicle = [](const dao::Recordset& rs, const QString& makeText) {
+        return record(makeText + u' ' + common::db::text(rs.value(2).valueOr(QVariant())),
+                      rs.value(0).valueOr(QVariant()));
     };
     if (mode == VehicleTreeMode::ByLetter) {
-        std::array<QList<common::RecordTreeNode>, 27> letters;
+        LetterBuckets letters;
         read(fill, *db,
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] "
                             "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]"),
              {}, [&](const dao::Recordset& rs) {
-                 letters[letterBucket(common::db::text(rs.get(QStringLiteral("VEHICLEMAKE"))))].append(vehicle(rs));
+                 const QString made = make(rs);
+                 letters[letterBucket(made)].push_back(vehicle(rs, made));
              });
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            if (!letters[i].isEmpty())
-                fill.nodes << bucketHeader(i) << letters[i];
-        }
+        appendBuckets(fill.nodes, letters, false);
         return fill;
     }
     QStringList categories;
@@ -231,9 +249,10 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
     for (const QString& category : categories) {
         fill.nodes << header(category);
         read(fill, *db,
+             // "+": the category's rows sorted by make and model alone, as without the index by make, model and year.
              QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] WHERE [CATEGORY]=? "
-                            "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL]"),
-             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs); });
+                            "ORDER BY +[VEHICLEMAKE],+[VEHICLEMODEL]"),
+             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs, make(rs)); });
     }
     return fill;
 }

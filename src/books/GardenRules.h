@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BookDef.h"
 #include "common/RecordTree.h"
 #include "platform/dao/Error.h"
 

@@ -14,6 +14,7 @@
 #include "common/SettingsKeys.h"
 #include "common/frmDataPath.h"
 #include "data/DatabaseRegister.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
@@ -365,8 +366,11 @@ void RecordBookForm::buildDetailGrids()
 
 void RecordBookForm::open()
 {
-    m_data.setDatabaseName(data::appGlobals().databasePath(m_def.file));
-    m_data.setConnect(data::databaseFileSpec(m_def.file).connect);
+    const data::DatabaseFileSpec spec = data::databaseFileSpec(m_def.file);
+    const QString path = data::appGlobals().databasePath(m_def.file);
+    ensureIndexes(path, spec);
+    m_data.setDatabaseName(path);
+    m_data.setConnect(spec.connect);
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
     if (const dao::Status opened = m_data.refresh(); !opened.ok())
         qWarning("%s: %s", qPrintable(m_def.formName), qPrintable(opened.error().description));
@@ -384,6 +388,19 @@ void RecordBookForm::open()
     selectCurrentNode();
     CheckOptions(true);
     ShowInfo(1);
+}
+
+void RecordBookForm::ensureIndexes(const QString& path, const data::DatabaseFileSpec& spec) const
+{
+    // A file made before the indexes that order the book's records gets them at its first open. Only speed depends
+    // on them: a file that cannot take them now (busy, read-only) is read as it is.
+    if (spec.engineIndexes.empty())
+        return;
+    dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(path, {.connect = spec.connect});
+    if (!db)
+        return; // the navigator says why
+    if (const dao::Status indexed = data::CreateEngineIndexes(*db, spec.engineIndexes); !indexed)
+        qWarning("%s: indexes not made: %s", qPrintable(m_def.formName), qPrintable(indexed.error().description));
 }
 
 // ---- Row changes ----

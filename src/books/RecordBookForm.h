@@ -20,6 +20,10 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace data {
+struct DatabaseFileSpec;
+} // namespace data
+
 namespace common {
 class DataGrid;
 class FocusColouring;
@@ -129,6 +133,7 @@ private:
     void bindFields();
     void buildDetailGrids();
     void open();
+    void ensureIndexes(const QString& path, const data::DatabaseFileSpec& spec) const;
     void layOut();
     void place(const QString& name);
     void clearGrownControls();

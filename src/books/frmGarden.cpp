@@ -16,6 +16,7 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -35,32 +36,88 @@ const QString kName = QStringLiteral("txtPlantName");
 const QString kSortName = QStringLiteral("lblSortname");
 const QString kCategory = QStringLiteral("cboCategory");
 
+// A node of the tree as an item that shows the node itself rather than copies of its values, so that a book of
+// thousands of records makes its tree at once; the text, colour, tag and picture read as any item's do.
+class NodeItem final : public QTreeWidgetItem
+{
+public:
+    explicit NodeItem(common::RecordTreeNode node) : m_node(std::move(node)) {}
+
+    [[nodiscard]] QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return m_node.text;
+            case Qt::ForegroundRole:
+                return QBrush(m_node.colour);
+            case common::kRecordTagRole:
+                return m_node.tag;
+            case common::kRecordImageRole:
+                return m_node.image;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column != 0 || !setNodeValue(role, value)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        emitDataChanged();
+    }
+
+private:
+    bool setNodeValue(int role, const QVariant& value)
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            m_node.text = value.toString();
+            return true;
+        case Qt::ForegroundRole:
+            m_node.colour = value.value<QBrush>().color();
+            return true;
+        case common::kRecordTagRole:
+            m_node.tag = value.toString();
+            return true;
+        case common::kRecordImageRole:
+            m_node.image = value.toInt();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    common::RecordTreeNode m_node;
+};
+
 } // namespace
 
 void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes)
 {
     tree.hide();
     tree.clear();
+    QFont bold = tree.font();
+    bold.setBold(true);
     QList<QTreeWidgetItem*> items;
     items.reserve(nodes.size());
     for (const common::RecordTreeNode& n : nodes) {
-        auto* item = new QTreeWidgetItem(QStringList{n.text});
-        item->setForeground(0, n.colour);
-        if (n.header) {
-            QFont bold = tree.font();
-            bold.setBold(true);
+        auto* item = new NodeItem(n);
+        // Records are marked expanded, headings never: all in the one pass of expandAll.
+        if (n.tag.isEmpty())
+            item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
+        if (n.header)
             item->setFont(0, bold);
-        }
-        item->setData(0, common::kRecordTagRole, n.tag);
-        item->setData(0, common::kRecordImageRole, n.image);
         items << item;
     }
     tree.addTopLevelItems(items);
-    // By the row's index: an item finds its own place by a search through the rows before it.
-    for (qsizetype row = 0; row < items.size(); ++row) {
-        if (!items[row]->data(0, common::kRecordTagRole).toString().isEmpty())
-            tree.setExpanded(tree.model()->index(static_cast<int>(row), 0), true);
-    }
+    tree.expandAll();
     tree.show();
 }
 
@@ -102,12 +159,42 @@ frmGarden::frmGarden(QWidget* parent) : RecordBookForm(gardenBook(), parent)
         control(QLatin1String(name))->installEventFilter(this);
     control<QComboBox>(kCategory)->installEventFilter(this);
 
-    // The engine's load ran before this window's own steps existed: the rest of the load here.
-    FillCategories();
-    fillTree(1, {});
+    // The lists are read once, for the book as the window found it; they are read at their first use, or before
+    // the window's first change of the book when that comes first.
+    m_loadLists = new common::ListOnDemand(
+        [this] {
+            FillCategories();
+            RefreshList();
+        },
+        this);
+    for (const char* name : {"cboCategory", "cboSowing", "cboPlantGuide"})
+        m_loadLists->watch(control<QComboBox>(QLatin1String(name)));
+    connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] {
+        if (navigator().isDirty())
+            m_loadLists->ensureFilled();
+    });
+
+    // The engine's load ran before this window's own steps existed: the rest of the load here. The engine has
+    // just read the rows, so the tree's fill does not read them again; the first plant's steps run once more.
+    m_treeMode = GardenTreeMode::ByLetter;
+    showGardenTree();
+    if (!navigator().moveFirst())
+        (void)navigator().refresh();
+    selectCurrentNode();
     AllowInput();
-    RefreshList();
     ShowInfo(1);
+}
+
+void frmGarden::AddNewRecord()
+{
+    m_loadLists->ensureFilled();
+    RecordBookForm::AddNewRecord();
+}
+
+void frmGarden::beforeDelete(qint64 id)
+{
+    Q_UNUSED(id)
+    m_loadLists->ensureFilled();
 }
 
 // ---- Moving, writing ----
@@ -225,14 +312,19 @@ void frmGarden::fillTree(int grouping, const QString&)
 void frmGarden::FillGardenTree(int grouping)
 {
     m_treeMode = grouping == 2 ? GardenTreeMode::ByCategory : GardenTreeMode::ByLetter;
+    showGardenTree();
+    // The tree's fill leaves the first plant by sort name current.
+    (void)navigator().refresh();
+    selectCurrentNode();
+}
+
+void frmGarden::showGardenTree()
+{
     const TreeFill fill = gardenTree(navigator().databaseName(), m_treeMode);
     if (fill.error)
         qWarning("frmGarden tree: %s", qPrintable(fill.error->description));
     showTreeNodes(*tree(), fill.nodes);
     m_namesRead = false;
-    // The tree's fill leaves the first plant by sort name current.
-    (void)navigator().refresh();
-    selectCurrentNode();
 }
 
 void frmGarden::search(const QString& text)

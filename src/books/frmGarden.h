@@ -23,6 +23,7 @@ public:
     explicit frmGarden(QWidget* parent = nullptr);
 
     bool Save() override;
+    void AddNewRecord() override;
     void AllowInput() override;
     void ShowInfo(int tab) override;
     bool ViewPage() override;
@@ -52,6 +53,7 @@ public:
 
 protected:
     void afterReposition() override;
+    void beforeDelete(qint64 id) override;
     void fillTree(int grouping, const QString& field) override;
     // The tree by category for grouping 2, else by initial; leaves the first plant by sort name current.
     void FillGardenTree(int grouping);
@@ -61,8 +63,12 @@ protected:
 
 private:
     void validateBeforeWrite();
+    // The tree of m_treeMode, without moving the navigator.
+    void showGardenTree();
 
     PictureSetPanel* m_sets = nullptr;
+    // The category and planting-period lists.
+    common::ListOnDemand* m_loadLists = nullptr;
     // The plant names in the navigator's order, read once for the search and again after a write or a refill.
     QList<std::pair<qint64, QString>> m_names;
     bool m_namesRead = false;

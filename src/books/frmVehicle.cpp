@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -108,8 +109,16 @@ frmVehicle::frmVehicle(QWidget* parent) : RecordBookForm(vehicleBook(), parent)
     connect(control<QPushButton>(QStringLiteral("cmdPrintBlank")), &QPushButton::clicked, this,
             [this] { openPrintPanel(true); });
 
+    // The category list is read at its first use, for the book as the window found it or last saved it: the
+    // window's first other change of the book reads it first.
+    m_categories = new common::ListOnDemand([this] { GetCategories(); }, this);
+    m_categories->watch(control<QComboBox>(QStringLiteral("cboCategory")));
+    connect(&navigator(), &common::DataControl::aboutToWrite, this, [this] {
+        if (!m_saving && navigator().isDirty())
+            m_categories->ensureFilled();
+    });
+
     // The engine's load ran before this window's own steps existed: the rest of the load here.
-    GetCategories();
     fillTree(1, {});
     afterReposition();
     ShowInfo(1);
@@ -423,8 +432,15 @@ void frmVehicle::expenseRowsDeleted()
         vehicleposting::removeBills(gone);
 }
 
+void frmVehicle::AddNewRecord()
+{
+    m_categories->ensureFilled();
+    RecordBookForm::AddNewRecord();
+}
+
 void frmVehicle::beforeDelete(qint64 id)
 {
+    m_categories->ensureFilled();
     m_deletingKeys = vehicleposting::expenseKeys(std::int32_t(id));
 }
 
@@ -499,11 +515,15 @@ bool frmVehicle::Save()
             navigator().moveToKey(id);
         return true;
     }
-    if (!SaveVehicleRecord())
-        return false;
+    {
+        // The list is read again after the save.
+        const QScopedValueRollback saving(m_saving, true);
+        if (!SaveVehicleRecord())
+            return false;
+    }
     postPendingExpenses();
     fillTree(int(m_treeMode), {});
-    GetCategories();
+    m_categories->invalidate();
     if (id > 0)
         navigator().moveToKey(id);
     return true;

@@ -31,6 +31,7 @@ public:
     explicit frmVehicle(QWidget* parent = nullptr);
 
     bool Save() override;
+    void AddNewRecord() override;
     void AllowInput() override;
     void ShowInfo(int tab) override;
     bool ViewPage() override;
@@ -110,6 +111,8 @@ private:
     void placePrintPanel();
 
     PictureSetPanel* m_sets = nullptr;
+    common::ListOnDemand* m_categories = nullptr;
+    bool m_saving = false;
     VehiclePrintPanel* m_print = nullptr;
     const printing::ReportEnv* m_reportEnv = nullptr;
     QString m_printTag = QStringLiteral("Expenses");

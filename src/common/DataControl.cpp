@@ -97,7 +97,7 @@ void DataControl::setFieldInfo(const dao::Recordset& rs)
     }
 }
 
-dao::Status DataControl::refresh()
+dao::Status DataControl::refresh(Current current)
 {
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
         return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
@@ -141,7 +141,7 @@ dao::Status DataControl::refresh()
         setFieldInfo(*rs);
         m_rows.emplace(std::move(*rs));
     }
-    show(recordCount() > 0 ? 0 : -1);
+    show(recordCount() == 0 ? -1 : current == Current::Last ? recordCount() - 1 : 0);
     return {};
 }
 

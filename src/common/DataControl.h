@@ -42,8 +42,11 @@ public:
     [[nodiscard]] const data::SqlQuery& recordSource() const { return m_source; }
     [[nodiscard]] const QString& table() const { return m_table; }
 
-    // Writes a pending edit, then reads the source again; the first row becomes current.
-    dao::Status refresh();
+    // The row a refresh makes current.
+    enum class Current { First, Last };
+    // Writes a pending edit, then reads the source again; the first row (or the last) becomes current, and only
+    // that row is read and shown.
+    dao::Status refresh(Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
 
     [[nodiscard]] int recordCount() const;

@@ -5,6 +5,7 @@
 #include "data/basDatabase.h"
 
 #include <array>
+#include <utility>
 
 namespace common {
 
@@ -13,6 +14,21 @@ namespace {
 const QColor kGroupRed(255, 0, 0);
 const QColor kGroupBlue(0, 0, 255);
 const QColor kRecordBlack(0, 0, 0);
+
+// A record's text in capitals. Names are mostly plain ASCII, whose letters change without the Unicode tables: a
+// tree of 20,000 records capitalises every one at each fill.
+QString upperCase(const QString& text)
+{
+    QString upper(text.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(upper.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toUpper();
+        *to++ = u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u;
+    }
+    return upper;
+}
 
 class TreeBuilder
 {
@@ -56,7 +72,13 @@ private:
     QString recordText(const QVariant& value) const
     {
         const QString text = db::text(value);
-        return m_request.upperCase ? text.toUpper() : ProperCaseName(text, m_request.sectionCode);
+        return m_request.upperCase ? upperCase(text) : ProperCaseName(text, m_request.sectionCode);
+    }
+
+    // The value of a column found once by name; Null for a column the read lacks.
+    static QVariant column(const dao::Recordset& rows, int index)
+    {
+        return index < 0 ? QVariant() : rows.value(index).valueOr(QVariant());
     }
 
     void addHeader(const QString& text, const QColor& colour)
@@ -97,15 +119,22 @@ private:
         }
         if (rows->recordCount() == 0 || !rows->moveFirst())
             return;
+        const int idColumn = rows->fieldIndex(QStringLiteral("ID"));
+        const int groupColumn = rows->fieldIndex(groupField);
+        const int nameColumn = rows->fieldIndex(nameField);
+        m_fill.nodes.reserve(m_fill.nodes.size() + rows->recordCount());
         std::optional<QString> header;
+        QString headerFolded;
         while (!rows->eof()) {
-            const QString value = db::text(rows->get(groupField));
-            if (!header || value.toCaseFolded() != header->toCaseFolded()) {
+            const QString value = db::text(column(*rows, groupColumn));
+            // Rows of one group mostly carry the same text: only a different one is folded to compare.
+            if (!header || (value != *header && value.toCaseFolded() != headerFolded)) {
                 header = value;
+                headerFolded = value.toCaseFolded();
                 addHeader(value, headerColour);
             }
-            m_fill.nodes.append(RecordTreeNode{recordText(rows->get(nameField)), false, kRecordBlack, 2,
-                                               db::text(rows->get(QStringLiteral("ID")))});
+            m_fill.nodes.append(RecordTreeNode{recordText(column(*rows, nameColumn)), false, kRecordBlack, 2,
+                                               db::text(column(*rows, idColumn))});
             if (!rows->moveNext())
                 break;
         }
@@ -146,28 +175,33 @@ private:
         data::RefreshDbCache();
         if (!rows || rows->recordCount() == 0 || !rows->moveFirst())
             return;
+        const int idColumn = rows->fieldIndex(QStringLiteral("ID"));
+        const int nameColumn = rows->fieldIndex(m_request.field);
+        const int titleColumn = rows->fieldIndex(QStringLiteral("TITLE"));
         std::array<QList<RecordTreeNode>, 37> groups; // 0-9, then A-Z, then every other initial
         while (!rows->eof()) {
-            const QString name = db::text(rows->get(m_request.field));
+            const QVariant shown = column(*rows, nameColumn);
+            const QString name = db::text(shown);
             const QChar initial = name.isEmpty() ? QChar() : name.front();
-            const QString id = db::text(rows->get(QStringLiteral("ID")));
+            const QString id = db::text(column(*rows, idColumn));
             if (digits && initial >= u'0' && initial <= u'9') {
                 groups[static_cast<std::size_t>(initial.unicode() - u'0')].append(
-                    RecordTreeNode{recordText(rows->get(QStringLiteral("TITLE"))), false, kRecordBlack, 2, id});
+                    RecordTreeNode{recordText(column(*rows, titleColumn)), false, kRecordBlack, 2, id});
             } else {
                 const int letter = initialLetter(name);
                 groups[static_cast<std::size_t>(letter >= 0 ? 10 + letter : 36)].append(
-                    RecordTreeNode{recordText(rows->get(m_request.field)), false, kRecordBlack, 2, id});
+                    RecordTreeNode{recordText(shown), false, kRecordBlack, 2, id});
             }
             if (!rows->moveNext())
                 break;
         }
+        m_fill.nodes.reserve(m_fill.nodes.size() + rows->recordCount() + qsizetype(groups.size()));
         for (std::size_t i = 0; i < groups.size(); ++i) {
             if (groups[i].isEmpty())
                 continue;
             const auto head = static_cast<char16_t>(i < 10 ? u'0' + i : u'A' + (i - 10));
             addHeader(i < 36 ? QString(QChar(head)) : otherInitialsHeading(), kGroupRed);
-            m_fill.nodes.append(groups[i]);
+            m_fill.nodes.append(std::move(groups[i]));
         }
     }
 

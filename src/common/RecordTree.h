@@ -60,3 +60,6 @@ struct RecordTreeFill
 [[nodiscard]] RecordTreeFill BuildRecordTree(const RecordTreeRequest& request);
 
 } // namespace common
+
+// A tree of 20,000 records grows its list of nodes by moving their bytes.
+Q_DECLARE_TYPEINFO(common::RecordTreeNode, Q_RELOCATABLE_TYPE);

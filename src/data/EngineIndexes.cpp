@@ -32,6 +32,8 @@ constexpr EngineIndexSpec kMainIndexes[] = {
     {"engine_EVENTS_deleted", "EVENTS", R"("DATE")", R"("Delete"<>0)"},
     {"engine_MESSAGES_deleted", "MESSAGES", R"("DATE")", R"("Delete"<>0)"},
     {"engine_APPOINTMENTS_timeless", "APPOINTMENTS", R"("TimeUpdate")", R"("TimeUpdate"=0)"},
+    // The inventory's window reads its records and its tree in the order of their item.
+    {"engine_INVENTORY_ITEM", "INVENTORY", R"("ITEM")", ""},
 };
 
 // The financial reports and the ledger sum bills by account and payment day and by bill date, income rows by date.
@@ -42,6 +44,11 @@ constexpr EngineIndexSpec kAccountsIndexes[] = {
     // The invoice window reads a document's lines and payments by its number.
     {"engine_tblInvoiceTransactions_number", "tblInvoiceTransactions", R"("InvoiceNumber","RecordNumber")", ""},
     {"engine_Income_invoice", "Income", R"("InvoiceNumber")", ""},
+    // It finds a document by its number and lists them in that order; its two drop-down lists read the distinct
+    // carriers and messages of every document.
+    {"engine_tblInvoiceDetails_number", "tblInvoiceDetails", R"("InvoiceNumber")", ""},
+    {"engine_tblInvoiceDetails_carrier", "tblInvoiceDetails", R"("Carrier")", ""},
+    {"engine_tblInvoiceDetails_message", "tblInvoiceDetails", R"("Message")", ""},
 };
 
 // The recipe book's three drop-down lists read the distinct values of these columns over every recipe's lines.
@@ -49,19 +56,60 @@ constexpr EngineIndexSpec kRecipeIndexes[] = {
     {"engine_Ingredients_AMOUNT", "Ingredients", R"("AMOUNT")", ""},
     {"engine_Ingredients_MEASURE", "Ingredients", R"("MEASURE")", ""},
     {"engine_Ingredients_INGREDIENT", "Ingredients", R"("INGREDIENT")", ""},
+    // The window shows a recipe's lines, found by its ID among every recipe's.
+    {"engine_Ingredients_ID", "Ingredients", R"("ID")", ""},
+    // The window reads its recipes and its tree in the order of their category and title.
+    {"engine_RECIPE_CATEGORY_TITLE", "RECIPE", R"("CATEGORY","TITLE")", ""},
+};
+
+// The record books' windows read their records in the order of their title and their trees by title or by category
+// and title: each read is a walk of an index instead of a sort of the whole table.
+constexpr EngineIndexSpec kBooksIndexes[] = {
+    {"engine_BOOKS_TITLE", "BOOKS", R"("TITLE")", ""},
+    {"engine_BOOKS_CATEGORY_TITLE", "BOOKS", R"("CATEGORY","TITLE")", ""},
+};
+
+constexpr EngineIndexSpec kMoviesIndexes[] = {
+    {"engine_MOVIES_TITLE", "MOVIES", R"("TITLE")", ""},
+};
+
+constexpr EngineIndexSpec kMusicIndexes[] = {
+    {"engine_MUSIC_TITLE", "MUSIC", R"("TITLE")", ""},
+    {"engine_MUSIC_CATEGORY_TITLE", "MUSIC", R"("CATEGORY","TITLE")", ""},
+};
+
+// The garden book and the vehicle register read their records (the window's rows and its tree) in this order.
+constexpr EngineIndexSpec kGardenIndexes[] = {
+    {"engine_Garden_SORTNAME", "Garden", R"("SORTNAME")", ""},
+};
+constexpr EngineIndexSpec kHowToIndexes[] = {
+    {"engine_MotorVehicle_make", "MotorVehicle", R"("VEHICLEMAKE","VEHICLEMODEL","YEAR")", ""},
 };
 
 } // namespace
 
 std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
 {
-    if (file == DatabaseFile::Main)
+    switch (file) {
+    case DatabaseFile::Main:
         return kMainIndexes;
-    if (file == DatabaseFile::Accounts)
+    case DatabaseFile::Accounts:
         return kAccountsIndexes;
-    if (file == DatabaseFile::Recipe)
+    case DatabaseFile::Recipe:
         return kRecipeIndexes;
-    return {};
+    case DatabaseFile::Books:
+        return kBooksIndexes;
+    case DatabaseFile::Movies:
+        return kMoviesIndexes;
+    case DatabaseFile::Music:
+        return kMusicIndexes;
+    case DatabaseFile::Garden:
+        return kGardenIndexes;
+    case DatabaseFile::HowTo:
+        return kHowToIndexes;
+    default:
+        return {};
+    }
 }
 
 dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSpec> indexes)

@@ -2,6 +2,7 @@
 
 #include "AccountsFixture.h"
 #include "accounts/InvoiceDocument.h"
+#include "data/EngineIndexes.h"
 #include "data/SeedSupport.h"
 
 #include <QLocale>
@@ -367,17 +368,19 @@ TEST_F(InvoiceRowsTest, APaidDocumentNotYetFinalisedIsCountedAsFinalised)
     EXPECT_FALSE(missing->payable());
 }
 
-TEST_F(InvoiceRowsTest, CarriersAreListedOnceInOrderWithOneEmptyEntry)
+TEST_F(InvoiceRowsTest, CarriersAreListedOnceInOrderAndMessagesInTheOrderFirstUsed)
 {
     document(1, {{"Carrier", QStringLiteral("Road")}, {"Message", QStringLiteral("Thanks")}});
     document(2, {{"Carrier", QStringLiteral("Air")}, {"Message", QStringLiteral("Thanks")}});
     document(3, {{"Carrier", QStringLiteral("Road")}});
-    document(4, {{"Carrier", QString()}});
+    document(4, {{"Carrier", QString()}, {"Message", QStringLiteral("Paid with thanks")}});
+    document(5, {{"Message", QString()}});
+    ASSERT_TRUE(data::CreateEngineIndexes(m_accounts, data::DatabaseFile::Accounts)); // as the start makes them
     const dao::Result<inv::PickLists> lists = inv::ReadPickLists(m_accounts);
     ASSERT_TRUE(lists);
     EXPECT_EQ(lists->carriers, (QStringList{QString(), QStringLiteral("Air"), QStringLiteral("Road")}));
-    EXPECT_EQ(lists->messages.size(), 2);
-    EXPECT_TRUE(lists->messages.contains(QStringLiteral("Thanks")));
+    EXPECT_EQ(lists->messages, (QStringList{QStringLiteral("Thanks"), QString(), QStringLiteral("Paid with thanks")}))
+        << "a missing message and an empty one are one empty entry";
 }
 
 TEST_F(InvoiceRowsTest, TwoConnectionsPressingNewAtOnceGetTwoNumbers)

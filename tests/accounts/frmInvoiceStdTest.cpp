@@ -120,6 +120,22 @@ TEST_F(frmInvoiceStdTest, TheThreeListsAndTheSearchKeepToTheirOwnDocuments)
     EXPECT_TRUE(w.cmdReceivePayment->isHidden());
 }
 
+TEST_F(frmInvoiceStdTest, OpeningAListShowsItsLastDocumentAndWritesNothingToTheOthers)
+{
+    sixDocuments();
+    const QVariantMap first = documentRow(12);
+    ASSERT_TRUE(first.value(QStringLiteral("OtherGST")).isNull());
+    frmInvoiceStd w;
+    EXPECT_EQ(w.invoiceNumber(), 13);
+    EXPECT_EQ(w.txtGrandTotal->text(), QStringLiteral("50.00"));
+    w.cmdCredits_Click();
+    EXPECT_EQ(w.invoiceNumber(), 15);
+    w.cmdInvoices_Click();
+    EXPECT_EQ(w.invoiceNumber(), 13);
+    EXPECT_EQ(documentRow(12), first) << "the first invoice was never shown";
+    EXPECT_TRUE(documentRow(14).value(QStringLiteral("OtherGST")).isNull()) << "nor the first credit";
+}
+
 TEST_F(frmInvoiceStdTest, EachDocumentShowsItsPaidStateOwingButtonsAndLock)
 {
     sixDocuments();

@@ -6,6 +6,8 @@
 #include "common/DataGrid.h"
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
+#include "common/RecordTreeView.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ListUse.h"
@@ -317,6 +319,136 @@ TEST_F(GardenVehicleTest, VehicleTreeShowsLettersWithRowsOnly)
     EXPECT_EQ(letters.nodes.at(3).tag, QString::number(second)); // by year within make and model
     const auto categories = books::vehicleTree(howTo(), VehicleTreeMode::ByCategory);
     EXPECT_EQ(texts(categories.nodes), (QStringList{"[Work]", "Ford Falcon", "Ford Falcon"}));
+}
+
+TEST_F(GardenVehicleTest, TreeItemsShowTheirNodesAsTheyWereBuilt)
+{
+    plant("Rose", "Roses");
+    plant("2 Lips", "Roses");
+    const QList<common::RecordTreeNode> nodes = books::gardenTree(garden(), GardenTreeMode::ByLetter).nodes;
+    QTreeWidget tree;
+    books::showTreeNodes(tree, nodes);
+    ASSERT_EQ(tree.topLevelItemCount(), nodes.size());
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree.topLevelItem(i);
+        const common::RecordTreeNode& node = nodes.at(i);
+        SCOPED_TRACE(node.text.toStdString());
+        EXPECT_EQ(item->text(0), node.text);
+        EXPECT_EQ(item->foreground(0).color(), node.colour);
+        EXPECT_EQ(item->font(0).bold(), node.header);
+        EXPECT_EQ(item->data(0, common::kRecordTagRole).toString(), node.tag);
+        EXPECT_EQ(item->data(0, common::kRecordImageRole).toInt(), node.image);
+        EXPECT_EQ(item->isExpanded(), !node.header);
+    }
+    EXPECT_EQ(tree.topLevelItem(0)->foreground(0).color(), QColor(255, 0, 0)) << "headings red";
+    QTreeWidgetItem* rose = tree.findItems("Rose", Qt::MatchExactly).value(0);
+    ASSERT_NE(rose, nullptr);
+    EXPECT_EQ(rose->foreground(0).color(), QColor(0, 0, 0));
+    rose->setText(0, "Rosa");
+    EXPECT_EQ(rose->text(0), "Rosa");
+    EXPECT_EQ(rose->data(0, common::kRecordTagRole).toString(), nodes.at(tree.indexOfTopLevelItem(rose)).tag);
+}
+
+TEST_F(GardenVehicleTest, OpeningTheBooksGivesTheirFilesTheIndexesOfTheirOrderAndTheTreesReadAlike)
+{
+    const auto indexes = [this](data::DatabaseFile file, const QString& path) {
+        QStringList out;
+        for (const data::EngineIndexSpec& spec : data::engineIndexes(file)) {
+            const QString name = QString::fromLatin1(spec.name.data(), qsizetype(spec.name.size()));
+            if (value(path, "SELECT COUNT(*) FROM sqlite_schema WHERE type='index' AND name=?", {name}).toInt() == 1)
+                out << name;
+        }
+        return out;
+    };
+    ASSERT_TRUE(indexes(data::DatabaseFile::Garden, garden()).isEmpty()) << "a file made before them";
+    ASSERT_TRUE(indexes(data::DatabaseFile::HowTo, howTo()).isEmpty());
+    // Names and categories that differ only in case, and names alike.
+    for (const char* name : {"Rose", "rose", "Basil", "2 Lips", "Rose", "basil"}) {
+        plant(name, "Herbs");
+        plant(name, "herbs");
+        plant(name, "Roses");
+        vehicle(name, "Falcon", "Work", "1999");
+        vehicle(name, "falcon", "work");
+    }
+    const auto trees = [this] {
+        QList<QStringList> out;
+        for (const GardenTreeMode mode : {GardenTreeMode::ByLetter, GardenTreeMode::ByCategory}) {
+            QStringList tags;
+            for (const common::RecordTreeNode& node : books::gardenTree(garden(), mode).nodes)
+                tags << node.text + u'|' + node.tag;
+            out << tags;
+        }
+        for (const VehicleTreeMode mode : {VehicleTreeMode::ByLetter, VehicleTreeMode::ByCategory}) {
+            QStringList tags;
+            for (const common::RecordTreeNode& node : books::vehicleTree(howTo(), mode).nodes)
+                tags << node.text + u'|' + node.tag;
+            out << tags;
+        }
+        return out;
+    };
+    const QList<QStringList> without = trees();
+    {
+        books::frmGarden form;
+        EXPECT_EQ(form.navigator().recordCount(), 18);
+    }
+    books::frmVehicle form;
+    EXPECT_EQ(indexes(data::DatabaseFile::Garden, garden()).size(),
+              data::engineIndexes(data::DatabaseFile::Garden).size());
+    EXPECT_EQ(indexes(data::DatabaseFile::HowTo, howTo()).size(),
+              data::engineIndexes(data::DatabaseFile::HowTo).size());
+    EXPECT_FALSE(indexes(data::DatabaseFile::HowTo, howTo()).isEmpty());
+    EXPECT_EQ(trees(), without);
+}
+
+TEST_F(GardenVehicleTest, GardenListsShowTheBookAsTheWindowFoundIt)
+{
+    const qint64 basil = plant("Basil", "Herbs", "Spring");
+    const qint64 fern = plant("Fern", "Ferns", "Autumn");
+    const QStringList categories = *books::gardenCategories(garden());
+    const QStringList periods = *books::plantingPeriods(garden());
+    books::frmGarden form;
+    // The window changes the book before any list is used: a category saved, a plant deleted.
+    ASSERT_TRUE(form.findRecord(basil));
+    form.control<QComboBox>("cboCategory")->setEditText("Bulbs");
+    ASSERT_TRUE(form.Save());
+    ASSERT_TRUE(form.findRecord(fern));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.Delete();
+    }
+    ASSERT_NE(*books::gardenCategories(garden()), categories);
+    const auto items = [&form](const char* name) {
+        auto* box = form.control<QComboBox>(QLatin1String(name));
+        testsupport::reachList(box);
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items("cboCategory"), categories);
+    EXPECT_EQ(items("cboSowing"), periods);
+    EXPECT_EQ(items("cboPlantGuide"), periods);
+}
+
+TEST_F(GardenVehicleTest, VehicleCategoriesShowTheBookAsLoadedOrLastSaved)
+{
+    vehicle("Audi", "A4", "Work");
+    books::frmVehicle form;
+    auto* box = form.control<QComboBox>("cboCategory");
+    const auto items = [box] {
+        testsupport::reachList(box);
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    form.AddNewRecord(); // stored at once, without a category
+    EXPECT_EQ(items(), (QStringList{"Work"}));
+    form.control<QLineEdit>("txtMake")->setText("Ford");
+    box->setEditText("Family");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(items(), (QStringList{"Family", "Work"}));
 }
 
 TEST_F(GardenVehicleTest, PlantingPeriodsAndTheGuide)

@@ -5,6 +5,7 @@
 #include "books/frmBooks.h"
 #include "common/DataGrid.h"
 #include "common/RecordForms.h"
+#include "common/RecordTree.h"
 #include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
@@ -198,6 +199,53 @@ TEST_F(BookFormTest, TreeGroupsAtLoadByButtonAndAfterSavingANewRecord)
     EXPECT_EQ(treeTexts(form).first(), "9") << "a saved new record rebuilds the tree by initial";
     EXPECT_TRUE(treeTexts(form).contains("APPLE"));
     EXPECT_EQ(form.tree()->currentItem()->text(0), "APPLE");
+}
+
+// A file made without the indexes that order a book's records gets them at the window's first open, and its records
+// and trees stand in the same order with them as the whole-table sort gave without them: ties in the order the
+// rows were added, letter case and other alphabets where they were.
+TEST_F(BookFormTest, AFileMadeBeforeGetsItsIndexesAndKeepsItsOrder)
+{
+    const QString file = path(data::DatabaseFile::Books);
+    const std::pair<const char*, const char*> rows[] = {
+        {"beta", "Crime"}, {"Alpha", "crime"},  {"BETA", "Kids"},   {"山田", "Kids"}, {"Škoda", ""}, {"beta", "Crime"},
+        {"", "Kids"},      {"9 Lives", "Kids"}, {"alpha", "Crime"}, {"Zoo", "Škola"}, {"ALPHA", ""}, {"Beta", "Kids"}};
+    for (const auto& [title, category] : rows)
+        book(QString::fromUtf8(title), {}, QString::fromUtf8(category));
+    const auto engineIndexes = [&] {
+        QStringList names;
+        for (const QVariantMap& row : testdb::rows(
+                 file, "SELECT name FROM sqlite_schema WHERE type = 'index' AND name LIKE 'engine%' ORDER BY name"))
+            names << row.first().toString();
+        return names;
+    };
+    const auto trees = [&] {
+        QStringList out;
+        for (const auto& [grouping, field] : {std::pair{common::TreeGrouping::ByCategory, "TITLE"},
+                                              std::pair{common::TreeGrouping::ByInitial, "TITLE"}}) {
+            for (const common::RecordTreeNode& node :
+                 common::BuildRecordTree({file, "BOOKS", field, grouping, "K", true}).nodes)
+                out << node.text + u'|' + node.tag;
+        }
+        return out;
+    };
+    const auto shownOrder = [](RecordBookForm& form) {
+        QList<qint64> ids;
+        for (bool more = form.navigator().moveFirst(); more; more = form.navigator().moveNext())
+            ids << form.navigator().currentKey();
+        return ids;
+    };
+    ASSERT_TRUE(engineIndexes().isEmpty());
+    const QStringList treesBefore = trees();
+    QList<qint64> sorted;
+    for (const QVariantMap& row : testdb::rows(file, "SELECT [ID] FROM [BOOKS] ORDER BY [Title]"))
+        sorted << row.first().toLongLong();
+
+    books::frmBooks form;
+    EXPECT_EQ(engineIndexes(), QStringList({"engine_BOOKS_CATEGORY_TITLE", "engine_BOOKS_TITLE"}));
+    EXPECT_EQ(trees(), treesBefore);
+    EXPECT_EQ(shownOrder(form), sorted);
+    EXPECT_EQ(sorted.size(), qsizetype(std::size(rows)));
 }
 
 TEST_F(BookFormTest, TreeClickWritesTheEditsAndMovesOnlyForARecord)

@@ -54,6 +54,25 @@ TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersThenEveryOtherInitial)
                            QString::fromUtf8("R7:\u00c9CLAIR")}));
 }
 
+TEST_F(RecordTreeTest, CapitalsAreTheTextsOwnInEveryAlphabet)
+{
+    const QStringList titles{"mixed Case 42", "straße", "škoda", "山田 taro",   "ǆungla",
+                             "ﬁsh",           "éclair", "",      "a\u00a0b~{z}"};
+    for (const QString& title : titles)
+        book(title, "", "");
+    QStringList shown;
+    for (const RecordTreeNode& node : common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE", true)).nodes) {
+        if (!node.header)
+            shown << node.text;
+    }
+    QStringList expected;
+    for (const QString& title : titles)
+        expected << title.toUpper();
+    shown.sort();
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+}
+
 TEST_F(RecordTreeTest, ByInitialOfAnotherFieldShowsTitlesUnderDigits)
 {
     // Only the shown columns are read: the digit groups still find their records' titles; a record without an

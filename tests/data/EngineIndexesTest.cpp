@@ -147,6 +147,9 @@ TEST_F(EngineIndexesTest, TheAccountsFileHasTheReportAndInvoiceIndexes)
     EXPECT_EQ(engineIndexNames(accounts),
               (QStringList{QStringLiteral("engine_Bill_account_paid"), QStringLiteral("engine_Bill_date"),
                            QStringLiteral("engine_Income_date"), QStringLiteral("engine_Income_invoice"),
+                           QStringLiteral("engine_tblInvoiceDetails_carrier"),
+                           QStringLiteral("engine_tblInvoiceDetails_message"),
+                           QStringLiteral("engine_tblInvoiceDetails_number"),
                            QStringLiteral("engine_tblInvoiceTransactions_number")}));
     EXPECT_EQ(engineIndexNames(accounts), expectedNames(DatabaseFile::Accounts));
 }
@@ -159,7 +162,8 @@ TEST_F(EngineIndexesTest, TheRecipeFileIndexesItsIngredientListsAlsoWhenMadeBefo
 {
     createFile(DatabaseFile::Recipe);
     const QString recipes = pathOf(DatabaseFile::Recipe);
-    const QStringList names{"engine_Ingredients_AMOUNT", "engine_Ingredients_INGREDIENT", "engine_Ingredients_MEASURE"};
+    const QStringList names{"engine_Ingredients_AMOUNT", "engine_Ingredients_ID", "engine_Ingredients_INGREDIENT",
+                            "engine_Ingredients_MEASURE", "engine_RECIPE_CATEGORY_TITLE"};
     EXPECT_EQ(engineIndexNames(recipes), names);
     {
         dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(recipes);
