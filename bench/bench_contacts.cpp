@@ -1,5 +1,6 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
-// - the window opened, shown and painted, and Save after a category change with its repaint (aim 100 ms each);
+// - the window opened, shown and painted once, as the user waits for it, and Save after a category change with
+//   its repaint (aim 100 ms each);
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -14,11 +15,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -80,20 +82,44 @@ void BM_ContactTreeFill20000(benchmark::State& state)
     contacts::frmContacts form;
     for (auto _ : state) {
         form.setView(view);
-        benchmark::DoNotOptimize(form.tree()->topLevelItemCount());
+        benchmark::DoNotOptimize(form.tree()->model()->rowCount());
     }
 }
 BENCHMARK(BM_ContactTreeFill20000)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
-// What the user waits for when the window opens: the form made, shown and painted on the first contact.
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the user waits for when the window opens: the form made, shown and painted on the first contact. The
+// first paint comes with the events that follow the show and paints the whole window once; a grab afterwards
+// would paint all of it a second time, which the user does not wait for.
 void BM_ContactFormOpenPainted20000(benchmark::State& state)
 {
     useContacts();
     for (auto _ : state) {
         contacts::frmContacts form;
+        PaintCount window;
+        PaintCount tree;
+        form.installEventFilter(&window);
+        form.tree()->viewport()->installEventFilter(&tree);
         form.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.grab());
+        if (window.paints != 1 || tree.paints != 1) {
+            state.SkipWithError("the window was not painted once");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
@@ -111,13 +137,16 @@ void BM_ContactSaveAfterCategoryChange20000(benchmark::State& state)
         state.SkipWithError("no category box");
         return;
     }
+    PaintCount tree;
+    form.tree()->viewport()->installEventFilter(&tree);
     int n = 0;
     for (auto _ : state) {
         category->setCurrentText(QStringLiteral("Group %1").arg(++n % 30));
         form.Save();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.grab());
     }
+    if (tree.paints < state.iterations())
+        state.SkipWithError("the tree was not repainted at each Save");
 }
 BENCHMARK(BM_ContactSaveAfterCategoryChange20000)->Unit(benchmark::kMillisecond);
 

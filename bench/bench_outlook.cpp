@@ -123,28 +123,43 @@ void BM_PreviewListImport20000(benchmark::State& state)
     list.resize(800, 500);
     list.show();
     qsizetype written = 0;
+    // The shares of a run on average: the preview, the list filled and painted, the import.
+    qint64 previewMs = 0;
+    qint64 listMs = 0;
+    qint64 importMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = fixture.fresh();
         list.clear();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         QList<QStringList> preview =
             ol::previewContacts(platform::pim::PimStore(fixture.store), *db, {kDmy, false}).rows;
+        previewMs += clock.restart();
         for (const ol::Column& column : ol::columns())
             list.addColumn(QString::fromLatin1(column.header), column.importWidth);
         list.beginFill();
         for (qsizetype i = 0; i < preview.size(); ++i)
-            list.addRow(preview.at(i).value(0), preview.at(i).mid(1), i);
+            list.addCells(preview.at(i), i);
         list.endFill();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(list.view()->viewport()->grab());
+        listMs += clock.restart();
         QList<ol::ListRow> rows;
         rows.reserve(preview.size());
         for (QStringList& cells : preview)
             rows << ol::ListRow{std::move(cells), true};
         written = ol::importContacts(*db, rows, {kDmy, false}).written;
+        importMs += clock.elapsed();
     }
     state.counters["written"] = static_cast<double>(written);
+    const auto perRun = [](qint64 ms) {
+        return benchmark::Counter(static_cast<double>(ms), benchmark::Counter::kAvgIterations);
+    };
+    state.counters["preview_ms"] = perRun(previewMs);
+    state.counters["list_ms"] = perRun(listMs);
+    state.counters["import_ms"] = perRun(importMs);
 }
 BENCHMARK(BM_PreviewListImport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

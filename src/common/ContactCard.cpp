@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <optional>
 
 namespace contacts {
 
@@ -105,13 +108,69 @@ const AddressMapping kAddresses[] = {
     {"x-other", "OtherAddress", "OtherAddressPostOfficeBox", "OtherAddressPostalCode"},
 };
 
+// The TYPE values of a mapping of the tables above, split once: every card written asks for each of them.
 QStringList typesOf(const char* types)
 {
-    return *types ? QString::fromLatin1(types).split(u',') : QStringList();
+    thread_local QHash<const char*, QStringList> split;
+    const auto found = split.constFind(types);
+    if (found != split.cend())
+        return *found;
+    return split.insert(types, *types ? QString::fromLatin1(types).split(u',') : QStringList()).value();
+}
+
+// Whether the type, in small letters, is `want`; none when the type is not plain ASCII.
+std::optional<bool> asciiLowerEquals(QStringView type, const QString& want)
+{
+    bool equal = type.size() == want.size();
+    for (qsizetype i = 0; i < type.size(); ++i) {
+        const char16_t c = type[i].unicode();
+        if (c > 0x7f)
+            return std::nullopt;
+        if (equal)
+            equal = (c >= u'A' && c <= u'Z' ? c + 32 : c) == want[i].unicode();
+    }
+    return equal;
+}
+
+// The same types in any order and number, compared without building lists: a card is made of a few dozen
+// properties, each put in place by this comparison, and an export makes thousands of cards. Nothing for a type
+// that is not plain ASCII, whose small letters are left to the full comparison.
+std::optional<bool> sameAsciiTypes(const Property& p, const QStringList& types)
+{
+    QVarLengthArray<QStringView, 8> have;
+    for (const Parameter& parameter : p.parameters) {
+        if (parameter.name.compare(u"TYPE", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& value : parameter.values) {
+            qsizetype start = 0;
+            for (qsizetype comma = value.indexOf(u','); comma >= 0; comma = value.indexOf(u',', start)) {
+                have.append(QStringView(value).sliced(start, comma - start));
+                start = comma + 1;
+            }
+            have.append(QStringView(value).sliced(start));
+        }
+    }
+    if (have.size() != types.size())
+        return false;
+    for (const QString& want : types) {
+        const auto wanted = std::count(types.cbegin(), types.cend(), want);
+        qsizetype held = 0;
+        for (const QStringView type : have) {
+            const std::optional<bool> equal = asciiLowerEquals(type, want);
+            if (!equal)
+                return std::nullopt;
+            held += *equal ? 1 : 0;
+        }
+        if (held != wanted)
+            return false;
+    }
+    return true;
 }
 
 bool sameTypes(const Property& p, const QStringList& types)
 {
+    if (const std::optional<bool> same = sameAsciiTypes(p, types))
+        return *same;
     QStringList have;
     for (const QString& t : p.parameter(QStringLiteral("TYPE")))
         have << t.split(u',');

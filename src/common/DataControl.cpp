@@ -99,6 +99,11 @@ void DataControl::setFieldInfo(const dao::Recordset& rs)
 
 dao::Status DataControl::refresh(Current current)
 {
+    return refresh(nullptr, current);
+}
+
+dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>>()>& readKeys, Current current)
+{
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
         return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
     m_rows.reset();
@@ -119,14 +124,19 @@ dao::Status DataControl::refresh(Current current)
         if (keys.isEmpty())
             return dao::Error{3001, QStringLiteral("DataControl"),
                               QStringLiteral("The record source does not select every field of one table.")};
-        auto rs = m_db->openRecordset(keys, dao::RecordsetType::ForwardOnly, m_source.params);
-        if (!rs) {
-            Q_EMIT repositioned();
-            return rs.error();
+        if (std::optional<QList<qint64>> read = readKeys ? readKeys() : std::nullopt) {
+            m_keys = std::move(*read);
+        } else {
+            auto rs = m_db->openRecordset(keys, dao::RecordsetType::ForwardOnly, m_source.params);
+            if (!rs) {
+                Q_EMIT repositioned();
+                return rs.error();
+            }
+            m_keys.reserve(rs->recordCount());
+            for (bool more = rs->recordCount() > 0 && rs->moveFirst().ok(); more;
+                 more = rs->moveNext().ok() && !rs->eof())
+                m_keys << rs->value(0).valueOr(QVariant()).toLongLong();
         }
-        m_keys.reserve(rs->recordCount());
-        for (bool more = rs->recordCount() > 0 && rs->moveFirst().ok(); more; more = rs->moveNext().ok() && !rs->eof())
-            m_keys << rs->value(0).valueOr(QVariant()).toLongLong();
         auto shape = m_db->openRecordset(
             QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
             dao::RecordsetType::Snapshot);

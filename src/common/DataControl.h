@@ -47,6 +47,11 @@ public:
     // Writes a pending edit, then reads the source again; the first row (or the last) becomes current, and only
     // that row is read and shown.
     dao::Status refresh(Current current = Current::First);
+    // The same for a keyed source whose keys the caller reads itself (with the other fields it needs) once the
+    // pending edit is written: `readKeys` gives the keys of the source's rows in the source's order, or none to
+    // have the source read as usual.
+    dao::Status refresh(const std::function<std::optional<QList<qint64>>()>& readKeys,
+                        Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
 
     [[nodiscard]] int recordCount() const;

@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QString>
-#include <functional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,12 +30,6 @@ std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, const RecordTreeRequ
 // The same for the program's books: ContactsUpperCase and SectionCode of the globals.
 std::optional<dao::Error> FillRecordTree(QTreeWidget& tree, int grouping, const QString& databasePath,
                                          const QString& table, const QString& field, const RecordTreeIcons& icons = {});
-
-// Makes the tree's top-level items, which show `shown`, show `wanted` instead, changing only the items of the
-// nodes that differ (a Save moves one record among thousands); `makeItem` makes the item of a node. Where the
-// two differ in many places the items are all made anew. The scroll position is left as it was.
-void ApplyTreeNodes(QTreeWidget& tree, const QList<RecordTreeNode>& shown, const QList<RecordTreeNode>& wanted,
-                    const std::function<QTreeWidgetItem*(const RecordTreeNode&)>& makeItem);
 
 // Selects and scrolls to the node of the record, or the first node when none carries that ID (an empty ID
 // too); an empty tree is left alone.

@@ -19,30 +19,78 @@ const QColor kContactBlack(0, 0, 0);
 const QColor kImportMagenta(255, 0, 255);
 const QColor kPersonBlue(0, 0, 255);
 
+// Texts case-folded into one buffer, in the order of the rows sortByText sorted.
+struct FoldedTexts
+{
+    QString store;
+    QList<QStringView> texts;
+    std::vector<char> ascii; // whether each text is all ASCII
+};
+
+// Appends the text case-folded: texts in ASCII, most of a household's, are folded here without a string each.
+// True for such a text.
+bool appendFolded(QString& store, const QString& text)
+{
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        store += text.toCaseFolded();
+        return false;
+    }
+    for (const QChar c : text)
+        store += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    return true;
+}
+
 // The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
-// of equal text by ID. Each text is folded once, not at every comparison.
-template <typename TextOf> void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf)
+// of equal text by ID. Each text is folded once, not at every comparison; `folded` takes the folded texts in the
+// new order (a missing one as empty).
+template <typename TextOf>
+void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr)
 {
     struct Keyed
     {
-        QString key;
+        quint64 head; // the first four characters, for most comparisons
+        qsizetype from;
+        qsizetype size;
         bool missing;
+        bool ascii;
         const ContactTreeRow* row;
     };
+    FoldedTexts own;
+    FoldedTexts& out = folded ? *folded : own;
+    out.store.clear();
+    out.store.reserve(rows.size() * 16);
     std::vector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(rows.size()));
     for (const ContactTreeRow* row : rows) {
         const std::optional<QString> text = textOf(*row);
-        keyed.push_back({text ? text->toCaseFolded() : QString(), !text.has_value(), row});
+        const qsizetype from = out.store.size();
+        const bool ascii = !text || appendFolded(out.store, *text);
+        keyed.push_back({0, from, out.store.size() - from, !text.has_value(), ascii, row});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    for (Keyed& k : keyed) {
+        for (qsizetype i = 0; i < 4; ++i)
+            k.head = (k.head << 16) | (i < k.size ? out.store.at(k.from + i).unicode() : 0u);
+    }
+    const QStringView store(out.store);
+    std::sort(keyed.begin(), keyed.end(), [&store](const Keyed& a, const Keyed& b) {
         if (a.missing != b.missing)
             return a.missing;
-        const int c = a.key.compare(b.key);
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = store.mid(a.from, a.size).compare(store.mid(b.from, b.size));
         return c != 0 ? c < 0 : a.row->id < b.row->id;
     });
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i] = keyed[static_cast<size_t>(i)].row;
+    out.texts.clear();
+    out.texts.reserve(rows.size());
+    out.ascii.clear();
+    out.ascii.reserve(keyed.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Keyed& k = keyed[static_cast<size_t>(i)];
+        rows[i] = k.row;
+        out.texts.append(store.mid(k.from, k.size));
+        out.ascii.push_back(k.ascii);
+    }
 }
 
 std::optional<QString> sortNameOf(const ContactTreeRow& row)
@@ -69,23 +117,22 @@ class TreeBuilder
 public:
     TreeBuilder(const QList<ContactTreeRow>& rows, ContactView view) : m_rows(rows), m_view(view) {}
 
-    QList<RecordTreeNode> build()
+    QList<ContactTreeEntry> build()
     {
+        m_entries.reserve(m_rows.size() + kBuckets);
         if (m_view == ContactView::Category)
             byCategory();
         else
             byLetter();
-        return std::move(m_nodes);
+        return std::move(m_entries);
     }
 
 private:
-    void heading(const QString& text) { m_nodes.append(RecordTreeNode{text, true, kHeadingRed, 1, QString()}); }
+    using Kind = ContactTreeEntry::Kind;
 
-    void contact(const QString& text, const ContactTreeRow& row)
-    {
-        m_nodes.append(RecordTreeNode{text, false, row.newImport != 0 ? kImportMagenta : kContactBlack, 2,
-                                      QString::number(row.id)});
-    }
+    int indexOf(const ContactTreeRow* row) const { return static_cast<int>(row - m_rows.constData()); }
+
+    void entry(Kind kind, int index) { m_entries.append(ContactTreeEntry{kind, true, index}); }
 
     void byCategory()
     {
@@ -116,17 +163,17 @@ private:
         }
         sortByText(headings, [](const ContactTreeRow& row) { return row.category; });
         for (const ContactTreeRow* h : headings) {
-            const QString text = h->category.value_or(QString());
-            heading(text);
+            entry(Kind::CategoryHeading, indexOf(h));
             // Contacts are looked up by the category as it would stand in a query text: trimmed, no apostrophe.
+            const QString text = h->category.value_or(QString());
             const QString key = common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`")).toCaseFolded();
             for (const ContactTreeRow* row : byKey.value(key))
-                contact(row->sortName, *row);
+                entry(Kind::SortName, indexOf(row));
         }
     }
 
-    // The rows of the view in the view's order, each under its letter.
-    std::array<QList<const ContactTreeRow*>, kBuckets> letterBuckets() const
+    // The rows of the view in the view's order, each under its letter, with its text case-folded.
+    std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> letterBuckets(FoldedTexts& folded) const
     {
         const bool business = m_view == ContactView::Business;
         QList<const ContactTreeRow*> sorted;
@@ -137,16 +184,25 @@ private:
                 sorted.append(&row);
         }
         if (business)
-            sortByText(sorted, [](const ContactTreeRow& row) { return row.companyName; });
+            sortByText(
+                sorted, [](const ContactTreeRow& row) { return row.companyName; }, &folded);
         else
-            sortByText(sorted, sortNameOf);
-        std::array<QList<const ContactTreeRow*>, kBuckets> buckets;
-        for (const ContactTreeRow* row : sorted) {
-            // The private view takes the very first character, the others the first after trimming.
-            const int bucket = m_view == ContactView::Private ? bucketOf(row->sortName)
-                               : business                     ? bucketOf(row->companyName.value_or(QString()).trimmed())
-                                                              : bucketOf(row->sortName.trimmed());
-            buckets[static_cast<size_t>(bucket)].append(row);
+            sortByText(sorted, sortNameOf, &folded);
+        std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets;
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            const ContactTreeRow* row = sorted[i];
+            // The private view takes the very first character, the others the first after trimming. A text in
+            // ASCII has its initial in its folded text, which stands in order in one buffer.
+            int bucket = 0;
+            if (folded.ascii[static_cast<size_t>(i)]) {
+                const QStringView text = m_view == ContactView::Private ? folded.texts[i] : folded.texts[i].trimmed();
+                const char16_t first = text.isEmpty() ? u'\0' : text.front().unicode();
+                bucket = first >= u'a' && first <= u'z' ? first - u'a' : kBuckets - 1;
+            } else {
+                const QString& name = business ? row->companyName.value_or(QString()) : row->sortName;
+                bucket = m_view == ContactView::Private ? bucketOf(name) : bucketOf(name.trimmed());
+            }
+            buckets[static_cast<size_t>(bucket)].append({row, folded.texts[i]});
         }
         return buckets;
     }
@@ -169,13 +225,12 @@ private:
         const auto found = m_persons.constFind(firm.companyName.value_or(QString()).toCaseFolded());
         if (found == m_persons.cend() || found->isEmpty())
             return;
-        m_nodes.last().tag.clear();
+        m_entries.last().tagged = false;
         const QString own = personName(firm).toCaseFolded();
         for (const ContactTreeRow* person : *found) {
             if (m_view == ContactView::Business && person->contact.toCaseFolded() == own)
                 continue;
-            m_nodes.append(RecordTreeNode{QStringLiteral("-   ") + person->contact, false, kPersonBlue, 2,
-                                          QString::number(person->id)});
+            entry(Kind::Person, indexOf(person));
         }
     }
 
@@ -183,19 +238,21 @@ private:
     {
         if (m_view != ContactView::Private)
             collectPersons();
-        const std::array<QList<const ContactTreeRow*>, kBuckets> buckets = letterBuckets();
-        QString previous;
+        FoldedTexts texts;
+        const std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets = letterBuckets(texts);
+        const Kind kind = m_view == ContactView::Business ? Kind::Company : Kind::Name;
+        QStringView previous;
         for (int letter = 0; letter < kBuckets; ++letter) {
             // Every letter has its heading; the one of other initials only when it heads someone.
             const bool others = letter == kBuckets - 1;
             if (others && buckets[static_cast<size_t>(letter)].isEmpty())
                 break;
-            heading(others ? common::otherInitialsHeading() : QString(QChar(u'A' + letter)));
-            for (const ContactTreeRow* row : buckets[static_cast<size_t>(letter)]) {
-                const QString name =
-                    (m_view == ContactView::Business ? row->companyName.value_or(QString()) : row->sortName).trimmed();
-                if (name.toCaseFolded() != previous.toCaseFolded()) {
-                    contact(name, *row);
+            entry(Kind::LetterHeading, letter);
+            for (const auto& [row, folded] : buckets[static_cast<size_t>(letter)]) {
+                // Names that differ in case only are listed once (the folded text trims as the name does).
+                const QStringView name = folded.trimmed();
+                if (name != previous) {
+                    entry(kind, indexOf(row));
                     if (m_view == ContactView::Business || (m_view == ContactView::All && !row->isPrivate))
                         firmPersons(*row);
                 }
@@ -206,7 +263,7 @@ private:
 
     const QList<ContactTreeRow>& m_rows;
     ContactView m_view;
-    QList<RecordTreeNode> m_nodes;
+    QList<ContactTreeEntry> m_entries;
     QHash<QString, QList<const ContactTreeRow*>> m_persons;
 };
 
@@ -219,9 +276,62 @@ std::optional<QString> optionalText(const QVariant& value)
 
 } // namespace
 
-QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleContacts, ContactView view)
+QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts, ContactView view)
 {
     return TreeBuilder(visibleContacts, view).build();
+}
+
+QString ContactTreeText(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows)
+{
+    using Kind = ContactTreeEntry::Kind;
+    if (entry.kind == Kind::LetterHeading)
+        return entry.index < kBuckets - 1 ? QString(QChar(u'A' + entry.index)) : common::otherInitialsHeading();
+    const ContactTreeRow& row = rows.at(entry.index);
+    switch (entry.kind) {
+    case Kind::CategoryHeading:
+        return row.category.value_or(QString());
+    case Kind::Name:
+        return row.sortName.trimmed();
+    case Kind::Company:
+        return row.companyName.value_or(QString()).trimmed();
+    case Kind::SortName:
+        return row.sortName;
+    case Kind::Person:
+    case Kind::LetterHeading:
+        break;
+    }
+    return QStringLiteral("-   ") + row.contact;
+}
+
+QColor ContactTreeColour(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows)
+{
+    switch (entry.kind) {
+    case ContactTreeEntry::Kind::LetterHeading:
+    case ContactTreeEntry::Kind::CategoryHeading:
+        return kHeadingRed;
+    case ContactTreeEntry::Kind::Person:
+        return kPersonBlue;
+    default:
+        return rows.at(entry.index).newImport != 0 ? kImportMagenta : kContactBlack;
+    }
+}
+
+qint64 ContactTreeId(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows)
+{
+    return entry.isHeading() || !entry.tagged ? 0 : rows.at(entry.index).id;
+}
+
+QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleContacts, ContactView view)
+{
+    QList<RecordTreeNode> nodes;
+    for (const ContactTreeEntry& entry : BuildContactTreeEntries(visibleContacts, view)) {
+        const bool heading = entry.isHeading();
+        nodes.append(
+            RecordTreeNode{ContactTreeText(entry, visibleContacts), heading, ContactTreeColour(entry, visibleContacts),
+                           heading ? 1 : 2,
+                           heading || !entry.tagged ? QString() : QString::number(visibleContacts.at(entry.index).id)});
+    }
+    return nodes;
 }
 
 namespace {
@@ -234,7 +344,11 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
         read.error = opened.error();
         return read;
     }
-    auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],[FIRSTNAME],[LASTNAME],"
+    // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
+    // to tell a firm's own contact person.
+    auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],"
+                                                   "CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
+                                                   "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,"
                                                    "[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] FROM [Contacts] "
                                                    "WHERE [INVISIBLE]=?") +
                                         more,
@@ -250,7 +364,9 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
     while (!rs->eof()) {
         ContactTreeRow row;
         row.id = value(0).toLongLong();
-        row.sortName = common::db::text(value(1));
+        const QVariant sortName = value(1);
+        row.sortName = common::db::text(sortName);
+        row.sortNameMissing = sortName.isNull();
         row.companyName = optionalText(value(2));
         row.firstName = common::db::text(value(3));
         row.lastName = common::db::text(value(4));
@@ -258,7 +374,7 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
         row.category = optionalText(value(6));
         row.isPrivate = value(7).toBool();
         row.newImport = value(8).toInt();
-        read.rows.append(row);
+        read.rows.append(std::move(row));
         if (!rs->moveNext())
             break;
     }
@@ -266,6 +382,66 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
 }
 
 } // namespace
+
+QString ContactsOrder()
+{
+    return QStringLiteral(" ORDER BY [SORTNAME],[ID]");
+}
+
+QList<qint64> ContactsInOrder(const QList<ContactTreeRow>& rows)
+{
+    // The engine compares the texts' UTF-8 bytes with only A to Z folded, a shorter text before a longer one
+    // that starts with it; a missing text comes first. UTF-8 bytes sort as the characters' numbers do, which the
+    // UTF-16 units give once the surrogates are moved above the rest. The texts stand in one buffer, and their
+    // first four units decide most comparisons.
+    const auto unit = [](QChar c) -> quint32 {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            return u + 32u;
+        return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
+    };
+    struct Keyed
+    {
+        quint64 head;
+        qsizetype from;
+        qsizetype size;
+        bool missing;
+        qint64 id;
+    };
+    QString store;
+    store.reserve(rows.size() * 16);
+    std::vector<Keyed> keyed;
+    keyed.reserve(static_cast<size_t>(rows.size()));
+    for (const ContactTreeRow& row : rows) {
+        quint64 head = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            head = (head << 16) | (i < row.sortName.size() ? unit(row.sortName.at(i)) : 0u);
+        keyed.push_back({head, store.size(), row.sortName.size(), row.sortNameMissing, row.id});
+        store += row.sortName;
+    }
+    const QStringView texts(store);
+    std::sort(keyed.begin(), keyed.end(), [&texts, &unit](const Keyed& a, const Keyed& b) {
+        if (a.missing != b.missing)
+            return a.missing;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const QStringView x = texts.mid(a.from, a.size);
+        const QStringView y = texts.mid(b.from, b.size);
+        const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                          [&unit](QChar p, QChar q) { return unit(p) == unit(q); });
+        if (differ.first != x.end() || differ.second != y.end()) {
+            if (differ.first == x.end() || differ.second == y.end())
+                return differ.first == x.end();
+            return unit(*differ.first) < unit(*differ.second);
+        }
+        return a.id < b.id;
+    });
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (const Keyed& k : keyed)
+        ids.append(k.id);
+    return ids;
+}
 
 ContactRowsRead ReadVisibleContacts(const QString& databasePath)
 {

@@ -20,18 +20,46 @@ struct ContactTreeRow
 {
     qint64 id = 0;
     QString sortName;
+    bool sortNameMissing = false; // the tree shows a missing sort name as an empty one; the order keeps them apart
     std::optional<QString> companyName;
-    QString firstName;
-    QString lastName;
+    QString firstName; // of a firm (not private) alone
+    QString lastName;  // of a firm alone
     QString contact;
     std::optional<QString> category;
     bool isPrivate = false;
     int newImport = 0;
 };
 
+// One line of the tree, told by what it shows of which row: the text is made when the line is drawn, so a tree
+// of thousands of contacts is built without a text per line.
+struct ContactTreeEntry
+{
+    enum class Kind : quint8 {
+        LetterHeading,   // the letter `index` (0 to 25), or the heading of other initials
+        CategoryHeading, // the category of the row `index`
+        Name,            // the row's sort name, trimmed
+        Company,         // the row's company name, trimmed
+        SortName,        // the row's sort name as stored
+        Person,          // "-   " and the row's contact person
+    };
+    Kind kind = Kind::LetterHeading;
+    bool tagged = true; // false for a firm's entry followed by its persons: it carries no ID
+    int index = 0;      // a row of the visible contacts, or the letter of a letter heading
+
+    [[nodiscard]] bool isHeading() const { return kind == Kind::LetterHeading || kind == Kind::CategoryHeading; }
+};
+
 // The entries of the tree for `view`, in the order shown, from the visible contacts in any order. Letter views
 // list A to Z with a heading for every letter; a firm's contact persons follow its entry as blue "-   " lines
 // and take its tag. The category view lists each category with the contacts that carry it.
+[[nodiscard]] QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts,
+                                                              ContactView view);
+// What an entry of the tree built from `rows` shows: its text, its colour (headings red, contacts black, imports
+// not yet saved magenta, persons blue) and the ID it leads to (0 for none).
+[[nodiscard]] QString ContactTreeText(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows);
+[[nodiscard]] QColor ContactTreeColour(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows);
+[[nodiscard]] qint64 ContactTreeId(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows);
+// The entries as the record books' tree nodes.
 [[nodiscard]] QList<common::RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleContacts,
                                                              ContactView view);
 
@@ -43,6 +71,11 @@ struct ContactRowsRead
 
 // The visible contacts of the contact book at `databasePath`; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
+// The ORDER BY of the contacts window's rows: by SORTNAME, then ID.
+[[nodiscard]] QString ContactsOrder();
+// The IDs of the rows in that order, as the engine sorts them, so that the rows read for the tree give the
+// navigator its rows without another read.
+[[nodiscard]] QList<qint64> ContactsInOrder(const QList<ContactTreeRow>& rows);
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
 [[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);
 

@@ -19,6 +19,7 @@
 #include "contacts/ContactKind.h"
 #include "contacts/ContactLinks.h"
 #include "contacts/ContactPictures.h"
+#include "contacts/ContactTreeModel.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -39,7 +40,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace contacts {
@@ -49,7 +50,6 @@ namespace {
 const QColor kChosenView(0, 255, 255);
 const QColor kImportedName(255, 0, 255);
 const QColor kNameColour(128, 0, 0);
-const QColor kContactBlack(0, 0, 0);
 constexpr int kDatesTab = 4;
 
 // A bound box of a tab page: its name, its field and the caption before it.
@@ -285,13 +285,15 @@ void frmContacts::build()
     };
 
     add(new common::PictureBox(this), QStringLiteral("picImage"));
-    m_tree = new QTreeWidget(this);
+    m_tree = new QTreeView(this);
     add(m_tree, QStringLiteral("TreeView"));
+    m_treeModel = new ContactTreeModel(m_tree);
+    m_tree->setModel(m_treeModel);
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setIndentation(0);
     m_tree->setUniformRowHeights(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeNodeClicked(node); });
+    connect(m_tree, &QTreeView::clicked, this, [this](const QModelIndex& node) { treeNodeClicked(node); });
 
     const std::tuple<const char*, const char*, const char*, ContactView> views[] = {
         {"cmdAll", "All", " Display Contacts Alphabetically ", ContactView::All},
@@ -629,7 +631,7 @@ namespace {
 QString rowSource(bool includeHidden, const QString& columns)
 {
     const QString where = includeHidden ? QString() : QStringLiteral(" WHERE [INVISIBLE]=False");
-    return QStringLiteral("SELECT %1 FROM [Contacts]").arg(columns) + where + QStringLiteral(" ORDER BY [SORTNAME]");
+    return QStringLiteral("SELECT %1 FROM [Contacts]").arg(columns) + where + ContactsOrder();
 }
 
 } // namespace
@@ -640,7 +642,19 @@ void frmContacts::readRowSource()
     m_treeRows.reset();
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
-    if (const dao::Status read = m_data.refresh(); !read.ok())
+    // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
+    const auto readTreeRows = [this]() -> std::optional<QList<qint64>> {
+        if (m_includeHidden)
+            return std::nullopt;
+        ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
+        if (read.error)
+            return std::nullopt;
+        QList<qint64> keys = ContactsInOrder(read.rows);
+        m_treeRows = std::move(read.rows);
+        m_treeRowsWritten.clear();
+        return keys;
+    };
+    if (const dao::Status read = m_data.refresh(readTreeRows); !read.ok())
         qWarning("contacts: %s", qPrintable(read.error().description));
 }
 
@@ -699,7 +713,7 @@ void frmContacts::repositioned()
         m_data.hasRow() && category->currentText().isEmpty())
         category->setCurrentText(QStringLiteral("UnCategorised"));
     if (m_treeFilled)
-        common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
+        selectTreeNode();
     if (m_pictures)
         m_pictures->showContact(currentId());
 }
@@ -941,12 +955,7 @@ void frmContacts::Delete()
 
 void frmContacts::unmarkTreeNode(qint64 id)
 {
-    const QString tag = QString::number(id);
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = m_tree->topLevelItem(i);
-        if (item->data(0, common::kRecordTagRole).toString() == tag)
-            item->setForeground(0, kContactBlack);
-    }
+    m_treeModel->unmark(id);
 }
 
 void frmContacts::AllowInput()
@@ -997,25 +1006,26 @@ void frmContacts::FillContactsTree()
             qWarning("contacts tree: %s", qPrintable(read.error->description));
         m_treeRows = std::move(read.rows);
     }
-    QList<common::RecordTreeNode> nodes = BuildContactTree(*m_treeRows, m_view);
     m_tree->setUpdatesEnabled(false);
     QFont bold = m_tree->font();
     bold.setBold(true);
-    common::ApplyTreeNodes(*m_tree, m_treeNodes, nodes, [&bold](const common::RecordTreeNode& n) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, n.text);
-        item->setForeground(0, n.colour);
-        if (n.header)
-            item->setFont(0, bold);
-        item->setData(0, common::kRecordTagRole, n.tag);
-        return item;
-    });
-    m_treeNodes = std::move(nodes);
-    // Where a tree made anew would stand, before the current contact is scrolled to.
+    m_treeModel->setHeadingFont(bold);
+    m_treeModel->show(*m_treeRows, BuildContactTreeEntries(*m_treeRows, m_view));
     m_tree->scrollToTop();
     m_tree->setUpdatesEnabled(true);
     m_treeFilled = true;
-    common::SelectTreeNode(*m_tree, m_data.hasRow() ? QString::number(currentId()) : QString());
+    selectTreeNode();
+}
+
+void frmContacts::selectTreeNode()
+{
+    if (m_treeModel->rowCount() == 0)
+        return;
+    const int line = m_data.hasRow() ? m_treeModel->lineOf(currentId()) : -1;
+    const QModelIndex chosen = m_treeModel->index(std::max(line, 0));
+    m_tree->setCurrentIndex(chosen);
+    m_tree->selectionModel()->select(chosen, QItemSelectionModel::Select);
+    m_tree->scrollTo(chosen);
 }
 
 void frmContacts::setView(ContactView view)
@@ -1168,11 +1178,11 @@ void frmContacts::chooseCategories()
     AllowInput();
 }
 
-void frmContacts::treeNodeClicked(QTreeWidgetItem* node)
+void frmContacts::treeNodeClicked(const QModelIndex& node)
 {
-    if (!node || !SaveContact())
+    if (!node.isValid() || !SaveContact())
         return;
-    const qint64 id = node->data(0, common::kRecordTagRole).toString().toLongLong();
+    const qint64 id = node.data(common::kRecordTagRole).toString().toLongLong();
     if (id > 0)
         m_data.moveToKey(id);
 }

@@ -12,8 +12,8 @@
 #include <QHash>
 #include <QSet>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class QTabWidget;
 class QResizeEvent;
 
@@ -30,6 +30,7 @@ class FocusColouring;
 namespace contacts {
 
 class ContactPictures;
+class ContactTreeModel;
 
 class frmContacts : public QDialog
 {
@@ -45,7 +46,7 @@ public:
     {
         return qobject_cast<T*>(control(name));
     }
-    [[nodiscard]] QTreeWidget* tree() const { return m_tree; }
+    [[nodiscard]] QTreeView* tree() const { return m_tree; }
     [[nodiscard]] ContactView view() const { return m_view; }
     [[nodiscard]] QColor backColour() const { return m_backColour; }
     // The birthday or anniversary row (0 to 5) last entered on the Dates page.
@@ -109,9 +110,12 @@ private:
     void placeOnPage(QWidget& page);
     void open();
     void repositioned();
-    void treeNodeClicked(QTreeWidgetItem* node);
+    void treeNodeClicked(const QModelIndex& node);
+    // Selects and scrolls to the shown contact's line, or the first line when it has none.
+    void selectTreeNode();
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
+    // Reads the navigator's rows; the visible contacts' tree rows come with them, in one read.
     void readRowSource();
     // Draws the contact's tree entry as one no longer new from an import.
     void unmarkTreeNode(qint64 id);
@@ -134,7 +138,8 @@ private:
     common::FieldBinder m_binder{m_data};
     common::FocusColouring* m_focus = nullptr;
     QHash<QString, QWidget*> m_controls;
-    QTreeWidget* m_tree = nullptr;
+    QTreeView* m_tree = nullptr;
+    ContactTreeModel* m_treeModel = nullptr;
     QTabWidget* m_tabs = nullptr;
     // The tab pages; the controls on them are placed in the tab control's coordinates.
     QList<QWidget*> m_pages;
@@ -147,8 +152,6 @@ private:
     std::optional<QList<ContactTreeRow>> m_treeRows;
     // The contacts written since: the tree reads them alone into m_treeRows before it is built again.
     QSet<qint64> m_treeRowsWritten;
-    // What the tree shows, so that a fill changes only the entries that differ.
-    QList<common::RecordTreeNode> m_treeNodes;
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

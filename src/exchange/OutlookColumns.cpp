@@ -5,6 +5,7 @@
 #include "platform/VbRuntime.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 
 namespace exchange::outlook {
@@ -178,16 +179,39 @@ QString telText(const Property& property)
     return text;
 }
 
-// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
-// the ones this program writes: each goes to the first free field of its kind. By property name in capitals.
-QHash<QString, QString> looseValues(const VCard& card)
+// The fields of an address by the prefix: the address, its parts and where they stand in ADR.
+struct AddressKeys
 {
-    QHash<QString, QString> loose;
-    const auto give = [&loose](const QString& first, const QString& second, const QString& text) {
-        if (!loose.contains(first))
-            loose.insert(first, text);
-        else if (!second.isEmpty() && !loose.contains(second))
-            loose.insert(second, text);
+    QString address;
+    std::array<std::pair<QString, int>, 6> parts;
+};
+
+AddressKeys addressKeys(const char* prefix)
+{
+    const QString p = QString::fromLatin1(prefix);
+    return {p,
+            {{{p + QStringLiteral("POSTOFFICEBOX"), 0},
+              {p + QStringLiteral("STREET"), 2},
+              {p + QStringLiteral("CITY"), 3},
+              {p + QStringLiteral("STATE"), 4},
+              {p + QStringLiteral("POSTALCODE"), 5},
+              {p + QStringLiteral("COUNTRY"), 6}}}};
+}
+
+// Numbers, mail addresses and addresses of cards that other address books wrote, whose TYPE sets differ from
+// the ones this program writes: each goes to the first free field of its kind. By property name in capitals, in
+// a short list rather than a hash: a card has a few of them, and a preview reads thousands of cards.
+LooseValues looseValues(const VCard& card)
+{
+    LooseValues loose;
+    const auto held = [&loose](const QString& field) {
+        return std::any_of(loose.cbegin(), loose.cend(), [&field](const auto& value) { return value.first == field; });
+    };
+    const auto give = [&loose, &held](const QString& first, const QString& second, const QString& text) {
+        if (!held(first))
+            loose.append({first, text});
+        else if (!second.isEmpty() && !held(second))
+            loose.append({second, text});
     };
     QList<const Property*> mails;
     bool ownMails = false;
@@ -239,23 +263,36 @@ QHash<QString, QString> looseValues(const VCard& card)
             give(QStringLiteral("IMADDRESS"), {}, p.text());
         }
     }
+    // Set outright, as a hash would: a later value of a field replaces an earlier one.
+    const auto set = [&loose](const QString& field, const QString& text) {
+        for (auto& value : loose) {
+            if (value.first == field) {
+                value.second = text;
+                return;
+            }
+        }
+        loose.append({field, text});
+    };
     if (!ownMails) {
+        static const QString kMailFields[] = {QStringLiteral("EMAIL1ADDRESS"), QStringLiteral("EMAIL2ADDRESS"),
+                                              QStringLiteral("EMAIL3ADDRESS")};
         for (int i = 0; i < 3 && i < mails.size(); ++i)
-            loose.insert(QStringLiteral("EMAIL%1ADDRESS").arg(i + 1), mails.at(i)->text());
+            set(kMailFields[i], mails.at(i)->text());
     }
-    for (const Address& address : addresses) {
-        if (!address.property)
+    static const AddressKeys kAddressKeys[] = {addressKeys("BUSINESSADDRESS"), addressKeys("HOMEADDRESS"),
+                                               addressKeys("MAILINGADDRESS"), addressKeys("OTHERADDRESS")};
+    for (std::size_t kind = 0; kind < std::size(addresses); ++kind) {
+        const Property* address = addresses[kind].property;
+        if (!address)
             continue;
-        const QStringList parts = address.property->components();
-        const QString prefix = QString::fromLatin1(address.prefix);
-        loose.insert(prefix, joined({parts.value(0), parts.value(1), parts.value(2),
-                                     joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")),
-                                     parts.value(6)},
-                                    QStringLiteral("\r\n")));
-        const std::pair<const char*, int> kParts[] = {{"POSTOFFICEBOX", 0}, {"STREET", 2},     {"CITY", 3},
-                                                      {"STATE", 4},         {"POSTALCODE", 5}, {"COUNTRY", 6}};
-        for (const auto& [suffix, index] : kParts)
-            loose.insert(prefix + QString::fromLatin1(suffix), parts.value(index));
+        const QStringList parts = address->components();
+        const AddressKeys& keys = kAddressKeys[kind];
+        set(keys.address,
+            joined({parts.value(0), parts.value(1), parts.value(2),
+                    joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")), parts.value(6)},
+                   QStringLiteral("\r\n")));
+        for (const auto& [field, index] : keys.parts)
+            set(field, parts.value(index));
     }
     return loose;
 }
@@ -341,15 +378,15 @@ QString dateCell(const std::optional<QDateTime>& value, const QString& shortDate
 {
     if (!value || !value->isValid())
         return {};
-    const QDateTime none1(QDate(1900, 1, 1), QTime(0, 0));
-    const QDateTime none2(QDate(4501, 1, 1), QTime(0, 0));
-    const QDateTime local(value->date(), value->time());
-    if (local == none1 || local == none2)
+    // The day and time as they stand, in a time without zone: local time would look at the zone file for every
+    // cell, and move a midnight that a clock change skips.
+    const QDateTime shown(value->date(), value->time(), Qt::UTC);
+    if (shown.time() == QTime(0, 0) && (shown.date() == QDate(1900, 1, 1) || shown.date() == QDate(4501, 1, 1)))
         return {};
     const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
-    if (local.time() == QTime(0, 0))
-        return vb::Format(local, pattern);
-    return vb::Format(local, pattern + QStringLiteral(" hh:nn:ss"));
+    if (shown.time() == QTime(0, 0))
+        return vb::Format(shown, pattern);
+    return vb::Format(shown, pattern + QStringLiteral(" hh:nn:ss"));
 }
 
 QString genderCell(int value)
@@ -364,15 +401,22 @@ QString entryKey(const QString& entryId)
 
 CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
 {
-    if (hasName())
-        return;
-    // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
-    const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return;
-    m_fields.insert(QStringLiteral("FIRSTNAME"),
-                    words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
-    m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
+    if (!hasName()) {
+        // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
+        const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            m_fields.insert(QStringLiteral("FIRSTNAME"),
+                            words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
+            m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
+        }
+    }
+    // The parts every derived name is made of, looked up once for the thirteen of them.
+    m_last = field("LASTNAME");
+    m_first = field("FIRSTNAME");
+    m_company = field("COMPANYNAME");
+    m_suffix = field("SUFFIX");
+    const QString fn = field("FULLNAME");
+    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field("MIDDLENAME"), m_last}, QStringLiteral(" ")) : fn;
 }
 
 QString CardValues::field(const char* upperName) const
@@ -381,6 +425,11 @@ QString CardValues::field(const char* upperName) const
 }
 
 QString CardValues::value(const QString& property) const
+{
+    return upperValue(property.toUpper());
+}
+
+QString CardValues::upperValue(const QString& key) const
 {
     enum Derived {
         FileAs,
@@ -410,20 +459,22 @@ QString CardValues::value(const QString& property) const
                                                   {QStringLiteral("LASTFIRSTSPACEONLYCOMPANY"), LastFirstSpaceCo},
                                                   {QStringLiteral("COMPANYLASTFIRSTNOSPACE"), CoLastFirstNoSpace},
                                                   {QStringLiteral("COMPANYLASTFIRSTSPACEONLY"), CoLastFirstSpace}};
-    const QString key = property.toUpper();
     const auto derived = kDerived.constFind(key);
     if (derived == kDerived.constEnd()) {
         const QString stored = m_fields.value(key);
-        return stored.isEmpty() ? m_loose.value(key) : stored;
+        if (!stored.isEmpty())
+            return stored;
+        for (const auto& [field, text] : m_loose) {
+            if (field == key)
+                return text;
+        }
+        return {};
     }
-    const QString last = field("LASTNAME");
-    const QString first = field("FIRSTNAME");
-    const QString company = field("COMPANYNAME");
-    const QString suffix = field("SUFFIX");
-    const auto fullName = [&] {
-        const QString fn = field("FULLNAME");
-        return fn.trimmed().isEmpty() ? joined({first, field("MIDDLENAME"), last}, QStringLiteral(" ")) : fn;
-    };
+    const QString& last = m_last;
+    const QString& first = m_first;
+    const QString& company = m_company;
+    const QString& suffix = m_suffix;
+    const auto fullName = [this] { return m_fullName; };
     switch (*derived) {
     case FileAs: {
         const QString stored = field("SORTNAME"); // X-FILE-AS
@@ -479,6 +530,14 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Rule
 QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                          const RuleSettings& settings)
 {
+    return contactCells(
+        contact, values, settings,
+        platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat));
+}
+
+QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                         const RuleSettings& settings, const QString& modifiedText)
+{
     static const std::array<QString, kColumnCount> kProperties = [] {
         std::array<QString, kColumnCount> names;
         for (const Column& column : kColumns)
@@ -492,14 +551,15 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
         const QString& property = kProperties[static_cast<std::size_t>(column.index)];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(cardDate(values.value(property)), settings.shortDateFormat);
+            cells << dateCell(cardDate(values.upperValue(property)), settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
-            std::optional<QDateTime> when;
-            if (column.index == kModifiedColumn)
-                when = platform::pim::contactModified(contact);
-            else
-                when = platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
+            if (column.index == kModifiedColumn) {
+                cells << modifiedText.left(column.width);
+                break;
+            }
+            const std::optional<QDateTime> when =
+                platform::pim::readCardTime(card.text(QStringLiteral("X-ZELTO-CREATED")));
             cells << (when ? platform::pim::modificationText(*when, settings.shortDateFormat).left(column.width)
                            : QString());
             break;
@@ -508,7 +568,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             cells << genderCell(genderNumber(card));
             break;
         default:
-            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.value(property),
+            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.upperValue(property),
                               settings.upperCase);
             break;
         }

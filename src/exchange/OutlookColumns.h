@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 #include <span>
+#include <utility>
 
 // The 108 columns in which the transfer window lists address-book contacts, in both directions, and the text
 // rules that turn a card's values into their cells. A column is known by its index only; headers and widths
@@ -69,6 +70,9 @@ struct RuleSettings
 // The entry id as compared everywhere: its first 100 characters in capitals; empty for an empty id.
 [[nodiscard]] QString entryKey(const QString& entryId);
 
+// Values of other address books' cards, by the field they fill in capitals.
+using LooseValues = QList<std::pair<QString, QString>>;
+
 // The property values of one card, read in one pass: by the contact item's property name ("" when the card has
 // none); names the card does not store (FileAs, the name orders) are derived from the name parts and the company.
 class CardValues
@@ -76,6 +80,8 @@ class CardValues
 public:
     explicit CardValues(const platform::pim::VCard& card);
     [[nodiscard]] QString value(const QString& property) const;
+    // The same for a name given in capitals.
+    [[nodiscard]] QString upperValue(const QString& upperProperty) const;
     // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
     // its names from FN: the last word the last name, the words before it the first name.
     [[nodiscard]] bool hasName() const;
@@ -84,13 +90,21 @@ private:
     [[nodiscard]] QString field(const char* upperName) const;
 
     QHash<QString, QString> m_fields;
-    QHash<QString, QString> m_loose;
+    LooseValues m_loose;
+    QString m_last;
+    QString m_first;
+    QString m_company;
+    QString m_suffix;
+    QString m_fullName;
 };
 
 // The 108 cells of a stored contact.
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                                        const RuleSettings& settings);
+// The same with the contact's modification text (modificationText of contactModified) already made.
+[[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
+                                       const RuleSettings& settings, const QString& modifiedText);
 
 // The property value of a card as text, by the contact item's property name ("" when the card has none); names
 // the card does not store (FileAs, the name orders) are derived from the name parts and the company.

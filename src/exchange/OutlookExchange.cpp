@@ -279,16 +279,17 @@ private:
     QList<Shape> m_shapes;
 };
 
-dao::Status writeRow(dao::Database& db, StatementTexts& texts, const QList<Assignment>& fields,
-                     std::optional<qint64> id)
+// The values move into the statement's parameters: a row of a hundred fields is not copied once more.
+dao::Status writeRow(dao::Database& db, StatementTexts& texts, QList<Assignment> fields, std::optional<qint64> id)
 {
+    const QString& sql = texts.of(fields, id.has_value());
     QVariantList values;
     values.reserve(fields.size() + 1);
-    for (const Assignment& a : fields)
-        values << a.value;
+    for (Assignment& a : fields)
+        values << std::move(a.value);
     if (id)
         values << *id;
-    return db.execute(texts.of(fields, id.has_value()), values);
+    return db.execute(sql, values);
 }
 
 QString cellText(const QVariant& value)
@@ -335,7 +336,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
         if (versions.contains(versionKey(key, time)))
             continue;
-        preview.rows << contactCells(contact, values, settings);
+        preview.rows << contactCells(contact, values, settings, time);
         step(percentOf(preview.rows.size(), kListedReference));
     }
     return preview;
@@ -444,6 +445,9 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         return result;
     }
     QStringList written;
+    // Every card of a run is made at the same time: its text is made once.
+    QDateTime modified;
+    QString modifiedText;
     // The cards reach the disk together before the links to them are committed.
     store.beginBatch();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -466,10 +470,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
             result.error = store.lastError();
             break;
         }
-        status = contacts.execute(
-            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
-            {created->entryId.left(kEntryIdCompared),
-             platform::pim::modificationText(created->modified, shortDateFormat), c.value(kIdColumn).toLongLong()});
+        if (modifiedText.isNull() || created->modified != modified) {
+            modified = created->modified;
+            modifiedText = platform::pim::modificationText(modified, shortDateFormat);
+        }
+        status =
+            contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
+                             {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
         if (status && contacts.recordsAffected() != 1)
             status = common::db::error(3021, QStringLiteral("exchange"),
                                        QStringLiteral("The contact %1 is no longer in the contact book.")
@@ -681,7 +688,7 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
         }
         StatementTexts texts;
-        status = writeRow(contacts, texts, fields, std::nullopt);
+        status = writeRow(contacts, texts, std::move(fields), std::nullopt);
         if (!status)
             break;
         present.insert(sortName.toCaseFolded());

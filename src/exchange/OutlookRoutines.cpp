@@ -64,7 +64,7 @@ void fillRows(frmImportEvents& w, OutlookState& state, QList<QStringList> rows)
     state.rows = std::move(rows);
     w.lvExport->beginFill();
     for (qsizetype i = 0; i < state.rows.size(); ++i)
-        w.lvExport->addRow(state.rows.at(i).value(0), state.rows.at(i).mid(1), i);
+        w.lvExport->addCells(state.rows.at(i), i);
     w.lvExport->endFill();
     w.lblRecords->setText(QString::number(state.rows.size()));
 }

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace exchange {
 
@@ -35,8 +36,11 @@ PreviewList::PreviewList(QWidget* parent)
         if (index.isValid())
             Q_EMIT rowClicked(index.row() + 1);
     });
-    connect(m_model, &QAbstractItemModel::columnsInserted, this, &PreviewList::applyWidths);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &PreviewList::applyWidths);
+    // A column added sets its own width only: a preview of a hundred columns is added one at a time.
+    connect(m_model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { applyWidths(first, last); });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { applyWidths(0, static_cast<int>(m_model->columns().size()) - 1); });
 }
 
 void PreviewList::clear()
@@ -73,14 +77,14 @@ void PreviewList::setGridLines(bool on)
     m_view->setShowGrid(on);
 }
 
-void PreviewList::applyWidths()
+void PreviewList::applyWidths(int first, int last)
 {
     const double dpi = platform::logicalDpi(screen());
     const QList<PreviewModel::Column>& columns = m_model->columns();
     // The first column also holds the check box, which the old list drew outside its columns.
     const int checkRoom =
         style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 4;
-    for (qsizetype c = 0; c < columns.size(); ++c)
+    for (qsizetype c = std::max(first, 0); c <= last && c < columns.size(); ++c)
         m_view->horizontalHeader()->resizeSection(
             static_cast<int>(c), platform::twipsToPixels(columns.at(c).widthTwips, dpi) + (c == 0 ? checkRoom : 0));
 }

@@ -23,6 +23,8 @@ public:
     void addColumn(const QString& title, int widthTwips);
     // Adds a checked row; returns its number.
     qsizetype addRow(const QString& text, const QStringList& subItems = {}, const QVariant& key = {});
+    // The same with the row's own text as cell 0; the row shares the list.
+    qsizetype addCells(const QStringList& cells, const QVariant& key = {}) { return m_model->addCells(cells, key) + 1; }
 
     // Rows added between these two reach the view at once, with the view hidden meanwhile.
     void beginFill();
@@ -48,7 +50,8 @@ Q_SIGNALS:
     void rowClicked(qsizetype row);
 
 private:
-    void applyWidths();
+    // Sets the widths of the columns first to last.
+    void applyWidths(int first, int last);
 
     PreviewModel* m_model;
     QTableView* m_view;

@@ -52,6 +52,17 @@ qsizetype PreviewModel::addRow(const QString& text, const QStringList& subItems,
     return at;
 }
 
+qsizetype PreviewModel::addCells(const QStringList& cells, const QVariant& key)
+{
+    const qsizetype at = m_rows.size();
+    if (!m_filling)
+        beginInsertRows({}, static_cast<int>(at), static_cast<int>(at));
+    m_rows.append(Row{cells, true, key});
+    if (!m_filling)
+        endInsertRows();
+    return at;
+}
+
 bool PreviewModel::isChecked(qsizetype row) const
 {
     return holds(row) && m_rows.at(row).checked;

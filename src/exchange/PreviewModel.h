@@ -31,6 +31,8 @@ public:
     void endFill();
     // The new row's 0-based index.
     qsizetype addRow(const QString& text, const QStringList& subItems, const QVariant& key = {});
+    // The same with the row's own text as cell 0: the row shares the list, which is not copied.
+    qsizetype addCells(const QStringList& cells, const QVariant& key = {});
 
     [[nodiscard]] qsizetype rows() const { return m_rows.size(); }
     [[nodiscard]] bool isChecked(qsizetype row) const;

@@ -181,6 +181,36 @@ TEST(ContactCardRulesTest, BirthdayRule)
     }
 }
 
+// A number written onto a card replaces the one of the same types, however their case, order and spelling as
+// "TYPE=a,b" or "TYPE=a;TYPE=b" differ; a number of other types stays.
+TEST(ContactCardRulesTest, ANumberReplacesTheOneOfItsTypes)
+{
+    struct Case
+    {
+        const char* line; // the card's TEL line
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"TEL;TYPE=home,voice:1", true},        {"TEL;TYPE=VOICE,HOME:1", true}, {"TEL;TYPE=voice;TYPE=Home:1", true},
+        {"TEL;TYPE=\"home,voice\":1", true},    {"TEL;HOME;VOICE:1", true},      {"TEL;TYPE=home:1", false},
+        {"TEL;TYPE=home,voice,voice:1", false}, {"TEL;TYPE=home,home:1", false}, {"TEL;TYPE=home,voice,x-1:1", false},
+        {"TEL;TYPE=home,vOİce:1", false},       {"TEL;TYPE=home,:1", false},     {"TEL:1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QList<VCard> cards =
+            platform::pim::readVCards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + c.line + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1);
+        VCard& card = cards.front();
+        contacts::contactToCard(
+            card, [](const QString& f) { return f == "HomeTelephoneNumber" ? QStringLiteral("2") : QString(); }, {});
+        QStringList numbers;
+        for (const platform::pim::Property* tel : card.all("TEL"))
+            numbers << tel->text();
+        EXPECT_EQ(numbers, c.replaced ? QStringList{"2"} : (QStringList{"1", "2"}));
+    }
+}
+
 TEST(ContactCardRulesTest, GenderRule)
 {
     for (const auto& [gender, code] : {std::pair{"male", "M"}, std::pair{"MALE", "M"}, std::pair{"Female", "F"},

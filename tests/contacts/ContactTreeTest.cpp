@@ -3,6 +3,7 @@
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,35 @@ TEST_F(ContactTreeTest, CategoryViewListsEachCategoryOnceWithItsContacts)
                            QStringLiteral("Empty Cat=%1").arg(empty), "# Golf ", "#50%_off`s",
                            QStringLiteral("Odd=%1").arg(odd), "#FAMILY", QStringLiteral("Amy=%1").arg(fam2),
                            QStringLiteral("Zed=%1").arg(fam1), "#Trade", QStringLiteral("4 Seasons=%1").arg(digit)}));
+}
+
+TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
+{
+    // Names that share their first letters, differ in case only, or mix alphabets.
+    const QStringList pool = {"abcdef", "ABCDEG",      "abcd", "Abcd", "abc", "émile", "Émile", "EMILE", "emile",
+                              "Zoë",    "ZOE",         "zoe",  "ß",    "SS",  "ärger", "Ärger", "山田",  "Škoda",
+                              "škoda",  "a\U0001D49C", "aＡ",  "A b",  "Ab",  " ab",   ""};
+    QList<contacts::ContactTreeRow> rows;
+    QRandomGenerator random(3);
+    for (int i = 0; i < 300; ++i) {
+        contacts::ContactTreeRow row;
+        row.id = 1000 - i;
+        row.sortName = pool[random.bounded(static_cast<int>(pool.size()))];
+        row.category = QStringLiteral("Club");
+        rows << row;
+    }
+    QList<contacts::ContactTreeRow> expected = rows;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        const int c = a.sortName.toCaseFolded().compare(b.sortName.toCaseFolded());
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    QStringList want{"Club"};
+    for (const contacts::ContactTreeRow& row : expected)
+        want << row.sortName + u'=' + QString::number(row.id);
+    QStringList got;
+    for (const RecordTreeNode& node : contacts::BuildContactTree(rows, ContactView::Category))
+        got << (node.header ? node.text : node.text + u'=' + node.tag);
+    EXPECT_EQ(got, want);
 }
 
 TEST(ContactTreeReadTest, AMissingBookGivesNoRowsAndAnError)

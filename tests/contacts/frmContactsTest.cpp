@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -57,10 +58,12 @@ protected:
     static QStringList treeTexts(const frmContacts& form)
     {
         QStringList out;
-        for (int i = 0; i < form.tree()->topLevelItemCount(); ++i)
-            out << form.tree()->topLevelItem(i)->text(0);
+        const QAbstractItemModel& model = *form.tree()->model();
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << model.index(i, 0).data().toString();
         return out;
     }
+    static QString currentTreeText(const frmContacts& form) { return form.tree()->currentIndex().data().toString(); }
     static void type(frmContacts& form, const char* box, const QString& text)
     {
         auto* edit = form.control<QLineEdit>(QLatin1String(box));
@@ -97,13 +100,13 @@ TEST_F(frmContactsTest, NewContactIsSavedWithItsKeysAndFoundBySearch)
     const QStringList tree = treeTexts(form);
     ASSERT_TRUE(tree.contains("QUILL, Mara"));
     EXPECT_EQ(tree.indexOf("QUILL, Mara"), tree.indexOf("Q") + 1);
-    EXPECT_EQ(form.tree()->currentItem()->text(0), "QUILL, Mara");
+    EXPECT_EQ(currentTreeText(form), "QUILL, Mara");
 
     form.navigator().moveFirst();
     EXPECT_EQ(current(form, "LastName"), "ADAMS");
     type(form, "txtSearch", "qu");
     EXPECT_EQ(current(form, "LastName"), "QUILL");
-    EXPECT_EQ(form.tree()->currentItem()->text(0), "QUILL, Mara") << "the tree follows the search";
+    EXPECT_EQ(currentTreeText(form), "QUILL, Mara") << "the tree follows the search";
 }
 
 TEST_F(frmContactsTest, SearchTakesPatternsAndNeverFailsOnOddText)
@@ -450,14 +453,111 @@ TEST_F(frmContactsTest, SaveOfAChangedCategoryShowsTheListAndTreeAFreshWindowSho
     frmContacts fresh;
     fresh.setView(contacts::ContactView::Category);
     EXPECT_EQ(treeTexts(form), treeTexts(fresh));
-    for (int i = 0; i < fresh.tree()->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* saved = form.tree()->topLevelItem(i);
-        const QTreeWidgetItem* built = fresh.tree()->topLevelItem(i);
-        EXPECT_EQ(saved->data(0, common::kRecordTagRole), built->data(0, common::kRecordTagRole)) << i;
-        EXPECT_EQ(saved->foreground(0), built->foreground(0)) << i;
-        EXPECT_EQ(saved->font(0).bold(), built->font(0).bold()) << i;
+    for (int i = 0; i < fresh.tree()->model()->rowCount(); ++i) {
+        const QModelIndex saved = form.tree()->model()->index(i, 0);
+        const QModelIndex built = fresh.tree()->model()->index(i, 0);
+        EXPECT_EQ(saved.data(common::kRecordTagRole), built.data(common::kRecordTagRole)) << i;
+        EXPECT_EQ(saved.data(Qt::ForegroundRole), built.data(Qt::ForegroundRole)) << i;
+        EXPECT_EQ(saved.data(Qt::FontRole).value<QFont>().bold(), built.data(Qt::FontRole).value<QFont>().bold()) << i;
     }
-    EXPECT_EQ(form.tree()->currentItem()->text(0), "BAKER, Cy");
+    EXPECT_EQ(currentTreeText(form), "BAKER, Cy");
+}
+
+TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSortsThem)
+{
+    // Letter case, ties, accents, other alphabets, characters beyond the first 65,536, a blank and a missing
+    // sort name, and a hidden contact.
+    const QVariantList sortNames = {"bob",          "BOB", "Bob",      "Émile", "émile",      "Zoe", "山田",
+                                    "Škoda",        "",    QVariant(), "a",     "A b",        "ab",  "_x",
+                                    "[x",           "~",   "ß",        "ä",     "\U0001D49C", "Ａ",  "MÜLLER, Hans",
+                                    "müller, Hans", "bob"};
+    for (const QVariant& sortName : sortNames)
+        testdb::insert(m_path, "Contacts", {{"SORTNAME", sortName}, {"Private", true}, {"Invisible", false}});
+    testdb::insert(m_path, "Contacts", {{"SORTNAME", "Hidden"}, {"Invisible", true}});
+    QList<qint64> sorted;
+    for (const QVariantMap& row :
+         testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [SORTNAME]"))
+        sorted << row.value("ID").toLongLong();
+
+    frmContacts form;
+    const auto walked = [&form] {
+        QList<qint64> ids;
+        for (int i = 0; i < form.navigator().recordCount(); ++i) {
+            form.navigator().moveTo(i);
+            ids << form.navigator().currentKey();
+        }
+        return ids;
+    };
+    EXPECT_EQ(walked(), sorted);
+    form.refreshContacts();
+    EXPECT_EQ(walked(), sorted) << "read again";
+    form.includeHiddenContacts();
+    EXPECT_EQ(form.navigator().recordCount(), sorted.size() + 1);
+}
+
+TEST_F(frmContactsTest, AfterADeleteOrARefreshTheTreeAndNavigatorAreThoseOfAFreshWindow)
+{
+    contact("Adams", "Bo", "Family");
+    const qint64 baker = contact("Baker", "Cy", "Work");
+    contact("Cole", "Di", "Family");
+    testdb::insert(
+        m_path, "Contacts",
+        {{"SORTNAME", "KITE LTD"}, {"CompanyName", "Kite Ltd"}, {"Contact", "Ann Lee"}, {"Invisible", false}});
+    const auto same = [](frmContacts& form) {
+        frmContacts fresh;
+        fresh.setView(form.view());
+        EXPECT_EQ(treeTexts(form), treeTexts(fresh));
+        ASSERT_EQ(form.navigator().recordCount(), fresh.navigator().recordCount());
+        for (int i = 0; i < fresh.navigator().recordCount(); ++i) {
+            form.navigator().moveTo(i);
+            fresh.navigator().moveTo(i);
+            EXPECT_EQ(form.navigator().currentKey(), fresh.navigator().currentKey()) << i;
+        }
+    };
+    frmContacts form;
+    form.setView(contacts::ContactView::Business);
+    ASSERT_TRUE(form.findRecord(baker));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form.Delete();
+    EXPECT_EQ(currentTreeText(form), treeTexts(form).value(0)) << "the contact shown has no line in this view";
+    same(form);
+
+    testdb::insert(m_path, "Contacts", {{"SORTNAME", "ZED, Al"}, {"Private", true}, {"Invisible", false}});
+    form.setView(contacts::ContactView::All);
+    form.refreshContacts();
+    form.FillContactsTree();
+    EXPECT_TRUE(treeTexts(form).contains("ZED, Al"));
+    same(form);
+}
+
+TEST_F(frmContactsTest, AClickOnATreeLineShowsItsContactAndTheKeysMoveTheLine)
+{
+    contact("Adams", "Bo");
+    contact("Baker", "Cy");
+    contact("Cole", "Di");
+    frmContacts form;
+    form.show();
+    QTreeView& tree = *form.tree();
+    const QStringList texts = treeTexts(form);
+    const auto click = [&tree](int line) {
+        const QModelIndex index = tree.model()->index(line, 0);
+        tree.scrollTo(index);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(index).center());
+    };
+    click(static_cast<int>(texts.indexOf("COLE, Di")));
+    EXPECT_EQ(current(form, "LastName"), "COLE");
+    EXPECT_EQ(currentTreeText(form), "COLE, Di");
+    click(static_cast<int>(texts.indexOf("A")));
+    EXPECT_EQ(current(form, "LastName"), "COLE") << "a heading leads to no contact";
+    click(static_cast<int>(texts.indexOf("BAKER, Cy")));
+    EXPECT_EQ(current(form, "LastName"), "BAKER");
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Down);
+    EXPECT_EQ(currentTreeText(form), "C");
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(currentTreeText(form), "BAKER, Cy");
+    EXPECT_EQ(tree.selectionModel()->selectedIndexes().size(), 1);
 }
 
 TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)
@@ -477,9 +577,10 @@ TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)
             .toInt();
     };
     const auto nodeColour = [](const frmContacts& form, const QString& text) {
-        for (int i = 0; i < form.tree()->topLevelItemCount(); ++i) {
-            if (form.tree()->topLevelItem(i)->text(0) == text)
-                return form.tree()->topLevelItem(i)->foreground(0).color();
+        const QAbstractItemModel& model = *form.tree()->model();
+        for (int i = 0; i < model.rowCount(); ++i) {
+            if (model.index(i, 0).data().toString() == text)
+                return model.index(i, 0).data(Qt::ForegroundRole).value<QBrush>().color();
         }
         return QColor();
     };

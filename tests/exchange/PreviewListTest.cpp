@@ -60,6 +60,33 @@ TEST(PreviewListTest, RowsCountFromOneAndSubItemNIsColumnN)
     EXPECT_EQ(list.model()->columnCount(), 0);
 }
 
+// Rows given as whole lists of cells read as the same rows given as a text and sub-items.
+TEST(PreviewListTest, RowsOfWholeCellListsReadAsTextAndSubItems)
+{
+    PreviewList bySubItems;
+    fillThree(bySubItems);
+    PreviewList byCells;
+    byCells.addColumn(QStringLiteral("Name"), 1440);
+    byCells.addColumn(QStringLiteral("Phone"), 2880);
+    byCells.beginFill();
+    EXPECT_EQ(byCells.addCells({QStringLiteral("Ann"), QStringLiteral("555-1")}, 7), 1);
+    EXPECT_EQ(byCells.addCells({QStringLiteral("Bob"), QStringLiteral("555-2")}, 9), 2);
+    EXPECT_EQ(byCells.addCells({QStringLiteral("Cy")}), 3);
+    byCells.endFill();
+    ASSERT_EQ(byCells.rowCount(), bySubItems.rowCount());
+    const exchange::PreviewModel& a = *bySubItems.model();
+    const exchange::PreviewModel& b = *byCells.model();
+    for (int r = 0; r <= 3; ++r) { // row 3 lies outside both
+        EXPECT_EQ(byCells.key(r + 1), bySubItems.key(r + 1)) << r;
+        EXPECT_EQ(byCells.isChecked(r + 1), bySubItems.isChecked(r + 1)) << r;
+        for (int c = 0; c < 3; ++c) {
+            for (const int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), int(Qt::CheckStateRole)})
+                EXPECT_EQ(b.data(b.index(r, c), role), a.data(a.index(r, c), role)) << r << c << role;
+            EXPECT_EQ(b.flags(b.index(r, c)), a.flags(a.index(r, c))) << r << c;
+        }
+    }
+}
+
 TEST(PreviewListTest, TheCheckBoxIsTheFirstColumnsAndTheUsersToChange)
 {
     PreviewList list;
@@ -115,6 +142,26 @@ TEST(PreviewListTest, AFillReachesTheViewOnceWithTheViewHiddenMeanwhile)
     unseen.endFill();
     later.show();
     EXPECT_TRUE(unseen.view()->isVisible());
+}
+
+// Columns added during a fill, or after rows, get their widths as columns added one by one do.
+TEST(PreviewListTest, ColumnsAddedDuringAFillGetTheirWidths)
+{
+    PreviewList list;
+    list.resize(600, 300);
+    list.show();
+    list.beginFill();
+    list.addColumn(QStringLiteral("Name"), 1440);
+    list.addRow(QStringLiteral("Ann"), {QStringLiteral("555-1"), QStringLiteral("x")});
+    list.addColumn(QStringLiteral("Phone"), 2880);
+    list.endFill();
+    list.addColumn(QStringLiteral("More"), 720);
+    const double dpi = platform::logicalDpi(list.screen());
+    const QHeaderView& header = *list.view()->horizontalHeader();
+    ASSERT_EQ(header.count(), 3);
+    EXPECT_GT(header.sectionSize(0), platform::twipsToPixels(1440, dpi));
+    EXPECT_EQ(header.sectionSize(1), platform::twipsToPixels(2880, dpi));
+    EXPECT_EQ(header.sectionSize(2), platform::twipsToPixels(720, dpi));
 }
 
 TEST(PreviewListTest, WidthsComeInTwipsAndClicksNameTheRow)

@@ -277,7 +277,7 @@ bool parseLine(QByteArrayView line, Property& property, QByteArrayView* rawValue
             parameter.name = QStringLiteral("TYPE");
             parameter.values.append(parameterName);
         }
-        property.parameters.append(parameter);
+        property.parameters.append(std::move(parameter));
     }
     if (i >= size || line[i] != ':')
         return false;

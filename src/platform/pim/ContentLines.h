@@ -17,6 +17,14 @@ struct Parameter
     bool operator==(const Parameter&) const = default;
 };
 
+} // namespace platform::pim
+
+// Made of implicitly shared values only: lists of these grow by moving their bytes, which counts when thousands of
+// cards are read.
+Q_DECLARE_TYPEINFO(platform::pim::Parameter, Q_RELOCATABLE_TYPE);
+
+namespace platform::pim {
+
 // One content line. The value keeps its escapes ("\,", "\;", "\n", "\\"), so structured values (a name's
 // parts, an address) keep their separators; text() and components() take them apart.
 struct Property
@@ -42,6 +50,12 @@ struct Property
 
     bool operator==(const Property&) const = default;
 };
+
+} // namespace platform::pim
+
+Q_DECLARE_TYPEINFO(platform::pim::Property, Q_RELOCATABLE_TYPE);
+
+namespace platform::pim {
 
 [[nodiscard]] QString escapeText(const QString& text);
 [[nodiscard]] QString unescapeText(QStringView text);

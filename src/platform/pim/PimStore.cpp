@@ -114,31 +114,43 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat info;
-    if (::fstat(fd, &info) == 0 && info.st_size > kMaxItemBytes) {
-        ::close(fd);
-        tooLarge = true;
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char buffer[8192];
+    // A card is mostly a few hundred octets: a first read into room for far more that comes back short has read
+    // the whole file, one call in place of a size look-up and two reads. A file that fills the room is looked at.
+    constexpr qsizetype kFirstRead = 64 * 1024;
+    QByteArray bytes(kFirstRead, Qt::Uninitialized);
+    qsizetype size = 0;
+    bool regular = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            if (bytes.size() + n > kMaxItemBytes) {
+        if (size == bytes.size()) {
+            if (size == kFirstRead) {
+                struct stat info;
+                if (::fstat(fd, &info) == 0) {
+                    regular = S_ISREG(info.st_mode);
+                    tooLarge = info.st_size > kMaxItemBytes;
+                }
+            }
+            if (tooLarge || size > kMaxItemBytes) {
                 ::close(fd);
                 tooLarge = true;
                 return std::nullopt;
             }
-            bytes.append(buffer, n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
+            bytes.resize(std::min<qsizetype>(2 * size, kMaxItemBytes + 1));
+        }
+        const qsizetype asked = bytes.size() - size;
+        const ssize_t n = ::read(fd, bytes.data() + size, static_cast<size_t>(asked));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
+        size += n;
+        // Only a regular file, as every file the store lists is, gives less than asked at its end alone.
+        if (n == 0 || (n < asked && (regular || size < kFirstRead)))
+            break;
     }
     ::close(fd);
+    bytes.truncate(size);
     return bytes;
 }
 
@@ -428,7 +440,11 @@ QString PimStore::writeContact(VCard& card, const QString& folder, const QDateTi
 {
     if (card.uid().isEmpty())
         card.set(Property::fromText(QStringLiteral("UID"), newUid()));
-    card.set(Property::fromText(QStringLiteral("REV"), revText(now)));
+    if (m_revText.isNull() || now != m_revTime) { // a batch's cards mostly share one time
+        m_revTime = now;
+        m_revText = revText(now);
+    }
+    card.set(Property::fromText(QStringLiteral("REV"), m_revText));
     const QString target = folder.isEmpty() ? folderPath(DefaultFolder::Contacts) : folder;
     const QString written = writeItem(target, card.uid(), QStringLiteral(".vcf"), writeVCard(card));
     if (!written.isEmpty())

@@ -39,6 +39,12 @@ struct StoredAppointment
     Appointment appointment;
 };
 
+} // namespace platform::pim
+
+Q_DECLARE_TYPEINFO(platform::pim::StoredContact, Q_RELOCATABLE_TYPE);
+
+namespace platform::pim {
+
 // The contact cards the contacts exchange reads, and the files it could not read.
 struct ContactWalk
 {
@@ -137,6 +143,8 @@ private:
     bool m_batch = false;
     QHash<QString, QString> m_waiting; // the item's file -> its hidden file, while a batch is open
     QSet<QString> m_batchFolders;      // the folders made and found inside the root in this batch
+    QDateTime m_revTime;               // the time of the last card written and its REV text
+    QString m_revText;
 };
 
 // The folder the settings dialog proposes for the store: "zeltoplan-pim" in the user's data folder

@@ -217,12 +217,18 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             continue;
         if (property.name == u"BEGIN" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
-                cards.append(current);
+                cards.append(std::move(current));
             current = VCard{};
+            // Room for the card's lines up to its END, so its list of properties is made once.
+            qsizetype end = l + 1;
+            while (end < lines.size() && !lines[end].startsWith("END") && !lines[end].startsWith("end"))
+                ++end;
+            current.properties.reserve(end - l - 1);
             inCard = true;
         } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
             if (inCard)
-                cards.append(current);
+                cards.append(std::move(current));
+            current = VCard{};
             inCard = false;
         } else if (inCard) {
             const bool quotedPrintable = isQuotedPrintable(property);
@@ -240,11 +246,11 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             }
             dropDecodedParameters(property, quotedPrintable);
             plainNumber(property);
-            current.properties.append(property);
+            current.properties.append(std::move(property));
         }
     }
     if (inCard)
-        cards.append(current);
+        cards.append(std::move(current));
     if (cards.isEmpty() && error)
         *error = QStringLiteral("no BEGIN:VCARD in the file");
     return cards;

@@ -32,6 +32,12 @@ public:
     bool operator==(const VCard&) const = default;
 };
 
+} // namespace platform::pim
+
+Q_DECLARE_TYPEINFO(platform::pim::VCard, Q_RELOCATABLE_TYPE);
+
+namespace platform::pim {
+
 // The cards of a file. A line that is no content line is skipped; a card without END:VCARD at the end of the
 // file is kept. Values come decoded: vCard 2.1's quoted-printable values and CHARSET (without one UTF-8, else
 // Windows-1252) are read into text, with their ENCODING and CHARSET left out, and a "tel:" number of vCard 4.0

@@ -249,6 +249,33 @@ TEST_F(PimStoreTest, FilesWithAnOverlongLineAreCountedNotRead)
     EXPECT_EQ(unreadable, 1);
 }
 
+// A card is read whole up to the size limit, to its last line; one octet more and it is counted, not read.
+TEST_F(PimStoreTest, CardsAreReadWholeUpToTheSizeLimit)
+{
+    const auto cardOfSize = [](const QString& fn, qint64 size) {
+        const QByteArray head = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + fn.toUtf8() + "\r\n";
+        const QByteArray tail = "NOTE:last line\r\nEND:VCARD\r\n";
+        QByteArray bytes = head;
+        const QByteArray pad = "X-PAD:" + QByteArray(1000000, 'x') + "\r\n";
+        while (bytes.size() + pad.size() + tail.size() <= size)
+            bytes += pad;
+        bytes += "X-PAD:" + QByteArray(size - bytes.size() - tail.size() - 8, 'y') + "\r\n";
+        bytes += tail;
+        EXPECT_EQ(bytes.size(), size);
+        return bytes;
+    };
+    put("Contacts/a.vcf", cardOfSize("At the limit", platform::pim::kMaxItemBytes));
+    put("Contacts/b.vcf", cardOfSize("Over the limit", platform::pim::kMaxItemBytes + 1));
+    put("Contacts/c.vcf", card("Small"));
+    put("Contacts/d.vcf", "");
+
+    const platform::pim::ContactWalk walk = PimStore(m_dir.path()).walkContacts();
+    EXPECT_EQ(names(walk.contacts), (QStringList{"At the limit", "Small"}));
+    EXPECT_EQ(walk.unreadable, 2);
+    ASSERT_FALSE(walk.contacts.isEmpty());
+    EXPECT_EQ(walk.contacts.front().card.text(QStringLiteral("NOTE")), "last line");
+}
+
 TEST_F(PimStoreTest, EachCardOfAnExportWithoutUidsHasItsOwnId)
 {
     put("Contacts/export.vcf", card("Ada") + card("Ben") + card("Cy", "uid-c") + card("Dee"));

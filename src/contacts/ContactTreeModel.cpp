@@ -1,0 +1,75 @@
+#include "contacts/ContactTreeModel.h"
+
+#include "common/RecordTreeView.h"
+
+#include <QBrush>
+#include <algorithm>
+
+namespace contacts {
+
+void ContactTreeModel::show(QList<ContactTreeRow> rows, QList<ContactTreeEntry> entries)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_entries = std::move(entries);
+    m_ids.clear();
+    m_unmarked.clear();
+    endResetModel();
+}
+
+int ContactTreeModel::lineOf(qint64 id) const
+{
+    if (id <= 0)
+        return -1;
+    if (m_ids.empty()) {
+        m_ids.reserve(static_cast<size_t>(m_entries.size()));
+        for (const ContactTreeEntry& entry : m_entries)
+            m_ids.push_back(ContactTreeId(entry, m_rows));
+    }
+    const auto found = std::find(m_ids.cbegin(), m_ids.cend(), id);
+    return found == m_ids.cend() ? -1 : static_cast<int>(found - m_ids.cbegin());
+}
+
+void ContactTreeModel::unmark(qint64 id)
+{
+    if (lineOf(id) < 0)
+        return;
+    m_unmarked.insert(id);
+    Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::ForegroundRole});
+}
+
+int ContactTreeModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+QVariant ContactTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const ContactTreeEntry& entry = m_entries[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ContactTreeText(entry, m_rows);
+    case Qt::ForegroundRole:
+        if (!entry.isHeading() && m_unmarked.contains(ContactTreeId(entry, m_rows)))
+            return QBrush(Qt::black);
+        return QBrush(ContactTreeColour(entry, m_rows));
+    case Qt::FontRole:
+        return entry.isHeading() ? QVariant(m_headingFont) : QVariant();
+    case common::kRecordTagRole: {
+        const qint64 id = ContactTreeId(entry, m_rows);
+        return id > 0 ? QString::number(id) : QString();
+    }
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ContactTreeModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+}
+
+} // namespace contacts
