@@ -88,6 +88,9 @@ CsvReadResult CsvReader::read(const QByteArray& bytes)
         return result;
     }
     const std::unique_ptr<csv_parser, void (*)(csv_parser*)> owner(&parser, csv_free);
+    // The parser grows its field buffer by this much at a time (128 bytes by default): a megabyte field would be
+    // copied thousands of times wherever realloc cannot grow a block in place.
+    csv_set_blk_size(&parser, static_cast<std::size_t>(kPiece));
 
     Collector collector;
     qsizetype pos = 0;

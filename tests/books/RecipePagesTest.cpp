@@ -1,4 +1,5 @@
 #include "books/AllBooks.h"
+#include "books/PageBoxes.h"
 #include "common/RecordPage.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
@@ -23,12 +24,7 @@ void expectGolden(const QByteArray& actual, const char* name)
     EXPECT_EQ(actual.toStdString(), file.readAll().toStdString()) << name;
 }
 
-books::PageInputs boxes(QHash<QString, QString> texts)
-{
-    books::PageInputs in;
-    in.text = [texts = std::move(texts)](const QString& control) { return texts.value(control); };
-    return in;
-}
+using booktest::boxes;
 
 class RecipePagesTest : public testsupport::TempHomeTest
 {

@@ -1,6 +1,7 @@
 #include "common/RecordPage.h"
 
 #include "books/AllBooks.h"
+#include "books/PageBoxes.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
@@ -17,12 +18,7 @@ QByteArray fixture(const char* name)
     return file.readAll();
 }
 
-books::PageInputs boxes(QHash<QString, QString> texts)
-{
-    books::PageInputs in;
-    in.text = [texts = std::move(texts)](const QString& control) { return texts.value(control); };
-    return in;
-}
+using booktest::boxes;
 
 class RecordPageTest : public testsupport::TempHomeTest
 {

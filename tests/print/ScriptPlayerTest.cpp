@@ -232,8 +232,9 @@ TEST(ScriptPlayerImages, TextWidthsAreThoseOfTheirOwnFont)
     const QStringList texts{QStringLiteral("WWW"), QStringLiteral("iii"), QString(), QStringLiteral("Škoda 山田")};
     for (int round = 0; round < 2; ++round) {
         for (const FontSpec& font : fonts) {
+            // A device per font (a page of 35 MB each): its texts are each measured there for the first time.
+            const ImageDevice fresh(QSizeF(11906, 16838), 300);
             for (const QString& text : texts) {
-                const ImageDevice fresh(QSizeF(11906, 16838), 300);
                 EXPECT_EQ(kept.textDots(text, font), fresh.textDots(text, font))
                     << font.size << " " << text.toStdString();
             }
