@@ -26,6 +26,8 @@ namespace {
 
 constexpr char kHeaderMagic[] = "SQLite format 3"; // followed by a zero byte
 constexpr int kApplicationIdOffset = 68;
+// The page cache of a file connection, in KiB: a household's largest table (ten years of diary) fits.
+constexpr int kPageCacheKiB = 32 * 1024;
 
 // Wipes a clear database image before its memory is given back.
 void wipe(QByteArray& bytes)
@@ -235,6 +237,10 @@ Status Connection::configure(bool inMemory, const char* source, bool creating)
             return s;
     }
     if (Status s = run(QStringLiteral("PRAGMA synchronous=FULL"), source); !s)
+        return s;
+    // A list read in the order of an index visits the table's pages out of order; with the default 2 MB
+    // cache they were read from the file again and again. The cache grows only with the pages read.
+    if (Status s = run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), source); !s)
         return s;
     // Reads the header now, so a file held exclusively elsewhere fails here (3356) rather than later.
     Stmt st;

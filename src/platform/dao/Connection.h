@@ -3,6 +3,7 @@
 #include "platform/dao/Engine.h"
 #include "platform/dao/Error.h"
 #include "platform/dao/SecureFile.h"
+#include "platform/dao/SqlText.h"
 #include "platform/dao/StatementCache.h"
 
 #include <QByteArray>
@@ -96,6 +97,7 @@ public:
     [[nodiscard]] Result<QByteArray> serialize(const char* source) const;
 
     [[nodiscard]] Catalogue& catalogue() { return *m_catalogue; }
+    [[nodiscard]] StatementKind statementKind(const QString& sql) { return m_kinds.of(sql); }
 
     [[nodiscard]] int queryTimeout() const { return m_queryTimeout; }
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds; }
@@ -133,6 +135,7 @@ private:
     std::unique_ptr<securefile::WriteLock> m_transactionLock;
     std::unique_ptr<StatementCache> m_cache;
     std::unique_ptr<Catalogue> m_catalogue;
+    StatementKinds m_kinds;
     quint64 m_tick = 0;
     std::vector<quint64> m_levelTicks; // the tick at which each open transaction level began
     std::vector<RecordsetData*> m_watchers;

@@ -209,10 +209,11 @@ Status Database::execute(const QString& sql, const QVariantList& params)
         return closedDatabase();
     Connection& c = *m_connection;
     int changes = 0;
-    const bool several = hasSeveralStatements(sql);
+    const StatementKind kind = c.statementKind(sql);
+    const bool several = kind.several;
     const Status s =
         c.write([&] { return runStatements(c, sql, several, params, changes); }, Source::Database, !several);
-    if (isSchemaStatement(sql))
+    if (kind.schema)
         c.catalogue().invalidate();
     if (s)
         c.setRecordsAffected(changes);

@@ -174,4 +174,15 @@ bool isSchemaStatement(const QString& sql)
     return false;
 }
 
+StatementKind StatementKinds::of(const QString& sql)
+{
+    if (const auto it = m_kinds.constFind(sql); it != m_kinds.cend())
+        return *it;
+    if (m_kinds.size() >= kMaxEntries)
+        m_kinds.clear();
+    const StatementKind kind{hasSeveralStatements(sql), isSchemaStatement(sql)};
+    m_kinds.insert(sql, kind);
+    return kind;
+}
+
 } // namespace dao::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,5 +26,23 @@ namespace dao::detail {
 
 // True when the statement changes the schema (so what was read of the tables is stale).
 [[nodiscard]] bool isSchemaStatement(const QString& sql);
+
+struct StatementKind
+{
+    bool several = false; // hasSeveralStatements
+    bool schema = false;  // isSchemaStatement
+};
+
+// The kind of each text, read once: a loop running one wide INSERT thousands of times pays for a hash lookup
+// of its text, not for the scans.
+class StatementKinds
+{
+public:
+    [[nodiscard]] StatementKind of(const QString& sql);
+
+private:
+    static constexpr qsizetype kMaxEntries = 256;
+    QHash<QString, StatementKind> m_kinds;
+};
 
 } // namespace dao::detail

@@ -40,6 +40,17 @@ TEST_F(DatabaseTest, VersionTableStatementsRunAsWritten)
     EXPECT_EQ(rs->get("Version"), QVariant(290));
 }
 
+// A list read in index order visits the table's pages out of order: a file's page cache holds a ten-year diary
+// (tens of MB), made or opened, so no page is read from the file twice.
+TEST_F(DatabaseTest, FilePageCacheHoldsALargeTable)
+{
+    constexpr int kAtLeastKiB = 16 * 1024;
+    EXPECT_LE(scalar("PRAGMA cache_size").toInt(), -kAtLeastKiB); // negative: a size in KiB
+    DAO_ASSERT_OK(db.close());
+    db = open("A.MDB");
+    EXPECT_LE(scalar("PRAGMA cache_size").toInt(), -kAtLeastKiB);
+}
+
 TEST_F(DatabaseTest, ParametersAndSeveralStatements)
 {
     DAO_ASSERT_OK(db.execute("CREATE TABLE T (A INTEGER, B TEXT, C TEXT); CREATE TABLE U (X INTEGER);"));

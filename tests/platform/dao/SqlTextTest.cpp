@@ -78,4 +78,25 @@ TEST(SqlText, SchemaStatements)
         EXPECT_EQ(isSchemaStatement(c.sql), c.schema) << c.sql;
 }
 
+// The kinds are kept per text: a text asked again, or after many others pushed it out, reads as it did the
+// first time, and texts alike but for a word keep their own kinds.
+TEST(SqlText, StatementKindsKeptPerText)
+{
+    StatementKinds kinds;
+    const QString insert = QStringLiteral("INSERT INTO T ([A]) VALUES (?)");
+    const QString drop = QStringLiteral("INSERT INTO T ([A]) VALUES (?); DROP TABLE U");
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            const QString other = QStringLiteral("UPDATE T SET A=%1").arg(i);
+            EXPECT_FALSE(kinds.of(other).schema) << qPrintable(other);
+            const StatementKind a = kinds.of(insert);
+            EXPECT_FALSE(a.several);
+            EXPECT_FALSE(a.schema);
+            const StatementKind b = kinds.of(drop);
+            EXPECT_TRUE(b.several);
+            EXPECT_TRUE(b.schema);
+        }
+    }
+}
+
 } // namespace
