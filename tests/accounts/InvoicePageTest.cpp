@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "support/FakeOpener.h"
 #include "support/LaunchRecorder.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(InvoicePageTest, PageMatchesItsReviewedCopy)
     const QString path = homeFile(QStringLiteral("Invoice.HTML"));
     ASSERT_EQ(launcher.opened(), QStringList{path});
     const QByteArray page = readHomeFile(QStringLiteral("Invoice.HTML"));
-    const QString golden = QStringLiteral(ZELTO_TEST_DATA "/invoice_page.html");
+    const QString golden = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/invoice_page.html"));
     if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
         QFile out(golden);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -13,6 +13,7 @@
 #include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,7 +38,7 @@ using books::VehicleTreeMode;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

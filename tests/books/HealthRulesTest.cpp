@@ -6,6 +6,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QSet>
@@ -268,7 +269,7 @@ TEST_F(HealthDbTest, FillListOffersTheFixedReasonsFirst)
 
 void expectGoldenPage(const QByteArray& actual, const char* name)
 {
-    const QString path = QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name);
+    const QString path = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name);
     if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

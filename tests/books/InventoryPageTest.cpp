@@ -1,6 +1,7 @@
 #include "books/InventoryPage.h"
 
 #include "common/RecordPage.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,7 +21,7 @@ TEST(InventoryPage, MatchesTheGoldenPage)
     in.text = [&texts](const QString& control) { return texts.value(control); };
     books::BookDef def;
     def.page = books::inventoryPage();
-    QFile golden(QStringLiteral(ZELTO_TEST_DATA "/PROFILE.HTML"));
+    QFile golden(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/PROFILE.HTML")));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(books::recordPageBytes(def, in), golden.readAll());
     EXPECT_EQ(books::inventoryPageFile(), "PROFILE.HTML");

@@ -1,6 +1,7 @@
 #include "books/RecipeExport.h"
 
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,7 +22,7 @@ const QString kTable = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:tab
 
 QByteArray shippedTemplate()
 {
-    QFile f(QStringLiteral(ZELTO_TEST_DATA "/../../../resources/RecipeTemplate.fodt"));
+    QFile f(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/../../../resources/RecipeTemplate.fodt")));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }

@@ -3,6 +3,7 @@
 #include "common/RecordPage.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,7 +14,7 @@ namespace {
 // Compares with the golden file; ZELTO_UPDATE_GOLDEN=1 writes it instead.
 void expectGolden(const QByteArray& actual, const char* name)
 {
-    const QString path = QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name);
+    const QString path = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name);
     QFile file(path);
     if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

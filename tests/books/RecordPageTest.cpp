@@ -4,6 +4,7 @@
 #include "books/PageBoxes.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,7 +14,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

@@ -4,6 +4,7 @@
 #include "common/PictureSets.h"
 #include "common/SlideShow.h"
 #include "data/Globals.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST_F(PictureSetShowTest, GalleryItemsComeInNumericOrderAndThePageMatchesItsGol
     EXPECT_EQ(items->at(2).caption, "slot two"); // slots keep their order within a row
 
     const QList<common::GalleryItem> fixed{{"/p/rose's.jpg", "1", "Rose <b>&</b>"}, {"", "2.5", "gone"}};
-    QFile golden(QStringLiteral(ZELTO_TEST_DATA) + "/gallery.html");
+    QFile golden(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA)) + "/gallery.html");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(common::BuildGalleryPage(fixed).toUtf8(), golden.readAll());
 

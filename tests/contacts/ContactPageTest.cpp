@@ -1,6 +1,7 @@
 #include "contacts/ContactPage.h"
 
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDate>
 #include <QFile>
@@ -34,7 +35,7 @@ protected:
     {
         QByteArray actual = bytes;
         actual.replace(home().toUtf8(), "$HOME");
-        const QString path = QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name);
+        const QString path = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name);
         if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "data/DefaultAccounts.h"
 
 #include "SeedTestFiles.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,7 +12,7 @@ using data::DatabaseFile;
 
 QStringList goldenChart()
 {
-    QFile file(ZELTO_TEST_DATA "/default-accounts.txt");
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/default-accounts.txt")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList lines;
     while (!file.atEnd()) {

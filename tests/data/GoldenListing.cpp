@@ -1,5 +1,7 @@
 #include "GoldenListing.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 
 namespace golden {
@@ -39,7 +41,7 @@ QString yesNo(bool b)
 
 std::vector<Line> read()
 {
-    QFile file(ZELTO_TEST_DATA "/schema-golden.txt");
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/schema-golden.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     std::vector<Line> lines;

@@ -5,6 +5,7 @@
 #include "dbsupport/DbFiles.h"
 #include "platform/pim/PimStore.h"
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,7 +40,7 @@ protected:
     // file, a card without UID or REV, "Deleted Items" with a folder, a fourth level and a card at the root.
     void copyFixtureStore() const
     {
-        const QString from = QStringLiteral(ZELTO_TEST_DATA "/store");
+        const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/store"));
         QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
@@ -147,7 +148,7 @@ TEST_F(OutlookExchangeTest, EveryCardOfTheCorpusIsListedOrCountedAndImportedOnce
 {
     // Files as other address books and phones write them: an export of cards without UIDs, vCard 2.1, 4.0, CR CR
     // LF line ends, and a card with no name at all.
-    const QDir corpus(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus"));
+    const QDir corpus(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus")));
     ASSERT_TRUE(QDir().mkpath(QDir(m_root).filePath("Contacts")));
     for (const QString& name : corpus.entryList({QStringLiteral("*.vcf")}, QDir::Files))
         ASSERT_TRUE(QFile::copy(corpus.filePath(name), QDir(m_root).filePath("Contacts/" + name)));
@@ -463,7 +464,8 @@ TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
     EXPECT_EQ(ol::importTasks(*zelto, list).added, 0);
 
     // Tasks of an export of two lists; one without any text is counted, not listed as a blank to-do.
-    QFile lists(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus/two-lists.ics"));
+    QFile lists(
+        testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/../../platform/pim/data/corpus/two-lists.ics")));
     ASSERT_TRUE(lists.open(QIODevice::ReadOnly));
     PimStore other(homeFile(QStringLiteral("other")));
     ASSERT_TRUE(QDir().mkpath(other.folderPath(platform::pim::DefaultFolder::Tasks)));

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -381,7 +382,7 @@ protected:
     std::unique_ptr<QProcess> startChild(const QStringList& arguments) const
     {
         auto child = std::make_unique<QProcess>();
-        child->start(QStringLiteral(ZELTO_INI_WRITER_CHILD), QStringList{iniPath()} + arguments);
+        child->start(testsupport::builtPath(QStringLiteral("ini_writer_child")), QStringList{iniPath()} + arguments);
         EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
         return child;
     }

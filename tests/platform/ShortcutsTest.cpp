@@ -1,6 +1,7 @@
 #include "platform/Shortcuts.h"
 
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ TEST(DesktopEntry, LauncherFilesPassTheDesktopValidator)
         EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << "no warning either";
     }
     for (const char* program : {"zeltoplan", "zeltonote", "zeltoscene"}) {
-        const QString menuEntry = QStringLiteral(ZELTO_SOURCE_DIR "/desktop/%1.desktop").arg(program);
+        const QString menuEntry = testsupport::sourcePath(QStringLiteral("desktop/%1.desktop").arg(program));
         QProcess run;
         run.start(validator, {menuEntry});
         ASSERT_TRUE(run.waitForFinished());

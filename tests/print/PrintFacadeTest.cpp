@@ -2,6 +2,7 @@
 
 #include "FakeDevice.h"
 #include "print/PrinterDevice.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ TEST_F(PrintFacadeTest, ReportGivesTheGoldenScript)
     facade.PrintTextLeft(QStringLiteral("Page 2"));
     ASSERT_TRUE(facade.PrintEndDoc());
 
-    QFile golden(QStringLiteral(ZELTO_TEST_DATA "/report.tmp"));
+    QFile golden(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/report.tmp")));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(handed.script, golden.readAll());
     EXPECT_EQ(handedTarget, QStringLiteral("SCREEN"));

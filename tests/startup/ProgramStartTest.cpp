@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -18,7 +19,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("ZELTO_QUIT_WHEN_SHOWN", "1");
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(ZELTOPLAN_BINARY), {});
+        program.start(testsupport::builtPath(QStringLiteral("../zeltoplan")), {});
         if (!program.waitForFinished(120000)) {
             program.kill();
             program.waitForFinished();

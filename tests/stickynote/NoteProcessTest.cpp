@@ -1,4 +1,5 @@
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QFileSystemWatcher>
@@ -18,7 +19,7 @@ protected:
         env.insert("ZELTO_HOME", home());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         note.setProcessEnvironment(env);
-        note.start(ZELTONOTE_BINARY, {});
+        note.start(testsupport::builtPath(QStringLiteral("../zeltonote")), {});
         ASSERT_TRUE(note.waitForStarted(30000));
     }
 };

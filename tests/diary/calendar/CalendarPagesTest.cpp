@@ -1,6 +1,7 @@
 #include "diary/calendar/CalendarPages.h"
 
 #include "support/TempHome.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,7 +14,7 @@ namespace {
 
 QString golden(const char* name)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QString::fromLatin1(name));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("missing golden file ") + QString::fromLatin1(name);
     return QString::fromUtf8(file.readAll());

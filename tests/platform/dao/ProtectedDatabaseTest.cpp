@@ -1,5 +1,6 @@
 #include "DaoFixture.h"
 #include "platform/dao/SecureFile.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -127,7 +128,7 @@ TEST_F(ProtectedDatabase, TwoProcessesSavingAtOnceKeepEveryRow)
 {
     const auto start = [&](const QString& file, const QString& prefix, const QStringList& extra) {
         auto child = std::make_unique<QProcess>();
-        child->start(QStringLiteral(ZELTO_PASSWORD_FILE_CHILD),
+        child->start(testsupport::builtPath(QStringLiteral("password_file_writer_child")),
                      QStringList{path(file), kConnect.mid(5), prefix, QStringLiteral("25")} + extra);
         EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
         return child;

@@ -1,5 +1,7 @@
 #include "platform/pim/PimStore.h"
 
+#include "support/TestPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -200,7 +202,7 @@ TEST_F(PimStoreTest, ItemsLeftByOtherLinuxToolsAreListed)
     // leave them.
     for (const auto& [fixture, target] : {std::pair{"other-address-book.vcf", "Contacts/3f1c2a44.vcf"},
                                           std::pair{"other-task-list.ics", "Tasks/9d1f6c2e.ics"}}) {
-        QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(fixture));
+        QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(fixture));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         put(QLatin1String(target), file.readAll());
     }

@@ -1,5 +1,7 @@
 #include "platform/pim/Tasks.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -32,7 +34,7 @@ TEST(TasksTest, ATaskRoundTripsThroughTheCalendarLibrary)
 
 TEST(TasksTest, TasksOfAnotherTaskListAreRead)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/other-task-list.ics"));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/other-task-list.ics")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<Task> tasks = platform::pim::readTasks(file.readAll());
     ASSERT_EQ(tasks.size(), 3);
@@ -49,7 +51,7 @@ TEST(TasksTest, TasksOfAnotherTaskListAreRead)
 
 TEST(TasksTest, EveryListOfAnExportIsRead)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/corpus/two-lists.ics"));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/corpus/two-lists.ics")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString error;
     const QList<Task> tasks = platform::pim::readTasks(file.readAll(), &error);

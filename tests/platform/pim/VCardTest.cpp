@@ -1,5 +1,7 @@
 #include "platform/pim/VCard.h"
 
+#include "support/TestPaths.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,7 @@ using platform::pim::VCard;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name));
+    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

@@ -3,6 +3,7 @@
 #include "ReportDevice.h"
 #include "print/PrintFacade.h"
 #include "print/reports/ReportEnv.h"
+#include "support/TestPaths.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -47,7 +48,7 @@ protected:
     {
         QByteArray actual = script();
         actual.replace(this->home().toUtf8(), "$HOME");
-        const QString path = QStringLiteral(ZELTO_TEST_DATA "/") + QLatin1String(name);
+        const QString path = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/")) + QLatin1String(name);
         if (qEnvironmentVariableIsSet("ZELTO_UPDATE_GOLDEN")) {
             QFile out(path);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
