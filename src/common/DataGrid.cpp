@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -147,13 +148,13 @@ public:
             return;
         }
         if (!spec.cellButton) {
-            QStyledItemDelegate::paint(painter, option, index);
+            drawCell(painter, option, index);
             return;
         }
         // The text keeps clear of the button.
         QStyleOptionViewItem text = option;
         text.rect.setRight(cellButtonRect(option.rect).left() - 1);
-        QStyledItemDelegate::paint(painter, text, index);
+        drawCell(painter, text, index);
         drawButton(painter, option, cellButtonRect(option.rect), {});
     }
 
@@ -189,6 +190,74 @@ protected:
     }
 
 private:
+    // A plain one-line cell draws as the style draws it, but lays its text out once where the style lays it out
+    // twice (once to elide it, once to draw it): most of a grid's paint time. Any other cell goes to the style.
+    void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!plainTextCell(cell)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        const QString text = cell.text;
+        cell.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (text.isEmpty())
+            return;
+
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(cell.direction);
+        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        QTextLayout layout(text, cell.font);
+        layout.setTextOption(textOption);
+        QTextLine line = layOut(layout, textRect.width());
+        if (line.naturalTextWidth() > textRect.width()) {
+            layout.setText(QFontMetrics(cell.font).elidedText(text, cell.textElideMode, textRect.width()));
+            line = layOut(layout, textRect.width());
+        }
+        const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
+                                                 QSize(textRect.width(), int(line.height())), textRect);
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : cell.state & QStyle::State_Active   ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
+    }
+
+    static QTextLine layOut(QTextLayout& layout, int width)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        return line;
+    }
+
+    // One line of left-to-right text with nothing else in the cell but its background.
+    static bool plainTextCell(const QStyleOptionViewItem& cell)
+    {
+        constexpr auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                QStyleOptionViewItem::HasDecoration;
+        if (cell.features & others || cell.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
+            cell.direction != Qt::LeftToRight || cell.textElideMode != Qt::ElideRight)
+            return false;
+        // Latin letters, digits and signs only: shaping, fallback fonts and line breaks stay with the style.
+        return std::all_of(cell.text.cbegin(), cell.text.cend(),
+                           [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x0300 && c.unicode() != 0x7f; });
+    }
+
     void drawButton(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                     const QModelIndex& index) const
     {

@@ -48,6 +48,24 @@ QString yearlyCondition(const QStringList& subjects, QVariantList& params)
     return u'(' + parts.join(QStringLiteral(" or ")) + u')';
 }
 
+// "substr([DATE], 6, 5) between ? and ? and " when the period lies in one year: the month and day of the stored
+// date text ("yyyy-MM-dd hh:mm:ss", as every date of the file) let an event of another time of year be passed over
+// before the date functions run for it. The recurrence test that follows stays the rule; this only narrows.
+QString monthDayRange(QDate start, QDate end, QVariantList& params)
+{
+    if (start.year() != end.year())
+        return {};
+    const QString leapDay = QStringLiteral("02-29");
+    const QString marchFirst = QStringLiteral("03-01");
+    QString from = start.toString(QStringLiteral("MM-dd"));
+    const QString to = end.toString(QStringLiteral("MM-dd"));
+    // 29 February falls on 1 March in a common year.
+    if (from <= marchFirst && to >= marchFirst)
+        from = qMin(from, leapDay);
+    params << from << to;
+    return QStringLiteral("substr([DATE], 6, 5) between ? and ? and ");
+}
+
 void buildDayQueries(data::AppGlobals& g, QDate day)
 {
     // A date that carries a time of day still lies on its day.
@@ -84,13 +102,14 @@ void buildPeriodQueries(data::AppGlobals& g, QDate start, QDate end)
     QString where = QStringLiteral("[DATE] >= ? and [DATE] < ?");
     if (start <= end) {
         params << start;
+        const QString monthDay = monthDayRange(start, end, params);
         const QString yearly = yearlyCondition(kPeriodYearlySubjects, params);
         QStringList recurrences;
         for (int year = start.year(); year <= end.year(); ++year) {
             recurrences << QStringLiteral("DATESERIAL(?, MONTH([DATE]), DAY([DATE])) between ? and ?");
             params << year << start << end;
         }
-        where += QStringLiteral(" or [DATE] < ? and ") + yearly + QStringLiteral(" and (") +
+        where += QStringLiteral(" or [DATE] < ? and ") + monthDay + yearly + QStringLiteral(" and (") +
                  recurrences.join(QStringLiteral(" or ")) + u')';
     }
     g.EventsQuery = {QStringLiteral("select * from [EVENTS] where ") + where +

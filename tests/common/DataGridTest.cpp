@@ -4,10 +4,12 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -541,3 +543,54 @@ TEST(DataGridDropDownTest, AListGivenBySourceIsReadOnceWhenFirstWantedAndAFixedL
 }
 
 } // namespace
+
+// The grid draws its text cells itself; what it draws must equal the style's own drawing, pixel for pixel.
+TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
+{
+    insert(
+        path, "TODO",
+        {{"ToDo", "a to-do far too long for its column, so that the grid must cut it short"}, {"Priority", "Medium"}});
+    insert(path, "TODO", {{"ToDo", "MÜLLER, Škoda & 山田"}, {"Priority", "Øl"}});
+    insert(path, "TODO", {{"ToDo", "  spaced  out  "}, {"Priority", "1,50 €"}});
+    common::DataGrid grid;
+    GridColumn right = bound("PRIORITY", "Priority");
+    right.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    GridColumn centred = bound("TO DO", "ToDo");
+    centred.alignment = Qt::AlignHCenter | Qt::AlignBottom;
+    GridColumn top = bound("TOP", "Priority");
+    top.alignment = Qt::AlignLeft | Qt::AlignTop;
+    grid.setColumns({bound("TO DO", "ToDo"), right, centred, top});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 3);
+    grid.model().setStyleSet("LATE", {Qt::red, QColor(255, 255, 200), bold, {}});
+    grid.model().setStyleSet("DONE", {Qt::blue, {}, std::nullopt, {}});
+    grid.model().setRowStyler([](const RecordsetModel&, int row, common::RowLook& look) {
+        if (row == 1)
+            look.setDefaultStyle("LATE");
+        if (row == 3)
+            look.setStyle(1, "DONE");
+    });
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(520, 260);
+    grid.show();
+    QTableView& view = grid.view();
+    view.setRowHeight(4, 40);
+    view.setColumnWidth(1, 30); // cuts "Medium" short on the right
+    view.selectionModel()->select(grid.model().index(2, 1), QItemSelectionModel::Select);
+    view.selectionModel()->select(grid.model().index(4, 2), QItemSelectionModel::Select);
+    grid.setCurrentCell(0, 3);
+
+    const QImage drawn = view.viewport()->grab().toImage();
+    QStyledItemDelegate styled;
+    QAbstractItemDelegate* own = view.itemDelegate();
+    view.setItemDelegate(&styled);
+    const QImage byStyle = view.viewport()->grab().toImage();
+    view.setItemDelegate(own);
+    ASSERT_EQ(drawn.size(), byStyle.size());
+    EXPECT_TRUE(drawn == byStyle);
+    if (drawn != byStyle) {
+        drawn.save(QDir::temp().filePath("grid-drawn.png"));
+        byStyle.save(QDir::temp().filePath("grid-by-style.png"));
+    }
+}

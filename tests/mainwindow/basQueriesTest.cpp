@@ -205,6 +205,35 @@ TEST_F(EventQueriesTest, YearlyEventsInPeriodsAndDays)
     EXPECT_EQ(events(), QStringList{"Leap"});
 }
 
+// Each yearly event shows in the one month of each year that holds its month and day, at the edges of the months
+// and of the year too.
+TEST_F(EventQueriesTest, YearlyEventsShowInTheirMonthEveryYear)
+{
+    const QList<QDateTime> dates{at(1990, 1, 1),
+                                 at(1991, 2, 28),
+                                 at(1992, 2, 29),
+                                 at(1993, 3, 1),
+                                 QDateTime(QDate(1994, 6, 30), QTime(18, 30), Qt::UTC),
+                                 at(1995, 7, 1),
+                                 at(1996, 12, 31)};
+    for (const QDateTime& date : dates)
+        event(date.date().toString("MM-dd"), date, "BIRTHDAY");
+    for (const int year : {2003, 2004}) {
+        for (int month = 1; month <= 12; ++month) {
+            QStringList expected;
+            for (const QDateTime& date : dates) {
+                const QDate shown(year, date.date().month(), 1);
+                const bool onMarchFirst =
+                    !QDate::isLeapYear(year) && date.date().month() == 2 && date.date().day() == 29;
+                if ((onMarchFirst ? 3 : shown.month()) == month)
+                    expected << date.date().toString("MM-dd");
+            }
+            mainwindow::SetThisMonth(g, QDate(year, month, 15));
+            EXPECT_EQ(events(), expected) << year << "-" << month;
+        }
+    }
+}
+
 TEST_F(EventQueriesTest, WeekAcrossNewYearFindsBothYears)
 {
     event("Second", at(1990, 1, 2), "BIRTHDAY");
