@@ -141,14 +141,24 @@ constexpr std::array<Column, kColumnCount> kColumns{{
 
 constexpr Column kIdColumnSpec{108, "ZELTO ID#", 0, 1000, "ID", "", TextRule::Cut, 0, false};
 
-QString joined(const QStringList& parts, const QString& separator)
+// The parts that are not blank, trimmed, with the separator between them; made in one text, as thirteen derived
+// names of every card of a preview are.
+QString joined(std::initializer_list<QStringView> parts, QStringView separator)
 {
-    QStringList present;
-    for (const QString& part : parts) {
-        if (!part.trimmed().isEmpty())
-            present << part.trimmed();
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size() + separator.size();
+    QString out;
+    out.reserve(size);
+    for (const QStringView part : parts) {
+        const QStringView text = part.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += separator;
+        out += text;
     }
-    return present.join(separator);
+    return out.isEmpty() ? QString() : out; // a null text when every part is blank
 }
 
 QString bracketed(const QString& first, const QString& second)
@@ -287,10 +297,9 @@ LooseValues looseValues(const VCard& card)
             continue;
         const QStringList parts = address->components();
         const AddressKeys& keys = kAddressKeys[kind];
-        set(keys.address,
-            joined({parts.value(0), parts.value(1), parts.value(2),
-                    joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")), parts.value(6)},
-                   QStringLiteral("\r\n")));
+        set(keys.address, joined({parts.value(0), parts.value(1), parts.value(2),
+                                  joined({parts.value(3), parts.value(4), parts.value(5)}, u" "), parts.value(6)},
+                                 QStringLiteral("\r\n")));
         for (const auto& [field, index] : keys.parts)
             set(field, parts.value(index));
     }
@@ -438,7 +447,7 @@ CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card))
     m_company = field(keys().companyName);
     m_suffix = field(keys().suffix);
     const QString fn = field(keys().fullName);
-    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field(keys().middleName), m_last}, QStringLiteral(" ")) : fn;
+    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field(keys().middleName), m_last}, u" ") : fn;
 }
 
 QString CardValues::field(const QString& upperName) const
@@ -517,7 +526,7 @@ QString CardValues::upperValue(const QString& key, int derived) const
         const QString stored = field(keys().sortName); // X-FILE-AS
         if (!stored.isEmpty())
             return stored;
-        const QString person = joined({last, first}, QStringLiteral(", "));
+        const QString person = joined({last, first}, u", ");
         return !person.isEmpty() ? person : (!company.isEmpty() ? company : field(keys().fullName));
     }
     case FullName:
@@ -527,23 +536,23 @@ QString CardValues::upperValue(const QString& key, int derived) const
     case FullAndCo:
         return bracketed(fullName(), company);
     case LastAndFirst:
-        return joined({last, first}, QStringLiteral(", "));
+        return joined({last, first}, u", ");
     case LastFirstSuffix:
-        return joined({joined({last, first}, QStringLiteral(", ")), suffix}, QStringLiteral(" "));
+        return joined({joined({last, first}, u", "), suffix}, u" ");
     case LastFirstNoSpace:
         return last + first;
     case LastFirstNoSpaceSuffix:
-        return joined({last + first, suffix}, QStringLiteral(" "));
+        return joined({last + first, suffix}, u" ");
     case LastFirstSpace:
-        return joined({last, first}, QStringLiteral(" "));
+        return joined({last, first}, u" ");
     case LastFirstNoSpaceCo:
-        return joined({last + first, company}, QStringLiteral(" "));
+        return joined({last + first, company}, u" ");
     case LastFirstSpaceCo:
-        return joined({last, first, company}, QStringLiteral(" "));
+        return joined({last, first, company}, u" ");
     case CoLastFirstNoSpace:
-        return joined({company, last + first}, QStringLiteral(" "));
+        return joined({company, last + first}, u" ");
     case CoLastFirstSpace:
-        return joined({company, last, first}, QStringLiteral(" "));
+        return joined({company, last, first}, u" ");
     }
     return {};
 }
