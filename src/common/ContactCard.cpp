@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace contacts {
@@ -322,7 +323,31 @@ QHash<QString, QString> cardFields(const VCard& card)
             add(m);
         return keys;
     }();
+    // The field names of the N parts and the addresses, made once for a run of thousands of cards.
+    static const std::array<QString, 5> kNameFields{QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"),
+                                                    QStringLiteral("MIDDLENAME"), QStringLiteral("TITLE"),
+                                                    QStringLiteral("SUFFIX")};
+    struct AddressFields
+    {
+        QLatin1String type;
+        std::array<std::pair<QString, int>, 6> fields; // field name, component index
+    };
+    static const QList<AddressFields> kAddressFields = [] {
+        QList<AddressFields> out;
+        for (const AddressMapping& a : kAddresses) {
+            const QString prefix = QString::fromLatin1(a.prefix).toUpper();
+            out << AddressFields{QLatin1String(a.type),
+                                 {{{QString::fromLatin1(a.poBox).toUpper(), 0},
+                                   {prefix + QStringLiteral("STREET"), 2},
+                                   {prefix + QStringLiteral("CITY"), 3},
+                                   {prefix + QStringLiteral("STATE"), 4},
+                                   {QString::fromLatin1(a.postalCode).toUpper(), 5},
+                                   {prefix + QStringLiteral("COUNTRY"), 6}}}};
+        }
+        return out;
+    }();
     QHash<QString, QString> out;
+    out.reserve(32); // a card's fields without growing the table on the way
     const auto give = [&out](const QString& field, const QString& value) {
         if (!out.contains(field))
             out.insert(field, value);
@@ -332,9 +357,8 @@ QHash<QString, QString> cardFields(const VCard& card)
         const QString& name = p.name;
         if (name == u"N" && sortedTypes(p).isEmpty()) {
             const QStringList parts = p.components();
-            const char* names[] = {"LASTNAME", "FIRSTNAME", "MIDDLENAME", "TITLE", "SUFFIX"};
-            for (int i = 0; i < 5; ++i)
-                give(QString::fromLatin1(names[i]), parts.value(i));
+            for (qsizetype i = 0; i < qsizetype(kNameFields.size()); ++i)
+                give(kNameFields[static_cast<std::size_t>(i)], parts.value(i));
         } else if (name == u"ORG" && sortedTypes(p).isEmpty()) {
             const QStringList parts = p.components();
             give(QStringLiteral("COMPANYNAME"), parts.value(0));
@@ -352,17 +376,12 @@ QHash<QString, QString> cardFields(const VCard& card)
                 anniversary = p.text();
         } else if (name == u"ADR") {
             const QString types = sortedTypes(p);
-            for (const AddressMapping& a : kAddresses) {
-                if (types != QLatin1String(a.type))
+            for (const AddressFields& a : kAddressFields) {
+                if (types != a.type)
                     continue;
                 const QStringList parts = p.components();
-                const QString prefix = QString::fromLatin1(a.prefix).toUpper();
-                give(QString::fromLatin1(a.poBox).toUpper(), parts.value(0));
-                give(prefix + QStringLiteral("STREET"), parts.value(2));
-                give(prefix + QStringLiteral("CITY"), parts.value(3));
-                give(prefix + QStringLiteral("STATE"), parts.value(4));
-                give(QString::fromLatin1(a.postalCode).toUpper(), parts.value(5));
-                give(prefix + QStringLiteral("COUNTRY"), parts.value(6));
+                for (const auto& [field, part] : a.fields)
+                    give(field, parts.value(part));
             }
         } else if (const auto found = byKey.constFind(name + u'|' + sortedTypes(p)); found != byKey.constEnd()) {
             give(*found, p.text());

@@ -141,14 +141,24 @@ constexpr std::array<Column, kColumnCount> kColumns{{
 
 constexpr Column kIdColumnSpec{108, "ZELTO ID#", 0, 1000, "ID", "", TextRule::Cut, 0, false};
 
-QString joined(const QStringList& parts, const QString& separator)
+// The parts that are not blank, trimmed, with the separator between them; made in one text, as thirteen derived
+// names of every card of a preview are.
+QString joined(std::initializer_list<QStringView> parts, QStringView separator)
 {
-    QStringList present;
-    for (const QString& part : parts) {
-        if (!part.trimmed().isEmpty())
-            present << part.trimmed();
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size() + separator.size();
+    QString out;
+    out.reserve(size);
+    for (const QStringView part : parts) {
+        const QStringView text = part.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += separator;
+        out += text;
     }
-    return present.join(separator);
+    return out.isEmpty() ? QString() : out; // a null text when every part is blank
 }
 
 QString bracketed(const QString& first, const QString& second)
@@ -287,10 +297,9 @@ LooseValues looseValues(const VCard& card)
             continue;
         const QStringList parts = address->components();
         const AddressKeys& keys = kAddressKeys[kind];
-        set(keys.address,
-            joined({parts.value(0), parts.value(1), parts.value(2),
-                    joined({parts.value(3), parts.value(4), parts.value(5)}, QStringLiteral(" ")), parts.value(6)},
-                   QStringLiteral("\r\n")));
+        set(keys.address, joined({parts.value(0), parts.value(1), parts.value(2),
+                                  joined({parts.value(3), parts.value(4), parts.value(5)}, u" "), parts.value(6)},
+                                 QStringLiteral("\r\n")));
         for (const auto& [field, index] : keys.parts)
             set(field, parts.value(index));
     }
@@ -399,11 +408,33 @@ QString entryKey(const QString& entryId)
     return entryId.left(kEntryIdCompared).toUpper();
 }
 
+namespace {
+
+// The stored names CardValues reads for itself, made once: a preview reads thousands of cards.
+struct StoredNames
+{
+    QString fullName = QStringLiteral("FULLNAME");
+    QString lastName = QStringLiteral("LASTNAME");
+    QString firstName = QStringLiteral("FIRSTNAME");
+    QString companyName = QStringLiteral("COMPANYNAME");
+    QString suffix = QStringLiteral("SUFFIX");
+    QString middleName = QStringLiteral("MIDDLENAME");
+    QString sortName = QStringLiteral("SORTNAME");
+};
+
+const StoredNames& keys()
+{
+    static const StoredNames names;
+    return names;
+}
+
+} // namespace
+
 CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
 {
     if (!hasName()) {
         // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
-        const QStringList words = field("FULLNAME").split(u' ', Qt::SkipEmptyParts);
+        const QStringList words = field(keys().fullName).split(u' ', Qt::SkipEmptyParts);
         if (!words.isEmpty()) {
             m_fields.insert(QStringLiteral("FIRSTNAME"),
                             words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
@@ -411,17 +442,17 @@ CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card))
         }
     }
     // The parts every derived name is made of, looked up once for the thirteen of them.
-    m_last = field("LASTNAME");
-    m_first = field("FIRSTNAME");
-    m_company = field("COMPANYNAME");
-    m_suffix = field("SUFFIX");
-    const QString fn = field("FULLNAME");
-    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field("MIDDLENAME"), m_last}, QStringLiteral(" ")) : fn;
+    m_last = field(keys().lastName);
+    m_first = field(keys().firstName);
+    m_company = field(keys().companyName);
+    m_suffix = field(keys().suffix);
+    const QString fn = field(keys().fullName);
+    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field(keys().middleName), m_last}, u" ") : fn;
 }
 
-QString CardValues::field(const char* upperName) const
+QString CardValues::field(const QString& upperName) const
 {
-    return m_fields.value(QLatin1String(upperName));
+    return m_fields.value(upperName);
 }
 
 QString CardValues::value(const QString& property) const
@@ -429,23 +460,28 @@ QString CardValues::value(const QString& property) const
     return upperValue(property.toUpper());
 }
 
-QString CardValues::upperValue(const QString& key) const
+namespace {
+
+enum Derived {
+    FileAs,
+    FullName,
+    CoAndFull,
+    FullAndCo,
+    LastAndFirst,
+    LastFirstSuffix,
+    LastFirstNoSpace,
+    LastFirstNoSpaceSuffix,
+    LastFirstSpace,
+    LastFirstNoSpaceCo,
+    LastFirstSpaceCo,
+    CoLastFirstNoSpace,
+    CoLastFirstSpace
+};
+
+} // namespace
+
+int CardValues::derivedName(const QString& upperProperty)
 {
-    enum Derived {
-        FileAs,
-        FullName,
-        CoAndFull,
-        FullAndCo,
-        LastAndFirst,
-        LastFirstSuffix,
-        LastFirstNoSpace,
-        LastFirstNoSpaceSuffix,
-        LastFirstSpace,
-        LastFirstNoSpaceCo,
-        LastFirstSpaceCo,
-        CoLastFirstNoSpace,
-        CoLastFirstSpace
-    };
     static const QHash<QString, Derived> kDerived{{QStringLiteral("FILEAS"), FileAs},
                                                   {QStringLiteral("FULLNAME"), FullName},
                                                   {QStringLiteral("COMPANYANDFULLNAME"), CoAndFull},
@@ -459,8 +495,18 @@ QString CardValues::upperValue(const QString& key) const
                                                   {QStringLiteral("LASTFIRSTSPACEONLYCOMPANY"), LastFirstSpaceCo},
                                                   {QStringLiteral("COMPANYLASTFIRSTNOSPACE"), CoLastFirstNoSpace},
                                                   {QStringLiteral("COMPANYLASTFIRSTSPACEONLY"), CoLastFirstSpace}};
-    const auto derived = kDerived.constFind(key);
-    if (derived == kDerived.constEnd()) {
+    const auto found = kDerived.constFind(upperProperty);
+    return found == kDerived.constEnd() ? kStoredName : static_cast<int>(*found);
+}
+
+QString CardValues::upperValue(const QString& key) const
+{
+    return upperValue(key, derivedName(key));
+}
+
+QString CardValues::upperValue(const QString& key, int derived) const
+{
+    if (derived == kStoredName) {
         const QString stored = m_fields.value(key);
         if (!stored.isEmpty())
             return stored;
@@ -475,13 +521,13 @@ QString CardValues::upperValue(const QString& key) const
     const QString& company = m_company;
     const QString& suffix = m_suffix;
     const auto fullName = [this] { return m_fullName; };
-    switch (*derived) {
+    switch (static_cast<Derived>(derived)) {
     case FileAs: {
-        const QString stored = field("SORTNAME"); // X-FILE-AS
+        const QString stored = field(keys().sortName); // X-FILE-AS
         if (!stored.isEmpty())
             return stored;
-        const QString person = joined({last, first}, QStringLiteral(", "));
-        return !person.isEmpty() ? person : (!company.isEmpty() ? company : field("FULLNAME"));
+        const QString person = joined({last, first}, u", ");
+        return !person.isEmpty() ? person : (!company.isEmpty() ? company : field(keys().fullName));
     }
     case FullName:
         return fullName();
@@ -490,31 +536,31 @@ QString CardValues::upperValue(const QString& key) const
     case FullAndCo:
         return bracketed(fullName(), company);
     case LastAndFirst:
-        return joined({last, first}, QStringLiteral(", "));
+        return joined({last, first}, u", ");
     case LastFirstSuffix:
-        return joined({joined({last, first}, QStringLiteral(", ")), suffix}, QStringLiteral(" "));
+        return joined({joined({last, first}, u", "), suffix}, u" ");
     case LastFirstNoSpace:
         return last + first;
     case LastFirstNoSpaceSuffix:
-        return joined({last + first, suffix}, QStringLiteral(" "));
+        return joined({last + first, suffix}, u" ");
     case LastFirstSpace:
-        return joined({last, first}, QStringLiteral(" "));
+        return joined({last, first}, u" ");
     case LastFirstNoSpaceCo:
-        return joined({last + first, company}, QStringLiteral(" "));
+        return joined({last + first, company}, u" ");
     case LastFirstSpaceCo:
-        return joined({last, first, company}, QStringLiteral(" "));
+        return joined({last, first, company}, u" ");
     case CoLastFirstNoSpace:
-        return joined({company, last + first}, QStringLiteral(" "));
+        return joined({company, last + first}, u" ");
     case CoLastFirstSpace:
-        return joined({company, last, first}, QStringLiteral(" "));
+        return joined({company, last, first}, u" ");
     }
     return {};
 }
 
 bool CardValues::hasName() const
 {
-    return !field("FIRSTNAME").trimmed().isEmpty() || !field("LASTNAME").trimmed().isEmpty() ||
-           !field("COMPANYNAME").trimmed().isEmpty();
+    return !field(keys().firstName).trimmed().isEmpty() || !field(keys().lastName).trimmed().isEmpty() ||
+           !field(keys().companyName).trimmed().isEmpty();
 }
 
 QString cardValue(const VCard& card, const QString& property)
@@ -544,14 +590,21 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             names[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.property).toUpper();
         return names;
     }();
+    static const std::array<int, kColumnCount> kDerivedNames = [] {
+        std::array<int, kColumnCount> derived{};
+        for (std::size_t i = 0; i < kProperties.size(); ++i)
+            derived[i] = CardValues::derivedName(kProperties[i]);
+        return derived;
+    }();
     QStringList cells;
     cells.reserve(kColumnCount);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
         const QString& property = kProperties[static_cast<std::size_t>(column.index)];
+        const int derived = kDerivedNames[static_cast<std::size_t>(column.index)];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(cardDate(values.upperValue(property)), settings.shortDateFormat);
+            cells << dateCell(cardDate(values.upperValue(property, derived)), settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
             if (column.index == kModifiedColumn) {
@@ -568,7 +621,8 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             cells << genderCell(genderNumber(card));
             break;
         default:
-            cells << textCell(column, column.index == kEntryIdColumn ? contact.entryId : values.upperValue(property),
+            cells << textCell(column,
+                              column.index == kEntryIdColumn ? contact.entryId : values.upperValue(property, derived),
                               settings.upperCase);
             break;
         }

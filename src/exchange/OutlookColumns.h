@@ -82,12 +82,17 @@ public:
     [[nodiscard]] QString value(const QString& property) const;
     // The same for a name given in capitals.
     [[nodiscard]] QString upperValue(const QString& upperProperty) const;
+    // Which derived name a name in capitals is (kStoredName for a stored one): a reader of thousands of cards
+    // looks it up once per column and passes it on.
+    static constexpr int kStoredName = -1;
+    [[nodiscard]] static int derivedName(const QString& upperProperty);
+    [[nodiscard]] QString upperValue(const QString& upperProperty, int derived) const;
     // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
     // its names from FN: the last word the last name, the words before it the first name.
     [[nodiscard]] bool hasName() const;
 
 private:
-    [[nodiscard]] QString field(const char* upperName) const;
+    [[nodiscard]] QString field(const QString& upperName) const;
 
     QHash<QString, QString> m_fields;
     LooseValues m_loose;

@@ -317,7 +317,9 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     }
     const platform::pim::ContactWalk walk = store.walkContacts();
     preview.unreadable = walk.unreadable;
+    preview.rows.reserve(walk.contacts.size());
     QSet<QString> met;
+    met.reserve(walk.contacts.size());
     for (const platform::pim::StoredContact& contact : walk.contacts) {
         const QString key = entryKey(contact.entryId);
         if (key.isEmpty() || met.contains(key)) {

@@ -4,6 +4,7 @@
 #include "platform/pim/PimStore.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,67 @@ TEST(OutlookColumnsTest, DatesAndGender)
     const QString longId = QString(100, u'x') + QStringLiteral("-tail");
     EXPECT_EQ(ol::entryKey(longId), ol::entryKey(QString(100, u'X')));
     EXPECT_TRUE(ol::entryKey({}).isEmpty());
+}
+
+// The names a card does not store are made of its name parts and company: blank parts drop out with their
+// separator, and a preview row shows each in its column.
+TEST(OutlookColumnsTest, DerivedNames)
+{
+    const auto cardOf = [](const char* lines) {
+        return platform::pim::readVCards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + lines + "END:VCARD\r\n")
+            .value(0);
+    };
+    struct Case
+    {
+        const char* lines;
+        std::vector<std::pair<const char*, const char*>> names;
+    };
+    const Case cases[] = {
+        {"N:Smith;Ann;;;Jr\r\nORG:Acme\r\n",
+         {{"FileAs", "Smith, Ann"},
+          {"FullName", "Ann Smith"},
+          {"CompanyAndFullName", "Acme (Ann Smith)"},
+          {"FullNameAndCompany", "Ann Smith (Acme)"},
+          {"LastNameAndFirstName", "Smith, Ann"},
+          {"LastFirstAndSuffix", "Smith, Ann Jr"},
+          {"LastFirstNoSpace", "SmithAnn"},
+          {"LastFirstNoSpaceAndSuffix", "SmithAnn Jr"},
+          {"LastFirstSpaceOnly", "Smith Ann"},
+          {"LastFirstNoSpaceCompany", "SmithAnn Acme"},
+          {"LastFirstSpaceOnlyCompany", "Smith Ann Acme"},
+          {"CompanyLastFirstNoSpace", "Acme SmithAnn"},
+          {"CompanyLastFirstSpaceOnly", "Acme Smith Ann"}}},
+        {"N:Smith;;;; \r\nX-FILE-AS:Smith (home)\r\n",
+         {{"FileAs", "Smith (home)"},
+          {"FullName", "Smith"},
+          {"CompanyAndFullName", "Smith"},
+          {"LastFirstAndSuffix", "Smith"},
+          {"LastFirstSpaceOnlyCompany", "Smith"},
+          {"CompanyLastFirstNoSpace", "Smith"}}},
+        {"ORG:Acme\r\n",
+         {{"FileAs", "Acme"},
+          {"FullName", ""},
+          {"CompanyAndFullName", "Acme"},
+          {"LastNameAndFirstName", ""},
+          {"LastFirstNoSpaceCompany", "Acme"},
+          {"CompanyLastFirstSpaceOnly", "Acme"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const platform::pim::StoredContact contact{QStringLiteral("a.vcf"), QStringLiteral("a"), cardOf(c.lines)};
+        for (const auto& [property, expected] : c.names)
+            EXPECT_EQ(ol::cardValue(contact.card, QString::fromLatin1(property)), QString::fromUtf8(expected))
+                << property;
+        // Every text column of a row holds what its property reads as.
+        const QStringList cells = ol::contactCells(contact, {QStringLiteral("dd/mm/yyyy"), false});
+        for (const ol::Column& column : ol::columns()) {
+            if (column.rule != ol::TextRule::Cut || column.index == ol::kEntryIdColumn)
+                continue;
+            EXPECT_EQ(cells.at(column.index),
+                      ol::textCell(column, ol::cardValue(contact.card, QString::fromLatin1(column.property)), false))
+                << column.property;
+        }
+    }
 }
 
 } // namespace

@@ -106,18 +106,20 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
     return files;
 }
 
-// The file's bytes, unless it is larger than the store reads (also when it grows while it is read); `tooLarge`
-// tells which.
-std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
+// Reads the file's bytes into `bytes`, unless it is larger than the store reads (also when it grows while it is
+// read); `tooLarge` tells which. The room of `bytes` is kept: a walk of twenty thousand cards that passes the same
+// array for each asks the allocator for it once, where a fresh large block per file also made it sweep its free
+// lists each time.
+bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
 {
     tooLarge = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     // A card is mostly a few hundred octets: a first read into room for far more that comes back short has read
     // the whole file, one call in place of a size look-up and two reads. A file that fills the room is looked at.
     constexpr qsizetype kFirstRead = 64 * 1024;
-    QByteArray bytes(kFirstRead, Qt::Uninitialized);
+    bytes.resize(kFirstRead);
     qsizetype size = 0;
     bool regular = false;
     for (;;) {
@@ -132,7 +134,7 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
             if (tooLarge || size > kMaxItemBytes) {
                 ::close(fd);
                 tooLarge = true;
-                return std::nullopt;
+                return false;
             }
             bytes.resize(std::min<qsizetype>(2 * size, kMaxItemBytes + 1));
         }
@@ -142,7 +144,7 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
             continue;
         if (n < 0) {
             ::close(fd);
-            return std::nullopt;
+            return false;
         }
         size += n;
         // Only a regular file, as every file the store lists is, gives less than asked at its end alone.
@@ -151,6 +153,14 @@ std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
     }
     ::close(fd);
     bytes.truncate(size);
+    return true;
+}
+
+std::optional<QByteArray> readItem(const QString& path, bool& tooLarge)
+{
+    QByteArray bytes;
+    if (!readItemInto(path, tooLarge, bytes))
+        return std::nullopt;
     return bytes;
 }
 
@@ -326,17 +336,17 @@ ContactWalk PimStore::walkContacts() const
         return walk;
     static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    QByteArray bytes; // every file's bytes in turn
     const auto readFolder = [&](const QString& folder, bool ownCards) {
         if (!ownCards)
             return;
         for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
             bool tooLarge = false;
-            const std::optional<QByteArray> bytes = readItem(file, tooLarge);
-            if (!bytes) {
+            if (!readItemInto(file, tooLarge, bytes)) {
                 ++walk.unreadable;
                 continue;
             }
-            QList<VCard> cards = readVCards(*bytes);
+            QList<VCard> cards = readVCards(bytes);
             if (cards.isEmpty()) {
                 ++walk.unreadable;
                 continue;
