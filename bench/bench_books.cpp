@@ -63,11 +63,7 @@ void BM_OpenBooksWindow20000(benchmark::State& state)
     for (auto _ : state) {
         books::frmBooks form;
         form.findRecord(10000);
-        PaintCount count;
-        form.installEventFilter(&count);
-        form.show();
-        QCoreApplication::processEvents();
-        if (count.paints != 1) {
+        if (!showToFirstPaint(form)) {
             state.SkipWithError("the window was not painted once");
             break;
         }

@@ -89,11 +89,7 @@ void BM_OpenInvoiceWindow(benchmark::State& state)
     const InvoiceBooks books;
     for (auto _ : state) {
         accounts::frmInvoiceStd window;
-        PaintCount count;
-        window.installEventFilter(&count);
-        window.show();
-        QCoreApplication::processEvents();
-        if (count.paints != 1) {
+        if (!showToFirstPaint(window)) {
             state.SkipWithError("the window was not painted once");
             break;
         }

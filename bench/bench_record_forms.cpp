@@ -116,11 +116,7 @@ void openPainted(benchmark::State& state, const books::BookDef& def, const QStri
     for (auto _ : state) {
         Form form;
         form.findRecord(kRecords / 2);
-        PaintCount count;
-        form.installEventFilter(&count);
-        form.show();
-        QCoreApplication::processEvents();
-        if (count.paints != 1) {
+        if (!showToFirstPaint(form)) {
             state.SkipWithError("the window was not painted once");
             break;
         }
