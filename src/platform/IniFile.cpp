@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -192,6 +193,17 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
     for (const auto& [key, value] : keyValues) {
         if (!IniDocument::isValidKeyName(key))
             return failure(IniWriteError::InvalidName, m_path, QStringLiteral("invalid key name \"%1\"").arg(key));
+    }
+
+    // Keys that already hold these values need neither the lock, whose file costs a synced write, nor a new file:
+    // every start and every close saves keys that seldom change. The file read is whole (writers rename), so
+    // this write counts as done at that read.
+    if (const std::shared_ptr<const IniDocument> current = readDocument(m_path)) {
+        IniDocument edited = *current;
+        const bool applied = std::ranges::all_of(
+            keyValues, [&](const auto& keyValue) { return edited.setValue(section, keyValue.first, keyValue.second); });
+        if (applied && edited.toBytes() == current->toBytes())
+            return {};
     }
 
     QLockFile lock(m_path + QStringLiteral(".lock"));

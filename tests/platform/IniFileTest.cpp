@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -442,6 +443,43 @@ TEST_F(IniChildTest, AnotherProgramsLockHoldsWritersOff)
     const auto child = startChild({"Child", "1", "--lock-timeout-ms", "0"});
     EXPECT_EQ(finish(*child), 0) << child->readAllStandardError().toStdString();
     EXPECT_EQ(IniFile(iniPath()).readString(u"Settings", u"Child1", u""), "value of Child1");
+}
+
+TEST_F(IniChildTest, AWriteThatChangesNothingNeitherLocksNorReplacesTheFile)
+{
+    const QByteArray before = crlf({"; kept as typed", "[Settings]", "WindowLeft=120", "Tips=TRUE"});
+    writeIni(before);
+    // A replaced file is a new one.
+    const auto inode = [this] {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(iniPath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto firstInode = inode();
+    {
+        // Another program holds the lock: only a write that changes something has to wait for it.
+        QLockFile held(iniPath() + ".lock");
+        ASSERT_TRUE(held.tryLock(0));
+        const IniFile ini(iniPath(), std::chrono::milliseconds(0));
+        EXPECT_TRUE(ini.writeString(u"settings", u"windowleft", u"120").ok());
+        EXPECT_TRUE(ini.writeStrings(u"Settings", {{"Tips", "TRUE"}, {"WindowLeft", "120"}}).ok());
+        EXPECT_EQ(ini.writeStrings(u"Settings", {{"Tips", "TRUE"}, {"WindowLeft", "121"}}).error,
+                  IniWriteError::LockFailed);
+        // A value that reads the same but is stored otherwise is a change: the file holds what was written.
+        EXPECT_EQ(ini.writeString(u"Settings", u"Tips", u"\"TRUE\"").error, IniWriteError::LockFailed);
+        EXPECT_EQ(ini.writeString(u"Settings", u"NewKey", u"").error, IniWriteError::LockFailed);
+        EXPECT_EQ(iniBytes(), before);
+        EXPECT_EQ(inode(), firstInode);
+    }
+    ASSERT_TRUE(IniFile(iniPath()).writeString(u"Settings", u"WindowLeft", u"121").ok());
+    EXPECT_EQ(iniBytes(), crlf({"; kept as typed", "[Settings]", "WindowLeft=121", "Tips=TRUE"}));
+    EXPECT_NE(inode(), firstInode);
+
+    // No file yet: writing an empty value still makes it.
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(IniFile(iniPath()).writeString(u"Settings", u"Empty", u"").ok());
+    EXPECT_EQ(iniBytes(), crlf({"[Settings]", "Empty="}));
 }
 
 TEST_F(IniChildTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo)
