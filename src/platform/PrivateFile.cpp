@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,10 +26,37 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// Whether the file at `path` is already a private file of ours holding `bytes`. A link is never taken for one.
+bool holds(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                (info.st_mode & 07777) == (S_IRUSR | S_IWUSR) && info.st_size == bytes.size();
+    QByteArray stored(same ? bytes.size() : 0, Qt::Uninitialized);
+    for (qsizetype done = 0; same && done < stored.size();) {
+        const ssize_t n = ::read(fd, stored.data() + done, std::size_t(stored.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0;
+        done += std::max<ssize_t>(n, 0);
+    }
+    ::close(fd);
+    return same && stored == bytes;
+}
+
 } // namespace
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes)
 {
+    // Unchanged content stays in its file, synced when it was written: the start-up writes its feed of the
+    // period's appointments every time, mostly as it was.
+    if (holds(QFile::encodeName(path), bytes))
+        return true;
     const QFileInfo info(path);
     QByteArray temp =
         QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));

@@ -1,0 +1,71 @@
+#include "platform/PrivateFile.h"
+
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class PrivateFileTest : public testsupport::TempHomeTest
+{
+protected:
+    static struct stat statOf(const QString& path)
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        return info;
+    }
+};
+
+TEST_F(PrivateFileTest, RewritesOnlyWhatChangedOrIsNotPrivate)
+{
+    const QString path = homeFile("POPAPPS.TXT");
+    ASSERT_TRUE(platform::writePrivateFile(path, "first"));
+    const struct stat made = statOf(path);
+    EXPECT_EQ(made.st_mode & 0777, 0600u);
+
+    // The same bytes again: the file stays the one it was.
+    ASSERT_TRUE(platform::writePrivateFile(path, "first"));
+    EXPECT_EQ(statOf(path).st_ino, made.st_ino);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        QByteArray bytes;
+    };
+    const QString elsewhere = homeFile("elsewhere.txt");
+    const Case cases[] = {
+        {"other bytes", [] {}, "second"},
+        {"same length, other bytes", [] {}, "sec0nd"},
+        {"readable by others",
+         [&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther); }, "sec0nd"},
+        {"a link to a file with these bytes",
+         [&] {
+             writeHomeFile("elsewhere.txt", "linked");
+             QFile::remove(path);
+             QFile::link(elsewhere, path);
+         },
+         "linked"},
+        {"empty", [] {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const ino_t old = statOf(path).st_ino;
+        ASSERT_TRUE(platform::writePrivateFile(path, c.bytes));
+        const struct stat now = statOf(path);
+        EXPECT_NE(now.st_ino, old);
+        EXPECT_TRUE(S_ISREG(now.st_mode));
+        EXPECT_EQ(now.st_mode & 0777, 0600u);
+        EXPECT_EQ(readHomeFile("POPAPPS.TXT"), c.bytes);
+    }
+    EXPECT_EQ(readHomeFile("elsewhere.txt"), "linked") << "a link is replaced, never written through";
+}
+
+} // namespace
