@@ -45,6 +45,13 @@ public:
             m_value = m_probe ? m_probe() : false;
         return *m_value;
     }
+    // The value when it is had without running the probe: set, asked already, or (with no probe) false.
+    [[nodiscard]] std::optional<bool> known() const
+    {
+        if (!m_value && !m_probe)
+            return false;
+        return m_value;
+    }
 
 private:
     std::function<bool()> m_probe;

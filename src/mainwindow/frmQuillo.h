@@ -175,6 +175,9 @@ public:
     void ShowCalendarWindow();
     // Shows the category of SectionCode again (after a tool window closed).
     void RedisplayCategory();
+    // The printer has been asked for (the start asks once the window is on screen): a category shown while it was
+    // not known offered printing, and is shown again when printing turns out not to be there.
+    void printerAnswered();
     // The record form of the book shown, on the grid's current row (a new record when there is none).
     void ShowEdit();
     void ClearShoppingChecks();
@@ -285,6 +288,8 @@ private:
     // The steps of DisplayCategory inside its guard.
     void displayCategory(const QString& category);
     bool displayDiary(const QString& category);
+    // Whether the print commands are offered: a printer not asked for yet counts as there until printerAnswered().
+    [[nodiscard]] bool printerOffered();
     void displayBook(const mainwindow::SubjectView& view);
     void openTool(const QString& code);
     void setMenuEnabled(const char* name, bool enabled) const;
@@ -310,8 +315,9 @@ private:
 
     DueGrids* m_grids = nullptr;
     SubjectGrid* m_subjects = nullptr;
-    bool m_displaying = false;   // a category switch or a record form is under way
-    bool m_redisplaying = false; // the category is shown again after a tool window
+    bool m_displaying = false;     // a category switch or a record form is under way
+    bool m_redisplaying = false;   // the category is shown again after a tool window
+    bool m_printerAssumed = false; // a category was shown before the printer was asked for
     struct PausedTimers
     {
         bool messages = false;

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -180,7 +182,7 @@ void frmQuillo::displayCategory(const QString& category)
     if (QAction* messages = menuAction(QStringLiteral("mnuMessages")))
         messages->setVisible(false);
     setToolbarButton(kPrintButton, false);
-    const bool printer = m_globals.PrinterPresent;
+    const bool printer = printerOffered();
     setMenuEnabled("mnuPrint", printer);
     for (const char* entry : kPrintEntries)
         setMenuEnabled(entry, false);
@@ -226,7 +228,7 @@ void frmQuillo::displayCategory(const QString& category)
 
 bool frmQuillo::displayDiary(const QString& category)
 {
-    const bool printer = m_globals.PrinterPresent;
+    const bool printer = printerOffered();
     const auto diary = [&](const char* code, int button) {
         m_globals.SectionCode = QString::fromLatin1(code);
         markCategoryButton(button);
@@ -259,7 +261,7 @@ bool frmQuillo::displayDiary(const QString& category)
 
 void frmQuillo::displayBook(const SubjectView& view)
 {
-    const bool printer = m_globals.PrinterPresent;
+    const bool printer = printerOffered();
     m_globals.SectionCode = view.code;
     markCategoryButton(view.button);
     if (!view.printEntry.isEmpty())
@@ -324,6 +326,20 @@ void frmQuillo::RedisplayCategory()
 {
     QScopedValueRollback<bool> again(m_redisplaying, true);
     DisplayCategory(mainwindow::categoryOfCode(m_globals.SectionCode));
+}
+
+bool frmQuillo::printerOffered()
+{
+    // Asking loads the print system, which costs more than the rest of the window's first show.
+    const std::optional<bool> known = m_globals.PrinterPresent.known();
+    m_printerAssumed = m_printerAssumed || !known;
+    return known.value_or(true);
+}
+
+void frmQuillo::printerAnswered()
+{
+    if (std::exchange(m_printerAssumed, false) && !m_globals.PrinterPresent)
+        RedisplayCategory();
 }
 
 void frmQuillo::categoryClicked(int index)

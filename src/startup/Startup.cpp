@@ -118,7 +118,8 @@ Startup::LoadResult Startup::Load()
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
 
-    // Asked when a window first needs to know, so a slow print server does not hold up the start.
+    // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
+    // does not ask, and the start asks once it is over (askPrinter).
     globals.PrinterPresent.setProbe(m_hooks.printerPresent ? m_hooks.printerPresent
                                                            : std::function<bool()>(GetPrinter));
 
@@ -182,6 +183,16 @@ void Startup::LoadZelto()
 
     QCoreApplication::processEvents();
     m_busy.reset();
+    QTimer::singleShot(0, this, &Startup::askPrinter);
+}
+
+void Startup::askPrinter()
+{
+    // Loading the print system costs more than the main window's whole first show: it is done once the window is
+    // on screen, and the window follows the answer.
+    (void)static_cast<bool>(data::appGlobals().PrinterPresent);
+    if (m_hooks.printerAnswered)
+        m_hooks.printerAnswered();
 }
 
 bool Startup::GetPrinter()

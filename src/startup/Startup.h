@@ -30,6 +30,8 @@ struct StartupHooks
     std::function<void()> showCalendar{};
     // Whether a printer can be used; empty: GetPrinter.
     std::function<bool()> printerPresent{};
+    // Told once the printer has been asked for, after the main window showed.
+    std::function<void()> printerAnswered{};
     // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
     std::function<void()> diaryPasses{};
     // The program folder; empty: the app home.
@@ -70,6 +72,7 @@ protected:
 
 private:
     void placeOnScreen();
+    void askPrinter();
     void readDatabasePaths();
 
     StartupHooks m_hooks;

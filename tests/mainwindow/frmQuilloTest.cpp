@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,6 +261,44 @@ TEST_F(MainWindowTest, TheSavedCategoryIsShownAtStart)
         EXPECT_EQ(w->dueGrids().BILLSGRID()->isVisibleTo(w.get()),
                   QString::fromLatin1(c.code).contains('B') || QString::fromLatin1(c.code) == "All")
             << c.stored;
+    }
+}
+
+// The start asks for the printer only once the window is on screen; the window then looks as one shown knowing.
+TEST_F(MainWindowTest, APrinterAskedForAfterTheWindowShowedLeavesItAsIfKnownFromTheStart)
+{
+    const auto printState = [](frmQuillo& w) {
+        QStringList state;
+        QAction* print = w.menuAction(QStringLiteral("mnuPrint"));
+        state << print->objectName() + u'=' + QString::number(print->isEnabled());
+        for (const QAction* entry : print->menu()->actions())
+            state << entry->objectName() + u'=' + QString::number(entry->isEnabled());
+        for (const QAction* button : w.toolbarButtons())
+            state << button->text() + u'=' + QString::number(button->isEnabled());
+        return state;
+    };
+    for (const char* category : {"", "Bills", "Events", "Appointments", "BE"}) {
+        for (const bool printer : {false, true}) {
+            SCOPED_TRACE(std::string(category) + (printer ? " with a printer" : " without"));
+            setting("Category", QString::fromLatin1(category));
+            data::appGlobals().PrinterPresent.setProbe({});
+            data::appGlobals().PrinterPresent = printer;
+            QStringList known = printState(*load());
+
+            int asked = 0;
+            data::appGlobals().PrinterPresent.setProbe([&asked, printer] {
+                ++asked;
+                return printer;
+            });
+            auto w = load();
+            EXPECT_EQ(asked, 0);
+            EXPECT_TRUE(w->menuAction(QStringLiteral("mnuPrint"))->isEnabled()) << "offered until asked";
+            w->printerAnswered();
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(printState(*w), known);
+            w->printerAnswered();
+            EXPECT_EQ(asked, 1);
+        }
     }
 }
 

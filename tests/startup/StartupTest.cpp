@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -157,6 +158,34 @@ TEST_F(StartupForm, ThePrinterIsAskedForOnceAndOnlyWhenFirstNeeded)
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(data::appGlobals().PrinterPresent);
     EXPECT_TRUE(data::appGlobals().PrinterPresent);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(StartupForm, ThePrinterIsAskedForOnceTheMainWindowIsOnScreen)
+{
+    int asked = 0;
+    bool shownWhenAsked = false;
+    int answered = 0;
+    Calls calls;
+    startup::StartupHooks counting = hooks(calls);
+    counting.loadMainWindow = [this] { return &mainWindow; };
+    counting.printerPresent = [&] {
+        ++asked;
+        shownWhenAsked = mainWindow.isVisible();
+        return false;
+    };
+    counting.printerAnswered = [&] {
+        ++answered;
+        EXPECT_EQ(asked, 1);
+    };
+    Startup splash(std::move(counting));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shownWhenAsked);
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(data::appGlobals().PrinterPresent);
     EXPECT_EQ(asked, 1);
 }
 
