@@ -1,6 +1,7 @@
 #include "mainwindow/PopupFeed.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "platform/Launcher.h"
 #include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
@@ -52,12 +53,17 @@ dao::Result<FeedOutcome> CreateAppointsFile(const QString& dataPath, const data:
                                             const QString& programFolder, const QString& programsFolder,
                                             const QString& shortDateFormat)
 {
-    auto db = common::db::open(dataPath);
+    // Written at each start and after each change of the diary, just after the due lists read the same rows:
+    // through the connection kept for such reads, whose pages hold them already.
+    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
+    auto db = kept.open(dataPath);
     if (!db)
         return db.error();
-    auto rs = db->openRecordset(query.sql, dao::RecordsetType::Snapshot, query.params);
-    if (!rs)
+    auto rs = (*db)->openRecordset(query.sql, dao::RecordsetType::Snapshot, query.params);
+    if (!rs) {
+        kept.forget();
         return rs.error();
+    }
 
     QList<FeedRow> rows;
     rows.reserve(rs->recordCount());

@@ -78,6 +78,22 @@ TEST_F(PopupFeedTest, StartsThePopupEachTimeThereAreRows)
     EXPECT_TRUE(launches.started().front().arguments.isEmpty());
 }
 
+TEST_F(PopupFeedTest, EachWriteHoldsTheFileAsItIsNow)
+{
+    mainwindow::SetAllQueries(data::appGlobals());
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 25)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Doctor"}});
+    ASSERT_EQ(write()->rows, 1);
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 26)}, {"APPTIME", "09:00 AM"}, {"APPOINTMENT", "Dentist"}});
+    ASSERT_EQ(write()->rows, 2);
+    EXPECT_TRUE(readHomeFile(mainwindow::kPopupFeedFile).contains("Dentist"));
+    // A file put in place of the one read before is read afresh.
+    const QString moved = homeFile("moved.mdb");
+    ASSERT_TRUE(QFile::rename(dataPath(), moved));
+    ASSERT_TRUE(QFile::copy(moved, dataPath()));
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 27)}, {"APPTIME", "10:00 AM"}, {"APPOINTMENT", "Plumber"}});
+    EXPECT_EQ(write()->rows, 3);
+}
+
 TEST_F(PopupFeedTest, FailuresAreReported)
 {
     mainwindow::SetAllQueries(data::appGlobals());
