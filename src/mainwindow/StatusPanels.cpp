@@ -87,23 +87,31 @@ void InfoLine::layOutScroll()
         return;
     m_scrollStale = false;
     m_scrollColour = foreColour();
-    QStaticText text(caption());
-    text.setTextFormat(Qt::PlainText);
-    text.prepare(QTransform(), font());
-    m_scrollWidth = qCeil(text.size().width());
-    m_scrollHeight = text.size().height();
+    m_scrollText = QStaticText(caption());
+    m_scrollText.setTextFormat(Qt::PlainText);
+    m_scrollText.prepare(QTransform(), font());
+    m_scrollWidth = qCeil(m_scrollText.size().width());
+    m_scrollHeight = m_scrollText.size().height();
+    // Each strip is drawn when it first comes into view: the caption enters at the right edge, and the window's
+    // first paint showed none of it.
+    m_scrollTiles.assign(static_cast<std::size_t>((m_scrollWidth + kTileWidth - 1) / kTileWidth), QPixmap());
+}
+
+const QPixmap& InfoLine::scrollTile(std::size_t index)
+{
+    QPixmap& tile = m_scrollTiles[index];
+    if (!tile.isNull())
+        return tile;
     // Drawn once into strips, so a step copies a few pixels instead of placing thousands of glyphs.
-    m_scrollTiles.clear();
+    const int x = static_cast<int>(index) * kTileWidth;
     const qreal ratio = devicePixelRatioF();
-    for (int x = 0; x < m_scrollWidth; x += kTileWidth) {
-        QPixmap tile(QSizeF(std::min(kTileWidth, m_scrollWidth - x), qCeil(m_scrollHeight)).toSize() * ratio);
-        tile.setDevicePixelRatio(ratio);
-        tile.fill(Qt::transparent);
-        QPainter painter(&tile);
-        painter.setPen(m_scrollColour);
-        painter.drawStaticText(QPointF(-x, 0), text);
-        m_scrollTiles.push_back(tile);
-    }
+    tile = QPixmap(QSizeF(std::min(kTileWidth, m_scrollWidth - x), qCeil(m_scrollHeight)).toSize() * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setPen(m_scrollColour);
+    painter.drawStaticText(QPointF(-x, 0), m_scrollText);
+    return tile;
 }
 
 void InfoLine::setIdlePause(int milliseconds)
@@ -216,7 +224,7 @@ void InfoLine::paintEvent(QPaintEvent* event)
         for (int n = 0; n < static_cast<int>(m_scrollTiles.size()); ++n) {
             const int left = x + n * kTileWidth;
             if (left <= dirty.right() && left + kTileWidth >= dirty.left())
-                painter.drawPixmap(QPointF(left, y), m_scrollTiles[static_cast<std::size_t>(n)]);
+                painter.drawPixmap(QPointF(left, y), scrollTile(static_cast<std::size_t>(n)));
         }
         return;
     }

@@ -56,8 +56,11 @@ private:
     // The scrolling caption laid out once: the tips make it thousands of characters long, and laying it out
     // again for every step of the scroll kept a core busy.
     void layOutScroll();
+    // The strip of the laid-out caption at `index`, drawn when first asked for.
+    const QPixmap& scrollTile(std::size_t index);
 
-    std::vector<QPixmap> m_scrollTiles;
+    QStaticText m_scrollText;
+    std::vector<QPixmap> m_scrollTiles; // null until drawn
     QColor m_scrollColour;
     double m_scrollHeight = 0;
     bool m_scrollStale = true; // the caption, or its font, changed since the strips were drawn

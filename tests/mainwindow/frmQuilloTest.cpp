@@ -28,10 +28,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStaticText>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -353,6 +355,53 @@ TEST(InformationLine, TheTipsRestWithoutInputAndMoveAgainOnAKeyOrTheMouse)
 
     line->setCaptionEffect(0);
     EXPECT_FALSE(line->isScrolling()) << "a plain caption never moves";
+}
+
+// The moving caption reads on across the whole line at every point of its way, the joins of its strips included.
+TEST(InformationLine, TheScrollingCaptionShowsEachPartAsItComesIn)
+{
+    QWidget window;
+    auto* line = new InfoLine(&window);
+    line->setGeometry(0, 0, 400, 20);
+    const QString caption(700, u'W'); // some 8,000 pixels of ink without a gap
+    line->setCaption(caption);
+    line->setCaptionEffect(1);
+    window.show();
+    const QList<QTimer*> timers = line->findChildren<QTimer*>();
+    QTimer* steps = *std::min_element(timers.begin(), timers.end(),
+                                      [](QTimer* a, QTimer* b) { return a->interval() < b->interval(); });
+    QStaticText measured(caption);
+    measured.setTextFormat(Qt::PlainText);
+    measured.prepare(QTransform(), line->font());
+    const int textWidth = int(measured.size().width());
+    const QRect area = line->contentsRect();
+    const QImage blank = line->grab().toImage(); // the caption enters at the right end
+    const auto inkBetween = [&](const QImage& shot, int from, int to) {
+        for (int x = from; x < to; ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                if (shot.pixel(x, y) != blank.pixel(x, y))
+                    return true;
+            }
+        }
+        return false;
+    };
+    int offset = 0;
+    for (const int shown : {area.width() / 2, 1024 + 3, 2048 + area.width() / 2, 5 * 1024 + 200, textWidth - 100,
+                            textWidth + area.width() / 2}) {
+        for (; offset < shown; offset += 5)
+            ASSERT_TRUE(QMetaObject::invokeMethod(steps, "timeout"));
+        SCOPED_TRACE(offset);
+        const QImage shot = line->grab().toImage();
+        const int start = area.right() - offset;
+        const int end = start + textWidth;
+        for (int x = area.left(); x + 8 <= area.right(); x += 8) {
+            if (x >= start + 2 && x + 8 <= end - 2) {
+                EXPECT_TRUE(inkBetween(shot, x, x + 8)) << "at " << x;
+            } else if (x + 8 < start || x > end + 1) {
+                EXPECT_FALSE(inkBetween(shot, x, x + 8)) << "at " << x;
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, AClickOnTheInformationLineOpensTheTips)
