@@ -5,8 +5,10 @@
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
 //   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;
 // - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB).
-// The program quits as soon as its main window is on screen (or after the idle wait); the counters give the
-// medians and their ratio.
+// Each run is timed from its launch to the moment the program tells its window is painted ("ShownAt:", on the
+// monotonic clock): what the user waits for. Both programs then quit; the time to their exit, which adds the
+// organiser's close and tear-down, is given beside it (exit_ms). The program quits as soon as its main window is
+// on screen (or after the idle wait); the counters give the medians and their ratio.
 #include "Household.h"
 #include "TenYearDiary.h"
 #include "platform/dao/Dao.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -26,7 +29,8 @@ namespace {
 struct Run
 {
     bool ok = false;
-    double ms = 0;
+    double ms = 0;      // from launch to the window painted
+    double exitMs = 0;  // from launch to the process's end
     double rssMiB = 0;  // the organiser's resident memory once its window is shown (or after the idle wait)
     double peakMiB = 0; // its peak resident memory until then
 };
@@ -41,20 +45,29 @@ Run runUntilShown(const QString& program, const QString& home, int idleMs = 0)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    timespec launched{};
+    ::clock_gettime(CLOCK_MONOTONIC, &launched);
     QElapsedTimer clock;
     clock.start();
     process.start(program, {});
     Run run;
     run.ok = process.waitForFinished(120000 + idleMs) && process.exitStatus() == QProcess::NormalExit &&
              process.exitCode() == 0;
-    run.ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    run.exitMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const long long launchedNs = static_cast<long long>(launched.tv_sec) * 1'000'000'000LL + launched.tv_nsec;
+    bool painted = false;
     // "VmRSS: <kB> kB", written by the organiser when it quits after showing its window.
     for (const QByteArray& line : process.readAllStandardError().split('\n')) {
         if (line.startsWith("VmRSS:"))
             run.rssMiB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
         if (line.startsWith("VmHWM:"))
             run.peakMiB = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith("ShownAt:")) {
+            run.ms = static_cast<double>(line.mid(8).trimmed().toLongLong() - launchedNs) / 1e6;
+            painted = true;
+        }
     }
+    run.ok = run.ok && painted;
     return run;
 }
 
@@ -69,7 +82,7 @@ double median(std::vector<double> values)
 // Runs the floor and the organiser one after the other in each iteration; `prepare` gives the home of a run.
 template <typename Prepare> void pairedStarts(benchmark::State& state, Prepare prepare)
 {
-    std::vector<double> floorMs, appMs, rss, peak;
+    std::vector<double> floorMs, appMs, floorExitMs, appExitMs, rss, peak;
     for (auto _ : state) {
         state.PauseTiming();
         const QString home = prepare();
@@ -82,12 +95,17 @@ template <typename Prepare> void pairedStarts(benchmark::State& state, Prepare p
         }
         floorMs.push_back(floor.ms);
         appMs.push_back(app.ms);
+        floorExitMs.push_back(floor.exitMs);
+        appExitMs.push_back(app.exitMs);
         rss.push_back(app.rssMiB);
         peak.push_back(app.peakMiB);
     }
     state.counters["floor_ms"] = median(floorMs);
     state.counters["app_ms"] = median(appMs);
     state.counters["ratio"] = median(appMs) / median(floorMs);
+    state.counters["floor_exit_ms"] = median(floorExitMs);
+    state.counters["app_exit_ms"] = median(appExitMs);
+    state.counters["exit_ratio"] = median(appExitMs) / median(floorExitMs);
     state.counters["shown_MiB"] = median(rss);
     state.counters["peak_MiB"] = median(peak);
 }

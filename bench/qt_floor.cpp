@@ -1,8 +1,11 @@
 // The floor the start-up is measured against: the least a Qt Widgets program does to show a main window with a
-// table, then quit as the organiser does when it is timed.
+// table, then tell when it is painted and quit, as the organiser does when it is timed.
 #include <QApplication>
 #include <QMainWindow>
 #include <QTableWidget>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +19,18 @@ int main(int argc, char** argv)
     window.setCentralWidget(table);
     window.resize(800, 600);
     window.show();
-    QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // As the organiser does: once the window is painted, the time on the monotonic clock, then quit.
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+            QTimer::singleShot(0, [] {
+                timespec now{};
+                ::clock_gettime(CLOCK_MONOTONIC, &now);
+                std::fprintf(stderr, "ShownAt: %lld\n",
+                             static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+                QCoreApplication::quit();
+            });
+        },
+        Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char* argv[])
 {
@@ -60,15 +61,19 @@ int main(int argc, char* argv[])
 
     startup::ProgramStart program(home);
     startup::Startup& splash = program.splash();
-    // Lets a benchmark time the start from process launch to the main window on screen, and read the memory the
-    // program holds once it is up and its peak. A value above 1 is a wait in milliseconds after the window shows,
-    // to read the memory once the program idles.
+    // Lets a benchmark time the start from process launch to the main window on screen and painted ("ShownAt:",
+    // the monotonic clock in nanoseconds), and read the memory the program holds once it is up and its peak. A
+    // value above 1 is a wait in milliseconds after the window shows, to read the memory once the program idles.
     if (qEnvironmentVariableIsSet("ZELTO_QUIT_WHEN_SHOWN")) {
         const int idleMs = qEnvironmentVariableIntValue("ZELTO_QUIT_WHEN_SHOWN");
         QObject::connect(
             &splash, &startup::Startup::mainWindowShown, &app,
             [idleMs] {
                 QTimer::singleShot(idleMs > 1 ? idleMs : 0, [] {
+                    timespec now{};
+                    ::clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::fprintf(stderr, "ShownAt: %lld\n",
+                                 static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
                     QFile status(QStringLiteral("/proc/self/status"));
                     if (status.open(QIODevice::ReadOnly)) {
                         for (const QByteArray& line : status.readAll().split('\n')) {
