@@ -39,6 +39,18 @@ dao::Result<dao::Database*> KeptConnection::open(const QString& path)
     return &*m_db;
 }
 
+dao::Result<dao::Recordset> KeptConnection::snapshot(const QString& path, const QString& sql,
+                                                     const QVariantList& params)
+{
+    auto db = open(path);
+    if (!db)
+        return db.error();
+    auto rows = (*db)->openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rows)
+        forget();
+    return rows;
+}
+
 void KeptConnection::forget()
 {
     if (m_db)

@@ -21,6 +21,9 @@ public:
 
     // The open connection to `path`, opened when needed.
     [[nodiscard]] dao::Result<dao::Database*> open(const QString& path);
+    // The rows of a query on `path`, read through the kept connection; a failed read forgets it.
+    [[nodiscard]] dao::Result<dao::Recordset> snapshot(const QString& path, const QString& sql,
+                                                       const QVariantList& params = {});
     void forget();
 
     KeptConnection(const KeptConnection&) = delete;

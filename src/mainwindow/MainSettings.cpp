@@ -1,6 +1,7 @@
 #include "mainwindow/MainSettings.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "common/SettingsKeys.h"
 
 #include <QDir>
@@ -78,12 +79,9 @@ dao::Status LoadSetupDays(data::AppGlobals& g)
 {
     g.DeleteAfterDays = 0;
     g.BackupAfterDays = 14;
-    auto db = common::db::open(g.DataPath);
-    if (!db)
-        return db.status();
-    auto rs =
-        db->openRecordset(QStringLiteral("SELECT [DeleteAfterDays], [BackupAfterDays], [MailServer] FROM [Setup]"),
-                          dao::RecordsetType::Snapshot);
+    // Read with the start's other reads of the data file, through the connection kept for them.
+    auto rs = common::db::KeptConnection::instance().snapshot(
+        g.DataPath, QStringLiteral("SELECT [DeleteAfterDays], [BackupAfterDays], [MailServer] FROM [Setup]"));
     if (!rs)
         return rs.status();
     if (rs->recordCount() > 0 && rs->moveFirst().ok()) {

@@ -2,17 +2,17 @@
 
 #include "common/BackupDue.h"
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 #include "platform/VbRuntime.h"
 
 namespace mainwindow {
 
 dao::Result<bool> CheckForMessages(const QString& dataPath, const QString& userName)
 {
-    auto db = common::db::open(dataPath);
-    if (!db)
-        return db.error();
-    auto rs = db->openRecordset(QStringLiteral("select [ID] from [Messages] where [Read] = 0 and [To] = ? limit 1"),
-                                dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
+    // Both checks run at the start and then on timers: through the connection kept for such reads.
+    auto rs = common::db::KeptConnection::instance().snapshot(
+        dataPath, QStringLiteral("select [ID] from [Messages] where [Read] = 0 and [To] = ? limit 1"),
+        {common::db::textParam(userName)});
     if (!rs)
         return rs.error();
     return rs->recordCount() > 0;
@@ -20,12 +20,8 @@ dao::Result<bool> CheckForMessages(const QString& dataPath, const QString& userN
 
 dao::Result<bool> CheckForBackupFiles(const QString& dataPath, const QDateTime& now)
 {
-    auto db = common::db::open(dataPath);
-    if (!db)
-        return db.error();
-    auto rs =
-        db->openRecordset(QStringLiteral("select [FILEDATE], [LASTBACKUPDATE], [BACKUPAFTERDAYS] from [FILEBACKUP]"),
-                          dao::RecordsetType::Snapshot);
+    auto rs = common::db::KeptConnection::instance().snapshot(
+        dataPath, QStringLiteral("select [FILEDATE], [LASTBACKUPDATE], [BACKUPAFTERDAYS] from [FILEBACKUP]"));
     if (!rs)
         return rs.error();
     if (rs->recordCount() == 0 || !rs->moveFirst().ok())

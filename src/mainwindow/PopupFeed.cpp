@@ -55,15 +55,9 @@ dao::Result<FeedOutcome> CreateAppointsFile(const QString& dataPath, const data:
 {
     // Written at each start and after each change of the diary, just after the due lists read the same rows:
     // through the connection kept for such reads, whose pages hold them already.
-    common::db::KeptConnection& kept = common::db::KeptConnection::instance();
-    auto db = kept.open(dataPath);
-    if (!db)
-        return db.error();
-    auto rs = (*db)->openRecordset(query.sql, dao::RecordsetType::Snapshot, query.params);
-    if (!rs) {
-        kept.forget();
+    auto rs = common::db::KeptConnection::instance().snapshot(dataPath, query.sql, query.params);
+    if (!rs)
         return rs.error();
-    }
 
     QList<FeedRow> rows;
     rows.reserve(rs->recordCount());

@@ -2,6 +2,7 @@
 
 #include "MainDbFixture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using mainwindowtest::at;
@@ -34,6 +35,23 @@ TEST_F(MessageCheckTest, BackupRegister)
     insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 1)}, {"BACKUPAFTERDAYS", 3}});
     EXPECT_TRUE(*mainwindow::CheckForBackupFiles(dataPath(), now));
     EXPECT_FALSE(mainwindow::CheckForBackupFiles(homeFile("moved.mdb"), now).ok());
+}
+
+// The checks run on timers for as long as the program runs: each sees the file as it is now, a file put in place
+// of the one read before included.
+TEST_F(MessageCheckTest, EachCheckReadsTheFileAsItIsNow)
+{
+    const QDateTime now = at(2003, 12, 17, 8, 0);
+    EXPECT_FALSE(*mainwindow::CheckForBackupFiles(dataPath(), now));
+    EXPECT_FALSE(*mainwindow::CheckForMessages(dataPath(), "Sam"));
+    const QString moved = homeFile("moved.mdb");
+    ASSERT_TRUE(QFile::rename(dataPath(), moved));
+    EXPECT_FALSE(mainwindow::CheckForMessages(dataPath(), "Sam").ok());
+    ASSERT_TRUE(QFile::copy(moved, dataPath()));
+    insert("FILEBACKUP", {{"FILEDATE", at(2003, 12, 5)}, {"LASTBACKUPDATE", at(2003, 12, 1)}, {"BACKUPAFTERDAYS", 3}});
+    insert("MESSAGES", {{"TO", "Sam"}, {"FROM", "User"}, {"Read", false}});
+    EXPECT_TRUE(*mainwindow::CheckForBackupFiles(dataPath(), now));
+    EXPECT_TRUE(*mainwindow::CheckForMessages(dataPath(), "Sam"));
 }
 
 // The indicator follows the shared rule: days, not texts; the no-date marker means never backed up.
