@@ -11,6 +11,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -308,6 +311,64 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
     EXPECT_EQ(upper.written, 1);
     EXPECT_EQ(contacts().last().value("LASTNAME").toString(), "MCGEE");
     EXPECT_EQ(contacts().last().value("COMPANYNAME").toString(), "ACME");
+}
+
+// The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
+// doubled, folded, a date without year), against a book that holds a changed, a later and an unchanged contact,
+// give what they gave when their results were recorded: every cell of every row and every field of the book.
+TEST_F(OutlookExchangeTest, PreviewAndImportOfAMixedStoreGiveTheRecordedRows)
+{
+    const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/mixed-store"));
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(m_root).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+    addContact({{"FirstName", "Lena"}, {"ENTRYID", "LINKED-7"}, {"LastModificationTime", "01/01/2025 00:00:00"}});
+    addContact({{"FirstName", "Olga"}, {"ENTRYID", "older-8"}, {"LastModificationTime", "02/01/2025 00:00:00"}});
+    addContact({{"FirstName", "Sam"}, {"ENTRYID", "same-9"}, {"LastModificationTime", "11/03/2025 11:11:11"}});
+
+    QJsonObject got;
+    const auto record = [&got](const QString& key, const ol::ContactPreview& listed) {
+        QJsonArray rows;
+        for (const QStringList& cells : listed.rows)
+            rows << QJsonArray::fromStringList(cells);
+        got[key + QStringLiteral("Preview")] = rows;
+        got[key + QStringLiteral("Counts")] =
+            QJsonArray{qint64(listed.unreadable), qint64(listed.nameless), qint64(listed.copies)};
+    };
+    record(QStringLiteral("upper"), preview(true));
+    const ol::ContactPreview listed = preview(false);
+    record(QStringLiteral("proper"), listed);
+    QList<ol::ListRow> checked;
+    for (const QStringList& cells : listed.rows)
+        checked << ol::ListRow{cells, true};
+    const ol::ContactImport imported = ol::importContacts(m_db, checked, {kDmy, false});
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    QJsonArray handled;
+    for (const qsizetype i : imported.handled)
+        handled << qint64(i);
+    got[QStringLiteral("written")] = qint64(imported.written);
+    got[QStringLiteral("handled")] = handled;
+    QJsonArray book;
+    for (const QVariantMap& contact : contacts()) {
+        QJsonObject fields;
+        for (auto f = contact.cbegin(); f != contact.cend(); ++f)
+            fields[f.key()] = f.value().isNull() ? QJsonValue() : QJsonValue(f.value().toString());
+        book << fields;
+    }
+    got[QStringLiteral("book")] = book;
+
+    QFile expectedFile(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/mixed-store.json")));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(expectedFile.readAll()).object();
+    ASSERT_FALSE(expected.isEmpty());
+    for (auto e = expected.constBegin(); e != expected.constEnd(); ++e)
+        EXPECT_EQ(got.value(e.key()), e.value())
+            << e.key().toStdString() << ": " << QJsonDocument(QJsonArray{got.value(e.key())}).toJson().toStdString();
+    EXPECT_EQ(got.keys(), expected.keys());
 }
 
 TEST_F(OutlookExchangeTest, ExportLinksEachRowAndTheImportThenListsNothing)
