@@ -8,7 +8,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace exchange::outlook {
 
@@ -48,28 +50,61 @@ QString versionKey(const QString& key, const QString& time)
     return key + u'\x1f' + time.left(22);
 }
 
-// The widths of the text fields of Contacts (0: not cut), for cutting every written text.
-struct FieldWidths
-{
-    QHash<QString, int> byName; // by the stored spelling and in capitals
-    QList<int> ofColumn;        // the field of each column, looked up once for a run of thousands of rows
+// The fields the import sets: each column's field (numbered as the column), then those set by name.
+enum NamedField : qint16 {
+    kFirstName = kColumnCount,
+    kMiddleName,
+    kLastName,
+    kCompanyName,
+    kBirthday,
+    kDobOtherName,
+    kDobSurname,
+    kCategories,
+    kCategory,
+    kFileAs,
+    kSortName,
+    kFullName,
+    kPrivate,
+    kNewImport,
+    kFieldCount
 };
+
+// The name of each of those fields, made once: a run names a hundred fields for each of thousands of rows.
+const std::array<QString, kFieldCount>& fieldNames()
+{
+    static const std::array<QString, kFieldCount> names = [] {
+        std::array<QString, kFieldCount> out;
+        for (const Column& column : columns())
+            out[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.field);
+        constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
+            "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME", "DOBSURNAME",
+            "Categories", "Category",   "FileAs",   "SORTNAME",    "Fullname", "Private",      "NEWIMPORT"};
+        for (std::size_t i = 0; i < kNamed.size(); ++i)
+            out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
+        return out;
+    }();
+    return names;
+}
+
+// The width of each of those fields in Contacts (0: not cut), looked up once for a run, for cutting every
+// written text.
+using FieldWidths = std::array<int, kFieldCount>;
 
 dao::Result<FieldWidths> contactFields(dao::Database& db)
 {
     auto def = db.tableDef(QStringLiteral("Contacts"));
     if (!def)
         return def.error();
-    FieldWidths widths;
+    QHash<QString, int> byName; // by the stored spelling and in capitals
     for (const dao::Field& field : def->fields()) {
         const int width = field.type() == dao::DataType::Text && field.size() > 0 ? field.size() : 0;
-        widths.byName.insert(field.name(), width);
-        widths.byName.insert(field.name().toUpper(), width);
+        byName.insert(field.name(), width);
+        byName.insert(field.name().toUpper(), width);
     }
-    widths.ofColumn.fill(0, kColumnCount);
-    for (const Column& column : columns()) {
-        const QString field = QString::fromLatin1(column.field);
-        widths.ofColumn[column.index] = widths.byName.value(field, widths.byName.value(field.toUpper()));
+    FieldWidths widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const QString& name = fieldNames()[i];
+        widths[i] = byName.value(name, byName.value(name.toUpper()));
     }
     return widths;
 }
@@ -77,14 +112,6 @@ dao::Result<FieldWidths> contactFields(dao::Database& db)
 QVariant cutTo(int width, const QString& text)
 {
     return common::db::textParam(width > 0 ? text.left(width) : text);
-}
-
-QVariant cutTo(const FieldWidths& widths, const QString& name, const QString& text)
-{
-    auto it = widths.byName.constFind(name);
-    if (it == widths.byName.constEnd())
-        it = widths.byName.constFind(name.toUpper());
-    return cutTo(it == widths.byName.constEnd() ? 0 : *it, text);
 }
 
 // Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal,
@@ -116,48 +143,35 @@ private:
     QVariant m_before;
 };
 
-struct Assignment
+// The fields a row sets, numbered as above, and their values, in the order they are written.
+struct RowFields
 {
-    QString field;
-    QVariant value;
+    QVarLengthArray<qint16, kFieldCount> ids;
+    QVariantList values;
 };
 
-// The Contacts field of each column, named once: a run names a hundred fields for each of thousands of rows.
-const QList<QString>& columnFields()
-{
-    static const QList<QString> fields = [] {
-        QList<QString> out(kColumnCount);
-        for (const Column& column : columns())
-            out[column.index] = QString::fromLatin1(column.field);
-        return out;
-    }();
-    return fields;
-}
-
 // The fields a written row sets, by the import's rules.
-QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths)
+RowFields mappedFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths)
 {
-    QList<Assignment> out;
-    out.reserve(kColumnCount + 8);
-    const auto set = [&](const QString& field, const QString& text) {
-        out << Assignment{field, cutTo(widths, field, text)};
+    RowFields out;
+    out.values.reserve(kFieldCount + 1); // and the ID of an update
+    const auto set = [&](int field, const QString& text) {
+        out.ids.append(static_cast<qint16>(field));
+        out.values << cutTo(widths[static_cast<std::size_t>(field)], text);
     };
     const QString firstName = c.value(0);
     const QString lastName = nameCase(c.value(2), settings.upperCase);
-    set(QStringLiteral("FirstName"), firstName);
-    set(QStringLiteral("MiddleName"), c.value(1));
-    set(QStringLiteral("LastName"), lastName);
-    set(QStringLiteral("CompanyName"), nameCase(c.value(4), settings.upperCase));
+    set(kFirstName, firstName);
+    set(kMiddleName, c.value(1));
+    set(kLastName, lastName);
+    set(kCompanyName, nameCase(c.value(4), settings.upperCase));
     if (isDateText(c.value(8))) {
-        set(QStringLiteral("Birthday"), c.value(8));
+        set(kBirthday, c.value(8));
         if (!firstName.isEmpty() && !lastName.isEmpty()) {
-            set(QStringLiteral("DOBOTHERNAME"), firstName);
-            set(QStringLiteral("DOBSURNAME"), lastName);
+            set(kDobOtherName, firstName);
+            set(kDobSurname, lastName);
         }
     }
-    const auto setColumn = [&](int i, const QString& cell) {
-        out << Assignment{columnFields().at(i), cutTo(widths.ofColumn.at(i), cell)};
-    };
     for (const Column& column : columns()) {
         const int i = column.index;
         const QString cell = c.value(i);
@@ -173,35 +187,35 @@ QList<Assignment> mappedFields(const QStringList& c, const RuleSettings& setting
         case 10:
         case 20:
             if (!cell.trimmed().isEmpty())
-                setColumn(i, cell);
+                set(i, cell);
             continue;
         case 49:
             if (cell != c.value(58))
-                setColumn(i, cell);
+                set(i, cell);
             continue;
         case 23:
-            set(QStringLiteral("Categories"), cell);
-            set(QStringLiteral("Category"), cell);
+            set(kCategories, cell);
+            set(kCategory, cell);
             continue;
         case 41:
-            set(QStringLiteral("FileAs"), cell);
-            set(QStringLiteral("SORTNAME"), cell);
+            set(kFileAs, cell);
+            set(kSortName, cell);
             continue;
         default:
-            setColumn(i, cell);
+            set(i, cell);
         }
     }
     QString fullName = c.value(41);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    set(QStringLiteral("Fullname"), nameCase(fullName, settings.upperCase));
+    set(kFullName, nameCase(fullName, settings.upperCase));
     const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
-    out << Assignment{QStringLiteral("Private"), !business};
-    out << Assignment{QStringLiteral("NEWIMPORT"), 1};
+    out.ids << kPrivate << kNewImport;
+    out.values << !business << 1;
     return out;
 }
 
-QString statementText(const QList<Assignment>& fields, bool update)
+QString statementText(const QStringList& fields, bool update)
 {
     QString sql;
     sql.reserve(64 + 40 * fields.size());
@@ -211,7 +225,7 @@ QString statementText(const QList<Assignment>& fields, bool update)
             if (i > 0)
                 sql += u',';
             sql += u'[';
-            sql += fields.at(i).field;
+            sql += fields.at(i);
             sql += QLatin1String("]=?");
         }
         sql += QLatin1String(" WHERE [ID]=?");
@@ -222,7 +236,7 @@ QString statementText(const QList<Assignment>& fields, bool update)
         if (i > 0)
             sql += u',';
         sql += u'[';
-        sql += fields.at(i).field;
+        sql += fields.at(i);
         sql += u']';
     }
     sql += QLatin1String(") VALUES (");
@@ -237,20 +251,22 @@ QString statementText(const QList<Assignment>& fields, bool update)
 class StatementTexts
 {
 public:
-    const QString& of(const QList<Assignment>& fields, bool update)
+    const QString& of(const RowFields& row, bool update)
     {
         for (qsizetype i = 0; i < m_shapes.size(); ++i) {
-            if (m_shapes.at(i).update == update && sameFields(m_shapes.at(i).fields, fields)) {
+            const Shape& shape = m_shapes.at(i);
+            if (shape.update == update &&
+                std::equal(shape.ids.cbegin(), shape.ids.cend(), row.ids.cbegin(), row.ids.cend())) {
                 if (i > 0)
                     m_shapes.swapItemsAt(0, i);
                 return m_shapes.front().sql;
             }
         }
         QStringList names;
-        names.reserve(fields.size());
-        for (const Assignment& a : fields)
-            names << a.field;
-        m_shapes.prepend(Shape{update, std::move(names), statementText(fields, update)});
+        names.reserve(row.ids.size());
+        for (const qint16 id : row.ids)
+            names << fieldNames()[static_cast<std::size_t>(id)];
+        m_shapes.prepend(Shape{update, row.ids, statementText(names, update)});
         return m_shapes.front().sql;
     }
 
@@ -258,38 +274,20 @@ private:
     struct Shape
     {
         bool update;
-        QStringList fields;
+        QVarLengthArray<qint16, kFieldCount> ids;
         QString sql;
     };
-
-    static bool sameFields(const QStringList& names, const QList<Assignment>& fields)
-    {
-        if (names.size() != fields.size())
-            return false;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString& a = names.at(i);
-            const QString& b = fields.at(i).field;
-            // The names come from one table of constants, so the same name is mostly the same text.
-            if (a.constData() != b.constData() && a != b)
-                return false;
-        }
-        return true;
-    }
 
     QList<Shape> m_shapes;
 };
 
 // The values move into the statement's parameters: a row of a hundred fields is not copied once more.
-dao::Status writeRow(dao::Database& db, StatementTexts& texts, QList<Assignment> fields, std::optional<qint64> id)
+dao::Status writeRow(dao::Database& db, StatementTexts& texts, RowFields row, std::optional<qint64> id)
 {
-    const QString& sql = texts.of(fields, id.has_value());
-    QVariantList values;
-    values.reserve(fields.size() + 1);
-    for (Assignment& a : fields)
-        values << std::move(a.value);
+    const QString& sql = texts.of(row, id.has_value());
     if (id)
-        values << *id;
-    return db.execute(sql, values);
+        row.values << *id;
+    return db.execute(sql, row.values);
 }
 
 QString cellText(const QVariant& value)
@@ -394,7 +392,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                 write = then && now && then->secsTo(*now) >= 1;
             }
             status = write ? writeRow(contacts, texts, mappedFields(row.cells, settings, *widths), id)
-                           : writeRow(contacts, texts, {Assignment{QStringLiteral("NEWIMPORT"), 1}}, id);
+                           : writeRow(contacts, texts, RowFields{{kNewImport}, {1}}, id);
             if (!status)
                 break;
             if (write) {
@@ -659,8 +657,8 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
         const QString sortName = row.cells.value(0);
         if (!row.checked || sortName.trimmed().isEmpty() || present.contains(sortName.toCaseFolded()))
             continue;
-        QList<Assignment> fields{{QStringLiteral("SORTNAME"), common::db::textParam(sortName.left(200))},
-                                 {QStringLiteral("NewImport"), 1}};
+        QStringList names{QStringLiteral("SORTNAME"), QStringLiteral("NewImport")};
+        QVariantList values{common::db::textParam(sortName.left(200)), 1};
         for (const dao::Field& field : def->fields()) {
             const QString upper = field.name().toUpper();
             if (kNeverFromCells.contains(upper))
@@ -672,25 +670,25 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
             if (!cell)
                 continue;
+            names << field.name();
             switch (field.type()) {
             case dao::DataType::Boolean:
-                fields << Assignment{field.name(), cell->toUpper() == u"TRUE"};
+                values << (cell->toUpper() == u"TRUE");
                 break;
             case dao::DataType::Text:
-                fields << Assignment{field.name(), common::db::textParam(cell->left(field.size()))};
+                values << common::db::textParam(cell->left(field.size()));
                 break;
             case dao::DataType::Memo:
-                fields << Assignment{field.name(), common::db::textParam(*cell)};
+                values << common::db::textParam(*cell);
                 break;
             default: {
                 bool ok = false;
                 const double number = cell->trimmed().toDouble(&ok);
-                fields << Assignment{field.name(), ok ? QVariant(number) : QVariant()};
+                values << (ok ? QVariant(number) : QVariant());
             }
             }
         }
-        StatementTexts texts;
-        status = writeRow(contacts, texts, std::move(fields), std::nullopt);
+        status = contacts.execute(statementText(names, false), values);
         if (!status)
             break;
         present.insert(sortName.toCaseFolded());
