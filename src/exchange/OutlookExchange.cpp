@@ -313,21 +313,18 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         preview.error = read.error().description;
         return preview;
     }
-    const platform::pim::ContactWalk walk = store.walkContacts();
-    preview.unreadable = walk.unreadable;
-    preview.rows.reserve(walk.contacts.size());
     QSet<QString> met;
-    met.reserve(walk.contacts.size());
-    for (const platform::pim::StoredContact& contact : walk.contacts) {
+    // Each card is listed as it is read: the walk keeps none of them.
+    preview.unreadable = store.walkContacts([&](platform::pim::StoredContact&& contact) {
         const QString key = entryKey(contact.entryId);
         if (key.isEmpty() || met.contains(key)) {
             ++preview.copies;
-            continue;
+            return;
         }
         const CardValues values(contact.card);
         if (!values.hasName()) {
             ++preview.nameless;
-            continue;
+            return;
         }
         // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
         // found in the book: its import would overwrite the contact with the copy.
@@ -335,10 +332,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         const QString time =
             platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
         if (versions.contains(versionKey(key, time)))
-            continue;
+            return;
         preview.rows << contactCells(contact, values, settings, time);
         step(percentOf(preview.rows.size(), kListedReference));
-    }
+    });
     return preview;
 }
 

@@ -332,8 +332,15 @@ std::optional<StoredContact> PimStore::findContact(const QString& entryId)
 ContactWalk PimStore::walkContacts() const
 {
     ContactWalk walk;
+    walk.unreadable = walkContacts([&walk](StoredContact&& contact) { walk.contacts.append(std::move(contact)); });
+    return walk;
+}
+
+qsizetype PimStore::walkContacts(const std::function<void(StoredContact&&)>& take) const
+{
+    qsizetype unreadable = 0;
     if (!isSetUp())
-        return walk;
+        return unreadable;
     static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     QByteArray bytes; // every file's bytes in turn
@@ -343,19 +350,19 @@ ContactWalk PimStore::walkContacts() const
         for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
             bool tooLarge = false;
             if (!readItemInto(file, tooLarge, bytes)) {
-                ++walk.unreadable;
+                ++unreadable;
                 continue;
             }
             QList<VCard> cards = readVCards(bytes);
             if (cards.isEmpty()) {
-                ++walk.unreadable;
+                ++unreadable;
                 continue;
             }
             for (qsizetype i = 0; i < cards.size(); ++i) {
                 if (cards[i].isGroup())
                     continue;
                 const QString id = entryIdOf(cards[i].uid(), file, i);
-                walk.contacts.append(StoredContact{file, id, std::move(cards[i])});
+                take(StoredContact{file, id, std::move(cards[i])});
             }
         }
     };
@@ -367,7 +374,7 @@ ContactWalk PimStore::walkContacts() const
         for (const QString& childName : subfolders(folder, canonicalRoot))
             readFolder(dir.filePath(childName), childName != u"Deleted Items");
     }
-    return walk;
+    return unreadable;
 }
 
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)

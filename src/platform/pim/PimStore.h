@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The local store of contacts and tasks: a folder of folders in the vdir layout that Linux address books,
@@ -94,6 +95,9 @@ public:
     // and its folders read. Group cards are left out. Folders in name order, each followed by its own folders;
     // files in name order. A folder or file reached through a link that leads out of the root is not read.
     [[nodiscard]] ContactWalk walkContacts() const;
+    // The same walk handing each contact to `take` as it is read, rather than keeping them all: a preview of
+    // twenty thousand cards then holds one at a time. Returns the number of files that could not be read.
+    qsizetype walkContacts(const std::function<void(StoredContact&&)>& take) const;
 
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
