@@ -298,30 +298,101 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     putDate(card, QStringLiteral("BDAY"), f("Birthday"), dateDisplay);
 }
 
-QHash<QString, QString> cardFields(const VCard& card)
+namespace {
+
+// A property's TYPE values in small letters, split at their commas, sorted and joined by commas; "" without any:
+// what tells apart the properties of one name. Plain ASCII types, as cards nearly always have, are put together
+// on the stack: every property of every card read asks for them.
+class SortedTypes
 {
-    const auto sortedTypes = [](const Property& p) {
+public:
+    explicit SortedTypes(const Property& p)
+    {
         if (p.parameters.isEmpty())
-            return QString();
+            return;
+        QVarLengthArray<QStringView, 8> have;
+        for (const Parameter& parameter : p.parameters) {
+            if (parameter.name.compare(u"TYPE", Qt::CaseInsensitive) != 0)
+                continue;
+            for (const QString& value : parameter.values) {
+                qsizetype start = 0;
+                for (qsizetype comma = value.indexOf(u','); comma >= 0; comma = value.indexOf(u',', start)) {
+                    have.append(QStringView(value).sliced(start, comma - start));
+                    start = comma + 1;
+                }
+                have.append(QStringView(value).sliced(start));
+            }
+        }
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        for (const QStringView type : have) {
+            for (const QChar c : type) {
+                if (c.unicode() > 0x7f) {
+                    m_spilled = true;
+                    m_text.clear();
+                    m_other = spilled(p);
+                    return;
+                }
+            }
+        }
+        std::sort(have.begin(), have.end(), [&lower](QStringView a, QStringView b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&lower](QChar x, QChar y) {
+                return lower(x.unicode()) < lower(y.unicode());
+            });
+        });
+        for (qsizetype i = 0; i < have.size(); ++i) {
+            if (i > 0)
+                m_text.append(u',');
+            for (const QChar c : have[i])
+                m_text.append(lower(c.unicode()));
+        }
+    }
+
+    [[nodiscard]] QStringView view() const
+    {
+        return m_spilled ? QStringView(m_other) : QStringView(m_text.constData(), m_text.size());
+    }
+
+private:
+    static QString spilled(const Property& p)
+    {
         QStringList have;
         for (const QString& t : p.parameter(QStringLiteral("TYPE")))
             have << t.toLower().split(u',');
         have.sort();
         return have.join(u',');
-    };
-    static const QHash<QString, QString> byKey = [] {
-        QHash<QString, QString> keys;
-        const auto add = [&keys](const TextMapping& m) {
+    }
+
+    QVarLengthArray<char16_t, 64> m_text;
+    bool m_spilled = false;
+    QString m_other;
+};
+
+} // namespace
+
+QHash<QString, QString> cardFields(const VCard& card)
+{
+    // The field of each property by its sorted types, looked up by the property's name.
+    using Typed = QList<std::pair<QString, QString>>;
+    static const QHash<QString, Typed> byName = [] {
+        QHash<QString, Typed> names;
+        const auto add = [&names](const TextMapping& m) {
             QStringList types = typesOf(m.types);
             types.sort();
-            keys.insert(QString::fromLatin1(m.property) + u'|' + types.join(u','),
-                        QString::fromLatin1(m.field).toUpper());
+            Typed& typed = names[QString::fromLatin1(m.property)];
+            const QString key = types.join(u',');
+            const QString field = QString::fromLatin1(m.field).toUpper();
+            const auto same =
+                std::find_if(typed.begin(), typed.end(), [&key](const auto& t) { return t.first == key; });
+            if (same != typed.end())
+                same->second = field; // the later mapping of a name and types holds
+            else
+                typed.append({key, field});
         };
         for (const TextMapping& m : kTexts)
             add(m);
         for (const TextMapping& m : kExchangeTexts)
             add(m);
-        return keys;
+        return names;
     }();
     // The field names of the N parts and the addresses, made once for a run of thousands of cards.
     static const std::array<QString, 5> kNameFields{QStringLiteral("LASTNAME"), QStringLiteral("FIRSTNAME"),
@@ -355,11 +426,12 @@ QHash<QString, QString> cardFields(const VCard& card)
     QString anniversary; // ANNIVERSARY of vCard 4.0 stands in for ours only when ours is missing
     for (const Property& p : card.properties) {
         const QString& name = p.name;
-        if (name == u"N" && sortedTypes(p).isEmpty()) {
+        const SortedTypes types(p);
+        if (name == u"N" && types.view().isEmpty()) {
             const QStringList parts = p.components();
             for (qsizetype i = 0; i < qsizetype(kNameFields.size()); ++i)
                 give(kNameFields[static_cast<std::size_t>(i)], parts.value(i));
-        } else if (name == u"ORG" && sortedTypes(p).isEmpty()) {
+        } else if (name == u"ORG" && types.view().isEmpty()) {
             const QStringList parts = p.components();
             give(QStringLiteral("COMPANYNAME"), parts.value(0));
             give(QStringLiteral("DEPARTMENT"), parts.value(1));
@@ -375,16 +447,20 @@ QHash<QString, QString> cardFields(const VCard& card)
             if (anniversary.isEmpty())
                 anniversary = p.text();
         } else if (name == u"ADR") {
-            const QString types = sortedTypes(p);
             for (const AddressFields& a : kAddressFields) {
-                if (types != a.type)
+                if (types.view() != a.type)
                     continue;
                 const QStringList parts = p.components();
                 for (const auto& [field, part] : a.fields)
                     give(field, parts.value(part));
             }
-        } else if (const auto found = byKey.constFind(name + u'|' + sortedTypes(p)); found != byKey.constEnd()) {
-            give(*found, p.text());
+        } else if (const auto typed = byName.constFind(name); typed != byName.constEnd()) {
+            for (const auto& [key, field] : *typed) {
+                if (key == types.view()) {
+                    give(field, p.text());
+                    break;
+                }
+            }
         }
     }
     if (out.value(QStringLiteral("ANNIVERSARY")).isEmpty() && !anniversary.isEmpty())

@@ -211,6 +211,50 @@ TEST(ContactCardRulesTest, ANumberReplacesTheOneOfItsTypes)
     }
 }
 
+// A property reaches the field of its name and types in any letter case, order, quoting or older form; other
+// types reach none.
+TEST(ContactCardRulesTest, APropertyIsReadIntoTheFieldOfItsTypes)
+{
+    struct Case
+    {
+        const char* line;
+        const char* field; // the one field that gets a value; "" for none
+    };
+    const Case cases[] = {
+        {"TEL;TYPE=home,voice:1", "HOMETELEPHONENUMBER"},
+        {"TEL;TYPE=VOICE,HOME:1", "HOMETELEPHONENUMBER"},
+        {"TEL;TYPE=voice;TYPE=Home:1", "HOMETELEPHONENUMBER"},
+        {"TEL;TYPE=\"work,voice\":1", "BUSINESSTELEPHONENUMBER"},
+        {"TEL;WORK;FAX:1", "BUSINESSFAXNUMBER"},
+        {"TEL;TYPE=x-other,fax:1", "OTHERFAXNUMBER"},
+        {"TEL;PREF=1;TYPE=cell:1", "MOBILETELEPHONENUMBER"},
+        {"TEL;TYPE=WOR\u212A,voice:1", "BUSINESSTELEPHONENUMBER"}, // the Kelvin sign is a k in small letters
+        {"TEL;TYPE=home,vOİce:1", ""},
+        {"TEL;TYPE=home,:1", ""},
+        {"TEL;TYPE=home,home:1", ""},
+        {"NICKNAME;LANGUAGE=de:1", "NICKNAME"},
+        {"NICKNAME;TYPE=work:1", ""},
+        {"N;TYPE=work:1;;;;", ""},
+        {"ADR;TYPE=WORK:;;1;;;;", "BUSINESSADDRESSSTREET"},
+        {"ADR;TYPE=postal;X-LABEL=a:;;1;;;;", "MAILINGADDRESSSTREET"},
+        {"ADR;TYPE=wor\u212A:;;1;;;;", "BUSINESSADDRESSSTREET"},
+        {"ADR;TYPE=home,work:;;1;;;;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QList<VCard> cards =
+            platform::pim::readVCards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + c.line + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1);
+        QStringList given;
+        const QHash<QString, QString> fields = contacts::cardFields(cards.front());
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            if (!it.value().isEmpty())
+                given << it.key() + u'=' + it.value();
+        }
+        EXPECT_EQ(given, *c.field ? QStringList{QString::fromLatin1(c.field) + QStringLiteral("=1")} : QStringList());
+    }
+}
+
 TEST(ContactCardRulesTest, GenderRule)
 {
     for (const auto& [gender, code] : {std::pair{"male", "M"}, std::pair{"MALE", "M"}, std::pair{"Female", "F"},

@@ -18,27 +18,6 @@ bool needsQuotes(const QString& value)
     return false;
 }
 
-// Splits at each `separator` that is not escaped by a backslash.
-QStringList splitUnescaped(QStringView text, QChar separator)
-{
-    QStringList parts;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\' && i + 1 < text.size()) {
-            current += c;
-            current += text[++i];
-        } else if (c == separator) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    parts.append(current);
-    return parts;
-}
-
 } // namespace
 
 QString escapeText(const QString& text)
@@ -103,9 +82,19 @@ QString Property::text() const
 
 QStringList Property::components() const
 {
-    QStringList parts = splitUnescaped(value, u';');
-    for (QString& part : parts)
-        part = unescapeText(part);
+    // Each part unescaped straight from the value: a card's name and addresses are split for every card read.
+    QStringList parts;
+    const QStringView text(value);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i; // an escaped character, a separator too, belongs to the part
+        else if (text[i] == u';') {
+            parts.append(unescapeText(text.sliced(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescapeText(text.sliced(start)));
     return parts;
 }
 

@@ -51,6 +51,24 @@ TEST(VCardTest, ACardWrittenByUsIsReadBackEqual)
     EXPECT_EQ(read.front().first("EMAIL")->parameter("type"), (QStringList{"INTERNET", "HOME"}));
 }
 
+// A structured value splits at each ";" that no backslash escapes, and each part loses its escapes.
+TEST(VCardTest, ComponentsSplitAtUnescapedSeparators)
+{
+    const std::pair<QString, QStringList> cases[] = {
+        {"", {""}},
+        {";", {"", ""}},
+        {"a\\;b;c", {"a;b", "c"}},
+        {"a\\\\;b", {"a\\", "b"}},
+        {"a\\,b\\nc;;", {"a,b\nc", "", ""}},
+        {"山田\\;;Škoda", {"山田;", "Škoda"}},
+        {"end\\", {"end\\"}},
+    };
+    for (const auto& [value, parts] : cases) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ((Property{{}, "ADR", {}, value}.components()), parts);
+    }
+}
+
 TEST(VCardTest, ACardOfAnotherAddressBookIsRead)
 {
     const QList<VCard> cards = platform::pim::readVCards(fixture("other-address-book.vcf"));
