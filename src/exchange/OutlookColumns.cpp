@@ -2,7 +2,6 @@
 
 #include "common/ContactCard.h"
 #include "common/TextHelpers.h"
-#include "platform/VbRuntime.h"
 
 #include <QHash>
 #include <algorithm>
@@ -392,10 +391,7 @@ QString dateCell(const std::optional<QDateTime>& value, const QString& shortDate
     const QDateTime shown(value->date(), value->time(), Qt::UTC);
     if (shown.time() == QTime(0, 0) && (shown.date() == QDate(1900, 1, 1) || shown.date() == QDate(4501, 1, 1)))
         return {};
-    const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
-    if (shown.time() == QTime(0, 0))
-        return vb::Format(shown, pattern);
-    return vb::Format(shown, pattern + QStringLiteral(" hh:nn:ss"));
+    return platform::pim::shortDateText(shown, shortDateFormat, shown.time() != QTime(0, 0));
 }
 
 QString genderCell(int value)

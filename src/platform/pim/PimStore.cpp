@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -718,13 +719,69 @@ QDateTime contactModified(const StoredContact& contact)
     return QDateTime(file.date(), QTime(file.time().hour(), file.time().minute(), file.time().second()), Qt::UTC);
 }
 
+namespace {
+
+// The current locale's date and time separators, looked up again only when the locale changes.
+struct Separators
+{
+    QLocale locale;
+    QString date;
+    QString time;
+};
+
+const Separators& separators()
+{
+    thread_local Separators cached;
+    const QLocale locale;
+    if (cached.date.isNull() || !(locale == cached.locale))
+        cached = Separators{locale, vb::dateSeparator(locale), vb::timeSeparator(locale)};
+    return cached;
+}
+
+void appendDigits(QString& out, int value, int digits)
+{
+    char16_t text[4];
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        text[i] = static_cast<char16_t>(u'0' + value % 10);
+    out.append(reinterpret_cast<const QChar*>(text), digits);
+}
+
+} // namespace
+
+QString shortDateText(const QDateTime& shown, const QString& shortDateFormat, bool withTime)
+{
+    const QString pattern = shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat;
+    const QDate date = shown.date();
+    const bool dayFirst = pattern == u"dd/mm/yyyy";
+    if ((!dayFirst && pattern != u"mm/dd/yyyy") || !date.isValid() || date.year() < 1 || date.year() > 9999)
+        return vb::Format(shown, withTime ? pattern + QStringLiteral(" hh:nn:ss") : pattern);
+    // The two short date formats, put together directly: a preview writes two dates for each of thousands of
+    // cards, and reading the pattern each time cost more than the rest of a card's date.
+    const Separators& s = separators();
+    QString out;
+    out.reserve(10 + 2 * s.date.size() + (withTime ? 7 + 2 * s.time.size() : 0));
+    appendDigits(out, dayFirst ? date.day() : date.month(), 2);
+    out += s.date;
+    appendDigits(out, dayFirst ? date.month() : date.day(), 2);
+    out += s.date;
+    appendDigits(out, date.year(), 4);
+    if (withTime) {
+        const QTime time = shown.time();
+        out += u' ';
+        appendDigits(out, time.hour(), 2);
+        out += s.time;
+        appendDigits(out, time.minute(), 2);
+        out += s.time;
+        appendDigits(out, time.second(), 2);
+    }
+    return out;
+}
+
 QString modificationText(const QDateTime& when, const QString& shortDateFormat)
 {
-    const QString pattern =
-        (shortDateFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : shortDateFormat) + QStringLiteral(" hh:nn:ss");
     // Through Qt's own zone data, which it reads once, not the C library's local time.
     static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return vb::Format(when.toTimeZone(zone), pattern).left(22);
+    return shortDateText(when.toTimeZone(zone), shortDateFormat, true).left(22);
 }
 
 std::optional<QDateTime> readModificationText(const QString& text, const QString& shortDateFormat)

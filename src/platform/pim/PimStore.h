@@ -164,6 +164,9 @@ private:
 // When the contact last changed: its REV, else its file's modification time; UTC, whole seconds.
 [[nodiscard]] QDateTime contactModified(const StoredContact& contact);
 
+// The text vb::Format gives for the short date format ("dd/mm/yyyy" when empty), followed by " hh:nn:ss" when
+// `withTime`.
+[[nodiscard]] QString shortDateText(const QDateTime& shown, const QString& shortDateFormat, bool withTime);
 // The one text of a modification time that the contact book stores and compares: the local time in the short
 // date format ("dd/mm/yyyy" or "mm/dd/yyyy"), a blank and a 24-hour "hh:nn:ss"; at most 22 characters.
 [[nodiscard]] QString modificationText(const QDateTime& when, const QString& shortDateFormat);

@@ -1,5 +1,6 @@
 #include "platform/pim/PimStore.h"
 
+#include "platform/VbRuntime.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -364,6 +365,36 @@ TEST_F(PimStoreTest, CardTimes)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(platform::pim::readCardTime(QString::fromLatin1(text)), expected) << text;
+}
+
+// The short date texts are the general formatter's, in any locale's separators, also after the locale changed,
+// for days from the first year to the last, and for a pattern of another form.
+TEST(ShortDateTextTest, GivesWhatTheFormatterGives)
+{
+    const QLocale before;
+    const QDateTime days[] = {
+        QDateTime(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(9, 5, 7)),
+        QDateTime(QDate(10000, 1, 1), QTime(1, 2, 3), Qt::UTC),
+        QDateTime(QDate(-44, 3, 15), QTime(0, 0), Qt::UTC),
+        QDateTime(),
+    };
+    for (const char* locale : {"en_GB", "de_DE", "fi_FI", "ar_EG", "en_US", "en_GB"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        for (const QString pattern : {"", "dd/mm/yyyy", "mm/dd/yyyy", "yyyy-mm-dd", "d/m/yy"}) {
+            for (const bool withTime : {false, true}) {
+                for (const QDateTime& day : days) {
+                    const QString base = pattern.isEmpty() ? QStringLiteral("dd/mm/yyyy") : pattern;
+                    EXPECT_EQ(platform::pim::shortDateText(day, pattern, withTime),
+                              vb::Format(day, withTime ? base + QStringLiteral(" hh:nn:ss") : base))
+                        << locale << " " << pattern.toStdString() << " " << day.toString().toStdString();
+                }
+            }
+        }
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace
