@@ -111,7 +111,19 @@ dao::Result<FieldWidths> contactFields(dao::Database& db)
 
 QVariant cutTo(int width, const QString& text)
 {
-    return common::db::textParam(width > 0 ? text.left(width) : text);
+    // As textParam gives it, without passing the text through copies: a run writes two million of them.
+    if (text.isNull())
+        return common::db::textParam(text);
+    if (width > 0 && text.size() > width)
+        return QVariant(text.left(width));
+    return QVariant(text);
+}
+
+// A cell of the row, without a copy; a missing one is null, as QList::value gives it.
+const QString& cellAt(const QStringList& cells, qsizetype i)
+{
+    static const QString missing;
+    return i < cells.size() ? cells.at(i) : missing;
 }
 
 // Thousands of wide rows outgrow the engine's page cache, which then writes pages out, and syncs its journal,
@@ -174,7 +186,7 @@ RowFields mappedFields(const QStringList& c, const RuleSettings& settings, const
     }
     for (const Column& column : columns()) {
         const int i = column.index;
-        const QString cell = c.value(i);
+        const QString& cell = cellAt(c, i);
         switch (i) {
         case 0: // names, birthday: above
         case 1:
@@ -190,7 +202,7 @@ RowFields mappedFields(const QStringList& c, const RuleSettings& settings, const
                 set(i, cell);
             continue;
         case 49:
-            if (cell != c.value(58))
+            if (cell != cellAt(c, 58))
                 set(i, cell);
             continue;
         case 23:

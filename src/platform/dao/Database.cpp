@@ -21,14 +21,13 @@ Status closedDatabase()
     return layerError(Err::ObjectInvalid, Source::Database);
 }
 
-// A text parameter bound from `held` (below): a QString without a zero character, which a text ended by one
-// would cut.
+// A text parameter bound from `held` (below): a QString. One holding a zero character, which a text ended by one
+// would cut, has been refused before (checkTextParam); each text is looked through once, not again here.
 const QString* heldText(const QVariant& value)
 {
     if (value.metaType().id() != QMetaType::QString || value.isNull())
         return nullptr;
-    const auto* text = static_cast<const QString*>(value.constData());
-    return text->contains(QChar(0)) ? nullptr : text;
+    return static_cast<const QString*>(value.constData());
 }
 
 // UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes "?"), into `out`, which has room for three octets
