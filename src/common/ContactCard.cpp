@@ -138,19 +138,7 @@ std::optional<bool> asciiLowerEquals(QStringView type, const QString& want)
 // that is not plain ASCII, whose small letters are left to the full comparison.
 std::optional<bool> sameAsciiTypes(const Property& p, const QStringList& types)
 {
-    QVarLengthArray<QStringView, 8> have;
-    for (const Parameter& parameter : p.parameters) {
-        if (parameter.name.compare(u"TYPE", Qt::CaseInsensitive) != 0)
-            continue;
-        for (const QString& value : parameter.values) {
-            qsizetype start = 0;
-            for (qsizetype comma = value.indexOf(u','); comma >= 0; comma = value.indexOf(u',', start)) {
-                have.append(QStringView(value).sliced(start, comma - start));
-                start = comma + 1;
-            }
-            have.append(QStringView(value).sliced(start));
-        }
-    }
+    const QVarLengthArray<QStringView, 8> have = p.typeWords();
     if (have.size() != types.size())
         return false;
     for (const QString& want : types) {
@@ -310,19 +298,7 @@ public:
     {
         if (p.parameters.isEmpty())
             return;
-        QVarLengthArray<QStringView, 8> have;
-        for (const Parameter& parameter : p.parameters) {
-            if (parameter.name.compare(u"TYPE", Qt::CaseInsensitive) != 0)
-                continue;
-            for (const QString& value : parameter.values) {
-                qsizetype start = 0;
-                for (qsizetype comma = value.indexOf(u','); comma >= 0; comma = value.indexOf(u',', start)) {
-                    have.append(QStringView(value).sliced(start, comma - start));
-                    start = comma + 1;
-                }
-                have.append(QStringView(value).sliced(start));
-            }
-        }
+        QVarLengthArray<QStringView, 8> have = p.typeWords();
         const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
         for (const QStringView type : have) {
             for (const QChar c : type) {

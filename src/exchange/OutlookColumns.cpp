@@ -167,18 +167,59 @@ QString bracketed(const QString& first, const QString& second)
     return first + QStringLiteral(" (") + second + u')';
 }
 
-QStringList typesOf(const Property& property)
+// A property's TYPE values in small letters, split at their commas. Plain ASCII types, as cards nearly always
+// have, are looked at in place: every number, mail address and address of every card read asks for them.
+class Types
 {
-    QStringList types;
-    for (const QString& t : property.parameter(QStringLiteral("TYPE")))
-        types << t.toLower().split(u',');
-    return types;
-}
+public:
+    explicit Types(const Property& property) : m_words(property.typeWords())
+    {
+        for (const QStringView word : m_words) {
+            for (const QChar c : word) {
+                if (c.unicode() > 0x7f) {
+                    for (const QString& t : property.parameter(QStringLiteral("TYPE")))
+                        m_lowered << t.toLower().split(u',');
+                    m_ascii = false;
+                    return;
+                }
+            }
+        }
+    }
 
-bool ownTypes(const QStringList& types)
-{
-    return std::any_of(types.cbegin(), types.cend(), [](const QString& t) { return t.startsWith(u"x-"); });
-}
+    [[nodiscard]] bool isEmpty() const { return m_ascii ? m_words.isEmpty() : m_lowered.isEmpty(); }
+
+    [[nodiscard]] bool has(QLatin1String type) const
+    {
+        if (!m_ascii)
+            return m_lowered.contains(type);
+        return std::any_of(m_words.cbegin(), m_words.cend(), [type](QStringView word) {
+            return word.size() == type.size() &&
+                   std::equal(word.begin(), word.end(), type.begin(), [](QChar a, char b) { return lower(a) == b; });
+        });
+    }
+
+    // Whether one of them is another address book's own ("x-...").
+    [[nodiscard]] bool own() const
+    {
+        if (!m_ascii)
+            return std::any_of(m_lowered.cbegin(), m_lowered.cend(),
+                               [](const QString& t) { return t.startsWith(u"x-"); });
+        return std::any_of(m_words.cbegin(), m_words.cend(), [](QStringView word) {
+            return word.size() >= 2 && lower(word[0]) == 'x' && word[1] == u'-';
+        });
+    }
+
+private:
+    static char16_t lower(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    }
+
+    QVarLengthArray<QStringView, 8> m_words;
+    bool m_ascii = true;
+    QStringList m_lowered;
+};
 
 QString telText(const Property& property)
 {
@@ -233,12 +274,12 @@ LooseValues looseValues(const VCard& card)
     for (const Property& p : card.properties) {
         if (p.name == u"EMAIL") {
             mails << &p;
-            ownMails = ownMails || ownTypes(typesOf(p));
+            ownMails = ownMails || Types(p).own();
         } else if (p.name == u"TEL") {
-            const QStringList t = typesOf(p);
-            if (ownTypes(t))
+            const Types t(p);
+            if (t.own())
                 continue;
-            const auto has = [&t](const char* type) { return t.contains(QLatin1String(type)); };
+            const auto has = [&t](const char* type) { return t.has(QLatin1String(type)); };
             const QString text = telText(p);
             if (has("cell"))
                 give(QStringLiteral("MOBILETELEPHONENUMBER"), {}, text);
@@ -259,14 +300,17 @@ LooseValues looseValues(const VCard& card)
             else
                 give(QStringLiteral("OTHERTELEPHONENUMBER"), {}, text);
         } else if (p.name == u"ADR") {
-            const QStringList t = typesOf(p);
-            if (ownTypes(t))
+            const Types t(p);
+            if (t.own())
                 continue;
-            const int kind = t.contains(u"work") ? 0 : t.contains(u"home") ? 1 : t.contains(u"postal") ? 2 : 3;
+            const int kind = t.has(QLatin1String("work"))     ? 0
+                             : t.has(QLatin1String("home"))   ? 1
+                             : t.has(QLatin1String("postal")) ? 2
+                                                              : 3;
             if (!addresses[kind].property)
                 addresses[kind].property = &p;
         } else if (p.name == u"URL") {
-            if (typesOf(p).isEmpty())
+            if (Types(p).isEmpty())
                 give(QStringLiteral("WEBPAGE"), {}, p.text());
         } else if (p.name == u"IMPP") {
             give(QStringLiteral("IMADDRESS"), {}, p.text());

@@ -108,6 +108,40 @@ TEST(OutlookColumnsTest, DatesAndGender)
 
 // The names a card does not store are made of its name parts and company: blank parts drop out with their
 // separator, and a preview row shows each in its column.
+// Numbers, mail addresses and addresses of other address books go by their types in any letter case (a Kelvin
+// sign is a k in small letters); another book's own types ("x-...") keep them out.
+TEST(OutlookColumnsTest, LooseValuesGoByTheirTypes)
+{
+    struct Case
+    {
+        const char* line;
+        const char* property;
+        const char* value; // of the property; "" for none
+    };
+    const Case cases[] = {
+        {"TEL;TYPE=CELL:1", "MobileTelephoneNumber", "1"},
+        {"TEL;TYPE=wor\u212A:1", "BusinessTelephoneNumber", "1"},
+        {"TEL;TYPE=X-custom,cell:1", "MobileTelephoneNumber", ""},
+        {"TEL;TYPE=fax:1", "OtherFaxNumber", "1"},
+        {"TEL;TYPE=Home;TYPE=FAX:1", "HomeFaxNumber", "1"},
+        {"TEL:tel:1", "OtherTelephoneNumber", "1"},
+        {"ADR;TYPE=postal,dom:;;1;;;;", "MailingAddressStreet", "1"},
+        {"ADR;TYPE=İntl:;;1;;;;", "OtherAddressStreet", "1"},
+        {"ADR;TYPE=x-work:;;1;;;;", "BusinessAddressStreet", ""},
+        {"URL;TYPE=blog:1", "Webpage", ""},
+        {"URL:1", "Webpage", "1"},
+        {"EMAIL;TYPE=X-1:1", "Email1Address", ""},
+        {"EMAIL;TYPE=home:1", "Email1Address", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QList<platform::pim::VCard> cards = platform::pim::readVCards(
+            QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:A;B;;;\r\n") + c.line + "\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(ol::cardValue(cards.front(), QString::fromLatin1(c.property)), QString::fromUtf8(c.value));
+    }
+}
+
 TEST(OutlookColumnsTest, DerivedNames)
 {
     const auto cardOf = [](const char* lines) {

@@ -108,6 +108,24 @@ QStringList Property::parameter(const QString& parameterName) const
     return values;
 }
 
+QVarLengthArray<QStringView, 8> Property::typeWords() const
+{
+    QVarLengthArray<QStringView, 8> words;
+    for (const Parameter& parameter : parameters) {
+        if (parameter.name.compare(u"TYPE", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& given : parameter.values) {
+            qsizetype start = 0;
+            for (qsizetype comma = given.indexOf(u','); comma >= 0; comma = given.indexOf(u',', start)) {
+                words.append(QStringView(given).sliced(start, comma - start));
+                start = comma + 1;
+            }
+            words.append(QStringView(given).sliced(start));
+        }
+    }
+    return words;
+}
+
 bool Property::hasType(const QString& type) const
 {
     for (const QString& given : parameter(QStringLiteral("TYPE"))) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 // The line syntax that vCard files share with iCalendar: "group.NAME;PARAM=a,b:value" lines, long lines folded
 // onto continuation lines that start with a blank.
@@ -47,6 +49,9 @@ struct Property
     [[nodiscard]] QStringList parameter(const QString& name) const;
     // Whether TYPE holds the word (any letter case), also when given as "TYPE=a,b" or "TYPE=\"a,b\"".
     [[nodiscard]] bool hasType(const QString& type) const;
+    // The values of TYPE (the name in any letter case) split at their commas, as they stand, in order; views into
+    // the property, made without copies for readers of thousands of cards.
+    [[nodiscard]] QVarLengthArray<QStringView, 8> typeWords() const;
 
     bool operator==(const Property&) const = default;
 };
