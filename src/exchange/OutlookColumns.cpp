@@ -603,6 +603,69 @@ bool CardValues::hasName() const
            !field(keys().companyName).trimmed().isEmpty();
 }
 
+namespace {
+
+// The contact item property of each column in capitals, and which derived name it is, made once.
+const std::array<QString, kColumnCount>& columnProperties()
+{
+    static const std::array<QString, kColumnCount> names = [] {
+        std::array<QString, kColumnCount> out;
+        for (const Column& column : kColumns)
+            out[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.property).toUpper();
+        return out;
+    }();
+    return names;
+}
+
+const std::array<int, kColumnCount>& columnDerivedNames()
+{
+    static const std::array<int, kColumnCount> derived = [] {
+        std::array<int, kColumnCount> out{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = CardValues::derivedName(columnProperties()[i]);
+        return out;
+    }();
+    return derived;
+}
+
+} // namespace
+
+std::array<QString, kColumnCount> CardValues::storedValues() const
+{
+    // The columns of each stored property.
+    static const QHash<QString, QList<int>> kColumnsOf = [] {
+        QHash<QString, QList<int>> columns;
+        for (std::size_t i = 0; i < columnProperties().size(); ++i) {
+            if (columnDerivedNames()[i] == kStoredName)
+                columns[columnProperties()[i]] << static_cast<int>(i);
+        }
+        return columns;
+    }();
+    std::array<QString, kColumnCount> out;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        if (const auto found = kColumnsOf.constFind(it.key()); found != kColumnsOf.cend()) {
+            for (const int column : *found)
+                out[static_cast<std::size_t>(column)] = it.value();
+        }
+    }
+    // An empty stored value gives way to the first loose value of its field.
+    std::array<bool, kColumnCount> loose{};
+    for (const auto& [field, text] : m_loose) {
+        if (const auto found = kColumnsOf.constFind(field); found != kColumnsOf.cend()) {
+            for (const int column : *found) {
+                const auto c = static_cast<std::size_t>(column);
+                if (out[c].isEmpty() && !loose[c]) {
+                    out[c] = text;
+                    loose[c] = true;
+                }
+            }
+        }
+    }
+    return out;
+}
+
 QString cardValue(const VCard& card, const QString& property)
 {
     return CardValues(card).value(property);
@@ -624,27 +687,21 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
 QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                          const RuleSettings& settings, const QString& modifiedText)
 {
-    static const std::array<QString, kColumnCount> kProperties = [] {
-        std::array<QString, kColumnCount> names;
-        for (const Column& column : kColumns)
-            names[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.property).toUpper();
-        return names;
-    }();
-    static const std::array<int, kColumnCount> kDerivedNames = [] {
-        std::array<int, kColumnCount> derived{};
-        for (std::size_t i = 0; i < kProperties.size(); ++i)
-            derived[i] = CardValues::derivedName(kProperties[i]);
-        return derived;
-    }();
+    const std::array<QString, kColumnCount>& properties = columnProperties();
+    const std::array<int, kColumnCount>& derivedNames = columnDerivedNames();
+    const std::array<QString, kColumnCount> stored = values.storedValues();
     QStringList cells;
     cells.reserve(kColumnCount);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
-        const QString& property = kProperties[static_cast<std::size_t>(column.index)];
-        const int derived = kDerivedNames[static_cast<std::size_t>(column.index)];
+        const auto i = static_cast<std::size_t>(column.index);
+        const QString& property = properties[i];
+        const int derived = derivedNames[i];
         switch (column.rule) {
         case TextRule::Date:
-            cells << dateCell(cardDate(values.upperValue(property, derived)), settings.shortDateFormat);
+            cells << dateCell(
+                cardDate(derived == CardValues::kStoredName ? stored[i] : values.upperValue(property, derived)),
+                settings.shortDateFormat);
             break;
         case TextRule::DateTime: {
             if (column.index == kModifiedColumn) {
@@ -662,7 +719,9 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             break;
         default:
             cells << textCell(column,
-                              column.index == kEntryIdColumn ? contact.entryId : values.upperValue(property, derived),
+                              column.index == kEntryIdColumn       ? contact.entryId
+                              : derived == CardValues::kStoredName ? stored[i]
+                                                                   : values.upperValue(property, derived),
                               settings.upperCase);
             break;
         }

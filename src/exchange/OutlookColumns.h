@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <span>
 #include <utility>
@@ -87,6 +88,9 @@ public:
     static constexpr int kStoredName = -1;
     [[nodiscard]] static int derivedName(const QString& upperProperty);
     [[nodiscard]] QString upperValue(const QString& upperProperty, int derived) const;
+    // The value of every column whose property the card stores (not a derived name), by column index, as
+    // upperValue gives it: one look-up for each value the card holds rather than one for each column.
+    [[nodiscard]] std::array<QString, kColumnCount> storedValues() const;
     // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
     // its names from FN: the last word the last name, the words before it the first name.
     [[nodiscard]] bool hasName() const;
