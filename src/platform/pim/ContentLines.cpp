@@ -77,6 +77,9 @@ Property Property::fromComponents(const QString& name, const QStringList& parts)
 
 QString Property::text() const
 {
+    // Most values hold no escape: they are handed out shared rather than copied.
+    if (!value.isEmpty() && !value.contains(u'\\'))
+        return value;
     return unescapeText(value);
 }
 
