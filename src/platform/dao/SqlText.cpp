@@ -176,12 +176,19 @@ bool isSchemaStatement(const QString& sql)
 
 StatementKind StatementKinds::of(const QString& sql)
 {
-    if (const auto it = m_kinds.constFind(sql); it != m_kinds.cend())
+    if (sameStoredText(sql, m_lastText))
+        return m_lastKind;
+    if (const auto it = m_kinds.constFind(sql); it != m_kinds.cend()) {
+        m_lastText = sql;
+        m_lastKind = *it;
         return *it;
+    }
     if (m_kinds.size() >= kMaxEntries)
         m_kinds.clear();
     const StatementKind kind{hasSeveralStatements(sql), isSchemaStatement(sql)};
     m_kinds.insert(sql, kind);
+    m_lastText = sql;
+    m_lastKind = kind;
     return kind;
 }
 

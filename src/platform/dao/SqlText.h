@@ -33,8 +33,15 @@ struct StatementKind
     bool schema = false;  // isSchemaStatement
 };
 
+// Whether two texts are one text by their shared storage, which a copy kept of one holds unchanged: a loop that
+// runs one text thousands of times is known without hashing or comparing its kilobytes each time.
+[[nodiscard]] inline bool sameStoredText(const QString& a, const QString& b)
+{
+    return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}
+
 // The kind of each text, read once: a loop running one wide INSERT thousands of times pays for a hash lookup
-// of its text, not for the scans.
+// of its text, not for the scans; the text run last not even for that.
 class StatementKinds
 {
 public:
@@ -43,6 +50,8 @@ public:
 private:
     static constexpr qsizetype kMaxEntries = 256;
     QHash<QString, StatementKind> m_kinds;
+    QString m_lastText;
+    StatementKind m_lastKind;
 };
 
 } // namespace dao::detail

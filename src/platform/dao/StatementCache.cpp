@@ -1,5 +1,7 @@
 #include "platform/dao/StatementCache.h"
 
+#include "platform/dao/SqlText.h"
+
 #include <sqlite3.h>
 
 namespace dao::detail {
@@ -45,10 +47,17 @@ void Stmt::release()
 int StatementCache::prepare(const QString& sql, Stmt& out)
 {
     out = Stmt();
+    if (m_lastEntry && !m_lastEntry->inUse && sameStoredText(sql, m_lastText)) {
+        m_lastEntry->inUse = true;
+        out = Stmt(m_lastEntry->stmt, &m_lastEntry->inUse);
+        return SQLITE_OK;
+    }
     const auto it = m_entries.find(sql);
     if (it != m_entries.end() && !it->second->inUse) {
         it->second->inUse = true;
         out = Stmt(it->second->stmt, &it->second->inUse);
+        m_lastText = sql;
+        m_lastEntry = it->second.get();
         return SQLITE_OK;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -73,12 +82,16 @@ int StatementCache::prepare(const QString& sql, Stmt& out)
     entry->stmt = stmt;
     entry->inUse = true;
     out = Stmt(stmt, &entry->inUse);
+    m_lastText = sql;
+    m_lastEntry = entry.get();
     m_entries.emplace(sql, std::move(entry));
     return SQLITE_OK;
 }
 
 void StatementCache::clear()
 {
+    m_lastText.clear();
+    m_lastEntry = nullptr;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second->inUse) {
             ++it;

@@ -62,6 +62,9 @@ private:
 
     sqlite3* m_db;
     std::unordered_map<QString, std::unique_ptr<Entry>, Hash> m_entries;
+    // The text prepared last and its entry, known again without hashing it (sameStoredText).
+    QString m_lastText;
+    Entry* m_lastEntry = nullptr;
 };
 
 } // namespace dao::detail

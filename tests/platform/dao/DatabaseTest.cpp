@@ -51,6 +51,22 @@ TEST_F(DatabaseTest, FilePageCacheHoldsALargeTable)
     EXPECT_LE(scalar("PRAGMA cache_size").toInt(), -kAtLeastKiB);
 }
 
+// A text run again is known by its storage; one changed in place since, or spelled anew, runs as it now reads.
+TEST_F(DatabaseTest, ATextChangedInPlaceRunsAsItNowReads)
+{
+    DAO_ASSERT_OK(db.execute("CREATE TABLE T (A INTEGER); CREATE TABLE U (A INTEGER);"));
+    QString sql = QStringLiteral("INSERT INTO %1 (A) VALUES (?)").arg(QStringLiteral("T"));
+    for (int i = 0; i < 3; ++i)
+        DAO_ASSERT_OK(db.execute(sql, {i}));
+    sql[12] = u'U';
+    DAO_ASSERT_OK(db.execute(sql, {7}));
+    sql = QStringLiteral("DROP TABLE %1").arg(QStringLiteral("U"));
+    DAO_ASSERT_OK(db.execute(sql));
+    DAO_ASSERT_OK(db.execute(QStringLiteral("INSERT INTO T (A) VALUES (?)"), {3}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T"), QVariant(4));
+    DAO_EXPECT_ERROR(db.openRecordset("SELECT A FROM U", dao::RecordsetType::Snapshot), dao::Err::TableNotFound);
+}
+
 TEST_F(DatabaseTest, ParametersAndSeveralStatements)
 {
     DAO_ASSERT_OK(db.execute("CREATE TABLE T (A INTEGER, B TEXT, C TEXT); CREATE TABLE U (X INTEGER);"));
