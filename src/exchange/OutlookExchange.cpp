@@ -380,6 +380,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         result.error = status.error().description;
         return result;
     }
+    stored.reserve(stored.size() + rows.size()); // each new row is added
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
