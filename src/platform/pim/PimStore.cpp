@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -112,27 +111,12 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
 // read); `tooLarge` tells which. The room of `bytes` is kept: a walk of twenty thousand cards that passes the same
 // array for each asks the allocator for it once, where a fresh large block per file also made it sweep its free
 // lists each time.
-bool readOpenedItem(int fd, bool& tooLarge, QByteArray& bytes);
-
 bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
 {
     tooLarge = false;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    return fd >= 0 && readOpenedItem(fd, tooLarge, bytes);
-}
-
-// The same for a file named within an open folder: the system looks up one name rather than every folder of the
-// path, for each of twenty thousand cards.
-bool readItemAt(int folder, QStringView name, bool& tooLarge, QByteArray& bytes)
-{
-    tooLarge = false;
-    const int fd = ::openat(folder, QFile::encodeName(name.toString()).constData(), O_RDONLY | O_CLOEXEC);
-    return fd >= 0 && readOpenedItem(fd, tooLarge, bytes);
-}
-
-// Reads the open file and closes it.
-bool readOpenedItem(int fd, bool& tooLarge, QByteArray& bytes)
-{
+    if (fd < 0)
+        return false;
     // A card is mostly a few hundred octets: a first read into room for far more that comes back short has read
     // the whole file, one call in place of a size look-up and two reads. A file that fills the room is looked at.
     constexpr qsizetype kFirstRead = 64 * 1024;
@@ -364,20 +348,9 @@ qsizetype PimStore::walkContacts(const std::function<void(StoredContact&&)>& tak
     const auto readFolder = [&](const QString& folder, bool ownCards) {
         if (!ownCards)
             return;
-        const QStringList files = itemFiles(folder, canonicalRoot, suffixes);
-        if (files.isEmpty())
-            return;
-        const int opened = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const auto closeFolder = qScopeGuard([opened] {
-            if (opened >= 0)
-                ::close(opened);
-        });
-        for (const QString& file : files) {
+        for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
             bool tooLarge = false;
-            const bool read =
-                opened >= 0 ? readItemAt(opened, QStringView(file).sliced(file.lastIndexOf(u'/') + 1), tooLarge, bytes)
-                            : readItemInto(file, tooLarge, bytes);
-            if (!read) {
+            if (!readItemInto(file, tooLarge, bytes)) {
                 ++unreadable;
                 continue;
             }
