@@ -8,6 +8,7 @@
 #include "platform/dao/TableSql.h"
 #include "platform/dao/ValueConversion.h"
 
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace dao {
@@ -22,7 +23,7 @@ Status closedDatabase()
 }
 
 // A text parameter bound from `held` (below): a QString. One holding a zero character, which a text ended by one
-// would cut, has been refused before (checkTextParam); each text is looked through once, not again here.
+// would cut, is refused by the caller.
 const QString* heldText(const QVariant& value)
 {
     if (value.metaType().id() != QMetaType::QString || value.isNull())
@@ -70,11 +71,16 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     const int count = sqlite3_bind_parameter_count(st);
     if (used + count > params.size())
         return bindParams(c, st, params, used, source); // reports the missing ones
+    // Each parameter is looked at once: a wide row of a hundred texts is bound thousands of times.
+    QVarLengthArray<const QString*, 128> texts(count);
     qsizetype room = 0;
     for (int i = 0; i < count; ++i) {
-        if (Status s = checkTextParam(params.at(used + i), source); !s)
-            return s;
-        if (const QString* text = heldText(params.at(used + i)))
+        const QVariant& value = params.at(used + i);
+        const QString* text = heldText(value);
+        if (text && text->contains(QChar(0)))
+            return checkTextParam(value, source); // its refusal
+        texts[i] = text;
+        if (text)
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
     }
     held.resize(room);
@@ -82,7 +88,7 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     for (int i = 1; i <= count; ++i) {
         const QVariant& value = params.at(used++);
         int rc;
-        if (const QString* text = heldText(value)) {
+        if (const QString* text = texts[i - 1]) {
             char* end = appendUtf8(out, *text);
             *end = '\0';
             rc = sqlite3_bind_text(st, i, out, -1, SQLITE_STATIC);
