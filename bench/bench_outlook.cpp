@@ -115,7 +115,7 @@ void BM_ImportRows20000Into20000(benchmark::State& state)
 BENCHMARK(BM_ImportRows20000Into20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The window's import in a row: the preview of the store against the book, the list filled and painted, every
-// row imported.
+// row imported and unchecked in the list, painted again.
 void BM_PreviewListImport20000(benchmark::State& state)
 {
     const Fixture fixture(0);
@@ -123,10 +123,11 @@ void BM_PreviewListImport20000(benchmark::State& state)
     list.resize(800, 500);
     list.show();
     qsizetype written = 0;
-    // The shares of a run on average: the preview, the list filled and painted, the import.
+    // The shares of a run on average: the preview, the list filled and painted, the import, the rows unchecked.
     qint64 previewMs = 0;
     qint64 listMs = 0;
     qint64 importMs = 0;
+    qint64 uncheckMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto db = fixture.fresh();
@@ -150,8 +151,15 @@ void BM_PreviewListImport20000(benchmark::State& state)
         rows.reserve(preview.size());
         for (QStringList& cells : preview)
             rows << ol::ListRow{std::move(cells), true};
-        written = ol::importContacts(*db, rows, {kDmy, false}).written;
-        importMs += clock.elapsed();
+        const ol::ContactImport imported = ol::importContacts(*db, rows, {kDmy, false});
+        written = imported.written;
+        importMs += clock.restart();
+        // The window unchecks the rows done and shows them so.
+        for (const qsizetype i : imported.handled)
+            list.setChecked(i + 1, false);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(list.view()->viewport()->grab());
+        uncheckMs += clock.elapsed();
     }
     state.counters["written"] = static_cast<double>(written);
     const auto perRun = [](qint64 ms) {
@@ -160,6 +168,7 @@ void BM_PreviewListImport20000(benchmark::State& state)
     state.counters["preview_ms"] = perRun(previewMs);
     state.counters["list_ms"] = perRun(listMs);
     state.counters["import_ms"] = perRun(importMs);
+    state.counters["uncheck_ms"] = perRun(uncheckMs);
 }
 BENCHMARK(BM_PreviewListImport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
