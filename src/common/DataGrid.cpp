@@ -203,10 +203,13 @@ private:
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QString text = cell.text;
+        // The style measures a cell's text for its rectangles, laying it out once more, but a table's cell gives
+        // its text the whole cell whatever the text: the rectangles are asked for without it.
+        cell.text.clear();
+        cell.features &= ~QStyleOptionViewItem::HasDisplay;
         const QRect textRect =
             style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-        const QString text = cell.text;
-        cell.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         if (text.isEmpty())
             return;
@@ -245,13 +248,13 @@ private:
         return line;
     }
 
-    // One line of left-to-right text with nothing else in the cell but its background.
+    // One line of left-to-right text with nothing else in the cell but its background, which fills the whole cell.
     static bool plainTextCell(const QStyleOptionViewItem& cell)
     {
         constexpr auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
                                 QStyleOptionViewItem::HasDecoration;
         if (cell.features & others || cell.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
-            cell.direction != Qt::LeftToRight || cell.textElideMode != Qt::ElideRight)
+            cell.direction != Qt::LeftToRight || cell.textElideMode != Qt::ElideRight || !cell.showDecorationSelected)
             return false;
         // Latin letters, digits and signs only: shaping, fallback fonts and line breaks stay with the style.
         return std::all_of(cell.text.cbegin(), cell.text.cend(),
