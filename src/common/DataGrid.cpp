@@ -280,11 +280,38 @@ private:
     DataGrid& m_grid;
 };
 
+// The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest
+// heading is the wider of the first and the last row's: the base class measures up to two hundred rows for its width
+// after every reload.
+class RecordSelectors final : public QHeaderView
+{
+public:
+    explicit RecordSelectors(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        int first = 0;
+        while (first < count() && isSectionHidden(first))
+            ++first;
+        int last = count() - 1;
+        while (last > first && isSectionHidden(last))
+            --last;
+        if (first >= count())
+            return QHeaderView::sizeHint();
+        return sectionSizeFromContents(first).expandedTo(sectionSizeFromContents(last));
+    }
+};
+
 // The table itself: reports releases after its own handling, right presses and the Delete key.
 class DataGridView final : public QTableView
 {
 public:
-    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid) {}
+    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid) { setVerticalHeader(new RecordSelectors(this)); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override

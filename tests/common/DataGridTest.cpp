@@ -544,6 +544,32 @@ TEST(DataGridDropDownTest, AListGivenBySourceIsReadOnceWhenFirstWantedAndAFixedL
 
 } // namespace
 
+// The record selectors measure two rows for their width where a table's own header measures them all: both come to
+// the same, with the add row's star and without it, for few rows and for many.
+TEST_F(DataGridTest, RecordSelectorsAreAsWideAsATableOwnHeaderMakesThem)
+{
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    QFont big = QApplication::font();
+    big.setPointSize(big.pointSize() + 6);
+    grid.setGridFont(big);
+    grid.show();
+    QHeaderView& selectors = *grid.view().verticalHeader();
+    for (const int more : {0, 300}) {
+        for (int i = 0; i < more; ++i)
+            insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+        ASSERT_TRUE(grid.model().setSource(source()).ok());
+        for (const bool adding : {true, false}) {
+            grid.model().setAllowAddNew(adding);
+            QHeaderView measured(Qt::Vertical);
+            measured.setFont(selectors.font());
+            measured.setModel(&grid.model());
+            EXPECT_EQ(selectors.sizeHint(), measured.sizeHint()) << more << " rows more, add row " << adding;
+            EXPECT_GT(selectors.sizeHint().width(), 0);
+        }
+    }
+}
+
 // The grid draws its text cells itself; what it draws must equal the style's own drawing, pixel for pixel.
 TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
 {
