@@ -17,6 +17,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace common {
 
@@ -42,6 +45,81 @@ QLineEdit* lineEditOf(QWidget* editor)
 }
 
 } // namespace
+
+// Cell texts laid out for drawing, kept for the paints that follow: a list repeats its dates, weekdays and times on
+// many rows, a paint after a hover or a scroll repeats them all, and laying a text out (shaping it) is much of the
+// cost of drawing it. A layout is kept by all it depends on, so none can show an old text; the texts of the last
+// two rounds of kRound layouts are kept.
+class CellLayouts
+{
+public:
+    // The text laid out on one line of `width` in `font`, cut short with an ellipsis where it does not fit.
+    const QTextLayout& layout(const QString& text, const QFont& font, int width, Qt::Alignment alignment)
+    {
+        Key key{text, font, width, alignment};
+        if (const auto recent = m_recent.find(key); recent != m_recent.end())
+            return *recent->second;
+        std::unique_ptr<QTextLayout> made;
+        if (const auto older = m_older.find(key); older != m_older.end()) {
+            made = std::move(older->second);
+            m_older.erase(older);
+        } else {
+            made = layOut(text, font, width, alignment);
+        }
+        if (m_recent.size() >= kRound)
+            m_older = std::exchange(m_recent, {});
+        return *m_recent.emplace(std::move(key), std::move(made)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kRound = 512;
+
+    struct Key
+    {
+        QString text;
+        QFont font;
+        int width;
+        Qt::Alignment alignment;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const
+        {
+            return qHashMulti(0, key.text, key.font, key.width, key.alignment.toInt());
+        }
+    };
+    using Layouts = std::unordered_map<Key, std::unique_ptr<QTextLayout>, KeyHash>;
+
+    static std::unique_ptr<QTextLayout> layOut(const QString& text, const QFont& font, int width,
+                                               Qt::Alignment alignment)
+    {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(Qt::LeftToRight);
+        textOption.setAlignment(alignment);
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        layout->setTextOption(textOption);
+        if (layOutLine(*layout, width).naturalTextWidth() > width) {
+            layout->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            layOutLine(*layout, width);
+        }
+        return layout;
+    }
+
+    static QTextLine layOutLine(QTextLayout& layout, int width)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        return line;
+    }
+
+    Layouts m_recent;
+    Layouts m_older;
+};
 
 // Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
 class DataGridDelegate final : public QStyledItemDelegate
@@ -191,7 +269,8 @@ protected:
 
 private:
     // A plain one-line cell draws as the style draws it, but lays its text out once where the style lays it out
-    // twice (once to elide it, once to draw it): most of a grid's paint time. Any other cell goes to the style.
+    // twice (once to elide it, once to draw it), and a text laid out before not again: most of a grid's paint time.
+    // Any other cell goes to the style.
     void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem cell = option;
@@ -214,17 +293,9 @@ private:
         if (text.isEmpty())
             return;
 
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(cell.direction);
-        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-        QTextLayout layout(text, cell.font);
-        layout.setTextOption(textOption);
-        QTextLine line = layOut(layout, textRect.width());
-        if (line.naturalTextWidth() > textRect.width()) {
-            layout.setText(QFontMetrics(cell.font).elidedText(text, cell.textElideMode, textRect.width()));
-            line = layOut(layout, textRect.width());
-        }
+        const QTextLayout& layout = m_layouts.layout(text, cell.font, textRect.width(),
+                                                     QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        const QTextLine line = layout.lineAt(0);
         const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
                                                  QSize(textRect.width(), int(line.height())), textRect);
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -236,16 +307,6 @@ private:
                                                                                       : QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
         painter->restore();
-    }
-
-    static QTextLine layOut(QTextLayout& layout, int width)
-    {
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, 0));
-        layout.endLayout();
-        return line;
     }
 
     // One line of left-to-right text with nothing else in the cell but its background, which fills the whole cell.
@@ -278,6 +339,7 @@ private:
     }
 
     DataGrid& m_grid;
+    mutable CellLayouts m_layouts;
 };
 
 // The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest

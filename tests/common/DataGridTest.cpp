@@ -620,3 +620,37 @@ TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
         byStyle.save(QDir::temp().filePath("grid-by-style.png"));
     }
 }
+
+// A grid keeps the texts it laid out for the paints that follow: repeated texts, a second paint and a paint after a
+// text changed all look as the style draws them, and the changed text shows.
+TEST_F(DataGridTest, TextCellsDrawnAgainLookAsTheStyleDrawsThem)
+{
+    for (int i = 0; i < 4; ++i)
+        insert(path, "TODO", {{"ToDo", "paint fence"}, {"Priority", "Low"}});
+    common::DataGrid grid;
+    grid.setColumns({bound("TO DO", "ToDo"), bound("PRIORITY", "Priority")});
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(400, 260);
+    grid.show();
+    QTableView& view = grid.view();
+    const auto byStyle = [&view] {
+        QStyledItemDelegate styled;
+        QAbstractItemDelegate* own = view.itemDelegate();
+        view.setItemDelegate(&styled);
+        const QImage image = view.viewport()->grab().toImage();
+        view.setItemDelegate(own);
+        return image;
+    };
+
+    const QImage first = view.viewport()->grab().toImage();
+    EXPECT_TRUE(first == byStyle());
+    const QImage second = view.viewport()->grab().toImage();
+    EXPECT_TRUE(second == first);
+    ASSERT_TRUE(grid.model().writeCell(0, 0, QStringLiteral("mow the lawn")).ok());
+    const QImage changed = view.viewport()->grab().toImage();
+    EXPECT_TRUE(changed == byStyle());
+    EXPECT_FALSE(changed == first);
+    // A narrower column cuts the kept texts short anew.
+    view.setColumnWidth(0, 40);
+    EXPECT_TRUE(view.viewport()->grab().toImage() == byStyle());
+}
