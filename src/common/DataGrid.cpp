@@ -369,11 +369,55 @@ public:
     }
 };
 
+// The column headings. A reload of the rows resets the model but leaves the headings as they were: they are then
+// neither laid out nor painted again, which their style sheet makes dear. New headings reset them as ever.
+class Headings final : public QHeaderView
+{
+public:
+    explicit Headings(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the table's own horizontal header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void reset() override
+    {
+        QVariantList now = headings();
+        if (!m_shown.isEmpty() && now == m_shown && count() == model()->columnCount())
+            return;
+        m_shown = std::move(now);
+        QHeaderView::reset();
+    }
+
+private:
+    // What each heading shows, by every role a heading is drawn with.
+    QVariantList headings() const
+    {
+        static constexpr int kRoles[] = {Qt::DisplayRole,    Qt::TextAlignmentRole,   Qt::FontRole,
+                                         Qt::ForegroundRole, Qt::BackgroundRole,      Qt::DecorationRole,
+                                         Qt::SizeHintRole,   Qt::InitialSortOrderRole};
+        QVariantList values;
+        const int columns = model() ? model()->columnCount() : 0;
+        for (int column = 0; column < columns; ++column) {
+            for (const int role : kRoles)
+                values << model()->headerData(column, Qt::Horizontal, role);
+        }
+        return values;
+    }
+
+    QVariantList m_shown;
+};
+
 // The table itself: reports releases after its own handling, right presses and the Delete key.
 class DataGridView final : public QTableView
 {
 public:
-    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid) { setVerticalHeader(new RecordSelectors(this)); }
+    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid)
+    {
+        setHorizontalHeader(new Headings(this));
+        setVerticalHeader(new RecordSelectors(this));
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override

@@ -654,3 +654,63 @@ TEST_F(DataGridTest, TextCellsDrawnAgainLookAsTheStyleDrawsThem)
     view.setColumnWidth(0, 40);
     EXPECT_TRUE(view.viewport()->grab().toImage() == byStyle());
 }
+
+// A reload of other rows leaves the headings as they were, unpainted, with the widths the user gave them, and as a
+// fresh grid shows them; new headings show at once.
+TEST_F(DataGridTest, HeadingsStayThroughAReloadAndFollowNewColumns)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const auto shown = [&](common::DataGrid& grid, const QList<GridColumn>& columns) {
+        grid.setColumns(columns);
+        grid.setHeadingStyle({Qt::white, QColor(128, 0, 0), bold, {}});
+        grid.resize(560, 200);
+        grid.show();
+        grid.view().setColumnWidth(2, 150);
+        QApplication::processEvents();
+    };
+    const auto headingsOf = [](common::DataGrid& grid) {
+        return grid.view().horizontalHeader()->viewport()->grab().toImage();
+    };
+    common::DataGrid grid;
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    shown(grid, columns());
+    const QImage before = headingsOf(grid);
+
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int* paints;
+        explicit PaintCounter(int* count) : paints(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    grid.view().horizontalHeader()->viewport()->installEventFilter(&counter);
+    for (int i = 0; i < 30; ++i)
+        insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+    ASSERT_TRUE(grid.model().setSource(source("[ToDo] DESC")).ok());
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    grid.view().horizontalHeader()->viewport()->removeEventFilter(&counter);
+    EXPECT_EQ(grid.model().recordCount(), 33);
+    EXPECT_EQ(grid.view().columnWidth(2), 150);
+    EXPECT_TRUE(headingsOf(grid) == before);
+
+    common::DataGrid fresh;
+    ASSERT_TRUE(fresh.model().setSource(source()).ok());
+    shown(fresh, columns());
+    EXPECT_TRUE(headingsOf(fresh) == headingsOf(grid));
+
+    QList<GridColumn> renamed = columns();
+    renamed[2].heading = "TASK";
+    renamed[3].headingAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    shown(grid, renamed);
+    common::DataGrid freshRenamed;
+    ASSERT_TRUE(freshRenamed.model().setSource(source()).ok());
+    shown(freshRenamed, renamed);
+    EXPECT_FALSE(headingsOf(grid) == before);
+    EXPECT_TRUE(headingsOf(grid) == headingsOf(freshRenamed));
+}
