@@ -4,8 +4,9 @@
 //   window keeps for its reads; aim 5 ms for a month and 50 ms for a year. The month once more through a
 //   connection opened for the fill, as the first fill after a start reads;
 // - the same month in the window's three due grids, shown: the month chosen (one not shown just before), the
-//   grids read and repainted; aim 5 ms;
+//   grids read, laid out and painted; aim 5 ms;
 // - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
+#include "PaintCount.h"
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
 #include "common/DataGridModel.h"
@@ -20,6 +21,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -129,8 +131,8 @@ void BM_FillDueGridsYear(benchmark::State& state)
 }
 BENCHMARK(BM_FillDueGridsYear)->Unit(benchmark::kMillisecond);
 
-// The period menu's month in the window's grids: read, marked and painted. The months alternate, so each fill
-// shows rows the grids did not hold before.
+// The period menu's month in the window's grids: read, marked, laid out and painted, as the event loop does it
+// after a reload. The months alternate, so each fill shows rows the grids did not hold before.
 void BM_DueGridsMonthShown(benchmark::State& state)
 {
     data::AppGlobals g;
@@ -146,6 +148,9 @@ void BM_DueGridsMonthShown(benchmark::State& state)
     grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
     frame.show();
     QApplication::processEvents();
+    std::array<PaintCount, 3> painted;
+    for (int i = 0; i < 3; ++i)
+        grids.grid(static_cast<DueGrid>(i)).view().viewport()->installEventFilter(&painted[i]);
     int rows = 0;
     int turn = 0;
     for (auto _ : state) {
@@ -155,10 +160,15 @@ void BM_DueGridsMonthShown(benchmark::State& state)
             if (!read.ok())
                 state.SkipWithError("a due list could not be read");
         }
-        frame.repaint();
+        // The layout the reload deferred, then the paint it asked for.
+        QApplication::processEvents();
         rows = 0;
         for (int i = 0; i < 3; ++i)
             rows += grids.grid(static_cast<DueGrid>(i)).model().recordCount();
+    }
+    for (const PaintCount& count : painted) {
+        if (count.paints < state.iterations())
+            state.SkipWithError("a grid was not painted after its reload");
     }
     state.counters["rows"] = rows;
 }

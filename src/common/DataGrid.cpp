@@ -17,6 +17,9 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace common {
 
@@ -42,6 +45,81 @@ QLineEdit* lineEditOf(QWidget* editor)
 }
 
 } // namespace
+
+// Cell texts laid out for drawing, kept for the paints that follow: a list repeats its dates, weekdays and times on
+// many rows, a paint after a hover or a scroll repeats them all, and laying a text out (shaping it) is much of the
+// cost of drawing it. A layout is kept by all it depends on, so none can show an old text; the texts of the last
+// two rounds of kRound layouts are kept.
+class CellLayouts
+{
+public:
+    // The text laid out on one line of `width` in `font`, cut short with an ellipsis where it does not fit.
+    const QTextLayout& layout(const QString& text, const QFont& font, int width, Qt::Alignment alignment)
+    {
+        Key key{text, font, width, alignment};
+        if (const auto recent = m_recent.find(key); recent != m_recent.end())
+            return *recent->second;
+        std::unique_ptr<QTextLayout> made;
+        if (const auto older = m_older.find(key); older != m_older.end()) {
+            made = std::move(older->second);
+            m_older.erase(older);
+        } else {
+            made = layOut(text, font, width, alignment);
+        }
+        if (m_recent.size() >= kRound)
+            m_older = std::exchange(m_recent, {});
+        return *m_recent.emplace(std::move(key), std::move(made)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kRound = 512;
+
+    struct Key
+    {
+        QString text;
+        QFont font;
+        int width;
+        Qt::Alignment alignment;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash
+    {
+        std::size_t operator()(const Key& key) const
+        {
+            return qHashMulti(0, key.text, key.font, key.width, key.alignment.toInt());
+        }
+    };
+    using Layouts = std::unordered_map<Key, std::unique_ptr<QTextLayout>, KeyHash>;
+
+    static std::unique_ptr<QTextLayout> layOut(const QString& text, const QFont& font, int width,
+                                               Qt::Alignment alignment)
+    {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(Qt::LeftToRight);
+        textOption.setAlignment(alignment);
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        layout->setTextOption(textOption);
+        if (layOutLine(*layout, width).naturalTextWidth() > width) {
+            layout->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+            layOutLine(*layout, width);
+        }
+        return layout;
+    }
+
+    static QTextLine layOutLine(QTextLayout& layout, int width)
+    {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        return line;
+    }
+
+    Layouts m_recent;
+    Layouts m_older;
+};
 
 // Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
 class DataGridDelegate final : public QStyledItemDelegate
@@ -191,7 +269,8 @@ protected:
 
 private:
     // A plain one-line cell draws as the style draws it, but lays its text out once where the style lays it out
-    // twice (once to elide it, once to draw it): most of a grid's paint time. Any other cell goes to the style.
+    // twice (once to elide it, once to draw it), and a text laid out before not again: most of a grid's paint time.
+    // Any other cell goes to the style.
     void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem cell = option;
@@ -203,25 +282,20 @@ private:
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QString text = cell.text;
+        // The style measures a cell's text for its rectangles, laying it out once more, but a table's cell gives
+        // its text the whole cell whatever the text: the rectangles are asked for without it.
+        cell.text.clear();
+        cell.features &= ~QStyleOptionViewItem::HasDisplay;
         const QRect textRect =
             style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-        const QString text = cell.text;
-        cell.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         if (text.isEmpty())
             return;
 
-        QTextOption textOption;
-        textOption.setWrapMode(QTextOption::ManualWrap);
-        textOption.setTextDirection(cell.direction);
-        textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-        QTextLayout layout(text, cell.font);
-        layout.setTextOption(textOption);
-        QTextLine line = layOut(layout, textRect.width());
-        if (line.naturalTextWidth() > textRect.width()) {
-            layout.setText(QFontMetrics(cell.font).elidedText(text, cell.textElideMode, textRect.width()));
-            line = layOut(layout, textRect.width());
-        }
+        const QTextLayout& layout = m_layouts.layout(text, cell.font, textRect.width(),
+                                                     QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        const QTextLine line = layout.lineAt(0);
         const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
                                                  QSize(textRect.width(), int(line.height())), textRect);
         const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
@@ -235,23 +309,13 @@ private:
         painter->restore();
     }
 
-    static QTextLine layOut(QTextLayout& layout, int width)
-    {
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, 0));
-        layout.endLayout();
-        return line;
-    }
-
-    // One line of left-to-right text with nothing else in the cell but its background.
+    // One line of left-to-right text with nothing else in the cell but its background, which fills the whole cell.
     static bool plainTextCell(const QStyleOptionViewItem& cell)
     {
         constexpr auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
                                 QStyleOptionViewItem::HasDecoration;
         if (cell.features & others || cell.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
-            cell.direction != Qt::LeftToRight || cell.textElideMode != Qt::ElideRight)
+            cell.direction != Qt::LeftToRight || cell.textElideMode != Qt::ElideRight || !cell.showDecorationSelected)
             return false;
         // Latin letters, digits and signs only: shaping, fallback fonts and line breaks stay with the style.
         return std::all_of(cell.text.cbegin(), cell.text.cend(),
@@ -275,13 +339,85 @@ private:
     }
 
     DataGrid& m_grid;
+    mutable CellLayouts m_layouts;
+};
+
+// The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest
+// heading is the wider of the first and the last row's: the base class measures up to two hundred rows for its width
+// after every reload.
+class RecordSelectors final : public QHeaderView
+{
+public:
+    explicit RecordSelectors(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        int first = 0;
+        while (first < count() && isSectionHidden(first))
+            ++first;
+        int last = count() - 1;
+        while (last > first && isSectionHidden(last))
+            --last;
+        if (first >= count())
+            return QHeaderView::sizeHint();
+        return sectionSizeFromContents(first).expandedTo(sectionSizeFromContents(last));
+    }
+};
+
+// The column headings. A reload of the rows resets the model but leaves the headings as they were: they are then
+// neither laid out nor painted again, which their style sheet makes dear. New headings reset them as ever.
+class Headings final : public QHeaderView
+{
+public:
+    explicit Headings(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As the table's own horizontal header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void reset() override
+    {
+        QVariantList now = headings();
+        if (!m_shown.isEmpty() && now == m_shown && count() == model()->columnCount())
+            return;
+        m_shown = std::move(now);
+        QHeaderView::reset();
+    }
+
+private:
+    // What each heading shows, by every role a heading is drawn with.
+    QVariantList headings() const
+    {
+        static constexpr int kRoles[] = {Qt::DisplayRole,    Qt::TextAlignmentRole,   Qt::FontRole,
+                                         Qt::ForegroundRole, Qt::BackgroundRole,      Qt::DecorationRole,
+                                         Qt::SizeHintRole,   Qt::InitialSortOrderRole};
+        QVariantList values;
+        const int columns = model() ? model()->columnCount() : 0;
+        for (int column = 0; column < columns; ++column) {
+            for (const int role : kRoles)
+                values << model()->headerData(column, Qt::Horizontal, role);
+        }
+        return values;
+    }
+
+    QVariantList m_shown;
 };
 
 // The table itself: reports releases after its own handling, right presses and the Delete key.
 class DataGridView final : public QTableView
 {
 public:
-    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid) {}
+    DataGridView(DataGrid& grid) : QTableView(&grid), m_grid(grid)
+    {
+        setHorizontalHeader(new Headings(this));
+        setVerticalHeader(new RecordSelectors(this));
+    }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override

@@ -203,12 +203,8 @@ dao::Status forEachRow(dao::Database& db, const QString& sql, const QVariantList
 
 QString appTimeOrder(const QString& field)
 {
-    // CAST takes the leading digits of the text: the hour, then (after the colon) the minutes.
-    QString order = QStringLiteral("(CASE WHEN INSTR(@,':')>1 AND @ GLOB '[0-9]*' THEN "
-                                   "(CAST(@ AS INTEGER)%12 + CASE WHEN @ LIKE '%pm' OR (@ NOT LIKE '%am' AND "
-                                   "CAST(@ AS INTEGER)>=12) THEN 12 ELSE 0 END)*60 + "
-                                   "CAST(SUBSTR(@,INSTR(@,':')+1) AS INTEGER) ELSE -1 END)");
-    return order.replace(QLatin1Char('@'), QStringLiteral("LOWER(TRIM(IFNULL(%1,'')))").arg(field));
+    // The engine's TIMEORDER reads the hour, then (after the colon) the minutes, once per row.
+    return QStringLiteral("TIMEORDER(%1)").arg(field);
 }
 
 void RefreshDbCache()

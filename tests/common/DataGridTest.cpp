@@ -544,6 +544,32 @@ TEST(DataGridDropDownTest, AListGivenBySourceIsReadOnceWhenFirstWantedAndAFixedL
 
 } // namespace
 
+// The record selectors measure two rows for their width where a table's own header measures them all: both come to
+// the same, with the add row's star and without it, for few rows and for many.
+TEST_F(DataGridTest, RecordSelectorsAreAsWideAsATableOwnHeaderMakesThem)
+{
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    QFont big = QApplication::font();
+    big.setPointSize(big.pointSize() + 6);
+    grid.setGridFont(big);
+    grid.show();
+    QHeaderView& selectors = *grid.view().verticalHeader();
+    for (const int more : {0, 300}) {
+        for (int i = 0; i < more; ++i)
+            insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+        ASSERT_TRUE(grid.model().setSource(source()).ok());
+        for (const bool adding : {true, false}) {
+            grid.model().setAllowAddNew(adding);
+            QHeaderView measured(Qt::Vertical);
+            measured.setFont(selectors.font());
+            measured.setModel(&grid.model());
+            EXPECT_EQ(selectors.sizeHint(), measured.sizeHint()) << more << " rows more, add row " << adding;
+            EXPECT_GT(selectors.sizeHint().width(), 0);
+        }
+    }
+}
+
 // The grid draws its text cells itself; what it draws must equal the style's own drawing, pixel for pixel.
 TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
 {
@@ -593,4 +619,98 @@ TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
         drawn.save(QDir::temp().filePath("grid-drawn.png"));
         byStyle.save(QDir::temp().filePath("grid-by-style.png"));
     }
+}
+
+// A grid keeps the texts it laid out for the paints that follow: repeated texts, a second paint and a paint after a
+// text changed all look as the style draws them, and the changed text shows.
+TEST_F(DataGridTest, TextCellsDrawnAgainLookAsTheStyleDrawsThem)
+{
+    for (int i = 0; i < 4; ++i)
+        insert(path, "TODO", {{"ToDo", "paint fence"}, {"Priority", "Low"}});
+    common::DataGrid grid;
+    grid.setColumns({bound("TO DO", "ToDo"), bound("PRIORITY", "Priority")});
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(400, 260);
+    grid.show();
+    QTableView& view = grid.view();
+    const auto byStyle = [&view] {
+        QStyledItemDelegate styled;
+        QAbstractItemDelegate* own = view.itemDelegate();
+        view.setItemDelegate(&styled);
+        const QImage image = view.viewport()->grab().toImage();
+        view.setItemDelegate(own);
+        return image;
+    };
+
+    const QImage first = view.viewport()->grab().toImage();
+    EXPECT_TRUE(first == byStyle());
+    const QImage second = view.viewport()->grab().toImage();
+    EXPECT_TRUE(second == first);
+    ASSERT_TRUE(grid.model().writeCell(0, 0, QStringLiteral("mow the lawn")).ok());
+    const QImage changed = view.viewport()->grab().toImage();
+    EXPECT_TRUE(changed == byStyle());
+    EXPECT_FALSE(changed == first);
+    // A narrower column cuts the kept texts short anew.
+    view.setColumnWidth(0, 40);
+    EXPECT_TRUE(view.viewport()->grab().toImage() == byStyle());
+}
+
+// A reload of other rows leaves the headings as they were, unpainted, with the widths the user gave them, and as a
+// fresh grid shows them; new headings show at once.
+TEST_F(DataGridTest, HeadingsStayThroughAReloadAndFollowNewColumns)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const auto shown = [&](common::DataGrid& grid, const QList<GridColumn>& columns) {
+        grid.setColumns(columns);
+        grid.setHeadingStyle({Qt::white, QColor(128, 0, 0), bold, {}});
+        grid.resize(560, 200);
+        grid.show();
+        grid.view().setColumnWidth(2, 150);
+        QApplication::processEvents();
+    };
+    const auto headingsOf = [](common::DataGrid& grid) {
+        return grid.view().horizontalHeader()->viewport()->grab().toImage();
+    };
+    common::DataGrid grid;
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    shown(grid, columns());
+    const QImage before = headingsOf(grid);
+
+    int paints = 0;
+    struct PaintCounter : QObject
+    {
+        int* paints;
+        explicit PaintCounter(int* count) : paints(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    grid.view().horizontalHeader()->viewport()->installEventFilter(&counter);
+    for (int i = 0; i < 30; ++i)
+        insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+    ASSERT_TRUE(grid.model().setSource(source("[ToDo] DESC")).ok());
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 0);
+    grid.view().horizontalHeader()->viewport()->removeEventFilter(&counter);
+    EXPECT_EQ(grid.model().recordCount(), 33);
+    EXPECT_EQ(grid.view().columnWidth(2), 150);
+    EXPECT_TRUE(headingsOf(grid) == before);
+
+    common::DataGrid fresh;
+    ASSERT_TRUE(fresh.model().setSource(source()).ok());
+    shown(fresh, columns());
+    EXPECT_TRUE(headingsOf(fresh) == headingsOf(grid));
+
+    QList<GridColumn> renamed = columns();
+    renamed[2].heading = "TASK";
+    renamed[3].headingAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    shown(grid, renamed);
+    common::DataGrid freshRenamed;
+    ASSERT_TRUE(freshRenamed.model().setSource(source()).ok());
+    shown(freshRenamed, renamed);
+    EXPECT_FALSE(headingsOf(grid) == before);
+    EXPECT_TRUE(headingsOf(grid) == headingsOf(freshRenamed));
 }

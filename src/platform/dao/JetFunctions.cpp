@@ -6,8 +6,10 @@
 #include <QDateTime>
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace dao {
 
@@ -334,6 +336,69 @@ void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     resultText(context, textOf(argv[0]).toCaseFolded());
 }
 
+// The whole number at the start of a text, as SQLite's CAST(text AS INTEGER) reads it: blanks, a sign and the
+// digits up to the first other character; beyond the 64-bit range the nearest end of it.
+qint64 leadingInteger(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    quint64 magnitude = 0;
+    bool beyond = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const auto digit = static_cast<quint64>(text[at] - '0');
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+            beyond = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    constexpr auto largest = static_cast<quint64>(std::numeric_limits<qint64>::max());
+    if (beyond || magnitude > largest)
+        return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
+}
+
+// TIMEORDER(text): the minute of the day an appointment's time text sorts by ("08:30 pm" 1230, "14:30" 870,
+// "12:05 am" 5), -1 for a text that is no time ("All Day", empty, NULL). The same value, of the same type, as
+//   CASE WHEN INSTR(t,':')>1 AND t GLOB '[0-9]*' THEN (CAST(t AS INTEGER)%12 + CASE WHEN t LIKE '%pm' OR
+//   (t NOT LIKE '%am' AND CAST(t AS INTEGER)>=12) THEN 12 ELSE 0 END)*60 + CAST(SUBSTR(t,INSTR(t,':')+1) AS
+//   INTEGER) ELSE -1 END   with t = LOWER(TRIM(IFNULL(text,'')))
+// which the lists sorted by before, but worked out once per row: the sort evaluated that text a dozen times.
+void timeOrderFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    std::string_view text =
+        bytes ? std::string_view(bytes, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))) : std::string_view();
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || text.front() < '0' || text.front() > '9') {
+        sqlite3_result_int(context, -1);
+        return;
+    }
+    // LIKE reads the text as far as a NUL character; letters compare without case.
+    const std::string_view liked = text.substr(0, text.find('\0'));
+    const auto endsWith = [liked](char first, char second) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return liked.size() >= 2 && lower(liked[liked.size() - 2]) == first && lower(liked.back()) == second;
+    };
+    const qint64 hour = leadingInteger(text);
+    const bool afternoon = endsWith('p', 'm') || (!endsWith('a', 'm') && hour >= 12);
+    const qint64 hourMinutes = (hour % 12 + (afternoon ? 12 : 0)) * 60;
+    const qint64 minutes = leadingInteger(text.substr(colon + 1));
+    qint64 sum = 0;
+    // SQLite goes over to a real number where a whole one would overflow.
+    if (__builtin_add_overflow(hourMinutes, minutes, &sum))
+        sqlite3_result_double(context, static_cast<double>(hourMinutes) + static_cast<double>(minutes));
+    else
+        sqlite3_result_int64(context, sum);
+}
+
 struct Registration
 {
     const char* name;
@@ -367,6 +432,7 @@ bool registerJetFunctions(sqlite3* db)
         {"UCASE", 1, upperFunction},
         {"LCASE", 1, lowerFunction},
         {"FOLD", 1, foldFunction},
+        {"TIMEORDER", 1, timeOrderFunction},
     };
     // Pure functions: usable in indexes, views and triggers.
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

@@ -164,6 +164,36 @@ TEST_F(JetFunctions, QueriesUseThemWithBoundDates)
               "Birthday,Dentist");
 }
 
+// TIMEORDER stands in for the SQL expression the appointment lists were sorted by: for every kind of stored value
+// it gives the same value of the same type.
+TEST_F(JetFunctions, TimeOrderEqualsTheExpressionItReplaces)
+{
+    ASSERT_EQ(evaluate(db(), "CREATE TABLE T (V)"), "no row");
+    ASSERT_EQ(evaluate(db(),
+                       "INSERT INTO T VALUES (NULL), (''), ('   '), ('All Day'), ('08:00 AM'), ('08:00 am'), "
+                       "('8:5 PM'), ('12:00 AM'), ('12:30 pm'), ('12:30'), ('00:15'), ('14:30'), ('14:30 am'), "
+                       "('23:59 PM'), ('  09:45 pm  '), ('9:45pm'), ('9:45 P M'), (':30'), ('1:'), ('1::2'), "
+                       "('7: 15'), ('7:-15'), ('7:+15'), ('7:1e5'), ('7:15.9 pm'), ('x7:15'), ('-7:15'), "
+                       "(' 7:15'), ('\t7:15'), ('7:15 ÄM'), ('7:15 pM'), ('7:15 Pm '), ('99999999999999999999:00'), "
+                       "('1:9223372036854775807'), ('13:99999999999999999999 pm'), ('1:-9223372036854775808'), "
+                       "('007:007'), ('山田 9:00'), ('9:00 山田'), ('９:００'), (12), (12.5), (-3), "
+                       "(x'373a3135'), (CAST('7:15 p' || char(0) || 'x' AS TEXT)), "
+                       "(CAST('7:15 pm' || char(0) || 'x' AS TEXT))"),
+              "no row");
+    const std::string t = "LOWER(TRIM(IFNULL(V,'')))";
+    const std::string expression = "(CASE WHEN INSTR(" + t + ",':')>1 AND " + t + " GLOB '[0-9]*' THEN (CAST(" + t +
+                                   " AS INTEGER)%12 + CASE WHEN " + t + " LIKE '%pm' OR (" + t +
+                                   " NOT LIKE '%am' AND CAST(" + t + " AS INTEGER)>=12) THEN 12 ELSE 0 END)*60 + " +
+                                   "CAST(SUBSTR(" + t + ",INSTR(" + t + ",':')+1) AS INTEGER) ELSE -1 END)";
+    EXPECT_EQ(evaluate(db(), "SELECT count(*) FROM T"), "46");
+    EXPECT_EQ(evaluate(db(), "SELECT ifnull(group_concat(quote(V), ' | '), 'none') FROM T WHERE TIMEORDER(V) IS NOT " +
+                                 expression + " OR typeof(TIMEORDER(V)) <> typeof(" + expression + ")"),
+              "none");
+    // The values themselves, so that the comparison above is not one of two equal mistakes.
+    EXPECT_EQ(evaluate(db(), "SELECT group_concat(TIMEORDER(V), ',') FROM T WHERE rowid <= 14"),
+              "-1,-1,-1,-1,480,480,1205,0,750,750,15,870,150,1439");
+}
+
 TEST_F(JetFunctions, DeterministicFunctionsServeInIndexes)
 {
     ASSERT_EQ(evaluate(db(), "CREATE TABLE T (DATE TEXT, NUM TEXT)"), "no row");
