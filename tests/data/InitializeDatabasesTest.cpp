@@ -8,6 +8,7 @@
 #include "data/basDatabase.h"
 #include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -398,6 +399,33 @@ TEST_F(InitializeDatabasesTest, FirstStartFilesEqualThoseOfTheCreateThenRebuildP
                                    << onlyDirect.join("\n").toStdString() << "\nrebuilt only:\n"
                                    << onlyRebuilt.join("\n").toStdString();
     }
+}
+
+// Every file of a first start, schema and rows, as first-start-contents.txt recorded them when the files were still
+// made statement by statement in a copy on disk: a faster way of making them must make the same files.
+TEST_F(InitializeDatabasesTest, FirstStartFilesEqualTheRecordedContents)
+{
+    startOnce();
+    QStringList built;
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto file = DatabaseFile(i);
+        built << "==== " + nameOf(file);
+        for (QString line : contentsOf(file, pathOf(file)))
+            built << line.replace(home(), "<home>").replace("\r", "\\r").replace("\n", "\\n");
+    }
+    QFile recorded(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/first-start-contents.txt")));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList expected = QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(expected.size(), 1000);
+    QStringList missing, extra;
+    QStringList builtSorted = built, expectedSorted = expected;
+    builtSorted.sort();
+    expectedSorted.sort();
+    std::ranges::set_difference(expectedSorted, builtSorted, std::back_inserter(missing));
+    std::ranges::set_difference(builtSorted, expectedSorted, std::back_inserter(extra));
+    EXPECT_EQ(built, expected) << "recorded only:\n"
+                               << missing.mid(0, 10).join("\n").toStdString() << "\nbuilt only:\n"
+                               << extra.mid(0, 10).join("\n").toStdString();
 }
 
 // ---- The files as built, against the listing transcribed from the table definitions ----
