@@ -107,6 +107,8 @@ private:
     const RebuildOptions& m_options;
 
     QString m_tempFile;
+    // A new plain file, made in memory and written out once it is complete.
+    bool m_inMemory = false;
     QString m_backupPath;
     std::int16_t m_oldVersion = 0;
     bool m_present = false;
@@ -134,7 +136,11 @@ RebuildResult Rebuild::run()
 
 Rebuild::Flow Rebuild::runSteps()
 {
-    Flow flow = step(RebuildStep::MakeTempFile, [&] {
+    const dao::FileKind before = dao::Engine::fileKind(m_path);
+    m_inMemory = !m_file.isProtected() && (before == dao::FileKind::Missing || before == dao::FileKind::Empty);
+    Flow flow = step(RebuildStep::MakeTempFile, [&]() -> dao::Status {
+        if (m_inMemory)
+            return {};
         dao::Result<QString> name = MakeTempFileName(QStringLiteral("cdb"));
         if (name)
             m_tempFile = *name;
@@ -155,8 +161,7 @@ Rebuild::Flow Rebuild::runSteps()
         return flow;
 
     // A file of no bytes (a start killed while creating it) holds nothing to repair or keep.
-    const dao::FileKind kind = dao::Engine::fileKind(m_path);
-    m_present = kind != dao::FileKind::Missing && kind != dao::FileKind::Empty;
+    m_present = before != dao::FileKind::Missing && before != dao::FileKind::Empty;
     if (m_present) {
         flow = openExisting();
         if (flow != Flow::Go)
@@ -164,10 +169,14 @@ Rebuild::Flow Rebuild::runSteps()
     }
     if (!m_present) {
         flow = step(RebuildStep::CreateCopy, [&]() -> dao::Status {
-            if (dao::Status emptied = emptyFile(m_tempFile); !emptied)
-                return emptied;
+            if (!m_inMemory) {
+                if (dao::Status emptied = emptyFile(m_tempFile); !emptied)
+                    return emptied;
+            }
             dao::Result<dao::Database> db =
-                dao::Engine::instance().createDatabase(m_tempFile, kLocale + m_file.connect, kFormatOption);
+                m_inMemory
+                    ? dao::Engine::instance().createDatabaseInMemory()
+                    : dao::Engine::instance().createDatabase(m_tempFile, kLocale + m_file.connect, kFormatOption);
             if (!db)
                 return db.status();
             m_db = std::move(*db);
@@ -185,12 +194,22 @@ Rebuild::Flow Rebuild::runSteps()
     flow = step(RebuildStep::CommitPass, [&]() -> dao::Status {
         if (dao::Status committed = m_db.commitTrans(); !committed)
             return committed;
-        return m_db.close();
+        if (!m_inMemory)
+            return m_db.close();
+        if (m_options.newFileRows) {
+            if (const dao::Status rows = m_options.newFileRows(m_db); !rows)
+                qWarning("Rows of the new file %s left to the pass over the files: %d %s", qUtf8Printable(m_path),
+                         rows.number(), qUtf8Printable(rows.error().description));
+        }
+        return {};
     });
     if (flow != Flow::Go)
         return flow;
 
-    return step(RebuildStep::CopyBack, [&] { return dao::Engine::instance().copyDatabase(m_tempFile, m_path); });
+    return step(RebuildStep::CopyBack, [&] {
+        return m_inMemory ? dao::Engine::instance().saveNewDatabase(m_db, m_path)
+                          : dao::Engine::instance().copyDatabase(m_tempFile, m_path);
+    });
 }
 
 Rebuild::Flow Rebuild::openExisting()

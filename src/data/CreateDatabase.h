@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DatabaseRegister.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
 
 #include <QString>
@@ -61,6 +62,9 @@ struct RebuildOptions
     // Whether a table creator that traps its errors skips a failing field. Empty: IsTestDbMode().
     std::function<bool()> testMode{};
     RebuildProbe* probe = nullptr;
+    // Rows a new file is to hold from the start, written into it before it is put in place. What this cannot
+    // write is left out of the file and not reported: the caller's later pass over the files in place writes it.
+    std::function<dao::Status(dao::Database& db)> newFileRows{};
 };
 
 enum class RebuildResult {
@@ -78,8 +82,9 @@ enum class RebuildResult {
 // Opens, repairs, backs up, compacts and rebuilds one database file to the definitions of this build and
 // records `version` in it. All schema work happens in a temporary copy, in one transaction, which replaces
 // the file in one consistent copy at the end, so the file is always either the old one or the finished new
-// one. A file held by another program asks Retry or Cancel; any other failure is reported to the user. The
-// temporary copy and its side files are gone when it returns.
+// one. A new file without a password is made in memory and written once, complete. A file held by another program asks
+// Retry or Cancel; any other failure is reported to the user. The temporary copy and its side files are gone when it
+// returns.
 [[nodiscard]] RebuildResult CreateDatabase(const DatabaseFileSpec& file, const QString& path, std::int16_t version,
                                            const RebuildOptions& options = {});
 

@@ -88,14 +88,19 @@ dao::Status FillDefaultAccounts(const QString& accountsPath)
     dao::Result<dao::Database> db = openShared(accountsPath);
     if (!db)
         return db.error();
-    return inWriteTransaction(*db, [&]() -> dao::Status {
-        const dao::Result<bool> empty = isEmpty(*db, QStringLiteral("SELECT * FROM [Accounts];"));
+    return FillDefaultAccounts(*db);
+}
+
+dao::Status FillDefaultAccounts(dao::Database& db)
+{
+    return inWriteTransaction(db, [&]() -> dao::Status {
+        const dao::Result<bool> empty = isEmpty(db, QStringLiteral("SELECT * FROM [Accounts];"));
         if (!empty)
             return empty.error();
         if (!*empty)
             return {};
         for (const DefaultAccount& a : kDefaultAccounts) {
-            if (dao::Status s = AddAccountIfMissing(*db, QString::fromLatin1(a.number), QString::fromLatin1(a.name),
+            if (dao::Status s = AddAccountIfMissing(db, QString::fromLatin1(a.number), QString::fromLatin1(a.name),
                                                     QString::fromLatin1(a.type));
                 !s)
                 return s;

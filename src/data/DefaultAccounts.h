@@ -21,6 +21,8 @@ struct DefaultAccount
 // Adds the whole default chart when the Accounts table holds no account at all; a chart with any account is
 // left alone. The chart is written in one transaction, so it is either complete or not there.
 [[nodiscard]] dao::Status FillDefaultAccounts(const QString& accountsPath);
+// The same on an open ACCOUNTS.MDB.
+[[nodiscard]] dao::Status FillDefaultAccounts(dao::Database& db);
 // The same for the file at AccountsDBPath.
 [[nodiscard]] dao::Status FillDefaultAccounts();
 

@@ -121,12 +121,26 @@ QDateTime defaultRowDate(const QString& dateDisplay, const QDateTime& now, const
 
 SeedFailures WriteDefaultRows(const AppGlobals& globals, const QDateTime& now, const QLocale& locale)
 {
-    const QDateTime date = defaultRowDate(globals.DateDisplay, now, locale);
     SeedFailures failures;
-    seedFile(
-        globals.AccountsDBPath, [&](dao::Database& db) { return writeAccountsRows(db, globals, date); }, failures);
-    seedFile(globals.DataPath, writeMainRows, failures);
+    for (const DatabaseFile file : {DatabaseFile::Accounts, DatabaseFile::Main}) {
+        seedFile(
+            globals.databasePath(file),
+            [&](dao::Database& db) { return WriteDefaultRows(db, file, globals, now, locale); }, failures);
+    }
     return failures;
+}
+
+dao::Status WriteDefaultRows(dao::Database& db, DatabaseFile file, const AppGlobals& globals, const QDateTime& now,
+                             const QLocale& locale)
+{
+    switch (file) {
+    case DatabaseFile::Accounts:
+        return writeAccountsRows(db, globals, defaultRowDate(globals.DateDisplay, now, locale));
+    case DatabaseFile::Main:
+        return writeMainRows(db);
+    default:
+        return {};
+    }
 }
 
 } // namespace data

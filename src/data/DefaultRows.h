@@ -26,5 +26,8 @@ namespace data {
 // treated.
 [[nodiscard]] SeedFailures WriteDefaultRows(const AppGlobals& globals, const QDateTime& now,
                                             const QLocale& locale = QLocale());
+// The same for one open file of the kind given; nothing for a file without default rows.
+[[nodiscard]] dao::Status WriteDefaultRows(dao::Database& db, DatabaseFile file, const AppGlobals& globals,
+                                           const QDateTime& now, const QLocale& locale = QLocale());
 
 } // namespace data

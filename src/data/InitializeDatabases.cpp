@@ -49,6 +49,20 @@ constexpr RebuildEntry kFullRebuild[] = {
     {DatabaseFile::Passwords, false},
 };
 
+// The default rows, the chart of accounts and the sample rows of a file made now, in the order the pass over the
+// files in place writes them.
+dao::Status newFileRows(dao::Database& db, DatabaseFile file, const AppGlobals& globals, const QDateTime& now,
+                        const QLocale& locale, const QString& programFolder, const QString& logoPicture)
+{
+    if (dao::Status s = WriteDefaultRows(db, file, globals, now, locale); !s)
+        return s;
+    if (file == DatabaseFile::Accounts) {
+        if (dao::Status s = FillDefaultAccounts(db); !s)
+            return s;
+    }
+    return AddSampleRows(db, file, programFolder, logoPicture);
+}
+
 // The hourglass, with pending window messages let through at each change.
 void showHourglass(bool busy)
 {
@@ -165,6 +179,8 @@ RebuildResult StandardDatabaseToolkit::createDatabase(DatabaseFile file, const Q
 {
     RebuildOptions options;
     options.shortDateFormat = m_globals.ShortDateFormat;
+    if (m_newFileRows)
+        options.newFileRows = [this, file](dao::Database& db) { return m_newFileRows(file, db); };
     return CreateDatabase(databaseFileSpec(file, m_globals.DatabasePassword), path, CurrentDbVersion, options);
 }
 
@@ -205,6 +221,17 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             }))
             vaultKey.emplace(globals.DatabasePassword);
 
+        // A file made now holds its rows from the start; the pass below then finds them there.
+        const QString logoPicture = FindLogoPicture(folder);
+        toolkit.setNewFileRows([&](DatabaseFile file, dao::Database& db) {
+            return newFileRows(db, file, globals, now, options.locale, folder, logoPicture);
+        });
+        struct ForgetRows
+        {
+            DatabaseToolkit& toolkit;
+            ~ForgetRows() { toolkit.setNewFileRows({}); }
+        } forgetRows{toolkit};
+
         Created created;
         if (!createMissingFiles(toolkit, globals, folder, reported, created)) {
             outcome.closeProgram = true;
@@ -233,7 +260,6 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             }
         }
 
-        const QString logoPicture = FindLogoPicture(folder);
         outcome.failures += WriteDefaultRows(globals, now, options.locale);
         if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
             outcome.failures.append({globals.AccountsDBPath, chart.error()});

@@ -26,6 +26,11 @@ public:
     // The version recorded in the file; 0 for a missing file, an error for one that cannot be read.
     [[nodiscard]] virtual dao::Result<std::int16_t> databaseVersion(const QString& path) = 0;
     virtual void repairAndCompact(const QString& path) = 0;
+    // The rows a file made from now on is to hold from the start (its default and sample rows); the
+    // initialisation sets them before it makes any file and clears them after. A toolkit may leave them out:
+    // the initialisation's pass over the files in place writes what a file lacks.
+    using NewFileRows = std::function<dao::Status(DatabaseFile file, dao::Database& db)>;
+    virtual void setNewFileRows(NewFileRows rows) { Q_UNUSED(rows); }
 };
 
 // The toolkit of the running program.
@@ -38,10 +43,12 @@ public:
     [[nodiscard]] RebuildResult createDatabase(DatabaseFile file, const QString& path) override;
     [[nodiscard]] dao::Result<std::int16_t> databaseVersion(const QString& path) override;
     void repairAndCompact(const QString& path) override;
+    void setNewFileRows(NewFileRows rows) override { m_newFileRows = std::move(rows); }
 
 private:
     const AppGlobals& m_globals;
     QString m_programFolder;
+    NewFileRows m_newFileRows;
 };
 
 struct InitializeOptions

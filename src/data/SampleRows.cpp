@@ -352,14 +352,29 @@ QString FindLogoPicture(const QString& programFolder)
 
 SeedFailures AddSampleRows(const AppGlobals& globals, const QString& programFolder, const QString& logoPicturePath)
 {
-    const QDir folder(programFolder);
     SeedFailures failures;
-    seedFile(
-        globals.ContactsDBPath, [&](dao::Database& db) { return addContacts(db, folder); }, failures);
-    seedFile(globals.GardenDBPath, addGarden, failures);
-    seedFile(
-        globals.DataPath, [&](dao::Database& db) { return addProfiles(db, folder, logoPicturePath); }, failures);
+    for (const DatabaseFile file : {DatabaseFile::Contacts, DatabaseFile::Garden, DatabaseFile::Main}) {
+        seedFile(
+            globals.databasePath(file),
+            [&](dao::Database& db) { return AddSampleRows(db, file, programFolder, logoPicturePath); }, failures);
+    }
     return failures;
+}
+
+dao::Status AddSampleRows(dao::Database& db, DatabaseFile file, const QString& programFolder,
+                          const QString& logoPicturePath)
+{
+    const QDir folder(programFolder);
+    switch (file) {
+    case DatabaseFile::Contacts:
+        return addContacts(db, folder);
+    case DatabaseFile::Garden:
+        return addGarden(db);
+    case DatabaseFile::Main:
+        return addProfiles(db, folder, logoPicturePath);
+    default:
+        return {};
+    }
 }
 
 } // namespace data

@@ -19,5 +19,8 @@ namespace data {
 // are there. Each group is written whole or not at all; a failed group is returned and the others still run.
 [[nodiscard]] SeedFailures AddSampleRows(const AppGlobals& globals, const QString& programFolder,
                                          const QString& logoPicturePath);
+// The same for one open file of the kind given; nothing for a file without sample rows.
+[[nodiscard]] dao::Status AddSampleRows(dao::Database& db, DatabaseFile file, const QString& programFolder,
+                                        const QString& logoPicturePath);
 
 } // namespace data

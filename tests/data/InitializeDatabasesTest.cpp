@@ -39,7 +39,10 @@ public:
         calls << "create " + nameOf(file);
         if (forced.contains(file))
             return forced.value(file);
-        return m_real.createDatabase(file, path);
+        const RebuildResult result = m_real.createDatabase(file, path);
+        if (afterCreate)
+            afterCreate(file);
+        return result;
     }
     dao::Result<std::int16_t> databaseVersion(const QString& path) override
     {
@@ -51,9 +54,11 @@ public:
         calls << "compact " + QFileInfo(path).fileName();
         m_real.repairAndCompact(path);
     }
+    void setNewFileRows(NewFileRows rows) override { m_real.setNewFileRows(std::move(rows)); }
 
     QStringList calls;
     QMap<DatabaseFile, RebuildResult> forced;
+    std::function<void(DatabaseFile)> afterCreate;
 
 private:
     data::StandardDatabaseToolkit m_real;
@@ -154,6 +159,28 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
         expected << QStringLiteral("create %1.MDB").arg(name);
     expected << "version ZELTO.MDB";
     EXPECT_EQ(recorder->calls, expected);
+}
+
+// A new file is put in place once, complete with its default and sample rows: a start that ends right after it
+// leaves no file without them, and no second write of each new file is needed.
+TEST_F(InitializeDatabasesTest, FirstStartFilesAppearWithTheirRows)
+{
+    QStringList seenAtCreation;
+    recorder->afterCreate = [&](DatabaseFile file) {
+        for (const char* table : {"Setup", "tblInvoiceDetails", "Bill", "Income", "Accounts", "Contacts", "ContactData",
+                                  "Garden", "PROFILE", "ProfileData"}) {
+            const QString line = QStringLiteral("%1 %2 ").arg(nameOf(file), table);
+            if (kSeededAtFirstStart.filter(line).size() == 1)
+                seenAtCreation << line + QString::number(countOf(file, table));
+        }
+    };
+
+    ASSERT_TRUE(initialize().failures.isEmpty());
+
+    QStringList expected = kSeededAtFirstStart;
+    expected.sort();
+    seenAtCreation.sort();
+    EXPECT_EQ(seenAtCreation, expected);
 }
 
 TEST_F(InitializeDatabasesTest, FirstStartDerivesOneVaultKeyAndAnOrdinaryStartNone)

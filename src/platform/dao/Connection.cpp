@@ -165,9 +165,10 @@ Result<std::shared_ptr<Connection>> Connection::create(const QString& path, cons
     c->m_path = path;
     c->m_password = password;
     c->m_protected = !password.isEmpty();
-    const bool inMemory = c->m_protected;
+    // No path: a plain database that stays in memory until the engine writes it out whole.
+    const bool inMemory = c->m_protected || path.isEmpty();
     // An empty file at the path is what the first save replaces, not a change by another process.
-    if (inMemory)
+    if (c->m_protected)
         c->m_stamp = securefile::stamp(path);
     const QByteArray native = inMemory ? QByteArray(":memory:") : QFile::encodeName(path);
     if (!inMemory && kind == FileKind::Missing && !createOwnerOnlyFile(path))

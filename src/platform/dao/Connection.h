@@ -42,7 +42,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     static Result<std::shared_ptr<Connection>> open(const QString& path, const OpenOptions& options);
-    // A new database at a path with no file or an empty file; a password makes it a password file.
+    // A new database at a path with no file or an empty file; a password makes it a password file. No path makes
+    // a plain database held in memory only.
     static Result<std::shared_ptr<Connection>> create(const QString& path, const QString& password);
     // A database image held in memory only, never saved (compaction and repair of password files).
     static Result<std::shared_ptr<Connection>> openImage(const QByteArray& image, const char* source);

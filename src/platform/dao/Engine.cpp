@@ -76,6 +76,46 @@ Status backup(sqlite3* from, sqlite3* to)
     return {};
 }
 
+// A complete copy of the database `from` at `destination`: built beside it and renamed over it, so no half-written
+// file is ever there.
+Status writeWholeFile(sqlite3* from, const QString& destination)
+{
+    const QString part = destination + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!createOwnerOnlyFile(part))
+        return fileError(errno, kSource, part);
+    {
+        RawDb to;
+        const QByteArray name = QFile::encodeName(part);
+        const int rc = sqlite3_open_v2(name.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const Status s = storageError(to.db, rc, kSource);
+            QFile::remove(part);
+            return s;
+        }
+        // Nobody else sees the part file: it needs no journal and no sync until it is complete.
+        sqlite3_exec(to.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (Status s = backup(from, to.db); !s) {
+            sqlite3_close_v2(to.db);
+            to.db = nullptr;
+            QFile::remove(part);
+            return s;
+        }
+    }
+    if (const int error = syncFile(part); error != 0) {
+        QFile::remove(part);
+        return fileError(error, kSource, destination);
+    }
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(part);
+        return fileError(error, kSource, destination);
+    }
+    // The new name is kept once its folder is synced; a folder that refuses (some network shares) changes nothing.
+    (void)syncFile(QFileInfo(destination).absolutePath());
+    return {};
+}
+
 } // namespace
 
 Engine& Engine::instance()
@@ -120,6 +160,27 @@ Result<Database> Engine::createDatabase(const QString& path, const QString& loca
     if (!c)
         return c.error();
     return Database(std::move(*c));
+}
+
+Result<Database> Engine::createDatabaseInMemory()
+{
+    Result<std::shared_ptr<Connection>> c = Connection::create(QString(), QString());
+    if (!c)
+        return c.error();
+    return Database(std::move(*c));
+}
+
+Status Engine::saveNewDatabase(const Database& db, const QString& destination)
+{
+    const std::shared_ptr<Connection>& c = db.m_connection;
+    if (!c || !c->isOpen())
+        return layerError(Err::ObjectInvalid, kSource);
+    if (c->isProtected() || c->depth() > 0)
+        return layerError(Err::InvalidOperation, kSource);
+    const FileKind target = fileKind(destination);
+    if (target != FileKind::Missing && target != FileKind::Empty)
+        return layerError(Err::DatabaseExists, kSource, QFileInfo(destination).fileName());
+    return writeWholeFile(c->db(), destination);
 }
 
 Result<Database> Engine::openDatabase(const QString& path, const OpenOptions& options)
@@ -239,41 +300,7 @@ Status Engine::copy(const QString& source, const QString& destination, bool dest
         return backup(from.db, to.db);
     }
 
-    // A new file is built beside the destination and renamed over it, so no half-written file is ever there.
-    const QString part = destination + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!createOwnerOnlyFile(part))
-        return fileError(errno, kSource, part);
-    {
-        RawDb to;
-        const QByteArray name = QFile::encodeName(part);
-        rc = sqlite3_open_v2(name.constData(), &to.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            const Status s = storageError(to.db, rc, kSource);
-            QFile::remove(part);
-            return s;
-        }
-        // Nobody else sees the part file: it needs no journal and no sync until it is complete.
-        sqlite3_exec(to.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        if (Status s = backup(from.db, to.db); !s) {
-            sqlite3_close_v2(to.db);
-            to.db = nullptr;
-            QFile::remove(part);
-            return s;
-        }
-    }
-    if (const int error = syncFile(part); error != 0) {
-        QFile::remove(part);
-        return fileError(error, kSource, destination);
-    }
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(part);
-        return fileError(error, kSource, destination);
-    }
-    // The new name is kept once its folder is synced; a folder that refuses (some network shares) changes nothing.
-    (void)syncFile(QFileInfo(destination).absolutePath());
-    return {};
+    return writeWholeFile(from.db, destination);
 }
 
 } // namespace dao

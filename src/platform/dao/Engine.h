@@ -50,6 +50,13 @@ public:
     // A new, empty database. `locale` may carry ";pwd=secret": the file is then a password file.
     // 3204 when a file of more than 0 bytes exists at the path. `options` is accepted and ignored.
     Result<Database> createDatabase(const QString& path, const QString& locale = {}, int options = 0);
+    // A new, empty database held in memory, to be made whole there and then written out by saveNewDatabase, so
+    // that its file appears only complete and costs one sync.
+    Result<Database> createDatabaseInMemory();
+    // Writes a database that is open and outside a transaction as a new file at `destination`, where no file or
+    // an empty one lies (else 3204): built beside it under a temporary name, synced, renamed into place, and the
+    // folder synced. A password file is refused (it saves itself).
+    Status saveNewDatabase(const Database& db, const QString& destination);
 
     // 3024 missing file, 3343 not one of our database files, 3031 wrong or missing password,
     // 3356 held exclusively by another connection (or, for `exclusive`, locked by another one's write),

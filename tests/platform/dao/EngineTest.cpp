@@ -190,6 +190,37 @@ TEST_F(EngineTest, CopyIntoALiveFileAndIntoANewOne)
     DAO_ASSERT_OK(reader.rollback());
 }
 
+// A database made in memory reaches the disk only as a whole file, never over one that holds something.
+TEST_F(EngineTest, DatabaseMadeInMemoryIsSavedAsOneWholeNewFile)
+{
+    dao::Result<dao::Database> made = engine().createDatabaseInMemory();
+    DAO_ASSERT_OK(made);
+    dao::Database& db = *made;
+    appendTable(db, simpleTable("T"));
+    addRow(db, "T", {{"NAME", "first"}});
+    EXPECT_TRUE(QDir(home()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "nothing on disk while it is made";
+
+    DAO_ASSERT_OK(db.beginTrans());
+    DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("NEW.MDB")), dao::Err::InvalidOperation);
+    DAO_ASSERT_OK(db.commitTrans());
+    writeHomeFile("EMPTY.MDB", "");
+    for (const char* name : {"NEW.MDB", "EMPTY.MDB"}) {
+        SCOPED_TRACE(name);
+        DAO_ASSERT_OK(engine().saveNewDatabase(db, path(name)));
+        EXPECT_EQ(dao::Engine::fileKind(path(name)), dao::FileKind::Plain);
+        dao::Database saved = open(name);
+        EXPECT_EQ(counters(saved, "T"), (QList<int>{1}));
+    }
+    writeHomeFile("NOTES.TXT", "not a database");
+    DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("NEW.MDB")), dao::Err::DatabaseExists);
+    DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("NOTES.TXT")), dao::Err::DatabaseExists);
+    EXPECT_EQ(fileBytes(path("NOTES.TXT")), QByteArray("not a database"));
+    EXPECT_EQ(QDir(home()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+    DAO_ASSERT_OK(db.close());
+    DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("CLOSED.MDB")), dao::Err::ObjectInvalid);
+}
+
 // Database files hold the family's data: every file the engine makes is its owner's only, whatever the umask.
 TEST_F(EngineTest, NewDatabaseFilesAreTheOwnersOnly)
 {
