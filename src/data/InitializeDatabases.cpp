@@ -25,14 +25,15 @@ namespace data {
 
 namespace {
 
-// Files created when missing, in this order, each directly at the current version. ZELTO.MDB comes last: made
-// now, its version no longer starts the rebuild of every file, which would only repeat the work on files that
-// are new; a file that was there before is still rebuilt when ZELTO.MDB had to be made.
+// Files created when missing, in this order, each directly at the current version. ZELTO.MDB comes after the
+// other plain files: made now, its version no longer starts the rebuild of every file, which would only repeat
+// the work on files that are new; a file that was there before is still rebuilt when ZELTO.MDB had to be made.
+// The two password files come last, as they wait for their slow key, which is derived meanwhile.
 constexpr DatabaseFile kCreatedWhenMissing[] = {
-    DatabaseFile::Garden,   DatabaseFile::Books,   DatabaseFile::Movies,    DatabaseFile::Music,
-    DatabaseFile::Notes,    DatabaseFile::HowTo,   DatabaseFile::Recipe,    DatabaseFile::Sports,
-    DatabaseFile::Contacts, DatabaseFile::Journal, DatabaseFile::Passwords, DatabaseFile::Accounts,
-    DatabaseFile::Main,
+    DatabaseFile::Garden,    DatabaseFile::Books,    DatabaseFile::Movies, DatabaseFile::Music,
+    DatabaseFile::Notes,     DatabaseFile::HowTo,    DatabaseFile::Recipe, DatabaseFile::Sports,
+    DatabaseFile::Contacts,  DatabaseFile::Accounts, DatabaseFile::Main,   DatabaseFile::Journal,
+    DatabaseFile::Passwords,
 };
 
 // Files of the full rebuild, in this order. The two password files are not compacted afterwards.

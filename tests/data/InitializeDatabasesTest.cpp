@@ -155,7 +155,7 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
     // The thirteen missing files in their order, each made once: none of them is rebuilt after.
     QStringList expected;
     for (const char* name : {"GARDEN", "BOOKS", "MOVIES", "MUSIC", "NOTES", "HOWTO", "RECIPE", "SPORTS", "CONTACTS",
-                             "DATAJ", "DATAP", "ACCOUNTS", "ZELTO"})
+                             "ACCOUNTS", "ZELTO", "DATAJ", "DATAP"})
         expected << QStringLiteral("create %1.MDB").arg(name);
     expected << "version ZELTO.MDB";
     EXPECT_EQ(recorder->calls, expected);
