@@ -75,11 +75,13 @@ void showHourglass(bool busy)
 using Reported = QSet<QString>;
 // Files made by this start: at the current version already, with nothing in them to carry over.
 using Created = QSet<DatabaseFile>;
+// Missing password files left to be made after the rest of the start.
+using Waiting = QList<std::pair<DatabaseFile, QString>>;
 
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
 // reported by the rebuild itself.
 [[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
-                                      Reported& reported, Created& created)
+                                      Reported& reported, Created& created, Waiting* waiting)
 {
     const bool keyedByAdmin = readProtectedKeyRecord(globals.DataPath).keyed;
     for (const DatabaseFile file : kCreatedWhenMissing) {
@@ -98,6 +100,11 @@ using Created = QSet<DatabaseFile>;
                 if (unlocked.createDatabase(file, path) == RebuildResult::NotRebuilt)
                     qWarning("A protected file was not made at its unlock: %s", qUtf8Printable(path));
             });
+            created.insert(file);
+            continue;
+        }
+        if (waiting && databaseFileSpec(file, globals.DatabasePassword).isProtected()) {
+            waiting->append({file, path});
             created.insert(file);
             continue;
         }
@@ -199,8 +206,8 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
 {
     const QString folder = options.programFolder.isEmpty() ? platform::appHome() : options.programFolder;
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
-    StandardDatabaseToolkit standardToolkit(globals, folder);
-    DatabaseToolkit& toolkit = options.toolkit ? *options.toolkit : standardToolkit;
+    const auto standardToolkit = std::make_shared<StandardDatabaseToolkit>(globals, folder);
+    DatabaseToolkit& toolkit = options.toolkit ? *options.toolkit : *standardToolkit;
 
     InitializeOutcome outcome;
     Reported reported;
@@ -214,13 +221,13 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
         // A new password file costs one slow key derivation, which can run while the other files are made.
-        std::optional<dao::securefile::KeyAhead> vaultKey;
+        std::shared_ptr<dao::securefile::KeyAhead> vaultKey;
         if (std::ranges::any_of(kCreatedWhenMissing, [&](DatabaseFile file) {
                 const dao::FileKind kind = dao::Engine::fileKind(globals.databasePath(file));
                 return databaseFileSpec(file, globals.DatabasePassword).isProtected() &&
                        (kind == dao::FileKind::Missing || kind == dao::FileKind::Empty);
             }))
-            vaultKey.emplace(globals.DatabasePassword);
+            vaultKey = std::make_shared<dao::securefile::KeyAhead>(globals.DatabasePassword);
 
         // A file made now holds its rows from the start; the pass below then finds them there.
         const QString logoPicture = FindLogoPicture(folder);
@@ -234,7 +241,9 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         } forgetRows{toolkit};
 
         Created created;
-        if (!createMissingFiles(toolkit, globals, folder, reported, created)) {
+        Waiting waiting;
+        if (!createMissingFiles(toolkit, globals, folder, reported, created,
+                                options.passwordFilesLater ? &waiting : nullptr)) {
             outcome.closeProgram = true;
             return outcome;
         }
@@ -265,6 +274,17 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
             outcome.failures.append({globals.AccountsDBPath, chart.error()});
         outcome.failures += AddSampleRows(globals, folder, logoPicture);
+
+        if (!waiting.isEmpty()) {
+            // The key derivation goes on meanwhile; the files are made in the order they were met.
+            outcome.makePasswordFiles = [waiting, vaultKey, standardToolkit, kit = &toolkit] {
+                for (const auto& [file, path] : waiting) {
+                    if (kit->createDatabase(file, path) == RebuildResult::CloseProgram)
+                        return false;
+                }
+                return true;
+            };
+        }
     }
     reportFailures(outcome.failures, reported);
     return outcome;

@@ -60,6 +60,9 @@ struct InitializeOptions
     // Called with true before the work and with false after it, whatever happens; null: the hourglass pointer
     // when the program has a screen.
     std::function<void(bool busy)> showBusy{};
+    // Leaves the missing password files to InitializeOutcome::makePasswordFiles, so that what the caller does
+    // next runs while their slow key is derived.
+    bool passwordFilesLater = false;
 };
 
 struct InitializeOutcome
@@ -68,6 +71,9 @@ struct InitializeOutcome
     bool closeProgram = false;
     // Every file that could not be read or written, in the order met; the user was told about each once.
     SeedFailures failures;
+    // Set when password files were left to be made (InitializeOptions::passwordFilesLater): makes them, each
+    // reporting its own failure, and returns false when the user chose to close the program.
+    std::function<bool()> makePasswordFiles{};
 };
 
 // Sets the date patterns, creates each missing database file, rebuilds every file when ZELTO.MDB is below

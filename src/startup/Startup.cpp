@@ -109,7 +109,8 @@ Startup::LoadResult Startup::Load()
 
     readDatabasePaths();
 
-    const data::InitializeOutcome prepared = data::InitializeDatabases(globals, {.programFolder = m_programFolder});
+    const data::InitializeOutcome prepared =
+        data::InitializeDatabases(globals, {.programFolder = m_programFolder, .passwordFilesLater = true});
     if (prepared.closeProgram) {
         m_busy.reset();
         hide();
@@ -125,6 +126,12 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
+    // A first start's password files wait for their slow key, derived while the window above was built.
+    if (prepared.makePasswordFiles && !prepared.makePasswordFiles()) {
+        m_busy.reset();
+        hide();
+        return LoadResult::CloseProgram;
+    }
 
     // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
     Timer1->start(std::max(0, kSplashPauseMs - static_cast<int>(m_shownFor.elapsed())));

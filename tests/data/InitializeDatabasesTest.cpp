@@ -73,9 +73,10 @@ protected:
         recorder = std::make_unique<RecordingToolkit>(globals, home());
     }
 
-    data::InitializeOutcome initialize()
+    data::InitializeOutcome initialize(bool passwordFilesLater = false)
     {
         data::InitializeOptions options;
+        options.passwordFilesLater = passwordFilesLater;
         options.programFolder = home();
         options.now = QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15));
         options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -181,6 +182,45 @@ TEST_F(InitializeDatabasesTest, FirstStartFilesAppearWithTheirRows)
     expected.sort();
     seenAtCreation.sort();
     EXPECT_EQ(seenAtCreation, expected);
+}
+
+// The start may build its window while the password files' key is derived, and make those files after.
+TEST_F(InitializeDatabasesTest, PasswordFilesLeftForLaterAreMadeWhenAskedOrAtTheNextStart)
+{
+    const auto passwordFilesThere = [this] {
+        return QFileInfo::exists(pathOf(DatabaseFile::Journal)) || QFileInfo::exists(pathOf(DatabaseFile::Passwords));
+    };
+    data::InitializeOutcome outcome = initialize(true);
+    ASSERT_TRUE(outcome.failures.isEmpty());
+    ASSERT_TRUE(outcome.makePasswordFiles);
+    EXPECT_FALSE(passwordFilesThere());
+    EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
+    EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
+    EXPECT_EQ(recorder->calls.filter("create ").size(), 11) << "nothing rebuilt in their place";
+    recorder->calls.clear();
+
+    EXPECT_TRUE(outcome.makePasswordFiles());
+    EXPECT_EQ(recorder->calls, (QStringList{"create DATAJ.MDB", "create DATAP.MDB"}));
+    EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
+    EXPECT_EQ(versionOf(DatabaseFile::Passwords), 290);
+    EXPECT_FALSE(initialize(true).makePasswordFiles) << "nothing left to make";
+
+    // A start that ended before making them leaves them missing; the next start makes them.
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Journal)));
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Passwords)));
+    recorder->calls.clear();
+    outcome = initialize();
+    EXPECT_FALSE(outcome.makePasswordFiles);
+    EXPECT_EQ(recorder->calls, (QStringList{"create DATAJ.MDB", "create DATAP.MDB", "version ZELTO.MDB"}));
+    EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
+    EXPECT_EQ(versionOf(DatabaseFile::Passwords), 290);
+
+    // Cancel in a file-in-use question while making them closes the program.
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Passwords)));
+    recorder->forced.insert(DatabaseFile::Passwords, RebuildResult::CloseProgram);
+    outcome = initialize(true);
+    ASSERT_TRUE(outcome.makePasswordFiles);
+    EXPECT_FALSE(outcome.makePasswordFiles());
 }
 
 TEST_F(InitializeDatabasesTest, FirstStartDerivesOneVaultKeyAndAnOrdinaryStartNone)
