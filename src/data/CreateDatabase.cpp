@@ -107,7 +107,7 @@ private:
     const RebuildOptions& m_options;
 
     QString m_tempFile;
-    // A new plain file, made in memory and written out once it is complete.
+    // A new file, made in memory and written out once it is complete.
     bool m_inMemory = false;
     QString m_backupPath;
     std::int16_t m_oldVersion = 0;
@@ -137,7 +137,7 @@ RebuildResult Rebuild::run()
 Rebuild::Flow Rebuild::runSteps()
 {
     const dao::FileKind before = dao::Engine::fileKind(m_path);
-    m_inMemory = !m_file.isProtected() && (before == dao::FileKind::Missing || before == dao::FileKind::Empty);
+    m_inMemory = before == dao::FileKind::Missing || before == dao::FileKind::Empty;
     Flow flow = step(RebuildStep::MakeTempFile, [&]() -> dao::Status {
         if (m_inMemory)
             return {};
@@ -207,7 +207,7 @@ Rebuild::Flow Rebuild::runSteps()
         return flow;
 
     return step(RebuildStep::CopyBack, [&] {
-        return m_inMemory ? dao::Engine::instance().saveNewDatabase(m_db, m_path)
+        return m_inMemory ? dao::Engine::instance().saveNewDatabase(m_db, m_path, m_file.connect)
                           : dao::Engine::instance().copyDatabase(m_tempFile, m_path);
     });
 }

@@ -82,7 +82,7 @@ enum class RebuildResult {
 // Opens, repairs, backs up, compacts and rebuilds one database file to the definitions of this build and
 // records `version` in it. All schema work happens in a temporary copy, in one transaction, which replaces
 // the file in one consistent copy at the end, so the file is always either the old one or the finished new
-// one. A new file without a password is made in memory and written once, complete. A file held by another program asks
+// one. A new file is made in memory and written once, complete. A file held by another program asks
 // Retry or Cancel; any other failure is reported to the user. The temporary copy and its side files are gone when it
 // returns.
 [[nodiscard]] RebuildResult CreateDatabase(const DatabaseFileSpec& file, const QString& path, std::int16_t version,

@@ -170,7 +170,7 @@ Result<Database> Engine::createDatabaseInMemory()
     return Database(std::move(*c));
 }
 
-Status Engine::saveNewDatabase(const Database& db, const QString& destination)
+Status Engine::saveNewDatabase(const Database& db, const QString& destination, const QString& connect)
 {
     const std::shared_ptr<Connection>& c = db.m_connection;
     if (!c || !c->isOpen())
@@ -180,7 +180,21 @@ Status Engine::saveNewDatabase(const Database& db, const QString& destination)
     const FileKind target = fileKind(destination);
     if (target != FileKind::Missing && target != FileKind::Empty)
         return layerError(Err::DatabaseExists, kSource, QFileInfo(destination).fileName());
-    return writeWholeFile(c->db(), destination);
+    const QString password = passwordOf(connect);
+    if (password.isEmpty())
+        return writeWholeFile(c->db(), destination);
+    // Encrypted straight from the engine's copy of the image; the clear image never reaches the disk.
+    sqlite3_int64 size = 0;
+    unsigned char* data = sqlite3_serialize(c->db(), "main", &size, 0);
+    if (!data)
+        return layerError(Err::OutOfMemory, kSource);
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const int error = securefile::write(destination, password, view);
+    sodium_memzero(data, static_cast<size_t>(size));
+    sqlite3_free(data);
+    if (error != 0)
+        return layerError(error, kSource, QFileInfo(destination).fileName());
+    return {};
 }
 
 Result<Database> Engine::openDatabase(const QString& path, const OpenOptions& options)

@@ -55,8 +55,9 @@ public:
     Result<Database> createDatabaseInMemory();
     // Writes a database that is open and outside a transaction as a new file at `destination`, where no file or
     // an empty one lies (else 3204): built beside it under a temporary name, synced, renamed into place, and the
-    // folder synced. A password file is refused (it saves itself).
-    Status saveNewDatabase(const Database& db, const QString& destination);
+    // folder synced. A `connect` carrying ";pwd=secret" makes it a password file, encrypted from memory. A
+    // password file's own connection is refused (it saves itself).
+    Status saveNewDatabase(const Database& db, const QString& destination, const QString& connect = {});
 
     // 3024 missing file, 3343 not one of our database files, 3031 wrong or missing password,
     // 3356 held exclusively by another connection (or, for `exclusive`, locked by another one's write),

@@ -1,4 +1,5 @@
 #include "DaoFixture.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -193,6 +194,7 @@ TEST_F(EngineTest, CopyIntoALiveFileAndIntoANewOne)
 // A database made in memory reaches the disk only as a whole file, never over one that holds something.
 TEST_F(EngineTest, DatabaseMadeInMemoryIsSavedAsOneWholeNewFile)
 {
+    dao::securefile::useFastKeyDerivationForTests();
     dao::Result<dao::Database> made = engine().createDatabaseInMemory();
     DAO_ASSERT_OK(made);
     dao::Database& db = *made;
@@ -217,6 +219,14 @@ TEST_F(EngineTest, DatabaseMadeInMemoryIsSavedAsOneWholeNewFile)
     DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("NOTES.TXT")), dao::Err::DatabaseExists);
     EXPECT_EQ(fileBytes(path("NOTES.TXT")), QByteArray("not a database"));
     EXPECT_EQ(QDir(home()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+    // With a password it becomes a password file, which its password alone opens.
+    DAO_ASSERT_OK(engine().saveNewDatabase(db, path("VAULT.MDB"), ";pwd=secret"));
+    EXPECT_EQ(dao::Engine::fileKind(path("VAULT.MDB")), dao::FileKind::Protected);
+    DAO_EXPECT_ERROR(engine().openDatabase(path("VAULT.MDB")), dao::Err::BadPassword);
+    {
+        dao::Database vault = open("VAULT.MDB", {.connect = ";pwd=secret"});
+        EXPECT_EQ(counters(vault, "T"), (QList<int>{1}));
+    }
     DAO_ASSERT_OK(db.close());
     DAO_EXPECT_ERROR(engine().saveNewDatabase(db, path("CLOSED.MDB")), dao::Err::ObjectInvalid);
 }
