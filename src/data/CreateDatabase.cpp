@@ -283,7 +283,7 @@ Rebuild::Flow Rebuild::schemaPass()
              }
              return {};
          }},
-        {RebuildStep::SetAside, [&] { return setTablesAside(); }},
+        {RebuildStep::SetAside, [&] { return m_present ? setTablesAside() : dao::Status(); }},
         {RebuildStep::BuildDefinitions, [&] { return buildDefinitions(); }},
         {RebuildStep::DropOldTables, [&] { return m_present ? dropOldTables() : dao::Status(); }},
         {RebuildStep::DecideTables, [&] { return m_present ? decideTables() : dao::Status(); }},
@@ -501,11 +501,8 @@ dao::Status Rebuild::applyTables()
 
 dao::Status Rebuild::appendAll()
 {
-    dao::Result<dao::TableDefs> defs = m_db.tableDefs();
-    if (!defs)
-        return defs.status();
     for (const dao::TableDef& def : m_definitions) {
-        if (dao::Status appended = defs->append(def); !appended)
+        if (dao::Status appended = m_db.appendTableDef(def); !appended)
             return appended;
     }
     return {};

@@ -127,19 +127,15 @@ dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSp
              more = rows->moveNext().ok())
             present << rows->value(0).valueOr(QVariant()).toString();
     }
-    std::optional<dao::TableDefs> defs;
     for (const EngineIndexSpec& index : indexes) {
         if (present.contains(text(index.name), Qt::CaseInsensitive))
             continue;
-        if (!defs) {
-            dao::Result<dao::TableDefs> read = db.tableDefs();
-            if (!read)
-                return read.status();
-            defs = std::move(*read);
-        }
-        const dao::TableDef* table = defs->find(text(index.table));
-        if (!table)
+        // The one table's definition, not every table's: a new file gets all its indexes here.
+        const dao::Result<dao::TableDef> table = db.tableDef(text(index.table));
+        if (table.number() == dao::Err::ItemNotFound)
             continue;
+        if (!table)
+            return table.status();
         // Quoted as the engine itself writes names, so a table renamed and renamed back leaves the text as it was.
         QString sql = QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
                           .arg(text(index.name), table->name(), text(index.columns));

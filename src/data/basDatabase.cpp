@@ -150,10 +150,7 @@ dao::Status writeDatabaseVersion(dao::Database& db, std::int16_t version)
                 def.appendField(def.createField(QString::fromLatin1(kVersionField), dao::DataType::Long));
             !added)
             return added;
-        dao::Result<dao::TableDefs> defs = db.tableDefs();
-        if (!defs)
-            return defs.status();
-        if (dao::Status appended = defs->append(def); !appended)
+        if (dao::Status appended = db.appendTableDef(def); !appended)
             return appended;
     } else {
         return count.status();

@@ -267,6 +267,14 @@ Result<TableDef> Database::tableDef(const QString& name)
     return **def;
 }
 
+Status Database::appendTableDef(const TableDef& def)
+{
+    if (!isOpen())
+        return closedDatabase();
+    detail::Catalogue& catalogue = m_connection->catalogue();
+    return m_connection->write([&] { return catalogue.append(def, Source::TableDefs); }, Source::TableDefs);
+}
+
 Result<QStringList> Database::fieldNames(const QString& table)
 {
     const char* source = Source::Database;

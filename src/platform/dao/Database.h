@@ -102,6 +102,9 @@ public:
 
     Result<TableDefs> tableDefs();
     Result<TableDef> tableDef(const QString& name); // 3265 when missing
+    // Appends a table as TableDefs::append does, without reading the definitions of the others (a new file's
+    // tables are made one after another).
+    Status appendTableDef(const TableDef& def);
     // The names of a table's fields in their order, without reading its whole definition (3078 when missing).
     Result<QStringList> fieldNames(const QString& table);
     // A new definition in memory, to be filled and appended.

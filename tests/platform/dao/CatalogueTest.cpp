@@ -48,23 +48,35 @@ class Catalogue : public DaoTest
 {
 };
 
+// Through the collection or straight into the database, without the collection.
 TEST_F(Catalogue, DefinitionReadsBackIdenticalInANewConnection)
 {
     const dao::TableDef def = everyKind();
-    {
-        dao::Database db = create("A.MDB");
-        appendTable(db, def);
+    for (const bool throughCollection : {true, false}) {
+        SCOPED_TRACE(throughCollection ? "TableDefs::append" : "Database::appendTableDef");
+        const QString name = throughCollection ? "A.MDB" : "B.MDB";
+        {
+            dao::Database db = create(name);
+            if (throughCollection) {
+                appendTable(db, def);
+            } else {
+                DAO_ASSERT_OK(db.appendTableDef(def));
+                DAO_EXPECT_ERROR(db.appendTableDef(def), dao::Err::TableExists);
+                DAO_EXPECT_ERROR(db.appendTableDef(dao::TableDef("Empty")), dao::Err::InvalidArgument);
+            }
+        }
+        dao::Database db = open(name);
+        dao::Result<dao::TableDef> back = db.tableDef(QStringLiteral("everything"));
+        DAO_ASSERT_OK(back);
+        EXPECT_EQ(back->name(), QStringLiteral("Everything"));
+        EXPECT_EQ(back->attributes(), 0);
+        ASSERT_EQ(back->fields().size(), def.fields().size());
+        for (int i = 0; i < def.fields().size(); ++i)
+            EXPECT_EQ(back->fields().at(i), def.fields().at(i)) << def.fields().at(i).name().toStdString();
+        EXPECT_EQ(back->indexes(), def.indexes());
+        EXPECT_EQ(*back, def);
+        DAO_EXPECT_ERROR(db.tableDef(QStringLiteral("Empty")), dao::Err::ItemNotFound);
     }
-    dao::Database db = open("A.MDB");
-    dao::Result<dao::TableDef> back = db.tableDef(QStringLiteral("everything"));
-    DAO_ASSERT_OK(back);
-    EXPECT_EQ(back->name(), QStringLiteral("Everything"));
-    EXPECT_EQ(back->attributes(), 0);
-    ASSERT_EQ(back->fields().size(), def.fields().size());
-    for (int i = 0; i < def.fields().size(); ++i)
-        EXPECT_EQ(back->fields().at(i), def.fields().at(i)) << def.fields().at(i).name().toStdString();
-    EXPECT_EQ(back->indexes(), def.indexes());
-    EXPECT_EQ(*back, def);
 }
 
 TEST_F(Catalogue, CollectionOrderLookupsAndSystemTables)
