@@ -6,12 +6,52 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+
 const QString kAppFolderName = QStringLiteral("Zeltoplan");
+
+// Missing, or an empty copy of a file shipped with content.
+bool needsCopy(const QString& from, const QString& to)
+{
+    const QFileInfo target(to);
+    return !target.exists() || (target.isFile() && target.size() == 0 && QFileInfo(from).size() > 0);
+}
+
+// Copies a shipped file under a temporary name and renames it into place, so its name never shows part of it. The
+// copies are not synced one by one, which made a first start wait on the disk once per file: a copy that a crash
+// cuts short is left empty at most, and is copied again at the next start.
+bool copyShippedFile(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QByteArray temp = QFile::encodeName(to) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno != EINTR)
+            ok = false;
+        else if (n > 0)
+            done += n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(to).constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
+
 } // namespace
 
 QString resolveAppHome(const AppHomeInputs& inputs)
@@ -91,12 +131,11 @@ bool prepareAppHome(const QString& home, const QString& resourcesDir)
         const QString from = it.next();
         const QString relative = source.relativeFilePath(from);
         const QString to = target.filePath(relative);
-        if (QFileInfo::exists(to))
+        if (!needsCopy(from, to))
             continue;
         QDir().mkpath(QFileInfo(to).absolutePath());
         // A failed copy of a shipped file is not fatal: the feature that needs it reports the missing file.
-        QFile::copy(from, to);
-        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        (void)copyShippedFile(from, to);
     }
     return true;
 }

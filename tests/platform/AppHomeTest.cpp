@@ -79,6 +79,27 @@ TEST_F(PrepareAppHome, CopiesMissingShippedFilesAndKeepsTheUsers)
     EXPECT_EQ(readHomeFile("pics/DefaultPicA.jpg"), QByteArray("picture"));
 }
 
+// The copies are not synced one by one: a copy a crash cut short is left empty at most, and is copied again; an
+// empty file shipped empty, and the user's own files, stay as they are.
+TEST_F(PrepareAppHome, EmptyCopyOfAShippedFileIsCopiedAgain)
+{
+    QTemporaryDir shipped;
+    touch(QDir(shipped.path()).filePath("PROFILE.RTF"), "shipped profile");
+    touch(QDir(shipped.path()).filePath("EMPTY.TXT"), "");
+    touch(QDir(shipped.path()).filePath("hints.txt"), "shipped hints");
+    writeHomeFile("PROFILE.RTF", "");
+    writeHomeFile("hints.txt", "mine");
+
+    ASSERT_TRUE(platform::prepareAppHome(home(), shipped.path()));
+    EXPECT_EQ(readHomeFile("PROFILE.RTF"), QByteArray("shipped profile"));
+    EXPECT_EQ(readHomeFile("hints.txt"), QByteArray("mine"));
+    EXPECT_TRUE(QFileInfo::exists(homeFile("EMPTY.TXT")));
+    EXPECT_EQ(modeOf(homeFile("PROFILE.RTF")), 0644u);
+    EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"EMPTY.TXT", "hints.txt", "PROFILE.RTF"}))
+        << "no temporary copy is left";
+}
+
 TEST_F(PrepareAppHome, CreatesTheFolderAndToleratesNoResources)
 {
     const QString nested = homeFile("a/b");
