@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,6 +25,9 @@ bool needsCopy(const QString& from, const QString& to)
     return !target.exists() || (target.isFile() && target.size() == 0 && QFileInfo(from).size() > 0);
 }
 
+// The temporary name of a copy: hidden, beside the file.
+const QString kCopySuffix = QStringLiteral(".copy-");
+
 // Copies a shipped file under a temporary name and renames it into place, so its name never shows part of it. The
 // copies are not synced one by one, which made a first start wait on the disk once per file: a copy that a crash
 // cuts short is left empty at most, and is copied again at the next start.
@@ -33,7 +37,10 @@ bool copyShippedFile(const QString& from, const QString& to)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
-    QByteArray temp = QFile::encodeName(to) + ".XXXXXX";
+    const QFileInfo target(to);
+    QByteArray temp =
+        QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + kCopySuffix) +
+        QByteArrayLiteral("XXXXXX");
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -126,6 +133,7 @@ bool prepareAppHome(const QString& home, const QString& resourcesDir)
     if (!source.exists())
         return true;
     const QDir target(home);
+    QSet<QString> cleaned;
     QDirIterator it(resourcesDir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
@@ -133,7 +141,16 @@ bool prepareAppHome(const QString& home, const QString& resourcesDir)
         const QString to = target.filePath(relative);
         if (!needsCopy(from, to))
             continue;
-        QDir().mkpath(QFileInfo(to).absolutePath());
+        const QString folder = QFileInfo(to).absolutePath();
+        QDir().mkpath(folder);
+        // What a copy cut short by a crash left behind, once per folder copied into.
+        if (!cleaned.contains(folder)) {
+            cleaned.insert(folder);
+            QDir dir(folder);
+            for (const QString& left : dir.entryList({QStringLiteral(".*") + kCopySuffix + QStringLiteral("??????")},
+                                                     QDir::Files | QDir::Hidden))
+                dir.remove(left);
+        }
         // A failed copy of a shipped file is not fatal: the feature that needs it reports the missing file.
         (void)copyShippedFile(from, to);
     }

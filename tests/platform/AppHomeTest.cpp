@@ -89,6 +89,7 @@ TEST_F(PrepareAppHome, EmptyCopyOfAShippedFileIsCopiedAgain)
     touch(QDir(shipped.path()).filePath("hints.txt"), "shipped hints");
     writeHomeFile("PROFILE.RTF", "");
     writeHomeFile("hints.txt", "mine");
+    writeHomeFile(".PROFILE.RTF.copy-Ab12Cd", "shipped pro");
 
     ASSERT_TRUE(platform::prepareAppHome(home(), shipped.path()));
     EXPECT_EQ(readHomeFile("PROFILE.RTF"), QByteArray("shipped profile"));
