@@ -39,9 +39,14 @@ QString yesNo(bool b)
 
 } // namespace
 
+QString dataFile(const QString& name)
+{
+    return testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/") + name);
+}
+
 std::vector<Line> read()
 {
-    QFile file(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/schema-golden.txt")));
+    QFile file(dataFile(QStringLiteral("schema-golden.txt")));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     std::vector<Line> lines;

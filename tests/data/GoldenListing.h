@@ -19,6 +19,9 @@ struct Line
 // The listing's lines without comments and blank lines; empty when the file is missing.
 std::vector<Line> read();
 
+// A recorded file of the data folder's tests (tests/data/data), by name.
+QString dataFile(const QString& name);
+
 struct FieldLine
 {
     QString file, table;

@@ -8,7 +8,6 @@
 #include "data/basDatabase.h"
 #include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -480,7 +479,7 @@ TEST_F(InitializeDatabasesTest, FirstStartFilesEqualTheRecordedContents)
         for (QString line : contentsOf(file, pathOf(file)))
             built << line.replace(home(), "<home>").replace("\r", "\\r").replace("\n", "\\n");
     }
-    QFile recorded(testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/first-start-contents.txt")));
+    QFile recorded(golden::dataFile(QStringLiteral("first-start-contents.txt")));
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList expected = QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(expected.size(), 1000);
