@@ -292,6 +292,20 @@ TEST_F(InitializeDatabasesTest, EmptyFilesLeftByAnInterruptedStartAreCreated)
     }
 }
 
+// A start killed while writing a new file leaves its part file and no file under the name: the file is made again.
+TEST_F(InitializeDatabasesTest, PartFileLeftByAnInterruptedStartIsMadeAgain)
+{
+    startOnce();
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Garden)));
+    writeHomeFile("GARDEN.MDB.part", "half a database");
+
+    ASSERT_TRUE(initialize().failures.isEmpty());
+
+    EXPECT_EQ(versionOf(DatabaseFile::Garden), 290);
+    EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
+    EXPECT_FALSE(QFileInfo::exists(homeFile("GARDEN.MDB.part")));
+}
+
 TEST_F(InitializeDatabasesTest, MainFileBelowTheCurrentVersionRebuildsEveryFileAndKeepsTheirRows)
 {
     startOnce();
