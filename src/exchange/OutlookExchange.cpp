@@ -4,6 +4,7 @@
 #include "common/DbValues.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/OrderedWork.h"
 #include "platform/VbRuntime.h"
 
 #include <QHash>
@@ -325,28 +326,71 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         preview.error = read.error().description;
         return preview;
     }
+    // The cards are read, parsed and made into cells on the machine's cores, a few dozen files at a time; what
+    // depends on the cards before them (a copy of an id already met) is decided here, in the walk's order.
+    struct Card
+    {
+        QString key;
+        enum { Copy, Nameless, Known, Listed } kind;
+        QStringList cells;
+    };
+    struct Files
+    {
+        QList<Card> cards;
+        qsizetype unreadable = 0;
+    };
+    constexpr qsizetype kFilesAtOnce = 64;
+    const QStringList files = store.contactFiles();
+    const auto readPart = [&](qsizetype part) {
+        Files out;
+        QByteArray bytes; // every file's bytes in turn
+        const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
+        for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
+            const bool readable =
+                PimStore::readContactFile(files.at(f), bytes, [&](platform::pim::StoredContact&& contact) {
+                    Card card{entryKey(contact.entryId), Card::Copy, {}};
+                    if (card.key.isEmpty()) {
+                        out.cards << std::move(card);
+                        return;
+                    }
+                    const CardValues values(contact.card);
+                    if (!values.hasName()) {
+                        card.kind = Card::Nameless;
+                        out.cards << std::move(card);
+                        return;
+                    }
+                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
+                                                                         settings.shortDateFormat);
+                    card.kind = versions.contains(versionKey(card.key, time)) ? Card::Known : Card::Listed;
+                    if (card.kind == Card::Listed)
+                        card.cells = contactCells(contact, values, settings, time);
+                    out.cards << std::move(card);
+                });
+            if (!readable)
+                ++out.unreadable;
+        }
+        return out;
+    };
     QSet<QString> met;
-    // Each card is listed as it is read: the walk keeps none of them.
-    preview.unreadable = store.walkContacts([&](platform::pim::StoredContact&& contact) {
-        const QString key = entryKey(contact.entryId);
-        if (key.isEmpty() || met.contains(key)) {
-            ++preview.copies;
-            return;
+    orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
+        preview.unreadable += part.unreadable;
+        for (Card& card : part.cards) {
+            if (card.kind == Card::Copy || met.contains(card.key)) {
+                ++preview.copies;
+                continue;
+            }
+            if (card.kind == Card::Nameless) {
+                ++preview.nameless;
+                continue;
+            }
+            // A second card of one id (a copy in another folder) is passed over, whether the first was listed
+            // or found in the book: its import would overwrite the contact with the copy.
+            met.insert(card.key);
+            if (card.kind == Card::Listed) {
+                preview.rows << std::move(card.cells);
+                step(percentOf(preview.rows.size(), kListedReference));
+            }
         }
-        const CardValues values(contact.card);
-        if (!values.hasName()) {
-            ++preview.nameless;
-            return;
-        }
-        // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
-        // found in the book: its import would overwrite the contact with the copy.
-        met.insert(key);
-        const QString time =
-            platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
-        if (versions.contains(versionKey(key, time)))
-            return;
-        preview.rows << contactCells(contact, values, settings, time);
-        step(percentOf(preview.rows.size(), kListedReference));
     });
     return preview;
 }
