@@ -364,6 +364,27 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
 // doubled, folded, a date without year), against a book that holds a changed, a later and an unchanged contact,
 // give what they gave when their results were recorded: every cell of every row and every field of the book.
+TEST_F(OutlookExchangeTest, TheBookStillRefusesATooLongTextWhileTheImportShowsItsStepsAndAfterIt)
+{
+    QList<ol::ListRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << ol::ListRow{row({{0, QStringLiteral("Ann%1").arg(i)}, {2, QStringLiteral("Lee")}}), true};
+    // What another window could write while the import lets events through, or after it.
+    const auto tooLongRefused = [this] {
+        return !m_db.execute(QStringLiteral("INSERT INTO [CONTACTS] ([FIRSTNAME]) VALUES (?)"), {QString(1000, u'x')})
+                    .ok();
+    };
+    QList<bool> refused;
+    const ol::ContactImport imported =
+        ol::importContacts(m_db, rows, {kDmy, false}, [&](int) { refused << tooLongRefused(); });
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 300);
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(refused, QList<bool>(refused.size(), true));
+    EXPECT_TRUE(tooLongRefused());
+    EXPECT_EQ(contacts().size(), 300);
+}
+
 TEST_F(OutlookExchangeTest, PreviewAndImportOfAMixedStoreGiveTheRecordedRows)
 {
     const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/mixed-store"));
