@@ -4,6 +4,7 @@
 #include "common/DbValues.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/OrderedWork.h"
 #include "platform/VbRuntime.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace exchange::outlook {
 
@@ -90,23 +92,46 @@ const std::array<QString, kFieldCount>& fieldNames()
 // written text.
 using FieldWidths = std::array<int, kFieldCount>;
 
-dao::Result<FieldWidths> contactFields(dao::Database& db)
+struct ContactFields
+{
+    FieldWidths widths{};
+    // Every value a run writes keeps its field's stored rules by itself: texts cut to the size of their text
+    // field, into fields that take empty texts; the private mark into a Yes/No field; the import mark (1) into
+    // a number field. No other field, and no field with a rule of its own.
+    bool rulesKept = true;
+};
+
+dao::Result<ContactFields> contactFields(dao::Database& db)
 {
     auto def = db.tableDef(QStringLiteral("Contacts"));
     if (!def)
         return def.error();
-    QHash<QString, int> byName; // by the stored spelling and in capitals
+    QHash<QString, const dao::Field*> byName; // by the stored spelling and in capitals
     for (const dao::Field& field : def->fields()) {
-        const int width = field.type() == dao::DataType::Text && field.size() > 0 ? field.size() : 0;
-        byName.insert(field.name(), width);
-        byName.insert(field.name().toUpper(), width);
+        byName.insert(field.name(), &field);
+        byName.insert(field.name().toUpper(), &field);
     }
-    FieldWidths widths{};
-    for (std::size_t i = 0; i < widths.size(); ++i) {
+    ContactFields out;
+    for (std::size_t i = 0; i < out.widths.size(); ++i) {
         const QString& name = fieldNames()[i];
-        widths[i] = byName.value(name, byName.value(name.toUpper()));
+        const dao::Field* field = byName.value(name, byName.value(name.toUpper()));
+        if (!field) {
+            out.rulesKept = false;
+            continue;
+        }
+        const dao::DataType type = field->type();
+        out.widths[i] = type == dao::DataType::Text && field->size() > 0 ? field->size() : 0;
+        bool kept = false;
+        if (i == kPrivate)
+            kept = type == dao::DataType::Boolean;
+        else if (i == kNewImport)
+            kept = type == dao::DataType::Byte || type == dao::DataType::Integer || type == dao::DataType::Long;
+        else
+            kept = ((type == dao::DataType::Text && field->size() > 0) || type == dao::DataType::Memo) &&
+                   field->allowZeroLength();
+        out.rulesKept = out.rulesKept && kept && field->validationRule().isEmpty();
     }
-    return widths;
+    return out;
 }
 
 QVariant cutTo(int width, const QString& text)
@@ -153,6 +178,40 @@ public:
 private:
     dao::Database& m_db;
     QVariant m_before;
+};
+
+// The engine checks the stored rules of each of the table's two hundred fields on every row written. Where the
+// run's values keep them by themselves (ContactFields::rulesKept) those checks are left out while the run's own
+// rows are written, and only then: they are back before the window lets events through and at the end.
+class RowsOwnRules
+{
+public:
+    RowsOwnRules(dao::Database& db, bool rulesKept) : m_db(db), m_on(rulesKept) { set(m_on); }
+    ~RowsOwnRules() { set(false); }
+    RowsOwnRules(const RowsOwnRules&) = delete;
+    RowsOwnRules& operator=(const RowsOwnRules&) = delete;
+
+    // Runs `show` with the checks back.
+    void checked(const std::function<void()>& show)
+    {
+        set(false);
+        show();
+        set(m_on);
+    }
+
+private:
+    void set(bool off)
+    {
+        if (m_off == off)
+            return;
+        if (m_db.execute(off ? QStringLiteral("PRAGMA ignore_check_constraints=ON")
+                             : QStringLiteral("PRAGMA ignore_check_constraints=OFF")))
+            m_off = off;
+    }
+
+    dao::Database& m_db;
+    bool m_on;
+    bool m_off = false;
 };
 
 // The fields a row sets, numbered as above, and their values, in the order they are written.
@@ -325,28 +384,71 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         preview.error = read.error().description;
         return preview;
     }
+    // The cards are read, parsed and made into cells on the machine's cores, a few dozen files at a time; what
+    // depends on the cards before them (a copy of an id already met) is decided here, in the walk's order.
+    struct Card
+    {
+        QString key;
+        enum { Copy, Nameless, Known, Listed } kind;
+        QStringList cells;
+    };
+    struct Files
+    {
+        QList<Card> cards;
+        qsizetype unreadable = 0;
+    };
+    constexpr qsizetype kFilesAtOnce = 64;
+    const QStringList files = store.contactFiles();
+    const auto readPart = [&](qsizetype part) {
+        Files out;
+        QByteArray bytes; // every file's bytes in turn
+        const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
+        for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
+            const bool readable =
+                PimStore::readContactFile(files.at(f), bytes, [&](platform::pim::StoredContact&& contact) {
+                    Card card{entryKey(contact.entryId), Card::Copy, {}};
+                    if (card.key.isEmpty()) {
+                        out.cards << std::move(card);
+                        return;
+                    }
+                    const CardValues values(contact.card);
+                    if (!values.hasName()) {
+                        card.kind = Card::Nameless;
+                        out.cards << std::move(card);
+                        return;
+                    }
+                    const QString time = platform::pim::modificationText(platform::pim::contactModified(contact),
+                                                                         settings.shortDateFormat);
+                    card.kind = versions.contains(versionKey(card.key, time)) ? Card::Known : Card::Listed;
+                    if (card.kind == Card::Listed)
+                        card.cells = contactCells(contact, values, settings, time);
+                    out.cards << std::move(card);
+                });
+            if (!readable)
+                ++out.unreadable;
+        }
+        return out;
+    };
     QSet<QString> met;
-    // Each card is listed as it is read: the walk keeps none of them.
-    preview.unreadable = store.walkContacts([&](platform::pim::StoredContact&& contact) {
-        const QString key = entryKey(contact.entryId);
-        if (key.isEmpty() || met.contains(key)) {
-            ++preview.copies;
-            return;
+    orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
+        preview.unreadable += part.unreadable;
+        for (Card& card : part.cards) {
+            if (card.kind == Card::Copy || met.contains(card.key)) {
+                ++preview.copies;
+                continue;
+            }
+            if (card.kind == Card::Nameless) {
+                ++preview.nameless;
+                continue;
+            }
+            // A second card of one id (a copy in another folder) is passed over, whether the first was listed
+            // or found in the book: its import would overwrite the contact with the copy.
+            met.insert(card.key);
+            if (card.kind == Card::Listed) {
+                preview.rows << std::move(card.cells);
+                step(percentOf(preview.rows.size(), kListedReference));
+            }
         }
-        const CardValues values(contact.card);
-        if (!values.hasName()) {
-            ++preview.nameless;
-            return;
-        }
-        // A second card of one id (a copy in another folder) is passed over, whether the first was listed or
-        // found in the book: its import would overwrite the contact with the copy.
-        met.insert(key);
-        const QString time =
-            platform::pim::modificationText(platform::pim::contactModified(contact), settings.shortDateFormat);
-        if (versions.contains(versionKey(key, time)))
-            return;
-        preview.rows << contactCells(contact, values, settings, time);
-        step(percentOf(preview.rows.size(), kListedReference));
     });
     return preview;
 }
@@ -354,11 +456,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
                              const Progress& progress)
 {
-    Steps step(progress);
     ContactImport result;
-    auto widths = contactFields(contacts);
-    if (!widths) {
-        result.error = widths.error().description;
+    auto fields = contactFields(contacts);
+    if (!fields) {
+        result.error = fields.error().description;
         return result;
     }
     struct Stored
@@ -387,32 +488,39 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         result.error = status.error().description;
         return result;
     }
-    for (qsizetype i = 0; i < rows.size() && status; ++i) {
-        const ListRow& row = rows.at(i);
-        if (row.checked) {
-            const QString key = entryKey(row.cells.value(kEntryIdColumn));
-            const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-            bool write = true;
-            std::optional<qint64> id;
-            if (found != stored.constEnd()) {
-                id = found->id;
-                const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
-                const auto now =
-                    platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
-                write = then && now && then->secsTo(*now) >= 1;
+    {
+        RowsOwnRules rules(contacts, fields->rulesKept);
+        // The window lets events through at each step: with the engine's checks back.
+        const Progress shown =
+            progress ? Progress([&](int percent) { rules.checked([&] { progress(percent); }); }) : Progress();
+        Steps step(shown);
+        for (qsizetype i = 0; i < rows.size() && status; ++i) {
+            const ListRow& row = rows.at(i);
+            if (row.checked) {
+                const QString key = entryKey(row.cells.value(kEntryIdColumn));
+                const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                bool write = true;
+                std::optional<qint64> id;
+                if (found != stored.constEnd()) {
+                    id = found->id;
+                    const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
+                    const auto now =
+                        platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
+                    write = then && now && then->secsTo(*now) >= 1;
+                }
+                status = write ? writeRow(contacts, texts, mappedFields(row.cells, settings, fields->widths), id)
+                               : writeRow(contacts, texts, RowFields{{kNewImport}, {1}}, id);
+                if (!status)
+                    break;
+                if (write) {
+                    ++result.written;
+                    if (!id && !key.isEmpty())
+                        stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
+                }
+                result.handled << i;
             }
-            status = write ? writeRow(contacts, texts, mappedFields(row.cells, settings, *widths), id)
-                           : writeRow(contacts, texts, RowFields{{kNewImport}, {1}}, id);
-            if (!status)
-                break;
-            if (write) {
-                ++result.written;
-                if (!id && !key.isEmpty())
-                    stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
-            }
-            result.handled << i;
+            step(percentOf(i + 1, rows.size()));
         }
-        step(percentOf(i + 1, rows.size()));
     }
     if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)
         result.error = kept.error().description;

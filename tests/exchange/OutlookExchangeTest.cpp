@@ -211,6 +211,54 @@ TEST_F(OutlookExchangeTest, PreviewSkipsWhatTheBookHoldsAndListsWhatChanged)
     EXPECT_EQ(preview().rows.size(), 5);
 }
 
+TEST_F(OutlookExchangeTest, AStoreOfManyFilesIsListedInTheWalksOrder)
+{
+    // Enough files to be read in several parts at once: the rows, the copies and the counts still follow the
+    // folders and files in name order, across the parts.
+    const auto write = [this](const QString& file, const QByteArray& bytes) {
+        QFile out(QDir(m_root).filePath(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write(bytes);
+    };
+    ASSERT_TRUE(QDir().mkpath(QDir(m_root).filePath("A")) && QDir().mkpath(QDir(m_root).filePath("B")));
+    constexpr int kCards = 300;
+    const auto card = [](int uid, const QByteArray& name) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-" + QByteArray::number(uid) + "\r\nREV:20250301T120000Z\r\n" +
+               name + "END:VCARD\r\n";
+    };
+    QStringList ids;
+    for (int i = 0; i < kCards; ++i) {
+        const QString file = QStringLiteral("A/a-%1.vcf").arg(i, 3, 10, QLatin1Char('0'));
+        if (i == 100)
+            write(file, "no card here");
+        else if (i == 170)
+            write(file, card(i, "")); // no name
+        else
+            write(file, card(i, "N:Last" + QByteArray::number(i) + ";First;;;\r\n"));
+        if (i != 5 && i != 100 && i != 170)
+            ids << QStringLiteral("u-%1").arg(i);
+        // Folder B holds a copy of each card of A, in the opposite order: it is listed only where A's card was
+        // not, the unreadable and the nameless one.
+        write(QStringLiteral("B/b-%1.vcf").arg(i, 3, 10, QLatin1Char('0')), card(kCards - 1 - i, "N:Copy;Copy;;;\r\n"));
+    }
+    ids << QStringLiteral("u-170") << QStringLiteral("u-100");
+    // The book holds card 5 as it is: passed over, and its copy too.
+    addContact({{"FirstName", "Five"},
+                {"ENTRYID", "U-5"},
+                {"LastModificationTime",
+                 platform::pim::modificationText(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC), kDmy)}});
+
+    const ol::ContactPreview listed = preview();
+    ASSERT_TRUE(listed.error.isEmpty());
+    EXPECT_EQ(firstCells(listed.rows, 107), ids);
+    EXPECT_EQ(listed.rows.at(0).value(2), QStringLiteral("Last0"));
+    EXPECT_EQ(listed.rows.at(kCards - 4).value(2), QStringLiteral("Last299"));
+    EXPECT_EQ(listed.rows.last().value(2), QStringLiteral("Copy"));
+    EXPECT_EQ(listed.unreadable, 1);
+    EXPECT_EQ(listed.nameless, 1);
+    EXPECT_EQ(listed.copies, kCards - 2);
+}
+
 TEST_F(OutlookExchangeTest, MissingStoreListsNothingAndUnreadableBookStops)
 {
     EXPECT_TRUE(ol::previewContacts(PimStore(homeFile("nowhere")), m_db, {kDmy, false}).rows.isEmpty());
@@ -316,6 +364,27 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
 // doubled, folded, a date without year), against a book that holds a changed, a later and an unchanged contact,
 // give what they gave when their results were recorded: every cell of every row and every field of the book.
+TEST_F(OutlookExchangeTest, TheBookStillRefusesATooLongTextWhileTheImportShowsItsStepsAndAfterIt)
+{
+    QList<ol::ListRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << ol::ListRow{row({{0, QStringLiteral("Ann%1").arg(i)}, {2, QStringLiteral("Lee")}}), true};
+    // What another window could write while the import lets events through, or after it.
+    const auto tooLongRefused = [this] {
+        return !m_db.execute(QStringLiteral("INSERT INTO [CONTACTS] ([FIRSTNAME]) VALUES (?)"), {QString(1000, u'x')})
+                    .ok();
+    };
+    QList<bool> refused;
+    const ol::ContactImport imported =
+        ol::importContacts(m_db, rows, {kDmy, false}, [&](int) { refused << tooLongRefused(); });
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 300);
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(refused, QList<bool>(refused.size(), true));
+    EXPECT_TRUE(tooLongRefused());
+    EXPECT_EQ(contacts().size(), 300);
+}
+
 TEST_F(OutlookExchangeTest, PreviewAndImportOfAMixedStoreGiveTheRecordedRows)
 {
     const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/mixed-store"));

@@ -340,42 +340,51 @@ ContactWalk PimStore::walkContacts() const
 qsizetype PimStore::walkContacts(const std::function<void(StoredContact&&)>& take) const
 {
     qsizetype unreadable = 0;
+    QByteArray bytes; // every file's bytes in turn
+    for (const QString& file : contactFiles()) {
+        if (!readContactFile(file, bytes, take))
+            ++unreadable;
+    }
+    return unreadable;
+}
+
+QStringList PimStore::contactFiles() const
+{
+    QStringList files;
     if (!isSetUp())
-        return unreadable;
+        return files;
     static const QStringList suffixes{QStringLiteral(".vcf"), QStringLiteral(".vcard")};
     const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    QByteArray bytes; // every file's bytes in turn
-    const auto readFolder = [&](const QString& folder, bool ownCards) {
-        if (!ownCards)
-            return;
-        for (const QString& file : itemFiles(folder, canonicalRoot, suffixes)) {
-            bool tooLarge = false;
-            if (!readItemInto(file, tooLarge, bytes)) {
-                ++unreadable;
-                continue;
-            }
-            QList<VCard> cards = readVCards(bytes);
-            if (cards.isEmpty()) {
-                ++unreadable;
-                continue;
-            }
-            for (qsizetype i = 0; i < cards.size(); ++i) {
-                if (cards[i].isGroup())
-                    continue;
-                const QString id = entryIdOf(cards[i].uid(), file, i);
-                take(StoredContact{file, id, std::move(cards[i])});
-            }
-        }
+    const auto addFolder = [&](const QString& folder, bool ownCards) {
+        if (ownCards)
+            files += itemFiles(folder, canonicalRoot, suffixes);
     };
     const QDir root(m_root);
     for (const QString& name : subfolders(m_root, canonicalRoot)) {
         const QString folder = root.filePath(name);
-        readFolder(folder, name != u"Deleted Items");
+        addFolder(folder, name != u"Deleted Items");
         const QDir dir(folder);
         for (const QString& childName : subfolders(folder, canonicalRoot))
-            readFolder(dir.filePath(childName), childName != u"Deleted Items");
+            addFolder(dir.filePath(childName), childName != u"Deleted Items");
     }
-    return unreadable;
+    return files;
+}
+
+bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take)
+{
+    bool tooLarge = false;
+    if (!readItemInto(file, tooLarge, bytes))
+        return false;
+    QList<VCard> cards = readVCards(bytes);
+    if (cards.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (cards[i].isGroup())
+            continue;
+        const QString id = entryIdOf(cards[i].uid(), file, i);
+        take(StoredContact{file, id, std::move(cards[i])});
+    }
+    return true;
 }
 
 std::optional<CreatedContact> PimStore::createContact(VCard& card, const QDateTime& now)
@@ -779,8 +788,8 @@ QString shortDateText(const QDateTime& shown, const QString& shortDateFormat, bo
 
 QString modificationText(const QDateTime& when, const QString& shortDateFormat)
 {
-    // Through Qt's own zone data, which it reads once, not the C library's local time.
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    // Through Qt's own zone data, which it reads once per thread, not the C library's local time.
+    thread_local const QTimeZone zone = QTimeZone::systemTimeZone();
     return shortDateText(when.toTimeZone(zone), shortDateFormat, true).left(22);
 }
 

@@ -98,6 +98,13 @@ public:
     // The same walk handing each contact to `take` as it is read, rather than keeping them all: a preview of
     // twenty thousand cards then holds one at a time. Returns the number of files that could not be read.
     qsizetype walkContacts(const std::function<void(StoredContact&&)>& take) const;
+    // The files that walk reads, in its order, for a reader that reads them itself (readContactFile).
+    [[nodiscard]] QStringList contactFiles() const;
+    // The contacts of one file of the walk handed to `take`, group cards left out; false, with none handed, for
+    // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file.
+    // Touches nothing shared: files may be read on several threads at once.
+    static bool readContactFile(const QString& file, QByteArray& bytes,
+                                const std::function<void(StoredContact&&)>& take);
 
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QThread>
+#include <QtGlobal>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace exchange {
+
+// Runs `work(i)` for every i from 0 to count - 1 on the machine's cores and hands each result to `take` on the
+// calling thread in the order of i, each as soon as it and all before it are done: the caller sees what a loop
+// would give. `work` must write nothing that another call of it reads. With one core, or one piece of work, it
+// is that loop.
+template <typename Result>
+void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
+                 const std::function<void(Result&&)>& take, int threads = QThread::idealThreadCount())
+{
+    const qsizetype workers = std::min<qsizetype>(std::max(threads, 1), count);
+    if (workers <= 1) {
+        for (qsizetype i = 0; i < count; ++i)
+            take(work(i));
+        return;
+    }
+    std::vector<std::optional<Result>> done(static_cast<std::size_t>(count));
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<qsizetype> next{0};
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(workers));
+    for (qsizetype w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            for (qsizetype i = next++; i < count; i = next++) {
+                Result result = work(i);
+                const std::lock_guard lock(mutex);
+                done[static_cast<std::size_t>(i)].emplace(std::move(result));
+                finished.notify_all();
+            }
+        });
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        std::optional<Result> result;
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done[static_cast<std::size_t>(i)].has_value(); });
+            result.swap(done[static_cast<std::size_t>(i)]);
+        }
+        take(std::move(*result));
+    }
+}
+
+} // namespace exchange
