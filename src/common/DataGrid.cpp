@@ -100,6 +100,9 @@ private:
         textOption.setAlignment(alignment);
         auto layout = std::make_unique<QTextLayout>(text, font);
         layout->setTextOption(textOption);
+        // The shaped glyphs are kept with the layout; by default they are dropped once laid out and shaped again
+        // at every draw.
+        layout->setCacheEnabled(true);
         if (layOutLine(*layout, width).naturalTextWidth() > width) {
             layout->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
             layOutLine(*layout, width);
