@@ -11,13 +11,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -412,6 +417,79 @@ private:
     QVariantList m_shown;
 };
 
+// A scroll bar draws no background of its own: painting it paints the grid and the window beneath it too. A reload
+// changes its range, but where the slider keeps its size and place (a long list scrolled to its top) it would be
+// drawn as it is shown, and is not painted again.
+class GridScrollBar final : public QScrollBar
+{
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (m_shown && *m_shown == look() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        Look now = look();
+        // A paint of a part only shows the whole as it is when nothing changed since the last whole paint.
+        if (event->region().contains(rect()))
+            m_shown = std::move(now);
+        else if (m_shown && !(*m_shown == now))
+            m_shown.reset();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // All a scroll bar is drawn from: the range and value only through the parts' places and the ends reached.
+    struct Look
+    {
+        QRect rect;
+        QStyle::State state;
+        Qt::LayoutDirection direction;
+        QPalette palette;
+        QFont font;
+        Qt::Orientation orientation;
+        bool upsideDown;
+        QStyle::SubControls subControls;
+        QStyle::SubControls activeSubControls;
+        std::array<QRect, 6> parts;
+        bool atMinimum;
+        bool atMaximum;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        std::array<QRect, 6> parts;
+        constexpr QStyle::SubControl kParts[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
+                                                 QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                                 QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, kParts[i], this);
+        return {option.rect,
+                option.state,
+                option.direction,
+                option.palette,
+                font(),
+                option.orientation,
+                option.upsideDown,
+                option.subControls,
+                option.activeSubControls,
+                parts,
+                option.sliderValue == option.minimum,
+                option.sliderValue == option.maximum};
+    }
+
+    std::optional<Look> m_shown;
+};
+
 // The table itself: reports releases after its own handling, right presses and the Delete key.
 class DataGridView final : public QTableView
 {
@@ -420,6 +498,13 @@ public:
     {
         setHorizontalHeader(new Headings(this));
         setVerticalHeader(new RecordSelectors(this));
+        // The view's own links to the scroll bars it had go with them.
+        setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+        setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+        connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &DataGridView::verticalScrollbarAction);
+        connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &DataGridView::horizontalScrollbarAction);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::verticalScrollbarValueChanged);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::horizontalScrollbarValueChanged);
     }
 
 protected:
