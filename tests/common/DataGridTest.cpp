@@ -788,3 +788,43 @@ TEST_F(DataGridTest, ScrollBarsArePaintedAgainOnlyWhenTheirSliderChanges)
     EXPECT_TRUE(barOf(grid) == barOf(freshFew));
     bar.removeEventFilter(&counter);
 }
+
+// Check boxes are drawn once for each look and copied after: ticked, clear, selected, on a coloured row and in a
+// second paint they look as the style draws them.
+TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
+{
+    insert(path, "TODO", {{"ToDo", "late"}, {"Actioned", true}});
+    common::DataGrid grid;
+    GridColumn done = bound("DONE", "Actioned");
+    done.kind = GridColumnKind::Check;
+    GridColumn wide = done;
+    wide.widthTwips = 3000;
+    grid.setColumns({bound("TO DO", "ToDo"), done, wide});
+    grid.model().setStyleSet("LATE", {Qt::red, QColor(255, 255, 200), std::nullopt, {}});
+    grid.model().setRowStyler([](const RecordsetModel&, int row, common::RowLook& look) {
+        if (row == 3)
+            look.setDefaultStyle("LATE");
+    });
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(520, 260);
+    grid.show();
+    QTableView& view = grid.view();
+    view.setRowHeight(2, 40);
+    view.selectionModel()->select(grid.model().index(1, 1), QItemSelectionModel::Select);
+    view.selectionModel()->select(grid.model().index(0, 2), QItemSelectionModel::Select);
+    grid.setCurrentCell(0, 0);
+
+    const QImage drawn = view.viewport()->grab().toImage();
+    const QImage again = view.viewport()->grab().toImage();
+    QStyledItemDelegate styled;
+    QAbstractItemDelegate* own = view.itemDelegate();
+    view.setItemDelegate(&styled);
+    const QImage byStyle = view.viewport()->grab().toImage();
+    view.setItemDelegate(own);
+    EXPECT_TRUE(drawn == byStyle);
+    EXPECT_TRUE(again == byStyle);
+    if (drawn != byStyle) {
+        drawn.save(QDir::temp().filePath("checks-drawn.png"));
+        byStyle.save(QDir::temp().filePath("checks-by-style.png"));
+    }
+}
