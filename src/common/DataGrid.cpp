@@ -11,15 +11,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace common {
 
@@ -100,6 +108,9 @@ private:
         textOption.setAlignment(alignment);
         auto layout = std::make_unique<QTextLayout>(text, font);
         layout->setTextOption(textOption);
+        // The shaped glyphs are kept with the layout; by default they are dropped once laid out and shaped again
+        // at every draw.
+        layout->setCacheEnabled(true);
         if (layOutLine(*layout, width).naturalTextWidth() > width) {
             layout->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
             layOutLine(*layout, width);
@@ -119,6 +130,74 @@ private:
 
     Layouts m_recent;
     Layouts m_older;
+};
+
+// Check boxes drawn by the style, kept by all their look depends on: a list draws the same few boxes on every row,
+// and the style draws each with gradients and paths.
+class CheckBoxes
+{
+public:
+    // The box the style draws for `box` (its rectangle giving the size only); null when it cannot be kept.
+    QPixmap box(const QStyle& style, const QStyleOptionViewItem& box, const QWidget* widget, qreal pixelRatio)
+    {
+        const std::optional<Key> key = keyOf(style, box, pixelRatio);
+        if (!key)
+            return {};
+        for (const auto& [kept, pixmap] : m_kept) {
+            if (kept == *key)
+                return pixmap;
+        }
+        QPixmap pixmap(box.rect.size() * pixelRatio);
+        pixmap.setDevicePixelRatio(pixelRatio);
+        pixmap.fill(Qt::transparent);
+        QStyleOptionViewItem atOrigin = box;
+        atOrigin.rect.moveTopLeft(QPoint(0, 0));
+        QPainter painter(&pixmap);
+        style.drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &atOrigin, &painter, widget);
+        painter.end();
+        if (m_kept.size() >= kMost)
+            m_kept.clear();
+        m_kept.emplace_back(*key, pixmap);
+        return pixmap;
+    }
+
+private:
+    static constexpr std::size_t kMost = 32;
+
+    struct Key
+    {
+        const QStyle* style;
+        QSize size;
+        QStyle::State state;
+        Qt::LayoutDirection direction;
+        qreal pixelRatio;
+        qreal fontDpi;
+        QPalette::ColorGroup group;
+        std::array<QRgb, QPalette::NColorRoles> colours;
+        bool operator==(const Key&) const = default;
+    };
+
+    static std::optional<Key> keyOf(const QStyle& style, const QStyleOptionViewItem& box, qreal pixelRatio)
+    {
+        Key key{&style,
+                box.rect.size(),
+                box.state,
+                box.direction,
+                pixelRatio,
+                box.fontMetrics.fontDpi(),
+                box.palette.currentColorGroup(),
+                {}};
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush = box.palette.brush(static_cast<QPalette::ColorRole>(role));
+            // A gradient or a picture would draw differently at another place.
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return std::nullopt;
+            key.colours[static_cast<std::size_t>(role)] = brush.color().rgba();
+        }
+        return key;
+    }
+
+    std::vector<std::pair<Key, QPixmap>> m_kept;
 };
 
 // Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
@@ -275,6 +354,8 @@ private:
     {
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
+        if (checkOnlyCell(cell) && drawCheckCell(painter, cell))
+            return;
         if (!plainTextCell(cell)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -309,6 +390,37 @@ private:
         painter->restore();
     }
 
+    // A check box alone in its cell, drawn as the style draws it: the background, then the box from those kept.
+    bool drawCheckCell(QPainter* painter, const QStyleOptionViewItem& cell) const
+    {
+        const QWidget* widget = cell.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        QStyleOptionViewItem box = cell;
+        box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget);
+        box.state |= cell.checkState == Qt::Unchecked          ? QStyle::State_Off
+                     : cell.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                               : QStyle::State_On;
+        const QPixmap drawn = m_boxes.box(*style, box, widget, painter->device()->devicePixelRatio());
+        if (drawn.isNull())
+            return false;
+        QStyleOptionViewItem background = cell;
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        painter->save();
+        painter->setClipRect(cell.rect);
+        painter->drawPixmap(box.rect.topLeft(), drawn);
+        painter->restore();
+        return true;
+    }
+
+    static bool checkOnlyCell(const QStyleOptionViewItem& cell)
+    {
+        constexpr auto others =
+            QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        return cell.features & QStyleOptionViewItem::HasCheckIndicator && !(cell.features & others) &&
+               cell.text.isEmpty() && !(cell.state & (QStyle::State_HasFocus | QStyle::State_Editing));
+    }
+
     // One line of left-to-right text with nothing else in the cell but its background, which fills the whole cell.
     static bool plainTextCell(const QStyleOptionViewItem& cell)
     {
@@ -340,6 +452,7 @@ private:
 
     DataGrid& m_grid;
     mutable CellLayouts m_layouts;
+    mutable CheckBoxes m_boxes;
 };
 
 // The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest
@@ -409,6 +522,79 @@ private:
     QVariantList m_shown;
 };
 
+// A scroll bar draws no background of its own: painting it paints the grid and the window beneath it too. A reload
+// changes its range, but where the slider keeps its size and place (a long list scrolled to its top) it would be
+// drawn as it is shown, and is not painted again.
+class GridScrollBar final : public QScrollBar
+{
+public:
+    GridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (m_shown && *m_shown == look() && !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+            return;
+        QScrollBar::sliderChange(change);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        Look now = look();
+        // A paint of a part only shows the whole as it is when nothing changed since the last whole paint.
+        if (event->region().contains(rect()))
+            m_shown = std::move(now);
+        else if (m_shown && !(*m_shown == now))
+            m_shown.reset();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // All a scroll bar is drawn from: the range and value only through the parts' places and the ends reached.
+    struct Look
+    {
+        QRect rect;
+        QStyle::State state;
+        Qt::LayoutDirection direction;
+        QPalette palette;
+        QFont font;
+        Qt::Orientation orientation;
+        bool upsideDown;
+        QStyle::SubControls subControls;
+        QStyle::SubControls activeSubControls;
+        std::array<QRect, 6> parts;
+        bool atMinimum;
+        bool atMaximum;
+        bool operator==(const Look&) const = default;
+    };
+
+    Look look() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        std::array<QRect, 6> parts;
+        constexpr QStyle::SubControl kParts[] = {QStyle::SC_ScrollBarGroove,  QStyle::SC_ScrollBarSlider,
+                                                 QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine,
+                                                 QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage};
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            parts[i] = style()->subControlRect(QStyle::CC_ScrollBar, &option, kParts[i], this);
+        return {option.rect,
+                option.state,
+                option.direction,
+                option.palette,
+                font(),
+                option.orientation,
+                option.upsideDown,
+                option.subControls,
+                option.activeSubControls,
+                parts,
+                option.sliderValue == option.minimum,
+                option.sliderValue == option.maximum};
+    }
+
+    std::optional<Look> m_shown;
+};
+
 // The table itself: reports releases after its own handling, right presses and the Delete key.
 class DataGridView final : public QTableView
 {
@@ -417,6 +603,13 @@ public:
     {
         setHorizontalHeader(new Headings(this));
         setVerticalHeader(new RecordSelectors(this));
+        // The view's own links to the scroll bars it had go with them.
+        setVerticalScrollBar(new GridScrollBar(Qt::Vertical, this));
+        setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, this));
+        connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &DataGridView::verticalScrollbarAction);
+        connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &DataGridView::horizontalScrollbarAction);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::verticalScrollbarValueChanged);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::horizontalScrollbarValueChanged);
     }
 
 protected:

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -713,4 +714,117 @@ TEST_F(DataGridTest, HeadingsStayThroughAReloadAndFollowNewColumns)
     shown(freshRenamed, renamed);
     EXPECT_FALSE(headingsOf(grid) == before);
     EXPECT_TRUE(headingsOf(grid) == headingsOf(freshRenamed));
+}
+
+// A reload that leaves the slider of a long list as it was shown does not paint the scroll bar (nor what lies
+// beneath it) again, and what it shows is what a fresh grid shows; a scroll or a reload that moves the slider or
+// changes its length paints it.
+TEST_F(DataGridTest, ScrollBarsArePaintedAgainOnlyWhenTheirSliderChanges)
+{
+    const auto addTasks = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}});
+    };
+    // The layout a reload defers, then the paints it asks for.
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
+    };
+    const auto shown = [&settle](common::DataGrid& grid, const common::GridSource& rows) {
+        grid.setColumns(columns());
+        EXPECT_TRUE(grid.model().setSource(rows).ok());
+        grid.resize(420, 220);
+        grid.show();
+        settle();
+    };
+    const auto barOf = [](common::DataGrid& grid) { return grid.view().verticalScrollBar()->grab().toImage(); };
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+
+    addTasks(60);
+    common::DataGrid grid;
+    shown(grid, source());
+    QScrollBar& bar = *grid.view().verticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const QImage before = barOf(grid);
+    const int maximumBefore = bar.maximum();
+    bar.installEventFilter(&counter);
+
+    addTasks(20);
+    ASSERT_TRUE(grid.model().setSource(source("[ToDo] DESC")).ok());
+    settle();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(bar.maximum(), maximumBefore + 20);
+    EXPECT_TRUE(barOf(grid) == before);
+    common::DataGrid fresh;
+    shown(fresh, source("[ToDo] DESC"));
+    EXPECT_TRUE(barOf(fresh) == before);
+
+    bar.setValue(10);
+    settle();
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_FALSE(barOf(grid) == before);
+    fresh.view().verticalScrollBar()->setValue(10);
+    EXPECT_TRUE(barOf(grid) == barOf(fresh));
+
+    // A short list has a longer slider.
+    bar.setValue(0);
+    settle();
+    const int longPaints = counter.paints;
+    const common::GridSource few{path, "TODO", {"select * from [TODO] where [ID] <= 12 ORDER BY [ID]", {}}};
+    ASSERT_TRUE(grid.model().setSource(few).ok());
+    settle();
+    EXPECT_GT(counter.paints, longPaints);
+    common::DataGrid freshFew;
+    shown(freshFew, few);
+    EXPECT_FALSE(barOf(grid) == before);
+    EXPECT_TRUE(barOf(grid) == barOf(freshFew));
+    bar.removeEventFilter(&counter);
+}
+
+// Check boxes are drawn once for each look and copied after: ticked, clear, selected, on a coloured row and in a
+// second paint they look as the style draws them.
+TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
+{
+    insert(path, "TODO", {{"ToDo", "late"}, {"Actioned", true}});
+    common::DataGrid grid;
+    GridColumn done = bound("DONE", "Actioned");
+    done.kind = GridColumnKind::Check;
+    GridColumn wide = done;
+    wide.widthTwips = 3000;
+    grid.setColumns({bound("TO DO", "ToDo"), done, wide});
+    grid.model().setStyleSet("LATE", {Qt::red, QColor(255, 255, 200), std::nullopt, {}});
+    grid.model().setRowStyler([](const RecordsetModel&, int row, common::RowLook& look) {
+        if (row == 3)
+            look.setDefaultStyle("LATE");
+    });
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(520, 260);
+    grid.show();
+    QTableView& view = grid.view();
+    view.setRowHeight(2, 40);
+    view.selectionModel()->select(grid.model().index(1, 1), QItemSelectionModel::Select);
+    view.selectionModel()->select(grid.model().index(0, 2), QItemSelectionModel::Select);
+    grid.setCurrentCell(0, 0);
+
+    const QImage drawn = view.viewport()->grab().toImage();
+    const QImage again = view.viewport()->grab().toImage();
+    QStyledItemDelegate styled;
+    QAbstractItemDelegate* own = view.itemDelegate();
+    view.setItemDelegate(&styled);
+    const QImage byStyle = view.viewport()->grab().toImage();
+    view.setItemDelegate(own);
+    EXPECT_TRUE(drawn == byStyle);
+    EXPECT_TRUE(again == byStyle);
+    if (drawn != byStyle) {
+        drawn.save(QDir::temp().filePath("checks-drawn.png"));
+        byStyle.save(QDir::temp().filePath("checks-by-style.png"));
+    }
 }
