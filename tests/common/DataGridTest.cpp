@@ -26,6 +26,17 @@ std::shared_ptr<QList<QVariantList>> record(Sender* sender, void (Sender::*signa
     return calls;
 }
 
+// What the view shows when Qt's own delegate draws every cell.
+QImage drawnByStyle(QTableView& view)
+{
+    QStyledItemDelegate styled;
+    QAbstractItemDelegate* own = view.itemDelegate();
+    view.setItemDelegate(&styled);
+    QImage image = view.viewport()->grab().toImage();
+    view.setItemDelegate(own);
+    return image;
+}
+
 using common::GridColumn;
 using common::GridColumnKind;
 using common::RecordsetModel;
@@ -609,11 +620,7 @@ TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
     grid.setCurrentCell(0, 3);
 
     const QImage drawn = view.viewport()->grab().toImage();
-    QStyledItemDelegate styled;
-    QAbstractItemDelegate* own = view.itemDelegate();
-    view.setItemDelegate(&styled);
-    const QImage byStyle = view.viewport()->grab().toImage();
-    view.setItemDelegate(own);
+    const QImage byStyle = drawnByStyle(view);
     ASSERT_EQ(drawn.size(), byStyle.size());
     EXPECT_TRUE(drawn == byStyle);
     if (drawn != byStyle) {
@@ -634,14 +641,7 @@ TEST_F(DataGridTest, TextCellsDrawnAgainLookAsTheStyleDrawsThem)
     grid.resize(400, 260);
     grid.show();
     QTableView& view = grid.view();
-    const auto byStyle = [&view] {
-        QStyledItemDelegate styled;
-        QAbstractItemDelegate* own = view.itemDelegate();
-        view.setItemDelegate(&styled);
-        const QImage image = view.viewport()->grab().toImage();
-        view.setItemDelegate(own);
-        return image;
-    };
+    const auto byStyle = [&view] { return drawnByStyle(view); };
 
     const QImage first = view.viewport()->grab().toImage();
     EXPECT_TRUE(first == byStyle());
@@ -816,11 +816,7 @@ TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
 
     const QImage drawn = view.viewport()->grab().toImage();
     const QImage again = view.viewport()->grab().toImage();
-    QStyledItemDelegate styled;
-    QAbstractItemDelegate* own = view.itemDelegate();
-    view.setItemDelegate(&styled);
-    const QImage byStyle = view.viewport()->grab().toImage();
-    view.setItemDelegate(own);
+    const QImage byStyle = drawnByStyle(view);
     EXPECT_TRUE(drawn == byStyle);
     EXPECT_TRUE(again == byStyle);
     if (drawn != byStyle) {

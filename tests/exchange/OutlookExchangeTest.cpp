@@ -41,9 +41,9 @@ protected:
 
     // The hand-written store: cards of this program, of another address book and of vCard 4.0, a group, a broken
     // file, a card without UID or REV, "Deleted Items" with a folder, a fourth level and a card at the root.
-    void copyFixtureStore() const
+    void copyFixtureStore(const QString& folder = QStringLiteral("store")) const
     {
-        const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/store"));
+        const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/") + folder);
         QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
@@ -387,14 +387,7 @@ TEST_F(OutlookExchangeTest, TheBookStillRefusesATooLongTextWhileTheImportShowsIt
 
 TEST_F(OutlookExchangeTest, PreviewAndImportOfAMixedStoreGiveTheRecordedRows)
 {
-    const QString from = testsupport::sourcePath(QStringLiteral(ZELTO_TEST_DATA "/mixed-store"));
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(m_root).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(copyFixtureStore(QStringLiteral("mixed-store")));
     addContact({{"FirstName", "Lena"}, {"ENTRYID", "LINKED-7"}, {"LastModificationTime", "01/01/2025 00:00:00"}});
     addContact({{"FirstName", "Olga"}, {"ENTRYID", "older-8"}, {"LastModificationTime", "02/01/2025 00:00:00"}});
     addContact({{"FirstName", "Sam"}, {"ENTRYID", "same-9"}, {"LastModificationTime", "11/03/2025 11:11:11"}});
