@@ -19,6 +19,12 @@ struct EngineIndexSpec
     std::string_view where;   // the rows a partial index holds; empty for every row
 };
 
+// The EVENTS rows that come back every year in some due list. A query that states this very text as one of its
+// terms reads them through their own index, by the month and day of their date, instead of every older event.
+inline constexpr std::string_view kYearlyEventsWhere =
+    R"("SUBJECT" IN ('ANNIVERSARY','BIRTHDAY','ON THIS DAY','HOLIDAY') OR "Recurring"<>0)";
+inline constexpr std::string_view kEventsMonthDay = R"(substr("DATE",6,5))";
+
 [[nodiscard]] std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file);
 
 // Makes those that are missing. A table the file lacks is skipped: its index comes with the table's next rebuild.

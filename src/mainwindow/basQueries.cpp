@@ -1,5 +1,6 @@
 #include "mainwindow/basQueries.h"
 
+#include "data/EngineIndexes.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
 
@@ -63,7 +64,7 @@ QString monthDayRange(QDate start, QDate end, QVariantList& params)
     if (from <= marchFirst && to >= marchFirst)
         from = qMin(from, leapDay);
     params << from << to;
-    return QStringLiteral("substr([DATE], 6, 5) between ? and ? and ");
+    return QString::fromLatin1(data::kEventsMonthDay) + QStringLiteral(" between ? and ? and ");
 }
 
 void buildDayQueries(data::AppGlobals& g, QDate day)
@@ -109,7 +110,10 @@ void buildPeriodQueries(data::AppGlobals& g, QDate start, QDate end)
             recurrences << QStringLiteral("DATESERIAL(?, MONTH([DATE]), DAY([DATE])) between ? and ?");
             params << year << start << end;
         }
-        where += QStringLiteral(" or [DATE] < ? and ") + monthDay + yearly + QStringLiteral(" and (") +
+        // The yearly rows' own index holds a superset of the yearly condition's rows; naming it in its terms lets
+        // the engine read only those, by month and day, where it would walk every older event.
+        const QString indexed = u'(' + QString::fromLatin1(data::kYearlyEventsWhere) + QStringLiteral(") and ");
+        where += QStringLiteral(" or [DATE] < ? and ") + indexed + monthDay + yearly + QStringLiteral(" and (") +
                  recurrences.join(QStringLiteral(" or ")) + u')';
     }
     g.EventsQuery = {QStringLiteral("select * from [EVENTS] where ") + where +

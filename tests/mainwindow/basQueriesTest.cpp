@@ -1,6 +1,7 @@
 #include "mainwindow/basQueries.h"
 
 #include "MainDbFixture.h"
+#include "data/EngineIndexes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,81 @@ TEST_F(EventQueriesTest, YearlyEventsShowInTheirMonthEveryYear)
             EXPECT_EQ(events(), expected) << year << "-" << month;
         }
     }
+}
+
+// Every column of every row, in the query's order, and the engine's plan for it.
+QList<QVariantList> allRows(const QString& path, const data::SqlQuery& query)
+{
+    QList<QVariantList> rows;
+    auto db = dao::Engine::instance().openDatabase(path);
+    if (!db) {
+        ADD_FAILURE() << "cannot open the database";
+        return rows;
+    }
+    auto rs = db->openRecordset(query.sql, dao::RecordsetType::Snapshot, query.params);
+    if (!rs) {
+        ADD_FAILURE() << query.sql.toStdString() << ": " << rs.error().description.toStdString();
+        return rows;
+    }
+    for (bool more = rs->recordCount() > 0 && rs->moveFirst().ok(); more && !rs->eof(); more = rs->moveNext().ok()) {
+        QVariantList row;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            row << rs->fieldName(i) << rs->value(i).valueOr(QVariant());
+        rows << row;
+    }
+    return rows;
+}
+
+// The events of a period are read through the yearly events' own index, and come back as the query without it
+// gave them: the same rows, columns and order, on a diary of many years with every kind of yearly event.
+TEST_F(EventQueriesTest, YearlyEventsReadThroughTheirIndexAsBefore)
+{
+    QList<mainwindowtest::Row> rows;
+    const char* subjects[] = {"BIRTHDAY", "Anniversary", "ON THIS DAY", "HOLIDAY", "MEETING", "birthday "};
+    int n = 0;
+    for (int year = 1960; year <= 2006; year += 3) {
+        for (const QDate day : {QDate(year, 1, 1), QDate(year, 2, 28), QDate(year, 3, 1), QDate(year, 6, 30),
+                                QDate(year, 7, 1), QDate(year, 12, 31), QDate(year, 12, 17)}) {
+            for (const char* subject : subjects) {
+                const bool recurring = n % 4 == 0;
+                rows << mainwindowtest::Row{{"DATE", QDateTime(day, QTime(n % 24, 0), Qt::UTC)},
+                                            {"SUBJECT", subject},
+                                            {"EVENT", QStringLiteral("E%1").arg(n++ % 7)},
+                                            {"Recurring", recurring}};
+            }
+        }
+        if (QDate::isLeapYear(year + 1))
+            rows << mainwindowtest::Row{{"DATE", at(year + 1, 2, 29)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", "Leap"}};
+    }
+    insertAll("EVENTS", rows);
+    ASSERT_TRUE(data::CreateEngineIndexes(dataPath(), data::DatabaseFile::Main).ok());
+    const QString indexTerm = u'(' + QString::fromLatin1(data::kYearlyEventsWhere) + QStringLiteral(") and ");
+
+    for (const QDate today : {QDate(2003, 12, 17), QDate(2004, 2, 10), QDate(2003, 3, 1), QDate(2004, 7, 1)}) {
+        for (const PeriodChoice choice : {PeriodChoice::ThisWeek, PeriodChoice::LastWeek, PeriodChoice::ThisMonth,
+                                          PeriodChoice::NextMonth, PeriodChoice::LastMonth, PeriodChoice::ThisYear}) {
+            mainwindow::ApplyPeriod(g, choice, today);
+            ASSERT_TRUE(g.EventsQuery.sql.contains(indexTerm));
+            data::SqlQuery before = g.EventsQuery;
+            before.sql.remove(indexTerm);
+            const QList<QVariantList> expected = allRows(dataPath(), before);
+            EXPECT_EQ(allRows(dataPath(), g.EventsQuery), expected)
+                << today.toString().toStdString() << " " << int(choice);
+            if (choice == PeriodChoice::ThisMonth) {
+                EXPECT_FALSE(expected.isEmpty());
+            }
+        }
+    }
+
+    mainwindow::SetThisMonth(g, QDate(2004, 3, 10));
+    const QList<QVariantList> plan =
+        allRows(dataPath(), {QStringLiteral("EXPLAIN QUERY PLAN ") + g.EventsQuery.sql, g.EventsQuery.params});
+    QString planText;
+    for (const QVariantList& step : plan)
+        planText += step.last().toString() + u'\n';
+    // By their month and day, not every yearly event of every year.
+    EXPECT_TRUE(planText.contains(QStringLiteral("engine_EVENTS_yearly (<expr>>? AND <expr><?)")))
+        << planText.toStdString();
 }
 
 TEST_F(EventQueriesTest, WeekAcrossNewYearFindsBothYears)
