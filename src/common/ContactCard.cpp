@@ -124,11 +124,10 @@ std::optional<bool> asciiLowerEquals(QStringView type, const QString& want)
 {
     bool equal = type.size() == want.size();
     for (qsizetype i = 0; i < type.size(); ++i) {
-        const char16_t c = type[i].unicode();
-        if (c > 0x7f)
+        if (type[i].unicode() > 0x7f)
             return std::nullopt;
         if (equal)
-            equal = (c >= u'A' && c <= u'Z' ? c + 32 : c) == want[i].unicode();
+            equal = platform::pim::asciiLower(type[i]) == want[i].unicode();
     }
     return equal;
 }
@@ -299,27 +298,21 @@ public:
         if (p.parameters.isEmpty())
             return;
         QVarLengthArray<QStringView, 8> have = p.typeWords();
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        for (const QStringView type : have) {
-            for (const QChar c : type) {
-                if (c.unicode() > 0x7f) {
-                    m_spilled = true;
-                    m_text.clear();
-                    m_other = spilled(p);
-                    return;
-                }
-            }
+        if (!platform::pim::areAscii(have)) {
+            m_spilled = true;
+            m_other = spilled(p);
+            return;
         }
-        std::sort(have.begin(), have.end(), [&lower](QStringView a, QStringView b) {
-            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&lower](QChar x, QChar y) {
-                return lower(x.unicode()) < lower(y.unicode());
-            });
+        using platform::pim::asciiLower;
+        std::sort(have.begin(), have.end(), [](QStringView a, QStringView b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                [](QChar x, QChar y) { return asciiLower(x) < asciiLower(y); });
         });
         for (qsizetype i = 0; i < have.size(); ++i) {
             if (i > 0)
                 m_text.append(u',');
             for (const QChar c : have[i])
-                m_text.append(lower(c.unicode()));
+                m_text.append(asciiLower(c));
         }
     }
 

@@ -172,18 +172,12 @@ QString bracketed(const QString& first, const QString& second)
 class Types
 {
 public:
-    explicit Types(const Property& property) : m_words(property.typeWords())
+    explicit Types(const Property& property) : m_words(property.typeWords()), m_ascii(platform::pim::areAscii(m_words))
     {
-        for (const QStringView word : m_words) {
-            for (const QChar c : word) {
-                if (c.unicode() > 0x7f) {
-                    for (const QString& t : property.parameter(QStringLiteral("TYPE")))
-                        m_lowered << t.toLower().split(u',');
-                    m_ascii = false;
-                    return;
-                }
-            }
-        }
+        if (m_ascii)
+            return;
+        for (const QString& t : property.parameter(QStringLiteral("TYPE")))
+            m_lowered << t.toLower().split(u',');
     }
 
     [[nodiscard]] bool isEmpty() const { return m_ascii ? m_words.isEmpty() : m_lowered.isEmpty(); }
@@ -194,7 +188,8 @@ public:
             return m_lowered.contains(type);
         return std::any_of(m_words.cbegin(), m_words.cend(), [type](QStringView word) {
             return word.size() == type.size() &&
-                   std::equal(word.begin(), word.end(), type.begin(), [](QChar a, char b) { return lower(a) == b; });
+                   std::equal(word.begin(), word.end(), type.begin(),
+                              [](QChar a, char b) { return platform::pim::asciiLower(a) == b; });
         });
     }
 
@@ -205,19 +200,13 @@ public:
             return std::any_of(m_lowered.cbegin(), m_lowered.cend(),
                                [](const QString& t) { return t.startsWith(u"x-"); });
         return std::any_of(m_words.cbegin(), m_words.cend(), [](QStringView word) {
-            return word.size() >= 2 && lower(word[0]) == 'x' && word[1] == u'-';
+            return word.size() >= 2 && platform::pim::asciiLower(word[0]) == 'x' && word[1] == u'-';
         });
     }
 
 private:
-    static char16_t lower(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    }
-
     QVarLengthArray<QStringView, 8> m_words;
-    bool m_ascii = true;
+    bool m_ascii;
     QStringList m_lowered;
 };
 

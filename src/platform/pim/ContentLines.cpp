@@ -1,6 +1,7 @@
 #include "platform/pim/ContentLines.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace platform::pim {
 
@@ -109,6 +110,13 @@ QStringList Property::parameter(const QString& parameterName) const
             values += p.values;
     }
     return values;
+}
+
+bool areAscii(const QVarLengthArray<QStringView, 8>& words)
+{
+    return std::all_of(words.cbegin(), words.cend(), [](QStringView word) {
+        return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() <= 0x7f; });
+    });
 }
 
 QVarLengthArray<QStringView, 8> Property::typeWords() const

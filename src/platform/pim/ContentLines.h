@@ -56,6 +56,16 @@ struct Property
     bool operator==(const Property&) const = default;
 };
 
+// Type words are compared in small letters in place only when they are plain ASCII, as cards nearly always have
+// them; any other letter is left to the full Unicode case folding.
+[[nodiscard]] bool areAscii(const QVarLengthArray<QStringView, 8>& words);
+// The small letter of a plain ASCII letter; any other character as it is.
+[[nodiscard]] constexpr char16_t asciiLower(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
 } // namespace platform::pim
 
 Q_DECLARE_TYPEINFO(platform::pim::Property, Q_RELOCATABLE_TYPE);
