@@ -333,19 +333,13 @@ std::optional<StoredContact> PimStore::findContact(const QString& entryId)
 ContactWalk PimStore::walkContacts() const
 {
     ContactWalk walk;
-    walk.unreadable = walkContacts([&walk](StoredContact&& contact) { walk.contacts.append(std::move(contact)); });
-    return walk;
-}
-
-qsizetype PimStore::walkContacts(const std::function<void(StoredContact&&)>& take) const
-{
-    qsizetype unreadable = 0;
+    const auto take = [&walk](StoredContact&& contact) { walk.contacts.append(std::move(contact)); };
     QByteArray bytes; // every file's bytes in turn
     for (const QString& file : contactFiles()) {
         if (!readContactFile(file, bytes, take))
-            ++unreadable;
+            ++walk.unreadable;
     }
-    return unreadable;
+    return walk;
 }
 
 QStringList PimStore::contactFiles() const

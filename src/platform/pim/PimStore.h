@@ -95,9 +95,6 @@ public:
     // and its folders read. Group cards are left out. Folders in name order, each followed by its own folders;
     // files in name order. A folder or file reached through a link that leads out of the root is not read.
     [[nodiscard]] ContactWalk walkContacts() const;
-    // The same walk handing each contact to `take` as it is read, rather than keeping them all: a preview of
-    // twenty thousand cards then holds one at a time. Returns the number of files that could not be read.
-    qsizetype walkContacts(const std::function<void(StoredContact&&)>& take) const;
     // The files that walk reads, in its order, for a reader that reads them itself (readContactFile).
     [[nodiscard]] QStringList contactFiles() const;
     // The contacts of one file of the walk handed to `take`, group cards left out; false, with none handed, for
