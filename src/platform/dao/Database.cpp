@@ -292,7 +292,7 @@ Result<QStringList> Database::fieldNames(const QString& table)
         return fields.error();
     QStringList names;
     if (*fields) {
-        for (const Field& field : **fields)
+        for (const Field& field : std::as_const(**fields))
             names << field.name();
         return names;
     }

@@ -64,6 +64,7 @@ public:
     const T& operator*() const& { return *checked(); }
 
     [[nodiscard]] T valueOr(T fallback) const& { return ok() ? *std::get_if<0>(&m_value) : std::move(fallback); }
+    [[nodiscard]] T valueOr(T fallback) && { return ok() ? std::move(*std::get_if<0>(&m_value)) : std::move(fallback); }
 
     // Only when !ok().
     [[nodiscard]] const Error& error() const
