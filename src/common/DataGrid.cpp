@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -546,7 +547,33 @@ protected:
             m_shown = std::move(now);
         else if (m_shown && !(*m_shown == now))
             m_shown.reset();
-        QScrollBar::paintEvent(event);
+        // What the mouse does to a part is only known to the base class.
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        // Qt's raster engine hands a fill of about a hundred scan lines or more to its worker threads and waits
+        // for them, which costs a reload more than the drawing. Drawn in bands no taller than that, each on an
+        // image of its own (a style may set its own clip), a tall bar stays on this thread.
+        constexpr int kBandRows = 32;
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        const qreal ratio = devicePixelRatioF();
+        QImage band(QSize(width(), kBandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
+        band.setDevicePixelRatio(ratio);
+        QPainter painter(this);
+        for (int top = 0; top < height(); top += kBandRows) {
+            band.fill(Qt::transparent);
+            QPainter onBand(&band);
+            onBand.setPen(palette().color(foregroundRole()));
+            onBand.setBrush(palette().brush(backgroundRole()));
+            onBand.setFont(font());
+            onBand.translate(0, -top);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onBand, this);
+            onBand.end();
+            painter.drawImage(QPoint(0, top), band);
+        }
     }
 
 private:
@@ -648,7 +675,96 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        if (showGrid() && gridStyle() == Qt::NoPen)
+            drawGridLines(event->region());
+    }
+
 private:
+    // The grid lines where the base class draws them. It draws each as a line of single pixels, which costs a grid as
+    // much as its texts; an opaque line is filled as a rectangle instead. The base class keeps drawing its own lines
+    // when given a line style.
+    void drawGridLines(const QRegion& region)
+    {
+        const QHeaderView& across = *horizontalHeader();
+        const QHeaderView& down = *verticalHeader();
+        if (across.count() == 0 || down.count() == 0)
+            return;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QColor colour =
+            QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+        QPainter painter(viewport());
+        const bool opaque = colour.alpha() == 255;
+        painter.setPen(QPen(colour, 1, Qt::SolidLine));
+        const auto line = [&](int x1, int y1, int x2, int y2) {
+            if (opaque)
+                painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), colour);
+            else
+                painter.drawLine(QLineF(x1, y1, x2, y2).translated(0.5, 0.5));
+        };
+        const bool rightToLeft = isRightToLeft();
+        const int lastX = across.length() - across.offset() - (rightToLeft ? 0 : 1);
+        const int lastY = down.length() - down.offset() - 1;
+        for (QRect dirty : region) {
+            dirty.setBottom(qMin(dirty.bottom(), lastY));
+            if (rightToLeft)
+                dirty.setLeft(qMax(dirty.left(), viewport()->width() - lastX));
+            else
+                dirty.setRight(qMin(dirty.right(), lastX));
+            if (!dirty.isValid())
+                continue;
+            int left = across.visualIndexAt(dirty.left());
+            int right = across.visualIndexAt(dirty.right());
+            if (rightToLeft)
+                std::swap(left, right);
+            if (left == -1)
+                left = 0;
+            if (right == -1)
+                right = across.count() - 1;
+            int bottom = down.visualIndexAt(dirty.bottom());
+            if (bottom == -1)
+                bottom = down.count() - 1;
+            const int top = down.visualIndexAt(dirty.top());
+            if (top == -1 || top > bottom)
+                continue;
+            while (bottom > top && down.isSectionHidden(down.logicalIndex(bottom)))
+                --bottom;
+            for (int visual = top; visual <= bottom; ++visual) {
+                const int row = down.logicalIndex(visual);
+                if (down.isSectionHidden(row))
+                    continue;
+                const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+                line(dirty.left(), y, dirty.right(), y);
+            }
+            for (int visual = left; visual <= right; ++visual) {
+                const int column = across.logicalIndex(visual);
+                if (across.isSectionHidden(column))
+                    continue;
+                const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
+                line(x, dirty.top(), x, dirty.bottom());
+            }
+            // Some styles close a grid whose headings are hidden with a line at its top and left.
+            if (!style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this))
+                continue;
+            if (across.isHidden()) {
+                const int row = down.logicalIndex(top);
+                if (!down.isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
+                    line(dirty.left(), dirty.top(), dirty.right(), dirty.top());
+            }
+            if (down.isHidden()) {
+                const int column = across.logicalIndex(left);
+                if (!across.isSectionHidden(column)) {
+                    const int x = columnViewportPosition(column) + (rightToLeft ? columnWidth(left) - 1 : 0);
+                    if (x == (rightToLeft ? dirty.right() : dirty.left()))
+                        line(x, dirty.top(), x, dirty.bottom());
+                }
+            }
+        }
+    }
+
     DataGrid& m_grid;
 };
 
@@ -670,6 +786,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->setWordWrap(false);
+    m_view->setGridStyle(Qt::NoPen);
     m_view->setMouseTracking(true);
     m_view->viewport()->setMouseTracking(true);
     m_view->horizontalHeader()->setMouseTracking(true);

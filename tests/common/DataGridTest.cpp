@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -714,6 +715,89 @@ TEST_F(DataGridTest, HeadingsStayThroughAReloadAndFollowNewColumns)
     shown(freshRenamed, renamed);
     EXPECT_FALSE(headingsOf(grid) == before);
     EXPECT_TRUE(headingsOf(grid) == headingsOf(freshRenamed));
+}
+
+// The grid draws its own grid lines; they lie where the table draws its own, in every state a grid is shown in:
+// scrolled both ways, with a hidden column, without record selectors or headings, repainted in part, right to left,
+// and in a colour that lets the cells show through.
+TEST_F(DataGridTest, GridLinesLieWhereTheTableDrawsThem)
+{
+    for (int i = 0; i < 60; ++i)
+        insert(path, "TODO", {{"ToDo", QStringLiteral("task %1").arg(i)}, {"Priority", "Low"}});
+    struct SeeThroughLines : QProxyStyle
+    {
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override
+        {
+            if (hint == SH_Table_GridLineColor)
+                return static_cast<int>(qRgba(200, 0, 0, 90));
+            if (hint == SH_Table_AlwaysDrawLeftTopGridLines)
+                return 1;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(360, 300);
+    grid.show();
+    QApplication::processEvents();
+    QTableView& view = grid.view();
+    const auto same = [&view](const std::string& state, const QRect& part = {}) {
+        view.setGridStyle(Qt::NoPen);
+        const QImage drawn = view.viewport()->grab(part.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part).toImage();
+        view.setGridStyle(Qt::SolidLine);
+        const QImage byTable =
+            view.viewport()->grab(part.isNull() ? QRect(QPoint(0, 0), QSize(-1, -1)) : part).toImage();
+        view.setGridStyle(Qt::NoPen);
+        EXPECT_TRUE(drawn == byTable) << state;
+    };
+    same("as shown");
+    same("in part", QRect(37, 21, 150, 77));
+    view.setColumnWidth(2, 500);
+    view.verticalScrollBar()->setValue(20);
+    view.horizontalScrollBar()->setValue(130);
+    same("scrolled");
+    view.setRowHidden(22, true);
+    view.verticalHeader()->hide();
+    view.horizontalHeader()->hide();
+    same("without headings");
+    SeeThroughLines style;
+    view.setStyle(&style);
+    same("see-through lines, closed at top and left");
+    view.setLayoutDirection(Qt::RightToLeft);
+    same("right to left");
+    view.setStyle(nullptr);
+}
+
+// The grid draws its scroll bars in bands; each looks as a plain scroll bar of the same size and place draws itself,
+// at either end and between, across many bands and in one.
+TEST_F(DataGridTest, ScrollBarsLookAsAPlainScrollBarDrawsThem)
+{
+    for (int i = 0; i < 200; ++i)
+        insert(path, "TODO", {{"ToDo", QStringLiteral("task %1 of a long to-do line").arg(i)}});
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.view().setColumnWidth(2, 900);
+    grid.resize(500, 700);
+    grid.show();
+    QApplication::processEvents();
+    ASSERT_GT(grid.view().verticalScrollBar()->height(), 300);
+    for (QScrollBar* bar : {grid.view().verticalScrollBar(), grid.view().horizontalScrollBar()}) {
+        ASSERT_TRUE(bar->isVisible());
+        for (const int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 3, bar->maximum()}) {
+            bar->setValue(value);
+            QScrollBar plain(bar->orientation());
+            plain.setRange(bar->minimum(), bar->maximum());
+            plain.setPageStep(bar->pageStep());
+            plain.setValue(value);
+            plain.resize(bar->size());
+            const QImage drawn = bar->grab().toImage();
+            EXPECT_TRUE(drawn == plain.grab().toImage().convertToFormat(drawn.format()))
+                << bar->orientation() << " at " << value;
+        }
+    }
 }
 
 // A reload that leaves the slider of a long list as it was shown does not paint the scroll bar (nor what lies
