@@ -146,7 +146,14 @@ std::optional<QDateTime> fromStoredText(QStringView text)
             return std::nullopt;
         }
     }
-    const auto number = [&](qsizetype from, qsizetype length) { return text.mid(from, length).toInt(); };
+    // The shape holds only ASCII digits where a number is read.
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            value = value * 10 + (text[i].unicode() - u'0');
+        }
+        return value;
+    };
     const QDate date(number(0, 4), number(5, 2), number(8, 2));
     const QTime time = text.size() == 19 ? QTime(number(11, 2), number(14, 2), number(17, 2)) : QTime(0, 0);
     if (!inRange(date) || !time.isValid()) {

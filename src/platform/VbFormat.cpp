@@ -33,6 +33,10 @@ namespace {
 
 QString twoDigits(int value)
 {
+    if (value >= 0 && value < 100) {
+        const QChar digits[] = {QChar(u'0' + value / 10), QChar(u'0' + value % 10)};
+        return QString(digits, 2);
+    }
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
@@ -80,7 +84,11 @@ struct AmPmToken
 std::optional<AmPmToken> amPmAt(QStringView pattern, qsizetype i, const QLocale& locale)
 {
     const QStringView rest = pattern.mid(i);
-    const bool upper = rest.isEmpty() ? false : rest[0].isUpper();
+    // Every token starts with an a.
+    if (rest.isEmpty() || (rest[0] != u'a' && rest[0] != u'A')) {
+        return std::nullopt;
+    }
+    const bool upper = rest[0].isUpper();
     if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
         return upper ? AmPmToken{5, QStringLiteral("AM"), QStringLiteral("PM")}
                      : AmPmToken{5, QStringLiteral("am"), QStringLiteral("pm")};
@@ -174,11 +182,17 @@ private:
         }
         const QChar c = m_pattern[i];
         if (c == u'/') {
-            m_out += dateSeparator(m_locale);
+            if (!m_dateSeparator) {
+                m_dateSeparator = dateSeparator(m_locale);
+            }
+            m_out += *m_dateSeparator;
             return i + 1;
         }
         if (c == u':') {
-            m_out += timeSeparator(m_locale);
+            if (!m_timeSeparator) {
+                m_timeSeparator = timeSeparator(m_locale);
+            }
+            m_out += *m_timeSeparator;
             return i + 1;
         }
         const qsizetype run = runLength(m_pattern, i);
@@ -283,6 +297,9 @@ private:
     const QLocale& m_locale;
     bool m_twelveHour;
     bool m_afterHour = false;
+    // The locale's separators, looked up at their first use.
+    std::optional<QString> m_dateSeparator;
+    std::optional<QString> m_timeSeparator;
     QString m_out;
 };
 
