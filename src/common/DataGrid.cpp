@@ -133,72 +133,129 @@ private:
     Layouts m_older;
 };
 
-// Check boxes drawn by the style, kept by all their look depends on: a list draws the same few boxes on every row,
-// and the style draws each with gradients and paths.
+// All a cell drawn by the style looks like but its place; none where a brush would draw differently at another place.
+struct CellLook
+{
+    const QStyle* style;
+    QSize size;
+    QStyle::State state;
+    QStyleOptionViewItem::ViewItemFeatures features;
+    Qt::LayoutDirection direction;
+    qreal pixelRatio;
+    qreal fontDpi;
+    QPalette::ColorGroup group;
+    std::array<QRgb, QPalette::NColorRoles> colours;
+    bool operator==(const CellLook&) const = default;
+
+    static std::optional<CellLook> of(const QStyle& style, const QStyleOptionViewItem& cell, qreal pixelRatio)
+    {
+        CellLook look{&style,
+                      cell.rect.size(),
+                      cell.state,
+                      cell.features,
+                      cell.direction,
+                      pixelRatio,
+                      cell.fontMetrics.fontDpi(),
+                      cell.palette.currentColorGroup(),
+                      {}};
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush = cell.palette.brush(static_cast<QPalette::ColorRole>(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return std::nullopt;
+            look.colours[static_cast<std::size_t>(role)] = brush.color().rgba();
+        }
+        return look;
+    }
+};
+
+// What the style drew for a cell at the origin of a transparent image of the cell's size.
+QImage drawnAtOrigin(const QStyle& style, QStyle::PrimitiveElement primitive, QStyle::ControlElement control,
+                     const QStyleOptionViewItem& cell, const QWidget* widget, qreal pixelRatio)
+{
+    QImage image(cell.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QStyleOptionViewItem atOrigin = cell;
+    atOrigin.rect.moveTopLeft(QPoint(0, 0));
+    QPainter painter(&image);
+    if (primitive != QStyle::PE_CustomBase)
+        style.drawPrimitive(primitive, &atOrigin, &painter, widget);
+    else
+        style.drawControl(control, &atOrigin, &painter, widget);
+    return image;
+}
+
+// Looks drawn by the style, kept by all a look depends on: a list draws the same few on every row.
+template <typename Kept> class KeptLooks
+{
+public:
+    const Kept* find(const CellLook& look) const
+    {
+        for (const auto& [kept, value] : m_kept) {
+            if (kept == look)
+                return &value;
+        }
+        return nullptr;
+    }
+
+    const Kept& keep(const CellLook& look, Kept value)
+    {
+        if (m_kept.size() >= kMost)
+            m_kept.clear();
+        return m_kept.emplace_back(look, std::move(value)).second;
+    }
+
+private:
+    static constexpr std::size_t kMost = 32;
+    std::vector<std::pair<CellLook, Kept>> m_kept;
+};
+
+// Check boxes: the style draws each with gradients and paths.
 class CheckBoxes
 {
 public:
     // The box the style draws for `box` (its rectangle giving the size only); null when it cannot be kept.
     QPixmap box(const QStyle& style, const QStyleOptionViewItem& box, const QWidget* widget, qreal pixelRatio)
     {
-        const std::optional<Key> key = keyOf(style, box, pixelRatio);
-        if (!key)
+        const std::optional<CellLook> look = CellLook::of(style, box, pixelRatio);
+        if (!look)
             return {};
-        for (const auto& [kept, pixmap] : m_kept) {
-            if (kept == *key)
-                return pixmap;
-        }
-        QPixmap pixmap(box.rect.size() * pixelRatio);
-        pixmap.setDevicePixelRatio(pixelRatio);
-        pixmap.fill(Qt::transparent);
-        QStyleOptionViewItem atOrigin = box;
-        atOrigin.rect.moveTopLeft(QPoint(0, 0));
-        QPainter painter(&pixmap);
-        style.drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &atOrigin, &painter, widget);
-        painter.end();
-        if (m_kept.size() >= kMost)
-            m_kept.clear();
-        m_kept.emplace_back(*key, pixmap);
-        return pixmap;
+        if (const QPixmap* kept = m_kept.find(*look))
+            return *kept;
+        return m_kept.keep(*look, QPixmap::fromImage(drawnAtOrigin(style, QStyle::PE_IndicatorItemViewItemCheck,
+                                                                   QStyle::CE_CustomBase, box, widget, pixelRatio)));
     }
 
 private:
-    static constexpr std::size_t kMost = 32;
+    KeptLooks<QPixmap> m_kept;
+};
 
-    struct Key
+// Cell backgrounds the style draws nothing for: most cells of a list are neither selected, current nor coloured, and
+// a style asked to draw such a cell's background still works out its colours and brushes.
+class BlankBackgrounds
+{
+public:
+    bool blank(const QStyle& style, const QStyleOptionViewItem& cell, const QWidget* widget, qreal pixelRatio)
     {
-        const QStyle* style;
-        QSize size;
-        QStyle::State state;
-        Qt::LayoutDirection direction;
-        qreal pixelRatio;
-        qreal fontDpi;
-        QPalette::ColorGroup group;
-        std::array<QRgb, QPalette::NColorRoles> colours;
-        bool operator==(const Key&) const = default;
-    };
-
-    static std::optional<Key> keyOf(const QStyle& style, const QStyleOptionViewItem& box, qreal pixelRatio)
-    {
-        Key key{&style,
-                box.rect.size(),
-                box.state,
-                box.direction,
-                pixelRatio,
-                box.fontMetrics.fontDpi(),
-                box.palette.currentColorGroup(),
-                {}};
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const QBrush& brush = box.palette.brush(static_cast<QPalette::ColorRole>(role));
-            // A gradient or a picture would draw differently at another place.
-            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
-                return std::nullopt;
-            key.colours[static_cast<std::size_t>(role)] = brush.color().rgba();
+        if (cell.backgroundBrush.style() != Qt::NoBrush)
+            return false;
+        const std::optional<CellLook> look = CellLook::of(style, cell, pixelRatio);
+        if (!look)
+            return false;
+        if (const bool* kept = m_kept.find(*look))
+            return *kept;
+        const QImage drawn =
+            drawnAtOrigin(style, QStyle::PE_CustomBase, QStyle::CE_ItemViewItem, cell, widget, pixelRatio);
+        bool nothing = true;
+        for (int y = 0; y < drawn.height() && nothing; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            nothing = std::all_of(line, line + drawn.width(), [](QRgb pixel) { return pixel == 0; });
         }
-        return key;
+        return m_kept.keep(*look, nothing);
     }
 
-    std::vector<std::pair<Key, QPixmap>> m_kept;
+private:
+    KeptLooks<bool> m_kept;
 };
 
 // Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
@@ -371,7 +428,7 @@ private:
         cell.features &= ~QStyleOptionViewItem::HasDisplay;
         const QRect textRect =
             style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        drawBackground(painter, *style, cell);
         if (text.isEmpty())
             return;
 
@@ -406,12 +463,19 @@ private:
             return false;
         QStyleOptionViewItem background = cell;
         background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        drawBackground(painter, *style, background);
         painter->save();
         painter->setClipRect(cell.rect);
         painter->drawPixmap(box.rect.topLeft(), drawn);
         painter->restore();
         return true;
+    }
+
+    // A cell's background as the style draws it, which for most cells is nothing.
+    void drawBackground(QPainter* painter, const QStyle& style, const QStyleOptionViewItem& cell) const
+    {
+        if (!m_blanks.blank(style, cell, cell.widget, painter->device()->devicePixelRatio()))
+            style.drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
     }
 
     static bool checkOnlyCell(const QStyleOptionViewItem& cell)
@@ -454,6 +518,7 @@ private:
     DataGrid& m_grid;
     mutable CellLayouts m_layouts;
     mutable CheckBoxes m_boxes;
+    mutable BlankBackgrounds m_blanks;
 };
 
 // The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest
@@ -555,7 +620,7 @@ protected:
         // Qt's raster engine hands a fill of about a hundred scan lines or more to its worker threads and waits
         // for them, which costs a reload more than the drawing. Drawn in bands no taller than that, each on an
         // image of its own (a style may set its own clip), a tall bar stays on this thread.
-        constexpr int kBandRows = 32;
+        constexpr int kBandRows = 48;
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -628,6 +629,36 @@ TEST_F(DataGridTest, TextCellsLookAsTheStyleDrawsThem)
         drawn.save(QDir::temp().filePath("grid-drawn.png"));
         byStyle.save(QDir::temp().filePath("grid-by-style.png"));
     }
+}
+
+// A style that draws a background for every cell, selected or not, has it drawn: the grid leaves out only the
+// backgrounds a style draws nothing for.
+TEST_F(DataGridTest, CellBackgroundsOfAStyleThatDrawsThemAllShow)
+{
+    struct ShadedCells : QProxyStyle
+    {
+        void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const override
+        {
+            if (element == PE_PanelItemViewItem)
+                painter->fillRect(option->rect.adjusted(2, 2, -2, -2), QColor(0, 120, 0, 60));
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    };
+    common::DataGrid grid;
+    grid.setColumns({bound("TO DO", "ToDo"), bound("PRIORITY", "Priority")});
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(420, 200);
+    grid.show();
+    QTableView& view = grid.view();
+    const QImage plain = view.viewport()->grab().toImage();
+    EXPECT_TRUE(plain == drawnByStyle(view));
+    ShadedCells shaded;
+    view.setStyle(&shaded);
+    const QImage drawn = view.viewport()->grab().toImage();
+    EXPECT_TRUE(drawn == drawnByStyle(view));
+    EXPECT_FALSE(drawn == plain);
+    view.setStyle(nullptr);
 }
 
 // A grid keeps the texts it laid out for the paints that follow: repeated texts, a second paint and a paint after a
