@@ -230,6 +230,46 @@ private:
     KeptLooks<QPixmap> m_kept;
 };
 
+// Cell buttons without a picture, by size: every row of a list shows the same, which the style draws with gradients.
+class CellButtons
+{
+public:
+    QPixmap button(const QStyle& style, const QStyleOptionButton& button, const QWidget* widget, qreal pixelRatio)
+    {
+        const Key key{&style, button.rect.size(), button.state, pixelRatio, button.palette.cacheKey()};
+        for (const auto& [kept, pixmap] : m_kept) {
+            if (kept == key)
+                return pixmap;
+        }
+        QPixmap pixmap(button.rect.size() * pixelRatio);
+        pixmap.setDevicePixelRatio(pixelRatio);
+        pixmap.fill(Qt::transparent);
+        QStyleOptionButton atOrigin = button;
+        atOrigin.rect.moveTopLeft(QPoint(0, 0));
+        QPainter painter(&pixmap);
+        style.drawControl(QStyle::CE_PushButton, &atOrigin, &painter, widget);
+        painter.end();
+        if (m_kept.size() >= kMost)
+            m_kept.clear();
+        return m_kept.emplace_back(key, pixmap).second;
+    }
+
+private:
+    static constexpr std::size_t kMost = 8;
+
+    struct Key
+    {
+        const QStyle* style;
+        QSize size;
+        QStyle::State state;
+        qreal pixelRatio;
+        qint64 palette;
+        bool operator==(const Key&) const = default;
+    };
+
+    std::vector<std::pair<Key, QPixmap>> m_kept;
+};
+
 // Cell backgrounds the style draws nothing for: most cells of a list are neither selected, current nor coloured, and
 // a style asked to draw such a cell's background still works out its colours and brushes.
 class BlankBackgrounds
@@ -511,14 +551,20 @@ private:
                               : QIcon(QPixmap::fromImage(qvariant_cast<QImage>(index.data(Qt::DecorationRole))));
         button.iconSize = QSize(rect.height() - 4, rect.height() - 4);
         const QWidget* widget = option.widget;
-        (widget ? widget->style() : QApplication::style())
-            ->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+        const QStyle& style = widget ? *widget->style() : *QApplication::style();
+        if (!button.icon.isNull()) {
+            style.drawControl(QStyle::CE_PushButton, &button, painter, widget);
+            return;
+        }
+        painter->drawPixmap(rect.topLeft(),
+                            m_buttons.button(style, button, widget, painter->device()->devicePixelRatio()));
     }
 
     DataGrid& m_grid;
     mutable CellLayouts m_layouts;
     mutable CheckBoxes m_boxes;
     mutable BlankBackgrounds m_blanks;
+    mutable CellButtons m_buttons;
 };
 
 // The record selectors at the left of the rows. Every row's heading is blank but the add row's star, so the widest

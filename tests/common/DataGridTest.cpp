@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -937,5 +938,38 @@ TEST_F(DataGridTest, CheckCellsLookAsTheStyleDrawsThem)
     if (drawn != byStyle) {
         drawn.save(QDir::temp().filePath("checks-drawn.png"));
         byStyle.save(QDir::temp().filePath("checks-by-style.png"));
+    }
+}
+
+// A cell's button looks as the style draws a button of its size on the cell's background, on every row and at every
+// paint, and a row of another height has a button of its own height.
+TEST_F(DataGridTest, CellButtonsLookAsTheStyleDrawsThem)
+{
+    common::DataGrid grid;
+    GridColumn due = bound("DUE", "DATEDUE");
+    due.cellButton = true;
+    due.widthTwips = 2000;
+    grid.setColumns({due, bound("TO DO", "ToDo")});
+    ASSERT_TRUE(grid.model().setSource(source()).ok());
+    grid.resize(420, 220);
+    grid.show();
+    QTableView& view = grid.view();
+    view.setRowHeight(1, view.rowHeight(0) + 14);
+    for (int paint = 0; paint < 2; ++paint) {
+        const QImage drawn = view.viewport()->grab().toImage();
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = view.visualRect(grid.model().index(row, 0));
+            const int width = qMin(cell.height(), 18);
+            QStyleOptionButton button;
+            button.rect = QRect(0, 0, width, cell.height());
+            button.state = QStyle::State_Enabled | QStyle::State_Raised;
+            QImage expected(button.rect.size(), drawn.format());
+            expected.fill(view.palette().color(QPalette::Base));
+            QPainter painter(&expected);
+            view.style()->drawControl(QStyle::CE_PushButton, &button, &painter, &view);
+            painter.end();
+            EXPECT_TRUE(drawn.copy(QRect(QPoint(cell.right() - width + 1, cell.top()), button.rect.size())) == expected)
+                << "row " << row << ", paint " << paint;
+        }
     }
 }
