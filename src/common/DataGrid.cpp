@@ -185,11 +185,11 @@ QImage drawnAtOrigin(const QStyle& style, QStyle::PrimitiveElement primitive, QS
     return image;
 }
 
-// Looks drawn by the style, kept by all a look depends on: a list draws the same few on every row.
-template <typename Kept> class KeptLooks
+// What the style drew, kept by all it depends on: a list draws the same few looks on every row.
+template <typename Look, typename Kept> class KeptLooks
 {
 public:
-    const Kept* find(const CellLook& look) const
+    const Kept* find(const Look& look) const
     {
         for (const auto& [kept, value] : m_kept) {
             if (kept == look)
@@ -198,7 +198,7 @@ public:
         return nullptr;
     }
 
-    const Kept& keep(const CellLook& look, Kept value)
+    const Kept& keep(const Look& look, Kept value)
     {
         if (m_kept.size() >= kMost)
             m_kept.clear();
@@ -207,7 +207,7 @@ public:
 
 private:
     static constexpr std::size_t kMost = 32;
-    std::vector<std::pair<CellLook, Kept>> m_kept;
+    std::vector<std::pair<Look, Kept>> m_kept;
 };
 
 // Check boxes: the style draws each with gradients and paths.
@@ -227,7 +227,7 @@ public:
     }
 
 private:
-    KeptLooks<QPixmap> m_kept;
+    KeptLooks<CellLook, QPixmap> m_kept;
 };
 
 // Cell buttons without a picture, by size: every row of a list shows the same, which the style draws with gradients.
@@ -237,10 +237,8 @@ public:
     QPixmap button(const QStyle& style, const QStyleOptionButton& button, const QWidget* widget, qreal pixelRatio)
     {
         const Key key{&style, button.rect.size(), button.state, pixelRatio, button.palette.cacheKey()};
-        for (const auto& [kept, pixmap] : m_kept) {
-            if (kept == key)
-                return pixmap;
-        }
+        if (const QPixmap* kept = m_kept.find(key))
+            return *kept;
         QPixmap pixmap(button.rect.size() * pixelRatio);
         pixmap.setDevicePixelRatio(pixelRatio);
         pixmap.fill(Qt::transparent);
@@ -249,14 +247,10 @@ public:
         QPainter painter(&pixmap);
         style.drawControl(QStyle::CE_PushButton, &atOrigin, &painter, widget);
         painter.end();
-        if (m_kept.size() >= kMost)
-            m_kept.clear();
-        return m_kept.emplace_back(key, pixmap).second;
+        return m_kept.keep(key, pixmap);
     }
 
 private:
-    static constexpr std::size_t kMost = 8;
-
     struct Key
     {
         const QStyle* style;
@@ -267,7 +261,7 @@ private:
         bool operator==(const Key&) const = default;
     };
 
-    std::vector<std::pair<Key, QPixmap>> m_kept;
+    KeptLooks<Key, QPixmap> m_kept;
 };
 
 // Cell backgrounds the style draws nothing for: most cells of a list are neither selected, current nor coloured, and
@@ -295,7 +289,7 @@ public:
     }
 
 private:
-    KeptLooks<bool> m_kept;
+    KeptLooks<CellLook, bool> m_kept;
 };
 
 // Cell editors (a line or an editable drop-down list), cell buttons, and the grid's key rules inside editors.
