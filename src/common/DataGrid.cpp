@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -146,6 +147,12 @@ struct CellLook
     QPalette::ColorGroup group;
     std::array<QRgb, QPalette::NColorRoles> colours;
     bool operator==(const CellLook&) const = default;
+    friend std::size_t qHash(const CellLook& look, std::size_t seed = 0)
+    {
+        return qHashMulti(qHashRange(look.colours.cbegin(), look.colours.cend(), seed), look.style, look.size.width(),
+                          look.size.height(), look.state.toInt(), look.features.toInt(), int(look.direction),
+                          look.pixelRatio, look.fontDpi, int(look.group));
+    }
 
     static std::optional<CellLook> of(const QStyle& style, const QStyleOptionViewItem& cell, qreal pixelRatio)
     {
@@ -185,29 +192,27 @@ QImage drawnAtOrigin(const QStyle& style, QStyle::PrimitiveElement primitive, QS
     return image;
 }
 
-// What the style drew, kept by all it depends on: a list draws the same few looks on every row.
+// What the style drew, kept by all it depends on: a list draws the same few looks on every row, one for each
+// column's width and each state a cell is in.
 template <typename Look, typename Kept> class KeptLooks
 {
 public:
     const Kept* find(const Look& look) const
     {
-        for (const auto& [kept, value] : m_kept) {
-            if (kept == look)
-                return &value;
-        }
-        return nullptr;
+        const auto kept = m_kept.constFind(look);
+        return kept == m_kept.cend() ? nullptr : &*kept;
     }
 
     const Kept& keep(const Look& look, Kept value)
     {
         if (m_kept.size() >= kMost)
             m_kept.clear();
-        return m_kept.emplace_back(look, std::move(value)).second;
+        return *m_kept.insert(look, std::move(value));
     }
 
 private:
-    static constexpr std::size_t kMost = 32;
-    std::vector<std::pair<Look, Kept>> m_kept;
+    static constexpr qsizetype kMost = 256;
+    QHash<Look, Kept> m_kept;
 };
 
 // Check boxes: the style draws each with gradients and paths.
@@ -259,6 +264,11 @@ private:
         qreal pixelRatio;
         qint64 palette;
         bool operator==(const Key&) const = default;
+        friend std::size_t qHash(const Key& key, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, key.style, key.size.width(), key.size.height(), key.state.toInt(), key.pixelRatio,
+                              key.palette);
+        }
     };
 
     KeptLooks<Key, QPixmap> m_kept;
