@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -52,6 +53,13 @@ QLineEdit* lineEditOf(QWidget* editor)
     if (auto* combo = qobject_cast<QComboBox*>(editor))
         return combo->lineEdit();
     return nullptr;
+}
+
+// A picture drawn at a whole device pixel ratio lands on the pixels the style would draw on; at a fraction its
+// place is rounded and it is no longer the style's drawing.
+bool wholePixelRatio(qreal ratio)
+{
+    return ratio == std::floor(ratio);
 }
 
 } // namespace
@@ -223,7 +231,7 @@ public:
     QPixmap box(const QStyle& style, const QStyleOptionViewItem& box, const QWidget* widget, qreal pixelRatio)
     {
         const std::optional<CellLook> look = CellLook::of(style, box, pixelRatio);
-        if (!look)
+        if (!look || !wholePixelRatio(pixelRatio))
             return {};
         if (const QPixmap* kept = m_kept.find(*look))
             return *kept;
@@ -556,12 +564,12 @@ private:
         button.iconSize = QSize(rect.height() - 4, rect.height() - 4);
         const QWidget* widget = option.widget;
         const QStyle& style = widget ? *widget->style() : *QApplication::style();
-        if (!button.icon.isNull()) {
+        const qreal ratio = painter->device()->devicePixelRatio();
+        if (!button.icon.isNull() || !wholePixelRatio(ratio)) {
             style.drawControl(QStyle::CE_PushButton, &button, painter, widget);
             return;
         }
-        painter->drawPixmap(rect.topLeft(),
-                            m_buttons.button(style, button, widget, painter->device()->devicePixelRatio()));
+        painter->drawPixmap(rect.topLeft(), m_buttons.button(style, button, widget, ratio));
     }
 
     DataGrid& m_grid;
@@ -812,10 +820,11 @@ private:
         const QColor colour =
             QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
         QPainter painter(viewport());
-        const bool opaque = colour.alpha() == 255;
+        // On a screen scaled by a fraction a stroked line may fall on other pixels than the rectangle.
+        const bool filled = colour.alpha() == 255 && wholePixelRatio(viewport()->devicePixelRatioF());
         painter.setPen(QPen(colour, 1, Qt::SolidLine));
         const auto line = [&](int x1, int y1, int x2, int y2) {
-            if (opaque)
+            if (filled)
                 painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), colour);
             else
                 painter.drawLine(QLineF(x1, y1, x2, y2).translated(0.5, 0.5));
@@ -861,20 +870,21 @@ private:
                 const int x = columnViewportPosition(column) + (rightToLeft ? 0 : columnWidth(column) - 1);
                 line(x, dirty.top(), x, dirty.bottom());
             }
-            // Some styles close a grid whose headings are hidden with a line at its top and left.
+            // Some styles close a grid whose headings are hidden with a line at its top and left, which the base
+            // class draws on whole coordinates.
             if (!style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this))
                 continue;
             if (across.isHidden()) {
                 const int row = down.logicalIndex(top);
                 if (!down.isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
-                    line(dirty.left(), dirty.top(), dirty.right(), dirty.top());
+                    painter.drawLine(dirty.left(), dirty.top(), dirty.right(), dirty.top());
             }
             if (down.isHidden()) {
                 const int column = across.logicalIndex(left);
                 if (!across.isSectionHidden(column)) {
                     const int x = columnViewportPosition(column) + (rightToLeft ? columnWidth(left) - 1 : 0);
                     if (x == (rightToLeft ? dirty.right() : dirty.left()))
-                        line(x, dirty.top(), x, dirty.bottom());
+                        painter.drawLine(x, dirty.top(), x, dirty.bottom());
                 }
             }
         }

@@ -963,13 +963,17 @@ TEST_F(DataGridTest, CellButtonsLookAsTheStyleDrawsThem)
             QStyleOptionButton button;
             button.rect = QRect(0, 0, width, cell.height());
             button.state = QStyle::State_Enabled | QStyle::State_Raised;
-            QImage expected(button.rect.size(), drawn.format());
+            const qreal ratio = drawn.devicePixelRatio();
+            QImage expected(button.rect.size() * ratio, drawn.format());
+            expected.setDevicePixelRatio(ratio);
             expected.fill(view.palette().color(QPalette::Base));
             QPainter painter(&expected);
             view.style()->drawControl(QStyle::CE_PushButton, &button, &painter, &view);
             painter.end();
-            EXPECT_TRUE(drawn.copy(QRect(QPoint(cell.right() - width + 1, cell.top()), button.rect.size())) == expected)
-                << "row " << row << ", paint " << paint;
+            const QRect placed(QPoint(cell.right() - width + 1, cell.top()), button.rect.size());
+            QImage shown = drawn.copy(QRect(placed.topLeft() * ratio, placed.size() * ratio));
+            shown.setDevicePixelRatio(ratio);
+            EXPECT_TRUE(shown == expected) << "row " << row << ", paint " << paint;
         }
     }
 }
