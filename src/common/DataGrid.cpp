@@ -230,8 +230,10 @@ public:
     // The box the style draws for `box` (its rectangle giving the size only); null when it cannot be kept.
     QPixmap box(const QStyle& style, const QStyleOptionViewItem& box, const QWidget* widget, qreal pixelRatio)
     {
+        if (!wholePixelRatio(pixelRatio))
+            return {};
         const std::optional<CellLook> look = CellLook::of(style, box, pixelRatio);
-        if (!look || !wholePixelRatio(pixelRatio))
+        if (!look)
             return {};
         if (const QPixmap* kept = m_kept.find(*look))
             return *kept;
@@ -557,10 +559,11 @@ private:
         QStyleOptionButton button;
         button.rect = rect;
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        if (index.isValid())
-            button.icon = qvariant_cast<QImage>(index.data(Qt::DecorationRole)).isNull()
-                              ? QIcon()
-                              : QIcon(QPixmap::fromImage(qvariant_cast<QImage>(index.data(Qt::DecorationRole))));
+        if (index.isValid()) {
+            const QImage picture = qvariant_cast<QImage>(index.data(Qt::DecorationRole));
+            if (!picture.isNull())
+                button.icon = QIcon(QPixmap::fromImage(picture));
+        }
         button.iconSize = QSize(rect.height() - 4, rect.height() - 4);
         const QWidget* widget = option.widget;
         const QStyle& style = widget ? *widget->style() : *QApplication::style();
@@ -829,6 +832,7 @@ private:
             else
                 painter.drawLine(QLineF(x1, y1, x2, y2).translated(0.5, 0.5));
         };
+        const bool closedTopLeft = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
         const bool rightToLeft = isRightToLeft();
         const int lastX = across.length() - across.offset() - (rightToLeft ? 0 : 1);
         const int lastY = down.length() - down.offset() - 1;
@@ -872,7 +876,7 @@ private:
             }
             // Some styles close a grid whose headings are hidden with a line at its top and left, which the base
             // class draws on whole coordinates.
-            if (!style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this))
+            if (!closedTopLeft)
                 continue;
             if (across.isHidden()) {
                 const int row = down.logicalIndex(top);
