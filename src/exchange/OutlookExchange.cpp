@@ -221,10 +221,12 @@ struct RowFields
     QVariantList values;
 };
 
-// The fields a written row sets, by the import's rules.
-RowFields mappedFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths)
+// The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
+// keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
+void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths, RowFields& out)
 {
-    RowFields out;
+    out.ids.clear();
+    out.values.clear();
     out.values.reserve(kFieldCount + 1); // and the ID of an update
     const auto set = [&](int field, const QString& text) {
         out.ids.append(static_cast<qint16>(field));
@@ -283,7 +285,6 @@ RowFields mappedFields(const QStringList& c, const RuleSettings& settings, const
     const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;
-    return out;
 }
 
 QString statementText(const QStringList& fields, bool update)
@@ -352,8 +353,7 @@ private:
     QList<Shape> m_shapes;
 };
 
-// The values move into the statement's parameters: a row of a hundred fields is not copied once more.
-dao::Status writeRow(dao::Database& db, StatementTexts& texts, RowFields row, std::optional<qint64> id)
+dao::Status writeRow(dao::Database& db, StatementTexts& texts, RowFields& row, std::optional<qint64> id)
 {
     const QString& sql = texts.of(row, id.has_value());
     if (id)
@@ -494,6 +494,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         const Progress shown =
             progress ? Progress([&](int percent) { rules.checked([&] { progress(percent); }); }) : Progress();
         Steps step(shown);
+        RowFields mapped;
         for (qsizetype i = 0; i < rows.size() && status; ++i) {
             const ListRow& row = rows.at(i);
             if (row.checked) {
@@ -508,8 +509,13 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                         platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
                     write = then && now && then->secsTo(*now) >= 1;
                 }
-                status = write ? writeRow(contacts, texts, mappedFields(row.cells, settings, fields->widths), id)
-                               : writeRow(contacts, texts, RowFields{{kNewImport}, {1}}, id);
+                if (write) {
+                    mapFields(row.cells, settings, fields->widths, mapped);
+                } else {
+                    mapped.ids = {kNewImport};
+                    mapped.values = {1};
+                }
+                status = writeRow(contacts, texts, mapped, id);
                 if (!status)
                     break;
                 if (write) {

@@ -32,7 +32,7 @@ const QString* heldText(const QVariant& value)
 }
 
 // UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes "?"), into `out`, which has room for three octets
-// per unit; returns the end.
+// per unit; returns the end, or null at a zero character, which a text ended by one would cut.
 char* appendUtf8(char* out, QStringView text)
 {
     auto* o = reinterpret_cast<unsigned char*>(out);
@@ -40,6 +40,8 @@ char* appendUtf8(char* out, QStringView text)
     for (qsizetype i = 0; i < size; ++i) {
         const char32_t u = text[i].unicode();
         if (u < 0x80) {
+            if (u == 0)
+                return nullptr;
             *o++ = static_cast<unsigned char>(u);
         } else if (u < 0x800) {
             *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
@@ -64,7 +66,9 @@ char* appendUtf8(char* out, QStringView text)
 // Binds the statement's share of `params` as bindParams does, but writes the UTF-8 of every text into `held`,
 // which the engine then reads in place: a wide row of a hundred texts costs one allocation, not two hundred.
 // Each text is ended by a zero byte and bound as such, so the length checks of text fields read it without
-// first copying it to end it. `held` must outlive the statement's run; the caller clears the bindings after it.
+// first copying it to end it; an empty one, the most common value of a wide row, is bound as a constant. A text
+// holding a zero character is refused. `held` must outlive the statement's run; the caller clears the bindings
+// after it, also after a refusal.
 Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int& used, QByteArray& held,
                 const char* source)
 {
@@ -75,10 +79,7 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     QVarLengthArray<const QString*, 128> texts(count);
     qsizetype room = 0;
     for (int i = 0; i < count; ++i) {
-        const QVariant& value = params.at(used + i);
-        const QString* text = heldText(value);
-        if (text && text->contains(QChar(0)))
-            return checkTextParam(value, source); // its refusal
+        const QString* text = heldText(params.at(used + i));
         texts[i] = text;
         if (text)
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
@@ -88,8 +89,12 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     for (int i = 1; i <= count; ++i) {
         const QVariant& value = params.at(used++);
         int rc;
-        if (const QString* text = texts[i - 1]) {
+        if (const QString* text = texts[i - 1]; text && text->isEmpty()) {
+            rc = sqlite3_bind_text(st, i, "", -1, SQLITE_STATIC);
+        } else if (text) {
             char* end = appendUtf8(out, *text);
+            if (!end)
+                return checkTextParam(value, source); // its refusal
             *end = '\0';
             rc = sqlite3_bind_text(st, i, out, -1, SQLITE_STATIC);
             out = end + 1;

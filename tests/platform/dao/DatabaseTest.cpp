@@ -101,6 +101,8 @@ TEST_F(DatabaseTest, BoundTextsAreStoredAsGiven)
     // A zero character would end the text for the check and for every other reader: refused, never kept cut.
     DAO_EXPECT_ERROR(db.execute("INSERT INTO T (N, B) VALUES (?, ?)", {n, QStringLiteral("a") + QChar(0) + "b"}),
                      dao::Err::FieldTooSmall);
+    EXPECT_EQ(scalar("SELECT count(*) FROM T").toInt(), 5);
+    EXPECT_EQ(scalar("SELECT typeof(B) FROM T WHERE N = 0").toString(), u"text"); // empty, not Null
     n = 0;
     for (const QString& text : texts) {
         EXPECT_EQ(scalar("SELECT hex(CAST(B AS BLOB)) FROM T WHERE N = ?", {n}).toString().toLatin1(),
