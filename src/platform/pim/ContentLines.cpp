@@ -45,20 +45,21 @@ QString escapeText(const QString& text)
 
 QString unescapeText(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Written through a pointer into room for the whole text: the values of every card read pass through here.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* o = out.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];
-        if (c != u'\\' || i + 1 == text.size()) {
-            out += c;
+        if (c != u'\\' || i + 1 == size) {
+            *o++ = c;
             continue;
         }
         const QChar next = text[++i];
-        if (next == u'n' || next == u'N')
-            out += u'\n';
-        else
-            out += next; // "\\", "\,", "\;" and anything else escaped stand for themselves
+        // "\\", "\,", "\;" and anything else escaped stand for themselves
+        *o++ = next == u'n' || next == u'N' ? QChar(u'\n') : next;
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
