@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,10 +17,12 @@ namespace exchange {
 // Runs `work(i)` for every i from 0 to count - 1 on the machine's cores and hands each result to `take` on the
 // calling thread in the order of i, each as soon as it and all before it are done: the caller sees what a loop
 // would give. `work` must write nothing that another call of it reads. With one core, or one piece of work, it
-// is that loop.
+// is that loop. No piece is begun while `ahead` pieces begun before it wait to be taken: a slow `take` keeps few
+// results in memory.
 template <typename Result>
 void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
-                 const std::function<void(Result&&)>& take, int threads = QThread::idealThreadCount())
+                 const std::function<void(Result&&)>& take, int threads = QThread::idealThreadCount(),
+                 qsizetype ahead = std::numeric_limits<qsizetype>::max())
 {
     const qsizetype workers = std::min<qsizetype>(std::max(threads, 1), count);
     if (workers <= 1) {
@@ -30,12 +33,19 @@ void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
     std::vector<std::optional<Result>> done(static_cast<std::size_t>(count));
     std::mutex mutex;
     std::condition_variable finished;
+    std::condition_variable room;
+    qsizetype taken = 0; // under the mutex
+    const bool bounded = ahead < count;
     std::atomic<qsizetype> next{0};
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<std::size_t>(workers));
     for (qsizetype w = 0; w < workers; ++w) {
         pool.emplace_back([&] {
             for (qsizetype i = next++; i < count; i = next++) {
+                if (bounded) {
+                    std::unique_lock lock(mutex);
+                    room.wait(lock, [&] { return i - taken < std::max<qsizetype>(ahead, 1); });
+                }
                 Result result = work(i);
                 const std::lock_guard lock(mutex);
                 done[static_cast<std::size_t>(i)].emplace(std::move(result));
@@ -49,7 +59,10 @@ void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
             std::unique_lock lock(mutex);
             finished.wait(lock, [&] { return done[static_cast<std::size_t>(i)].has_value(); });
             result.swap(done[static_cast<std::size_t>(i)]);
+            taken = i + 1;
         }
+        if (bounded)
+            room.notify_all();
         take(std::move(*result));
     }
 }

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 
 namespace exchange::outlook {
@@ -572,48 +573,72 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
     // Every card of a run is made at the same time: its text is made once.
     QDateTime modified;
     QString modifiedText;
+    // The cards are made from the rows on the other cores, a few dozen at a time and never far ahead, while this
+    // thread writes each one and links it in the book. After a failure nothing more is made or written.
+    constexpr qsizetype kRowsAtOnce = 32;
+    constexpr qsizetype kPartsAhead = 4;
+    std::atomic_bool stopped{false};
+    const QString display = dateDisplay; // the caller's may change while the window shows progress
+    const auto makeCards = [&](qsizetype part) {
+        QList<platform::pim::VCard> cards;
+        const qsizetype begin = part * kRowsAtOnce;
+        const qsizetype end = std::min(rows.size(), begin + kRowsAtOnce);
+        cards.resize(end - begin);
+        for (qsizetype i = begin; i < end && !stopped.load(std::memory_order_relaxed); ++i) {
+            const QStringList& c = rows.at(i).cells;
+            if (!rows.at(i).checked)
+                continue;
+            contacts::contactToCard(
+                cards[i - begin],
+                [&c](const QString& field) {
+                    if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
+                        return c.value(41);
+                    const Column* column = columnOfField(field);
+                    return column && column->exported ? c.value(column->index) : QString();
+                },
+                display, contacts::CardFields::All);
+        }
+        return cards;
+    };
+    qsizetype i = 0; // the row of the next card made
+    const auto writeCards = [&](QList<platform::pim::VCard>&& cards) {
+        for (qsizetype k = 0; k < cards.size() && !stopped; ++k, ++i) {
+            const ListRow& row = rows.at(i);
+            if (!row.checked)
+                continue;
+            const QStringList& c = row.cells;
+            const auto created = store.createContact(cards[k], now);
+            if (!created) {
+                result.error = store.lastError();
+                stopped = true;
+                break;
+            }
+            if (modifiedText.isNull() || created->modified != modified) {
+                modified = created->modified;
+                modifiedText = platform::pim::modificationText(modified, shortDateFormat);
+            }
+            status = contacts.execute(
+                QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
+                {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
+            if (status && contacts.recordsAffected() != 1)
+                status = common::db::error(3021, QStringLiteral("exchange"),
+                                           QStringLiteral("The contact %1 is no longer in the contact book.")
+                                               .arg(c.value(41).isEmpty() ? c.value(kIdColumn) : c.value(41)));
+            if (!status) {
+                store.removeItem(created->file);
+                result.error = status.error().description;
+                stopped = true;
+                break;
+            }
+            written << created->file;
+            ++result.linked;
+            step(percentOf(i + 1, rows.size()));
+        }
+    };
     // The cards reach the disk together before the links to them are committed.
     store.beginBatch();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ListRow& row = rows.at(i);
-        if (!row.checked)
-            continue;
-        const QStringList& c = row.cells;
-        platform::pim::VCard card;
-        contacts::contactToCard(
-            card,
-            [&c](const QString& field) {
-                if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
-                    return c.value(41);
-                const Column* column = columnOfField(field);
-                return column && column->exported ? c.value(column->index) : QString();
-            },
-            dateDisplay, contacts::CardFields::All);
-        const auto created = store.createContact(card, now);
-        if (!created) {
-            result.error = store.lastError();
-            break;
-        }
-        if (modifiedText.isNull() || created->modified != modified) {
-            modified = created->modified;
-            modifiedText = platform::pim::modificationText(modified, shortDateFormat);
-        }
-        status =
-            contacts.execute(QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]=?, [LASTMODIFICATIONTIME]=? WHERE [ID]=?"),
-                             {created->entryId.left(kEntryIdCompared), modifiedText, c.value(kIdColumn).toLongLong()});
-        if (status && contacts.recordsAffected() != 1)
-            status = common::db::error(3021, QStringLiteral("exchange"),
-                                       QStringLiteral("The contact %1 is no longer in the contact book.")
-                                           .arg(c.value(41).isEmpty() ? c.value(kIdColumn) : c.value(41)));
-        if (!status) {
-            store.removeItem(created->file);
-            result.error = status.error().description;
-            break;
-        }
-        written << created->file;
-        ++result.linked;
-        step(percentOf(i + 1, rows.size()));
-    }
+    orderedWork<QList<platform::pim::VCard>>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
+                                             QThread::idealThreadCount(), kPartsAhead);
     if (!store.endBatch()) {
         (void)contacts.rollback();
         result.linked = 0;

@@ -1,6 +1,8 @@
 #include "exchange/OrderedWork.h"
 
 #include <QList>
+#include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,34 @@ TEST(OrderedWorkTest, ResultsAreTakenInTheirOrderWhateverTheThreads)
     exchange::orderedWork<int>(
         0, [&called](qsizetype) { return called = true, 0; }, [&called](int&&) { called = true; }, 4);
     EXPECT_FALSE(called);
+}
+
+TEST(OrderedWorkTest, NoMorePiecesAreBegunThanMayWaitToBeTaken)
+{
+    constexpr qsizetype kCount = 200;
+    for (const qsizetype ahead : {1, 3}) {
+        std::atomic<qsizetype> begun{0};
+        std::atomic<qsizetype> takenSoFar{0};
+        std::atomic<qsizetype> mostOpen{0};
+        QList<qint64> taken;
+        exchange::orderedWork<qint64>(
+            kCount,
+            [&](qsizetype i) {
+                const qsizetype open = ++begun - takenSoFar.load();
+                for (qsizetype most = mostOpen.load(); open > most && !mostOpen.compare_exchange_weak(most, open);) {
+                }
+                return slowFirst(i, kCount);
+            },
+            [&](qint64&& r) {
+                ++takenSoFar;
+                taken << r;
+            },
+            6, ahead);
+        EXPECT_EQ(taken.size(), kCount);
+        EXPECT_TRUE(std::is_sorted(taken.cbegin(), taken.cend()));
+        // A piece counts as taken here only once its `take` runs, a moment after the pool let the next one begin.
+        EXPECT_LE(mostOpen.load(), ahead + 1) << ahead << " ahead";
+    }
 }
 
 } // namespace

@@ -539,6 +539,53 @@ TEST_F(OutlookExchangeTest, UnwritableStoreLeavesNoCardAndNoLink)
     EXPECT_TRUE(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).isEmpty());
 }
 
+// A long list is made into cards a few dozen rows at a time: each card still belongs to its own row, unchecked
+// rows are left out wherever they stand, and at a failure the rows before it stay exported and none after it is.
+TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
+{
+    constexpr int kRows = 150;
+    constexpr int kGone = 140; // the row whose contact is gone
+    for (int i = 0; i < kRows; ++i) {
+        const QString name = QStringLiteral("Given%1").arg(i, 3, 10, QLatin1Char('0'));
+        addContact({{"FirstName", name},
+                    {"LastName", i % 2 ? "MÜLLER" : "山田"},
+                    {"FileAs", name},
+                    {"SORTNAME", name},
+                    {"ENTRYID", ""}});
+    }
+    const auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows->size(), kRows);
+    const auto checked = [](const QString& first) { return first != u"Given000" && !first.endsWith(u'7'); };
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, checked(cells.value(0))};
+    list[kGone].cells.last() = QStringLiteral("999999");
+    list[kGone].checked = true;
+
+    PimStore store(m_root);
+    const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+    EXPECT_FALSE(exported.error.isEmpty());
+    int linked = 0;
+    for (const QVariantMap& contact : contacts()) {
+        const QString first = contact.value("FIRSTNAME").toString();
+        const QString id = contact.value("ENTRYID").toString();
+        SCOPED_TRACE(first.toStdString());
+        if (!checked(first) || first.mid(5).toInt() >= kGone) {
+            EXPECT_EQ(id, QString());
+            continue;
+        }
+        ++linked;
+        const auto card = store.findContact(id);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(::contacts::cardField(card->card, "FirstName"), first);
+        EXPECT_EQ(::contacts::cardField(card->card, "LastName"), contact.value("LASTNAME").toString());
+    }
+    EXPECT_EQ(linked, 125);
+    EXPECT_EQ(exported.linked, linked);
+    EXPECT_EQ(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).size(), linked);
+}
+
 TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
 {
     const QString zeltoPath = homeFile(QStringLiteral("ZELTO.MDB"));
