@@ -110,44 +110,59 @@ std::optional<BackupAge> backupAge(const QVariant& fileDate, const QVariant& las
     return common::backupAge({fileDate, lastBackup, afterDays}, today);
 }
 
-void subjectRowLook(const QString& code, const SubjectRowValues& row, const SubjectRowValues& above,
+void subjectRowLook(const QString& viewCode, const SubjectRowValues& row, const SubjectRowValues& above,
                     const std::function<QDate()>& today, common::RowLook& look)
 {
-    // The view's code against literals of known length: this runs for every row a search or a screen reads.
-    using namespace Qt::StringLiterals;
-    if (code == u"G"_s) {
+    // The view's code told by its letter: this runs for every row a search or a screen reads, and comparing the
+    // code with a text for each view in turn cost a fifth of a first search. "MV" is the one longer code.
+    const char16_t letter = viewCode.size() == 1 ? viewCode.front().unicode() : (viewCode == u"MV" ? u'V' : u'\0');
+    switch (letter) {
+    case u'G':
         if (row.value(Col::ToDo::Actioned).toBool()) {
             look.setStyle(Col::ToDo::Task, QStringLiteral("HILITE"));
             look.setStyle(Col::ToDo::Priority, QStringLiteral("HILITE"));
         }
-        return;
-    }
-    if (code == u"R"_s || code == u"Z"_s) {
+        break;
+    case u'R':
+    case u'Z':
         groupHeading(row, above, look);
         pictureMarker(row, 4, look);
-    } else if (code == u"C"_s) {
+        break;
+    case u'C':
         look.setStyle(1, QStringLiteral("XMAS"));
         look.setStyle(2, QStringLiteral("XMAS"));
-    } else if (code == u"D"_s) {
-        look.setText(4, phoneBlock(code, row));
+        break;
+    case u'D':
+        look.setText(4, phoneBlock(viewCode, row));
         groupHeading(row, above, look);
-    } else if (code == u"F"_s) {
+        break;
+    case u'F': {
         const auto age = backupAge(row.value(Col::Backup::FileDate), row.value(Col::Backup::LastBackup),
                                    row.value(Col::Backup::AfterDays), today());
         if (!age)
-            return;
+            break;
         look.setText(Col::Backup::Days, age->never ? QString() : QString::number(age->days));
         if (age->overdue) {
             for (int column = 1; column <= 4; ++column)
                 look.setStyle(column, QStringLiteral("REDALERT"));
         }
-    } else if (code == u"H"_s) {
+        break;
+    }
+    case u'H':
         look.setStyle(Col::Shopping::LastCost, kBlueTextStyle);
-    } else if (code == u"I"_s || code == u"K"_s || code == u"MV"_s || code == u"V"_s) {
+        break;
+    case u'I':
+    case u'K':
+    case u'V': // and "MV"
         pictureMarker(row, 4, look);
-    } else if (code == u"L"_s || code == u"O"_s || code == u"Q"_s || code == u"U"_s) {
+        break;
+    case u'L':
+    case u'O':
+    case u'Q':
+    case u'U':
         pictureMarker(row, 3, look);
-    } else if (code == u"P"_s) {
+        break;
+    case u'P': {
         pictureMarker(row, Col::Contacts::Marker, look);
         if (isMarked(row.value(Col::Contacts::NewImport)))
             look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
@@ -155,14 +170,20 @@ void subjectRowLook(const QString& code, const SubjectRowValues& row, const Subj
         if (!person.isEmpty())
             look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) % QLatin1String(" [") %
                                                   QStringView(person).trimmed() % u']');
-    } else if (code == u"T"_s) {
-        look.setText(2, phoneBlock(code, row));
+        break;
+    }
+    case u'T':
+        look.setText(2, phoneBlock(viewCode, row));
         // The name keeps its red text on the paper of the list.
         look.setStyle(1, QStringLiteral("WHITE") + kRedTextStyle);
         look.setStyle(2, QStringLiteral("WHITE"));
-    } else if (code == u"X"_s) {
+        break;
+    case u'X':
         look.setStyle(1, QStringLiteral("WHITE"));
         look.setStyle(2, QStringLiteral("WHITE"));
+        break;
+    default:
+        break;
     }
 }
 

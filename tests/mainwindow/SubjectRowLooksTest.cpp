@@ -146,11 +146,24 @@ TEST(SubjectRowLooks, ToDoMarkersAndViewsWithoutRules)
     EXPECT_EQ(lookOf("G", {1, "Call", "1 - High", true}).style(1), "HILITE");
     EXPECT_EQ(lookOf("G", {1, "Call", "1 - High", true}).style(2), "HILITE");
     EXPECT_EQ(lookOf("G", {1, "Call", "1 - High", false}).style(1), "");
-    EXPECT_EQ(lookOf("K", {1, "Emma", true, "Austen", " ", "/b.jpg"}).style(4), "PICTURE");
-    EXPECT_EQ(lookOf("U", {1, "Song", "Band", " ", "/m.jpg"}).style(3), "PICTURE");
+    // The views with a picture column mark it in the column before it.
+    for (const auto& [code, marker] : {std::pair{"I", 4},
+                                       {"K", 4},
+                                       {"MV", 4},
+                                       {"V", 4},
+                                       {"R", 4},
+                                       {"Z", 4},
+                                       {"L", 3},
+                                       {"O", 3},
+                                       {"Q", 3},
+                                       {"U", 3}}) {
+        QVariantList row{1, "a", "b", "c", "d", "e"};
+        row[marker + 1] = "/p.jpg";
+        EXPECT_EQ(lookOf(code, row).style(marker), "PICTURE") << code;
+    }
     EXPECT_EQ(lookOf("H", {1, "Milk"}).style(4), mainwindow::kBlueTextStyle);
     EXPECT_EQ(lookOf("C", {1, "Ames", "1 Elm"}).style(2), "XMAS");
-    for (const char* code : {"W", "J", "M", "N", "Y", "A", ""}) {
+    for (const char* code : {"W", "J", "M", "N", "Y", "A", "", "MX", "PP", "p"}) {
         const common::RowLook look = lookOf(code, {1, "a", "b", "c", "d", "e"});
         for (int column = 0; column < 6; ++column) {
             EXPECT_EQ(look.style(column), "") << code;
