@@ -183,20 +183,16 @@ struct CellLook
     }
 };
 
-// What the style drew for a cell at the origin of a transparent image of the cell's size.
-QImage drawnAtOrigin(const QStyle& style, QStyle::PrimitiveElement primitive, QStyle::ControlElement control,
-                     const QStyleOptionViewItem& cell, const QWidget* widget, qreal pixelRatio)
+// What `draw` draws for an option moved to the origin of a transparent image of the option's size.
+template <typename Option, typename Draw> QImage drawnAtOrigin(const Option& option, qreal pixelRatio, Draw draw)
 {
-    QImage image(cell.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(option.rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
-    QStyleOptionViewItem atOrigin = cell;
+    Option atOrigin = option;
     atOrigin.rect.moveTopLeft(QPoint(0, 0));
     QPainter painter(&image);
-    if (primitive != QStyle::PE_CustomBase)
-        style.drawPrimitive(primitive, &atOrigin, &painter, widget);
-    else
-        style.drawControl(control, &atOrigin, &painter, widget);
+    draw(atOrigin, painter);
     return image;
 }
 
@@ -237,8 +233,10 @@ public:
             return {};
         if (const QPixmap* kept = m_kept.find(*look))
             return *kept;
-        return m_kept.keep(*look, QPixmap::fromImage(drawnAtOrigin(style, QStyle::PE_IndicatorItemViewItemCheck,
-                                                                   QStyle::CE_CustomBase, box, widget, pixelRatio)));
+        const QImage drawn = drawnAtOrigin(box, pixelRatio, [&](const QStyleOptionViewItem& atOrigin, QPainter& on) {
+            style.drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &atOrigin, &on, widget);
+        });
+        return m_kept.keep(*look, QPixmap::fromImage(drawn));
     }
 
 private:
@@ -254,15 +252,10 @@ public:
         const Key key{&style, button.rect.size(), button.state, pixelRatio, button.palette.cacheKey()};
         if (const QPixmap* kept = m_kept.find(key))
             return *kept;
-        QPixmap pixmap(button.rect.size() * pixelRatio);
-        pixmap.setDevicePixelRatio(pixelRatio);
-        pixmap.fill(Qt::transparent);
-        QStyleOptionButton atOrigin = button;
-        atOrigin.rect.moveTopLeft(QPoint(0, 0));
-        QPainter painter(&pixmap);
-        style.drawControl(QStyle::CE_PushButton, &atOrigin, &painter, widget);
-        painter.end();
-        return m_kept.keep(key, pixmap);
+        const QImage drawn = drawnAtOrigin(button, pixelRatio, [&](const QStyleOptionButton& atOrigin, QPainter& on) {
+            style.drawControl(QStyle::CE_PushButton, &atOrigin, &on, widget);
+        });
+        return m_kept.keep(key, QPixmap::fromImage(drawn));
     }
 
 private:
@@ -298,8 +291,9 @@ public:
             return false;
         if (const bool* kept = m_kept.find(*look))
             return *kept;
-        const QImage drawn =
-            drawnAtOrigin(style, QStyle::PE_CustomBase, QStyle::CE_ItemViewItem, cell, widget, pixelRatio);
+        const QImage drawn = drawnAtOrigin(cell, pixelRatio, [&](const QStyleOptionViewItem& atOrigin, QPainter& on) {
+            style.drawControl(QStyle::CE_ItemViewItem, &atOrigin, &on, widget);
+        });
         bool nothing = true;
         for (int y = 0; y < drawn.height() && nothing; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
@@ -886,6 +880,8 @@ private:
             if (down.isHidden()) {
                 const int column = across.logicalIndex(left);
                 if (!across.isSectionHidden(column)) {
+                    // The table takes the width by the column's place, not by the column: so do we, lest the
+                    // closing line of moved columns fall elsewhere than its own.
                     const int x = columnViewportPosition(column) + (rightToLeft ? columnWidth(left) - 1 : 0);
                     if (x == (rightToLeft ? dirty.right() : dirty.left()))
                         painter.drawLine(x, dirty.top(), x, dirty.bottom());

@@ -799,6 +799,9 @@ TEST_F(DataGridTest, GridLinesLieWhereTheTableDrawsThem)
     same("see-through lines, closed at top and left");
     view.setLayoutDirection(Qt::RightToLeft);
     same("right to left");
+    view.horizontalHeader()->moveSection(2, 0);
+    view.horizontalScrollBar()->setValue(0);
+    same("right to left, the wide column moved first");
     view.setStyle(nullptr);
 }
 
