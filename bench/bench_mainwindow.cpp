@@ -21,6 +21,7 @@
 #include "platform/dao/Dao.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <array>
@@ -173,6 +174,41 @@ void BM_DueGridsMonthShown(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_DueGridsMonthShown)->Unit(benchmark::kMillisecond);
+
+// The first change of month after a start: the grids shown on this month through the window's kept connection,
+// as the start leaves them, then the next month chosen, read, laid out and painted. Only the first change is timed,
+// so each repetition is its own process (--benchmark_repetitions runs them in this one; run the program once per
+// figure with --benchmark_filter=FirstMonthChange for a start's first change).
+void BM_DueGridsFirstMonthChange(benchmark::State& state)
+{
+    data::AppGlobals g;
+    g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    g.DateDisplay = QStringLiteral("dd/mm/yyyy");
+    g.DataPath = diary().path;
+    QWidget frame;
+    frame.resize(1200, 800);
+    DueGrids grids(&frame, g, [] { return kToday; });
+    grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
+    grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
+    grids.BILLSGRID()->setGeometry(0, 400, 600, 400);
+    grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
+    mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::ThisMonth, kToday);
+    (void)grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery});
+    frame.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::NextMonth, kToday);
+        for (const dao::Status& read : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery})) {
+            if (!read.ok())
+                state.SkipWithError("a due list could not be read");
+        }
+        QApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_DueGridsFirstMonthChange)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // One Timer2 tick: today's appointments read and checked against the clock.
 void BM_ReminderTick(benchmark::State& state)

@@ -58,6 +58,7 @@ void BM_AdminPasswordCheckProductionCost(benchmark::State& state)
 {
     vault();
     for (auto _ : state) {
+        common::ForgetPassedAdminChecks();
         const dao::Result<bool> accepted = common::CheckAdminPassword(data::appGlobals().DataPath, "garden42");
         if (!accepted || !*accepted)
             state.SkipWithError("the password was refused");
@@ -92,5 +93,27 @@ void BM_OpenVault2000WithTheKeyDerived(benchmark::State& state)
     openVault(state, false);
 }
 BENCHMARK(BM_OpenVault2000WithTheKeyDerived)->Unit(benchmark::kMillisecond);
+
+// Passwords opened again in the same run, as the user does it: the admin password typed and checked at the
+// program's cost, then the window shown on the 2,000 accounts (aim 100 ms; only the run's first opening pays the
+// slow hash and key).
+void BM_OpenVaultAgainWithItsPassword(benchmark::State& state)
+{
+    vault();
+    if (!common::CheckAdminPassword(data::appGlobals().DataPath, "Garden42").valueOr(false))
+        state.SkipWithError("the password was refused");
+    {
+        books::frmPasswords first;
+    }
+    for (auto _ : state) {
+        if (!common::CheckAdminPassword(data::appGlobals().DataPath, "garden42").valueOr(false))
+            state.SkipWithError("the password was refused");
+        books::frmPasswords form;
+        if (form.navigator().recordCount() != 2000)
+            state.SkipWithError("the vault did not open");
+        form.findRecord(1000);
+    }
+}
+BENCHMARK(BM_OpenVaultAgainWithItsPassword)->Unit(benchmark::kMillisecond);
 
 } // namespace

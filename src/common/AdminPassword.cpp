@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -54,10 +57,99 @@ private:
     QByteArray m_bytes;
 };
 
+// The checks this run has passed, so that opening the vault again costs no second slow hash. Each entry is a
+// digest of the stored hash and the text under a key made for this run alone, kept in locked memory that is
+// wiped when the program ends: no password or key is kept, a refused text is never remembered, and a stored
+// hash replaced by another (a new password, a planted row) matches no entry.
+class PassedChecks
+{
+public:
+    PassedChecks() : m_memory(static_cast<unsigned char*>(sodium_malloc(kKeyBytes + kEntries * kDigestBytes)))
+    {
+        if (m_memory)
+            crypto_generichash_keygen(m_memory);
+    }
+    ~PassedChecks() { sodium_free(m_memory); }
+    PassedChecks(const PassedChecks&) = delete;
+    PassedChecks& operator=(const PassedChecks&) = delete;
+
+    bool contains(const QByteArray& stored, const SecretBytes& secret)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_memory)
+            return false;
+        unsigned char digest[kDigestBytes];
+        digestOf(stored, secret, digest);
+        bool found = false;
+        for (std::size_t i = 0; i < m_count; ++i)
+            found = found || sodium_memcmp(entry(i), digest, kDigestBytes) == 0;
+        sodium_memzero(digest, sizeof digest);
+        return found;
+    }
+
+    void add(const QByteArray& stored, const SecretBytes& secret)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_memory)
+            return;
+        // Oldest first out: a run sees one or two passwords, a change adds one.
+        digestOf(stored, secret, entry(m_next));
+        m_next = (m_next + 1) % kEntries;
+        m_count = std::min(m_count + 1, kEntries);
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_memory)
+            sodium_memzero(entry(0), kEntries * kDigestBytes);
+        m_count = 0;
+        m_next = 0;
+    }
+
+private:
+    static constexpr std::size_t kKeyBytes = crypto_generichash_KEYBYTES;
+    static constexpr std::size_t kDigestBytes = crypto_generichash_BYTES;
+    static constexpr std::size_t kEntries = 4;
+
+    unsigned char* entry(std::size_t i) const { return m_memory + kKeyBytes + i * kDigestBytes; }
+
+    void digestOf(const QByteArray& stored, const SecretBytes& secret, unsigned char* out) const
+    {
+        crypto_generichash_state state;
+        crypto_generichash_init(&state, m_memory, kKeyBytes, kDigestBytes);
+        // The hash text never holds a zero byte, so the two parts cannot be shifted into each other.
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(stored.constData()),
+                                  static_cast<unsigned long long>(stored.size()) + 1);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+        crypto_generichash_final(&state, out, kDigestBytes);
+        sodium_memzero(&state, sizeof state);
+    }
+
+    std::mutex m_mutex;
+    unsigned char* m_memory;
+    std::size_t m_count = 0;
+    std::size_t m_next = 0;
+};
+
+std::atomic<int> slowChecks{0};
+
+PassedChecks& passedChecks()
+{
+    static PassedChecks checks;
+    return checks;
+}
+
 bool verifyText(const QByteArray& stored, const QString& text)
 {
     const SecretBytes secret(text);
-    return crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+    if (passedChecks().contains(stored, secret))
+        return true;
+    ++slowChecks;
+    const bool passed = crypto_pwhash_str_verify(stored.constData(), secret.data(), secret.size()) == 0;
+    if (passed)
+        passedChecks().add(stored, secret);
+    return passed;
 }
 
 // The password counts in capitals, so Caps Lock never locks the user out. A hash stored before that was made of
@@ -120,6 +212,16 @@ dao::Status writeSetup(dao::Database& database, const QString& hash, const QStri
 }
 
 } // namespace
+
+void ForgetPassedAdminChecks()
+{
+    passedChecks().clear();
+}
+
+int AdminPasswordSlowChecks()
+{
+    return slowChecks.load();
+}
 
 PasswordHashCost PasswordHashCost::interactive()
 {
@@ -225,6 +327,7 @@ dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword
 
 dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint)
 {
+    ForgetPassedAdminChecks();
     auto opened = db::open(dataPath);
     if (!opened)
         return opened.status();

@@ -39,6 +39,12 @@ struct PasswordHashCost
 [[nodiscard]] dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typed);
 [[nodiscard]] dao::Result<bool> CheckAdminPassword(const QString& typed);
 
+// A check passed once in a run is not hashed again while the stored hash stays the same: the vault opens at once
+// the second time. Storing a hash forgets them; so does this.
+void ForgetPassedAdminChecks();
+// How many slow hash comparisons this run has made.
+[[nodiscard]] int AdminPasswordSlowChecks();
+
 // Whether an admin password is set.
 [[nodiscard]] dao::Result<bool> IsAdminPasswordSet(const QString& dataPath);
 // Whether one is set with its hash (not only an old program's check value); 3021 when there is no Setup row.

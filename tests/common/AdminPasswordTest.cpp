@@ -29,6 +29,12 @@ protected:
         EXPECT_TRUE(text.ok());
         return text.valueOr(QString());
     }
+    void plantHash(const QString& hash)
+    {
+        auto db = dao::Engine::instance().openDatabase(m_data);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("UPDATE [Setup] SET [AdminPasswordHash]=?", {hash}).ok());
+    }
     QString m_data;
 };
 
@@ -97,6 +103,39 @@ TEST_F(AdminPasswordTest, AHashOfTheTextAsTypedStillChecks)
     insert(m_data, "Setup", {{"AdminPasswordHash", QString::fromLatin1(asTyped)}});
     EXPECT_TRUE(check("Garden42"));
     EXPECT_FALSE(check("Garden43"));
+}
+
+// A check passed once is not hashed again in the same run; a refused text, another stored hash or a hash planted
+// behind the program's back still takes the full comparison.
+TEST_F(AdminPasswordTest, APassedCheckIsRememberedOnlyForItsOwnHash)
+{
+    insert(m_data, "Setup", {{"DeleteAfterDays", 0}});
+    ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "", PasswordHashCost::minimum()).ok());
+    const int before = common::AdminPasswordSlowChecks();
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_EQ(common::AdminPasswordSlowChecks(), before + 1);
+    EXPECT_TRUE(check("garden42")) << "the same password in capitals";
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_EQ(common::AdminPasswordSlowChecks(), before + 1);
+
+    EXPECT_FALSE(check("GARDEN43"));
+    EXPECT_FALSE(check("GARDEN43"));
+    EXPECT_EQ(common::AdminPasswordSlowChecks(), before + 3) << "a refused text is never remembered";
+
+    // Another hash of the same password, written straight into the file: no remembered check matches it.
+    plantHash(common::HashAdminPassword("Garden42", PasswordHashCost::minimum()));
+    const int planted = common::AdminPasswordSlowChecks();
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_EQ(common::AdminPasswordSlowChecks(), planted + 1);
+    plantHash(common::HashAdminPassword("other", PasswordHashCost::minimum()));
+    EXPECT_FALSE(check("Garden42"));
+    EXPECT_TRUE(check("other"));
+
+    // A new password forgets every check passed before it.
+    ASSERT_TRUE(common::SetAdminPassword(m_data, "Garden42", "", PasswordHashCost::minimum()).ok());
+    const int renewed = common::AdminPasswordSlowChecks();
+    EXPECT_TRUE(check("Garden42"));
+    EXPECT_EQ(common::AdminPasswordSlowChecks(), renewed + 1);
 }
 
 TEST_F(AdminPasswordTest, MissingDatabaseIsAnError)
