@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace startup {
 
@@ -126,12 +127,8 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
-    // A first start's password files wait for their slow key, derived while the window above was built.
-    if (prepared.makePasswordFiles && !prepared.makePasswordFiles()) {
-        m_busy.reset();
-        hide();
-        return LoadResult::CloseProgram;
-    }
+    // A first start's password files wait for their slow key, derived while the window above was built and shown.
+    m_makePasswordFiles = prepared.makePasswordFiles;
 
     // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
     Timer1->start(std::max(0, kSplashPauseMs - static_cast<int>(m_shownFor.elapsed())));
@@ -178,6 +175,8 @@ void Startup::LoadZelto()
     hide();
     Q_EMIT mainWindowShown();
     QCoreApplication::processEvents();
+    if (m_makePasswordFiles)
+        QTimer::singleShot(0, this, &Startup::makePasswordFiles);
 
     const data::AppGlobals& globals = data::appGlobals();
     // The toolbar waits for the calendar only when there is a calendar to show; without one it would stay
@@ -191,6 +190,17 @@ void Startup::LoadZelto()
     QCoreApplication::processEvents();
     m_busy.reset();
     QTimer::singleShot(0, this, &Startup::askPrinter);
+}
+
+void Startup::makePasswordFiles()
+{
+    const std::function<bool()> make = std::exchange(m_makePasswordFiles, {});
+    if (make && !make()) {
+        // The user chose to close at a file that could not be made, as during the splash.
+        if (m_mainWindow)
+            m_mainWindow->hide();
+        QCoreApplication::exit(0);
+    }
 }
 
 void Startup::askPrinter()

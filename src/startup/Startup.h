@@ -73,6 +73,7 @@ protected:
 private:
     void placeOnScreen();
     void askPrinter();
+    void makePasswordFiles();
     void readDatabasePaths();
 
     StartupHooks m_hooks;
@@ -84,6 +85,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
+    // A first start's password files, made once the main window is on screen: their slow key does not hold it up.
+    std::function<bool()> m_makePasswordFiles;
 };
 
 } // namespace startup

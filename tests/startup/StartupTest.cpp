@@ -61,9 +61,11 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_EQ(g.IniPath, iniPath());
     const QStringList pathKeys = iniKeys("Settings");
     EXPECT_EQ(pathKeys.size(), 13);
+    // The two password files wait for their slow key until the main window is on screen.
+    const QStringList later{g.DataPDBPath, g.DataJDBPath};
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
-        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).isFile(), !later.contains(path)) << path.toStdString();
         EXPECT_EQ(ini(pathKeys.value(i)), path);
     }
     EXPECT_EQ(QFileInfo(g.DataPath).fileName(), "ZELTO.MDB");
@@ -87,6 +89,9 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(calls.calendars, 0) << "CalendarStart is off by default at start";
     EXPECT_TRUE(calls.disabledButtons.empty());
+    QCoreApplication::processEvents();
+    for (const QString& path : later)
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)

@@ -20,6 +20,7 @@
 #include <sodium.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -618,6 +619,9 @@ KeyAhead::KeyAhead(const QString& password)
     std::future<void> heldNow = held.get_future();
     ++state.keysAhead;
     m_thread = std::thread([password, limits, held = std::move(held)]() mutable {
+        // Behind the thread that builds the window: on a single core the window comes first, and whoever needs
+        // the key later waits for it with the core to itself.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         Salt salt;
         randombytes_buf(salt.data(), salt.size());
         (void)processState().keys.key(password, salt, limits, [&held] { held.set_value(); });
