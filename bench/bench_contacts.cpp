@@ -16,10 +16,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -109,6 +111,57 @@ void BM_ContactFormOpenPainted20000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
+
+// The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
+// Only one opening is timed, so run the program once per figure with --benchmark_filter=FirstOpen. The book's
+// file is written in this process, so the file is in the system's cache, as on a machine in use.
+void BM_ContactFormFirstOpenPainted20000(benchmark::State& state)
+{
+    useContacts();
+    // The started program's main window has loaded the fonts and the style already.
+    QTableWidget started(20, 4);
+    started.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Main window")));
+    started.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        contacts::frmContacts form;
+        PaintCount window;
+        form.installEventFilter(&window);
+        form.show();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (window.paints != 1)
+            state.SkipWithError("the window was not painted once");
+    }
+}
+BENCHMARK(BM_ContactFormFirstOpenPainted20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The window opened again after an edit was saved and the window closed: the book changed since the last read.
+void BM_ContactFormOpenAfterSave20000(benchmark::State& state)
+{
+    useContacts();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            contacts::frmContacts form;
+            form.navigator().setValue(QStringLiteral("Hobby"), QString::number(++n));
+            if (!form.navigator().updateRecord().ok())
+                state.SkipWithError("write failed");
+        }
+        state.ResumeTiming();
+        contacts::frmContacts form;
+        PaintCount window;
+        form.installEventFilter(&window);
+        form.show();
+        QCoreApplication::processEvents();
+        if (window.paints != 1)
+            state.SkipWithError("the window was not painted once");
+    }
+}
+BENCHMARK(BM_ContactFormOpenAfterSave20000)->Unit(benchmark::kMillisecond);
 
 // Save after the category of the shown contact changed: the row written, the tree and the lists filled again,
 // the window painted.

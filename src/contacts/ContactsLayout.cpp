@@ -237,23 +237,30 @@ QSize contactsMinimumSize()
 {
     // The design is fixed: the search runs once, not at every opening of the window.
     static const QSize size = [] {
-        // The sizes grow with the inner size, so the smallest fitting side is found one step at a time.
+        // The sizes grow with the inner size, so the smallest fitting side (in steps of 15 twips) is found by
+        // halving the range: a dozen layouts in place of hundreds at the first opening.
         constexpr int kStep = 15;
         constexpr int kLarge = 20000;
-        int height = 0;
-        for (; height < kLarge; height += kStep) {
-            LayoutRects rects = contactsDesignRects();
-            SizePage(kLarge, height, rects);
-            if (!anyNegative(rects))
-                break;
-        }
-        int width = 0;
-        for (; width < kLarge; width += kStep) {
-            LayoutRects rects = contactsDesignRects();
-            SizePage(width, kLarge, rects);
-            if (!anyNegative(rects))
-                break;
-        }
+        const LayoutRects design = contactsDesignRects();
+        const auto smallest = [&design](const auto& fits) {
+            int low = 0;
+            int high = (kLarge + kStep - 1) / kStep; // kLarge itself when nothing smaller fits
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                if (fits(middle * kStep))
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            return low * kStep;
+        };
+        const auto fitsAt = [&design](double width, double height) {
+            LayoutRects rects = design;
+            SizePage(width, height, rects);
+            return !anyNegative(rects);
+        };
+        const int height = smallest([&](int h) { return fitsAt(kLarge, h); });
+        const int width = smallest([&](int w) { return fitsAt(w, kLarge); });
         return QSize(width, height);
     }();
     return size;

@@ -85,6 +85,11 @@ TEST(ContactsLayoutTest, SecondCallChangesNothingAndTheMinimumSizeHasNoNegatives
     for (const TwipRect& rect : tooLow.all())
         negative = negative || rect.height < 0;
     EXPECT_TRUE(negative) << "the minimum height is the smallest that fits";
+    negative = false;
+    const LayoutRects tooNarrow = laidOut(min.width() - 15, min.height());
+    for (const TwipRect& rect : tooNarrow.all())
+        negative = negative || rect.width < 0 || rect.height < 0;
+    EXPECT_TRUE(negative) << "the minimum width is the smallest that fits";
 }
 
 } // namespace
