@@ -7,6 +7,8 @@
 #include "mainwindow/SubjectViews.h"
 #include "platform/dao/Dao.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -89,6 +91,27 @@ void BM_BindAndPaintContacts(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_BindAndPaintContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first showing of the contacts view in a run, as the user's first click on Contacts after a start: nothing of
+// the book read before. Only one is timed: run the program once per figure with --benchmark_filter=FirstBind.
+void BM_FirstBindAndPaintContacts(benchmark::State& state)
+{
+    contacts();
+    Window window;
+    QCoreApplication::processEvents();
+    const mainwindow::SubjectView& view = *mainwindow::subjectView(QStringLiteral("P"));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        (void)window.grid.bind(view, view.query, 270);
+        window.grid.grid().show();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+    if (window.grid.grid().model().recordCount() != kContacts)
+        state.SkipWithError("not every contact was read");
+}
+BENCHMARK(BM_FirstBindAndPaintContacts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_SortContactsByHeading(benchmark::State& state)
 {
