@@ -18,9 +18,13 @@
 #include "print/PrinterDevice.h"
 #include "print/reports/ReportEnv.h"
 #include "print/reports/Reports.h"
+#include "print/ui/frmPreview.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -76,6 +80,17 @@ public:
         if (!session)
             qFatal("the report made no job");
         return session;
+    }
+
+    // The report's job, as the preview window receives it.
+    printing::PrintJob job()
+    {
+        std::optional<printing::PrintJob> made;
+        m_facade->setJobHandler([&](const printing::PrintJob& job, const QString&) { made = job; });
+        printing::PrintDiaryList(m_env);
+        if (!made)
+            qFatal("the report made no job");
+        return *made;
     }
 
     [[nodiscard]] qsizetype scriptBytes() const { return m_scriptBytes; }
@@ -157,6 +172,34 @@ void BM_DiaryListPageTurn(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_DiaryListPageTurn)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The first pages typed into the preview window after it opened, as the user types "1234" into the page box: each
+// keystroke turns to a page, drawn and painted in the window (aim 50 ms each; the worst is reported). Only the
+// first window of the run is timed: run the program once per figure with --benchmark_filter=Typed.
+void BM_DiaryListTypedTurnsInTheWindow(benchmark::State& state)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        printing::frmPreview window(report().job());
+        window.show();
+        QCoreApplication::processEvents();
+        QString typed;
+        for (const char digit : {'1', '2', '3', '4'}) {
+            QElapsedTimer clock;
+            clock.start();
+            typed += QLatin1Char(digit);
+            window.txtPage->setText(typed);
+            QCoreApplication::processEvents();
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        if (window.LBL_Page->text() != QStringLiteral("Page 1234 of %1").arg(window.session().pageCount()))
+            state.SkipWithError("the typed page was not shown");
+    }
+    for (std::size_t i = 0; i < times.size() && i < 4; ++i)
+        state.counters["turn" + std::to_string(i + 1) + "_ms"] = times[i];
+    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+}
+BENCHMARK(BM_DiaryListTypedTurnsInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PageToJpegForMail(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "platform/MailLink.h"
 #include "platform/Prompter.h"
 #include "print/PrintFacade.h"
+#include "print/ui/PageView.h"
 #include "print/ui/PrintDialog.h"
 #include "print/ui/frmEmail.h"
 #include "print/ui/frmPreviewPages.h"
@@ -93,9 +94,8 @@ frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     Frame->setObjectName(QStringLiteral("Frame"));
     Frame->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Frame->setBackgroundRole(QPalette::Dark);
-    Page = new QLabel;
+    Page = new PageView;
     Page->setObjectName(QStringLiteral("Page"));
-    Page->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Frame->setWidget(Page);
     Frame->setWidgetResizable(false);
 
@@ -146,9 +146,9 @@ void frmPreview::ShowPreviewPage(int move)
     const BusyPointer busy;
     m_session.move(move, txtPage->text());
     const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    const QImage& page = m_session.drawPage(pageBoxWidthTwips(), dpi);
-    Page->setPixmap(QPixmap::fromImage(page));
-    Page->resize(page.size());
+    // The page shown so far is let go first, so the next one is drawn into the same memory.
+    Page->release();
+    Page->show(m_session.drawPage(pageBoxWidthTwips(), dpi));
     LBL_Page->setText(QStringLiteral("Page %1 of %2").arg(m_session.currentPage() + 1).arg(m_session.pageCount()));
     SetUpPreviewScroll();
 }

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace printing {
 
+class PageView;
+
 // What the preview does through outside windows and devices; each may be left empty.
 struct PreviewHooks
 {
@@ -53,7 +55,7 @@ public:
     QLineEdit* txtPage = nullptr;
     QLabel* LBL_Page = nullptr;
     QScrollArea* Frame = nullptr;
-    QLabel* Page = nullptr;
+    PageView* Page = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "PreviewJobs.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
+#include "print/ui/PageView.h"
 #include "print/ui/frmEmail.h"
 #include "print/ui/frmPreviewPages.h"
 #include "support/LaunchRecorder.h"
@@ -55,11 +56,11 @@ TEST_F(PreviewWindowTest, ButtonsAndTypedPagesTurnThePages)
     const auto window = open(5);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Print Preview"));
     EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 1 of 5"));
-    const QImage first = window->Page->pixmap().toImage();
+    const QImage first = window->Page->image();
 
     window->CMD_Move[3]->click();
     EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 5 of 5"));
-    EXPECT_NE(window->Page->pixmap().toImage(), first);
+    EXPECT_NE(window->Page->image(), first);
     window->CMD_Move[2]->click();
     EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 5 of 5"));
     window->CMD_Move[1]->click();
@@ -73,7 +74,7 @@ TEST_F(PreviewWindowTest, ButtonsAndTypedPagesTurnThePages)
         EXPECT_EQ(window->LBL_Page->text(), QString::fromLatin1(label)) << "typed '" << text << "'";
     }
     window->CMD_Move[0]->click();
-    EXPECT_EQ(window->Page->pixmap().toImage(), first);
+    EXPECT_EQ(window->Page->image(), first);
 }
 
 TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
