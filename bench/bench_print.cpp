@@ -93,6 +93,22 @@ public:
         return *made;
     }
 
+    // From the report's start to its first page painted in the preview window (the window shown, not run modally).
+    double firstPageInTheWindowMs()
+    {
+        QElapsedTimer clock;
+        double ms = 0;
+        m_facade->setJobHandler([&](const printing::PrintJob& job, const QString&) {
+            printing::frmPreview window(job);
+            window.show();
+            QCoreApplication::processEvents();
+            ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        });
+        clock.start();
+        printing::PrintDiaryList(m_env);
+        return ms;
+    }
+
     [[nodiscard]] qsizetype scriptBytes() const { return m_scriptBytes; }
     [[nodiscard]] const data::AppGlobals& globals() const { return m_globals; }
 
@@ -123,6 +139,15 @@ void BM_DiaryListFirstPage(benchmark::State& state)
     state.counters["script_MiB"] = static_cast<double>(report().scriptBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DiaryListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+
+// The same through the preview window, the first window of the run first: the report run, the window made and
+// shown with its first page painted (aim 500 ms).
+void BM_DiaryListFirstPageInTheWindow(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(report().firstPageInTheWindowMs() / 1000.0);
+}
+BENCHMARK(BM_DiaryListFirstPageInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The first page's share that is the report's rows read from the file with the main window's query.
 void BM_DiaryListRowsRead(benchmark::State& state)
