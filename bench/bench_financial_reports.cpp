@@ -2,15 +2,27 @@
 // an ACCOUNTS.MDB of 100 accounts, 20,000 bills, 5,000 income rows (a fifth with deductions, a tenth invoice
 // payments) and 2,000 invoices over three years, for a financial year: aim under 500 ms each. The general ledger
 // of every account over the same rows spread over ten years, to its first page in the preview: aim under 300 ms.
+// The general ledger once more on a whole household's ten years of accounts (the default chart of accounts), as the
+// user starts it from the report window: every account, ten years, OK pressed, until the first page is painted in
+// the preview window; aim under 300 ms.
+#include "Household.h"
 #include "SchemaFile.h"
 #include "accounts/AccountsReports.h"
 #include "accounts/FinancialReports.h"
+#include "accounts/frmReport.h"
+#include "data/DefaultAccounts.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "print/PreviewSession.h"
 #include "print/PrintFacade.h"
 #include "print/PrinterDevice.h"
+#include "print/ui/frmPreview.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -179,5 +191,65 @@ void BM_GeneralLedgerTenYears(benchmark::State& state)
     state.counters["pages"] = books.pages;
 }
 BENCHMARK(BM_GeneralLedgerTenYears)->Unit(benchmark::kMillisecond);
+
+// A household's ACCOUNTS.MDB: the default chart and ten years of bills, payments, invoices and their receipts.
+class HouseholdAccounts
+{
+public:
+    HouseholdAccounts()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("ACCOUNTS.MDB"));
+        {
+            auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Accounts);
+            if (!data::CreateEngineIndexes(*db, data::DatabaseFile::Accounts) || !data::FillDefaultAccounts(*db))
+                qFatal("the accounts file was not made");
+            run(*db, QStringLiteral("INSERT INTO [Setup] ([FiscalMonth]) VALUES ('July')"), {});
+            (void)db->beginTrans();
+            if (!benchdata::detail::fillAccounts(*db, {.today = QDate(2033, 12, 31)}) || !db->commitTrans())
+                qFatal("the household's accounts were not written");
+        }
+        data::AppGlobals& g = data::appGlobals();
+        g.AccountsDBPath = path;
+        g.DateDisplay = QStringLiteral("dd/mm/yyyy");
+        g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        g.IniPath = m_folder.filePath(QStringLiteral("zeltoreminder.ini"));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void BM_GeneralLedgerHouseholdFromTheReportWindow(benchmark::State& state)
+{
+    static HouseholdAccounts household;
+    double shownMs = 0;
+    int pages = 0;
+    QElapsedTimer clock;
+    printing::setScreenJobHandler([&](const printing::PrintJob& job, const QString&) {
+        printing::frmPreview preview(job);
+        preview.show();
+        QApplication::processEvents();
+        shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        pages = preview.session().pageCount();
+    });
+    for (auto _ : state) {
+        accounts::frmReport form;
+        form.show();
+        form.optReport[4]->setChecked(true);
+        form.optReport_Click(4);
+        form.txtFrom->setText(QStringLiteral("01/01/2024"));
+        form.txtTo->setText(QStringLiteral("31/12/2033"));
+        form.chkTrading->setChecked(true);
+        QApplication::processEvents();
+        shownMs = 0;
+        clock.start();
+        form.cmd_OK_Click();
+        if (shownMs == 0)
+            state.SkipWithError("no preview was shown");
+        state.SetIterationTime(shownMs / 1000.0);
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_GeneralLedgerHouseholdFromTheReportWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
