@@ -56,7 +56,7 @@ struct CollectionListing
     QList<ListedRecord> rows;
     bool corrupt = false;
 };
-[[nodiscard]] CollectionListing readCollectionFile(Collection collection, const QByteArray& bytes);
+[[nodiscard]] CollectionListing readCollectionFile(Collection collection, RecordReader& file);
 
 // Adds the checked rows that the table does not hold (title and second field, trimmed, letter case ignored);
 // `held` gets the indexes of the rows found held, which the window unchecks. One transaction, committed up to a

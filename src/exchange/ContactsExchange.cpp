@@ -127,27 +127,27 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
     return file;
 }
 
-QList<ListedContact> readContactsFile(const QByteArray& bytes)
+QList<ListedContact> readContactsFile(RecordReader& file)
 {
-    const RecordLayout& layout = contactsLayout();
-    const RecordFile file(bytes, layout.length);
     QList<ListedContact> listed;
-    for (qsizetype n = 1; n <= file.count(); ++n) {
-        const FixedRecord record(layout, file.record(n));
-        if (record.isZero())
+    while (const std::optional<FixedRecord> record = file.next()) {
+        if (record->isZero())
             break;
-        const QString key = record.storedText("SORTNAME");
+        const QString key = record->storedText("SORTNAME");
         if (key.isEmpty())
             break;
-        if (record.number("NEWIMPORT") == 0)
+        if (record->number("NEWIMPORT") == 0)
             continue;
-        listed << ListedContact{n, key, record.bytes()};
+        listed << ListedContact{file.number(), key};
     }
     return listed;
 }
 
-ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>& records)
+ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen)
 {
+    QSet<QString> wanted;
+    for (const QString& key : chosen)
+        wanted.insert(bookKey(key));
     const RecordLayout& layout = contactsLayout();
     ContactsImport result;
     QSet<QString> keys;
@@ -175,26 +175,29 @@ ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>&
     const Slot& privateFlag = *layout.slot("PRIVATE");
     QVariantList values;
     values.reserve(fields.size());
-    for (const ListedContact& listed : records) {
-        if (keys.contains(bookKey(listed.key))) {
+    while (const std::optional<FixedRecord> record = file.next()) {
+        const QString key = record->storedText("SORTNAME");
+        const QString folded = bookKey(key);
+        if (key.isEmpty() || !wanted.contains(folded))
+            continue;
+        if (keys.contains(folded)) {
             ++result.held;
             continue;
         }
-        const FixedRecord record(layout, listed.record);
         values.clear();
-        values << listed.key;
+        values << key;
         for (const Slot& s : layout.slots) {
             if (s.rule == SlotRule::Field && s.kind == SlotKind::Text) {
-                values << common::db::textParam(record.storedText(s));
+                values << common::db::textParam(record->storedText(s));
             } else if (s.rule == SlotRule::Date) {
-                const QString date = record.storedText(s);
+                const QString date = record->storedText(s);
                 values << (isDateText(date) ? QVariant(date) : QVariant());
             }
         }
-        values << (record.number(privateFlag) != 0) << true << true << 1;
+        values << (record->number(privateFlag) != 0) << true << true << 1;
         if (status = db.execute(sql, values); !status)
             break;
-        keys.insert(bookKey(listed.key));
+        keys.insert(folded);
         ++result.added;
     }
     result.status = common::db::commitKeeping(db, status);

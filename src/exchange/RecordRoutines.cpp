@@ -25,22 +25,13 @@ const QString kNoFile = QStringLiteral("File Does not exist");
 // The one column of the contact lists: the list's width less 350 twips.
 constexpr int kContactColumnTwips = 8205 - 350;
 
-struct FileRead
+// The exchange file `name` of the folder, read record by record; null when the folder holds none.
+std::unique_ptr<RecordReader> openRecords(const QString& folder, const QString& name, const RecordLayout& layout)
 {
-    bool found = false;
-    QByteArray bytes;
-    QString error;
-};
-
-FileRead readFile(const QString& folder, const QString& name)
-{
-    FileRead read;
     const QString path = findFile(folder, name);
     if (path.isEmpty())
-        return read;
-    read.found = true;
-    read.error = readExchangeFile(path, read.bytes);
-    return read;
+        return nullptr;
+    return std::make_unique<RecordReader>(layout, path);
 }
 
 QString save(const QString& folder, const QString& name, const QByteArray& bytes)
@@ -193,12 +184,12 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
 {
     state.listed.clear();
     w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
-    const FileRead read = readFile(w.programFolder(), QStringLiteral("CONTACTS.TXT"));
-    if (!read.found) {
+    const auto file = openRecords(w.programFolder(), QStringLiteral("CONTACTS.TXT"), contactsLayout());
+    if (!file) {
         dialogs::message(kNoFile);
         return false;
     }
-    state.listed = readContactsFile(read.bytes);
+    state.listed = readContactsFile(*file);
     w.lvExport->beginFill();
     for (qsizetype i = 0; i < state.listed.size(); ++i)
         w.lvExport->addRow(state.listed.at(i).key, {}, i);
@@ -207,30 +198,34 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
     for (const ListedContact& contact : state.listed)
         names << contact.key;
     w.lblRecords->setText(QString::number(state.listed.size()));
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    untickLostNames(w, names, QStringLiteral("contact(s)"), read.error.isEmpty());
+    if (!file->problem().isEmpty())
+        w.lblInfo->setText(file->problem());
+    untickLostNames(w, names, QStringLiteral("contact(s)"), file->problem().isEmpty());
     return true;
 }
 
-QString ImportContactsFile(frmImportEvents& w, ContactsState& state)
+QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
 {
-    if (findFile(w.programFolder(), QStringLiteral("CONTACTS.TXT")).isEmpty()) {
+    const auto file = openRecords(w.programFolder(), QStringLiteral("CONTACTS.TXT"), contactsLayout());
+    if (!file) {
         dialogs::message(kNoFile);
         return {};
     }
-    QList<ListedContact> chosen;
+    if (!file->problem().isEmpty())
+        return file->problem();
+    QStringList chosen;
     for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
-        const qsizetype i = w.lvExport->key(row).toLongLong();
-        if (w.lvExport->isChecked(row) && i >= 0 && i < state.listed.size())
-            chosen << state.listed.at(i);
+        if (w.lvExport->isChecked(row))
+            chosen << w.lvExport->text(row);
     }
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    const ContactsImport result = importContactsFile(*db, chosen);
+    const ContactsImport result = importContactsFile(*db, *file, chosen);
     w.lblRecords->setText(QString::number(result.added));
-    return result.status ? QString() : result.status.error().description;
+    if (!result.status)
+        return result.status.error().description;
+    return file->problem();
 }
 
 void installContacts(frmImportEvents& w)
@@ -322,14 +317,15 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
 {
     state.cells.clear();
     w.lvExport->clear();
-    const FileRead read = readFile(w.programFolder(), fileNameOf(c));
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    const CollectionListing listing = readCollectionFile(c, read.bytes);
+    const auto file = openRecords(w.programFolder(), fileNameOf(c), collectionSpec(c).layout);
+    const CollectionListing listing = file ? readCollectionFile(c, *file) : CollectionListing{};
+    const QString problem = file ? file->problem() : QString();
+    if (!problem.isEmpty())
+        w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
-    untickLostNames(w, firstCells(state.cells), recordsName(c), read.error.isEmpty());
+    untickLostNames(w, firstCells(state.cells), recordsName(c), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -463,14 +459,15 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
 bool FillRecipeImportList(frmImportEvents& w, ListState& state)
 {
     state.cells.clear();
-    const FileRead read = readFile(w.programFolder(), kRecipesFile);
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    const CollectionListing listing = readRecipeFile(read.bytes);
+    const auto file = openRecords(w.programFolder(), kRecipesFile, recipesLayout());
+    const CollectionListing listing = file ? readRecipeFile(*file) : CollectionListing{};
+    const QString problem = file ? file->problem() : QString();
+    if (!problem.isEmpty())
+        w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
-    untickLostNames(w, firstCells(state.cells), QStringLiteral("recipes"), read.error.isEmpty());
+    untickLostNames(w, firstCells(state.cells), QStringLiteral("recipes"), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -479,13 +476,16 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
 
 QString ImportRecipes(frmImportEvents& w, ListState& state)
 {
-    const FileRead lines = readFile(w.programFolder(), kRecipeLinesFile);
-    if (!lines.error.isEmpty())
-        return lines.error;
+    // Without RECIPESB.TXT the recipes come without their lines.
+    auto lines = openRecords(w.programFolder(), kRecipeLinesFile, ingredientsLayout());
+    if (!lines)
+        lines = std::make_unique<RecordReader>(ingredientsLayout(), QByteArray());
+    if (!lines->problem().isEmpty())
+        return lines->problem();
     auto db = open(data::appGlobals().RecipeDBPath);
     if (!db)
         return db.error().description;
-    const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state.cells), lines.bytes);
+    const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state.cells), *lines);
     uncheck(*w.lvExport, result.held);
     w.lblRecords->setText(QString::number(result.added));
     return result.status ? QString() : result.status.error().description;

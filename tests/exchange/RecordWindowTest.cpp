@@ -200,6 +200,66 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
     }
 }
 
+TEST_F(RecordWindowTest, EveryRecordBookComesBackWholeFromAFileLargerThanSixteenMegabytes)
+{
+    const data::AppGlobals g = data::appGlobals();
+    struct Case
+    {
+        const char* category;
+        QString path;
+        const char* table;
+        const char* nameField;
+        const char* file;
+        int records; // enough for a file past 16 MiB
+    };
+    const Case cases[] = {
+        {"Contacts", g.ContactsDBPath, "CONTACTS", "SORTNAME", "CONTACTS.TXT", 1320},
+        {"Books", g.BooksDBPath, "BOOKS", "TITLE", "BOOKS.TXT", 4900},
+        {"Movies", g.MovieDBPath, "MOVIES", "TITLE", "MOVIES.TXT", 4600},
+        {"Music", g.MusicDBPath, "MUSIC", "TITLE", "MUSIC.TXT", 11900},
+        {"Recipes", g.RecipeDBPath, "RECIPE", "TITLE", "RECIPESA.TXT", 2700},
+    };
+    for (const Case& c : cases) {
+        {
+            auto db = dao::Engine::instance().openDatabase(c.path);
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                   "WHERE i < %1) INSERT INTO [%2] ([%3]) SELECT 'Name ' || i FROM n")
+                                        .arg(c.records)
+                                        .arg(QLatin1String(c.table), QLatin1String(c.nameField)))
+                            .ok());
+            if (QLatin1String(c.table) == u"RECIPE") {
+                ASSERT_TRUE(
+                    db->execute(QStringLiteral("INSERT INTO [INGREDIENTS] ([ID],[INGREDIENT]) SELECT [ID], 'Salt' "
+                                               "FROM [RECIPE]"))
+                        .ok());
+            }
+        }
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), c.records) << c.category;
+        w->cmdImport_Click();
+        EXPECT_GT(QFileInfo(homeFile(QLatin1String(c.file))).size(), qint64(16) << 20) << c.category;
+    }
+
+    QTemporaryDir other;
+    for (const char* file : {"CONTACTS.TXT", "BOOKS.TXT", "MOVIES.TXT", "MUSIC.TXT", "RECIPESA.TXT", "RECIPESB.TXT"})
+        ASSERT_TRUE(QFile::copy(homeFile(QLatin1String(file)), QDir(other.path()).filePath(QLatin1String(file))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        choose(*w, QLatin1String(c.category), 1);
+        ASSERT_EQ(w->lvExport->rowCount(), c.records) << w->lblInfo->text().toStdString();
+        EXPECT_TRUE(w->cmdImport->isEnabled());
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), QString::number(c.records));
+    }
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    EXPECT_EQ(testdb::rows(recipes, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]")).at(0).value("N"),
+              2700);
+}
+
 TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)
 {
     testdb::insert(data::appGlobals().BooksDBPath, QStringLiteral("BOOKS"),
