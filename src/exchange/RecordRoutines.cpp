@@ -5,6 +5,7 @@
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/LostLetters.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecipeExchange.h"
 #include "exchange/TransferCategories.h"
@@ -63,15 +64,6 @@ void fill(PreviewList& list, const QStringList& titles, const QList<int>& widths
     list.endFill();
 }
 
-// The name of each listed row: its first cell.
-QStringList firstCells(const QList<QStringList>& rows)
-{
-    QStringList names;
-    for (const QStringList& cells : rows)
-        names << cells.value(0);
-    return names;
-}
-
 void uncheck(PreviewList& list, const QList<qsizetype>& held)
 {
     for (const qsizetype i : held)
@@ -104,22 +96,55 @@ bool writeDespiteLoss(frmImportEvents& w, const QStringList& lossy, const QStrin
     return false;
 }
 
-// A record whose name arrived as question marks would be added under that name: it stays unticked, and unless
-// `tell` is false (another message stands) the user reads why. `names` holds the listed rows' names in order.
-void untickLostNames(frmImportEvents& w, const QStringList& names, const QString& records, bool tell)
+// The book's records that lose letters in a file, read before a preview so that they are known when they come
+// back; a book that cannot be read gives none, and the import then says why.
+LostLetters booksLostLetters(const QString& path, const QString& table, const QStringList& fields)
+{
+    auto db = open(path);
+    auto letters = db ? readLostLetters(*db, table, fields) : dao::Result<LostLetters>(db.error());
+    return letters ? *letters : LostLetters{};
+}
+
+// A record would be added as new when its name arrived as question marks, or when it is the book's own record
+// whose lost letters arrived as "?": it stays unticked, and unless `tell` is false (another message stands) the
+// user reads why. `keys` holds each listed row's texts that make it a record, its name first.
+void untickDamaged(frmImportEvents& w, const QList<QStringList>& keys, const LostLetters& book, const QString& records,
+                   bool tell)
 {
     qsizetype lost = 0;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (nameLostInFile(names.at(i))) {
-            w.lvExport->setChecked(i + 1, false);
+    qsizetype held = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (nameLostInFile(keys.at(i).value(0)))
             ++lost;
-        }
+        else if (book.isBooksRecord(keys.at(i)))
+            ++held;
+        else
+            continue;
+        w.lvExport->setChecked(i + 1, false);
     }
-    if (tell && lost > 0)
-        w.lblInfo->setText(QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, "
-                                          "because the file could not carry their letters.")
-                               .arg(lost)
-                               .arg(records));
+    QStringList why;
+    if (lost > 0)
+        why << QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, because the file "
+                              "could not carry their letters.")
+                   .arg(lost)
+                   .arg(records);
+    if (held > 0)
+        why << QStringLiteral("%1 %2 are left unticked: the book holds them already, with the letters that the "
+                              "file could not carry and that arrived as \"?\".")
+                   .arg(held)
+                   .arg(records);
+    if (tell && !why.isEmpty())
+        w.lblInfo->setText(why.join(u' '));
+}
+
+// The first `count` cells of each row.
+QList<QStringList> leadingCells(const QList<QStringList>& rows, qsizetype count)
+{
+    QList<QStringList> keys;
+    keys.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        keys << cells.mid(0, count);
+    return keys;
 }
 
 // ---- Contacts ----
@@ -194,13 +219,15 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
     for (qsizetype i = 0; i < state.listed.size(); ++i)
         w.lvExport->addRow(state.listed.at(i).key, {}, i);
     w.lvExport->endFill();
-    QStringList names;
+    QList<QStringList> keys;
     for (const ListedContact& contact : state.listed)
-        names << contact.key;
+        keys << QStringList{contact.key};
     w.lblRecords->setText(QString::number(state.listed.size()));
     if (!file->problem().isEmpty())
         w.lblInfo->setText(file->problem());
-    untickLostNames(w, names, QStringLiteral("contact(s)"), file->problem().isEmpty());
+    const LostLetters book =
+        booksLostLetters(data::appGlobals().ContactsDBPath, QStringLiteral("CONTACTS"), {QStringLiteral("SORTNAME")});
+    untickDamaged(w, keys, book, QStringLiteral("contact(s)"), file->problem().isEmpty());
     return true;
 }
 
@@ -325,7 +352,10 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
-    untickLostNames(w, firstCells(state.cells), recordsName(c), problem.isEmpty());
+    const CollectionSpec& spec = collectionSpec(c);
+    const LostLetters book = booksLostLetters(pathOf(c), QLatin1String(spec.table),
+                                              {QStringLiteral("TITLE"), QLatin1String(spec.secondField)});
+    untickDamaged(w, leadingCells(state.cells, 2), book, recordsName(c), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -467,7 +497,14 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
-    untickLostNames(w, firstCells(state.cells), QStringLiteral("recipes"), problem.isEmpty());
+    // A recipe is named by its title, and known by its title, category and source.
+    QList<QStringList> keys;
+    for (const QStringList& cells : state.cells)
+        keys << QStringList{cells.value(1), cells.value(0), cells.value(2)};
+    const LostLetters book =
+        booksLostLetters(data::appGlobals().RecipeDBPath, QStringLiteral("RECIPE"),
+                         {QStringLiteral("TITLE"), QStringLiteral("CATEGORY"), QStringLiteral("SOURCE")});
+    untickDamaged(w, keys, book, QStringLiteral("recipes"), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);

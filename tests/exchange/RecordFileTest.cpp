@@ -4,6 +4,7 @@
 #include "dbsupport/DbFiles.h"
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
+#include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
 #include "support/TempHome.h"
 
@@ -175,6 +176,36 @@ TEST(ContactsFileNames, ANameTheFileCouldNotCarryIsKnownByItsQuestionMarks)
     EXPECT_FALSE(fileCarries(QStringLiteral("山田")));
     EXPECT_TRUE(fileCarries(QStringLiteral("Škoda"))) << "Š is in the code page";
     EXPECT_FALSE(fileCarries(QStringLiteral("Łódź")));
+}
+
+TEST(LostLettersTest, ARecordBackWithQuestionMarksForLostLettersIsTheBooksOwn)
+{
+    struct Case
+    {
+        QStringList book;
+        QStringList file;
+        bool own;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("ŠKODA, Petr 😀")}, {QStringLiteral("ŠKODA, Petr ?")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral("????, Vladimir")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral(" ????, VLADIMIR ")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral("???, Vladimir")}, false},
+        {{QStringLiteral("山田 太郎")}, {QStringLiteral("?? ??")}, true},
+        {{QStringLiteral("Whom")}, {QStringLiteral("Who?")}, false},
+        {{QStringLiteral("Škoda")}, {QStringLiteral("?koda")}, false},
+        {{QStringLiteral("S\u030Ckoda")}, {QStringLiteral("S?koda")}, true},
+        {{QStringLiteral("O'Brien 😀")}, {QStringLiteral("O`Brien ?")}, true},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?"), QStringLiteral("Tuwim")}, true},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?"), QStringLiteral("Other")}, false},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?Tuwim")}, false},
+    };
+    for (const Case& c : cases) {
+        LostLetters letters;
+        letters.addBookRecord(c.book);
+        letters.addBookRecord({QStringLiteral("Plain")});
+        EXPECT_EQ(letters.isBooksRecord(c.file), c.own) << c.book.join(u'|').toStdString();
+    }
 }
 
 TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)

@@ -135,6 +135,48 @@ TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNa
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
 }
 
+TEST_F(RecordWindowTest, RecordsThatCameBackWithQuestionMarksForTheirLostLettersAreNotAddedAgain)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    for (const char* name : {"ŠKODA, Petr 😀", "ДАЛЬ, Vladimir", "Plain", "ŠKODA, Petr"})
+        testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", QString::fromUtf8(name)}});
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", QStringLiteral("Łódź")}, {"AUTHOR", "Tuwim"}});
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", QStringLiteral("Łódź")}, {"AUTHOR", "Other"}});
+    const auto w = open(home());
+    for (const char* category : {"Contacts", "Books"}) {
+        choose(*w, QLatin1String(category), 0);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    // Another home's books hold the title by one author only: the other's is new there.
+    ASSERT_TRUE(testdb::rows(g.BooksDBPath, QStringLiteral("SELECT * FROM [BOOKS]")).size() == 2);
+    {
+        auto db = dao::Engine::instance().openDatabase(g.BooksDBPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BOOKS] WHERE [AUTHOR]='Other'")).ok());
+    }
+
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 4);
+    QMap<QString, bool> ticked;
+    for (qsizetype row = 1; row <= 4; ++row)
+        ticked[w->lvExport->text(row)] = w->lvExport->isChecked(row);
+    EXPECT_FALSE(ticked.value(QStringLiteral("ŠKODA, Petr ?"), true));
+    EXPECT_FALSE(ticked.value(QStringLiteral("????, Vladimir"), true));
+    EXPECT_TRUE(ticked.value(QStringLiteral("Plain")));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contact(s) are left unticked: the book holds them")))
+        << w->lblInfo->text().toStdString();
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(testdb::rows(g.ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS]")).size(), 4);
+
+    choose(*w, QStringLiteral("Books"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    for (qsizetype row = 1; row <= 2; ++row)
+        EXPECT_EQ(w->lvExport->isChecked(row), w->lvExport->subItem(row, 1) == u"Other") << row;
+}
+
 TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirImportLeavesLostNamesUnticked)
 {
     const data::AppGlobals& g = data::appGlobals();
@@ -151,15 +193,15 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         const char* file;
         const char* lossy; // the record named, by its title
         const char* noun;
-        bool nameLost; // the title arrives as question marks only
+        const char* told; // why the record that comes back damaged is left unticked
     };
     const Case cases[] = {
-        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", true},
-        // "?ód?" keeps letters: it is still a name
-        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", false},
-        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", true},
-        // an ingredient line that loses its letters names its recipe
-        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", false},
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "arrived as question marks"},
+        // "?ód?" keeps letters: it is still a name, and the book's own
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "the book holds them already"},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "arrived as question marks"},
+        // an ingredient line that loses its letters names its recipe, which itself comes back whole
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -192,11 +234,15 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         ASSERT_EQ(w->lvExport->rowCount(), 2);
         for (qsizetype row = 1; row <= 2; ++row) {
             const bool lossyRow = w->lvExport->text(row).contains(u'?');
-            EXPECT_EQ(w->lvExport->isChecked(row), !(c.nameLost && lossyRow)) << w->lvExport->text(row).toStdString();
+            EXPECT_EQ(w->lvExport->isChecked(row), !lossyRow) << w->lvExport->text(row).toStdString();
         }
-        EXPECT_EQ(w->lblInfo->text().contains(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))),
-                  c.nameLost)
-            << w->lblInfo->text().toStdString();
+        if (c.told) {
+            EXPECT_TRUE(
+                w->lblInfo->text().startsWith(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))));
+            EXPECT_TRUE(w->lblInfo->text().contains(QLatin1String(c.told))) << w->lblInfo->text().toStdString();
+        } else {
+            EXPECT_FALSE(w->lblInfo->text().contains(QStringLiteral("unticked")));
+        }
     }
 }
 
