@@ -75,27 +75,6 @@ dao::Result<dao::Database> open(const QString& path)
     return common::db::open(path);
 }
 
-// The file's code page has no place for some letters: before a file is written the user hears which records
-// lose them, and may stop. `records` names them ("contacts"). True: write the file.
-bool writeDespiteLoss(frmImportEvents& w, const QStringList& lossy, const QString& records)
-{
-    if (lossy.isEmpty())
-        return true;
-    constexpr qsizetype kNamed = 15;
-    QStringList named = lossy.mid(0, kNamed);
-    if (lossy.size() > kNamed)
-        named << QStringLiteral("... and %1 more").arg(lossy.size() - kNamed);
-    const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("These %1 hold characters that the exchange file cannot carry; they would "
-                                        "arrive as \"?\":\n\n%2\n\nWrite the file anyway?")
-                             .arg(records, named.join(u'\n')),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
-    if (answer == dialogs::Answer::Yes)
-        return true;
-    w.lblInfo->setText(QStringLiteral("Nothing was written."));
-    return false;
-}
-
 // The book's records that lose letters in a file, read before a preview so that they are known when they come
 // back; a book that cannot be read gives none, and the import then says why.
 LostLetters booksLostLetters(const QString& path, const QString& table, const QStringList& fields)
@@ -196,7 +175,7 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
     auto file = writeContactsFile(*db, chosen);
     if (!file)
         return file.error().description;
-    if (!writeDespiteLoss(w, file->lossy, QStringLiteral("contacts")))
+    if (!w.writeDespiteLoss(file->lossy, QStringLiteral("contacts")))
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
@@ -332,7 +311,7 @@ QString recordsName(Collection c)
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
     const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
-    if (!writeDespiteLoss(w, file.lossy, recordsName(c)))
+    if (!w.writeDespiteLoss(file.lossy, recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
@@ -472,7 +451,7 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
     if (!files)
         return files.error().description;
-    if (!writeDespiteLoss(w, files->lossy, QStringLiteral("recipes")))
+    if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
         return {};
     if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
         return error;
