@@ -216,8 +216,39 @@ int initialLetter(const QString& name)
 {
     if (name.isEmpty())
         return -1;
-    const char16_t c = QChar::toUpper(name.front().unicode());
-    return c >= u'A' && c <= u'Z' ? c - u'A' : -1;
+    char32_t c = name.front().unicode();
+    if (QChar::isHighSurrogate(c) && name.size() > 1 && name.at(1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(name.at(0), name.at(1));
+    // A letter with marks stands under its base letter: Š under S, Ǖ under U (decomposed step by step).
+    for (QString parts = QChar::decomposition(c); !parts.isEmpty(); parts = QChar::decomposition(c))
+        c = parts.front().unicode();
+    // Letters with a stroke have no decomposition.
+    switch (c) {
+    case U'Ø':
+    case U'ø':
+        c = U'O';
+        break;
+    case U'Ł':
+    case U'ł':
+        c = U'L';
+        break;
+    case U'Đ':
+    case U'đ':
+        c = U'D';
+        break;
+    case U'Ħ':
+    case U'ħ':
+        c = U'H';
+        break;
+    case U'Ŧ':
+    case U'ŧ':
+        c = U'T';
+        break;
+    default:
+        break;
+    }
+    const char32_t upper = QChar::toUpper(c);
+    return upper >= U'A' && upper <= U'Z' ? int(upper - U'A') : -1;
 }
 
 QString otherInitialsHeading()
