@@ -1,6 +1,7 @@
 #include "exchange/CollectionExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 
@@ -63,6 +64,7 @@ dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection col
         });
     if (!status)
         return status.error();
+    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 1); });
     return rows;
 }
 

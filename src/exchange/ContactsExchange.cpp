@@ -1,6 +1,7 @@
 #include "exchange/ContactsExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
@@ -62,6 +63,7 @@ dao::Result<ContactRows> contactRows(dao::Database& db)
                          });
     if (!status)
         return status.error();
+    common::sortByLocale(result.rows, [](const ContactRow& row) { return QStringList{row.text}; });
     return result;
 }
 

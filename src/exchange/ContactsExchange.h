@@ -20,7 +20,8 @@ struct ContactRows
     QList<ContactRow> rows;
     qsizetype nameless = 0; // contacts without sort name and file-as, left out: their blank key would end the file
 };
-// Every contact by sort name; a contact without one is listed by its file-as name in proper case.
+// Every contact by sort name in the user's language's order; a contact without one is listed by its file-as name
+// in proper case.
 [[nodiscard]] dao::Result<ContactRows> contactRows(dao::Database& db);
 
 // The record of each contact, in the order of `rows`, keyed by the row's text. A row whose contact is gone

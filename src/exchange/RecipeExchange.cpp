@@ -1,6 +1,7 @@
 #include "exchange/RecipeExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 
@@ -74,6 +75,7 @@ dao::Result<QList<QStringList>> recipeRows(dao::Database& db)
         });
     if (!status)
         return status.error();
+    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 2); });
     return rows;
 }
 

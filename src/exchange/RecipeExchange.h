@@ -14,7 +14,7 @@ namespace exchange {
 [[nodiscard]] const QStringList& recipeColumns();
 [[nodiscard]] const QList<int>& recipeWidthsTwips();
 
-// The export preview's cells of every recipe with a title, by category and title.
+// The export preview's cells of every recipe with a title, by category and title in the user's language's order.
 [[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db);
 
 struct RecipeFiles

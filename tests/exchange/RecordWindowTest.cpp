@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -304,6 +305,29 @@ TEST_F(RecordWindowTest, EveryRecordBookComesBackWholeFromAFileLargerThanSixteen
     const QString recipes = data::appGlobals().RecipeDBPath;
     EXPECT_EQ(testdb::rows(recipes, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]")).at(0).value("N"),
               2700);
+}
+
+TEST_F(RecordWindowTest, ExportListsFollowTheLanguagesOrder)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const data::AppGlobals& g = data::appGlobals();
+    const QStringList names{"Zeman", "ŠKODA", "山田", "ДАЛЬ", "Skála", "Adams"};
+    for (const QString& name : names) {
+        testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", name}});
+        testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", name}});
+        testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"CATEGORY", "Soup"}, {"TITLE", name}});
+    }
+    const QStringList expected{"Adams", "Skála", "ŠKODA", "Zeman", "ДАЛЬ", "山田"};
+    const auto w = open(home());
+    for (const char* category : {"Contacts", "Books", "Recipes"}) {
+        choose(*w, QLatin1String(category), 0);
+        QStringList listed;
+        for (qsizetype row = 1; row <= w->lvExport->rowCount(); ++row)
+            listed << (QLatin1String(category) == u"Recipes" ? w->lvExport->subItem(row, 1) : w->lvExport->text(row));
+        EXPECT_EQ(listed, expected) << category;
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)
