@@ -223,29 +223,13 @@ int initialLetter(const QString& name)
     for (QString parts = QChar::decomposition(c); !parts.isEmpty(); parts = QChar::decomposition(c))
         c = parts.front().unicode();
     // Letters with a stroke have no decomposition.
-    switch (c) {
-    case U'Ø':
-    case U'ø':
-        c = U'O';
-        break;
-    case U'Ł':
-    case U'ł':
-        c = U'L';
-        break;
-    case U'Đ':
-    case U'đ':
-        c = U'D';
-        break;
-    case U'Ħ':
-    case U'ħ':
-        c = U'H';
-        break;
-    case U'Ŧ':
-    case U'ŧ':
-        c = U'T';
-        break;
-    default:
-        break;
+    static constexpr std::pair<char32_t, char32_t> kStroked[] = {
+        {U'Ø', U'O'}, {U'ø', U'O'}, {U'Ł', U'L'}, {U'ł', U'L'}, {U'Đ', U'D'},
+        {U'đ', U'D'}, {U'Ħ', U'H'}, {U'ħ', U'H'}, {U'Ŧ', U'T'}, {U'ŧ', U'T'},
+    };
+    for (const auto& [stroked, base] : kStroked) {
+        if (c == stroked)
+            c = base;
     }
     const char32_t upper = QChar::toUpper(c);
     return upper >= U'A' && upper <= U'Z' ? int(upper - U'A') : -1;
