@@ -9,7 +9,10 @@
 #include "platform/VbRuntime.h"
 
 #include <QHash>
+#include <QMultiHash>
 #include <QSet>
+#include <cstring>
+#include <vector>
 
 namespace exchange {
 
@@ -70,15 +73,18 @@ dao::Result<ContactRows> contactRows(dao::Database& db)
 dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows)
 {
     const RecordLayout& layout = contactsLayout();
-    QSet<qint64> wanted;
-    for (const ContactRow& row : rows)
-        wanted.insert(row.id);
-    QHash<qint64, QByteArray> records;
-    QSet<qint64> lossy;
+    const auto length = static_cast<std::size_t>(layout.length);
+    // Each record is made straight into its row's place: 20,000 contacts are 256 MB, held once.
+    QMultiHash<qint64, qsizetype> places;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        places.insert(rows.at(i).id, i);
+    QByteArray bytes(rows.size() * layout.length, '\0');
+    std::vector<char> made(static_cast<std::size_t>(rows.size()));
+    std::vector<char> lossy(static_cast<std::size_t>(rows.size()));
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
             const qint64 id = rs.get("ID").toLongLong();
-            if (!wanted.contains(id))
+            if (!places.contains(id))
                 return;
             FixedRecord record(layout);
             for (const Slot& s : layout.slots) {
@@ -108,24 +114,31 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                     break;
                 }
             }
-            if (record.losesText())
-                lossy.insert(id);
-            records.insert(id, record.bytes());
+            const bool losesText = record.losesText();
+            for (auto place = places.constFind(id); place != places.constEnd() && place.key() == id; ++place) {
+                const qsizetype i = place.value();
+                const QString key = rows.at(i).text.trimmed();
+                record.setText("SORTNAME", key);
+                std::memcpy(bytes.data() + i * layout.length, record.bytes().constData(), length);
+                made[static_cast<std::size_t>(i)] = 1;
+                lossy[static_cast<std::size_t>(i)] = losesText || !fileCarries(key);
+            }
         });
     if (!status)
         return status.error();
+    // The rows whose contact is gone leave no place.
     ContactsFile file;
-    for (const ContactRow& row : rows) {
-        const auto found = records.constFind(row.id);
-        if (found == records.constEnd())
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!made[static_cast<std::size_t>(i)])
             continue;
-        FixedRecord record(layout, *found);
-        record.setText("SORTNAME", row.text.trimmed());
-        file.bytes += record.bytes();
+        if (file.written != i)
+            std::memmove(bytes.data() + file.written * layout.length, bytes.constData() + i * layout.length, length);
         ++file.written;
-        if (lossy.contains(row.id) || record.losesText())
-            file.lossy << row.text.trimmed();
+        if (lossy[static_cast<std::size_t>(i)])
+            file.lossy << rows.at(i).text.trimmed();
     }
+    bytes.truncate(file.written * layout.length);
+    file.bytes = std::move(bytes);
     return file;
 }
 

@@ -135,6 +135,17 @@ TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
     EXPECT_EQ(b.mid(12783, 20), "2010" + QByteArray(16, ' '));
     EXPECT_EQ(b.mid(12803, 4), QByteArray("\0\0\xff\xff", 4));
     EXPECT_EQ(b.mid(12807 + 10420, 2), QByteArray(2, '\0'));
+    // A row whose contact is gone leaves no place; a contact listed twice goes out under each row's key.
+    const QList<ContactRow> mixed{listed->rows.at(1), ContactRow{QStringLiteral("Gone"), 999},
+                                  ContactRow{QStringLiteral("Zed again"), listed->rows.at(1).id}};
+    auto twice = writeContactsFile(db, mixed);
+    ASSERT_TRUE(twice.ok());
+    EXPECT_EQ(twice->written, 2);
+    ASSERT_EQ(twice->bytes.size(), 2 * 12807);
+    EXPECT_EQ(twice->bytes.mid(0, 4), "Zed ");
+    EXPECT_EQ(twice->bytes.mid(12807, 10), "Zed again ");
+    EXPECT_EQ(twice->bytes.mid(12807 + 200), b.mid(12807 + 200)) << "the same contact after its key";
+    EXPECT_TRUE(twice->lossy.isEmpty());
 
     // Into a second book: one contact is there already under other capitals.
     dao::Database other = database(data::DatabaseFile::Contacts, QStringLiteral("OTHER.MDB"));
