@@ -216,8 +216,23 @@ int initialLetter(const QString& name)
 {
     if (name.isEmpty())
         return -1;
-    const char16_t c = QChar::toUpper(name.front().unicode());
-    return c >= u'A' && c <= u'Z' ? c - u'A' : -1;
+    char32_t c = name.front().unicode();
+    if (QChar::isHighSurrogate(c) && name.size() > 1 && name.at(1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(name.at(0), name.at(1));
+    // A letter with marks stands under its base letter: Š under S, Ǖ under U (decomposed step by step).
+    for (QString parts = QChar::decomposition(c); !parts.isEmpty(); parts = QChar::decomposition(c))
+        c = parts.front().unicode();
+    // Letters with a stroke have no decomposition.
+    static constexpr std::pair<char32_t, char32_t> kStroked[] = {
+        {U'Ø', U'O'}, {U'ø', U'O'}, {U'Ł', U'L'}, {U'ł', U'L'}, {U'Đ', U'D'},
+        {U'đ', U'D'}, {U'Ħ', U'H'}, {U'ħ', U'H'}, {U'Ŧ', U'T'}, {U'ŧ', U'T'},
+    };
+    for (const auto& [stroked, base] : kStroked) {
+        if (c == stroked)
+            c = base;
+    }
+    const char32_t upper = QChar::toUpper(c);
+    return upper >= U'A' && upper <= U'Z' ? int(upper - U'A') : -1;
 }
 
 QString otherInitialsHeading()

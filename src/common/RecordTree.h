@@ -16,9 +16,9 @@ enum class TreeGrouping {
     ByField = 3,    // the field named by the caller (author, artist, source)
 };
 
-// Trees grouped by initial: the letter of a name (0 to 25 for A to Z in either case, else -1), and the heading
-// after the last letter under which every name that no letter (or digit) takes stands, so that 山田, Škoda or an
-// empty name is reachable from the tree too.
+// Trees grouped by initial: the letter of a name (0 to 25 for A to Z in either case, a Latin letter with marks
+// or a stroke under its base letter, else -1), and the heading after the last letter under which every name that
+// no letter (or digit) takes stands, so that 山田, Даль or an empty name is reachable from the tree too.
 [[nodiscard]] int initialLetter(const QString& name);
 [[nodiscard]] QString otherInitialsHeading();
 

@@ -1,6 +1,7 @@
 #include "exchange/CollectionExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 
@@ -63,6 +64,7 @@ dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection col
         });
     if (!status)
         return status.error();
+    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 1); });
     return rows;
 }
 
@@ -88,15 +90,12 @@ CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow
     return file;
 }
 
-CollectionListing readCollectionFile(Collection collection, const QByteArray& bytes)
+CollectionListing readCollectionFile(Collection collection, RecordReader& file)
 {
-    const CollectionSpec& spec = collectionSpec(collection);
     const QStringList columns = collectionColumns(collection);
-    const RecordFile file(bytes, spec.layout.length);
     CollectionListing listing;
-    for (qsizetype k = 1; k <= file.count(); ++k) {
-        const FixedRecord record(spec.layout, file.record(k));
-        const QString title = record.text("TITLE");
+    while (const std::optional<FixedRecord> record = file.next()) {
+        const QString title = record->text("TITLE");
         const qsizetype firstUsed = [&title] {
             for (qsizetype i = 0; i < title.size(); ++i) {
                 if (title.at(i) != u' ')
@@ -112,9 +111,9 @@ CollectionListing readCollectionFile(Collection collection, const QByteArray& by
                 break;
         }
         ListedRecord row;
-        row.number = k;
+        row.number = file.number();
         for (const QString& column : columns) {
-            const QString value = record.storedText(column.toLatin1().constData());
+            const QString value = record->storedText(column.toLatin1().constData());
             row.cells << (collection == Collection::Music && column != u"TYPE" ? backquoted(value) : value);
         }
         listing.rows << row;

@@ -26,7 +26,8 @@ struct CollectionSpec
 // The preview's column titles: the record's fields in order.
 [[nodiscard]] QStringList collectionColumns(Collection collection);
 
-// The export preview's cells of every title (a title of only spaces gives an empty first cell), by title.
+// The export preview's cells of every title (a title of only spaces gives an empty first cell), by title in the
+// user's language's order.
 [[nodiscard]] dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection);
 
 // Record k for row k; rows not checked, and rows without a title, leave their place empty.
@@ -56,7 +57,7 @@ struct CollectionListing
     QList<ListedRecord> rows;
     bool corrupt = false;
 };
-[[nodiscard]] CollectionListing readCollectionFile(Collection collection, const QByteArray& bytes);
+[[nodiscard]] CollectionListing readCollectionFile(Collection collection, RecordReader& file);
 
 // Adds the checked rows that the table does not hold (title and second field, trimmed, letter case ignored);
 // `held` gets the indexes of the rows found held, which the window unchecks. One transaction, committed up to a

@@ -1,6 +1,7 @@
 #include "exchange/ContactsExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
@@ -8,7 +9,10 @@
 #include "platform/VbRuntime.h"
 
 #include <QHash>
+#include <QMultiHash>
 #include <QSet>
+#include <cstring>
+#include <vector>
 
 namespace exchange {
 
@@ -62,21 +66,25 @@ dao::Result<ContactRows> contactRows(dao::Database& db)
                          });
     if (!status)
         return status.error();
+    common::sortByLocale(result.rows, [](const ContactRow& row) { return QStringList{row.text}; });
     return result;
 }
 
 dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows)
 {
     const RecordLayout& layout = contactsLayout();
-    QSet<qint64> wanted;
-    for (const ContactRow& row : rows)
-        wanted.insert(row.id);
-    QHash<qint64, QByteArray> records;
-    QSet<qint64> lossy;
+    const auto length = static_cast<std::size_t>(layout.length);
+    // Each record is made straight into its row's place: 20,000 contacts are 256 MB, held once.
+    QMultiHash<qint64, qsizetype> places;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        places.insert(rows.at(i).id, i);
+    QByteArray bytes(rows.size() * layout.length, '\0');
+    std::vector<char> made(static_cast<std::size_t>(rows.size()));
+    std::vector<char> lossy(static_cast<std::size_t>(rows.size()));
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
             const qint64 id = rs.get("ID").toLongLong();
-            if (!wanted.contains(id))
+            if (!places.contains(id))
                 return;
             FixedRecord record(layout);
             for (const Slot& s : layout.slots) {
@@ -106,48 +114,55 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                     break;
                 }
             }
-            if (record.losesText())
-                lossy.insert(id);
-            records.insert(id, record.bytes());
+            const bool losesText = record.losesText();
+            for (auto place = places.constFind(id); place != places.constEnd() && place.key() == id; ++place) {
+                const qsizetype i = place.value();
+                const QString key = rows.at(i).text.trimmed();
+                record.setText("SORTNAME", key);
+                std::memcpy(bytes.data() + i * layout.length, record.bytes().constData(), length);
+                made[static_cast<std::size_t>(i)] = 1;
+                lossy[static_cast<std::size_t>(i)] = losesText || !fileCarries(key);
+            }
         });
     if (!status)
         return status.error();
+    // The rows whose contact is gone leave no place.
     ContactsFile file;
-    for (const ContactRow& row : rows) {
-        const auto found = records.constFind(row.id);
-        if (found == records.constEnd())
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!made[static_cast<std::size_t>(i)])
             continue;
-        FixedRecord record(layout, *found);
-        record.setText("SORTNAME", row.text.trimmed());
-        file.bytes += record.bytes();
+        if (file.written != i)
+            std::memmove(bytes.data() + file.written * layout.length, bytes.constData() + i * layout.length, length);
         ++file.written;
-        if (lossy.contains(row.id) || record.losesText())
-            file.lossy << row.text.trimmed();
+        if (lossy[static_cast<std::size_t>(i)])
+            file.lossy << rows.at(i).text.trimmed();
     }
+    bytes.truncate(file.written * layout.length);
+    file.bytes = std::move(bytes);
     return file;
 }
 
-QList<ListedContact> readContactsFile(const QByteArray& bytes)
+QList<ListedContact> readContactsFile(RecordReader& file)
 {
-    const RecordLayout& layout = contactsLayout();
-    const RecordFile file(bytes, layout.length);
     QList<ListedContact> listed;
-    for (qsizetype n = 1; n <= file.count(); ++n) {
-        const FixedRecord record(layout, file.record(n));
-        if (record.isZero())
+    while (const std::optional<FixedRecord> record = file.next()) {
+        if (record->isZero())
             break;
-        const QString key = record.storedText("SORTNAME");
+        const QString key = record->storedText("SORTNAME");
         if (key.isEmpty())
             break;
-        if (record.number("NEWIMPORT") == 0)
+        if (record->number("NEWIMPORT") == 0)
             continue;
-        listed << ListedContact{n, key, record.bytes()};
+        listed << ListedContact{file.number(), key};
     }
     return listed;
 }
 
-ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>& records)
+ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen)
 {
+    QSet<QString> wanted;
+    for (const QString& key : chosen)
+        wanted.insert(bookKey(key));
     const RecordLayout& layout = contactsLayout();
     ContactsImport result;
     QSet<QString> keys;
@@ -175,26 +190,29 @@ ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>&
     const Slot& privateFlag = *layout.slot("PRIVATE");
     QVariantList values;
     values.reserve(fields.size());
-    for (const ListedContact& listed : records) {
-        if (keys.contains(bookKey(listed.key))) {
+    while (const std::optional<FixedRecord> record = file.next()) {
+        const QString key = record->storedText("SORTNAME");
+        const QString folded = bookKey(key);
+        if (key.isEmpty() || !wanted.contains(folded))
+            continue;
+        if (keys.contains(folded)) {
             ++result.held;
             continue;
         }
-        const FixedRecord record(layout, listed.record);
         values.clear();
-        values << listed.key;
+        values << key;
         for (const Slot& s : layout.slots) {
             if (s.rule == SlotRule::Field && s.kind == SlotKind::Text) {
-                values << common::db::textParam(record.storedText(s));
+                values << common::db::textParam(record->storedText(s));
             } else if (s.rule == SlotRule::Date) {
-                const QString date = record.storedText(s);
+                const QString date = record->storedText(s);
                 values << (isDateText(date) ? QVariant(date) : QVariant());
             }
         }
-        values << (record.number(privateFlag) != 0) << true << true << 1;
+        values << (record->number(privateFlag) != 0) << true << true << 1;
         if (status = db.execute(sql, values); !status)
             break;
-        keys.insert(bookKey(listed.key));
+        keys.insert(folded);
         ++result.added;
     }
     result.status = common::db::commitKeeping(db, status);

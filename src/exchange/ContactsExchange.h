@@ -20,7 +20,8 @@ struct ContactRows
     QList<ContactRow> rows;
     qsizetype nameless = 0; // contacts without sort name and file-as, left out: their blank key would end the file
 };
-// Every contact by sort name; a contact without one is listed by its file-as name in proper case.
+// Every contact by sort name in the user's language's order; a contact without one is listed by its file-as name
+// in proper case.
 [[nodiscard]] dao::Result<ContactRows> contactRows(dao::Database& db);
 
 // The record of each contact, in the order of `rows`, keyed by the row's text. A row whose contact is gone
@@ -45,23 +46,22 @@ struct ContactsFile
 [[nodiscard]] QString contactsFileVersion();
 
 // The records of a file that the import preview lists: until an all-zero record or an all-blank key, without
-// the records whose import mark is 0.
+// the records whose import mark is 0. Only their keys are kept: the import reads the file again.
 struct ListedContact
 {
     qsizetype number = 0;
     QString key; // trimmed
-    QByteArray record;
 };
-[[nodiscard]] QList<ListedContact> readContactsFile(const QByteArray& bytes);
+[[nodiscard]] QList<ListedContact> readContactsFile(RecordReader& file);
 
-// Adds the given records whose sort name the book does not hold (trimmed, letter case ignored), marked as new
-// imports. One transaction, committed up to a failure.
+// Adds the file's records whose key is one of `chosen` (trimmed, letter case ignored) and whose sort name the book
+// does not hold, marked as new imports. One transaction, committed up to a failure.
 struct ContactsImport
 {
     qsizetype added = 0;
     qsizetype held = 0;
     dao::Status status;
 };
-[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, const QList<ListedContact>& records);
+[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen);
 
 } // namespace exchange

@@ -4,10 +4,12 @@
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/CsvWriter.h"
+#include "exchange/RecordFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace exchange {
@@ -213,6 +215,21 @@ QByteArray writeDiaryFile(DiaryKind kind, const QList<QStringList>& rows)
     for (const QStringList& row : rows)
         writer.addRecord(row);
     return writer.bytes();
+}
+
+QStringList diaryEntriesLosingText(DiaryKind kind, const QList<QStringList>& rows)
+{
+    QStringList named;
+    for (const QStringList& row : rows) {
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString& field) { return fileCarries(field); }))
+            continue;
+        // DATE, TIME and APPOINTMENT; DATE and EVENT.
+        const QStringList parts = kind == DiaryKind::Appointments
+                                      ? QStringList{row.value(0), row.value(2), row.value(3).trimmed()}
+                                      : QStringList{row.value(0), row.value(3).trimmed()};
+        named << parts.join(u' ').simplified();
+    }
+    return named;
 }
 
 QString shortWeekday(QDate date)

@@ -42,6 +42,10 @@ struct DiaryFile
 // The header record, then one record per row.
 [[nodiscard]] QByteArray writeDiaryFile(DiaryKind kind, const QList<QStringList>& rows);
 
+// The rows that hold characters the file cannot carry (they are written as "?"), each named by its date and
+// text, the time too for an appointment.
+[[nodiscard]] QStringList diaryEntriesLosingText(DiaryKind kind, const QList<QStringList>& rows);
+
 // The short weekday name of a date, at most three letters, as DAY holds it.
 [[nodiscard]] QString shortWeekday(QDate date);
 

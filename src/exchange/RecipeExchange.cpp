@@ -1,6 +1,7 @@
 #include "exchange/RecipeExchange.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 
@@ -21,6 +22,14 @@ QString recipeKey(const QString& category, const QString& title, const QString& 
 {
     return QStringList{category.trimmed(), title.trimmed(), source.trimmed()}.join(u'\x1f').toCaseFolded();
 }
+
+struct IngredientLine
+{
+    QString amount;
+    QString measure;
+    QString ingredient;
+    QString other;
+};
 
 // The preview's cells in record-file field order.
 constexpr const char* kTextFields[] = {"CATEGORY", "TITLE", "SOURCE", "METHOD", "FILENAME", "NOTES"};
@@ -66,6 +75,7 @@ dao::Result<QList<QStringList>> recipeRows(dao::Database& db)
         });
     if (!status)
         return status.error();
+    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 2); });
     return rows;
 }
 
@@ -119,28 +129,26 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
     return files;
 }
 
-CollectionListing readRecipeFile(const QByteArray& bytes)
+CollectionListing readRecipeFile(RecordReader& file)
 {
-    const RecordFile file(bytes, recipesLayout().length);
     CollectionListing listing;
-    for (qsizetype k = 1; k <= file.count(); ++k) {
-        const FixedRecord record(recipesLayout(), file.record(k));
-        if (record.number("ID") == 0)
+    while (const std::optional<FixedRecord> record = file.next()) {
+        if (record->number("ID") == 0)
             continue;
-        const QString title = record.text("TITLE").trimmed();
+        const QString title = record->text("TITLE").trimmed();
         if (title.startsWith(QChar(u'\0')))
             break;
         if (title.isEmpty())
             listing.corrupt = true;
         ListedRecord row;
-        row.number = k;
-        row.cells = shownCells([&record](const char* f) { return record.storedText(f); }, record.number("ID"));
+        row.number = file.number();
+        row.cells = shownCells([&record](const char* f) { return record->storedText(f); }, record->number("ID"));
         listing.rows << row;
     }
     return listing;
 }
 
-CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows, const QByteArray& ingredientBytes)
+CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows, RecordReader& ingredients)
 {
     CollectionImport result;
     QSet<QString> keys;
@@ -151,13 +159,23 @@ CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows,
         });
     if (!result.status)
         return result;
-    // The ingredient lines by the ID they were exported under, in file order.
-    QHash<qint32, QList<QByteArray>> lines;
-    const RecordFile ingredients(ingredientBytes, ingredientsLayout().length);
-    for (qsizetype n = 1; n <= ingredients.count(); ++n) {
-        const FixedRecord line(ingredientsLayout(), ingredients.record(n));
-        if (const qint32 id = line.number("ID"); id > 0)
-            lines[id] << line.bytes();
+    // The lines of the checked recipes by the ID they were exported under, in file order.
+    QSet<qint32> wanted;
+    for (const CheckedRow& row : rows) {
+        if (row.checked)
+            wanted.insert(row.cells.value(6).toInt());
+    }
+    QHash<qint32, QList<IngredientLine>> lines;
+    while (const std::optional<FixedRecord> line = ingredients.next()) {
+        if (const qint32 id = line->number("ID"); id > 0 && wanted.contains(id)) {
+            lines[id] << IngredientLine{line->storedText("AMOUNT"), line->storedText("MEASURE"),
+                                        line->storedText("INGREDIENT"), line->storedText("OTHER")};
+        }
+    }
+    // Recipes without the lines the file holds for them would arrive half.
+    if (!ingredients.problem().isEmpty()) {
+        result.status = dao::Error{0, QStringLiteral("RECIPESB.TXT"), ingredients.problem()};
+        return result;
     }
     if (result.status = db.beginTrans(); !result.status)
         return result;
@@ -186,15 +204,12 @@ CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows,
         if (oldId <= 0 || taken.contains(oldId))
             continue;
         taken.insert(oldId);
-        for (const QByteArray& bytes : lines.value(oldId)) {
-            const FixedRecord line(ingredientsLayout(), bytes);
+        for (const IngredientLine& line : lines.value(oldId)) {
             status = db.execute(
                 QStringLiteral("INSERT INTO [INGREDIENTS] ([ID],[AMOUNT],[MEASURE],[INGREDIENT],[OTHER]) VALUES "
                                "(?,?,?,?,?)"),
-                {newId, common::db::textParam(line.storedText("AMOUNT")),
-                 common::db::textParam(line.storedText("MEASURE")),
-                 common::db::textParam(line.storedText("INGREDIENT")),
-                 common::db::textParam(line.storedText("OTHER"))});
+                {newId, common::db::textParam(line.amount), common::db::textParam(line.measure),
+                 common::db::textParam(line.ingredient), common::db::textParam(line.other)});
             if (!status)
                 break;
         }

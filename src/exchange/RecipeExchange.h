@@ -14,7 +14,7 @@ namespace exchange {
 [[nodiscard]] const QStringList& recipeColumns();
 [[nodiscard]] const QList<int>& recipeWidthsTwips();
 
-// The export preview's cells of every recipe with a title, by category and title.
+// The export preview's cells of every recipe with a title, by category and title in the user's language's order.
 [[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db);
 
 struct RecipeFiles
@@ -31,12 +31,13 @@ struct RecipeFiles
 
 // The recipes of RECIPESA.TXT: empty places are stepped over, a title beginning with NUL ends the reading, and
 // a blank title marks the file corrupted (still listed).
-[[nodiscard]] CollectionListing readRecipeFile(const QByteArray& bytes);
+[[nodiscard]] CollectionListing readRecipeFile(RecordReader& file);
 
 // Adds the checked recipes the book does not hold (category, title and source, trimmed, letter case ignored),
 // each with the ingredient lines of RECIPESB.TXT that carry its old ID, under its new ID. `held` gets the rows
-// found held. One transaction, committed up to a failure.
+// found held. One transaction, committed up to a failure. Only the lines of the checked recipes are kept while
+// the lines' file is read.
 [[nodiscard]] CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows,
-                                             const QByteArray& ingredientBytes);
+                                             RecordReader& ingredients);
 
 } // namespace exchange

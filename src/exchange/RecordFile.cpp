@@ -2,6 +2,9 @@
 
 #include "platform/Windows1252.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -327,11 +330,53 @@ bool FixedRecord::isZero() const
     return true;
 }
 
-QByteArray RecordFile::record(qsizetype n) const
+RecordReader::RecordReader(const RecordLayout& layout, QByteArray bytes)
+    : m_layout(layout), m_name(QString::fromLatin1(layout.fileName))
 {
-    if (n < 1 || n > count())
-        return {};
-    return m_bytes.mid((n - 1) * m_length, m_length);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(std::move(bytes));
+    buffer->open(QIODevice::ReadOnly);
+    m_count = buffer->size() / layout.length;
+    m_device = std::move(buffer);
+}
+
+RecordReader::RecordReader(const RecordLayout& layout, const QString& path, qsizetype mostRecords)
+    : m_layout(layout), m_name(QDir::toNativeSeparators(path))
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        m_problem = QStringLiteral("%1 could not be read: %2").arg(m_name, file->errorString());
+        return;
+    }
+    const qsizetype count = file->size() / layout.length;
+    if (count > mostRecords) {
+        m_problem = QStringLiteral("%1 holds %L2 records, more than the %L3 an exchange file may hold, and was not "
+                                   "read.")
+                        .arg(m_name)
+                        .arg(count)
+                        .arg(mostRecords);
+        return;
+    }
+    m_count = count;
+    m_device = std::move(file);
+}
+
+RecordReader::~RecordReader() = default;
+
+std::optional<FixedRecord> RecordReader::next()
+{
+    if (m_number >= m_count || !m_problem.isEmpty())
+        return std::nullopt;
+    m_buffer.resize(m_layout.length);
+    if (m_device->read(m_buffer.data(), m_layout.length) != m_layout.length) {
+        m_problem = QStringLiteral("%1 could not be read past record %2: %3")
+                        .arg(m_name)
+                        .arg(m_number)
+                        .arg(m_device->errorString());
+        return std::nullopt;
+    }
+    ++m_number;
+    return FixedRecord(m_layout, m_buffer);
 }
 
 void RecordFileWriter::put(qsizetype n, const QByteArray& record)

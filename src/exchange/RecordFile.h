@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <span>
 
 // The record books' exchange files: records of one fixed length, numbered from 1, without header or separator.
@@ -83,18 +86,40 @@ private:
     bool m_losesText = false;
 };
 
-// The whole records of a file's bytes; a partial last record is not read.
-class RecordFile
+// What an exchange file may hold: far more records than a large household exports (20,000 contacts are 256 MB),
+// yet a bound, so a stray file of gigabytes is refused rather than read for minutes.
+inline constexpr qsizetype kMostRecords = 100'000;
+
+// Reads a record file one record at a time, so reading takes the room of one record whatever the file's size. A
+// partial last record is not read. A file of more records than its cap is refused whole, never cut.
+class RecordReader
 {
 public:
-    RecordFile(QByteArray bytes, int length) : m_bytes(std::move(bytes)), m_length(length) {}
-    [[nodiscard]] qsizetype count() const { return m_length > 0 ? m_bytes.size() / m_length : 0; }
-    // Record n, counted from 1; empty outside the file.
-    [[nodiscard]] QByteArray record(qsizetype n) const;
+    // The records of bytes already in memory.
+    RecordReader(const RecordLayout& layout, QByteArray bytes);
+    // The records of the file at `path`; problem() tells when they cannot be read.
+    RecordReader(const RecordLayout& layout, const QString& path, qsizetype mostRecords = kMostRecords);
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+    ~RecordReader();
+
+    // Empty while the records can be read, else why not, naming the file: it cannot be opened, it holds more
+    // records than its cap (then none is read), or a read failed (the records before it were read).
+    [[nodiscard]] const QString& problem() const { return m_problem; }
+    [[nodiscard]] qsizetype count() const { return m_count; }
+    // The next record; nothing after the last one or when a read fails.
+    [[nodiscard]] std::optional<FixedRecord> next();
+    // The number of the record next() gave last, counted from 1.
+    [[nodiscard]] qsizetype number() const { return m_number; }
 
 private:
-    QByteArray m_bytes;
-    int m_length;
+    const RecordLayout& m_layout;
+    std::unique_ptr<QIODevice> m_device;
+    QString m_name;
+    QString m_problem;
+    QByteArray m_buffer;
+    qsizetype m_count = 0;
+    qsizetype m_number = 0;
 };
 
 // Builds a record file: record n goes to its own place, and places skipped before it hold zero bytes.

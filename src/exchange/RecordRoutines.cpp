@@ -5,6 +5,7 @@
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/LostLetters.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecipeExchange.h"
 #include "exchange/TransferCategories.h"
@@ -25,22 +26,13 @@ const QString kNoFile = QStringLiteral("File Does not exist");
 // The one column of the contact lists: the list's width less 350 twips.
 constexpr int kContactColumnTwips = 8205 - 350;
 
-struct FileRead
+// The exchange file `name` of the folder, read record by record; null when the folder holds none.
+std::unique_ptr<RecordReader> openRecords(const QString& folder, const QString& name, const RecordLayout& layout)
 {
-    bool found = false;
-    QByteArray bytes;
-    QString error;
-};
-
-FileRead readFile(const QString& folder, const QString& name)
-{
-    FileRead read;
     const QString path = findFile(folder, name);
     if (path.isEmpty())
-        return read;
-    read.found = true;
-    read.error = readExchangeFile(path, read.bytes);
-    return read;
+        return nullptr;
+    return std::make_unique<RecordReader>(layout, path);
 }
 
 QString save(const QString& folder, const QString& name, const QByteArray& bytes)
@@ -72,15 +64,6 @@ void fill(PreviewList& list, const QStringList& titles, const QList<int>& widths
     list.endFill();
 }
 
-// The name of each listed row: its first cell.
-QStringList firstCells(const QList<QStringList>& rows)
-{
-    QStringList names;
-    for (const QStringList& cells : rows)
-        names << cells.value(0);
-    return names;
-}
-
 void uncheck(PreviewList& list, const QList<qsizetype>& held)
 {
     for (const qsizetype i : held)
@@ -92,43 +75,55 @@ dao::Result<dao::Database> open(const QString& path)
     return common::db::open(path);
 }
 
-// The file's code page has no place for some letters: before a file is written the user hears which records
-// lose them, and may stop. `records` names them ("contacts"). True: write the file.
-bool writeDespiteLoss(frmImportEvents& w, const QStringList& lossy, const QString& records)
+// The book's records that lose letters in a file, read before a preview so that they are known when they come
+// back; a book that cannot be read gives none, and the import then says why.
+LostLetters booksLostLetters(const QString& path, const QString& table, const QStringList& fields)
 {
-    if (lossy.isEmpty())
-        return true;
-    constexpr qsizetype kNamed = 15;
-    QStringList named = lossy.mid(0, kNamed);
-    if (lossy.size() > kNamed)
-        named << QStringLiteral("... and %1 more").arg(lossy.size() - kNamed);
-    const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("These %1 hold characters that the exchange file cannot carry; they would "
-                                        "arrive as \"?\":\n\n%2\n\nWrite the file anyway?")
-                             .arg(records, named.join(u'\n')),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
-    if (answer == dialogs::Answer::Yes)
-        return true;
-    w.lblInfo->setText(QStringLiteral("Nothing was written."));
-    return false;
+    auto db = open(path);
+    auto letters = db ? readLostLetters(*db, table, fields) : dao::Result<LostLetters>(db.error());
+    return letters ? *letters : LostLetters{};
 }
 
-// A record whose name arrived as question marks would be added under that name: it stays unticked, and unless
-// `tell` is false (another message stands) the user reads why. `names` holds the listed rows' names in order.
-void untickLostNames(frmImportEvents& w, const QStringList& names, const QString& records, bool tell)
+// A record would be added as new when its name arrived as question marks, or when it is the book's own record
+// whose lost letters arrived as "?": it stays unticked, and unless `tell` is false (another message stands) the
+// user reads why. `keys` holds each listed row's texts that make it a record, its name first.
+void untickDamaged(frmImportEvents& w, const QList<QStringList>& keys, const LostLetters& book, const QString& records,
+                   bool tell)
 {
     qsizetype lost = 0;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (nameLostInFile(names.at(i))) {
-            w.lvExport->setChecked(i + 1, false);
+    qsizetype held = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (nameLostInFile(keys.at(i).value(0)))
             ++lost;
-        }
+        else if (book.isBooksRecord(keys.at(i)))
+            ++held;
+        else
+            continue;
+        w.lvExport->setChecked(i + 1, false);
     }
-    if (tell && lost > 0)
-        w.lblInfo->setText(QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, "
-                                          "because the file could not carry their letters.")
-                               .arg(lost)
-                               .arg(records));
+    QStringList why;
+    if (lost > 0)
+        why << QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, because the file "
+                              "could not carry their letters.")
+                   .arg(lost)
+                   .arg(records);
+    if (held > 0)
+        why << QStringLiteral("%1 %2 are left unticked: the book holds them already, with the letters that the "
+                              "file could not carry and that arrived as \"?\".")
+                   .arg(held)
+                   .arg(records);
+    if (tell && !why.isEmpty())
+        w.lblInfo->setText(why.join(u' '));
+}
+
+// The first `count` cells of each row.
+QList<QStringList> leadingCells(const QList<QStringList>& rows, qsizetype count)
+{
+    QList<QStringList> keys;
+    keys.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        keys << cells.mid(0, count);
+    return keys;
 }
 
 // ---- Contacts ----
@@ -180,7 +175,7 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
     auto file = writeContactsFile(*db, chosen);
     if (!file)
         return file.error().description;
-    if (!writeDespiteLoss(w, file->lossy, QStringLiteral("contacts")))
+    if (!w.writeDespiteLoss(file->lossy, QStringLiteral("contacts")))
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
@@ -193,44 +188,50 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
 {
     state.listed.clear();
     w.lvExport->addColumn(QStringLiteral("SORTNAME"), kContactColumnTwips);
-    const FileRead read = readFile(w.programFolder(), QStringLiteral("CONTACTS.TXT"));
-    if (!read.found) {
+    const auto file = openRecords(w.programFolder(), QStringLiteral("CONTACTS.TXT"), contactsLayout());
+    if (!file) {
         dialogs::message(kNoFile);
         return false;
     }
-    state.listed = readContactsFile(read.bytes);
+    state.listed = readContactsFile(*file);
     w.lvExport->beginFill();
     for (qsizetype i = 0; i < state.listed.size(); ++i)
         w.lvExport->addRow(state.listed.at(i).key, {}, i);
     w.lvExport->endFill();
-    QStringList names;
+    QList<QStringList> keys;
     for (const ListedContact& contact : state.listed)
-        names << contact.key;
+        keys << QStringList{contact.key};
     w.lblRecords->setText(QString::number(state.listed.size()));
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    untickLostNames(w, names, QStringLiteral("contact(s)"), read.error.isEmpty());
+    if (!file->problem().isEmpty())
+        w.lblInfo->setText(file->problem());
+    const LostLetters book =
+        booksLostLetters(data::appGlobals().ContactsDBPath, QStringLiteral("CONTACTS"), {QStringLiteral("SORTNAME")});
+    untickDamaged(w, keys, book, QStringLiteral("contact(s)"), file->problem().isEmpty());
     return true;
 }
 
-QString ImportContactsFile(frmImportEvents& w, ContactsState& state)
+QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
 {
-    if (findFile(w.programFolder(), QStringLiteral("CONTACTS.TXT")).isEmpty()) {
+    const auto file = openRecords(w.programFolder(), QStringLiteral("CONTACTS.TXT"), contactsLayout());
+    if (!file) {
         dialogs::message(kNoFile);
         return {};
     }
-    QList<ListedContact> chosen;
+    if (!file->problem().isEmpty())
+        return file->problem();
+    QStringList chosen;
     for (qsizetype row = 1; row <= w.lvExport->rowCount(); ++row) {
-        const qsizetype i = w.lvExport->key(row).toLongLong();
-        if (w.lvExport->isChecked(row) && i >= 0 && i < state.listed.size())
-            chosen << state.listed.at(i);
+        if (w.lvExport->isChecked(row))
+            chosen << w.lvExport->text(row);
     }
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    const ContactsImport result = importContactsFile(*db, chosen);
+    const ContactsImport result = importContactsFile(*db, *file, chosen);
     w.lblRecords->setText(QString::number(result.added));
-    return result.status ? QString() : result.status.error().description;
+    if (!result.status)
+        return result.status.error().description;
+    return file->problem();
 }
 
 void installContacts(frmImportEvents& w)
@@ -310,7 +311,7 @@ QString recordsName(Collection c)
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
     const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
-    if (!writeDespiteLoss(w, file.lossy, recordsName(c)))
+    if (!w.writeDespiteLoss(file.lossy, recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
@@ -322,14 +323,18 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
 {
     state.cells.clear();
     w.lvExport->clear();
-    const FileRead read = readFile(w.programFolder(), fileNameOf(c));
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    const CollectionListing listing = readCollectionFile(c, read.bytes);
+    const auto file = openRecords(w.programFolder(), fileNameOf(c), collectionSpec(c).layout);
+    const CollectionListing listing = file ? readCollectionFile(c, *file) : CollectionListing{};
+    const QString problem = file ? file->problem() : QString();
+    if (!problem.isEmpty())
+        w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, collectionColumns(c), collectionSpec(c).widthsTwips, state.cells);
-    untickLostNames(w, firstCells(state.cells), recordsName(c), read.error.isEmpty());
+    const CollectionSpec& spec = collectionSpec(c);
+    const LostLetters book = booksLostLetters(pathOf(c), QLatin1String(spec.table),
+                                              {QStringLiteral("TITLE"), QLatin1String(spec.secondField)});
+    untickDamaged(w, leadingCells(state.cells, 2), book, recordsName(c), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -446,7 +451,7 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
     if (!files)
         return files.error().description;
-    if (!writeDespiteLoss(w, files->lossy, QStringLiteral("recipes")))
+    if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
         return {};
     if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
         return error;
@@ -463,14 +468,22 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
 bool FillRecipeImportList(frmImportEvents& w, ListState& state)
 {
     state.cells.clear();
-    const FileRead read = readFile(w.programFolder(), kRecipesFile);
-    if (!read.error.isEmpty())
-        w.lblInfo->setText(read.error);
-    const CollectionListing listing = readRecipeFile(read.bytes);
+    const auto file = openRecords(w.programFolder(), kRecipesFile, recipesLayout());
+    const CollectionListing listing = file ? readRecipeFile(*file) : CollectionListing{};
+    const QString problem = file ? file->problem() : QString();
+    if (!problem.isEmpty())
+        w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)
         state.cells << row.cells;
     fill(*w.lvExport, recipeColumns(), recipeWidthsTwips(), state.cells);
-    untickLostNames(w, firstCells(state.cells), QStringLiteral("recipes"), read.error.isEmpty());
+    // A recipe is named by its title, and known by its title, category and source.
+    QList<QStringList> keys;
+    for (const QStringList& cells : state.cells)
+        keys << QStringList{cells.value(1), cells.value(0), cells.value(2)};
+    const LostLetters book =
+        booksLostLetters(data::appGlobals().RecipeDBPath, QStringLiteral("RECIPE"),
+                         {QStringLiteral("TITLE"), QStringLiteral("CATEGORY"), QStringLiteral("SOURCE")});
+    untickDamaged(w, keys, book, QStringLiteral("recipes"), problem.isEmpty());
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -479,13 +492,16 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
 
 QString ImportRecipes(frmImportEvents& w, ListState& state)
 {
-    const FileRead lines = readFile(w.programFolder(), kRecipeLinesFile);
-    if (!lines.error.isEmpty())
-        return lines.error;
+    // Without RECIPESB.TXT the recipes come without their lines.
+    auto lines = openRecords(w.programFolder(), kRecipeLinesFile, ingredientsLayout());
+    if (!lines)
+        lines = std::make_unique<RecordReader>(ingredientsLayout(), QByteArray());
+    if (!lines->problem().isEmpty())
+        return lines->problem();
     auto db = open(data::appGlobals().RecipeDBPath);
     if (!db)
         return db.error().description;
-    const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state.cells), lines.bytes);
+    const CollectionImport result = importRecipes(*db, checkedRows(*w.lvExport, state.cells), *lines);
     uncheck(*w.lvExport, result.held);
     w.lblRecords->setText(QString::number(result.added));
     return result.status ? QString() : result.status.error().description;

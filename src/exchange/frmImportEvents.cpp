@@ -675,6 +675,25 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
     return true;
 }
 
+bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& records)
+{
+    if (lossy.isEmpty())
+        return true;
+    constexpr qsizetype kNamed = 15;
+    QStringList named = lossy.mid(0, kNamed);
+    if (lossy.size() > kNamed)
+        named << QStringLiteral("... and %1 more").arg(lossy.size() - kNamed);
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("These %1 hold characters that the exchange file cannot carry; they would "
+                                        "arrive as \"?\":\n\n%2\n\nWrite the file anyway?")
+                             .arg(records, named.join(u'\n')),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
+    if (answer == dialogs::Answer::Yes)
+        return true;
+    lblInfo->setText(QStringLiteral("Nothing was written."));
+    return false;
+}
+
 QString frmImportEvents::exportDiary(DiaryKind kind)
 {
     QString problem;
@@ -687,6 +706,9 @@ QString frmImportEvents::exportDiary(DiaryKind kind)
         if (lvExport->isChecked(r) && index >= 0 && index < m_exportRows.size())
             rows << m_exportRows.at(index);
     }
+    const QString entries = kind == DiaryKind::Appointments ? QStringLiteral("appointments") : QStringLiteral("events");
+    if (!writeDespiteLoss(diaryEntriesLosingText(kind, rows), entries))
+        return {};
     const QString path = writePath(m_folder, name);
     if (const QString error = saveFile(path, writeDiaryFile(kind, rows)); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);

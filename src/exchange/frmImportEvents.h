@@ -80,6 +80,10 @@ public:
     // Opens the window ready for the desktop store's contacts import, as the periodic reminder does.
     void selectOutlookImport();
 
+    // The file's code page has no place for some letters: before a file is written the user hears which records
+    // lose them, and may stop. `records` names them ("contacts"). True: write the file.
+    [[nodiscard]] bool writeDespiteLoss(const QStringList& lossy, const QString& records);
+
     // The routines of a category; the record books add theirs here.
     void setRoutines(const QString& category, Routines routines) { m_routines[category] = std::move(routines); }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Names a household keeps: one under a letter, the rest outside A to Z.
 const QString kLatin = QStringLiteral("Adams");
-const QStringList kOthers{QStringLiteral("山田 太郎"), QStringLiteral("Škoda"), QStringLiteral("65\" OLED TV")};
+const QStringList kOthers{QStringLiteral("山田 太郎"), QStringLiteral("Даль"), QStringLiteral("65\" OLED TV")};
 
 class InitialTreesTest : public testsupport::TempHomeTest
 {
@@ -134,6 +134,28 @@ TEST_F(InitialTreesTest, NamesOutsideAToZStandUnderOneHeadingAtTheEndOfEveryTree
         EXPECT_TRUE(std::none_of(plain.cbegin(), plain.cend(), [](const common::RecordTreeNode& n) {
             return n.header && n.text == QLatin1String("#");
         }));
+    }
+}
+
+TEST_F(InitialTreesTest, LettersWithMarksStandUnderTheirBaseLetterInEveryTree)
+{
+    const QStringList names{QStringLiteral("Škoda"), QStringLiteral("Éclair"), QStringLiteral("Ødegaard"),
+                            QStringLiteral("Zeman"), QStringLiteral("Даль")};
+    for (const TreeCase& c : kTrees) {
+        SCOPED_TRACE(c.tree);
+        QMap<QString, QString> headingOf; // a name's first letters in capitals, by its heading
+        QString heading;
+        for (const common::RecordTreeNode& node : c.build(*this, names)) {
+            if (node.header)
+                heading = node.text;
+            else
+                headingOf[node.text.left(2).toUpper()] = heading;
+        }
+        EXPECT_EQ(headingOf.value(QStringLiteral("ŠK")), "S");
+        EXPECT_EQ(headingOf.value(QStringLiteral("ÉC")), "E");
+        EXPECT_EQ(headingOf.value(QStringLiteral("ØD")), "O");
+        EXPECT_EQ(headingOf.value(QStringLiteral("ZE")), "Z");
+        EXPECT_EQ(headingOf.value(QStringLiteral("ДА")), "#");
     }
 }
 

@@ -23,6 +23,37 @@ class RecordTreeTest : public commontest::BooksTreeFixture
 {
 };
 
+TEST(InitialLetterTest, ALatinLetterWithMarksStandsUnderItsBaseLetter)
+{
+    struct Case
+    {
+        const char* name;
+        char letter; // 0: no letter, the "#" heading
+    };
+    const Case cases[] = {
+        {"Škoda", 'S'},
+        {"ŠKODA", 'S'},
+        {"S\u030Ckoda", 'S'},
+        {"éclair", 'E'},
+        {"Éclair", 'E'},
+        {"Ødegaard", 'O'},
+        {"łódź", 'L'},
+        {"Ǖber", 'U'},
+        {"ǆungla", 'D'},
+        {"adams", 'A'},
+        {"Даль", 0},
+        {"山田", 0},
+        {"1st", 0},
+        {"", 0},
+        {" Adams", 0},
+        {"'quoted'", 0},
+        {"\xF0\x9F\x98\x80", 0},
+        {"Æsop", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::initialLetter(QString::fromUtf8(c.name)), c.letter ? c.letter - 'A' : -1) << c.name;
+}
+
 TEST_F(RecordTreeTest, EmptyTableGivesAnEmptyTreeInEveryGrouping)
 {
     for (TreeGrouping g : {TreeGrouping::ByInitial, TreeGrouping::ByCategory, TreeGrouping::ByField}) {
@@ -42,16 +73,17 @@ TEST_F(RecordTreeTest, ByInitialGroupsDigitsThenLettersThenEveryOtherInitial)
     book(" leading blank", "", "");
     book("'quoted'", "", "");
     book(QString::fromUtf8("\u00c9clair"), "", "");
+    book(QStringLiteral("Даль"), "", "");
     book(QVariant(), "", "");
 
     EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE")).nodes),
-              QStringList({"H:2", "R2:2001 Odyssey", "H:A", "R4:Apes And McDonald", "R3:Apple Pie", "H:Z",
-                           "R1:Zebra Crossing", "H:#", "R8:", "R5: Leading Blank", "R6:'quoted'",
-                           QString::fromUtf8("R7:\u00c9clair")}));
+              QStringList({"H:2", "R2:2001 Odyssey", "H:A", "R4:Apes And McDonald", "R3:Apple Pie", "H:E",
+                           QString::fromUtf8("R7:\u00c9clair"), "H:Z", "R1:Zebra Crossing", "H:#",
+                           "R9:", "R5: Leading Blank", "R6:'quoted'", QStringLiteral("R8:Даль")}));
     EXPECT_EQ(render(common::BuildRecordTree(request(TreeGrouping::ByInitial, "TITLE", true)).nodes),
-              QStringList({"H:2", "R2:2001 ODYSSEY", "H:A", "R4:APES AND MCDONALD", "R3:APPLE PIE", "H:Z",
-                           "R1:ZEBRA CROSSING", "H:#", "R8:", "R5: LEADING BLANK", "R6:'QUOTED'",
-                           QString::fromUtf8("R7:\u00c9CLAIR")}));
+              QStringList({"H:2", "R2:2001 ODYSSEY", "H:A", "R4:APES AND MCDONALD", "R3:APPLE PIE", "H:E",
+                           QString::fromUtf8("R7:\u00c9CLAIR"), "H:Z", "R1:ZEBRA CROSSING", "H:#",
+                           "R9:", "R5: LEADING BLANK", "R6:'QUOTED'", QStringLiteral("R8:ДАЛЬ")}));
 }
 
 TEST_F(RecordTreeTest, CapitalsAreTheTextsOwnInEveryAlphabet)

@@ -4,6 +4,7 @@
 #include "dbsupport/DbFiles.h"
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
+#include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
 #include "support/TempHome.h"
 
@@ -13,6 +14,33 @@
 namespace {
 
 using namespace exchange;
+
+// The readers over files already in memory.
+QList<ListedContact> listContacts(const QByteArray& bytes)
+{
+    RecordReader file(contactsLayout(), bytes);
+    return readContactsFile(file);
+}
+ContactsImport importContacts(dao::Database& db, const QByteArray& bytes, const QStringList& keys)
+{
+    RecordReader file(contactsLayout(), bytes);
+    return importContactsFile(db, file, keys);
+}
+CollectionListing listCollection(Collection collection, const QByteArray& bytes)
+{
+    RecordReader file(collectionSpec(collection).layout, bytes);
+    return readCollectionFile(collection, file);
+}
+CollectionListing listRecipes(const QByteArray& bytes)
+{
+    RecordReader file(recipesLayout(), bytes);
+    return readRecipeFile(file);
+}
+CollectionImport importRecipesWith(dao::Database& db, const QList<CheckedRow>& rows, const QByteArray& lines)
+{
+    RecordReader file(ingredientsLayout(), lines);
+    return importRecipes(db, rows, file);
+}
 
 class RecordFileTest : public testsupport::TempHomeTest
 {
@@ -107,16 +135,29 @@ TEST_F(RecordFileTest, ContactsFileGoldenAndRoundTrip)
     EXPECT_EQ(b.mid(12783, 20), "2010" + QByteArray(16, ' '));
     EXPECT_EQ(b.mid(12803, 4), QByteArray("\0\0\xff\xff", 4));
     EXPECT_EQ(b.mid(12807 + 10420, 2), QByteArray(2, '\0'));
+    // A row whose contact is gone leaves no place; a contact listed twice goes out under each row's key.
+    const QList<ContactRow> mixed{listed->rows.at(1), ContactRow{QStringLiteral("Gone"), 999},
+                                  ContactRow{QStringLiteral("Zed again"), listed->rows.at(1).id}};
+    auto twice = writeContactsFile(db, mixed);
+    ASSERT_TRUE(twice.ok());
+    EXPECT_EQ(twice->written, 2);
+    ASSERT_EQ(twice->bytes.size(), 2 * 12807);
+    EXPECT_EQ(twice->bytes.mid(0, 4), "Zed ");
+    EXPECT_EQ(twice->bytes.mid(12807, 10), "Zed again ");
+    EXPECT_EQ(twice->bytes.mid(12807 + 200), b.mid(12807 + 200)) << "the same contact after its key";
+    EXPECT_TRUE(twice->lossy.isEmpty());
 
     // Into a second book: one contact is there already under other capitals.
     dao::Database other = database(data::DatabaseFile::Contacts, QStringLiteral("OTHER.MDB"));
     testdb::insert(m_paths.value(QStringLiteral("OTHER.MDB")), QStringLiteral("Contacts"), {{"SORTNAME", "ZED"}});
-    const QList<ListedContact> records = readContactsFile(file->bytes);
+    const QList<ListedContact> records = listContacts(file->bytes);
     ASSERT_EQ(records.size(), 2);
-    const ContactsImport first = importContactsFile(other, records);
+    const QStringList keys{records.at(0).key, records.at(1).key};
+    EXPECT_EQ(importContacts(other, file->bytes, {}).added, 0) << "nothing chosen";
+    const ContactsImport first = importContacts(other, file->bytes, keys);
     ASSERT_TRUE(first.status.ok());
     EXPECT_EQ(first.added, 1);
-    EXPECT_EQ(importContactsFile(other, records).added, 0);
+    EXPECT_EQ(importContacts(other, file->bytes, keys).added, 0);
     const auto stored = rows(QStringLiteral("OTHER.MDB"), QStringLiteral("SELECT * FROM [CONTACTS] WHERE [ID]=2"));
     ASSERT_EQ(stored.size(), 1);
     const QVariantMap& ann = stored.at(0);
@@ -146,6 +187,36 @@ TEST(ContactsFileNames, ANameTheFileCouldNotCarryIsKnownByItsQuestionMarks)
     EXPECT_FALSE(fileCarries(QStringLiteral("山田")));
     EXPECT_TRUE(fileCarries(QStringLiteral("Škoda"))) << "Š is in the code page";
     EXPECT_FALSE(fileCarries(QStringLiteral("Łódź")));
+}
+
+TEST(LostLettersTest, ARecordBackWithQuestionMarksForLostLettersIsTheBooksOwn)
+{
+    struct Case
+    {
+        QStringList book;
+        QStringList file;
+        bool own;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("ŠKODA, Petr 😀")}, {QStringLiteral("ŠKODA, Petr ?")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral("????, Vladimir")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral(" ????, VLADIMIR ")}, true},
+        {{QStringLiteral("ДАЛЬ, Vladimir")}, {QStringLiteral("???, Vladimir")}, false},
+        {{QStringLiteral("山田 太郎")}, {QStringLiteral("?? ??")}, true},
+        {{QStringLiteral("Whom")}, {QStringLiteral("Who?")}, false},
+        {{QStringLiteral("Škoda")}, {QStringLiteral("?koda")}, false},
+        {{QStringLiteral("S\u030Ckoda")}, {QStringLiteral("S?koda")}, true},
+        {{QStringLiteral("O'Brien 😀")}, {QStringLiteral("O`Brien ?")}, true},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?"), QStringLiteral("Tuwim")}, true},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?"), QStringLiteral("Other")}, false},
+        {{QStringLiteral("Łódź"), QStringLiteral("Tuwim")}, {QStringLiteral("?ód?Tuwim")}, false},
+    };
+    for (const Case& c : cases) {
+        LostLetters letters;
+        letters.addBookRecord(c.book);
+        letters.addBookRecord({QStringLiteral("Plain")});
+        EXPECT_EQ(letters.isBooksRecord(c.file), c.own) << c.book.join(u'|').toStdString();
+    }
 }
 
 TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)
@@ -178,15 +249,36 @@ TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)
         {"a blank key ends the list", g + blank.bytes() + g, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(readContactsFile(c.bytes).size(), c.listed) << c.name;
+        EXPECT_EQ(listContacts(c.bytes).size(), c.listed) << c.name;
     QRandomGenerator random(42);
     for (int round = 0; round < 20; ++round) {
         QByteArray bytes(random.bounded(1, 40000), Qt::Uninitialized);
         for (char& ch : bytes)
             ch = static_cast<char>(random.bounded(256));
-        for (const ListedContact& l : readContactsFile(bytes))
+        for (const ListedContact& l : listContacts(bytes))
             EXPECT_FALSE(l.key.isEmpty());
     }
+}
+
+TEST_F(RecordFileTest, AFileOfMoreRecordsThanItsCapIsRefusedWholeByName)
+{
+    FixedRecord book(booksLayout());
+    book.setText("TITLE", QStringLiteral("Emma"));
+    const QString path = writeHomeFile(QStringLiteral("BOOKS.TXT"), book.bytes() + book.bytes() + book.bytes() + "x");
+
+    RecordReader fits(booksLayout(), path, 3);
+    EXPECT_EQ(fits.problem(), QString());
+    EXPECT_EQ(fits.count(), 3);
+    EXPECT_EQ(readCollectionFile(Collection::Books, fits).rows.size(), 3) << "the partial last record is not read";
+
+    RecordReader past(booksLayout(), path, 2);
+    EXPECT_TRUE(past.problem().contains(QStringLiteral("BOOKS.TXT")) && past.problem().contains(QStringLiteral("3")))
+        << past.problem().toStdString();
+    EXPECT_TRUE(readCollectionFile(Collection::Books, past).rows.isEmpty()) << "never cut to the cap";
+
+    RecordReader missing(booksLayout(), homeFile(QStringLiteral("NONE.TXT")));
+    EXPECT_TRUE(missing.problem().contains(QStringLiteral("NONE.TXT")));
+    EXPECT_FALSE(missing.next().has_value());
 }
 
 TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
@@ -220,7 +312,7 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
         order << FixedRecord(ingredientsLayout(), files->ingredients.mid(n * 194, 194)).storedText("INGREDIENT");
     EXPECT_EQ(order, (QStringList{"Butter", "Leeks", "Salt", "Apples", "Flour"}));
 
-    const CollectionListing listing = readRecipeFile(files->recipes);
+    const CollectionListing listing = listRecipes(files->recipes);
     ASSERT_EQ(listing.rows.size(), 2);
     EXPECT_EQ(listing.rows.constLast().number, 3);
     EXPECT_FALSE(listing.corrupt);
@@ -231,7 +323,7 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
     QList<CheckedRow> incoming;
     for (const ListedRecord& r : listing.rows)
         incoming << CheckedRow{r.cells, true};
-    const CollectionImport first = importRecipes(other, incoming, files->ingredients);
+    const CollectionImport first = importRecipesWith(other, incoming, files->ingredients);
     ASSERT_TRUE(first.status.ok());
     EXPECT_EQ(first.added, 2);
     const auto lines = testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS] ORDER BY [ID]"));
@@ -242,7 +334,7 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
     EXPECT_EQ(lines.at(0).value("ID").toLongLong(), soupRow.at(0).value("ID").toLongLong());
     EXPECT_NE(soupRow.at(0).value("ID").toLongLong(), soup);
     EXPECT_EQ(lines.at(0).value("AMOUNT").toString(), "1");
-    const CollectionImport again = importRecipes(other, incoming, files->ingredients);
+    const CollectionImport again = importRecipesWith(other, incoming, files->ingredients);
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(again.held, (QList<qsizetype>{0, 1}));
     EXPECT_EQ(testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS]")).size(), 5);
@@ -250,7 +342,7 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
     // Broken recipe files: empty places, a blank title, lines of unknown recipes.
     FixedRecord blank(recipesLayout());
     blank.setNumber("ID", 9);
-    const CollectionListing broken = readRecipeFile(QByteArray(6404, '\0') + blank.bytes() + QByteArray(100, 'x'));
+    const CollectionListing broken = listRecipes(QByteArray(6404, '\0') + blank.bytes() + QByteArray(100, 'x'));
     ASSERT_EQ(broken.rows.size(), 1);
     EXPECT_TRUE(broken.corrupt);
     // Lines of recipe 0, of a negative ID and of an unknown one are passed over; a repeated ID's lines all come.
@@ -261,7 +353,7 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
         line.setText("INGREDIENT", QStringLiteral("line %1").arg(id));
         strays += line.bytes();
     }
-    EXPECT_EQ(importRecipes(other, {CheckedRow{{"New", "Dish", "", "", "", "", "777"}, true}}, strays).added, 1);
+    EXPECT_EQ(importRecipesWith(other, {CheckedRow{{"New", "Dish", "", "", "", "", "777"}, true}}, strays).added, 1);
     EXPECT_EQ(
         testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS] WHERE [INGREDIENT]='line 777'")).size(), 2);
     EXPECT_EQ(testdb::rows(otherPath, QStringLiteral("SELECT * FROM [INGREDIENTS]")).size(), 7);
@@ -288,7 +380,7 @@ TEST_F(RecordFileTest, CollectionsRoundTripWithEmptyPlacesAndHeldTitles)
     ASSERT_EQ(file.bytes.size(), 3 * 3475);
     EXPECT_EQ(file.written, 2);
     EXPECT_EQ(file.bytes.mid(3475, 3475), QByteArray(3475, '\0'));
-    const CollectionListing listing = readCollectionFile(Collection::Books, file.bytes);
+    const CollectionListing listing = listCollection(Collection::Books, file.bytes);
     ASSERT_EQ(listing.rows.size(), 2);
     EXPECT_EQ(listing.rows.at(1).number, 3);
     EXPECT_EQ(listing.rows.at(1).cells.at(4).size(), 3000);
@@ -311,17 +403,17 @@ TEST_F(RecordFileTest, CollectionsRoundTripWithEmptyPlacesAndHeldTitles)
     FixedRecord movie(moviesLayout());
     movie.setText("TITLE", QStringLiteral("Up"));
     const CollectionListing movies =
-        readCollectionFile(Collection::Movies, blankTitle.bytes() + movie.bytes() + QByteArray(20, 'z'));
+        listCollection(Collection::Movies, blankTitle.bytes() + movie.bytes() + QByteArray(20, 'z'));
     EXPECT_TRUE(movies.corrupt);
     EXPECT_EQ(movies.rows.size(), 2);
     FixedRecord blankBook(booksLayout());
     FixedRecord book(booksLayout());
     book.setText("TITLE", QStringLiteral("Later"));
-    const CollectionListing books = readCollectionFile(Collection::Books, blankBook.bytes() + book.bytes());
+    const CollectionListing books = listCollection(Collection::Books, blankBook.bytes() + book.bytes());
     EXPECT_TRUE(books.corrupt);
     EXPECT_TRUE(books.rows.isEmpty());
-    EXPECT_TRUE(readCollectionFile(Collection::Music, QByteArray(1420, '\xff')).rows.size() == 1);
-    EXPECT_TRUE(readCollectionFile(Collection::Music, "x").rows.isEmpty());
+    EXPECT_TRUE(listCollection(Collection::Music, QByteArray(1420, '\xff')).rows.size() == 1);
+    EXPECT_TRUE(listCollection(Collection::Music, "x").rows.isEmpty());
 }
 
 TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)
@@ -334,7 +426,7 @@ TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)
     ASSERT_EQ(movieCells->size(), 1);
     const CollectionFile movieFile = writeCollectionFile(Collection::Movies, {CheckedRow{movieCells->at(0), true}});
     ASSERT_EQ(movieFile.bytes.size(), 3675);
-    const CollectionListing movieList = readCollectionFile(Collection::Movies, movieFile.bytes);
+    const CollectionListing movieList = listCollection(Collection::Movies, movieFile.bytes);
     ASSERT_EQ(movieList.rows.size(), 1);
     EXPECT_EQ(movieList.rows.at(0).cells, (QStringList{"Up", "Ed", "", "", "", "/pics/up.jpg", "Kids' film"}));
     dao::Database otherMovies = database(data::DatabaseFile::Movies, QStringLiteral("OTHERM.MDB"));
@@ -351,7 +443,7 @@ TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)
     ASSERT_TRUE(musicCells.ok());
     const CollectionFile musicFile = writeCollectionFile(Collection::Music, {CheckedRow{musicCells->at(0), true}});
     ASSERT_EQ(musicFile.bytes.size(), 1420);
-    const CollectionListing musicList = readCollectionFile(Collection::Music, musicFile.bytes);
+    const CollectionListing musicList = listCollection(Collection::Music, musicFile.bytes);
     ASSERT_EQ(musicList.rows.size(), 1);
     // The music import preview turns every apostrophe into a backquote, the comment's too.
     EXPECT_EQ(musicList.rows.at(0).cells, (QStringList{"Rock`n Roll", "Band", "", "CD", "", "It`s loud"}));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -135,6 +136,48 @@ TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNa
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
 }
 
+TEST_F(RecordWindowTest, RecordsThatCameBackWithQuestionMarksForTheirLostLettersAreNotAddedAgain)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    for (const char* name : {"ŠKODA, Petr 😀", "ДАЛЬ, Vladimir", "Plain", "ŠKODA, Petr"})
+        testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", QString::fromUtf8(name)}});
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", QStringLiteral("Łódź")}, {"AUTHOR", "Tuwim"}});
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", QStringLiteral("Łódź")}, {"AUTHOR", "Other"}});
+    const auto w = open(home());
+    for (const char* category : {"Contacts", "Books"}) {
+        choose(*w, QLatin1String(category), 0);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    // Another home's books hold the title by one author only: the other's is new there.
+    ASSERT_TRUE(testdb::rows(g.BooksDBPath, QStringLiteral("SELECT * FROM [BOOKS]")).size() == 2);
+    {
+        auto db = dao::Engine::instance().openDatabase(g.BooksDBPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BOOKS] WHERE [AUTHOR]='Other'")).ok());
+    }
+
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 4);
+    QMap<QString, bool> ticked;
+    for (qsizetype row = 1; row <= 4; ++row)
+        ticked[w->lvExport->text(row)] = w->lvExport->isChecked(row);
+    EXPECT_FALSE(ticked.value(QStringLiteral("ŠKODA, Petr ?"), true));
+    EXPECT_FALSE(ticked.value(QStringLiteral("????, Vladimir"), true));
+    EXPECT_TRUE(ticked.value(QStringLiteral("Plain")));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contact(s) are left unticked: the book holds them")))
+        << w->lblInfo->text().toStdString();
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(testdb::rows(g.ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS]")).size(), 4);
+
+    choose(*w, QStringLiteral("Books"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    for (qsizetype row = 1; row <= 2; ++row)
+        EXPECT_EQ(w->lvExport->isChecked(row), w->lvExport->subItem(row, 1) == u"Other") << row;
+}
+
 TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirImportLeavesLostNamesUnticked)
 {
     const data::AppGlobals& g = data::appGlobals();
@@ -151,15 +194,15 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         const char* file;
         const char* lossy; // the record named, by its title
         const char* noun;
-        bool nameLost; // the title arrives as question marks only
+        const char* told; // why the record that comes back damaged is left unticked
     };
     const Case cases[] = {
-        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", true},
-        // "?ód?" keeps letters: it is still a name
-        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", false},
-        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", true},
-        // an ingredient line that loses its letters names its recipe
-        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", false},
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "arrived as question marks"},
+        // "?ód?" keeps letters: it is still a name, and the book's own
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "the book holds them already"},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "arrived as question marks"},
+        // an ingredient line that loses its letters names its recipe, which itself comes back whole
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -192,12 +235,99 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         ASSERT_EQ(w->lvExport->rowCount(), 2);
         for (qsizetype row = 1; row <= 2; ++row) {
             const bool lossyRow = w->lvExport->text(row).contains(u'?');
-            EXPECT_EQ(w->lvExport->isChecked(row), !(c.nameLost && lossyRow)) << w->lvExport->text(row).toStdString();
+            EXPECT_EQ(w->lvExport->isChecked(row), !lossyRow) << w->lvExport->text(row).toStdString();
         }
-        EXPECT_EQ(w->lblInfo->text().contains(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))),
-                  c.nameLost)
-            << w->lblInfo->text().toStdString();
+        if (c.told) {
+            EXPECT_TRUE(
+                w->lblInfo->text().startsWith(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))));
+            EXPECT_TRUE(w->lblInfo->text().contains(QLatin1String(c.told))) << w->lblInfo->text().toStdString();
+        } else {
+            EXPECT_FALSE(w->lblInfo->text().contains(QStringLiteral("unticked")));
+        }
     }
+}
+
+TEST_F(RecordWindowTest, EveryRecordBookComesBackWholeFromAFileLargerThanSixteenMegabytes)
+{
+    const data::AppGlobals g = data::appGlobals();
+    struct Case
+    {
+        const char* category;
+        QString path;
+        const char* table;
+        const char* nameField;
+        const char* file;
+        int records; // enough for a file past 16 MiB
+    };
+    const Case cases[] = {
+        {"Contacts", g.ContactsDBPath, "CONTACTS", "SORTNAME", "CONTACTS.TXT", 1320},
+        {"Books", g.BooksDBPath, "BOOKS", "TITLE", "BOOKS.TXT", 4900},
+        {"Movies", g.MovieDBPath, "MOVIES", "TITLE", "MOVIES.TXT", 4600},
+        {"Music", g.MusicDBPath, "MUSIC", "TITLE", "MUSIC.TXT", 11900},
+        {"Recipes", g.RecipeDBPath, "RECIPE", "TITLE", "RECIPESA.TXT", 2700},
+    };
+    for (const Case& c : cases) {
+        {
+            auto db = dao::Engine::instance().openDatabase(c.path);
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                   "WHERE i < %1) INSERT INTO [%2] ([%3]) SELECT 'Name ' || i FROM n")
+                                        .arg(c.records)
+                                        .arg(QLatin1String(c.table), QLatin1String(c.nameField)))
+                            .ok());
+            if (QLatin1String(c.table) == u"RECIPE") {
+                ASSERT_TRUE(
+                    db->execute(QStringLiteral("INSERT INTO [INGREDIENTS] ([ID],[INGREDIENT]) SELECT [ID], 'Salt' "
+                                               "FROM [RECIPE]"))
+                        .ok());
+            }
+        }
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), c.records) << c.category;
+        w->cmdImport_Click();
+        EXPECT_GT(QFileInfo(homeFile(QLatin1String(c.file))).size(), qint64(16) << 20) << c.category;
+    }
+
+    QTemporaryDir other;
+    for (const char* file : {"CONTACTS.TXT", "BOOKS.TXT", "MOVIES.TXT", "MUSIC.TXT", "RECIPESA.TXT", "RECIPESB.TXT"})
+        ASSERT_TRUE(QFile::copy(homeFile(QLatin1String(file)), QDir(other.path()).filePath(QLatin1String(file))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        choose(*w, QLatin1String(c.category), 1);
+        ASSERT_EQ(w->lvExport->rowCount(), c.records) << w->lblInfo->text().toStdString();
+        EXPECT_TRUE(w->cmdImport->isEnabled());
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), QString::number(c.records));
+    }
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    EXPECT_EQ(testdb::rows(recipes, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]")).at(0).value("N"),
+              2700);
+}
+
+TEST_F(RecordWindowTest, ExportListsFollowTheLanguagesOrder)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const data::AppGlobals& g = data::appGlobals();
+    const QStringList names{"Zeman", "ŠKODA", "山田", "ДАЛЬ", "Skála", "Adams"};
+    for (const QString& name : names) {
+        testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", name}});
+        testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", name}});
+        testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"CATEGORY", "Soup"}, {"TITLE", name}});
+    }
+    const QStringList expected{"Adams", "Skála", "ŠKODA", "Zeman", "ДАЛЬ", "山田"};
+    const auto w = open(home());
+    for (const char* category : {"Contacts", "Books", "Recipes"}) {
+        choose(*w, QLatin1String(category), 0);
+        QStringList listed;
+        for (qsizetype row = 1; row <= w->lvExport->rowCount(); ++row)
+            listed << (QLatin1String(category) == u"Recipes" ? w->lvExport->subItem(row, 1) : w->lvExport->text(row));
+        EXPECT_EQ(listed, expected) << category;
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)

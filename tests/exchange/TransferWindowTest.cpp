@@ -189,6 +189,51 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
     EXPECT_EQ(w->lblRecords->text(), "0");
 }
 
+TEST_F(TransferWindowTest, DiaryEntriesThatLoseLettersAreNamedBeforeTheFileIsWritten)
+{
+    const QString diary = data::appGlobals().DataPath;
+    for (const char* text : {"山田 太郎", "Visit Даль", "Škoda service", "Wash the 🚗"})
+        testdb::insert(diary, QStringLiteral("APPOINTMENTS"),
+                       {{"DATE", day(2026, 3, 4)}, {"APPTIME", "10:00 AM"}, {"APPOINTMENT", QString::fromUtf8(text)}});
+    testdb::insert(diary, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 17)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", QStringLiteral("Даль")}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 18)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", "Ann"}});
+    const auto w = open();
+    ASSERT_EQ(w->lvExport->rowCount(), 4);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->cmdImport_Click();
+        const QString told = script.lastMessage();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("These appointments hold characters"))) << told.toStdString();
+        for (const char* named : {"03/04/2026 10:00 AM 山田 太郎", "Visit Даль", "Wash the 🚗"})
+            EXPECT_TRUE(told.contains(QString::fromUtf8(named))) << named;
+        EXPECT_FALSE(told.contains(QStringLiteral("Škoda"))) << "Š is carried";
+    }
+    EXPECT_FALSE(QFile::exists(homeFile(QStringLiteral("APPOINTS.TXT")))) << "No writes nothing";
+    EXPECT_EQ(w->lblInfo->text(), "Nothing was written.");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblRecords->text(), "4");
+    EXPECT_TRUE(readHomeFile(QStringLiteral("APPOINTS.TXT")).contains("\"?? ??\""));
+
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    w->cmdImport_Click();
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("These events hold")));
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("05/17/2026 Даль")));
+    EXPECT_FALSE(script.lastMessage().contains(QStringLiteral("Ann")));
+    EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("BIRTHDAY.TXT"))));
+}
+
 TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
 {
     testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});

@@ -4,6 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    (void)exchange::readContactsFile(fuzz::bytesOf(data, size));
+    exchange::RecordReader file(exchange::contactsLayout(), fuzz::bytesOf(data, size));
+    (void)exchange::readContactsFile(file);
     return 0;
 }

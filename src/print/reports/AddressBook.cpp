@@ -1,3 +1,4 @@
+#include "common/LocaleOrder.h"
 #include "common/SettingsFile.h"
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
@@ -159,6 +160,12 @@ void PrintAddressBook(bool booklet, bool withSettings, const ReportEnv& env)
         noRecordsMessage();
         return;
     }
+    // The entries in the order of the user's language: ŠKODA beside SKÁLA, not after Z.
+    QList<std::pair<QString, Entry>> entries;
+    entries.reserve(r.recordCount());
+    for ((void)r.moveFirst(); !r.eof(); (void)r.moveNext())
+        entries.append({fieldText(r, "SORTNAME"), makeEntry(r)});
+    common::sortByLocale(entries, [](const auto& entry) { return QStringList{entry.first}; });
     AddressLayout layout = readLayout(globals.IniPath, withSettings);
     ReportKit kit(facadeOf(env), pageOptionsOf(env, wait));
     PrintFacade& facade = kit.facade();
@@ -172,8 +179,8 @@ void PrintAddressBook(bool booklet, bool withSettings, const ReportEnv& env)
     int line = 1;
     facade.SetPrintFontSize(layout.size);
     const QString left = QStringLiteral("L");
-    for ((void)r.moveFirst(); !r.eof(); (void)r.moveNext()) {
-        const Entry entry = makeEntry(r);
+    for (const auto& named : entries) {
+        const Entry& entry = named.second;
         if (vb::Trim(entry.name).isEmpty())
             continue;
         // A block too big for any page still starts on the page it opens, which would otherwise stay empty.

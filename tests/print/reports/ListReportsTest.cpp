@@ -300,6 +300,29 @@ TEST_F(ListReportsTest, AddressBookBlockTooBigForAPageLeavesNoEmptyPage)
     EXPECT_EQ(lines().at(1), "FONTSIZE = 10");
 }
 
+TEST_F(ListReportsTest, AddressBookFollowsTheLanguagesOrderOfSortNames)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    globals.ContactsDBPath = makeDb(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    for (const char* name : {"Zeman", "ŠKODA", "山田", "ДАЛЬ", "Skála", "Adams"}) {
+        testdb::insert(globals.ContactsDBPath, QStringLiteral("Contacts"),
+                       Row{{QStringLiteral("PRINTADDRESSBOOK"), true},
+                           {QStringLiteral("PRIVATE"), false},
+                           {QStringLiteral("SORTNAME"), QString::fromUtf8(name)},
+                           {QStringLiteral("COMPANYNAME"), QStringLiteral("Firm ") + QString::fromUtf8(name)}});
+    }
+    PrintAddressBook(false, true, env);
+    QLocale::setDefault(saved);
+    const QString printed = QString::fromUtf8(script());
+    qsizetype last = -1;
+    for (const char* name : {"Adams", "Skála", "ŠKODA", "Zeman", "ДАЛЬ", "山田"}) {
+        const qsizetype at = printed.indexOf(QStringLiteral("Firm ") + QString::fromUtf8(name));
+        EXPECT_GT(at, last) << name;
+        last = at;
+    }
+}
+
 TEST_F(ListReportsTest, PasswordListNeedsAdminAndStaysInMemory)
 {
     globals.DataPDBPath = makeDb(data::DatabaseFile::Passwords, QStringLiteral("DATAP.MDB"),
