@@ -4,10 +4,12 @@
 #include "data/Globals.h"
 #include "data/UnlockCatchUp.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace books {
@@ -164,7 +166,7 @@ LoginResult plainLogin(const QString& dataPath, const QString& typed, RetryDelay
 {
     const dao::Result<bool> accepted = common::CheckAdminPassword(dataPath, typed);
     if (!accepted)
-        return {LoginOutcome::Failed, 0, told};
+        return {LoginOutcome::Failed, 0, joined(told, accepted.error().description)};
     if (!*accepted) {
         delay.refused();
         return {LoginOutcome::Refused};
@@ -197,16 +199,18 @@ QString askedFor(const data::ProtectedKeyRecord& record)
 
 // A record that is not acted on: moved aside for the user to look at, with the files recorded as keyed by the
 // password in force. What the user is told.
+const QString kNotProven = QStringLiteral("it was not written with your admin password for your files as they are "
+                                          "now, or it was damaged.");
+
 QString setAside(const QString& dataPath, const data::ProtectedKeyRecord& record, bool keyed, const QString& outcome,
-                 const QStringList& keyedBack = {})
+                 const QStringList& keyedBack = {}, const QString& why = kNotProven)
 {
     const QString aside = data::moveProtectedKeyRecordAside(dataPath);
     if (!aside.isEmpty() && !data::writeProtectedKeyRecord(dataPath, {keyed, std::nullopt}))
         qWarning("The keying of the protected files could not be recorded");
     QString text = QStringLiteral("A record of a change of the admin password was found that this program cannot "
-                                  "verify: it was not written with your admin password for your files as they are "
-                                  "now, or it was damaged. ") +
-                   askedFor(record) + QStringLiteral(" Nothing it asked for was done: ") + outcome;
+                                  "verify: ") +
+                   why + u' ' + askedFor(record) + QStringLiteral(" Nothing it asked for was done: ") + outcome;
     if (!keyedBack.isEmpty())
         text += QStringLiteral(" These files, which the stopped change had left under its other password, are "
                                "locked with the one you entered now: ") +
@@ -218,6 +222,16 @@ QString setAside(const QString& dataPath, const data::ProtectedKeyRecord& record
 }
 
 const QString kStaysInForce = QStringLiteral("the admin password you entered stays in force.");
+
+bool asksMoreThanOwnCost(const data::PendingKeyChange& p)
+{
+    for (const QString& hash : {p.oldHash, p.newHash}) {
+        if (!hash.isEmpty() && !common::IsOwnHashCost(hash))
+            return true;
+    }
+    return std::ranges::any_of(std::array{p.oldKeyUnderNew, p.newKeyUnderOld, p.proof},
+                               dao::securefile::asksMoreThanOwnLimits);
+}
 
 // Whether the fields fit the kind of change, as this program writes them.
 bool wellFormed(const data::PendingKeyChange& p)
@@ -327,8 +341,19 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
     const dao::Result<QString> stored = common::StoredAdminHash(dataPath);
     const dao::Result<bool> accepted = common::CheckAdminPassword(dataPath, typed);
     if (!stored || !accepted)
-        return {LoginOutcome::Failed};
+        return {LoginOutcome::Failed, 0, !accepted ? accepted.error().description : QString()};
     const std::optional<data::PendingKeyChange>& p = record.pending;
+    // Checked before any hash or sealed key of it is: a cost no record of ours has could hold the login up.
+    if (p && asksMoreThanOwnCost(*p)) {
+        if (!*accepted) {
+            delay.refused();
+            return {LoginOutcome::Refused};
+        }
+        return plainLogin(dataPath, typed, delay, files,
+                          setAside(dataPath, record, !stored->isEmpty(), kStaysInForce, {},
+                                   QStringLiteral("it asks for far more work to be checked than this program ever "
+                                                  "gives its records, which would hold the login up.")));
+    }
     // The stored hash tells how far the change went: each set or change stores a hash with a fresh salt, so a
     // record of another state of the folder fits neither of its hashes.
     if (p && wellFormed(*p) && *stored == p->oldHash)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -321,6 +322,16 @@ TEST_F(AdminRecordTest, ARecordThatDoesNotProveItselfIsSetAsideAndTheOwnerKeepsE
     ASSERT_FALSE(earlierRemoval.isEmpty());
     ASSERT_FALSE(earlierChange.isEmpty());
 
+    const PasswordHashCost own = PasswordHashCost::interactive();
+    const QString costly = common::HashAdminPassword("Intruder1", {own.operations + 1, own.memoryBytes});
+    // A container's header asking for four times the program's passes: magic, version, passes, memory, length, then
+    // salt, nonce and what would be the sealed bytes.
+    QByteArray costlySeal = QByteArray("ZELTOSEC\x01", 9);
+    for (const quint64 number : {quint64(12), quint64(64) << 20, quint64(16)}) {
+        const quint64 stored = qToLittleEndian(number);
+        costlySeal += QByteArray(reinterpret_cast<const char*>(&stored), 8);
+    }
+    costlySeal += QByteArray(16 + 24 + 16 + 16, '\x07');
     struct Case
     {
         const char* name;
@@ -350,6 +361,10 @@ TEST_F(AdminRecordTest, ARecordThatDoesNotProveItselfIsSetAsideAndTheOwnerKeepsE
              plant(Kind::Change, storedHash(), another, sealed, sealed);
          },
          "changed"},
+        {"a set from the owner's hash naming one of a costlier kind than the program's own",
+         [&] { plant(Kind::Set, storedHash(), costly); }, "far more work"},
+        {"a change from the owner's hash with a key sealed at a costlier derivation than the program's own",
+         [&] { plant(Kind::Change, storedHash(), another, costlySeal, costlySeal); }, "far more work"},
         {"garbage", [&] { writeHomeFile("ADMINKEY.DAT", QByteArray("\x00\xff{not a record", 15)); }, "cannot be read"},
         {"a pending change of no known kind",
          [&] { writeHomeFile("ADMINKEY.DAT", R"({"keyed": true, "pending": {"kind": "wipe"}})"); }, "cannot be read"},
