@@ -1,6 +1,7 @@
 #include "data/ProtectedKeyRecord.h"
 
 #include "platform/PrivateFile.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,8 +110,10 @@ bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& 
         pending.insert(QLatin1String("proof"), QString::fromLatin1(p->proof.toBase64()));
         root.insert(QLatin1String("pending"), pending);
     }
-    return platform::writePrivateFile(protectedKeyRecordPath(dataPath),
-                                      QJsonDocument(root).toJson(QJsonDocument::Indented));
+    const QString path = protectedKeyRecordPath(dataPath);
+    // Start-up removes a copy left by a write that was stopped only while nobody holds this.
+    const dao::securefile::WriteLock writing(path, 10000);
+    return writing.isHeld() && platform::writePrivateFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 QByteArray provenContent(const ProtectedKeyRecord& record)

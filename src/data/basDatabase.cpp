@@ -277,9 +277,11 @@ void RemoveLeftoverTempFiles(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({kTempFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
         QDir(dir.filePath(name)).removeRecursively();
-    // Also what a change of a password file's key was writing: its ".rekey" copy and that copy's save copies.
+    // Also what a change of a password file's key was writing: its ".rekey" copy and that copy's save copies, and
+    // the copy of the change's record, which holds its hashes and sealed keys.
     static const QRegularExpression saveCopy(
-        QStringLiteral("^\\.(.+\\.(?:MDB|BAK))(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|^(.+\\.(?:MDB|BAK))\\.rekey$"),
+        QStringLiteral("^\\.(.+\\.(?:MDB|BAK)|ADMINKEY\\.DAT)(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|"
+                       "^(.+\\.(?:MDB|BAK))\\.rekey$"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = saveCopy.match(name);
