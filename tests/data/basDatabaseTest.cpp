@@ -362,4 +362,12 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(homeFile(".ADMINKEY.DAT.p0O9i8")));
 }
 
+TEST_F(TempFileTest, AFifoInPlaceOfALockNeitherBlocksTheStartNorCountsAsFree)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(homeFile("ADMINKEY.DAT.lock")).constData(), 0600), 0);
+    writeHomeFile(".ADMINKEY.DAT.f1F2f3", "x");
+    data::RemoveLeftoverTempFiles(home());
+    EXPECT_TRUE(QFileInfo::exists(homeFile(".ADMINKEY.DAT.f1F2f3")));
+}
+
 } // namespace
