@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -197,17 +198,21 @@ QString askedFor(const data::ProtectedKeyRecord& record)
                           "the journal readable by anyone with a copy of them.");
 }
 
-// A record that is not acted on: moved aside for the user to look at, with the files recorded as keyed by the
-// password in force. What the user is told.
 const QString kNotProven = QStringLiteral("it was not written with your admin password for your files as they are "
                                           "now, or it was damaged.");
 
+// A record that is not acted on: moved aside for the user to look at, with the files recorded as keyed by the
+// password in force. What the user is told.
 QString setAside(const QString& dataPath, const data::ProtectedKeyRecord& record, bool keyed, const QString& outcome,
                  const QStringList& keyedBack = {}, const QString& why = kNotProven)
 {
-    const QString aside = data::moveProtectedKeyRecordAside(dataPath);
-    if (!aside.isEmpty() && !data::writeProtectedKeyRecord(dataPath, {keyed, std::nullopt}))
-        qWarning("The keying of the protected files could not be recorded");
+    QString aside = data::moveProtectedKeyRecordAside(dataPath);
+    // Without a record the folder would pass for one of an earlier version, whose files are taken over.
+    if (!aside.isEmpty() && !data::writeProtectedKeyRecord(dataPath, {keyed, std::nullopt})) {
+        if (!QFile::rename(aside, data::protectedKeyRecordPath(dataPath)))
+            qWarning("The record of the admin password could not be put back: %s", qUtf8Printable(aside));
+        aside.clear();
+    }
     QString text = QStringLiteral("A record of a change of the admin password was found that this program cannot "
                                   "verify: ") +
                    why + u' ' + askedFor(record) + QStringLiteral(" Nothing it asked for was done: ") + outcome;
