@@ -341,6 +341,9 @@ TEST_F(AdminRecordTest, ARecordThatDoesNotProveItselfIsSetAsideAndTheOwnerKeepsE
     };
     const Case cases[] = {
         {"a removal naming the owner's hash", [&] { plant(Kind::Remove, storedHash(), {}); }, "removed"},
+        {"a removal naming another hash", [&] { plant(Kind::Remove, another, {}); }, "removed"},
+        {"a change to the owner's hash from another",
+         [&] { plant(Kind::Change, another, storedHash(), garbage, garbage); }, "changed"},
         {"an earlier removal replayed", [&] { writeHomeFile("ADMINKEY.DAT", earlierRemoval); }, "removed"},
         {"an earlier change replayed", [&] { writeHomeFile("ADMINKEY.DAT", earlierChange); }, "changed"},
         {"a set naming another hash", [&] { plant(Kind::Set, {}, another); }, "set"},
