@@ -81,6 +81,63 @@ QString unsealKey(const QByteArray& sealed, const QString& key)
     return other;
 }
 
+namespace {
+
+// The proof holds a digest of the record, not the record itself.
+QByteArray contentDigest(const data::ProtectedKeyRecord& record)
+{
+    const QByteArray content = data::provenContent(record);
+    QByteArray digest(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), std::size_t(digest.size()),
+                       reinterpret_cast<const unsigned char*>(content.constData()), std::size_t(content.size()),
+                       nullptr, 0);
+    return digest;
+}
+
+// The key of the password in force when the change began; a first password, or files taken over for the password
+// in force, have only the new one.
+QString proofKeyOf(const KeyChange& change)
+{
+    return change.pending.kind == data::PendingKeyChange::Kind::Set ? change.newKey : change.oldKey;
+}
+
+} // namespace
+
+bool proveRecord(data::ProtectedKeyRecord& record, const QString& key)
+{
+    if (!record.pending || sodium_init() < 0)
+        return false;
+    record.pending->proof.clear();
+    record.pending->proof = dao::securefile::seal(key, contentDigest(record));
+    return !record.pending->proof.isEmpty();
+}
+
+bool recordProvenBy(const data::ProtectedKeyRecord& record, const QString& key)
+{
+    if (!record.pending || record.pending->proof.isEmpty() || sodium_init() < 0)
+        return false;
+    const dao::securefile::ReadResult read = dao::securefile::readBytes(record.pending->proof, key);
+    const QByteArray digest = contentDigest(record);
+    return read.error == 0 && read.plain.size() == digest.size() &&
+           sodium_memcmp(read.plain.constData(), digest.constData(), std::size_t(digest.size())) == 0;
+}
+
+QStringList keyBack(const ProtectedFiles& files, const QString& otherKey, const QString& key)
+{
+    QStringList back;
+    if (otherKey.isEmpty() || otherKey == key)
+        return back;
+    for (const QString& copy : protectedCopies(files)) {
+        if (common::protectedFileKey(copy, {key, otherKey}) != 1)
+            continue;
+        if (const dao::Status keyed = common::RekeyProtectedFile(copy, {otherKey}, key); keyed)
+            back << QDir::toNativeSeparators(copy);
+        else
+            qWarning("A file could not be locked again with the admin password: %s", qUtf8Printable(copy));
+    }
+    return back;
+}
+
 dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change)
 {
     for (const QString& path : files.paths) {
@@ -106,7 +163,7 @@ dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, c
 {
     data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
     record.pending = change.pending;
-    if (!data::writeProtectedKeyRecord(dataPath, record))
+    if (!proveRecord(record, proofKeyOf(change)) || !data::writeProtectedKeyRecord(dataPath, record))
         return failure(dao::Err::Generic,
                        QStringLiteral("The change could not be recorded in ") + data::protectedKeyRecordPath(dataPath));
     tell(files, KeyStep::RecordWritten);

@@ -47,11 +47,21 @@ struct KeyChange
 // The other key of a pending change opened with the typed one's; empty when it does not open.
 [[nodiscard]] QString unsealKey(const QByteArray& sealed, const QString& key);
 
+// Seals the proof of the record's pending change under `key`: the key of the password in force when the change
+// began, or for a first password the new one.
+[[nodiscard]] bool proveRecord(data::ProtectedKeyRecord& record, const QString& key);
+// Whether the record's proof opens with `key` and covers everything the record says now.
+[[nodiscard]] bool recordProvenBy(const data::ProtectedKeyRecord& record, const QString& key);
+
+// Puts every protected file and backup still under `otherKey` back under `key`, as a change that is rolled back;
+// one under neither is left as it is. The names of those put back.
+[[nodiscard]] QStringList keyBack(const ProtectedFiles& files, const QString& otherKey, const QString& key);
+
 // Whether every protected file opens with the old or the new key of the change (backups are not asked): the
 // check made before anything is written. The error names the first file that does not.
 [[nodiscard]] dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change);
 
-// Records the change as pending and carries it out (finishKeyChange).
+// Records the change as pending, with its proof, and carries it out (finishKeyChange).
 [[nodiscard]] dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change);
 
 // Carries out a change recorded as pending: keys every protected file and backup still under the old key by the

@@ -4,10 +4,13 @@
 #include "data/Globals.h"
 #include "data/UnlockCatchUp.h"
 #include "platform/dao/DaoTypes.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace books {
@@ -65,6 +68,8 @@ namespace {
 
 const QString kUnfinished = QStringLiteral("A change of the admin password was stopped before its end.");
 
+using Kind = data::PendingKeyChange::Kind;
+
 // The key in force for this run once the password is accepted, and the work start-up left for it.
 void unlockWith(const QString& key)
 {
@@ -72,17 +77,22 @@ void unlockWith(const QString& key)
     data::runUnlockCatchUp();
 }
 
-QString finishedText(data::PendingKeyChange::Kind kind)
+QString finishedText(Kind kind)
 {
     switch (kind) {
-    case data::PendingKeyChange::Kind::Set:
+    case Kind::Set:
         return kUnfinished + QStringLiteral(" It has now been finished: the admin password is set.");
-    case data::PendingKeyChange::Kind::Change:
+    case Kind::Change:
         return kUnfinished + QStringLiteral(" It has now been finished: please use the new password from now on.");
-    case data::PendingKeyChange::Kind::Remove:
+    case Kind::Remove:
         break;
     }
     return kUnfinished + QStringLiteral(" It has now been finished: the admin password is removed.");
+}
+
+QString joined(const QString& first, const QString& second)
+{
+    return first.isEmpty() || second.isEmpty() ? first + second : first + QStringLiteral("\n\n") + second;
 }
 
 // Whether every protected file and backup there is opens with the setting's key: nothing of a set was done yet.
@@ -101,67 +111,6 @@ LoginResult refusedPending(RetryDelay& delay, const QString& what)
     return {LoginOutcome::Refused, 0, kUnfinished + u' ' + what};
 }
 
-// The login while a change waits: either password finishes it, in the direction it was going.
-LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDelay& delay, const ProtectedFiles& files,
-                         data::ProtectedKeyRecord record)
-{
-    const data::PendingKeyChange pending = *record.pending;
-    const bool isNew = common::MatchesAdminHash(pending.newHash, typed);
-    const bool isOld = !isNew && common::MatchesAdminHash(pending.oldHash, typed);
-    KeyChange change{{}, {}, pending.kind == data::PendingKeyChange::Kind::Set || !record.keyed, pending};
-    using Kind = data::PendingKeyChange::Kind;
-    switch (pending.kind) {
-    case Kind::Set:
-        if (isNew) {
-            change.oldKey = files.settingKey;
-            change.newKey = common::adminFileKey(typed);
-            break;
-        }
-        // Nothing moved yet: the set is dropped and the login is the one before it.
-        if (common::CheckAdminPassword(dataPath, typed).valueOr(false) &&
-            !common::IsAdminPasswordHashed(dataPath).valueOr(true) && allUnderSettingKey(files)) {
-            record.pending.reset();
-            if (!data::writeProtectedKeyRecord(dataPath, record))
-                return {LoginOutcome::Failed};
-            delay.accepted();
-            return {LoginOutcome::Granted};
-        }
-        return refusedPending(delay, QStringLiteral("Enter the new admin password to finish it."));
-    case Kind::Change:
-        if (isNew) {
-            change.newKey = common::adminFileKey(typed);
-            change.oldKey = unsealKey(pending.oldKeyUnderNew, change.newKey);
-        } else if (isOld) {
-            change.oldKey = common::adminFileKey(typed);
-            change.newKey = unsealKey(pending.newKeyUnderOld, change.oldKey);
-        } else {
-            return refusedPending(delay, QStringLiteral("Enter the old or the new admin password to finish it."));
-        }
-        if (change.oldKey.isEmpty() || change.newKey.isEmpty())
-            return {LoginOutcome::Failed, 0,
-                    kUnfinished + QStringLiteral(" Its record is damaged: ") + data::protectedKeyRecordPath(dataPath)};
-        break;
-    case Kind::Remove:
-        if (isOld) {
-            change.oldKey = common::adminFileKey(typed);
-            change.newKey = files.settingKey;
-            break;
-        }
-        // The hash is gone already, so every file is under the setting's key: only the record is left to clear.
-        if (common::StoredAdminHash(dataPath).valueOr(QStringLiteral("?")).isEmpty() && allUnderSettingKey(files)) {
-            change.oldKey = change.newKey = files.settingKey;
-            break;
-        }
-        return refusedPending(delay, QStringLiteral("Enter the admin password to finish its removal."));
-    }
-    delay.accepted();
-    if (const dao::Status finished = finishKeyChange(dataPath, files, change); !finished)
-        return {LoginOutcome::Failed, 0,
-                kUnfinished + QStringLiteral(" It could not be finished now:\n") + finished.error().description};
-    unlockWith(change.newKey);
-    return {LoginOutcome::Granted, 0, finishedText(pending.kind)};
-}
-
 // After an accepted admin password: each protected file must open with it. One still under the setting's key is
 // taken over where the files were never keyed; refused elsewhere. Returns what the user is to be told.
 QString checkFilesAtLogin(const QString& dataPath, const QString& key, const ProtectedFiles& files)
@@ -174,7 +123,9 @@ QString checkFilesAtLogin(const QString& dataPath, const QString& key, const Pro
             continue;
         const int opens = common::protectedFileKey(path, {key, files.settingKey});
         const QString name = QDir::toNativeSeparators(path);
-        if (opens == 1 && !record.keyed)
+        // Only a folder with no record at all is one of an earlier version: a record saying otherwise may be
+        // anybody's.
+        if (opens == 1 && !record.found)
             takenOver << name;
         else if (opens == 1)
             problems << QStringLiteral("The file %1 is not locked with your admin password but with the general key: "
@@ -189,21 +140,243 @@ QString checkFilesAtLogin(const QString& dataPath, const QString& key, const Pro
     if (!takenOver.isEmpty()) {
         const QString hash = common::StoredAdminHash(dataPath).valueOr(QString());
         const QString hint = common::GetPasswordHint(dataPath).valueOr(QString()).trimmed();
+        // A hash of its own, so that this record fits no later state of the folder.
+        const QString fresh = common::HashAdminPassword(key, adminHashCost());
         const KeyChange change{files.settingKey, key, true,
-                               data::PendingKeyChange{data::PendingKeyChange::Kind::Set, hash, hash, hint}};
-        if (const dao::Status keyed = runKeyChange(dataPath, files, change); !keyed)
+                               data::PendingKeyChange{data::PendingKeyChange::Kind::Set, hash, fresh, hint}};
+        const dao::Status keyed = fresh.isEmpty() ? dao::Status() : runKeyChange(dataPath, files, change);
+        if (fresh.isEmpty() || !keyed)
             problems << QStringLiteral("These files could not be locked with your admin password: ") +
-                            takenOver.join(QStringLiteral(", ")) + u'\n' + keyed.error().description;
+                            takenOver.join(QStringLiteral(", ")) +
+                            (keyed ? QString() : u'\n' + keyed.error().description);
         else
             problems.prepend(QStringLiteral("These files were not yet locked with your admin password (they come "
                                             "from an earlier version of the program) and are locked with it now: ") +
                              takenOver.join(QStringLiteral(", ")));
-    } else if (!record.keyed) {
-        record.keyed = true;
+    } else if (!record.keyed || !record.found) {
+        record.keyed = record.found = true;
         if (!data::writeProtectedKeyRecord(dataPath, record))
             qWarning("The keying of the protected files could not be recorded");
     }
     return problems.join(QStringLiteral("\n\n"));
+}
+
+// The login with no change under way; `told` goes before what it finds.
+LoginResult plainLogin(const QString& dataPath, const QString& typed, RetryDelay& delay, const ProtectedFiles& files,
+                       const QString& told = {})
+{
+    const dao::Result<bool> accepted = common::CheckAdminPassword(dataPath, typed);
+    if (!accepted)
+        return {LoginOutcome::Failed, 0, joined(told, accepted.error().description)};
+    if (!*accepted) {
+        delay.refused();
+        return {LoginOutcome::Refused};
+    }
+    delay.accepted();
+    // Only a stored hash keys the files: a text that merely shares an old program's weak check value must not.
+    if (!common::IsAdminPasswordHashed(dataPath).valueOr(false))
+        return {LoginOutcome::Granted, 0, told};
+    const QString key = common::adminFileKey(typed);
+    LoginResult result{LoginOutcome::Granted, 0, joined(told, checkFilesAtLogin(dataPath, key, files))};
+    unlockWith(key);
+    return result;
+}
+
+QString askedFor(const data::ProtectedKeyRecord& record)
+{
+    if (!record.pending)
+        return QStringLiteral("It cannot be read as a record of this program.");
+    switch (record.pending->kind) {
+    case Kind::Set:
+        return QStringLiteral("It asked for a new admin password to be set.");
+    case Kind::Change:
+        return QStringLiteral("It asked for the admin password to be changed.");
+    case Kind::Remove:
+        break;
+    }
+    return QStringLiteral("It asked for the admin password to be removed, which would leave the password vault and "
+                          "the journal readable by anyone with a copy of them.");
+}
+
+const QString kNotProven = QStringLiteral("it was not written with your admin password for your files as they are "
+                                          "now, or it was damaged.");
+
+// A record that is not acted on: moved aside for the user to look at, with the files recorded as keyed by the
+// password in force. What the user is told.
+QString setAside(const QString& dataPath, const data::ProtectedKeyRecord& record, bool keyed, const QString& outcome,
+                 const QStringList& keyedBack = {}, const QString& why = kNotProven)
+{
+    QString aside = data::moveProtectedKeyRecordAside(dataPath);
+    // Without a record the folder would pass for one of an earlier version, whose files are taken over.
+    if (!aside.isEmpty() && !data::writeProtectedKeyRecord(dataPath, {keyed, std::nullopt})) {
+        if (!QFile::rename(aside, data::protectedKeyRecordPath(dataPath)))
+            qWarning("The record of the admin password could not be put back: %s", qUtf8Printable(aside));
+        aside.clear();
+    }
+    QString text = QStringLiteral("A record of a change of the admin password was found that this program cannot "
+                                  "verify: ") +
+                   why + u' ' + askedFor(record) + QStringLiteral(" Nothing it asked for was done: ") + outcome;
+    if (!keyedBack.isEmpty())
+        text += QStringLiteral(" These files, which the stopped change had left under its other password, are "
+                               "locked with the one you entered now: ") +
+                keyedBack.join(QStringLiteral(", ")) + u'.';
+    return text + (aside.isEmpty()
+                       ? QStringLiteral(" The record could not be moved aside; please delete it: %1")
+                             .arg(QDir::toNativeSeparators(data::protectedKeyRecordPath(dataPath)))
+                       : QStringLiteral(" The record was moved aside to %1.").arg(QDir::toNativeSeparators(aside)));
+}
+
+const QString kStaysInForce = QStringLiteral("the admin password you entered stays in force.");
+
+bool asksMoreThanOwnCost(const data::PendingKeyChange& p)
+{
+    for (const QString& hash : {p.oldHash, p.newHash}) {
+        if (!hash.isEmpty() && !common::IsOwnHashCost(hash))
+            return true;
+    }
+    return std::ranges::any_of(std::array{p.oldKeyUnderNew, p.newKeyUnderOld, p.proof},
+                               dao::securefile::asksMoreThanOwnLimits);
+}
+
+// Whether the fields fit the kind of change, as this program writes them.
+bool wellFormed(const data::PendingKeyChange& p)
+{
+    switch (p.kind) {
+    case Kind::Set:
+        return !p.newHash.isEmpty() && p.newHash != p.oldHash;
+    case Kind::Change:
+        return !p.oldHash.isEmpty() && !p.newHash.isEmpty() && p.newHash != p.oldHash;
+    case Kind::Remove:
+        break;
+    }
+    return !p.oldHash.isEmpty() && p.newHash.isEmpty();
+}
+
+// The old key of a change, opened with its new one: only when it is the key of `oldHash`.
+QString oldKeyOf(const data::PendingKeyChange& p, const QString& newKey)
+{
+    const QString oldKey = unsealKey(p.oldKeyUnderNew, newKey);
+    return common::MatchesAdminHash(p.oldHash, oldKey) ? oldKey : QString();
+}
+
+// Whether a change whose new hash is stored already was written by the owner of `key`, the key in force.
+bool doneChangeProven(const data::ProtectedKeyRecord& record, const QString& key)
+{
+    const data::PendingKeyChange& p = *record.pending;
+    if (p.kind != Kind::Change)
+        return recordProvenBy(record, key);
+    const QString oldKey = oldKeyOf(p, key);
+    return !oldKey.isEmpty() && recordProvenBy(record, oldKey);
+}
+
+LoginResult finish(const QString& dataPath, RetryDelay& delay, const ProtectedFiles& files, const KeyChange& change)
+{
+    delay.accepted();
+    if (const dao::Status finished = finishKeyChange(dataPath, files, change); !finished)
+        return {LoginOutcome::Failed, 0,
+                kUnfinished + QStringLiteral(" It could not be finished now:\n") + finished.error().description};
+    unlockWith(change.newKey);
+    return {LoginOutcome::Granted, 0, finishedText(change.pending.kind)};
+}
+
+// The login while a change was begun and its new hash is not stored yet. The change is finished only when its
+// record proves to come from the owner of the password in force then; otherwise the files go back to the password
+// just typed, where that is the password in force, and the record is set aside.
+LoginResult resumeBegun(const QString& dataPath, const QString& typed, bool accepted, RetryDelay& delay,
+                        const ProtectedFiles& files, const data::ProtectedKeyRecord& record)
+{
+    const data::PendingKeyChange& p = *record.pending;
+    const QString key = common::adminFileKey(typed);
+    const bool keyed = !p.oldHash.isEmpty();
+    switch (p.kind) {
+    case Kind::Set:
+        if (common::MatchesAdminHash(p.newHash, typed) && (!keyed || (accepted && recordProvenBy(record, key))))
+            return finish(dataPath, delay, files, {files.settingKey, key, true, p});
+        if (keyed && accepted)
+            return plainLogin(dataPath, typed, delay, files, setAside(dataPath, record, true, kStaysInForce));
+        // No password in force yet: while nothing moved, the set is dropped and the login is the one before it.
+        if (!keyed && accepted && allUnderSettingKey(files)) {
+            if (!data::writeProtectedKeyRecord(dataPath, {record.keyed, std::nullopt, true}))
+                return {LoginOutcome::Failed};
+            delay.accepted();
+            return {LoginOutcome::Granted};
+        }
+        return refusedPending(delay, QStringLiteral("Enter the new admin password to finish it."));
+    case Kind::Change:
+        if (accepted) {
+            const QString newKey = unsealKey(p.newKeyUnderOld, key);
+            if (recordProvenBy(record, key) && common::MatchesAdminHash(p.newHash, newKey))
+                return finish(dataPath, delay, files, {key, newKey, !record.keyed, p});
+            const QStringList back = keyBack(files, newKey, key);
+            return plainLogin(dataPath, typed, delay, files, setAside(dataPath, record, true, kStaysInForce, back));
+        }
+        if (common::MatchesAdminHash(p.newHash, typed)) {
+            if (const QString oldKey = oldKeyOf(p, key); !oldKey.isEmpty()) {
+                if (recordProvenBy(record, oldKey))
+                    return finish(dataPath, delay, files, {oldKey, key, !record.keyed, p});
+                // Sealed by the owner of the old password, but not proven whole (an earlier version wrote no
+                // proof): the password typed is kept, with nothing else the record says.
+                const QString hint = common::GetPasswordHint(dataPath).valueOr(QString()).trimmed();
+                const QStringList back = keyBack(files, oldKey, key);
+                if (const QString hash = common::HashAdminPassword(typed, adminHashCost());
+                    hash.isEmpty() || !common::StoreAdminHash(dataPath, hash, hint))
+                    return {LoginOutcome::Failed};
+                return plainLogin(dataPath, typed, delay, files,
+                                  setAside(dataPath, record, true,
+                                           QStringLiteral("the admin password you entered is the one in force from "
+                                                          "now on."),
+                                           back));
+            }
+        }
+        return refusedPending(delay, QStringLiteral("Enter the old or the new admin password to finish it."));
+    case Kind::Remove:
+        break;
+    }
+    if (!accepted)
+        return refusedPending(delay, QStringLiteral("Enter the admin password to finish its removal."));
+    if (recordProvenBy(record, key))
+        return finish(dataPath, delay, files, {key, files.settingKey, false, p});
+    return plainLogin(dataPath, typed, delay, files, setAside(dataPath, record, true, kStaysInForce));
+}
+
+// The login while the record of a change is there, read or not.
+LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDelay& delay, const ProtectedFiles& files,
+                         const data::ProtectedKeyRecord& record)
+{
+    const dao::Result<QString> stored = common::StoredAdminHash(dataPath);
+    const dao::Result<bool> accepted = common::CheckAdminPassword(dataPath, typed);
+    if (!stored || !accepted)
+        return {LoginOutcome::Failed, 0, !accepted ? accepted.error().description : QString()};
+    const std::optional<data::PendingKeyChange>& p = record.pending;
+    // Checked before any hash or sealed key of it is: a cost no record of ours has could hold the login up.
+    if (p && asksMoreThanOwnCost(*p)) {
+        if (!*accepted) {
+            delay.refused();
+            return {LoginOutcome::Refused};
+        }
+        return plainLogin(dataPath, typed, delay, files,
+                          setAside(dataPath, record, !stored->isEmpty(), kStaysInForce, {},
+                                   QStringLiteral("it asks for far more work to be checked than this program ever "
+                                                  "gives its records, which would hold the login up.")));
+    }
+    // The stored hash tells how far the change went: each set or change stores a hash with a fresh salt, so a
+    // record of another state of the folder fits neither of its hashes.
+    if (p && wellFormed(*p) && *stored == p->oldHash)
+        return resumeBegun(dataPath, typed, *accepted, delay, files, record);
+    const bool done = p && wellFormed(*p) && *stored == p->newHash;
+    if (!*accepted) {
+        if (done)
+            return refusedPending(delay, QStringLiteral("Enter the new admin password to finish it."));
+        delay.refused();
+        return {LoginOutcome::Refused};
+    }
+    // Every file was keyed before the hash was stored: only the record is left to clear, and nothing is keyed.
+    if (done && (p->kind == Kind::Remove || doneChangeProven(record, common::adminFileKey(typed)))) {
+        if (!data::writeProtectedKeyRecord(dataPath, {!stored->isEmpty(), std::nullopt, true}))
+            return {LoginOutcome::Failed};
+        return plainLogin(dataPath, typed, delay, files, finishedText(p->kind));
+    }
+    return plainLogin(dataPath, typed, delay, files, setAside(dataPath, record, !stored->isEmpty(), kStaysInForce));
 }
 
 } // namespace
@@ -214,23 +387,9 @@ LoginResult ValidateAdminPassword(const QString& dataPath, const QString& typed,
     if (const int wait = delay.secondsToWait(); wait > 0)
         return {LoginOutcome::Wait, wait};
     const data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
-    if (record.pending)
+    if (record.pending || record.damaged)
         return resumeChange(dataPath, typed, delay, files, record);
-    const dao::Result<bool> accepted = common::CheckAdminPassword(dataPath, typed);
-    if (!accepted)
-        return {LoginOutcome::Failed};
-    if (!*accepted) {
-        delay.refused();
-        return {LoginOutcome::Refused};
-    }
-    delay.accepted();
-    // Only a stored hash keys the files: a text that merely shares an old program's weak check value must not.
-    if (!common::IsAdminPasswordHashed(dataPath).valueOr(false))
-        return {LoginOutcome::Granted};
-    const QString key = common::adminFileKey(typed);
-    LoginResult result{LoginOutcome::Granted, 0, checkFilesAtLogin(dataPath, key, files)};
-    unlockWith(key);
-    return result;
+    return plainLogin(dataPath, typed, delay, files);
 }
 
 namespace {
@@ -299,7 +458,7 @@ ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& 
     using Kind = data::PendingKeyChange::Kind;
     KeyChange keyChange{first ? files.settingKey : common::adminFileKey(change.oldPassword),
                         common::adminFileKey(change.newPassword),
-                        first || !data::readProtectedKeyRecord(dataPath).keyed,
+                        first || !data::readProtectedKeyRecord(dataPath).found,
                         {first ? Kind::Set : Kind::Change, *oldHash, newHash, hint}};
     if (!first && !sealKeys(keyChange.pending, keyChange.oldKey, keyChange.newKey))
         return {ChangeOutcome::Failed};

@@ -156,7 +156,7 @@ bool verifyText(const QByteArray& stored, const QString& text)
 // the text as typed, which is tried second.
 bool verify(const QString& hash, const QString& typed)
 {
-    if (!sodiumReady())
+    if (!sodiumReady() || !IsOwnHashCost(hash))
         return false;
     const QByteArray stored = hash.toLatin1();
     const QString capitals = typed.toUpper();
@@ -244,6 +244,15 @@ QString HashAdminPassword(const QString& password, PasswordHashCost cost)
     return QString::fromLatin1(out);
 }
 
+bool IsOwnHashCost(const QString& hash)
+{
+    static const QRegularExpression cost(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=1\\$"));
+    const QRegularExpressionMatch match = cost.match(hash);
+    const PasswordHashCost own = PasswordHashCost::interactive();
+    return match.hasMatch() && match.captured(1).toULongLong() <= own.memoryBytes / 1024 &&
+           match.captured(2).toULongLong() <= own.operations;
+}
+
 dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typed)
 {
     auto opened = db::open(dataPath);
@@ -254,6 +263,12 @@ dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typ
         return state.error();
     if (!state->hasRow)
         return false;
+    if (!state->hash.isEmpty() && !IsOwnHashCost(state->hash))
+        return db::error(dao::Err::Generic, kSource,
+                         QStringLiteral("The admin password stored in %1 asks for far more work to be checked than "
+                                        "this program ever gives it, so it was not checked. Someone may have changed "
+                                        "it there.")
+                             .arg(QDir::toNativeSeparators(dataPath)));
     if (!state->hash.isEmpty())
         return verify(state->hash, typed);
     if (state->legacyValue == 0)

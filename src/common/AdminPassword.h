@@ -33,6 +33,7 @@ struct PasswordHashCost
 // - no admin password set: every text is accepted;
 // - else the password, in capitals, must match the stored hash (compared in constant time); a hash stored
 //   before passwords were taken in capitals still matches the text as typed.
+// A stored hash that asks more than IsOwnHashCost is not verified: the check fails with an error that says so.
 // A Setup row carried over from an old program holds only that program's weak check value in AdminPassword; it
 // is checked by that value until the user sets a password again, which replaces it. It is not replaced on a
 // check: a text that merely shares the old check value would then become the password and lock the user out.
@@ -58,7 +59,11 @@ void ForgetPassedAdminChecks();
 
 // The stored hash; empty when none is set (an old program's check value is no hash). 3021 without a Setup row.
 [[nodiscard]] dao::Result<QString> StoredAdminHash(const QString& dataPath);
-// Whether the typed text is the password of `hash`, as CheckAdminPassword compares; false for an empty hash.
+// Whether the hash asks no more work than the hashes this program makes: a higher cost written into the data
+// folder would hold a login up for minutes. A hash that asks more is never verified.
+[[nodiscard]] bool IsOwnHashCost(const QString& hash);
+// Whether the typed text is the password of `hash`, as CheckAdminPassword compares; false for an empty hash or one
+// that asks more than IsOwnHashCost.
 [[nodiscard]] bool MatchesAdminHash(const QString& hash, const QString& typed);
 // Stores a hash made before (empty: none) and the hint, as SetAdminPassword does.
 [[nodiscard]] dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint);

@@ -1,12 +1,14 @@
 #include "data/ProtectedKeyRecord.h"
 
 #include "platform/PrivateFile.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
 
 namespace data {
 
@@ -42,6 +44,35 @@ QByteArray bytesOf(const QJsonValue& value)
     return QByteArray::fromBase64(value.toString().toLatin1());
 }
 
+QJsonObject pendingObject(const PendingKeyChange& p)
+{
+    return {{QLatin1String("kind"), kindName(p.kind)},
+            {QLatin1String("oldHash"), p.oldHash},
+            {QLatin1String("newHash"), p.newHash},
+            {QLatin1String("hint"), p.hint},
+            {QLatin1String("oldKeyUnderNew"), QString::fromLatin1(p.oldKeyUnderNew.toBase64())},
+            {QLatin1String("newKeyUnderOld"), QString::fromLatin1(p.newKeyUnderOld.toBase64())}};
+}
+
+// A pending change as written, or none when a field is missing or of the wrong kind.
+std::optional<PendingKeyChange> pendingOf(const QJsonObject& pending)
+{
+    const auto kind = kindOf(pending.value(QLatin1String("kind")).toString());
+    if (!kind)
+        return std::nullopt;
+    for (const char* field : {"oldHash", "newHash", "hint", "oldKeyUnderNew", "newKeyUnderOld"}) {
+        if (!pending.value(QLatin1String(field)).isString())
+            return std::nullopt;
+    }
+    return PendingKeyChange{*kind,
+                            pending.value(QLatin1String("oldHash")).toString(),
+                            pending.value(QLatin1String("newHash")).toString(),
+                            pending.value(QLatin1String("hint")).toString(),
+                            bytesOf(pending.value(QLatin1String("oldKeyUnderNew"))),
+                            bytesOf(pending.value(QLatin1String("newKeyUnderOld"))),
+                            bytesOf(pending.value(QLatin1String("proof")))};
+}
+
 } // namespace
 
 QString protectedKeyRecordPath(const QString& dataPath)
@@ -52,9 +83,9 @@ QString protectedKeyRecordPath(const QString& dataPath)
 ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath)
 {
     QFile file(protectedKeyRecordPath(dataPath));
-    if (!file.exists())
+    if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink())
         return {};
-    const ProtectedKeyRecord unreadable{true, std::nullopt};
+    const ProtectedKeyRecord unreadable{true, std::nullopt, true, true};
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLongestRecord)
         return unreadable;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kLongestRecord));
@@ -62,15 +93,11 @@ ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath)
         return unreadable;
     const QJsonObject root = document.object();
     ProtectedKeyRecord record;
+    record.found = true;
     record.keyed = root.value(QLatin1String("keyed")).toBool(true);
-    const QJsonObject pending = root.value(QLatin1String("pending")).toObject();
-    if (const auto kind = kindOf(pending.value(QLatin1String("kind")).toString())) {
-        record.pending = PendingKeyChange{*kind,
-                                          pending.value(QLatin1String("oldHash")).toString(),
-                                          pending.value(QLatin1String("newHash")).toString(),
-                                          pending.value(QLatin1String("hint")).toString(),
-                                          bytesOf(pending.value(QLatin1String("oldKeyUnderNew"))),
-                                          bytesOf(pending.value(QLatin1String("newKeyUnderOld")))};
+    if (const QJsonValue pending = root.value(QLatin1String("pending")); !pending.isUndefined()) {
+        record.pending = pendingOf(pending.toObject());
+        record.damaged = !record.pending;
     }
     return record;
 }
@@ -79,16 +106,32 @@ bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& 
 {
     QJsonObject root{{QLatin1String("keyed"), record.keyed}};
     if (const std::optional<PendingKeyChange>& p = record.pending) {
-        root.insert(QLatin1String("pending"),
-                    QJsonObject{{QLatin1String("kind"), kindName(p->kind)},
-                                {QLatin1String("oldHash"), p->oldHash},
-                                {QLatin1String("newHash"), p->newHash},
-                                {QLatin1String("hint"), p->hint},
-                                {QLatin1String("oldKeyUnderNew"), QString::fromLatin1(p->oldKeyUnderNew.toBase64())},
-                                {QLatin1String("newKeyUnderOld"), QString::fromLatin1(p->newKeyUnderOld.toBase64())}});
+        QJsonObject pending = pendingObject(*p);
+        pending.insert(QLatin1String("proof"), QString::fromLatin1(p->proof.toBase64()));
+        root.insert(QLatin1String("pending"), pending);
     }
-    return platform::writePrivateFile(protectedKeyRecordPath(dataPath),
-                                      QJsonDocument(root).toJson(QJsonDocument::Indented));
+    const QString path = protectedKeyRecordPath(dataPath);
+    // Start-up removes a copy left by a write that was stopped only while nobody holds this.
+    const dao::securefile::WriteLock writing(path, 10000);
+    return writing.isHeld() && platform::writePrivateFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
+}
+
+QByteArray provenContent(const ProtectedKeyRecord& record)
+{
+    QJsonObject content{{QLatin1String("purpose"), QStringLiteral("admin key change")},
+                        {QLatin1String("keyed"), record.keyed}};
+    if (record.pending)
+        content.insert(QLatin1String("pending"), pendingObject(*record.pending));
+    return QJsonDocument(content).toJson(QJsonDocument::Compact);
+}
+
+QString moveProtectedKeyRecordAside(const QString& dataPath)
+{
+    const QString path = protectedKeyRecordPath(dataPath);
+    const QString aside = path + QStringLiteral(".unverified");
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    return aside;
 }
 
 } // namespace data

@@ -20,6 +20,9 @@ struct PendingKeyChange
     // A change only: each key sealed under the other, so that either password finishes it.
     QByteArray oldKeyUnderNew{};
     QByteArray newKeyUnderOld{};
+    // Sealed under the key of the password in force when the change began (a first password: the new one), over
+    // everything else the record says, so that a record nobody with that password wrote is not acted on.
+    QByteArray proof{};
 };
 
 struct ProtectedKeyRecord
@@ -28,12 +31,20 @@ struct ProtectedKeyRecord
     // then on is not taken over. False for a folder of an earlier version, whose files are taken over once.
     bool keyed = false;
     std::optional<PendingKeyChange> pending{};
+    // There is a record (read or not): the files were keyed here at some time.
+    bool found = false;
+    // There is one, but it is not a record this program wrote.
+    bool damaged = false;
 };
 
 [[nodiscard]] QString protectedKeyRecordPath(const QString& dataPath);
-// A record that is missing reads as the default; one that cannot be read as keyed, with nothing pending.
+// A record that is missing reads as the default; one that cannot be read as keyed and damaged, with nothing pending.
 [[nodiscard]] ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath);
 // Replaces the record in one step; false when it could not be written.
 [[nodiscard]] bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& record);
+// What a pending change's proof covers: every field of the record but the proof itself, in one fixed form.
+[[nodiscard]] QByteArray provenContent(const ProtectedKeyRecord& record);
+// Renames the record in place to a name of its own, for the user to look at; that name, or empty on failure.
+[[nodiscard]] QString moveProtectedKeyRecordAside(const QString& dataPath);
 
 } // namespace data

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace data {
@@ -277,9 +278,11 @@ void RemoveLeftoverTempFiles(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({kTempFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
         QDir(dir.filePath(name)).removeRecursively();
-    // Also what a change of a password file's key was writing: its ".rekey" copy and that copy's save copies.
+    // Also what a change of a password file's key was writing: its ".rekey" copy and that copy's save copies, and
+    // the copy of the change's record, which holds its hashes and sealed keys.
     static const QRegularExpression saveCopy(
-        QStringLiteral("^\\.(.+\\.(?:MDB|BAK))(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|^(.+\\.(?:MDB|BAK))\\.rekey$"),
+        QStringLiteral("^\\.(.+\\.(?:MDB|BAK)|ADMINKEY\\.DAT)(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|"
+                       "^(.+\\.(?:MDB|BAK))\\.rekey$"),
         QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = saveCopy.match(name);
@@ -288,8 +291,12 @@ void RemoveLeftoverTempFiles(const QString& folder)
         // A save in progress holds the file's write lock; only a copy nobody is writing is a leftover.
         const QString file = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
         const QByteArray lockPath = QFile::encodeName(dir.filePath(file + QStringLiteral(".lock")));
-        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Something other than a lock file there (a FIFO would block the open) is no sign nobody writes.
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info
+        {
+        };
+        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
             ::close(fd);
             continue;
         }

@@ -29,7 +29,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // Whether the file at `path` is already a private file of ours holding `bytes`. A link is never taken for one.
 bool holds(const QByteArray& path, const QByteArray& bytes)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); // a FIFO must not block
     if (fd < 0)
         return false;
     struct stat info

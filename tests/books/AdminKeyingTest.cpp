@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,25 @@ protected:
                 found << name;
         }
         return found;
+    }
+    // The files of the data folder, to be put back as they were.
+    QMap<QString, QByteArray> snapshot() const
+    {
+        QMap<QString, QByteArray> files;
+        const QDir home(homeFile(""));
+        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
+            files.insert(name, readHomeFile(name));
+        return files;
+    }
+    void restore(const QMap<QString, QByteArray>& files) const
+    {
+        const QDir home(homeFile(""));
+        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(home.filePath(name));
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeHomeFile(it.key(), it.value());
+        for (const QString& name : files.keys())
+            QFile::setPermissions(home.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     data::AppGlobals m_saved;
     QString m_data;
@@ -224,6 +245,191 @@ TEST_F(AdminKeyingTest, RemovingThePasswordNeedsTheOldOneAndGivesTheFilesBackToT
         EXPECT_TRUE(readsUnder(path, key("Other7")));
 }
 
+// What someone who can write the data folder but does not know the password leaves as the record of a change.
+class AdminRecordTest : public AdminKeyingTest
+{
+protected:
+    using Kind = data::PendingKeyChange::Kind;
+    void SetUp() override
+    {
+        AdminKeyingTest::SetUp();
+        books::adminHashCost() = PasswordHashCost::minimum();
+        ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
+    }
+    void TearDown() override
+    {
+        books::adminHashCost() = PasswordHashCost::interactive();
+        AdminKeyingTest::TearDown();
+    }
+    QString storedHash() const { return common::StoredAdminHash(m_data).value(); }
+    void plant(Kind kind, const QString& oldHash, const QString& newHash, const QByteArray& oldKeyUnderNew = {},
+               const QByteArray& newKeyUnderOld = {})
+    {
+        const data::PendingKeyChange pending{kind, oldHash, newHash, "hint", oldKeyUnderNew, newKeyUnderOld};
+        ASSERT_TRUE(data::writeProtectedKeyRecord(m_data, {true, pending}));
+    }
+    // The record as it stood while `run` was at `step`.
+    QByteArray recordDuring(books::KeyStep step, const std::function<void()>& run)
+    {
+        QByteArray record;
+        m_files.hook = [&](books::KeyStep now) {
+            if (now == step && record.isEmpty())
+                record = readHomeFile("ADMINKEY.DAT");
+        };
+        run();
+        m_files.hook = {};
+        return record;
+    }
+    // A new start, then the owner's login with the password in force: granted, every row of every copy there under
+    // it, nothing under the default key, and the record set aside and named.
+    void ownerGetsEverything(const std::string& where, const QString& asked, const QStringList& plantedCopies = {})
+    {
+        dao::securefile::forgetKeys();
+        data::appGlobals().DatabasePassword = kSetting;
+        const books::LoginResult result = login("Garden42");
+        ASSERT_EQ(result.outcome, LoginOutcome::Granted) << where << " " << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains("cannot verify") && result.message.contains(asked) &&
+                    result.message.contains("ADMINKEY.DAT.unverified"))
+            << where << " " << result.message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(homeFile("ADMINKEY.DAT.unverified"))) << where;
+        EXPECT_FALSE(data::readProtectedKeyRecord(m_data).pending) << where;
+        for (const QString& path : copies()) {
+            if (!plantedCopies.contains(QFileInfo(path).fileName())) {
+                EXPECT_TRUE(readsUnder(path, key("Garden42"))) << where << " " << path.toStdString();
+            }
+        }
+        EXPECT_EQ(filesOpeningWith(kSetting), plantedCopies) << where;
+        EXPECT_EQ(data::appGlobals().DatabasePassword, key("Garden42")) << where;
+        // The state is whole: the same password again, and no other.
+        EXPECT_EQ(login("Garden42").outcome, LoginOutcome::Granted) << where;
+        EXPECT_EQ(login("Other7").outcome, LoginOutcome::Refused) << where;
+        EXPECT_EQ(login("Intruder1").outcome, LoginOutcome::Refused) << where;
+    }
+};
+
+TEST_F(AdminRecordTest, ARecordThatDoesNotProveItselfIsSetAsideAndTheOwnerKeepsEverything)
+{
+    const QString another = common::HashAdminPassword("Intruder1", PasswordHashCost::minimum());
+    const QByteArray garbage = QByteArray("ZELTOSEC") + QByteArray(120, '\x5a');
+    // A removal the owner made once, of this same password, before setting it again.
+    const QByteArray earlierRemoval =
+        recordDuring(books::KeyStep::RecordWritten, [&] { ASSERT_EQ(remove("Garden42"), ChangeOutcome::Removed); });
+    ASSERT_EQ(change("", "Garden42"), ChangeOutcome::Updated);
+    // A change to another password and back.
+    const QByteArray earlierChange = recordDuring(
+        books::KeyStep::RecordWritten, [&] { ASSERT_EQ(change("Garden42", "Other7"), ChangeOutcome::Updated); });
+    ASSERT_EQ(change("Other7", "Garden42"), ChangeOutcome::Updated);
+    ASSERT_FALSE(earlierRemoval.isEmpty());
+    ASSERT_FALSE(earlierChange.isEmpty());
+
+    const PasswordHashCost own = PasswordHashCost::interactive();
+    const QString costly = common::HashAdminPassword("Intruder1", {own.operations + 1, own.memoryBytes});
+    // A container's header asking for four times the program's passes: magic, version, passes, memory, length, then
+    // salt, nonce and what would be the sealed bytes.
+    QByteArray costlySeal = QByteArray("ZELTOSEC\x01", 9);
+    for (const quint64 number : {quint64(12), quint64(64) << 20, quint64(16)}) {
+        const quint64 stored = qToLittleEndian(number);
+        costlySeal += QByteArray(reinterpret_cast<const char*>(&stored), 8);
+    }
+    costlySeal += QByteArray(16 + 24 + 16 + 16, '\x07');
+    struct Case
+    {
+        const char* name;
+        std::function<void()> plant;
+        QString asked;
+        QStringList plantedCopies{};
+    };
+    const Case cases[] = {
+        {"a removal naming the owner's hash", [&] { plant(Kind::Remove, storedHash(), {}); }, "removed"},
+        {"a removal naming another hash", [&] { plant(Kind::Remove, another, {}); }, "removed"},
+        {"a change to the owner's hash from another",
+         [&] { plant(Kind::Change, another, storedHash(), garbage, garbage); }, "changed"},
+        {"an earlier removal replayed", [&] { writeHomeFile("ADMINKEY.DAT", earlierRemoval); }, "removed"},
+        {"an earlier change replayed", [&] { writeHomeFile("ADMINKEY.DAT", earlierChange); }, "changed"},
+        {"a set naming another hash", [&] { plant(Kind::Set, {}, another); }, "set"},
+        {"a set naming the owner's hash beside a backup under the default key",
+         [&] {
+             plant(Kind::Set, {}, storedHash());
+             ASSERT_TRUE(QFile::remove(data::backupPath(m_files.paths[0])));
+             ASSERT_TRUE(testdb::makeDatabase(data::backupPath(m_files.paths[0]), data::DatabaseFile::Passwords,
+                                              connect(kSetting)));
+         },
+         "set",
+         {"DATAP.BAK"}},
+        {"a change from the owner's hash with garbage keys",
+         [&] { plant(Kind::Change, storedHash(), another, garbage, garbage); }, "changed"},
+        {"a change from the owner's hash with keys sealed by someone else",
+         [&] {
+             const QByteArray sealed = dao::securefile::seal(key("Intruder1"), key("Intruder1").toUtf8());
+             plant(Kind::Change, storedHash(), another, sealed, sealed);
+         },
+         "changed"},
+        {"a set from the owner's hash naming one of a costlier kind than the program's own",
+         [&] { plant(Kind::Set, storedHash(), costly); }, "far more work"},
+        {"a change from the owner's hash with a key sealed at a costlier derivation than the program's own",
+         [&] { plant(Kind::Change, storedHash(), another, costlySeal, costlySeal); }, "far more work"},
+        {"garbage", [&] { writeHomeFile("ADMINKEY.DAT", QByteArray("\x00\xff{not a record", 15)); }, "cannot be read"},
+        {"a pending change of no known kind",
+         [&] { writeHomeFile("ADMINKEY.DAT", R"({"keyed": true, "pending": {"kind": "wipe"}})"); }, "cannot be read"},
+    };
+    const QMap<QString, QByteArray> start = snapshot();
+    for (const Case& c : cases) {
+        restore(start);
+        c.plant();
+        ownerGetsEverything(c.name, c.asked, c.plantedCopies);
+    }
+}
+
+// An earlier version wrote no proof: its record of a change stopped half way is not acted on either, but the
+// password typed, where the owner's, gets every file back.
+TEST_F(AdminRecordTest, AnEarlierVersionsRecordOfAStoppedChangeGoesBackToThePasswordTyped)
+{
+    QMap<QString, QByteArray> stopped;
+    m_files.hook = [&](books::KeyStep step) {
+        if (step == books::KeyStep::FileReplaced && stopped.isEmpty())
+            stopped = snapshot(); // the vault is under the new password, the rest not yet
+    };
+    ASSERT_EQ(change("Garden42", "Other7"), ChangeOutcome::Updated);
+    m_files.hook = {};
+    restore(stopped);
+    data::ProtectedKeyRecord record = data::readProtectedKeyRecord(m_data);
+    ASSERT_TRUE(record.pending);
+    record.pending->proof.clear();
+    ASSERT_TRUE(data::writeProtectedKeyRecord(m_data, record));
+    ASSERT_TRUE(readsUnder(m_files.paths[0], key("Other7")));
+    stopped = snapshot();
+
+    for (const QString& typed : {QString("Garden42"), QString("Other7")}) {
+        restore(stopped);
+        const std::string where = typed.toStdString();
+        dao::securefile::forgetKeys();
+        const books::LoginResult result = login(typed);
+        ASSERT_EQ(result.outcome, LoginOutcome::Granted) << where;
+        EXPECT_TRUE(result.message.contains("cannot verify") && result.message.contains("with the one you entered") &&
+                    result.message.contains(typed == "Garden42" ? "DATAP.MDB" : "DATAJ.MDB"))
+            << where << " " << result.message.toStdString();
+        for (const QString& path : copies())
+            EXPECT_TRUE(readsUnder(path, key(typed))) << where << " " << path.toStdString();
+        EXPECT_EQ(filesOpeningWith(kSetting), QStringList()) << where;
+        EXPECT_EQ(login(typed).outcome, LoginOutcome::Granted) << where;
+        EXPECT_EQ(login(typed == "Garden42" ? "Other7" : "Garden42").outcome, LoginOutcome::Refused) << where;
+    }
+}
+
+TEST_F(AdminRecordTest, ARecordSayingTheFilesWereNeverKeyedAdoptsNoPlantedVault)
+{
+    ASSERT_TRUE(data::writeProtectedKeyRecord(m_data, {false, std::nullopt}));
+    const QString vault = m_files.paths[0];
+    ASSERT_TRUE(QFile::remove(vault));
+    ASSERT_TRUE(testdb::makeDatabase(vault, data::DatabaseFile::Passwords, connect(kSetting)));
+    const QByteArray planted = readHomeFile("DATAP.MDB");
+    const books::LoginResult result = login("Garden42");
+    EXPECT_EQ(result.outcome, LoginOutcome::Granted);
+    EXPECT_TRUE(result.message.contains("someone else")) << result.message.toStdString();
+    EXPECT_EQ(readHomeFile("DATAP.MDB"), planted);
+    EXPECT_FALSE(readsUnder(vault, key("Garden42")));
+}
+
 // One operation of the kill table: what runs, and the two passwords a user may try afterwards (empty: none set).
 struct Operation
 {
@@ -239,25 +445,6 @@ protected:
     ChangeOutcome run(const Operation& op)
     {
         return op.newPassword.isEmpty() ? remove(op.oldPassword) : change(op.oldPassword, op.newPassword);
-    }
-    // The files of the data folder, to be put back as they were.
-    QMap<QString, QByteArray> snapshot() const
-    {
-        QMap<QString, QByteArray> files;
-        const QDir home(homeFile(""));
-        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
-            files.insert(name, readHomeFile(name));
-        return files;
-    }
-    void restore(const QMap<QString, QByteArray>& files) const
-    {
-        const QDir home(homeFile(""));
-        for (const QString& name : home.entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(home.filePath(name));
-        for (auto it = files.begin(); it != files.end(); ++it)
-            writeHomeFile(it.key(), it.value());
-        for (const QString& name : files.keys())
-            QFile::setPermissions(home.filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     // The user tries the passwords in this order until one is accepted; then every row must read under the key
     // the program then holds, and with a password set nothing may open with the default key.

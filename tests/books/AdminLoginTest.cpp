@@ -162,4 +162,23 @@ TEST_F(AdminLoginTest, WithoutSetupRowNothingIsGrantedOrWritten)
     EXPECT_NE(books::ValidateAdminPassword(missing, "x", m_delay).outcome, LoginOutcome::Granted);
 }
 
+// Someone who can write ZELTO.MDB stores a hash that asks for far more work than the program's own: the login says
+// so at once instead of working on it, even where it is a true hash of the password.
+TEST_F(AdminLoginTest, AStoredHashCostlierThanTheProgramsOwnIsNotChecked)
+{
+    const PasswordHashCost own = PasswordHashCost::interactive();
+    const QString costly = common::HashAdminPassword("Garden42", {own.operations + 1, own.memoryBytes});
+    ASSERT_FALSE(costly.isEmpty());
+    ASSERT_TRUE(common::StoreAdminHash(m_data, costly, "hint").ok());
+    const books::LoginResult result = books::ValidateAdminPassword(m_data, "Garden42", m_delay);
+    EXPECT_EQ(result.outcome, LoginOutcome::Failed);
+    EXPECT_TRUE(result.message.contains("far more work")) << result.message.toStdString();
+
+    EXPECT_FALSE(common::IsOwnHashCost("$argon2id$v=19$m=1048576,t=64,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaA"));
+    EXPECT_FALSE(common::IsOwnHashCost("$argon2id$v=19$m=65536,t=2,p=4$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaA"));
+    EXPECT_FALSE(common::IsOwnHashCost("$argon2i$v=19$m=8,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2hoYXNoaGFzaA"));
+    EXPECT_TRUE(common::IsOwnHashCost(common::HashAdminPassword("x", own)));
+    EXPECT_TRUE(common::IsOwnHashCost(common::HashAdminPassword("x", PasswordHashCost::minimum())));
+}
+
 } // namespace

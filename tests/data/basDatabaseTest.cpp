@@ -331,7 +331,9 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     ASSERT_TRUE(temp.ok());
     const QStringList copies = {".DATAP.MDB.a1B2c3", ".DATAJ.MDB.Zz9y8X"};
     // A change of the vault's key was writing its new copy, and that copy's own save copy, when it was killed.
-    const QStringList rekeyed = {"DATAP.MDB.rekey", ".DATAP.MDB.rekey.q1W2e3", ".DATAP.BAK.rekey.q1W2e3"};
+    // And the copy of the change's record it was writing, which holds the hashes and sealed keys.
+    const QStringList rekeyed = {"DATAP.MDB.rekey", ".DATAP.MDB.rekey.q1W2e3", ".DATAP.BAK.rekey.q1W2e3",
+                                 ".ADMINKEY.DAT.k9L8m7"};
     for (const QString& name : copies + rekeyed + QStringList{".notes.txt.a1B2c3", "DATAP.MDB", "ZELTO.MDB.backup"}) {
         QFile f(homeFile(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -351,6 +353,21 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     for (const QString& name : rekeyed)
         EXPECT_FALSE(QFileInfo::exists(homeFile(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(homeFile("ZELTO.MDB.backup"))) << "a file of the user's is no leftover";
+
+    // A record being written now keeps its copy.
+    const dao::securefile::WriteLock recording(homeFile("ADMINKEY.DAT"));
+    ASSERT_TRUE(recording.isHeld());
+    writeHomeFile(".ADMINKEY.DAT.p0O9i8", "x");
+    data::RemoveLeftoverTempFiles(home());
+    EXPECT_TRUE(QFileInfo::exists(homeFile(".ADMINKEY.DAT.p0O9i8")));
+}
+
+TEST_F(TempFileTest, AFifoInPlaceOfALockNeitherBlocksTheStartNorCountsAsFree)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(homeFile("ADMINKEY.DAT.lock")).constData(), 0600), 0);
+    writeHomeFile(".ADMINKEY.DAT.f1F2f3", "x");
+    data::RemoveLeftoverTempFiles(home());
+    EXPECT_TRUE(QFileInfo::exists(homeFile(".ADMINKEY.DAT.f1F2f3")));
 }
 
 } // namespace

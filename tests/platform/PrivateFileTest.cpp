@@ -53,6 +53,12 @@ TEST_F(PrivateFileTest, RewritesOnlyWhatChangedOrIsNotPrivate)
          },
          "linked"},
         {"empty", [] {}, ""},
+        {"a FIFO, which must not block the write",
+         [&] {
+             QFile::remove(path);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         "after"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -559,6 +559,12 @@ QByteArray seal(const QString& password, const QByteArray& plain)
     return encrypt(header, password, plain);
 }
 
+bool asksMoreThanOwnLimits(const QByteArray& container)
+{
+    const std::optional<Header> header = Header::parse(container);
+    return header && (header->limits.ops > kOpsLimit || header->limits.mem > kMemLimit);
+}
+
 std::optional<Stamp> stamp(const QString& path)
 {
     const Fd fd = openForReading(path);
