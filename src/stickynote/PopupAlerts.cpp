@@ -3,11 +3,11 @@
 #include "common/SettingsKeys.h"
 #include "data/DateFormats.h"
 #include "data/Globals.h"
+#include "platform/AppHomeFile.h"
 #include "platform/DesktopNotification.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/Windows1252.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <optional>
@@ -131,19 +131,23 @@ void PopupAlerts::check()
         m_told = 0;
         return;
     }
-    QFile feed(m_context.file(QStringLiteral("POPAPPS.TXT")));
-    // A feed that is missing or not ours to read reminds of nothing; the note goes on.
-    if (!feed.open(QIODevice::ReadOnly) || feed.size() > kMostFeedBytes) {
-        m_told = 0;
-        m_feedSize = -1;
-        return;
-    }
-    const QFileInfo written(feed);
-    if (written.lastModified() != m_feedWritten || feed.size() != m_feedSize ||
+    const QString path = m_context.file(QStringLiteral("POPAPPS.TXT"));
+    // Looked at without opening it: a file that has not changed is not read again.
+    const QFileInfo written(path);
+    if (written.lastModified() != m_feedWritten || written.size() != m_feedSize ||
         settings.reminder.shortDateFormat != m_feedDateFormat) {
-        m_rows = readPopupFeed(feed.readAll(), settings.reminder.shortDateFormat);
+        // A feed that is missing, too large or no plain file (a pipe, a link to a device) reminds of nothing; the
+        // note goes on.
+        const platform::HomeFileRead feed = platform::readAppHomeFile(path, kMostFeedBytes);
+        if (!feed.ok()) {
+            m_told = 0;
+            m_rows.clear();
+            m_feedSize = -1;
+            return;
+        }
+        m_rows = readPopupFeed(feed.bytes, settings.reminder.shortDateFormat);
         m_feedWritten = written.lastModified();
-        m_feedSize = feed.size();
+        m_feedSize = written.size();
         m_feedDateFormat = settings.reminder.shortDateFormat;
     }
     const PopupAlert alert = dueAlert(m_rows, m_hooks.now(), settings.reminder);

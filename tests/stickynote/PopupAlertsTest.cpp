@@ -5,6 +5,7 @@
 #include "platform/InstanceBeacon.h"
 #include "stickynote/NoteContext.h"
 #include "stickynote/frmSticky.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -184,6 +185,27 @@ TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
     QFile::remove(homeFile("POPAPPS.TXT"));
     watch->check();
     EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(PopupAlertsTest, AFeedThatIsNoPlainFileNeitherHoldsTheNoteNorReminds)
+{
+    const auto watch = alerts();
+    const QByteArray due = feed({row(1, kToday, "10:05 AM", QStringLiteral("Dentist"))});
+    clock = at(10, 3);
+    // Each look returns at once: a pipe does not wait for a writer, a device is not read without end.
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(homeFile("POPAPPS.TXT"), kind, due);
+        watch->check();
+        EXPECT_TRUE(told.isEmpty()) << testsupport::plantedName(kind);
+    }
+    testsupport::removePlanted(homeFile("POPAPPS.TXT"));
+    writeHomeFile("POPAPPS.TXT", due + QByteArray(4 * 1024 * 1024, '\n'));
+    watch->check();
+    EXPECT_TRUE(told.isEmpty()) << "a feed past its cap";
+
+    writeHomeFile("POPAPPS.TXT", due);
+    watch->check();
+    EXPECT_EQ(told, QStringList{"Appointment Warning|Dentist"});
 }
 
 TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)
