@@ -7,6 +7,7 @@
 #include "platform/DesktopNotification.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/Windows1252.h"
+#include "platform/dao/Dao.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -105,6 +106,22 @@ PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDate
     return {panel.appointmentId, mainwindow::reminderNotice(panel)};
 }
 
+std::optional<QString> readAppointmentText(const QString& databasePath, double id)
+{
+    if (!QFileInfo(databasePath).isFile())
+        return std::nullopt;
+    dao::Result<dao::Database> db =
+        dao::Engine::instance().openDatabase(databasePath, {.readOnly = true, .connect = {}});
+    if (!db.ok())
+        return std::nullopt;
+    dao::Result<dao::Recordset> rs = db->openRecordset(
+        QStringLiteral("select [APPOINTMENT] from [APPOINTMENTS] where [ID] = ?"), dao::RecordsetType::Snapshot, {id});
+    if (!rs.ok() || rs->eof())
+        return std::nullopt;
+    const QVariant text = rs->get("APPOINTMENT");
+    return text.isNull() ? QString() : text.toString();
+}
+
 PopupAlerts::PopupAlerts(NoteContext context, Hooks hooks, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_hooks(std::move(hooks)), m_timer(new QTimer(this))
 {
@@ -114,6 +131,10 @@ PopupAlerts::PopupAlerts(NoteContext context, Hooks hooks, QObject* parent)
         m_hooks.organiserRunning = [beacon =
                                         platform::beaconPath(QStringLiteral("zeltoplan"), m_context.programFolder)] {
             return platform::InstanceBeacon::isAnswering(beacon);
+        };
+    if (!m_hooks.entryText)
+        m_hooks.entryText = [database = m_context.mainDatabase()](double id) {
+            return readAppointmentText(database, id);
         };
     if (!m_hooks.notify)
         m_hooks.notify = [](const QString& title, const QString& body) {
@@ -150,12 +171,22 @@ void PopupAlerts::check()
         m_feedSize = written.size();
         m_feedDateFormat = settings.reminder.shortDateFormat;
     }
-    const PopupAlert alert = dueAlert(m_rows, m_hooks.now(), settings.reminder);
+    const QDateTime now = m_hooks.now();
+    PopupAlert alert = dueAlert(m_rows, now, settings.reminder);
     const double before = m_told;
     m_told = alert.appointmentId;
     // While the organiser runs it tells the appointment itself; one it has told is not told again after it closes.
     if (alert.appointmentId == 0 || alert.appointmentId == before || m_hooks.organiserRunning())
         return;
+    // Told in the diary's own words: names in other alphabets come through the feed as question marks.
+    if (const std::optional<QString> own = m_hooks.entryText(alert.appointmentId)) {
+        QList<mainwindow::TodayAppointment> rows = m_rows;
+        for (mainwindow::TodayAppointment& row : rows) {
+            if (row.id == alert.appointmentId)
+                row.appointment = *own;
+        }
+        alert = dueAlert(rows, now, settings.reminder);
+    }
     m_hooks.notify(alert.notice.title, alert.notice.body);
 }
 

@@ -1,6 +1,7 @@
 #include "stickynote/PopupAlerts.h"
 
 #include "data/DateFormats.h"
+#include "dbsupport/DbFiles.h"
 #include "mainwindow/PopupFeed.h"
 #include "platform/InstanceBeacon.h"
 #include "stickynote/NoteContext.h"
@@ -206,6 +207,38 @@ TEST_F(PopupAlertsTest, AFeedThatIsNoPlainFileNeitherHoldsTheNoteNorReminds)
     writeHomeFile("POPAPPS.TXT", due);
     watch->check();
     EXPECT_EQ(told, QStringList{"Appointment Warning|Dentist"});
+}
+
+TEST_F(PopupAlertsTest, TellsTheAppointmentInTheDiarysOwnWords)
+{
+    const QString diary = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(diary, data::DatabaseFile::Main));
+    const QStringList texts{QStringLiteral("Schůzka s panem Novákem"), QStringLiteral("山田 太郎"),
+                            QStringLiteral("Даль, Владимир"), QStringLiteral("Servis 🚗 Škoda")};
+    QList<mainwindow::FeedRow> rows;
+    QTime time(10, 5);
+    for (const QString& text : texts) {
+        const qint64 id = testdb::insert(
+            diary, "APPOINTMENTS",
+            {{"DATE", QDateTime(kToday, QTime(0, 0))}, {"APPTIME", time.toString("hh:mm AP")}, {"APPOINTMENT", text}});
+        ASSERT_GT(id, 0);
+        rows << row(id, kToday, qPrintable(time.toString("hh:mm AP")), text);
+        time = time.addSecs(30 * 60);
+    }
+    // Gone from the diary since the feed was written: the feed's words are all there is.
+    rows << row(999, kToday, "12:05 PM", QStringLiteral("Café"));
+    writeHomeFile("POPAPPS.TXT", feed(rows));
+    ASSERT_TRUE(feed(rows).contains("Sch?zka")); // the feed's code page has no room for them
+
+    const auto watch = alerts();
+    for (const QDateTime& now : {at(10, 3), at(10, 33), at(11, 3), at(11, 33), at(12, 3)}) {
+        clock = now;
+        watch->check();
+    }
+    QStringList expected;
+    for (const QString& text : texts + QStringList{QStringLiteral("Café")})
+        expected << "Appointment Warning|" + text;
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)
