@@ -14,24 +14,6 @@ namespace {
 
 constexpr qint64 kHomeFileChunk = 64 * 1024;
 
-class OpenedHomeFile
-{
-public:
-    explicit OpenedHomeFile(int fd) : m_fd(fd) {}
-    ~OpenedHomeFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenedHomeFile(const OpenedHomeFile&) = delete;
-    OpenedHomeFile& operator=(const OpenedHomeFile&) = delete;
-
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 HomeFileRead notRead(HomeFileState state, QString reason)
 {
     return {state, {}, std::move(reason)};
@@ -46,9 +28,8 @@ QString systemErrorText(int error)
 
 HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
 {
-    const OpenedHomeFile file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {};
@@ -58,16 +39,20 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
             return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
         return notRead(HomeFileState::Unreadable, systemErrorText(error));
     }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return notRead(HomeFileState::Unreadable, file.errorString());
+    }
     struct stat info
     {
     };
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(fd, &info) != 0)
         return notRead(HomeFileState::Unreadable, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
         return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
 
     const qint64 limit = std::max<qint64>(cap, 0);
-    const auto tooLarge = [&] { return QStringLiteral("it is larger than %1 bytes").arg(limit); };
     QByteArray bytes;
     // One byte past the cap tells a file that is larger, or that grew since it was looked at.
     const qint64 wanted = limit + 1;
@@ -76,20 +61,16 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
         const qint64 room = std::min(kHomeFileChunk, wanted - bytes.size());
         const qsizetype at = bytes.size();
         bytes.resize(at + room);
-        const ssize_t n = ::read(file.get(), bytes.data() + at, static_cast<size_t>(room));
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
+        const qint64 n = file.read(bytes.data() + at, room);
         if (n < 0)
-            return notRead(HomeFileState::Unreadable, systemErrorText(errno));
+            return notRead(HomeFileState::Unreadable, file.errorString());
         bytes.resize(at + n);
         if (n == 0)
             break;
     }
     if (bytes.size() > limit) {
         bytes.truncate(limit);
-        return {HomeFileState::TooLarge, std::move(bytes), tooLarge()};
+        return {HomeFileState::TooLarge, std::move(bytes), QStringLiteral("it is larger than %1 bytes").arg(limit)};
     }
     return {HomeFileState::Read, std::move(bytes), {}};
 }
