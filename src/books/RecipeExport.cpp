@@ -1,10 +1,10 @@
 #include "books/RecipeExport.h"
 
 #include "common/DbValues.h"
+#include "platform/AppHomeFile.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -29,6 +29,8 @@ const QString kTemplateName = QStringLiteral("RecipeTemplate.fodt");
 const QStringList kBookmarks{QStringLiteral("Title"), QStringLiteral("Source"), QStringLiteral("Ingredients"),
                              QStringLiteral("Method")};
 constexpr int kMaxNameLength = 100;
+// A flat document with its pictures inside; far larger than the shipped template.
+constexpr qint64 kMostTemplateBytes = 32 * 1024 * 1024;
 
 dao::Error exportError(const QString& description)
 {
@@ -416,11 +418,13 @@ dao::Result<QByteArray> fillRecipeTemplate(const QByteArray& templateBytes, cons
 
 dao::Result<QString> exportRecipe(const QString& templatePath, const QString& folder, const RecipeDocument& recipe)
 {
-    QFile in(templatePath);
-    if (!in.open(QIODevice::ReadOnly))
+    const platform::HomeFileRead in = platform::readAppHomeFile(templatePath, kMostTemplateBytes);
+    if (!in.ok())
         return exportError(QStringLiteral("The recipe template %1 could not be read: %2")
-                               .arg(QDir::toNativeSeparators(templatePath), in.errorString()));
-    auto filled = fillRecipeTemplate(in.readAll(), recipe);
+                               .arg(QDir::toNativeSeparators(templatePath), in.state == platform::HomeFileState::Missing
+                                                                                ? QStringLiteral("it does not exist")
+                                                                                : in.reason));
+    auto filled = fillRecipeTemplate(in.bytes, recipe);
     if (!filled)
         return filled.error();
     const QString path = QDir(folder).filePath(recipeExportFileName(recipe.title));

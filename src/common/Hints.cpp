@@ -1,10 +1,10 @@
 #include "common/Hints.h"
 
 #include "platform/AppHome.h"
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <numeric>
@@ -43,10 +43,10 @@ HintTable& HintList()
 
 bool ReadHintsFile(const QString& path, HintTable& table)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::HomeFileRead file = platform::readAppHomeFile(path, kMaxHintsFileBytes);
+    if (!file.ok() && file.state != platform::HomeFileState::TooLarge)
         return false;
-    QByteArray bytes = file.read(kMaxHintsFileBytes);
+    QByteArray bytes = std::move(file.bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QStringList items = vb::InputItems(decodeHints(bytes));

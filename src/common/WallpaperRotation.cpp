@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/WallpaperSetter.h"
 
@@ -19,6 +20,9 @@
 namespace common {
 
 namespace {
+
+// Tens of thousands of paths; a larger list is not Zeltoscene's.
+constexpr qint64 kMostWallpaperListBytes = 4 * 1024 * 1024;
 
 struct Period
 {
@@ -97,11 +101,11 @@ std::optional<int> WallpaperPeriodDays(const QString& period)
 
 QStringList ReadWallpaperList(const QString& listFile)
 {
-    QFile file(listFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::HomeFileRead file = platform::readAppHomeFile(listFile, kMostWallpaperListBytes);
+    if (!file.ok())
         return {};
     QStringList entries;
-    for (const QString& item : vb::InputItems(QString::fromUtf8(file.readAll()))) {
+    for (const QString& item : vb::InputItems(QString::fromUtf8(file.bytes))) {
         if (!vb::Trim(item).isEmpty())
             entries.append(item);
     }

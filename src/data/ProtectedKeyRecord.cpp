@@ -1,5 +1,6 @@
 #include "data/ProtectedKeyRecord.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/SecureFile.h"
 
@@ -82,13 +83,13 @@ QString protectedKeyRecordPath(const QString& dataPath)
 
 ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath)
 {
-    QFile file(protectedKeyRecordPath(dataPath));
-    if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink())
+    const platform::HomeFileRead file = platform::readAppHomeFile(protectedKeyRecordPath(dataPath), kLongestRecord);
+    if (file.state == platform::HomeFileState::Missing)
         return {};
     const ProtectedKeyRecord unreadable{true, std::nullopt, true, true};
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLongestRecord)
+    if (!file.ok())
         return unreadable;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(kLongestRecord));
+    const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
     if (!document.isObject())
         return unreadable;
     const QJsonObject root = document.object();

@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -322,10 +323,16 @@ void DueGrids::writeFailed(DueGrid which, const dao::Error& error)
 void DueGrids::pictureClicked(int row)
 {
     const QString file = common::db::text(EVENTSGRID()->model().value(row, EC::FileName)).trimmed();
-    if (!file.isEmpty() && QFileInfo(file).isFile()) {
-        const bool opened = platform::launcher().open(file);
-        Q_UNUSED(opened); // the desktop reports its own failures
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    // The name may come from an exchange file: only a picture goes to the desktop's opener, never a program.
+    if (!platform::isPictureFile(file)) {
+        dialogs::message(QStringLiteral("%1 is not a picture and was not opened.").arg(QDir::toNativeSeparators(file)),
+                         dialogs::Icon::Exclamation);
+        return;
     }
+    const bool opened = platform::launcher().open(file);
+    Q_UNUSED(opened); // the desktop reports its own failures
 }
 
 mainwindow::RowMarkContext DueGrids::markContext() const

@@ -1,21 +1,46 @@
 #include "mainwindow/frmHelp.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/Launcher.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+
+// A help page or a picture of it; far more than any of them.
+constexpr qint64 kMostHelpFileBytes = 16 * 1024 * 1024;
+
+// Reads the help's pages and pictures by the rule of the data folder's files: a pipe or a link put in the help
+// folder is not opened.
+class HelpBrowser final : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        const QUrl resolved = source().resolved(name);
+        if (!resolved.isLocalFile())
+            return {};
+        platform::HomeFileRead read = platform::readAppHomeFile(resolved.toLocalFile(), kMostHelpFileBytes);
+        Q_UNUSED(type);
+        return read.ok() ? QVariant(std::move(read.bytes)) : QVariant();
+    }
+};
+
+} // namespace
+
 frmHelp::frmHelp()
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zelto Reminder Help"));
-    m_txtHelp = new QTextBrowser(this);
+    m_txtHelp = new HelpBrowser(this);
     m_txtHelp->setObjectName(QStringLiteral("txtHelp"));
     m_txtHelp->setOpenLinks(false);
     connect(m_txtHelp, &QTextBrowser::anchorClicked, this, &frmHelp::followLink);
@@ -27,12 +52,11 @@ frmHelp::frmHelp()
 
 std::optional<QString> frmHelp::openHelpFile(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile())
+    const platform::HomeFileRead file = platform::readAppHomeFile(path, kMostHelpFileBytes);
+    if (file.state == platform::HomeFileState::Missing)
         return QStringLiteral("The help file %1 was not found.").arg(QDir::toNativeSeparators(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The help file %1 cannot be read: %2")
-            .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!file.ok())
+        return QStringLiteral("The help file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), file.reason);
     m_file = QFileInfo(path).absoluteFilePath();
     m_txtHelp->setSearchPaths({QFileInfo(m_file).absolutePath()});
     m_txtHelp->setSource(QUrl::fromLocalFile(m_file));

@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/IniDocument.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
@@ -28,21 +28,19 @@ struct Loaded
 
 Loaded load(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    HomeFileRead read = readAppHomeFile(path, IniFile::kMaxFileBytes);
+    switch (read.state) {
+    case HomeFileState::Read:
+        return {LoadState::Read, std::move(read.bytes), {}};
+    case HomeFileState::Missing:
         return {};
-    // A pipe or device would block or never end; a folder is no settings file.
-    if (!info.isFile())
-        return {LoadState::Unreadable, {}, QStringLiteral("not a regular file")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {LoadState::Unreadable, {}, file.errorString()};
-    QByteArray bytes = file.read(IniFile::kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {LoadState::Unreadable, {}, file.errorString()};
-    if (bytes.size() > IniFile::kMaxFileBytes)
-        return {LoadState::TooLarge, {}, QStringLiteral("larger than %1 bytes").arg(IniFile::kMaxFileBytes)};
-    return {LoadState::Read, std::move(bytes), {}};
+    case HomeFileState::TooLarge:
+        return {LoadState::TooLarge, {}, read.reason};
+    case HomeFileState::NotAFile:
+    case HomeFileState::Unreadable:
+        break;
+    }
+    return {LoadState::Unreadable, {}, read.reason};
 }
 
 // What identifies one content of the file: a writer replaces it by a rename (a new inode) or, if it is another
@@ -68,7 +66,7 @@ std::optional<Stamp> stampOf(const QString& path)
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return Stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }

@@ -1,11 +1,13 @@
 #include "platform/Launcher.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/Prompter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <atomic>
@@ -13,6 +15,9 @@
 namespace platform {
 
 namespace {
+
+// What the content types of pictures are told by.
+constexpr qint64 kPictureHeadBytes = 64 * 1024;
 
 DesktopLauncher& desktopLauncher()
 {
@@ -145,6 +150,26 @@ QUrl urlFor(const QString& fileOrLink)
     if (colon > 0 && isLinkScheme(fileOrLink.left(colon)))
         return QUrl(fileOrLink, QUrl::TolerantMode);
     return QUrl::fromLocalFile(QFileInfo(fileOrLink).absoluteFilePath());
+}
+
+bool isPictureFile(const QString& path)
+{
+    // The opener follows a link, so the file it leads to is the one judged; its head is enough for the content.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const HomeFileRead head = readAppHomeFile(target, kPictureHeadBytes);
+    if (!head.ok() && head.state != HomeFileState::TooLarge)
+        return false;
+    const QMimeDatabase types;
+    if (!types.mimeTypeForData(head.bytes).name().startsWith(QLatin1String("image/")))
+        return false;
+    for (const QString& name : {path, target}) {
+        const QMimeType byName = types.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        if (!byName.isDefault() && !byName.name().startsWith(QLatin1String("image/")))
+            return false;
+    }
+    return true;
 }
 
 bool isProgramAvailable(const QString& program)

@@ -59,6 +59,11 @@ Launcher* setLauncher(Launcher* launcher);
 // keeps its blanks and line breaks, sent percent-encoded); anything else is a file path, made absolute.
 QUrl urlFor(const QString& fileOrLink);
 
+// Whether a file named by stored data may be handed to the desktop as a picture: a regular file whose content is a
+// picture, and whose name, and that of the file a link leads to, makes it no other kind of file to a program that
+// goes by the name. A desktop entry, a program or a script is none, whatever it is called.
+[[nodiscard]] bool isPictureFile(const QString& path);
+
 // True when the program can be started: a path to an executable file, or a bare name found on PATH.
 bool isProgramAvailable(const QString& program);
 

@@ -1,5 +1,6 @@
 #include "stickynote/NoteFile.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/rtf/RtfText.h"
 
@@ -10,31 +11,30 @@ namespace stickynote {
 
 void loadRichFile(const QString& path, QTextDocument& document)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const platform::HomeFileRead file = platform::readAppHomeFile(path, rtf::kMaxRtfBytes);
+    if (file.state == platform::HomeFileState::Missing) {
         if (!platform::writePrivateFile(path, {}))
             qWarning("zeltonote: %s could not be made", qPrintable(path));
         document.clear();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (file.state == platform::HomeFileState::NotAFile || file.state == platform::HomeFileState::Unreadable) {
+        qWarning("zeltonote: %s was not read: %s", qPrintable(path), qPrintable(file.reason));
         document.clear();
         return;
     }
-    const QByteArray bytes = file.read(rtf::kMaxRtfBytes + 1);
-    if (bytes.isEmpty() || rtf::wasRead(rtf::readRtf(bytes, document)))
+    if (file.ok() && (file.bytes.isEmpty() || rtf::wasRead(rtf::readRtf(file.bytes, document))))
         return;
-    if (rtf::isRtf(bytes)) {
+    if (!file.ok() && rtf::isRtf(file.bytes)) {
         // Rich text too large to read: the next save would replace it with what is shown, so the file is kept
         // beside it first.
         QString aside = path + QStringLiteral(".unread");
         for (int n = 2; QFile::exists(aside); ++n)
             aside = path + QStringLiteral(".unread%1").arg(n);
-        file.close();
         if (!QFile::copy(path, aside))
             qWarning("zeltonote: %s could not be kept aside", qPrintable(path));
     }
-    document.setPlainText(QString::fromUtf8(bytes));
+    document.setPlainText(QString::fromUtf8(file.bytes));
 }
 
 bool saveRichFile(const QString& path, const QTextDocument& document)

@@ -3,11 +3,12 @@
 #include "common/SettingsKeys.h"
 #include "data/DateFormats.h"
 #include "data/Globals.h"
+#include "platform/AppHomeFile.h"
 #include "platform/DesktopNotification.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/Windows1252.h"
+#include "platform/dao/Dao.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <optional>
@@ -105,6 +106,22 @@ PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDate
     return {panel.appointmentId, mainwindow::reminderNotice(panel)};
 }
 
+std::optional<QString> readAppointmentText(const QString& databasePath, double id)
+{
+    if (!QFileInfo(databasePath).isFile())
+        return std::nullopt;
+    dao::Result<dao::Database> db =
+        dao::Engine::instance().openDatabase(databasePath, {.readOnly = true, .connect = {}});
+    if (!db.ok())
+        return std::nullopt;
+    dao::Result<dao::Recordset> rs = db->openRecordset(
+        QStringLiteral("select [APPOINTMENT] from [APPOINTMENTS] where [ID] = ?"), dao::RecordsetType::Snapshot, {id});
+    if (!rs.ok() || rs->eof())
+        return std::nullopt;
+    const QVariant text = rs->get("APPOINTMENT");
+    return text.isNull() ? QString() : text.toString();
+}
+
 PopupAlerts::PopupAlerts(NoteContext context, Hooks hooks, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_hooks(std::move(hooks)), m_timer(new QTimer(this))
 {
@@ -114,6 +131,10 @@ PopupAlerts::PopupAlerts(NoteContext context, Hooks hooks, QObject* parent)
         m_hooks.organiserRunning = [beacon =
                                         platform::beaconPath(QStringLiteral("zeltoplan"), m_context.programFolder)] {
             return platform::InstanceBeacon::isAnswering(beacon);
+        };
+    if (!m_hooks.entryText)
+        m_hooks.entryText = [database = m_context.mainDatabase()](double id) {
+            return readAppointmentText(database, id);
         };
     if (!m_hooks.notify)
         m_hooks.notify = [](const QString& title, const QString& body) {
@@ -131,27 +152,41 @@ void PopupAlerts::check()
         m_told = 0;
         return;
     }
-    QFile feed(m_context.file(QStringLiteral("POPAPPS.TXT")));
-    // A feed that is missing or not ours to read reminds of nothing; the note goes on.
-    if (!feed.open(QIODevice::ReadOnly) || feed.size() > kMostFeedBytes) {
-        m_told = 0;
-        m_feedSize = -1;
-        return;
-    }
-    const QFileInfo written(feed);
-    if (written.lastModified() != m_feedWritten || feed.size() != m_feedSize ||
+    const QString path = m_context.file(QStringLiteral("POPAPPS.TXT"));
+    // Looked at without opening it: a file that has not changed is not read again.
+    const QFileInfo written(path);
+    if (written.lastModified() != m_feedWritten || written.size() != m_feedSize ||
         settings.reminder.shortDateFormat != m_feedDateFormat) {
-        m_rows = readPopupFeed(feed.readAll(), settings.reminder.shortDateFormat);
+        // A feed that is missing, too large or no plain file (a pipe, a link to a device) reminds of nothing; the
+        // note goes on.
+        const platform::HomeFileRead feed = platform::readAppHomeFile(path, kMostFeedBytes);
+        if (!feed.ok()) {
+            m_told = 0;
+            m_rows.clear();
+            m_feedSize = -1;
+            return;
+        }
+        m_rows = readPopupFeed(feed.bytes, settings.reminder.shortDateFormat);
         m_feedWritten = written.lastModified();
-        m_feedSize = feed.size();
+        m_feedSize = written.size();
         m_feedDateFormat = settings.reminder.shortDateFormat;
     }
-    const PopupAlert alert = dueAlert(m_rows, m_hooks.now(), settings.reminder);
+    const QDateTime now = m_hooks.now();
+    PopupAlert alert = dueAlert(m_rows, now, settings.reminder);
     const double before = m_told;
     m_told = alert.appointmentId;
     // While the organiser runs it tells the appointment itself; one it has told is not told again after it closes.
     if (alert.appointmentId == 0 || alert.appointmentId == before || m_hooks.organiserRunning())
         return;
+    // Told in the diary's own words: names in other alphabets come through the feed as question marks.
+    if (const std::optional<QString> own = m_hooks.entryText(alert.appointmentId)) {
+        QList<mainwindow::TodayAppointment> rows = m_rows;
+        for (mainwindow::TodayAppointment& row : rows) {
+            if (row.id == alert.appointmentId)
+                row.appointment = *own;
+        }
+        alert = dueAlert(rows, now, settings.reminder);
+    }
     m_hooks.notify(alert.notice.title, alert.notice.body);
 }
 

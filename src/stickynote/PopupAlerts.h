@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -41,10 +42,16 @@ struct PopupAlert
 [[nodiscard]] PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDateTime& now,
                                   const mainwindow::ReminderSettings& settings);
 
-// What the watch asks of the world; empty ones take the clock, the organiser's beacon and the desktop.
+// The text of appointment `id` in the diary at `databasePath`, as the organiser keeps it; none when the file or the
+// row is missing.
+[[nodiscard]] std::optional<QString> readAppointmentText(const QString& databasePath, double id);
+
+// What the watch asks of the world; empty ones take the clock, the organiser's beacon, the diary and the desktop.
 struct PopupAlertHooks
 {
     std::function<QDateTime()> now{};
+    // The appointment's own text in the diary: the feed holds it only as far as its code page goes.
+    std::function<std::optional<QString>(double appointmentId)> entryText{};
     // The organiser runs on this program folder (it tells its reminders itself).
     std::function<bool()> organiserRunning{};
     std::function<void(const QString& title, const QString& body)> notify{};

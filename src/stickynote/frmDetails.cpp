@@ -1,6 +1,7 @@
 #include "stickynote/frmDetails.h"
 
 #include "common/PictureLimit.h"
+#include "platform/AppHomeFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -14,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -34,6 +34,8 @@ namespace {
 
 constexpr int kCardPictureTwips = 900;
 constexpr int kEnlargedTwips = 4000;
+// One quoted path a line; far more than any path.
+constexpr qint64 kMostCardPictureBytes = 64 * 1024;
 
 QImage readPicture(const QString& path)
 {
@@ -313,9 +315,10 @@ void frmDetails::cmdLoad_Click()
 {
     loadRichFile(m_context.file(QStringLiteral("StickyCard.txt")), *rtbDetails->document());
     m_cardPicture.clear();
-    QFile picture(m_context.file(QStringLiteral("StickyCardPic.txt")));
-    if (picture.open(QIODevice::ReadOnly)) {
-        const QStringList items = vb::InputItems(QString::fromUtf8(picture.readAll()));
+    if (const platform::HomeFileRead picture =
+            platform::readAppHomeFile(m_context.file(QStringLiteral("StickyCardPic.txt")), kMostCardPictureBytes);
+        picture.ok()) {
+        const QStringList items = vb::InputItems(QString::fromUtf8(picture.bytes));
         if (!items.isEmpty())
             m_cardPicture = items.first();
     }

@@ -1,8 +1,8 @@
 #include "wallpaper/WallpaperList.h"
 
+#include "common/WallpaperRotation.h"
 #include "platform/VbRuntime.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -10,14 +10,8 @@ namespace wallpaper {
 
 QStringList loadWallpaperFile(const QString& listFile)
 {
-    QFile file(listFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList entries;
-    for (const QString& item : vb::InputItems(QString::fromUtf8(file.readAll()))) {
-        if (!vb::Trim(item).isEmpty() && QFileInfo(item).isFile())
-            entries.append(item);
-    }
+    QStringList entries = common::ReadWallpaperList(listFile);
+    entries.removeIf([](const QString& entry) { return !QFileInfo(entry).isFile(); });
     return entries;
 }
 

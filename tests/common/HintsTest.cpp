@@ -1,6 +1,7 @@
 #include "common/Hints.h"
 
 #include "platform/AppHome.h"
+#include "support/PlantedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,13 @@ TEST_F(HintsFile, MissingFileLeavesTheTableAlone)
     table[1] = QStringLiteral("old");
     EXPECT_FALSE(ReadHintsFile(m_dir.filePath(QStringLiteral("none.txt")), table));
     EXPECT_EQ(table[1], QStringLiteral("old"));
+    // So does anything but a plain file under its name.
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(m_dir.filePath(QStringLiteral("hints.txt")), kind, "planted tip\n");
+        EXPECT_FALSE(ReadHintsFile(m_dir.filePath(QStringLiteral("hints.txt")), table))
+            << testsupport::plantedName(kind);
+        EXPECT_EQ(table[1], QStringLiteral("old"));
+    }
 }
 
 TEST_F(HintsFile, StopsAtTheLastSlot)

@@ -1,6 +1,7 @@
 #include "common/WallpaperRotation.h"
 
 #include "common/SettingsFile.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 #include "support/WallpaperRecorder.h"
 
@@ -209,6 +210,10 @@ TEST_F(WallpaperRotationTest, ListItemsAreReadLikeTheOtherProgramWritesThem)
     EXPECT_EQ(common::ReadWallpaperList(homeFile("Wallpaper.txt")),
               (QStringList{"/pics/a, b.jpg", "  /pics/c.jpg  ", "/pics/d.jpg", "/pics/e.jpg"}));
     EXPECT_TRUE(common::ReadWallpaperList(homeFile("none.txt")).isEmpty());
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(homeFile("Wallpaper.txt"), kind, "\"/pics/planted.jpg\"\r\n");
+        EXPECT_TRUE(common::ReadWallpaperList(homeFile("Wallpaper.txt")).isEmpty()) << testsupport::plantedName(kind);
+    }
 }
 
 } // namespace

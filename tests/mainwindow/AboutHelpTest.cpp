@@ -5,6 +5,7 @@
 #include "mainwindow/frmHelp.h"
 #include "platform/AppHome.h"
 #include "support/LaunchRecorder.h"
+#include "support/PlantedFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -68,6 +69,16 @@ TEST_F(AboutHelpTest, HelpSaysWhenThereIsNoneOrItCannotBeRead)
     ASSERT_EQ(script.calls().size(), 2u);
     EXPECT_TRUE(script.calls()[1].text.contains("reminder.html"));
     EXPECT_FALSE(common::isFormLoaded<frmHelp>());
+
+    // Something else put in its place is neither waited for nor followed.
+    ASSERT_TRUE(QDir().mkpath(homeFile("help")));
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(helpFileIn(home()), kind, "<html><body>planted</body></html>");
+        script.answer(dialogs::Answer::OK);
+        help.showHelp(&mainWindow);
+        EXPECT_TRUE(script.lastMessage().contains("cannot be read")) << script.lastMessage().toStdString();
+        EXPECT_FALSE(common::isFormLoaded<frmHelp>()) << testsupport::plantedName(kind);
+    }
 }
 
 TEST_F(AboutHelpTest, TheShippedHelpOpensOnEachMenuTopicAndHandsLinksOn)
@@ -91,6 +102,10 @@ TEST_F(AboutHelpTest, TheShippedHelpOpensOnEachMenuTopicAndHandsLinksOn)
     Q_EMIT window.txtHelp()->anchorClicked(QUrl("file:///etc/passwd"));
     EXPECT_EQ(launches.opened(), QStringList{"mailto:someone@example.org"});
     EXPECT_TRUE(window.txtHelp()->source().toLocalFile().endsWith("help/reminder.html"));
+    // A page of the help folder that is a pipe shows nothing and holds nothing up.
+    testsupport::plant(homeFile("help/planted.html"), testsupport::Planted::Fifo);
+    Q_EMIT window.txtHelp()->anchorClicked(QUrl("planted.html"));
+    EXPECT_FALSE(window.txtHelp()->toPlainText().contains("planted"));
 
     help.CloseHelp();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -590,6 +590,38 @@ TEST_F(MainWindowTest, HeadingClicksSortAndSwitchTheEventsOrder)
     EXPECT_TRUE(w->headingSort().SortDescending); // nothing to sort by
 }
 
+TEST_F(MainWindowTest, AnEventsPictureOpensOnlyWhenItIsAPicture)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString picture = homeFile("party.png");
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    // Names as an imported exchange file may bring them.
+    const QString entry =
+        writeHomeFile("party.desktop", "[Desktop Entry]\nType=Application\nName=Party\nExec=sh -c 'id'\n");
+    const QString shellScript = writeHomeFile("party.jpg", "#!/bin/sh\nid\n");
+    for (const QString& file : {picture, entry, shellScript})
+        insert("EVENTS", {{"DATE", at(2003, 12, 17)}, {"SUBJECT", "X"}, {"EVENT", file}, {"FILENAME", file}});
+    auto w = load();
+    common::DataGrid& events = *w->dueGrids().EVENTSGRID();
+    ASSERT_EQ(events.model().recordCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QString file = events.model().index(row, mainwindow::EventsColumn::FileName).data().toString();
+        testsupport::ScriptedAnswers script;
+        if (file != picture)
+            script.answer(dialogs::Answer::OK);
+        Q_EMIT events.cellButtonClicked(row, mainwindow::EventsColumn::Picture);
+        if (file == picture) {
+            EXPECT_EQ(launches.opened().value(0), picture);
+            EXPECT_TRUE(script.calls().empty());
+        } else {
+            EXPECT_FALSE(launches.opened().contains(file)) << file.toStdString();
+            EXPECT_EQ(script.lastMessage(), file + " is not a picture and was not opened.");
+        }
+    }
+    EXPECT_EQ(launches.opened(), QStringList{picture});
+}
+
 TEST_F(MainWindowTest, SortColumnTypedByTheUser)
 {
     appointment(15, "10:00 AM", "b");

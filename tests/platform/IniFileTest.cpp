@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
 
@@ -357,11 +358,23 @@ TEST_F(IniFileTest, RefusesNamesThatWouldNotReadBack)
 
 TEST_F(IniFileTest, LeavesWhatItCannotParseOrReplaceAlone)
 {
-    // Not a file: a folder at the path is neither read nor replaced.
-    ASSERT_TRUE(QDir().mkpath(iniPath()));
-    EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"1").error, IniWriteError::ReadFailed);
-    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
-    ASSERT_TRUE(QDir().rmdir(iniPath()));
+    // Not a file (a folder, a pipe, a link to a device or to a file elsewhere): neither read nor replaced.
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        SCOPED_TRACE(testsupport::plantedName(kind));
+        testsupport::plant(iniPath(), kind, crlf({"[A]", "x=planted"}));
+        const auto kindAt = [this] {
+            struct stat info
+            {
+            };
+            EXPECT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &info), 0);
+            return info.st_mode & S_IFMT;
+        };
+        const auto before = kindAt();
+        EXPECT_EQ(IniFile(iniPath()).readString(u"A", u"x", u"dflt"), "dflt");
+        EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"1").error, IniWriteError::ReadFailed);
+        EXPECT_EQ(kindAt(), before);
+    }
+    testsupport::removePlanted(iniPath());
 
     // Too large to be a settings file.
     const QByteArray huge = crlf({"[A]", "x=1"}) + QByteArray(IniFile::kMaxFileBytes, ';');

@@ -3,9 +3,11 @@
 #include "support/FakeOpener.h"
 #include "support/LaunchRecorder.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -227,6 +229,65 @@ TEST(LaunchRecorder, StandsInForTheDesktopWhileInScope)
         EXPECT_EQ(recorder.opened(), QStringList{QStringLiteral("https://example.org/")});
     }
     EXPECT_EQ(&platform::launcher(), before);
+}
+
+TEST(PictureFile, OnlyAPictureByContentThatNoNameMakesAnythingElse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+    }
+    QFile program(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    const QByteArray executable = program.readAll();
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nName=Holiday\nExec=sh -c 'touch /tmp/owned'\n";
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto link = [&dir](const char* name, const QString& target) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        return path;
+    };
+    const QString picture = write("holiday.png", png);
+    const QString fifo = dir.filePath("waits.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        const char* what;
+        QString path;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"a picture", picture, true},
+        {"a picture named in capitals", write("HOLIDAY.PNG", png), true},
+        {"a picture without an ending", write("holiday", png), true},
+        {"a picture under another picture's ending", write("holiday.jpg", png), true},
+        {"a link to a picture", link("link.png", picture), true},
+        {"a desktop entry called a picture", write("trip.jpg", entry), false},
+        {"a desktop entry", write("holiday.desktop", entry), false},
+        {"a picture's content named as a desktop entry", write("photo.desktop", png), false},
+        {"a link named a picture to a picture named as a program", link("x.png", write("photo.sh", png)), false},
+        {"a program called a picture", write("photo.jpg", executable), false},
+        {"a script called a picture", write("photo.gif", "#!/bin/sh\ntouch /tmp/owned\n"), false},
+        {"text", write("notes.png", "just words"), false},
+        {"an empty file", write("empty.png", {}), false},
+        {"a FIFO called a picture", fifo, false},
+        {"a folder called a picture", dir.filePath("folder.png"), false},
+        {"no file", dir.filePath("missing.png"), false},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.png")));
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::isPictureFile(c.path), c.picture) << c.what;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/rtf/RtfText.h"
 
 #include "platform/AppHome.h"
+#include "support/PlantedFiles.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -104,6 +106,14 @@ TEST(RtfRead, BrokenInputGivesAClearResultAndNeverCrashes)
     EXPECT_EQ(rtf::readRtf("{\\rtf1 " + QByteArray(rtf::kMaxRtfBytes, 'x'), doc), ReadResult::TooLarge);
     EXPECT_TRUE(doc.isEmpty());
     EXPECT_EQ(rtf::readRtfFile(QStringLiteral("/nonexistent/INFO.RTF"), doc), ReadResult::NotRtf);
+    // A help file that is no plain file is neither waited for nor followed.
+    const QTemporaryDir dir;
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(dir.filePath("INFO.RTF"), kind, "{\\rtf1 planted}");
+        EXPECT_EQ(rtf::readRtfFile(dir.filePath("INFO.RTF"), doc), ReadResult::NotRtf)
+            << testsupport::plantedName(kind);
+        EXPECT_TRUE(doc.isEmpty());
+    }
 }
 
 TEST(RtfWrite, WhatIsWrittenReadsBackTheSame)

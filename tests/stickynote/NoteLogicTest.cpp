@@ -5,6 +5,7 @@
 #include "stickynote/MonthEntries.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QFileInfo>
@@ -152,6 +153,14 @@ TEST_F(NoteLogicTest, RichTextRoundTripKeepsFormatsAndStamps)
     EXPECT_EQ(QFileInfo(homeFile("none.txt")).permissions() & 0x0077, QFileDevice::Permissions());
     EXPECT_TRUE(fresh.isEmpty());
     EXPECT_FALSE(saveRichFile(homeFile("no-such-folder/Sticky.txt"), note));
+    // Anything but a plain file under the note's name is neither waited for, followed nor shown.
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(homeFile("Planted.txt"), kind, "{\\rtf1 planted}");
+        QTextDocument planted;
+        planted.setPlainText("shown before");
+        loadRichFile(homeFile("Planted.txt"), planted);
+        EXPECT_TRUE(planted.isEmpty()) << testsupport::plantedName(kind);
+    }
 
     // Rich text too large to read is kept aside before anything can replace it.
     const QByteArray huge = "{\\rtf1 " + QByteArray(9 * 1024 * 1024, 'x') + "}";

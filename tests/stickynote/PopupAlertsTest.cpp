@@ -1,10 +1,12 @@
 #include "stickynote/PopupAlerts.h"
 
 #include "data/DateFormats.h"
+#include "dbsupport/DbFiles.h"
 #include "mainwindow/PopupFeed.h"
 #include "platform/InstanceBeacon.h"
 #include "stickynote/NoteContext.h"
 #include "stickynote/frmSticky.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -184,6 +186,59 @@ TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
     QFile::remove(homeFile("POPAPPS.TXT"));
     watch->check();
     EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(PopupAlertsTest, AFeedThatIsNoPlainFileNeitherHoldsTheNoteNorReminds)
+{
+    const auto watch = alerts();
+    const QByteArray due = feed({row(1, kToday, "10:05 AM", QStringLiteral("Dentist"))});
+    clock = at(10, 3);
+    // Each look returns at once: a pipe does not wait for a writer, a device is not read without end.
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(homeFile("POPAPPS.TXT"), kind, due);
+        watch->check();
+        EXPECT_TRUE(told.isEmpty()) << testsupport::plantedName(kind);
+    }
+    testsupport::removePlanted(homeFile("POPAPPS.TXT"));
+    writeHomeFile("POPAPPS.TXT", due + QByteArray(4 * 1024 * 1024, '\n'));
+    watch->check();
+    EXPECT_TRUE(told.isEmpty()) << "a feed past its cap";
+
+    writeHomeFile("POPAPPS.TXT", due);
+    watch->check();
+    EXPECT_EQ(told, QStringList{"Appointment Warning|Dentist"});
+}
+
+TEST_F(PopupAlertsTest, TellsTheAppointmentInTheDiarysOwnWords)
+{
+    const QString diary = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(diary, data::DatabaseFile::Main));
+    const QStringList texts{QStringLiteral("Schůzka s panem Novákem"), QStringLiteral("山田 太郎"),
+                            QStringLiteral("Даль, Владимир"), QStringLiteral("Servis 🚗 Škoda")};
+    QList<mainwindow::FeedRow> rows;
+    QTime time(10, 5);
+    for (const QString& text : texts) {
+        const qint64 id = testdb::insert(
+            diary, "APPOINTMENTS",
+            {{"DATE", QDateTime(kToday, QTime(0, 0))}, {"APPTIME", time.toString("hh:mm AP")}, {"APPOINTMENT", text}});
+        ASSERT_GT(id, 0);
+        rows << row(id, kToday, qPrintable(time.toString("hh:mm AP")), text);
+        time = time.addSecs(30 * 60);
+    }
+    // Gone from the diary since the feed was written: the feed's words are all there is.
+    rows << row(999, kToday, "12:05 PM", QStringLiteral("Café"));
+    writeHomeFile("POPAPPS.TXT", feed(rows));
+    ASSERT_TRUE(feed(rows).contains("Sch?zka")); // the feed's code page has no room for them
+
+    const auto watch = alerts();
+    for (const QDateTime& now : {at(10, 3), at(10, 33), at(11, 3), at(11, 33), at(12, 3)}) {
+        clock = now;
+        watch->check();
+    }
+    QStringList expected;
+    for (const QString& text : texts + QStringList{QStringLiteral("Café")})
+        expected << "Appointment Warning|" + text;
+    EXPECT_EQ(told, expected);
 }
 
 TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)

@@ -1,8 +1,8 @@
+#include "platform/AppHomeFile.h"
 #include "platform/rtf/RtfText.h"
 #include "platform/rtf/Windows1252.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QTextCursor>
@@ -514,12 +514,16 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument& document)
 
 ReadResult readRtfFile(const QString& path, QTextDocument& document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const platform::HomeFileRead file = platform::readAppHomeFile(path, kMaxRtfBytes);
+    if (file.state == platform::HomeFileState::TooLarge) {
+        document.clear();
+        return ReadResult::TooLarge;
+    }
+    if (!file.ok()) {
         document.clear();
         return ReadResult::NotRtf;
     }
-    return readRtf(file.read(kMaxRtfBytes + 1), document);
+    return readRtf(file.bytes, document);
 }
 
 void setRichOrPlainText(QTextDocument& document, const QString& text)

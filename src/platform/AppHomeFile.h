@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files of the app home are written by whoever can write that folder: a family's shared folder, a synced copy.
+// Each is read by one rule, so no planted link, pipe or device can hang a program or feed it without end.
+namespace platform {
+
+enum class HomeFileState {
+    Read,       // the whole file is in `bytes`
+    Missing,    // no file of that name
+    NotAFile,   // a link, a pipe, a device, a folder or a socket: never opened for reading
+    TooLarge,   // larger than the cap; `bytes` holds its first `cap` bytes for a reader that takes a file's head
+    Unreadable, // the file is there but cannot be read
+};
+
+struct HomeFileRead
+{
+    HomeFileState state = HomeFileState::Missing;
+    QByteArray bytes;
+    QString reason; // why it was not read, in words; empty when it was read or is missing
+
+    [[nodiscard]] bool ok() const { return state == HomeFileState::Read; }
+};
+
+// Reads a regular file of at most `cap` bytes. The path is opened without following a link and without waiting for
+// a writer, and its kind is taken from the opened file, so nothing swapped in between is read either.
+[[nodiscard]] HomeFileRead readAppHomeFile(const QString& path, qint64 cap);
+
+} // namespace platform
