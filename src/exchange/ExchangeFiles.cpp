@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFiles.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDate>
@@ -72,9 +73,10 @@ QString saveFile(const QString& path, const QByteArray& bytes)
 QString readExchangeFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    QFile file;
+    // A file of the app home: no link followed, no pipe waited on.
+    if (const platform::HomeFileRead opened = platform::openAppHomeFile(path, file); !opened.ok())
+        return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), opened.whyNot());
     const auto tooLarge = [&] {
         return QStringLiteral("%1 is larger than %2 MB and was not read.")
             .arg(QDir::toNativeSeparators(path))

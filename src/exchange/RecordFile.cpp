@@ -1,5 +1,6 @@
 #include "exchange/RecordFile.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/Windows1252.h"
 
 #include <QBuffer>
@@ -343,9 +344,10 @@ RecordReader::RecordReader(const RecordLayout& layout, QByteArray bytes)
 RecordReader::RecordReader(const RecordLayout& layout, const QString& path, qsizetype mostRecords)
     : m_layout(layout), m_name(QDir::toNativeSeparators(path))
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        m_problem = QStringLiteral("%1 could not be read: %2").arg(m_name, file->errorString());
+    auto file = std::make_unique<QFile>();
+    // A file of the app home: no link followed, no pipe waited on.
+    if (const platform::HomeFileRead opened = platform::openAppHomeFile(path, *file); !opened.ok()) {
+        m_problem = QStringLiteral("%1 could not be read: %2").arg(m_name, opened.whyNot());
         return;
     }
     const qsizetype count = file->size() / layout.length;

@@ -26,7 +26,7 @@ QString systemErrorText(int error)
 
 } // namespace
 
-HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
+HomeFileRead openAppHomeFile(const QString& path, QFile& file)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -39,7 +39,6 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
             return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
         return notRead(HomeFileState::Unreadable, systemErrorText(error));
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return notRead(HomeFileState::Unreadable, file.errorString());
@@ -47,16 +46,28 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0)
-        return notRead(HomeFileState::Unreadable, systemErrorText(errno));
-    if (!S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        file.close();
+        return notRead(HomeFileState::Unreadable, systemErrorText(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file.close();
         return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
+    }
+    return {HomeFileState::Read, {}, {}};
+}
 
+HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
+{
+    QFile file;
+    if (HomeFileRead opened = openAppHomeFile(path, file); !opened.ok())
+        return opened;
     const qint64 limit = std::max<qint64>(cap, 0);
     QByteArray bytes;
     // One byte past the cap tells a file that is larger, or that grew since it was looked at.
     const qint64 wanted = limit + 1;
-    bytes.reserve(std::min<qint64>(std::max<qint64>(info.st_size, 0) + 1, wanted));
+    bytes.reserve(std::min<qint64>(std::max<qint64>(file.size(), 0) + 1, wanted));
     while (bytes.size() < wanted) {
         const qint64 room = std::min(kHomeFileChunk, wanted - bytes.size());
         const qsizetype at = bytes.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Files of the app home are written by whoever can write that folder: a family's shared folder, a synced copy.
@@ -22,7 +23,16 @@ struct HomeFileRead
     QString reason; // why it was not read, in words; empty when it was read or is missing
 
     [[nodiscard]] bool ok() const { return state == HomeFileState::Read; }
+    // Why it was not read, in words, a missing file included.
+    [[nodiscard]] QString whyNot() const
+    {
+        return state == HomeFileState::Missing ? QStringLiteral("there is no such file") : reason;
+    }
 };
+
+// Opens a regular file for reading by the same rule, for a reader that takes it piece by piece: `file` is open when
+// the state is Read, and `reason` tells why not otherwise.
+[[nodiscard]] HomeFileRead openAppHomeFile(const QString& path, QFile& file);
 
 // Reads a regular file of at most `cap` bytes. The path is opened without following a link and without waiting for
 // a writer, and its kind is taken from the opened file, so nothing swapped in between is read either.

@@ -4,8 +4,10 @@
 #include "dbsupport/DbFiles.h"
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
+#include "exchange/ExchangeFiles.h"
 #include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
@@ -279,6 +281,24 @@ TEST_F(RecordFileTest, AFileOfMoreRecordsThanItsCapIsRefusedWholeByName)
     RecordReader missing(booksLayout(), homeFile(QStringLiteral("NONE.TXT")));
     EXPECT_TRUE(missing.problem().contains(QStringLiteral("NONE.TXT")));
     EXPECT_FALSE(missing.next().has_value());
+}
+
+// An exchange file lies in the app home, which others may write: what stands there in place of a file is neither
+// waited on nor read without end, and the import is told why.
+TEST_F(RecordFileTest, NothingButARegularFileIsReadAsAnExchangeFile)
+{
+    FixedRecord book(booksLayout());
+    book.setText("TITLE", QStringLiteral("Emma"));
+    const QString path = homeFile(QStringLiteral("BOOKS.TXT"));
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        testsupport::plant(path, kind, book.bytes());
+        RecordReader planted(booksLayout(), path);
+        EXPECT_TRUE(planted.problem().contains(QStringLiteral("BOOKS.TXT"))) << testsupport::plantedName(kind);
+        EXPECT_FALSE(planted.next().has_value()) << testsupport::plantedName(kind);
+        QByteArray bytes;
+        EXPECT_FALSE(readExchangeFile(path, bytes).isEmpty()) << testsupport::plantedName(kind);
+        testsupport::removePlanted(path);
+    }
 }
 
 TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
