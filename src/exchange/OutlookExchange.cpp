@@ -397,6 +397,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     {
         QList<Card> cards;
         qsizetype unreadable = 0;
+        qsizetype faulty = 0;
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = store.contactFiles();
@@ -405,8 +406,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QByteArray bytes; // every file's bytes in turn
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
-            const bool readable =
-                PimStore::readContactFile(files.at(f), bytes, [&](platform::pim::StoredContact&& contact) {
+            qsizetype faulty = 0;
+            const bool readable = PimStore::readContactFile(
+                files.at(f), bytes,
+                [&](platform::pim::StoredContact&& contact) {
                     Card card{entryKey(contact.entryId), Card::Copy, {}};
                     if (card.key.isEmpty()) {
                         out.cards << std::move(card);
@@ -424,8 +427,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     if (card.kind == Card::Listed)
                         card.cells = contactCells(contact, values, settings, time);
                     out.cards << std::move(card);
-                });
-            if (!readable)
+                },
+                &faulty);
+            out.faulty += faulty;
+            if (!readable && faulty == 0)
                 ++out.unreadable;
         }
         return out;
@@ -433,6 +438,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     QSet<QString> met;
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
+        preview.faulty += part.faulty;
         for (Card& card : part.cards) {
             if (card.kind == Card::Copy || met.contains(card.key)) {
                 ++preview.copies;

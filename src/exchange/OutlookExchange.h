@@ -31,6 +31,7 @@ struct ContactPreview
     qsizetype unreadable = 0;
     qsizetype nameless = 0; // cards passed over: no name, no company
     qsizetype copies = 0;   // cards passed over: a second card of an id already met
+    qsizetype faulty = 0;   // cards passed over: another card begins inside them
     QString error;          // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since

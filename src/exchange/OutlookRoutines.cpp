@@ -112,6 +112,10 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
         addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
                                           "listed.")
                                .arg(preview.nameless));
+    if (preview.faulty > 0)
+        addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book are damaged (a card begins inside them) and "
+                                          "are not listed.")
+                               .arg(preview.faulty));
     if (preview.copies > 0)
         addInfo(w.lblInfo,
                 QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "

@@ -242,6 +242,7 @@ TEST_F(OutlookExchangeTest, AStoreOfManyFilesIsListedInTheWalksOrder)
         write(QStringLiteral("B/b-%1.vcf").arg(i, 3, 10, QLatin1Char('0')), card(kCards - 1 - i, "N:Copy;Copy;;;\r\n"));
     }
     ids << QStringLiteral("u-170") << QStringLiteral("u-100");
+    write(QStringLiteral("A/zz-begins.vcf"), QByteArray("BEGIN:VCARD\r\n").repeated(5000)); // one faulty card
     // The book holds card 5 as it is: passed over, and its copy too.
     addContact({{"FirstName", "Five"},
                 {"ENTRYID", "U-5"},
@@ -256,6 +257,7 @@ TEST_F(OutlookExchangeTest, AStoreOfManyFilesIsListedInTheWalksOrder)
     EXPECT_EQ(listed.rows.last().value(2), QStringLiteral("Copy"));
     EXPECT_EQ(listed.unreadable, 1);
     EXPECT_EQ(listed.nameless, 1);
+    EXPECT_EQ(listed.faulty, 1);
     EXPECT_EQ(listed.copies, kCards - 2);
 }
 

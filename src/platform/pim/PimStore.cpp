@@ -364,12 +364,15 @@ QStringList PimStore::contactFiles() const
     return files;
 }
 
-bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take)
+bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take,
+                               qsizetype* faulty)
 {
+    if (faulty)
+        *faulty = 0;
     bool tooLarge = false;
     if (!readItemInto(file, tooLarge, bytes))
         return false;
-    QList<VCard> cards = readVCards(bytes);
+    QList<VCard> cards = readVCards(bytes, nullptr, faulty);
     if (cards.isEmpty())
         return false;
     for (qsizetype i = 0; i < cards.size(); ++i) {

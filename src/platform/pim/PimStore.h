@@ -98,10 +98,11 @@ public:
     // The files that walk reads, in its order, for a reader that reads them itself (readContactFile).
     [[nodiscard]] QStringList contactFiles() const;
     // The contacts of one file of the walk handed to `take`, group cards left out; false, with none handed, for
-    // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file.
+    // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file;
+    // `faulty`, when given, gets the number of cards left out for a card begun inside them (readVCards).
     // Touches nothing shared: files may be read on several threads at once.
     static bool readContactFile(const QString& file, QByteArray& bytes,
-                                const std::function<void(StoredContact&&)>& take);
+                                const std::function<void(StoredContact&&)>& take, qsizetype* faulty = nullptr);
 
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
