@@ -222,6 +222,16 @@ struct RowFields
     QVariantList values;
 };
 
+// The full name in the book's own form: a person's surname in the name case and the first names as written
+// ("O'BRIEN, Seán"), as the contacts window makes it; a company's name wholly in the name case.
+QString bookFullName(const QString& fileAs, bool person, bool upperCase)
+{
+    const qsizetype comma = fileAs.indexOf(QLatin1String(", "));
+    if (!upperCase || !person || comma < 0)
+        return nameCase(fileAs, upperCase);
+    return nameCase(fileAs.first(comma), upperCase) + fileAs.sliced(comma);
+}
+
 // The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
 // keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
 void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths, RowFields& out)
@@ -282,8 +292,8 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     QString fullName = c.value(41);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    set(kFullName, nameCase(fullName, settings.upperCase));
     const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
+    set(kFullName, bookFullName(fullName, !business, settings.upperCase));
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;
 }

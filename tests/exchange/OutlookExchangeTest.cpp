@@ -361,6 +361,25 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
     EXPECT_EQ(upper.written, 1);
     EXPECT_EQ(contacts().last().value("LASTNAME").toString(), "MCGEE");
     EXPECT_EQ(contacts().last().value("COMPANYNAME").toString(), "ACME");
+
+    // The full name in capitals only where the book keeps them: a person's surname, a company's whole name.
+    struct Named
+    {
+        std::map<int, QString> cells;
+        const char* fullName;
+    };
+    const Named named[] = {
+        {{{0, "Seán"}, {2, "O`Brien"}, {41, "O'Brien, Seán"}}, "O'BRIEN, Seán"},
+        {{{0, "Ingrid Maria"}, {2, "Müller"}, {41, "Müller, Ingrid Maria"}}, "MÜLLER, Ingrid Maria"},
+        {{{0, "太郎"}, {2, "山田"}, {41, "山田, 太郎"}}, "山田, 太郎"},
+        {{{4, "Škoda, Auto"}, {23, "Business"}, {41, "Škoda, Auto"}}, "ŠKODA, AUTO"},
+    };
+    for (const Named& n : named) {
+        std::map<int, QString> cells = n.cells;
+        cells[107] = QStringLiteral("named-") + QString::fromUtf8(n.fullName);
+        ASSERT_EQ(ol::importContacts(m_db, {{row(cells), true}}, {kDmy, true}).written, 1);
+        EXPECT_EQ(contacts().last().value("FULLNAME").toString(), QString::fromUtf8(n.fullName));
+    }
 }
 
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
@@ -581,7 +600,10 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
         const auto card = store.findContact(id);
         ASSERT_TRUE(card);
         EXPECT_EQ(::contacts::cardField(card->card, "FirstName"), first);
-        EXPECT_EQ(::contacts::cardField(card->card, "LastName"), contact.value("LASTNAME").toString());
+        // The book's capitals stay in the book.
+        EXPECT_EQ(::contacts::cardField(card->card, "LastName"), contact.value("LASTNAME").toString() == u"MÜLLER"
+                                                                     ? QStringLiteral("Müller")
+                                                                     : QStringLiteral("山田"));
     }
     EXPECT_EQ(linked, 125);
     EXPECT_EQ(exported.linked, linked);
