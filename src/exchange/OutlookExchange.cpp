@@ -7,6 +7,7 @@
 #include "exchange/OrderedWork.h"
 #include "platform/VbRuntime.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
@@ -572,7 +573,7 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 
 ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QList<ListRow>& rows,
                              const QString& dateDisplay, const QString& shortDateFormat, const Progress& progress,
-                             const QDateTime& now)
+                             const QDateTime& now, const ExportStop& stop)
 {
     Steps step(progress);
     ContactExport result;
@@ -580,12 +581,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         result.error = QStringLiteral("The address book folder is not set up, or cannot be read.");
         return result;
     }
+    (void)settleStoppedExport(store, contacts);
     dao::Status status = contacts.beginTrans();
     if (!status) {
         result.error = status.error().description;
         return result;
     }
-    QStringList written;
+    QList<std::pair<QString, qint64>> written; // each card's file and its contact
     // Every card of a run is made at the same time: its text is made once.
     QDateTime modified;
     QString modifiedText;
@@ -646,28 +648,67 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 stopped = true;
                 break;
             }
-            written << created->file;
+            written << std::pair(created->file, c.value(kIdColumn).toLongLong());
             ++result.linked;
             step(percentOf(i + 1, rows.size()));
         }
     };
-    // The cards reach the disk together before the links to them are committed.
+    // The cards reach the disk together, waiting in hidden files, before the links to them are committed; only then
+    // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
+    // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
     store.beginBatch();
     orderedWork<QList<platform::pim::VCard>>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                                              QThread::idealThreadCount(), kPartsAhead);
-    if (!store.endBatch()) {
+    if (stop && stop(ExportStage::LinksStored))
+        return result;
+    if (!store.prepareBatch()) {
         (void)contacts.rollback();
         result.linked = 0;
         result.error = store.lastError();
         return result;
     }
     if (const dao::Status committed = contacts.commitTrans(); !committed) {
-        for (const QString& file : written) // their links are lost: the cards go too
-            store.removeItem(file);
+        store.dropBatch(); // their links are lost: the cards go too
         result.linked = 0;
         result.error = committed.error().description;
+        return result;
+    }
+    if (stop && stop(ExportStage::LinksCommitted))
+        return result;
+    if (!store.endBatch()) {
+        // A card that did not reach its place takes its link back.
+        for (const auto& [file, id] : std::as_const(written)) {
+            if (QFileInfo::exists(file))
+                continue;
+            (void)contacts.execute(
+                QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {id});
+            --result.linked;
+        }
+        result.error = store.lastError();
     }
     return result;
+}
+
+qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
+{
+    qsizetype placed = 0;
+    QByteArray bytes;
+    for (const platform::pim::WaitingItem& item : store.leftWaiting(platform::pim::DefaultFolder::Contacts)) {
+        QString uid;
+        (void)PimStore::readContactFile(item.hidden, bytes, [&uid](platform::pim::StoredContact&& contact) {
+            if (uid.isEmpty())
+                uid = contact.card.uid();
+        });
+        bool linked = false;
+        if (!uid.isEmpty())
+            (void)data::forEachRow(contacts, QStringLiteral("SELECT [ID] FROM [CONTACTS] WHERE [ENTRYID]=?"),
+                                   {uid.left(kEntryIdCompared)}, [&linked](const dao::Recordset&) { linked = true; });
+        if (linked && store.putInPlace(item))
+            ++placed;
+        else
+            (void)store.removeItem(item.hidden);
+    }
+    return placed;
 }
 
 QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)

@@ -60,13 +60,23 @@ struct ContactExport
     qsizetype linked = 0;
     QString error;
 };
+// Where a test may stop an export as a kill would, leaving what it wrote as it stands: the cards waiting and their
+// links stored but not committed; the links committed and the cards still waiting.
+enum class ExportStage { LinksStored, LinksCommitted };
+using ExportStop = std::function<bool(ExportStage)>; // true: the run ends at that point
+
 // A new card for each checked row, linked to the row's contact by its ID (column 108): the contact gets the
 // card's UID and modification text. A card whose link cannot be stored is deleted again, so no card is left
-// unlinked.
+// unlinked. What an earlier, stopped export left is settled first.
 [[nodiscard]] ContactExport exportContacts(platform::pim::PimStore& store, dao::Database& contacts,
                                            const QList<ListRow>& rows, const QString& dateDisplay,
                                            const QString& shortDateFormat, const Progress& progress = {},
-                                           const QDateTime& now = QDateTime::currentDateTimeUtc());
+                                           const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                                           const ExportStop& stop = {});
+
+// What a stopped export left in the default contacts folder: a waiting card that a contact links is put in place,
+// any other is removed. Returns the number put in place. Run before the previews and the export.
+qsizetype settleStoppedExport(platform::pim::PimStore& store, dao::Database& contacts);
 
 // The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";
 // `unreadable` gets the number of task files that could not be read, `textless` the number of tasks passed over

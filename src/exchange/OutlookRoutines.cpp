@@ -95,8 +95,9 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
                          dialogs::Icon::Exclamation);
         return true;
     }
-    ol::ContactPreview preview =
-        ol::previewContacts(common::OutlookStore(g.IniPath), *db, ruleSettings(), progressOf(w));
+    platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+    (void)ol::settleStoppedExport(store, *db);
+    ol::ContactPreview preview = ol::previewContacts(store, *db, ruleSettings(), progressOf(w));
     if (!preview.error.isEmpty()) {
         dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
                          dialogs::Icon::Exclamation);
@@ -157,6 +158,10 @@ bool FillOutlookExportList(frmImportEvents& w, OutlookState& state)
         w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
     w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
     auto db = common::db::open(data::appGlobals().ContactsDBPath);
+    if (db) {
+        platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
+        (void)ol::settleStoppedExport(store, *db);
+    }
     auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
     if (!rows) {
         addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);

@@ -610,6 +610,91 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
     EXPECT_EQ(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).size(), linked);
 }
 
+// An export stopped as a kill would stop it, before or after its links are committed: the next run puts in place
+// the waiting cards that the book links, removes the others, and exports each contact once; nothing waits after it
+// and the import preview offers no card back.
+TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaitingCard)
+{
+    for (const ol::ExportStage stage : {ol::ExportStage::LinksStored, ol::ExportStage::LinksCommitted}) {
+        const bool committed = stage == ol::ExportStage::LinksCommitted;
+        SCOPED_TRACE(committed ? "stopped after the commit" : "stopped before the commit");
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        m_root = homeFile(committed ? QStringLiteral("pim-after") : QStringLiteral("pim-before"));
+        for (const char* name : {"MÜLLER", "ŠKODA", "山田"})
+            addContact({{"LastName", QString::fromUtf8(name)}, {"FirstName", "Ann"}, {"ENTRYID", ""}});
+        const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
+        const auto visible = [&folder] { return folder.entryList({QStringLiteral("*.vcf")}, QDir::Files); };
+        const auto waiting = [&folder] {
+            return folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        };
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        {
+            PimStore store(m_root);
+            QList<ol::ListRow> list;
+            const auto rows = ol::exportRows(m_db);
+            for (const QStringList& cells : *rows)
+                list << ol::ListRow{cells, true};
+            (void)ol::exportContacts(store, m_db, list, kDmy, kDmy, {}, QDateTime::currentDateTimeUtc(),
+                                     [stage](ol::ExportStage at) { return at == stage; });
+        }
+        // The kill: the connection goes without committing.
+        ASSERT_TRUE(m_db.close().ok());
+        auto reopened = dao::Engine::instance().openDatabase(m_contactsPath);
+        ASSERT_TRUE(reopened.ok());
+        m_db = std::move(*reopened);
+        EXPECT_TRUE(visible().isEmpty());
+        EXPECT_EQ(waiting().size(), 3);
+        EXPECT_EQ(ol::exportRows(m_db)->size(), committed ? 0 : 3);
+
+        // The next export, of what the export preview then lists.
+        PimStore store(m_root);
+        QList<ol::ListRow> list;
+        const auto rows = ol::exportRows(m_db);
+        for (const QStringList& cells : *rows)
+            list << ol::ListRow{cells, true};
+        const ol::ContactExport next = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+        ASSERT_TRUE(next.error.isEmpty()) << next.error.toStdString();
+        EXPECT_EQ(visible().size(), 3);
+        EXPECT_TRUE(waiting().isEmpty());
+        for (const QVariantMap& contact : contacts()) {
+            const auto card = PimStore(m_root).findContact(contact.value("ENTRYID").toString());
+            ASSERT_TRUE(card) << contact.value("LASTNAME").toString().toStdString();
+            EXPECT_EQ(::contacts::cardField(card->card, "LastName").toUpper(), contact.value("LASTNAME").toString());
+        }
+        EXPECT_TRUE(ol::exportRows(m_db)->isEmpty());
+        EXPECT_TRUE(preview().rows.isEmpty());
+    }
+}
+
+// A waiting card that no contact links, or whose place is taken, goes; the import preview's settling runs alone.
+TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
+{
+    const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const auto waitingCard = [&folder](const QString& uid) {
+        QFile file(folder.filePath(u'.' + uid + QStringLiteral(".vcf.part")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() + "\r\nFN:Ann\r\nEND:VCARD\r\n");
+    };
+    waitingCard(QStringLiteral("linked"));
+    waitingCard(QStringLiteral("unlinked"));
+    waitingCard(QStringLiteral("taken"));
+    QFile taken(folder.filePath(QStringLiteral("taken.vcf")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("BEGIN:VCARD\r\nUID:taken\r\nFN:Someone else\r\nEND:VCARD\r\n");
+    taken.close();
+    QFile junk(folder.filePath(QStringLiteral(".junk.vcf.part")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.close();
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "LINKED"}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}});
+
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList{"linked.vcf", "taken.vcf"}));
+    EXPECT_EQ(store.findContact(QStringLiteral("taken"))->card.formattedName(), QStringLiteral("Someone else"));
+}
+
 TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
 {
     const QString zeltoPath = homeFile(QStringLiteral("ZELTO.MDB"));
