@@ -386,11 +386,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     Steps step(progress);
     ContactPreview preview;
     QSet<QString> versions;
+    QList<std::pair<QString, LostCard>> links; // each linked contact by its key
     const dao::Status read = data::forEachRow(
-        contacts, QStringLiteral("SELECT [ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
-        [&versions](const dao::Recordset& rs) {
-            versions.insert(
-                versionKey(entryKey(cellText(rs.get("ENTRYID"))), cellText(rs.get("LASTMODIFICATIONTIME"))));
+        contacts,
+        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>'' "
+                       "ORDER BY [SORTNAME]"),
+        {}, [&versions, &links](const dao::Recordset& rs) {
+            const QString key = entryKey(cellText(rs.get("ENTRYID")));
+            versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
+            links << std::pair(key, LostCard{rs.get("ID").toLongLong(), cellText(rs.get("SORTNAME"))});
         });
     if (!read) {
         preview.error = read.error().description;
@@ -409,6 +413,7 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QList<Card> cards;
         qsizetype unreadable = 0;
         qsizetype faulty = 0;
+        QStringList unread; // the keys of the files not read: the store names a card's file after its UID
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = store.contactFiles();
@@ -443,14 +448,20 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             out.faulty += faulty;
             if (!readable && faulty == 0)
                 ++out.unreadable;
+            if (!readable || faulty > 0)
+                out.unread << entryKey(QFileInfo(files.at(f)).completeBaseName());
         }
         return out;
     };
     QSet<QString> met;
+    QSet<QString> present; // every card's key, and those of the files not read
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
+        for (const QString& key : std::as_const(part.unread))
+            present.insert(key);
         for (Card& card : part.cards) {
+            present.insert(card.key);
             if (card.kind == Card::Copy || met.contains(card.key)) {
                 ++preview.copies;
                 continue;
@@ -468,7 +479,27 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    // A contact whose card is in no folder of a store that can be read lost it to another program.
+    if (store.isSetUp()) {
+        for (const auto& [key, contact] : std::as_const(links)) {
+            if (!present.contains(key))
+                preview.lost << contact;
+        }
+    }
     return preview;
+}
+
+dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids)
+{
+    dao::Status status = contacts.beginTrans();
+    for (qsizetype i = 0; i < ids.size() && status; ++i)
+        status = contacts.execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {ids.at(i)});
+    if (!status) {
+        (void)contacts.rollback();
+        return status;
+    }
+    return contacts.commitTrans();
 }
 
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,

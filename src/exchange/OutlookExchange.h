@@ -25,6 +25,14 @@ struct ListRow
 // Sets the busy indicator's percentage, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
+// A contact of the book linked to a card that is no longer in the store.
+struct LostCard
+{
+    qint64 id;
+    QString sortName;
+    bool operator==(const LostCard&) const = default;
+};
+
 struct ContactPreview
 {
     QList<QStringList> rows; // 108 cells each
@@ -32,6 +40,7 @@ struct ContactPreview
     qsizetype nameless = 0; // cards passed over: no name, no company
     qsizetype copies = 0;   // cards passed over: a second card of an id already met
     qsizetype faulty = 0;   // cards passed over: another card begins inside them
+    QList<LostCard> lost;   // linked contacts whose card is gone (deleted by another program), in SORTNAME order
     QString error;          // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
@@ -39,6 +48,10 @@ struct ContactPreview
 // name, last name and company (once a name is taken from FN) is passed over. Cards passed over are counted.
 [[nodiscard]] ContactPreview previewContacts(const platform::pim::PimStore& store, dao::Database& contacts,
                                              const RuleSettings& settings, const Progress& progress = {});
+
+// Unlinks the contacts (their ENTRYID and modification text emptied), which the export then offers again; the
+// contacts themselves stay. All or none.
+dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids);
 
 struct ContactImport
 {

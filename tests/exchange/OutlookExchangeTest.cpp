@@ -695,6 +695,46 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     EXPECT_EQ(store.findContact(QStringLiteral("taken"))->card.formattedName(), QStringLiteral("Someone else"));
 }
 
+// The preview names the linked contacts whose card another program deleted (or moved to "Deleted Items"), never
+// one whose card it merely could not read; unlinking them keeps the contacts and offers them to the export again.
+TEST_F(OutlookExchangeTest, ThePreviewNamesTheContactsWhoseCardIsGone)
+{
+    const auto write = [this](const QString& file, const QByteArray& bytes) {
+        const QString path = QDir(m_root).filePath(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const auto card = [](const QByteArray& uid) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:Someone\r\nEND:VCARD\r\n";
+    };
+    write("Contacts/kept.vcf", card("kept"));
+    write("Family/moved.vcf", card("moved"));
+    write("Contacts/broken.vcf", "no card in here");
+    write("Contacts/damaged.vcf", QByteArray("BEGIN:VCARD\r\n").repeated(3));
+    write("Deleted Items/binned.vcf", card("binned"));
+    addContact({{"SORTNAME", "Kept"}, {"ENTRYID", "KEPT"}});
+    addContact({{"SORTNAME", "Moved"}, {"ENTRYID", "moved"}});
+    addContact({{"SORTNAME", "Broken"}, {"ENTRYID", "broken"}});
+    addContact({{"SORTNAME", "Damaged"}, {"ENTRYID", "damaged"}});
+    const qint64 binned = addContact({{"SORTNAME", "Binned"}, {"ENTRYID", "binned"}});
+    const qint64 gone = addContact({{"SORTNAME", "ДАЛЬ, Vladimir"}, {"ENTRYID", "gone"}});
+    const qint64 never = addContact({{"SORTNAME", "Never linked"}, {"ENTRYID", ""}});
+
+    const ol::ContactPreview listed = preview();
+    ASSERT_TRUE(listed.error.isEmpty());
+    EXPECT_EQ(listed.lost, (QList<ol::LostCard>{{binned, "Binned"}, {gone, "ДАЛЬ, Vladimir"}}));
+    EXPECT_TRUE(ol::previewContacts(PimStore(homeFile("nowhere")), m_db, {kDmy, false}).lost.isEmpty());
+
+    ASSERT_TRUE(ol::unlinkContacts(m_db, {binned, gone}).ok());
+    EXPECT_EQ(contacts().size(), 7);
+    const auto offered = ol::exportRows(m_db);
+    EXPECT_EQ(firstCells(*offered, 108),
+              (QStringList{QString::number(binned), QString::number(never), QString::number(gone)}));
+    EXPECT_TRUE(preview().lost.isEmpty());
+}
+
 TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)
 {
     const QString zeltoPath = homeFile(QStringLiteral("ZELTO.MDB"));
