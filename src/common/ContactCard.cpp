@@ -1,5 +1,6 @@
 #include "common/ContactCard.h"
 
+#include "common/CardNames.h"
 #include "common/ContactEvents.h"
 #include "data/Globals.h"
 
@@ -231,6 +232,56 @@ void putTexts(VCard& card, const ContactFieldText& field, const auto& mappings)
     }
 }
 
+// The names a card carries: as people write them, not in the book's capitals and sort forms.
+struct CardName
+{
+    QString family;
+    QString company;
+    QString formatted; // FN
+};
+
+// The words of a name, in small letters and sorted: FN names the same person in any order of its parts.
+QStringList nameWords(const QStringList& parts)
+{
+    QStringList words;
+    for (const QString& part : parts)
+        words << part.toCaseFolded().split(u' ', Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+CardName cardName(const VCard& card, const ContactFieldText& field, const QString& suffix)
+{
+    const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
+    // What the card held, as another address book or the person wrote it: its N, else the name in its FN.
+    QString cardFamily = component(card, QStringLiteral("N"), {}, 0);
+    const QString cardFn = card.formattedName().trimmed();
+    if (cardFamily.trimmed().isEmpty() && component(card, QStringLiteral("N"), {}, 1).trimmed().isEmpty())
+        cardFamily = splitFormattedName(cardFn).family;
+    CardName name;
+    name.family = asPeopleWrite(f("LastName"), cardFamily);
+    name.company = asPeopleWrite(f("CompanyName"), component(card, QStringLiteral("ORG"), {}, 0));
+    // FN: the person's name from its parts, kept as the card wrote it while it names the same person (with a title
+    // or suffix, in another order); the book's full name where it says more than the parts; else the company's
+    // name, else whatever name the contact has.
+    const QString given = f("FirstName");
+    const QString middle = f("MiddleName");
+    const QString bookFull = f("Fullname").trimmed();
+    const QStringList fnWords = nameWords({cardFn});
+    name.formatted = formattedName(given, middle, name.family);
+    if (!bookFull.isEmpty() &&
+        nameWords({QString(bookFull).replace(u',', u' ')}) != nameWords({given, middle, name.family}))
+        name.formatted = bookFull;
+    else if (!name.formatted.isEmpty() && (fnWords == nameWords({given, middle, name.family}) ||
+                                           fnWords == nameWords({f("Title"), given, middle, name.family, suffix})))
+        name.formatted = cardFn;
+    for (const QString& other : {name.company, f("SORTNAME").trimmed()}) {
+        if (name.formatted.isEmpty())
+            name.formatted = other;
+    }
+    return name;
+}
+
 QString mappedText(const VCard& card, const TextMapping& m)
 {
     const qsizetype at = indexOf(card, QString::fromLatin1(m.property), typesOf(m.types));
@@ -245,25 +296,13 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     const bool all = fields == CardFields::All;
     // The window has no suffix box: a save keeps the card's.
     const QString suffix = all ? f("Suffix") : component(card, QStringLiteral("N"), {}, 4);
+    const CardName name = cardName(card, field, suffix);
     card.set(Property::fromComponents(QStringLiteral("N"),
-                                      {f("LastName"), f("FirstName"), f("MiddleName"), f("Title"), suffix}));
-    // Address books show FN, and a card must carry one: the contact's full name, else its sort name, else its
-    // name parts, else its company.
-    QString shown = f("Fullname").trimmed();
-    if (shown.isEmpty())
-        shown = f("SORTNAME").trimmed();
-    if (shown.isEmpty()) {
-        QStringList parts{f("FirstName").trimmed(), f("MiddleName").trimmed(), f("LastName").trimmed()};
-        parts.removeAll(QString());
-        shown = parts.join(u' ');
-    }
-    if (shown.isEmpty())
-        shown = f("CompanyName").trimmed();
-    card.set(Property::fromText(QStringLiteral("FN"), shown));
-    const QString company = f("CompanyName");
+                                      {name.family, f("FirstName"), f("MiddleName"), f("Title"), suffix}));
+    card.set(Property::fromText(QStringLiteral("FN"), name.formatted));
     const QString department = f("Department");
-    put(card, Property::fromComponents(QStringLiteral("ORG"), {company, department}), {},
-        company.isEmpty() && department.isEmpty());
+    put(card, Property::fromComponents(QStringLiteral("ORG"), {name.company, department}), {},
+        name.company.isEmpty() && department.isEmpty());
     putTexts(card, field, kTexts);
     if (all) {
         putTexts(card, field, kExchangeTexts);

@@ -1,5 +1,6 @@
 #include "exchange/OutlookColumns.h"
 
+#include "common/CardNames.h"
 #include "common/ContactCard.h"
 #include "common/TextHelpers.h"
 
@@ -347,6 +348,13 @@ std::optional<QDateTime> cardDate(const QString& text)
     return platform::pim::readCardTime(timePart < 0 ? text : text.left(timePart));
 }
 
+// A card of an organisation rather than a person: vCard 4.0's kind, or the mark another address book sets.
+bool namesCompany(const VCard& card)
+{
+    return card.text(QStringLiteral("KIND")).compare(u"org", Qt::CaseInsensitive) == 0 ||
+           card.text(QStringLiteral("X-ABSHOWAS")).compare(u"company", Qt::CaseInsensitive) == 0;
+}
+
 int genderNumber(const VCard& card)
 {
     QString gender = card.text(QStringLiteral("GENDER"));
@@ -461,22 +469,22 @@ const StoredNames& keys()
 
 CardValues::CardValues(const VCard& card) : m_fields(contacts::cardFields(card)), m_loose(looseValues(card))
 {
-    if (!hasName()) {
-        // Many address books give a person's name as FN alone, without N parts: its last word is the last name.
-        const QStringList words = field(keys().fullName).split(u' ', Qt::SkipEmptyParts);
-        if (!words.isEmpty()) {
-            m_fields.insert(QStringLiteral("FIRSTNAME"),
-                            words.size() == 1 ? words.front() : words.first(words.size() - 1).join(u' '));
-            m_fields.insert(QStringLiteral("LASTNAME"), words.size() == 1 ? QString() : words.back());
-        }
+    // Many address books give a person's name as FN alone, without N parts or with empty ones, also beside the
+    // company: the person's name comes from FN. A card of the company itself (its kind, or FN the company's name)
+    // names no person.
+    const QString fn = field(keys().fullName).trimmed();
+    if (field(keys().firstName).trimmed().isEmpty() && field(keys().lastName).trimmed().isEmpty() && !fn.isEmpty() &&
+        fn.compare(field(keys().companyName).trimmed(), Qt::CaseInsensitive) != 0 && !namesCompany(card)) {
+        const contacts::PersonName person = contacts::splitFormattedName(fn);
+        m_fields.insert(QStringLiteral("FIRSTNAME"), person.given);
+        m_fields.insert(QStringLiteral("LASTNAME"), person.family);
     }
     // The parts every derived name is made of, looked up once for the thirteen of them.
     m_last = field(keys().lastName);
     m_first = field(keys().firstName);
     m_company = field(keys().companyName);
     m_suffix = field(keys().suffix);
-    const QString fn = field(keys().fullName);
-    m_fullName = fn.trimmed().isEmpty() ? joined({m_first, field(keys().middleName), m_last}, u" ") : fn;
+    m_fullName = fn.isEmpty() ? joined({m_first, field(keys().middleName), m_last}, u" ") : fn;
 }
 
 QString CardValues::field(const QString& upperName) const

@@ -91,8 +91,9 @@ public:
     // The value of every column whose property the card stores (not a derived name), by column index, as
     // upperValue gives it: one look-up for each value the card holds rather than one for each column.
     [[nodiscard]] std::array<QString, kColumnCount> storedValues() const;
-    // Whether the first name, the last name or the company is not blank. A card without N parts and ORG takes
-    // its names from FN: the last word the last name, the words before it the first name.
+    // Whether the first name, the last name or the company is not blank. A card without N parts (or with blank
+    // ones) takes the person's names from FN (contacts::splitFormattedName), with or without a company, unless
+    // the card is the company's own.
     [[nodiscard]] bool hasName() const;
 
 private:

@@ -7,6 +7,7 @@
 #include "exchange/OrderedWork.h"
 #include "platform/VbRuntime.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
@@ -222,6 +223,16 @@ struct RowFields
     QVariantList values;
 };
 
+// The full name in the book's own form: a person's surname in the name case and the first names as written
+// ("O'BRIEN, Seán"), as the contacts window makes it; a company's name wholly in the name case.
+QString bookFullName(const QString& fileAs, bool person, bool upperCase)
+{
+    const qsizetype comma = fileAs.indexOf(QLatin1String(", "));
+    if (!upperCase || !person || comma < 0)
+        return nameCase(fileAs, upperCase);
+    return nameCase(fileAs.first(comma), upperCase) + fileAs.sliced(comma);
+}
+
 // The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
 // keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
 void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths, RowFields& out)
@@ -282,8 +293,8 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     QString fullName = c.value(41);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    set(kFullName, nameCase(fullName, settings.upperCase));
     const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
+    set(kFullName, bookFullName(fullName, !business, settings.upperCase));
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;
 }
@@ -375,11 +386,15 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     Steps step(progress);
     ContactPreview preview;
     QSet<QString> versions;
+    QList<std::pair<QString, LostCard>> links; // each linked contact by its key
     const dao::Status read = data::forEachRow(
-        contacts, QStringLiteral("SELECT [ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
-        [&versions](const dao::Recordset& rs) {
-            versions.insert(
-                versionKey(entryKey(cellText(rs.get("ENTRYID"))), cellText(rs.get("LASTMODIFICATIONTIME"))));
+        contacts,
+        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>'' "
+                       "ORDER BY [SORTNAME]"),
+        {}, [&versions, &links](const dao::Recordset& rs) {
+            const QString key = entryKey(cellText(rs.get("ENTRYID")));
+            versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
+            links << std::pair(key, LostCard{rs.get("ID").toLongLong(), cellText(rs.get("SORTNAME"))});
         });
     if (!read) {
         preview.error = read.error().description;
@@ -397,6 +412,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     {
         QList<Card> cards;
         qsizetype unreadable = 0;
+        qsizetype faulty = 0;
+        QStringList unread; // the keys of the files not read: the store names a card's file after its UID
     };
     constexpr qsizetype kFilesAtOnce = 64;
     const QStringList files = store.contactFiles();
@@ -405,8 +422,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QByteArray bytes; // every file's bytes in turn
         const qsizetype end = std::min(files.size(), (part + 1) * kFilesAtOnce);
         for (qsizetype f = part * kFilesAtOnce; f < end; ++f) {
-            const bool readable =
-                PimStore::readContactFile(files.at(f), bytes, [&](platform::pim::StoredContact&& contact) {
+            qsizetype faulty = 0;
+            const bool readable = PimStore::readContactFile(
+                files.at(f), bytes,
+                [&](platform::pim::StoredContact&& contact) {
                     Card card{entryKey(contact.entryId), Card::Copy, {}};
                     if (card.key.isEmpty()) {
                         out.cards << std::move(card);
@@ -424,16 +443,25 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                     if (card.kind == Card::Listed)
                         card.cells = contactCells(contact, values, settings, time);
                     out.cards << std::move(card);
-                });
-            if (!readable)
+                },
+                &faulty);
+            out.faulty += faulty;
+            if (!readable && faulty == 0)
                 ++out.unreadable;
+            if (!readable || faulty > 0)
+                out.unread << entryKey(QFileInfo(files.at(f)).completeBaseName());
         }
         return out;
     };
     QSet<QString> met;
+    QSet<QString> present; // every card's key, and those of the files not read
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         preview.unreadable += part.unreadable;
+        preview.faulty += part.faulty;
+        for (const QString& key : std::as_const(part.unread))
+            present.insert(key);
         for (Card& card : part.cards) {
+            present.insert(card.key);
             if (card.kind == Card::Copy || met.contains(card.key)) {
                 ++preview.copies;
                 continue;
@@ -451,7 +479,27 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    // A contact whose card is in no folder of a store that can be read lost it to another program.
+    if (store.isSetUp()) {
+        for (const auto& [key, contact] : std::as_const(links)) {
+            if (!present.contains(key))
+                preview.lost << contact;
+        }
+    }
     return preview;
+}
+
+dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids)
+{
+    dao::Status status = contacts.beginTrans();
+    for (qsizetype i = 0; i < ids.size() && status; ++i)
+        status = contacts.execute(
+            QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {ids.at(i)});
+    if (!status) {
+        (void)contacts.rollback();
+        return status;
+    }
+    return contacts.commitTrans();
 }
 
 ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows, const RuleSettings& settings,
@@ -556,7 +604,7 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 
 ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QList<ListRow>& rows,
                              const QString& dateDisplay, const QString& shortDateFormat, const Progress& progress,
-                             const QDateTime& now)
+                             const QDateTime& now, const ExportStop& stop)
 {
     Steps step(progress);
     ContactExport result;
@@ -564,12 +612,13 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
         result.error = QStringLiteral("The address book folder is not set up, or cannot be read.");
         return result;
     }
+    (void)settleStoppedExport(store, contacts);
     dao::Status status = contacts.beginTrans();
     if (!status) {
         result.error = status.error().description;
         return result;
     }
-    QStringList written;
+    QList<std::pair<QString, qint64>> written; // each card's file and its contact
     // Every card of a run is made at the same time: its text is made once.
     QDateTime modified;
     QString modifiedText;
@@ -630,28 +679,67 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 stopped = true;
                 break;
             }
-            written << created->file;
+            written << std::pair(created->file, c.value(kIdColumn).toLongLong());
             ++result.linked;
             step(percentOf(i + 1, rows.size()));
         }
     };
-    // The cards reach the disk together before the links to them are committed.
+    // The cards reach the disk together, waiting in hidden files, before the links to them are committed; only then
+    // are they put in place. A run stopped before the commit leaves waiting cards that no contact links, one stopped
+    // after it links whose cards wait: the next run tells them apart (settleStoppedExport).
     store.beginBatch();
     orderedWork<QList<platform::pim::VCard>>((rows.size() + kRowsAtOnce - 1) / kRowsAtOnce, makeCards, writeCards,
                                              QThread::idealThreadCount(), kPartsAhead);
-    if (!store.endBatch()) {
+    if (stop && stop(ExportStage::LinksStored))
+        return result;
+    if (!store.prepareBatch()) {
         (void)contacts.rollback();
         result.linked = 0;
         result.error = store.lastError();
         return result;
     }
     if (const dao::Status committed = contacts.commitTrans(); !committed) {
-        for (const QString& file : written) // their links are lost: the cards go too
-            store.removeItem(file);
+        store.dropBatch(); // their links are lost: the cards go too
         result.linked = 0;
         result.error = committed.error().description;
+        return result;
+    }
+    if (stop && stop(ExportStage::LinksCommitted))
+        return result;
+    if (!store.endBatch()) {
+        // A card that did not reach its place takes its link back.
+        for (const auto& [file, id] : std::as_const(written)) {
+            if (QFileInfo::exists(file))
+                continue;
+            (void)contacts.execute(
+                QStringLiteral("UPDATE [CONTACTS] SET [ENTRYID]='', [LASTMODIFICATIONTIME]='' WHERE [ID]=?"), {id});
+            --result.linked;
+        }
+        result.error = store.lastError();
     }
     return result;
+}
+
+qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
+{
+    qsizetype placed = 0;
+    QByteArray bytes;
+    for (const platform::pim::WaitingItem& item : store.leftWaiting(platform::pim::DefaultFolder::Contacts)) {
+        QString uid;
+        (void)PimStore::readContactFile(item.hidden, bytes, [&uid](platform::pim::StoredContact&& contact) {
+            if (uid.isEmpty())
+                uid = contact.card.uid();
+        });
+        bool linked = false;
+        if (!uid.isEmpty())
+            (void)data::forEachRow(contacts, QStringLiteral("SELECT [ID] FROM [CONTACTS] WHERE [ENTRYID]=?"),
+                                   {uid.left(kEntryIdCompared)}, [&linked](const dao::Recordset&) { linked = true; });
+        if (linked && store.putInPlace(item))
+            ++placed;
+        else
+            (void)store.removeItem(item.hidden);
+    }
+    return placed;
 }
 
 QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)

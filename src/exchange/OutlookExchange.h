@@ -25,12 +25,22 @@ struct ListRow
 // Sets the busy indicator's percentage, 0 to 100.
 using Progress = std::function<void(int percent)>;
 
+// A contact of the book linked to a card that is no longer in the store.
+struct LostCard
+{
+    qint64 id;
+    QString sortName;
+    bool operator==(const LostCard&) const = default;
+};
+
 struct ContactPreview
 {
     QList<QStringList> rows; // 108 cells each
     qsizetype unreadable = 0;
     qsizetype nameless = 0; // cards passed over: no name, no company
     qsizetype copies = 0;   // cards passed over: a second card of an id already met
+    qsizetype faulty = 0;   // cards passed over: another card begins inside them
+    QList<LostCard> lost;   // linked contacts whose card is gone (deleted by another program), in SORTNAME order
     QString error;          // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
@@ -38,6 +48,10 @@ struct ContactPreview
 // name, last name and company (once a name is taken from FN) is passed over. Cards passed over are counted.
 [[nodiscard]] ContactPreview previewContacts(const platform::pim::PimStore& store, dao::Database& contacts,
                                              const RuleSettings& settings, const Progress& progress = {});
+
+// Unlinks the contacts (their ENTRYID and modification text emptied), which the export then offers again; the
+// contacts themselves stay. All or none.
+dao::Status unlinkContacts(dao::Database& contacts, const QList<qint64>& ids);
 
 struct ContactImport
 {
@@ -59,13 +73,23 @@ struct ContactExport
     qsizetype linked = 0;
     QString error;
 };
+// Where a test may stop an export as a kill would, leaving what it wrote as it stands: the cards waiting and their
+// links stored but not committed; the links committed and the cards still waiting.
+enum class ExportStage { LinksStored, LinksCommitted };
+using ExportStop = std::function<bool(ExportStage)>; // true: the run ends at that point
+
 // A new card for each checked row, linked to the row's contact by its ID (column 108): the contact gets the
 // card's UID and modification text. A card whose link cannot be stored is deleted again, so no card is left
-// unlinked.
+// unlinked. What an earlier, stopped export left is settled first.
 [[nodiscard]] ContactExport exportContacts(platform::pim::PimStore& store, dao::Database& contacts,
                                            const QList<ListRow>& rows, const QString& dateDisplay,
                                            const QString& shortDateFormat, const Progress& progress = {},
-                                           const QDateTime& now = QDateTime::currentDateTimeUtc());
+                                           const QDateTime& now = QDateTime::currentDateTimeUtc(),
+                                           const ExportStop& stop = {});
+
+// What a stopped export left in the default contacts folder: a waiting card that a contact links is put in place,
+// any other is removed. Returns the number put in place. Run before the previews and the export.
+qsizetype settleStoppedExport(platform::pim::PimStore& store, dao::Database& contacts);
 
 // The store's tasks: subject, priority text ("1 - High", "2 - Normal", "3 - Low") and "True"/"False";
 // `unreadable` gets the number of task files that could not be read, `textless` the number of tasks passed over

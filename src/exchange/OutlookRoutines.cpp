@@ -79,6 +79,41 @@ void updateError(const QString& text)
     dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Critical, kUpdateErrorTitle);
 }
 
+// Says which contacts lost their card to another program and offers to unlink them; the contacts stay.
+void offerUnlink(frmImportEvents& w, dao::Database& db, const QList<ol::LostCard>& lost)
+{
+    constexpr qsizetype kNamesShown = 15;
+    QStringList names;
+    QList<qint64> ids;
+    for (const ol::LostCard& contact : lost) {
+        ids << contact.id;
+        if (names.size() < kNamesShown)
+            names << (contact.sortName.trimmed().isEmpty() ? QStringLiteral("(ID %1)").arg(contact.id)
+                                                           : contact.sortName);
+    }
+    if (lost.size() > kNamesShown)
+        names << QStringLiteral("and %1 more").arg(lost.size() - kNamesShown);
+    const QString question =
+        QStringLiteral("The cards of these contacts are no longer in the address book folder (another program "
+                       "deleted them):\r\n\r\n") +
+        names.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\n\r\nUnlink these contacts from their cards? They stay in the contact book, and the next "
+                       "export offers them again.");
+    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes) {
+        addInfo(
+            w.lblInfo,
+            QStringLiteral("%1 contact(s) are linked to cards no longer in the address book folder.").arg(lost.size()));
+        return;
+    }
+    if (const dao::Status unlinked = ol::unlinkContacts(db, ids); !unlinked) {
+        updateError(unlinked.error().description);
+        return;
+    }
+    addInfo(w.lblInfo,
+            QStringLiteral("%1 contact(s) whose card was deleted are unlinked; the export offers them again.")
+                .arg(lost.size()));
+}
+
 // The import preview: the address book's cards that are new or changed, ticked.
 bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
 {
@@ -95,8 +130,9 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
                          dialogs::Icon::Exclamation);
         return true;
     }
-    ol::ContactPreview preview =
-        ol::previewContacts(common::OutlookStore(g.IniPath), *db, ruleSettings(), progressOf(w));
+    platform::pim::PimStore store = common::OutlookStore(g.IniPath);
+    (void)ol::settleStoppedExport(store, *db);
+    ol::ContactPreview preview = ol::previewContacts(store, *db, ruleSettings(), progressOf(w));
     if (!preview.error.isEmpty()) {
         dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
                          dialogs::Icon::Exclamation);
@@ -112,11 +148,17 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
         addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
                                           "listed.")
                                .arg(preview.nameless));
+    if (preview.faulty > 0)
+        addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book are damaged (a card begins inside them) and "
+                                          "are not listed.")
+                               .arg(preview.faulty));
     if (preview.copies > 0)
         addInfo(w.lblInfo,
                 QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "
                                "not listed.")
                     .arg(preview.copies));
+    if (!preview.lost.isEmpty())
+        offerUnlink(w, *db, preview.lost);
     w.lvExport->setVisible(true);
     w.chkRecords->setVisible(true);
     w.cmdOutlook->setVisible(true);
@@ -153,6 +195,10 @@ bool FillOutlookExportList(frmImportEvents& w, OutlookState& state)
         w.lvExport->addColumn(QString::fromLatin1(column.header), column.exportWidth);
     w.lvExport->addColumn(QString::fromLatin1(ol::idColumn().header), ol::idColumn().exportWidth);
     auto db = common::db::open(data::appGlobals().ContactsDBPath);
+    if (db) {
+        platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
+        (void)ol::settleStoppedExport(store, *db);
+    }
     auto rows = db ? ol::exportRows(*db) : dao::Result<QList<QStringList>>(db.error());
     if (!rows) {
         addInfo(w.lblInfo, QStringLiteral("The contact book could not be read: ") + rows.error().description);

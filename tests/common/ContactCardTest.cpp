@@ -114,7 +114,9 @@ TEST_F(ContactCardTest, EveryMappedFieldIsReadBackByTheStore)
     ASSERT_TRUE(stored);
     for (auto it = contact.cbegin(); it != contact.cend(); ++it)
         EXPECT_EQ(contacts::cardField(stored->card, it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(stored->card.text("FN"), contact.value("SORTNAME"));
+    // Without a full name the card names the person by the parts.
+    EXPECT_EQ(stored->card.text("FN"),
+              contact.value("FirstName") + u' ' + contact.value("MiddleName") + u' ' + contact.value("LastName"));
 }
 
 TEST_F(ContactCardTest, CreateThenUpdateOneUidAndAMovedCardIsRelinked)
@@ -178,6 +180,89 @@ TEST(ContactCardRulesTest, BirthdayRule)
         contacts::contactToCard(
             card, [&c](const QString& f) { return f == "Birthday" ? QString(c.box) : QString(); }, "dd/mm/yyyy");
         EXPECT_EQ(card.text("BDAY"), c.expected);
+    }
+}
+
+// The card names the person as people write the name, whatever capitals and sort forms the book keeps: the card's
+// own spelling while it is the same name, else the book's capitals turned into a name's usual case.
+TEST(ContactCardRulesTest, TheCardKeepsTheNameAsPeopleWriteIt)
+{
+    struct Case
+    {
+        const char* card;             // the card's lines before the save; "" a new card
+        QHash<QString, QString> book; // LastName, FirstName, MiddleName, Title, CompanyName, Fullname
+        const char* fn;
+        const char* family;
+        const char* org;
+    };
+    const Case cases[] = {
+        {"",
+         {{"LastName", "O'BRIEN"}, {"FirstName", "Seán"}, {"Fullname", "O'BRIEN, Seán"}, {"CompanyName", "LOTUS"}},
+         "Seán O'Brien",
+         "O'Brien",
+         "Lotus"},
+        {"FN:Seán O'Brien\r\nORG:Lotus Development\r\n",
+         {{"LastName", "O'BRIEN"}, {"FirstName", "Seán"}, {"CompanyName", "LOTUS DEVELOPMENT"}},
+         "Seán O'Brien",
+         "O'Brien",
+         "Lotus Development"},
+        {"",
+         {{"LastName", "MÜLLER"}, {"FirstName", "Ingrid"}, {"Fullname", "MÜLLER, Ingrid"}},
+         "Ingrid Müller",
+         "Müller",
+         ""},
+        {"",
+         {{"LastName", "ДАЛЬ"}, {"FirstName", "Владимир"}, {"MiddleName", "Иванович"}},
+         "Владимир Иванович Даль",
+         "Даль",
+         ""},
+        {"", {{"LastName", "山田"}, {"FirstName", "太郎"}, {"Fullname", "山田, 太郎"}}, "山田 太郎", "山田", ""},
+        // A business: its name in the surname and the company.
+        {"",
+         {{"LastName", "ŠKODA AUTO"}, {"CompanyName", "ŠKODA AUTO"}, {"Fullname", "ŠKODA AUTO"}},
+         "Škoda Auto",
+         "Škoda Auto",
+         "Škoda Auto"},
+        // The card's spelling holds where the book lost it; without a card the book's proper case stands.
+        {"N:de Vries;Fiona;;;\r\nFN:Fiona de Vries\r\nORG:IBM\r\n",
+         {{"LastName", "DE VRIES"}, {"FirstName", "Fiona"}, {"CompanyName", "IBM"}},
+         "Fiona de Vries",
+         "de Vries",
+         "IBM"},
+        {"",
+         {{"LastName", "DE VRIES"}, {"FirstName", "Fiona"}, {"CompanyName", "IBM"}},
+         "Fiona De Vries",
+         "De Vries",
+         "Ibm"},
+        // Typed in the book's proper case, not capitals: as it stands.
+        {"", {{"LastName", "van der Berg"}, {"FirstName", "Anna"}}, "Anna van der Berg", "van der Berg", ""},
+        // FN with a title, or in another order, still names the same person; a changed surname makes a new FN.
+        {"N:Dawson;Frank;;Dr.;\r\nFN:Dr. Frank Dawson\r\n",
+         {{"LastName", "DAWSON"}, {"FirstName", "Frank"}, {"Title", "Dr."}},
+         "Dr. Frank Dawson",
+         "Dawson",
+         ""},
+        {"N:Nagy;Ferenc;;;\r\nFN:Nagy Ferenc\r\n",
+         {{"LastName", "NAGY"}, {"FirstName", "Ferenc"}},
+         "Nagy Ferenc",
+         "Nagy",
+         ""},
+        {"N:Smith;Ann;;;\r\nFN:Ann Smith\r\n",
+         {{"LastName", "JONES"}, {"FirstName", "Ann"}, {"Fullname", "JONES, Ann"}},
+         "Ann Jones",
+         "Jones",
+         ""},
+        // A full name that says more than the parts is the book's own.
+        {"", {{"FirstName", "Jo"}, {"Fullname", "Jo Bright"}}, "Jo Bright", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card + c.book.value("Fullname").toStdString() + c.book.value("LastName").toStdString());
+        VCard card = platform::pim::readVCards(QByteArray("BEGIN:VCARD\r\n") + c.card + "END:VCARD\r\n").value(0);
+        contacts::contactToCard(card, fieldsOf(c.book), "dd/mm/yyyy");
+        EXPECT_EQ(card.text("FN"), QString::fromUtf8(c.fn));
+        EXPECT_EQ(contacts::cardField(card, "LastName"), QString::fromUtf8(c.family));
+        EXPECT_EQ(contacts::cardField(card, "FirstName"), c.book.value("FirstName"));
+        EXPECT_EQ(contacts::cardField(card, "CompanyName"), QString::fromUtf8(c.org));
     }
 }
 

@@ -644,6 +644,47 @@ TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
     g.UseOutlook = usedOutlook;
 }
 
+// A save of a linked contact writes into the card shared with other address books the name as people write it,
+// not the book's capitals and sort form.
+TEST_F(frmContactsTest, SavingALinkedContactKeepsTheCardsNameAsPeopleWriteIt)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const bool usedOutlook = g.UseOutlook;
+    g.UseOutlook = true;
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "OutlookPrompt", "FALSE").ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    platform::pim::PimStore store(homeFile("store"));
+    platform::pim::VCard card = platform::pim::readVCards("BEGIN:VCARD\r\nN:O'Brien;Seán;;;\r\nFN:Seán O'Brien\r\n"
+                                                          "ORG:Lotus Development\r\nEND:VCARD\r\n")
+                                    .value(0);
+    const auto created = store.createContact(card);
+    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+    const qint64 linked = testdb::insert(m_path, "Contacts",
+                                         {{"LastName", "O'BRIEN"},
+                                          {"FirstName", "Seán"},
+                                          {"CompanyName", "LOTUS DEVELOPMENT"},
+                                          {"SORTNAME", "O`BRIEN, Seán"},
+                                          {"Fullname", "O'BRIEN, Seán"},
+                                          {"Private", true},
+                                          {"Invisible", false},
+                                          {"ENTRYID", created->entryId}});
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(linked));
+        type(form, "txtNickname", "Shawn");
+        form.Save();
+        EXPECT_EQ(current(form, "Fullname"), "O'BRIEN, Seán") << "the book keeps its own form";
+    }
+    const auto saved = platform::pim::PimStore(homeFile("store")).findContact(created->entryId);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->card.text("NICKNAME"), "Shawn");
+    EXPECT_EQ(saved->card.formattedName(), "Seán O'Brien");
+    EXPECT_EQ(saved->card.first("N")->components().value(0), "O'Brien");
+    EXPECT_EQ(saved->card.first("ORG")->components().value(0), "Lotus Development");
+    g.UseOutlook = usedOutlook;
+}
+
 TEST_F(frmContactsTest, AContactLeftWithoutSaveGetsItsKeysAndAnEmptyNewOneIsNotKept)
 {
     contact("Adams", "Bo");

@@ -201,4 +201,40 @@ TEST(OutlookColumnsTest, DerivedNames)
     }
 }
 
+TEST(OutlookColumnsTest, APersonNamedByFormattedNameAloneKeepsTheName)
+{
+    struct Case
+    {
+        const char* lines;
+        const char* first; // cells 0, 2 and 41 with the upper-case setting off
+        const char* last;
+        const char* fileAs;
+    };
+    const Case cases[] = {
+        {"FN:Frank Dawson\r\nORG:Lotus\r\n", "Frank", "Dawson", "Dawson, Frank"},
+        {"FN:Frank Dawson\r\nN:;;;;\r\nORG:Lotus\r\n", "Frank", "Dawson", "Dawson, Frank"},
+        {"FN:Seán O'Brien\r\n", "Seán", "O`Brien", "O'Brien, Seán"},
+        {"FN:Ingrid Maria Müller\r\nORG:Škoda\r\n", "Ingrid Maria", "Müller", "Müller, Ingrid Maria"},
+        {"FN:山田 太郎\r\nORG:山田商店\r\n", "太郎", "山田", "山田, 太郎"},
+        {"FN:Даль\r\nORG:Lotus\r\n", "", "Даль", "Даль"},
+        // The company's own card: FN is the company's name, or the card says so.
+        {"FN:Lotus\r\nORG:Lotus\r\n", "", "", "Lotus"},
+        {"FN:Lotus Development\r\nORG:Lotus\r\nKIND:org\r\n", "", "", "Lotus"},
+        {"FN:Lotus Development\r\nORG:Lotus\r\nX-ABShowAs:COMPANY\r\n", "", "", "Lotus"},
+        // Name parts given: FN is not read for them.
+        {"FN:Dr Frank Dawson\r\nN:Dawson;Frank;;Dr;\r\n", "Frank", "Dawson", "Dawson, Frank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const platform::pim::StoredContact contact{
+            QStringLiteral("a.vcf"), QStringLiteral("a"),
+            platform::pim::readVCards(QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + c.lines + "END:VCARD\r\n")
+                .value(0)};
+        const QStringList cells = ol::contactCells(contact, {QStringLiteral("dd/mm/yyyy"), false});
+        EXPECT_EQ(cells.at(0), QString::fromUtf8(c.first));
+        EXPECT_EQ(cells.at(2), QString::fromUtf8(c.last));
+        EXPECT_EQ(cells.at(41), QString::fromUtf8(c.fileAs));
+    }
+}
+
 } // namespace

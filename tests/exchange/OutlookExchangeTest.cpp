@@ -242,6 +242,7 @@ TEST_F(OutlookExchangeTest, AStoreOfManyFilesIsListedInTheWalksOrder)
         write(QStringLiteral("B/b-%1.vcf").arg(i, 3, 10, QLatin1Char('0')), card(kCards - 1 - i, "N:Copy;Copy;;;\r\n"));
     }
     ids << QStringLiteral("u-170") << QStringLiteral("u-100");
+    write(QStringLiteral("A/zz-begins.vcf"), QByteArray("BEGIN:VCARD\r\n").repeated(5000)); // one faulty card
     // The book holds card 5 as it is: passed over, and its copy too.
     addContact({{"FirstName", "Five"},
                 {"ENTRYID", "U-5"},
@@ -256,6 +257,7 @@ TEST_F(OutlookExchangeTest, AStoreOfManyFilesIsListedInTheWalksOrder)
     EXPECT_EQ(listed.rows.last().value(2), QStringLiteral("Copy"));
     EXPECT_EQ(listed.unreadable, 1);
     EXPECT_EQ(listed.nameless, 1);
+    EXPECT_EQ(listed.faulty, 1);
     EXPECT_EQ(listed.copies, kCards - 2);
 }
 
@@ -359,6 +361,25 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
     EXPECT_EQ(upper.written, 1);
     EXPECT_EQ(contacts().last().value("LASTNAME").toString(), "MCGEE");
     EXPECT_EQ(contacts().last().value("COMPANYNAME").toString(), "ACME");
+
+    // The full name in capitals only where the book keeps them: a person's surname, a company's whole name.
+    struct Named
+    {
+        std::map<int, QString> cells;
+        const char* fullName;
+    };
+    const Named named[] = {
+        {{{0, "Seán"}, {2, "O`Brien"}, {41, "O'Brien, Seán"}}, "O'BRIEN, Seán"},
+        {{{0, "Ingrid Maria"}, {2, "Müller"}, {41, "Müller, Ingrid Maria"}}, "MÜLLER, Ingrid Maria"},
+        {{{0, "太郎"}, {2, "山田"}, {41, "山田, 太郎"}}, "山田, 太郎"},
+        {{{4, "Škoda, Auto"}, {23, "Business"}, {41, "Škoda, Auto"}}, "ŠKODA, AUTO"},
+    };
+    for (const Named& n : named) {
+        std::map<int, QString> cells = n.cells;
+        cells[107] = QStringLiteral("named-") + QString::fromUtf8(n.fullName);
+        ASSERT_EQ(ol::importContacts(m_db, {{row(cells), true}}, {kDmy, true}).written, 1);
+        EXPECT_EQ(contacts().last().value("FULLNAME").toString(), QString::fromUtf8(n.fullName));
+    }
 }
 
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
@@ -579,11 +600,139 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
         const auto card = store.findContact(id);
         ASSERT_TRUE(card);
         EXPECT_EQ(::contacts::cardField(card->card, "FirstName"), first);
-        EXPECT_EQ(::contacts::cardField(card->card, "LastName"), contact.value("LASTNAME").toString());
+        // The book's capitals stay in the book.
+        EXPECT_EQ(::contacts::cardField(card->card, "LastName"), contact.value("LASTNAME").toString() == u"MÜLLER"
+                                                                     ? QStringLiteral("Müller")
+                                                                     : QStringLiteral("山田"));
     }
     EXPECT_EQ(linked, 125);
     EXPECT_EQ(exported.linked, linked);
     EXPECT_EQ(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).size(), linked);
+}
+
+// An export stopped as a kill would stop it, before or after its links are committed: the next run puts in place
+// the waiting cards that the book links, removes the others, and exports each contact once; nothing waits after it
+// and the import preview offers no card back.
+TEST_F(OutlookExchangeTest, AnExportStoppedAtAnyPointLeavesNoDuplicateAndNoWaitingCard)
+{
+    for (const ol::ExportStage stage : {ol::ExportStage::LinksStored, ol::ExportStage::LinksCommitted}) {
+        const bool committed = stage == ol::ExportStage::LinksCommitted;
+        SCOPED_TRACE(committed ? "stopped after the commit" : "stopped before the commit");
+        ASSERT_TRUE(m_db.execute(QStringLiteral("DELETE FROM [CONTACTS]")).ok());
+        m_root = homeFile(committed ? QStringLiteral("pim-after") : QStringLiteral("pim-before"));
+        for (const char* name : {"MÜLLER", "ŠKODA", "山田"})
+            addContact({{"LastName", QString::fromUtf8(name)}, {"FirstName", "Ann"}, {"ENTRYID", ""}});
+        const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
+        const auto visible = [&folder] { return folder.entryList({QStringLiteral("*.vcf")}, QDir::Files); };
+        const auto waiting = [&folder] {
+            return folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+        };
+        ASSERT_TRUE(QDir().mkpath(m_root));
+        {
+            PimStore store(m_root);
+            QList<ol::ListRow> list;
+            const auto rows = ol::exportRows(m_db);
+            for (const QStringList& cells : *rows)
+                list << ol::ListRow{cells, true};
+            (void)ol::exportContacts(store, m_db, list, kDmy, kDmy, {}, QDateTime::currentDateTimeUtc(),
+                                     [stage](ol::ExportStage at) { return at == stage; });
+        }
+        // The kill: the connection goes without committing.
+        ASSERT_TRUE(m_db.close().ok());
+        auto reopened = dao::Engine::instance().openDatabase(m_contactsPath);
+        ASSERT_TRUE(reopened.ok());
+        m_db = std::move(*reopened);
+        EXPECT_TRUE(visible().isEmpty());
+        EXPECT_EQ(waiting().size(), 3);
+        EXPECT_EQ(ol::exportRows(m_db)->size(), committed ? 0 : 3);
+
+        // The next export, of what the export preview then lists.
+        PimStore store(m_root);
+        QList<ol::ListRow> list;
+        const auto rows = ol::exportRows(m_db);
+        for (const QStringList& cells : *rows)
+            list << ol::ListRow{cells, true};
+        const ol::ContactExport next = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+        ASSERT_TRUE(next.error.isEmpty()) << next.error.toStdString();
+        EXPECT_EQ(visible().size(), 3);
+        EXPECT_TRUE(waiting().isEmpty());
+        for (const QVariantMap& contact : contacts()) {
+            const auto card = PimStore(m_root).findContact(contact.value("ENTRYID").toString());
+            ASSERT_TRUE(card) << contact.value("LASTNAME").toString().toStdString();
+            EXPECT_EQ(::contacts::cardField(card->card, "LastName").toUpper(), contact.value("LASTNAME").toString());
+        }
+        EXPECT_TRUE(ol::exportRows(m_db)->isEmpty());
+        EXPECT_TRUE(preview().rows.isEmpty());
+    }
+}
+
+// A waiting card that no contact links, or whose place is taken, goes; the import preview's settling runs alone.
+TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
+{
+    const QDir folder(QDir(m_root).filePath(QStringLiteral("Contacts")));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const auto waitingCard = [&folder](const QString& uid) {
+        QFile file(folder.filePath(u'.' + uid + QStringLiteral(".vcf.part")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid.toUtf8() + "\r\nFN:Ann\r\nEND:VCARD\r\n");
+    };
+    waitingCard(QStringLiteral("linked"));
+    waitingCard(QStringLiteral("unlinked"));
+    waitingCard(QStringLiteral("taken"));
+    QFile taken(folder.filePath(QStringLiteral("taken.vcf")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.write("BEGIN:VCARD\r\nUID:taken\r\nFN:Someone else\r\nEND:VCARD\r\n");
+    taken.close();
+    QFile junk(folder.filePath(QStringLiteral(".junk.vcf.part")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.close();
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "LINKED"}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}});
+
+    PimStore store(m_root);
+    EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList{"linked.vcf", "taken.vcf"}));
+    EXPECT_EQ(store.findContact(QStringLiteral("taken"))->card.formattedName(), QStringLiteral("Someone else"));
+}
+
+// The preview names the linked contacts whose card another program deleted (or moved to "Deleted Items"), never
+// one whose card it merely could not read; unlinking them keeps the contacts and offers them to the export again.
+TEST_F(OutlookExchangeTest, ThePreviewNamesTheContactsWhoseCardIsGone)
+{
+    const auto write = [this](const QString& file, const QByteArray& bytes) {
+        const QString path = QDir(m_root).filePath(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    const auto card = [](const QByteArray& uid) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:Someone\r\nEND:VCARD\r\n";
+    };
+    write("Contacts/kept.vcf", card("kept"));
+    write("Family/moved.vcf", card("moved"));
+    write("Contacts/broken.vcf", "no card in here");
+    write("Contacts/damaged.vcf", QByteArray("BEGIN:VCARD\r\n").repeated(3));
+    write("Deleted Items/binned.vcf", card("binned"));
+    addContact({{"SORTNAME", "Kept"}, {"ENTRYID", "KEPT"}});
+    addContact({{"SORTNAME", "Moved"}, {"ENTRYID", "moved"}});
+    addContact({{"SORTNAME", "Broken"}, {"ENTRYID", "broken"}});
+    addContact({{"SORTNAME", "Damaged"}, {"ENTRYID", "damaged"}});
+    const qint64 binned = addContact({{"SORTNAME", "Binned"}, {"ENTRYID", "binned"}});
+    const qint64 gone = addContact({{"SORTNAME", "ДАЛЬ, Vladimir"}, {"ENTRYID", "gone"}});
+    const qint64 never = addContact({{"SORTNAME", "Never linked"}, {"ENTRYID", ""}});
+
+    const ol::ContactPreview listed = preview();
+    ASSERT_TRUE(listed.error.isEmpty());
+    EXPECT_EQ(listed.lost, (QList<ol::LostCard>{{binned, "Binned"}, {gone, "ДАЛЬ, Vladimir"}}));
+    EXPECT_TRUE(ol::previewContacts(PimStore(homeFile("nowhere")), m_db, {kDmy, false}).lost.isEmpty());
+
+    ASSERT_TRUE(ol::unlinkContacts(m_db, {binned, gone}).ok());
+    EXPECT_EQ(contacts().size(), 7);
+    const auto offered = ol::exportRows(m_db);
+    EXPECT_EQ(firstCells(*offered, 108),
+              (QStringList{QString::number(binned), QString::number(never), QString::number(gone)}));
+    EXPECT_TRUE(preview().lost.isEmpty());
 }
 
 TEST_F(OutlookExchangeTest, TasksBecomeToDosOnce)

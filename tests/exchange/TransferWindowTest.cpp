@@ -405,6 +405,32 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
     EXPECT_EQ(QDir(store + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 3);
 
+    // Another program deletes Cy's card: the import preview names Cy and unlinks on Yes; Cy stays in the book.
+    const auto cy = [] {
+        return testdb::rows(data::appGlobals().ContactsDBPath, "SELECT * FROM [CONTACTS] WHERE [FirstName]='Cy'");
+    };
+    const QString cyId = cy().value(0).value("ENTRYID").toString();
+    ASSERT_FALSE(cyId.isEmpty());
+    ASSERT_TRUE(QFile::remove(store + QStringLiteral("/Contacts/") + cyId + QStringLiteral(".vcf")));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("\r\n\r\nCole, Cy\r\n\r\nUnlink")))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) are linked to cards no longer")));
+        EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), cyId);
+    }
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) whose card was deleted are unlinked")))
+            << w->lblInfo->text().toStdString();
+        ASSERT_EQ(cy().size(), 1);
+        EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), QString());
+    }
+
     writeHomeFile(QStringLiteral("pim/Tasks/u.ics"), "not a calendar at all");
     choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Import);
     ASSERT_EQ(w->lvExport->rowCount(), 1);

@@ -364,12 +364,15 @@ QStringList PimStore::contactFiles() const
     return files;
 }
 
-bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take)
+bool PimStore::readContactFile(const QString& file, QByteArray& bytes, const std::function<void(StoredContact&&)>& take,
+                               qsizetype* faulty)
 {
+    if (faulty)
+        *faulty = 0;
     bool tooLarge = false;
     if (!readItemInto(file, tooLarge, bytes))
         return false;
-    QList<VCard> cards = readVCards(bytes);
+    QList<VCard> cards = readVCards(bytes, nullptr, faulty);
     if (cards.isEmpty())
         return false;
     for (qsizetype i = 0; i < cards.size(); ++i) {
@@ -568,6 +571,7 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
 void PimStore::beginBatch()
 {
     m_batch = true;
+    m_prepared = false;
     m_batchFolders.clear();
 }
 
@@ -578,11 +582,33 @@ void PimStore::dropWaiting()
     m_waiting.clear();
 }
 
-bool PimStore::endBatch()
+namespace {
+
+bool syncPath(const QString& path, bool wholeDisk)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+void PimStore::dropBatch()
+{
+    m_batch = false;
+    m_prepared = false;
+    m_batchFolders.clear();
+    dropWaiting();
+}
+
+bool PimStore::prepareBatch()
 {
     m_batch = false;
     const QSet<QString> checked = std::exchange(m_batchFolders, {});
-    if (m_waiting.isEmpty())
+    if (m_waiting.isEmpty() || m_prepared)
         return true;
     // A folder turned into a link out of the root while the batch was written gets none of its items.
     for (const QString& folder : checked) {
@@ -591,14 +617,6 @@ bool PimStore::endBatch()
             return false;
         }
     }
-    const auto syncPath = [](const QString& path, bool wholeDisk) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
-        ::close(fd);
-        return done;
-    };
     QSet<QString> folders;
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
         folders.insert(QFileInfo(it.key()).absolutePath());
@@ -616,6 +634,20 @@ bool PimStore::endBatch()
             }
         }
     }
+    m_prepared = true;
+    return true;
+}
+
+bool PimStore::endBatch()
+{
+    if (!prepareBatch())
+        return false;
+    m_prepared = false;
+    if (m_waiting.isEmpty())
+        return true;
+    QSet<QString> folders;
+    for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it)
+        folders.insert(QFileInfo(it.key()).absolutePath());
     for (auto it = m_waiting.cbegin(); it != m_waiting.cend(); ++it) {
         if (::rename(QFile::encodeName(it.value()).constData(), QFile::encodeName(it.key()).constData()) != 0) {
             m_lastError = QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(it.key()));
@@ -636,6 +668,36 @@ bool PimStore::endBatch()
         }
     }
     return true;
+}
+
+QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
+{
+    QList<WaitingItem> left;
+    const QString path = folderPath(folder);
+    const QString canonicalRoot = QFileInfo(m_root).canonicalFilePath();
+    if (!isSetUp() || !resolvesInside(path, canonicalRoot))
+        return left;
+    const QDir dir(path);
+    const QList<QString> own = m_waiting.values();
+    const QSet<QString> ours(own.cbegin(), own.cend());
+    // Hidden names are this store's own: "." + the item's name + ".part".
+    for (const QString& name : dir.entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString hidden = dir.filePath(name);
+        if (ours.contains(hidden) || QFileInfo(hidden).isSymLink())
+            continue; // this store's own batch, or a planted link
+        left << WaitingItem{hidden, dir.filePath(name.sliced(1, name.size() - 1 - 5))};
+    }
+    return left;
+}
+
+bool PimStore::putInPlace(const WaitingItem& item)
+{
+    if (QFileInfo::exists(item.file) || QFileInfo(item.file).isSymLink())
+        return false;
+    if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) != 0)
+        return false;
+    m_listed = false;
+    return syncPath(QFileInfo(item.file).absolutePath(), false);
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)

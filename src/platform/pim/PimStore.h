@@ -53,6 +53,14 @@ struct ContactWalk
     qsizetype unreadable = 0; // files too large, or holding no card
 };
 
+// An item left waiting by a batch that never ended (the program was stopped): its hidden file and the item's file
+// it was to become.
+struct WaitingItem
+{
+    QString hidden;
+    QString file;
+};
+
 // A card written by createContact, with what the contact book links it by.
 struct CreatedContact
 {
@@ -98,10 +106,11 @@ public:
     // The files that walk reads, in its order, for a reader that reads them itself (readContactFile).
     [[nodiscard]] QStringList contactFiles() const;
     // The contacts of one file of the walk handed to `take`, group cards left out; false, with none handed, for
-    // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file.
+    // a file that cannot be read or holds no card. `bytes` is room for the file's bytes, kept from file to file;
+    // `faulty`, when given, gets the number of cards left out for a card begun inside them (readVCards).
     // Touches nothing shared: files may be read on several threads at once.
     static bool readContactFile(const QString& file, QByteArray& bytes,
-                                const std::function<void(StoredContact&&)>& take);
+                                const std::function<void(StoredContact&&)>& take, qsizetype* faulty = nullptr);
 
     // Writes a new card into the default contacts folder (writeContact); no value on failure (lastError()).
     [[nodiscard]] std::optional<CreatedContact> createContact(VCard& card,
@@ -133,8 +142,19 @@ public:
     // endBatch() syncs them all at once, puts them in place and syncs their folders. Meant for new items: an item
     // is kept only once endBatch() returned true; on false (see lastError()) none of the batch's items is. An
     // export of 20,000 cards so waits for the disk once, not 20,000 times.
+    // endBatch() is prepareBatch(), which syncs the waiting files, then puts them in place. A caller that records
+    // the items elsewhere (the contact book's links) does so between the two, so that a stop at any point leaves
+    // either waiting files without records or records whose files wait (leftWaiting) or are in place.
     void beginBatch();
+    [[nodiscard]] bool prepareBatch();
     [[nodiscard]] bool endBatch();
+    // Removes the batch's waiting files; none of its items is kept.
+    void dropBatch();
+
+    // The waiting files of the folder that no batch of this store holds: what a stopped batch left.
+    [[nodiscard]] QList<WaitingItem> leftWaiting(DefaultFolder folder) const;
+    // Puts a left item in place, unless a file is already at its name; false when it cannot.
+    bool putInPlace(const WaitingItem& item);
 
 private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);
@@ -149,6 +169,7 @@ private:
     bool m_listed = false;
     QString m_lastError;
     bool m_batch = false;
+    bool m_prepared = false;           // the batch's waiting files are synced
     QHash<QString, QString> m_waiting; // the item's file -> its hidden file, while a batch is open
     QSet<QString> m_batchFolders;      // the folders made and found inside the root in this batch
     QDateTime m_revTime;               // the time of the last card written and its REV text

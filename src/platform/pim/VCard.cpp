@@ -198,16 +198,31 @@ bool VCard::isGroup() const
     return false;
 }
 
-QList<VCard> readVCards(QByteArrayView bytes, QString* error)
+QList<VCard> readVCards(QByteArrayView bytes, QString* error, qsizetype* faulty)
 {
     QList<VCard> cards;
+    qsizetype faults = 0;
+    if (faulty)
+        *faulty = 0;
     if (!linesWithin(bytes)) {
         if (error)
             *error = QStringLiteral("a line of the file is longer than an address book writes");
         return cards;
     }
-    bool inCard = false;
+    // The card being read. Only vCard 2.1's AGENT may hold a card of its own, whose lines are passed over; any other
+    // BEGIN inside a card makes it a faulty card, read to the next END and left out whole.
     VCard current;
+    bool open = false;
+    bool inAgent = false;
+    bool broken = false;
+    const auto close = [&] {
+        if (broken)
+            ++faults;
+        else
+            cards.append(std::move(current));
+        current = VCard{};
+        open = inAgent = broken = false;
+    };
     QByteArray storage;
     const QList<QByteArrayView> lines = unfoldLines(bytes, storage);
     for (qsizetype l = 0; l < lines.size(); ++l) {
@@ -216,21 +231,21 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
         if (!parseLine(lines[l], property, &raw))
             continue;
         if (property.name == u"BEGIN" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
-            if (inCard)
-                cards.append(std::move(current));
-            current = VCard{};
-            // Room for the card's lines up to its END, so its list of properties is made once.
-            qsizetype end = l + 1;
-            while (end < lines.size() && !lines[end].startsWith("END") && !lines[end].startsWith("end"))
-                ++end;
-            current.properties.reserve(end - l - 1);
-            inCard = true;
+            if (open && !broken) {
+                inAgent = !inAgent && !current.properties.isEmpty() && current.properties.back().name == u"AGENT" &&
+                          current.properties.back().value.isEmpty();
+                if (inAgent)
+                    current.properties.removeLast(); // the agent's card is no part of this one
+                else
+                    broken = true;
+            }
+            open = true;
         } else if (property.name == u"END" && property.value.compare(u"VCARD", Qt::CaseInsensitive) == 0) {
-            if (inCard)
-                cards.append(std::move(current));
-            current = VCard{};
-            inCard = false;
-        } else if (inCard) {
+            if (inAgent)
+                inAgent = false;
+            else if (open)
+                close();
+        } else if (open && !inAgent && !broken) {
             const bool quotedPrintable = isQuotedPrintable(property);
             const QStringList charset = property.parameter(QStringLiteral("CHARSET"));
             if (quotedPrintable) {
@@ -249,10 +264,13 @@ QList<VCard> readVCards(QByteArrayView bytes, QString* error)
             current.properties.append(std::move(property));
         }
     }
-    if (inCard)
-        cards.append(std::move(current));
+    if (open) // cut off at the end of the file
+        close();
+    if (faulty)
+        *faulty = faults;
     if (cards.isEmpty() && error)
-        *error = QStringLiteral("no BEGIN:VCARD in the file");
+        *error = faults > 0 ? QStringLiteral("every card of the file begins another inside it")
+                            : QStringLiteral("no BEGIN:VCARD in the file");
     return cards;
 }
 

@@ -42,8 +42,9 @@ namespace platform::pim {
 // file is kept. Values come decoded: vCard 2.1's quoted-printable values and CHARSET (without one UTF-8, else
 // Windows-1252) are read into text, with their ENCODING and CHARSET left out, and a "tel:" number of vCard 4.0
 // is the number alone. A file with a line longer than kMaxLineBytes is refused whole. `error` gets a reason when the
-// bytes hold no card at all.
-[[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QString* error = nullptr);
+// bytes hold no card at all. A card with a BEGIN:VCARD inside it (other than vCard 2.1's AGENT) is read to its END
+// and left out; `faulty` gets the number of such cards.
+[[nodiscard]] QList<VCard> readVCards(QByteArrayView bytes, QString* error = nullptr, qsizetype* faulty = nullptr);
 // One card, VERSION:3.0 first; BEGIN, END and any other VERSION are left out of the properties written.
 [[nodiscard]] QByteArray writeVCard(const VCard& card);
 

@@ -115,6 +115,50 @@ TEST(VCardTest, BrokenAndOldStyleInput)
     }
 }
 
+TEST(VCardTest, ACardBegunInsideAnotherIsOneFaultyCard)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList names; // FN of the cards read
+        qsizetype faulty;
+    };
+    QByteArray begins;
+    while (begins.size() < 64 * 1024)
+        begins += "BEGIN:VCARD\r\n";
+    const QByteArray good = "BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n";
+    const Case cases[] = {
+        {"nothing but BEGIN lines", begins, {}, 1},
+        {"BEGIN lines between two cards", good + begins + "END:VCARD\r\n" + good, {"Ann", "Ann"}, 1},
+        {"a card inside a card, closed twice",
+         good + "BEGIN:VCARD\r\nFN:Outer\r\nBEGIN:VCARD\r\nFN:Inner\r\nEND:VCARD\r\nEND:VCARD\r\n" + good,
+         {"Ann", "Ann"},
+         1},
+        {"vCard 2.1's agent holds a card of its own",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Aide\r\nEND:VCARD\r\n"
+         "TEL:555\r\nEND:VCARD\r\n",
+         {"Boss"},
+         0},
+    };
+    for (const Case& c : cases) {
+        qsizetype faulty = -1;
+        QString error;
+        const QList<VCard> cards = platform::pim::readVCards(c.bytes, &error, &faulty);
+        QStringList names;
+        for (const VCard& card : cards)
+            names << card.formattedName();
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(faulty, c.faulty) << c.what;
+        EXPECT_EQ(error.isEmpty(), !c.names.isEmpty()) << c.what;
+    }
+    // The agent's own lines are not the outer card's.
+    const QList<VCard> boss = platform::pim::readVCards(cases[3].bytes);
+    ASSERT_EQ(boss.size(), 1);
+    EXPECT_EQ(boss[0].text("TEL"), "555");
+    EXPECT_EQ(boss[0].first("AGENT"), nullptr);
+}
+
 TEST(VCardTest, LinesAreMeasuredOnceUnfolded)
 {
     struct Case
