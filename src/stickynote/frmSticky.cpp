@@ -3,6 +3,7 @@
 #include "common/MainProgram.h"
 #include "common/ProgramVersion.h"
 #include "common/RichTextMenu.h"
+#include "platform/DesktopNotification.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "print/PrinterDevice.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
@@ -151,8 +153,16 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
             toggleFromTray();
     });
     m_tray->show();
-    // The appointment pop-ups go on here once the organiser has closed.
-    m_alerts = new PopupAlerts(m_context, {}, this);
+    // The appointment pop-ups go on here once the organiser has closed; with no notification service to take
+    // one, the tray shows it.
+    PopupAlertHooks hooks;
+    hooks.notify = [note = QPointer<frmSticky>(this)](const QString& title, const QString& body) {
+        platform::showDesktopNotification(title, body, {}, [note, title, body](bool shown) {
+            if (!shown && note && note->m_tray && note->m_tray->isVisible())
+                note->m_tray->showMessage(title, body, QSystemTrayIcon::Information);
+        });
+    };
+    m_alerts = new PopupAlerts(m_context, std::move(hooks), this);
     // The session ends (logout) or the program is asked to quit: the note is saved on the way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveStickyFile(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveStickyFile(); });
