@@ -6,6 +6,7 @@
 #include "platform/DesktopNotification.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "platform/ui/StatusNotifierItem.h"
 #include "print/PrinterDevice.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
@@ -153,6 +154,20 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
             toggleFromTray();
     });
     m_tray->show();
+    // Qt sends its icon to a panel's StatusNotifier host only when one was there as the icon was made; for a
+    // panel that starts later the note offers the icon itself.
+    m_panelIcon = new platform::StatusNotifierItem(QDBusConnection::sessionBus(), QStringLiteral("zeltonote"), this);
+    m_panelIcon->setIcon(windowIcon());
+    m_panelIcon->setToolTip(m_tray->toolTip());
+    m_panelIcon->setContextMenu(m_trayMenu);
+    connect(m_panelIcon, &platform::StatusNotifierItem::activated, this, &frmSticky::toggleFromTray);
+    const bool qtUsesPanel = m_panelIcon->watcherPresent();
+    connect(m_panelIcon, &platform::StatusNotifierItem::watcherArrived, this, [this, qtUsesPanel] {
+        if (qtUsesPanel || m_panelIcon->isVisible())
+            return;
+        m_tray->hide();
+        m_panelIcon->show();
+    });
     // The appointment pop-ups go on here once the organiser has closed; with no notification service to take
     // one, the tray shows it.
     PopupAlertHooks hooks;
@@ -338,7 +353,7 @@ void frmSticky::changeEvent(QEvent* event)
         return;
     SaveStickyFile();
     // Without a tray to show the icon the note stays in the task bar, or the user could not get it back.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable() || m_panelIcon->isRegistered())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();
@@ -351,6 +366,7 @@ void frmSticky::closeEvent(QCloseEvent* event)
     if (m_card)
         m_card->close();
     m_tray->hide();
+    m_panelIcon->hide();
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }
