@@ -126,6 +126,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     // keys above), and the day its contacts were last imported.
     {"PimStorePath", F::Path, nullptr, ""},
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
+    // The mail server whose own certificate the user accepted, and that certificate's key.
+    {"MailServerKey", F::Text, nullptr, ""},
 };
 
 constexpr std::string_view kPathKeys[] = {
