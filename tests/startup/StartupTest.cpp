@@ -31,6 +31,18 @@ protected:
         bool mainWindowShownBeforeCalendar = false;
     };
 
+    // Loads the start-up form, the user answering the one message it shows; that message.
+    QString toldAtStart()
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        Calls calls;
+        Startup splash(hooks(calls));
+        EXPECT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        EXPECT_EQ(script.calls().size(), 1u);
+        return script.lastMessage();
+    }
+
     startup::StartupHooks hooks(Calls& calls)
     {
         return {
@@ -132,14 +144,7 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedAndTheUserToldWhichFiles
 {
     const QString share = homeFile("share not mounted/ZELTO.MDB");
     setIni("DataPath", share);
-    testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
-    Calls calls;
-    Startup splash(hooks(calls));
-    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
-
-    ASSERT_EQ(script.calls().size(), 1u);
-    const QString told = script.lastMessage();
+    const QString told = toldAtStart();
     EXPECT_TRUE(told.contains(share)) << told.toStdString();
     EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
     EXPECT_EQ(ini("DataPath"), "ZELTO.MDB");
@@ -155,14 +160,7 @@ TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.close();
     setIni("DataPath", theirs);
-    testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
-    Calls calls;
-    Startup splash(hooks(calls));
-    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
-
-    ASSERT_EQ(script.calls().size(), 1u);
-    const QString told = script.lastMessage();
+    const QString told = toldAtStart();
     EXPECT_TRUE(told.contains(theirs)) << told.toStdString();
     EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
     EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));

@@ -73,11 +73,13 @@ private:
     QByteArray m_output;
 };
 
-QImage redSquare()
+// The note's icon (a red square) and tip.
+void dress(platform::StatusNotifierItem& item)
 {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(QColor(255, 0, 0));
-    return image;
+    item.setIcon(QIcon(QPixmap::fromImage(image)));
+    item.setToolTip(QStringLiteral(" Zeltonote 2005 "));
 }
 
 TEST(StatusNotifierItem, RegistersWithAPanelThatStartsLater)
@@ -85,8 +87,7 @@ TEST(StatusNotifierItem, RegistersWithAPanelThatStartsLater)
     PrivateSessionBus session;
     ASSERT_TRUE(session.start()) << session.why().toStdString();
     platform::StatusNotifierItem item(session.bus(), QStringLiteral("zeltonote"));
-    item.setIcon(QIcon(QPixmap::fromImage(redSquare())));
-    item.setToolTip(QStringLiteral(" Zeltonote 2005 "));
+    dress(item);
     int arrivals = 0;
     QObject::connect(&item, &platform::StatusNotifierItem::watcherArrived, [&] { ++arrivals; });
     item.show();
@@ -111,8 +112,7 @@ TEST(StatusNotifierItem, AnswersThePanelsQuestionsAndClicks)
     PrivateSessionBus session;
     ASSERT_TRUE(session.start()) << session.why().toStdString();
     platform::StatusNotifierItem item(session.bus(), QStringLiteral("zeltonote"));
-    item.setIcon(QIcon(QPixmap::fromImage(redSquare())));
-    item.setToolTip(QStringLiteral(" Zeltonote 2005 "));
+    dress(item);
     item.show();
     int clicks = 0;
     QObject::connect(&item, &platform::StatusNotifierItem::activated, [&] { ++clicks; });

@@ -193,17 +193,23 @@ TEST(MailServer, AServerWithoutEncryptionIsRefusedWhereTlsIsRequired)
     EXPECT_TRUE(server.mails().isEmpty());
 }
 
+// A mail of a line to the server, without a login.
+printing::MailContent shortMail(const QString& server)
+{
+    return {.server = server,
+            .sender = QStringLiteral("home@example.org"),
+            .recipient = QStringLiteral("ann@example.net"),
+            .subject = QStringLiteral("s"),
+            .body = QStringLiteral("b"),
+            .attachments = {},
+            .login = std::nullopt};
+}
+
 TEST(MailServer, ALoginIsAskedForWhenTheServerWantsOne)
 {
     testprint::LocalSmtpServer server(QStringLiteral("home"), QStringLiteral("s3cret Ü"));
     ASSERT_TRUE(server.ready()) << server.why().toStdString();
-    printing::MailContent mail{.server = server.address(),
-                               .sender = QStringLiteral("home@example.org"),
-                               .recipient = QStringLiteral("ann@example.net"),
-                               .subject = QStringLiteral("s"),
-                               .body = QStringLiteral("b"),
-                               .attachments = {},
-                               .login = std::nullopt};
+    printing::MailContent mail = shortMail(server.address());
     printing::MailSent sent = printing::sendMail(mail);
     EXPECT_TRUE(sent.loginNeeded);
     EXPECT_EQ(sent.failure, QStringLiteral("The mail server 127.0.0.1 asks for a user name and password."));
@@ -227,13 +233,7 @@ TEST(MailServer, ASelfSignedCertificateIsUsedOnlyWithTheAcceptedKey)
     ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
     testprint::LocalSmtpServer server({}, {}, own);
     ASSERT_TRUE(server.ready()) << server.why().toStdString();
-    printing::MailContent mail{.server = server.address(),
-                               .sender = QStringLiteral("home@example.org"),
-                               .recipient = QStringLiteral("ann@example.net"),
-                               .subject = QStringLiteral("s"),
-                               .body = QStringLiteral("b"),
-                               .attachments = {},
-                               .login = std::nullopt};
+    printing::MailContent mail = shortMail(server.address());
 
     // Refused, with the certificate for the user to see; nothing reached the server.
     printing::MailSent sent = printing::sendMail(mail);
