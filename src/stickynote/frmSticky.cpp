@@ -161,8 +161,8 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
     m_panelIcon->setToolTip(m_tray->toolTip());
     m_panelIcon->setContextMenu(m_trayMenu);
     connect(m_panelIcon, &platform::StatusNotifierItem::activated, this, &frmSticky::toggleFromTray);
-    const bool qtUsesPanel = m_panelIcon->watcherPresent();
-    connect(m_panelIcon, &platform::StatusNotifierItem::watcherArrived, this, [this, qtUsesPanel] {
+    const bool qtUsesPanel = m_panelIcon->hostPresent();
+    connect(m_panelIcon, &platform::StatusNotifierItem::hostArrived, this, [this, qtUsesPanel] {
         if (qtUsesPanel || m_panelIcon->isVisible())
             return;
         m_tray->hide();

@@ -215,8 +215,15 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, Q
         m_registered = false;
         if (m_visible)
             registerWithWatcher();
-        Q_EMIT watcherArrived();
+        Q_EMIT hostArrived();
     });
+    m_bus.connect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
+                  SLOT(watcherGotHost()));
+}
+
+void StatusNotifierItem::watcherGotHost()
+{
+    Q_EMIT hostArrived();
 }
 
 StatusNotifierItem::~StatusNotifierItem()
@@ -244,6 +251,17 @@ void StatusNotifierItem::setContextMenu(QMenu* menu)
 bool StatusNotifierItem::watcherPresent() const
 {
     return m_bus.isConnected() && m_bus.interface() && m_bus.interface()->isServiceRegistered(kWatcherService);
+}
+
+bool StatusNotifierItem::hostPresent() const
+{
+    if (!watcherPresent())
+        return false;
+    const QDBusMessage reply =
+        m_bus.call(QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, kProperties, QStringLiteral("Get"))
+                   << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered"));
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().at(0).value<QDBusVariant>().variant().toBool();
 }
 
 void StatusNotifierItem::show()

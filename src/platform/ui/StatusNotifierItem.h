@@ -38,16 +38,21 @@ public:
     [[nodiscard]] bool isRegistered() const { return m_registered; }
     // Whether a StatusNotifier watcher is on the bus now.
     [[nodiscard]] bool watcherPresent() const;
+    // Whether a panel shows such icons now: a watcher that has a host.
+    [[nodiscard]] bool hostPresent() const;
 
     // The service name and object the icon answers on.
     [[nodiscard]] QString serviceName() const { return m_service; }
     static constexpr const char* kObjectPath = "/StatusNotifierItem";
 
 Q_SIGNALS:
-    // A watcher came on the bus (a panel started).
-    void watcherArrived();
+    // A panel started: a watcher came on the bus, or the watcher there got a host.
+    void hostArrived();
     // The panel's click on the icon (its primary action).
     void activated();
+
+private Q_SLOTS:
+    void watcherGotHost();
 
 private:
     class Object;

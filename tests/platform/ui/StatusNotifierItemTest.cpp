@@ -39,12 +39,12 @@ bool waitFor(const std::function<bool()>& done)
 class Panel
 {
 public:
-    explicit Panel(const PrivateSessionBus& session)
+    explicit Panel(const PrivateSessionBus& session, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address());
         m_process.setProcessEnvironment(environment);
-        m_process.start(testsupport::builtPath(QStringLiteral("fake_tray_host")), {});
+        m_process.start(testsupport::builtPath(QStringLiteral("fake_tray_host")), arguments);
         m_process.waitForStarted();
     }
     ~Panel()
@@ -53,6 +53,8 @@ public:
         if (!m_process.waitForFinished(10000))
             m_process.kill();
     }
+    // The panel's host starts after its watcher.
+    void startHost() { m_process.write("host\n"); }
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
@@ -89,7 +91,7 @@ TEST(StatusNotifierItem, RegistersWithAPanelThatStartsLater)
     platform::StatusNotifierItem item(session.bus(), QStringLiteral("zeltonote"));
     dress(item);
     int arrivals = 0;
-    QObject::connect(&item, &platform::StatusNotifierItem::watcherArrived, [&] { ++arrivals; });
+    QObject::connect(&item, &platform::StatusNotifierItem::hostArrived, [&] { ++arrivals; });
     item.show();
     EXPECT_FALSE(item.watcherPresent());
     EXPECT_FALSE(item.isRegistered());
@@ -105,6 +107,23 @@ TEST(StatusNotifierItem, RegistersWithAPanelThatStartsLater)
     Panel again(session);
     ASSERT_TRUE(waitFor([&] { return again.items() == QStringList{item.serviceName()}; }));
     EXPECT_EQ(arrivals, 2);
+}
+
+TEST(StatusNotifierItem, TellsWhenTheWatcherGetsItsHost)
+{
+    PrivateSessionBus session;
+    ASSERT_TRUE(session.start()) << session.why().toStdString();
+    platform::StatusNotifierItem item(session.bus(), QStringLiteral("zeltonote"));
+    int arrivals = 0;
+    QObject::connect(&item, &platform::StatusNotifierItem::hostArrived, [&] { ++arrivals; });
+    EXPECT_FALSE(item.hostPresent());
+    Panel panel(session, {QStringLiteral("--host-later")});
+    ASSERT_TRUE(waitFor([&] { return arrivals == 1; }));
+    EXPECT_TRUE(item.watcherPresent());
+    EXPECT_FALSE(item.hostPresent());
+    panel.startHost();
+    ASSERT_TRUE(waitFor([&] { return arrivals == 2; }));
+    EXPECT_TRUE(item.hostPresent());
 }
 
 TEST(StatusNotifierItem, AnswersThePanelsQuestionsAndClicks)

@@ -1,7 +1,9 @@
 // A StatusNotifier host as a desktop panel brings it: it owns org.kde.StatusNotifierWatcher on the session bus,
 // says a host is there, and prints "item SERVICE" on stdout for each tray icon that registers with it.
 // Ends when its standard input closes.
-//   fake_tray_host
+//   fake_tray_host [--host-later]
+// --host-later: the watcher has no host until a line arrives on standard input (a panel whose watcher starts
+// before its host).
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,6 +22,15 @@ const QString kInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
 class Watcher final : public QDBusVirtualObject
 {
 public:
+    explicit Watcher(bool hasHost) : m_hasHost(hasHost) {}
+
+    void hostCame(const QDBusConnection& connection)
+    {
+        m_hasHost = true;
+        connection.send(QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"), kInterface,
+                                                   QStringLiteral("StatusNotifierHostRegistered")));
+    }
+
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -41,7 +52,7 @@ public:
             return true;
         }
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
-            const QVariantMap all{{QStringLiteral("IsStatusNotifierHostRegistered"), true},
+            const QVariantMap all{{QStringLiteral("IsStatusNotifierHostRegistered"), m_hasHost},
                                   {QStringLiteral("ProtocolVersion"), 0},
                                   {QStringLiteral("RegisteredStatusNotifierItems"), m_items}};
             if (member == QLatin1String("GetAll")) {
@@ -58,6 +69,7 @@ public:
     }
 
 private:
+    bool m_hasHost = true;
     QStringList m_items;
 };
 
@@ -67,7 +79,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    Watcher watcher;
+    Watcher watcher(!app.arguments().contains(QStringLiteral("--host-later")));
     if (!bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher) ||
         !bus.registerService(kInterface))
         return 1;
@@ -75,9 +87,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char byte = 0;
-        if (::read(STDIN_FILENO, &byte, 1) <= 0)
+        char bytes[64];
+        if (::read(STDIN_FILENO, bytes, sizeof bytes) <= 0)
             app.quit();
+        else
+            watcher.hostCame(bus);
     });
     const int status = app.exec();
     bus.unregisterService(kInterface);
