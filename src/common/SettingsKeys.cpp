@@ -115,16 +115,19 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"AccountsDBPath", F::Path, nullptr, ""},
     {"DataPDBPath", F::Path, nullptr, ""},
     {"DataJDBPath", F::Path, nullptr, ""},
-    // The wallpaper rotation's own: its gate, the day and picture of the last change, and the command that
-    // sets a wallpaper on a desktop the program does not know.
+    // The wallpaper rotation's own: its gate, the day and picture of the last change, the command that sets a
+    // wallpaper on a desktop the program does not know, and why the desktop refused the last picture.
     {"WallpaperFolder", F::Text, nullptr, ""},
     {"WallpaperDate", F::Text, nullptr, "01/01/1900"},
     {"WallpaperCurrent", F::Path, nullptr, ""},
     {"WallpaperCommand", F::Text, nullptr, ""},
+    {"WallpaperRefused", F::Text, nullptr, ""},
     // The folder store of contacts and tasks (the settings dialog's Address Book Folder writes it too, after the
     // keys above), and the day its contacts were last imported.
     {"PimStorePath", F::Path, nullptr, ""},
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
+    // The mail server whose own certificate the user accepted, and that certificate's key.
+    {"MailServerKey", F::Text, nullptr, ""},
 };
 
 constexpr std::string_view kPathKeys[] = {

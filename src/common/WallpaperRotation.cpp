@@ -36,6 +36,9 @@ constexpr Period kPeriods[] = {
     {u"Quarterly", 90}, {u"Half Yearly", 182}, {u"Annually", 365},
 };
 
+// Why the desktop refused the last picture; empty once it took one.
+constexpr const char* kRefusedKey = "WallpaperRefused";
+
 qsizetype drawIndex(qsizetype count)
 {
     static std::mt19937 generator{std::random_device{}()};
@@ -145,10 +148,18 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     const QString bitmap = folder.filePath(nextBitmapName(earlier));
     if (!writeBitmap(drawn, bitmap))
         return WallpaperOutcome::Unreadable;
-    if (!platform::wallpaperSetter().setWallpaper(bitmap, command))
-        qWarning("wallpaper: the desktop did not take %s", qPrintable(bitmap));
+    const platform::WallpaperAnswer answer = platform::wallpaperSetter().setWallpaper(bitmap, command);
+    if (!answer.taken) {
+        // The desktop still shows the earlier bitmap: it stays, and this one, which nothing shows, goes.
+        qWarning("wallpaper: the desktop did not take %s: %s", qPrintable(bitmap), qPrintable(answer.why));
+        QFile::remove(bitmap);
+        writeSetting(run.iniPath, kRefusedKey, answer.why);
+        return WallpaperOutcome::Refused;
+    }
     for (const QString& name : earlier)
         QFile::remove(folder.filePath(name));
+    if (!setting(run.iniPath, kRefusedKey).isEmpty())
+        writeSetting(run.iniPath, kRefusedKey, {});
     const QString todayText = run.shortDateFormat.isEmpty() ? vb::Format(run.today, u"Short Date", run.locale)
                                                             : vb::Format(run.today, run.shortDateFormat, run.locale);
     writeSetting(run.iniPath, "WallpaperDate", todayText);
@@ -168,8 +179,14 @@ WallpaperOutcome RotateWallpaper(QDate today)
 
 QString WallpaperDesktopNote(const QString& iniPath)
 {
-    if (platform::wallpaperSetter().canSetWallpaper(setting(iniPath, "WallpaperCommand")))
-        return {};
+    if (platform::wallpaperSetter().canSetWallpaper(setting(iniPath, "WallpaperCommand"))) {
+        const QString refused = setting(iniPath, kRefusedKey);
+        if (refused.isEmpty())
+            return {};
+        return QStringLiteral("The desktop did not take the last wallpaper picture, so it keeps the one it shows and "
+                              "the change is tried again at the next start. %1")
+            .arg(refused);
+    }
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return QStringLiteral("The wallpaper of this desktop (%1) cannot be changed: GNOME, KDE Plasma and Xfce are the "
                           "desktops known. For another, give the command that sets a wallpaper as WallpaperCommand "

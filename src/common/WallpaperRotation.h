@@ -23,7 +23,8 @@ enum class WallpaperOutcome {
     NoPicture,  // no entry of the list names an existing file
     Unreadable, // the drawn picture could not be read or the bitmap not written
     NoDesktop,  // the desktop is none the setter knows and no command is set: nothing written
-    Changed,    // the bitmap was written, the desktop asked to show it and the day recorded
+    Refused,    // the desktop did not take the new picture: the shown one and the day stay, the reason is kept
+    Changed,    // the desktop shows the new picture and the day is recorded
 };
 
 struct WallpaperRun
@@ -39,13 +40,15 @@ struct WallpaperRun
 
 // The rotation. Each change writes a bitmap of a new name ("TempWall-1.bmp", "TempWall-2.bmp", ...), since
 // desktops take an unchanged file name for no change; the earlier ones, TempWall.bmp among them, are removed once
-// the desktop was asked to show the new one. WallpaperDate and WallpaperCurrent are written only when the
-// wallpaper was changed. The desktop's answer is logged, not examined.
+// the desktop has taken the new one. WallpaperDate and WallpaperCurrent are written only when the wallpaper was
+// changed. A desktop that refuses the new picture keeps the one it shows: the new bitmap is removed, the day stays
+// (the next start tries again) and the reason is kept in WallpaperRefused for the settings windows.
 WallpaperOutcome RotateWallpaper(const WallpaperRun& run);
 // The same on the program's settings file, folder and ShortDateFormat.
 WallpaperOutcome RotateWallpaper(QDate today = QDate::currentDate());
 
-// Where the user sets the rotation: why it cannot change this desktop's wallpaper, or empty when it can.
+// Where the user sets the rotation: why it cannot change this desktop's wallpaper, or why the desktop refused the
+// last picture; empty when nothing stands in the way.
 [[nodiscard]] QString WallpaperDesktopNote(const QString& iniPath);
 
 } // namespace common

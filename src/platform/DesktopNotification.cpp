@@ -1,8 +1,8 @@
 #include "platform/DesktopNotification.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -13,16 +13,28 @@ namespace {
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr int kShownMs = 10000;
+// A service that is started for the call may take a while to come up; the answer is waited for in the background.
+constexpr int kAnswerMs = 30000;
 
 } // namespace
 
-bool showDesktopNotification(const QString& title, const QString& body, const QString& soundFile)
+void showDesktopNotification(const QString& title, const QString& body, const QString& soundFile, NotificationDone done)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(QLatin1String(kService)))
-        return false;
+    showDesktopNotification(QDBusConnection::sessionBus(), title, body, soundFile, std::move(done));
+}
+
+void showDesktopNotification(const QDBusConnection& bus, const QString& title, const QString& body,
+                             const QString& soundFile, NotificationDone done)
+{
+    if (!bus.isConnected()) {
+        if (done)
+            done(false);
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        QLatin1String(kService), QStringLiteral("Notify"));
+    // Many desktops start their notification service only when the first notification is sent.
+    call.setAutoStartService(true);
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1)));
     hints.insert(QStringLiteral("category"), QStringLiteral("x-zeltoplan.reminder"));
@@ -34,7 +46,15 @@ bool showDesktopNotification(const QString& title, const QString& body, const QS
     call << QStringLiteral("Zeltoplan") << 0U << QStringLiteral("appointment-soon") << title << plain << QStringList()
          << hints << kShownMs;
     // Not waited for: the reminder must never hold up the clock.
-    return bus.send(call);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher* answered) {
+                         if (answered->isError())
+                             qWarning("notification not shown: %s", qPrintable(answered->error().message()));
+                         if (done)
+                             done(!answered->isError());
+                         answered->deleteLater();
+                     });
 }
 
 } // namespace platform

@@ -27,25 +27,36 @@ DesktopWallpaperSetter& desktopSetter()
     return instance;
 }
 
-// Runs one command to its end; its output, or no value when it could not run or failed.
-std::optional<QString> run(const WallpaperCommand& command)
+// How one command ended: its output, or why it failed.
+struct CommandResult
+{
+    bool ok = false;
+    QString output;
+    QString failure;
+};
+
+// Runs one command to its end.
+CommandResult run(const WallpaperCommand& command)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(command.program, command.arguments);
     if (!process.waitForStarted(kCommandTimeoutMs))
-        return std::nullopt;
+        return {false, {}, QStringLiteral("%1 could not be started.").arg(command.program)};
     if (!process.waitForFinished(kCommandTimeoutMs)) {
         process.kill();
         process.waitForFinished();
-        return std::nullopt;
+        return {false, {}, QStringLiteral("%1 did not answer.").arg(command.program)};
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("wallpaper: %s failed: %s", qPrintable(command.program),
-                 qPrintable(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
-        return std::nullopt;
+        const QString error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        qWarning("wallpaper: %s failed: %s", qPrintable(command.program), qPrintable(error));
+        return {false,
+                {},
+                error.isEmpty() ? QStringLiteral("%1 failed.").arg(command.program)
+                                : QStringLiteral("%1 failed: %2").arg(command.program, error)};
     }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return {true, QString::fromLocal8Bit(process.readAllStandardOutput()), {}};
 }
 
 } // namespace
@@ -114,22 +125,33 @@ std::vector<WallpaperCommand> xfceSetCommands(const QString& propertyList, const
     return commands;
 }
 
-bool DesktopWallpaperSetter::setWallpaper(const QString& imagePath, const QString& configuredCommand)
+WallpaperAnswer DesktopWallpaperSetter::setWallpaper(const QString& imagePath, const QString& configuredCommand)
 {
     const Desktop desktop = desktopFrom(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     std::vector<WallpaperCommand> commands = wallpaperCommands(desktop, imagePath, configuredCommand);
     if (desktop == Desktop::Xfce && !commands.empty()) {
-        const std::optional<QString> properties = run(commands.front());
-        if (!properties)
-            return false;
-        commands = xfceSetCommands(*properties, imagePath);
+        const CommandResult properties = run(commands.front());
+        if (!properties.ok)
+            return {false, properties.failure};
+        commands = xfceSetCommands(properties.output, imagePath);
+        if (commands.empty())
+            return {false, QStringLiteral("Xfce keeps no wallpaper for any screen yet (a new profile). Choose a "
+                                          "wallpaper once in Xfce's Desktop settings; from then on it can be "
+                                          "changed.")};
     }
     if (commands.empty())
-        return false;
-    bool ok = true;
-    for (const WallpaperCommand& command : commands)
-        ok = run(command).has_value() && ok;
-    return ok;
+        return {false, QStringLiteral("No way of setting this desktop's wallpaper is known.")};
+    // One screen, or one of GNOME's two keys (older versions have no dark one), is enough for the picture to show.
+    WallpaperAnswer answer;
+    for (const WallpaperCommand& command : commands) {
+        const CommandResult result = run(command);
+        answer.taken = answer.taken || result.ok;
+        if (!result.ok && answer.why.isEmpty())
+            answer.why = result.failure;
+    }
+    if (answer.taken)
+        answer.why.clear();
+    return answer;
 }
 
 bool DesktopWallpaperSetter::canSetWallpaper(const QString& configuredCommand) const

@@ -32,12 +32,19 @@ struct WallpaperCommand
 // ".../last-image" property of a monitor's workspace gets the path.
 [[nodiscard]] std::vector<WallpaperCommand> xfceSetCommands(const QString& propertyList, const QString& imagePath);
 
+// What the desktop did with a picture it was asked to show.
+struct WallpaperAnswer
+{
+    bool taken = false; // the desktop (at least one of its screens) shows the picture now
+    QString why;        // when not taken: the reason in words, for the user
+};
+
 class WallpaperSetter
 {
 public:
     virtual ~WallpaperSetter() = default;
-    // Shows the picture file as the desktop wallpaper; false when it could not be asked to.
-    [[nodiscard]] virtual bool setWallpaper(const QString& imagePath, const QString& configuredCommand) = 0;
+    // Asks the desktop to show the picture file as its wallpaper.
+    [[nodiscard]] virtual WallpaperAnswer setWallpaper(const QString& imagePath, const QString& configuredCommand) = 0;
     // Whether this session's desktop is one the setter knows, or a command is configured for it.
     [[nodiscard]] virtual bool canSetWallpaper(const QString& configuredCommand) const = 0;
 };
@@ -46,7 +53,7 @@ public:
 class DesktopWallpaperSetter final : public WallpaperSetter
 {
 public:
-    [[nodiscard]] bool setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
+    [[nodiscard]] WallpaperAnswer setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
     [[nodiscard]] bool canSetWallpaper(const QString& configuredCommand) const override;
 };
 

@@ -1,5 +1,6 @@
 #include "print/SmtpMail.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -331,6 +332,120 @@ void forgetSessionLogin(const QString& server)
     sessionLogins().remove(loginKey(server));
 }
 
+namespace {
+
+// One element of DER: where its content starts and ends; nothing when the bytes do not hold one whole.
+struct DerElement
+{
+    unsigned char tag = 0;
+    qsizetype start = 0;   // of the element, its tag
+    qsizetype content = 0; // of its content
+    qsizetype end = 0;     // one past its content
+};
+
+std::optional<DerElement> derElement(const QByteArray& der, qsizetype at, qsizetype limit)
+{
+    if (at + 2 > limit)
+        return std::nullopt;
+    DerElement e{static_cast<unsigned char>(der[at]), at, at + 2, 0};
+    qsizetype length = static_cast<unsigned char>(der[at + 1]);
+    if (length & 0x80) {
+        const int bytes = int(length & 0x7f);
+        if (bytes == 0 || bytes > 4 || at + 2 + bytes > limit)
+            return std::nullopt;
+        length = 0;
+        for (int i = 0; i < bytes; ++i)
+            length = (length << 8) | static_cast<unsigned char>(der[at + 2 + i]);
+        e.content += bytes;
+    }
+    e.end = e.content + length;
+    if (length < 0 || e.end > limit)
+        return std::nullopt;
+    return e;
+}
+
+// The certificate's subjectPublicKeyInfo, whole: the seventh element of its signed part, or the sixth when the
+// version is left out.
+QByteArray subjectPublicKeyInfo(const QByteArray& der)
+{
+    const auto certificate = derElement(der, 0, der.size());
+    if (!certificate || certificate->tag != 0x30)
+        return {};
+    const auto signedPart = derElement(der, certificate->content, certificate->end);
+    if (!signedPart || signedPart->tag != 0x30)
+        return {};
+    qsizetype at = signedPart->content;
+    auto element = derElement(der, at, signedPart->end);
+    if (element && element->tag == 0xA0) // [0] version
+        element = derElement(der, at = element->end, signedPart->end);
+    // serial number, signature algorithm, issuer, validity, subject
+    for (int skipped = 0; element && skipped < 5; ++skipped)
+        element = derElement(der, at = element->end, signedPart->end);
+    if (!element || element->tag != 0x30)
+        return {};
+    return der.mid(element->start, element->end - element->start);
+}
+
+// The pin that no key has: a connection made with it ends in the handshake, before anything is sent.
+constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+
+// Connects to the server as a send would, takes its certificate and ends in the handshake: nothing is sent.
+std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteArray& url, MailTls protection)
+{
+    const std::unique_ptr<CURL, CurlDeleter> easy(api.easyInit(), CurlDeleter{&api});
+    if (!easy)
+        return std::nullopt;
+    CURL* const handle = easy.get();
+    api.setopt(handle, CURLOPT_URL, url.constData());
+    api.setopt(handle, CURLOPT_USE_SSL,
+               static_cast<long>(protection == MailTls::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    api.setopt(handle, CURLOPT_CONNECT_ONLY, 1L);
+    api.setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+    api.setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    api.setopt(handle, CURLOPT_PINNEDPUBLICKEY, kNoKeyPin);
+    api.setopt(handle, CURLOPT_CERTINFO, 1L);
+    api.setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    api.setopt(handle, CURLOPT_TIMEOUT, 60L);
+    api.setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    (void)api.perform(handle);
+    curl_certinfo* chain = nullptr;
+    if (api.getinfo(handle, CURLINFO_CERTINFO, &chain) != CURLE_OK || !chain || chain->num_of_certs < 1)
+        return std::nullopt;
+    ServerCertificate found;
+    QByteArray pem;
+    for (const curl_slist* field = chain->certinfo[0]; field; field = field->next) {
+        const QByteArray text(field->data);
+        const qsizetype colon = text.indexOf(':');
+        const QByteArray name = text.left(colon);
+        const QString value = QString::fromUtf8(text.mid(colon + 1)).trimmed();
+        if (name == "Cert")
+            pem = text.mid(colon + 1);
+        else if (name == "Subject")
+            found.subject = value;
+        else if (name == "Expire date")
+            found.expires = value;
+    }
+    static const QRegularExpression armour(QStringLiteral("-----[A-Z ]+-----|\\s"));
+    const QByteArray der = QByteArray::fromBase64(QString::fromLatin1(pem).remove(armour).toLatin1());
+    found.keyPin = publicKeyPin(der);
+    if (found.keyPin.isEmpty())
+        return std::nullopt;
+    const QByteArray hash = QCryptographicHash::hash(der, QCryptographicHash::Sha256);
+    found.fingerprint = QString::fromLatin1(hash.toHex(':').toUpper());
+    return found;
+}
+
+} // namespace
+
+QString publicKeyPin(const QByteArray& certificateDer)
+{
+    const QByteArray key = subjectPublicKeyInfo(certificateDer);
+    if (key.isEmpty())
+        return {};
+    return QStringLiteral("sha256//") +
+           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toBase64());
+}
+
 MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
 {
     const auto failed = [](const QString& reason) { return MailSent{reason, false}; };
@@ -350,7 +465,9 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
             return failed(QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file)));
         contents.push_back(in.readAll());
     }
-    const MailTls protection = tls.value_or(tlsFor(*url));
+    const QByteArray acceptedKey = mail.acceptedKey.toLatin1();
+    // A server of an accepted key is one that speaks TLS: the key is checked on every connection.
+    const MailTls protection = acceptedKey.isEmpty() ? tls.value_or(tlsFor(*url)) : MailTls::Required;
 
     const Curl* const api = curl();
     if (!api)
@@ -414,6 +531,13 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
     api->setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     api->setopt(handle, CURLOPT_TIMEOUT, 120L);
     api->setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (!acceptedKey.isEmpty()) {
+        // No authority vouches for this server; the key the user accepted does, and the library refuses any other
+        // before a byte of the mail goes out.
+        api->setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+        api->setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+        api->setopt(handle, CURLOPT_PINNEDPUBLICKEY, acceptedKey.constData());
+    }
     QByteArray user;
     QByteArray password;
     if (mail.login) {
@@ -430,6 +554,20 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
     long reply = 0;
     api->getinfo(handle, CURLINFO_RESPONSE_CODE, &reply);
     const QString host = QUrl(*url).host();
+    if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
+        MailSent refused = failed(
+            result == CURLE_SSL_PINNEDPUBKEYNOTMATCH
+                ? QStringLiteral("The mail server %1 no longer shows the certificate that was accepted for it, so "
+                                 "nothing was sent. Someone may be listening in between, or the server got a new "
+                                 "certificate.")
+                      .arg(host)
+                : QStringLiteral("The certificate of the mail server %1 is not signed by an authority this computer "
+                                 "trusts (or names another server), so nothing was sent: %2")
+                      .arg(host, QString::fromUtf8(errorText)));
+        refused.untrusted = fetchCertificate(*api, urlBytes, protection);
+        refused.certificateChanged = result == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+        return refused;
+    }
     if (result == CURLE_USE_SSL_FAILED)
         return failed(QStringLiteral("The mail server %1 offers no encryption (STARTTLS), so nothing was sent: "
                                      "the mail and any password would cross the network readable by anyone. "

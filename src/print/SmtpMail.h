@@ -31,6 +31,9 @@ struct MailContent
     QStringList attachments;
     // The login to give the server; none: the mail goes without one.
     std::optional<MailLogin> login{};
+    // The server's public key as the user accepted it ("sha256//" and its hash in Base64), for a server whose
+    // certificate no authority signed; empty: the certificate must be signed by an authority the system trusts.
+    QString acceptedKey{};
 };
 
 // A mail address with the name shown for it.
@@ -45,6 +48,15 @@ struct MailAddress
 // on this computer (the loopback) with TLS where it offers it.
 enum class MailTls { Required, IfOffered };
 
+// A certificate a mail server showed that the system does not trust, for the user to accept or not.
+struct ServerCertificate
+{
+    QString keyPin;      // "sha256//" and the SHA-256 hash of its public key in Base64: what MailContent takes
+    QString fingerprint; // SHA-256 of the certificate, as "AB:CD:..." (what the server's own tools show)
+    QString subject;     // whom it names
+    QString expires;     // its end date as the library gives it
+};
+
 // What a send came to.
 struct MailSent
 {
@@ -52,6 +64,10 @@ struct MailSent
     std::optional<QString> failure;
     // The server wants a login (or refused the one given): ask the user and send again.
     bool loginNeeded = false;
+    // The server's certificate is signed by no trusted authority, or is not the one accepted: nothing was sent.
+    // The user may accept it and send again with its key.
+    std::optional<ServerCertificate> untrusted{};
+    bool certificateChanged = false; // a key had been accepted and the server now shows another
 };
 
 // A header value on one line: carriage returns and line feeds are dropped.
@@ -78,8 +94,14 @@ struct MailSent
 [[nodiscard]] MailTls tlsFor(const QString& serverUrl);
 
 // Sends the mail over SMTP: TLS first (SMTPS or STARTTLS), required for any server not on this computer.
-// `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1.
+// `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1. The
+// server's certificate must be signed by a trusted authority, or carry the accepted key (TLS is then required).
+// A certificate that is neither is fetched without sending anything and returned for the user to see.
 [[nodiscard]] MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls = std::nullopt);
+
+// The SHA-256 hash of the public key of a certificate (DER), as a key pin ("sha256//" and Base64); empty when
+// the bytes are no certificate.
+[[nodiscard]] QString publicKeyPin(const QByteArray& certificateDer);
 
 // The logins given in this session, by server; memory only, never written anywhere.
 [[nodiscard]] std::optional<MailLogin> sessionLogin(const QString& server);

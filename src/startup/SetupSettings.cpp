@@ -1,5 +1,6 @@
 #include "startup/SetupSettings.h"
 
+#include "common/DatabasePathSetting.h"
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
 #include "platform/VbRuntime.h"
@@ -225,10 +226,11 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     v.features = g.FeatureFlags;
     v.soundFile = g.SoundFile;
 
-    v.dataPath = read("DataPath");
+    // Shown whole; a file of the program folder is kept relative to it.
+    v.dataPath = common::readDatabasePath(read("DataPath"), programFolder).path;
     if (v.dataPath.isEmpty())
         v.dataPath = defaultFilePath(programFolder, "ZELTO.MDB");
-    v.contactsPath = read("ContactsDBPath");
+    v.contactsPath = common::readDatabasePath(read("ContactsDBPath"), programFolder).path;
     if (v.contactsPath.isEmpty())
         v.contactsPath = defaultFilePath(programFolder, "CONTACTS.MDB");
     v.addressBookFolder = read("PimStorePath");
@@ -345,9 +347,9 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.write("SoundFile", v.soundFile);
 
     outcome.dataPath = savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB"));
-    out.write("DataPath", outcome.dataPath);
+    out.write("DataPath", common::storedDatabasePath(outcome.dataPath, programFolder));
     outcome.contactsPath = savedDatabasePath(v.contactsPath, defaultFilePath(programFolder, "CONTACTS.MDB"));
-    out.write("ContactsDBPath", outcome.contactsPath);
+    out.write("ContactsDBPath", common::storedDatabasePath(outcome.contactsPath, programFolder));
     outcome.pathsChanged = databasePathChanged(outcome.dataPath, g.DataPath) ||
                            databasePathChanged(outcome.contactsPath, g.ContactsDBPath);
     out.write("PimStorePath", v.addressBookFolder.trimmed());

@@ -144,12 +144,17 @@ void Startup::readDatabasePaths()
     if (!paths.unwritten.isEmpty())
         qWarning("Database paths not written back to %s: %s", qUtf8Printable(globals.IniPath),
                  qUtf8Printable(paths.unwritten.join(QStringLiteral(", "))));
-    if (!paths.replaced.isEmpty()) {
+    QStringList notices;
+    if (!paths.otherHome.isEmpty())
+        notices << otherHomeNotice(paths.otherHome, m_programFolder);
+    if (!paths.replaced.isEmpty())
+        notices << missingDatabaseNotice(paths.replaced);
+    for (const QString& notice : notices) {
         // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
         const bool splashShown = isVisible();
         hide();
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        dialogs::message(missingDatabaseNotice(paths.replaced), dialogs::Icon::Exclamation);
+        dialogs::message(notice, dialogs::Icon::Exclamation);
         QGuiApplication::restoreOverrideCursor();
         if (splashShown)
             show();

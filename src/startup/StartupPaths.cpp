@@ -1,5 +1,6 @@
 #include "startup/StartupPaths.h"
 
+#include "common/DatabasePathSetting.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
@@ -21,21 +22,26 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
         const auto file = static_cast<data::DatabaseFile>(i);
         const data::FileSchema& schema = data::fileSchema(file);
         const QString key = QString::fromLatin1(schema.pathKey.data(), qsizetype(schema.pathKey.size()));
-        QString path = common::ReadIniSetting(iniPath, section, key, QString());
+        const QString configured = common::ReadIniSetting(iniPath, section, key, QString());
+        const common::DatabasePathReading reading = common::readDatabasePath(configured, programFolder);
+        QString path = reading.path;
+        if (reading.fromOtherHome)
+            outcome.otherHome.append({key, configured, path});
         // A path that cannot be examined (a share that is not mounted) counts as missing.
         if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
-            const QString configured = path;
+            const QString named = path;
             path = QDir(programFolder)
                        .filePath(QString::fromLatin1(schema.defaultFileName.data(),
                                                      qsizetype(schema.defaultFileName.size())));
             // The program folder's own file, named by a first start that ended before making it, is no
             // replacement: it is made where the key already points.
-            const bool sameFile = QDir::cleanPath(configured.trimmed()) == QDir::cleanPath(path);
+            const bool sameFile = QDir::cleanPath(named.trimmed()) == QDir::cleanPath(path);
             if (!configured.trimmed().isEmpty() && !sameFile)
                 outcome.replaced.append({key, configured, path});
-            if (configured != path)
-                written.append({key, path});
         }
+        // A file of the program folder is written relative to it, so that a copy of the folder keeps to its own.
+        if (const QString stored = common::storedDatabasePath(path, programFolder); stored != configured)
+            written.append({key, stored});
         globals.databasePath(file) = path;
     }
     if (written.isEmpty())
@@ -57,6 +63,19 @@ QString missingDatabaseNotice(const QList<ReplacedPath>& replaced)
         text += QStringLiteral("\n%1\n    not found; using %2 instead.\n").arg(r.configured, r.used);
     text += QStringLiteral("\nIf a file lies on a drive or network folder that is not connected, close the program, "
                            "connect it, and set the path again in Setup or in zeltoreminder.ini.");
+    return text;
+}
+
+QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)
+{
+    QString text = QStringLiteral("This data folder, %1, seems to be a copy of another one: its settings named "
+                                  "database files of another data folder. This folder's own files are used instead, "
+                                  "so that the other folder is left as it is:\n")
+                       .arg(programFolder);
+    for (const ReplacedPath& t : taken)
+        text += QStringLiteral("\n%1\n    instead of %2\n").arg(t.used, t.configured);
+    text += QStringLiteral("\nTo use the other folder's files on purpose, set their paths again in Setup or in "
+                           "zeltoreminder.ini.");
     return text;
 }
 

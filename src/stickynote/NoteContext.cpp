@@ -1,5 +1,6 @@
 #include "stickynote/NoteContext.h"
 
+#include "common/DatabasePathSetting.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -21,16 +22,22 @@ QString NoteContext::file(const QString& name) const
     return QDir(programFolder).filePath(name);
 }
 
+QString NoteContext::databasePath(const char16_t* key) const
+{
+    const QString value = platform::IniFile(reminderIni).readString(u"Settings", key, u"").trimmed();
+    const QString path = common::readDatabasePath(value, programFolder).path;
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
 QString NoteContext::contactsDatabase() const
 {
-    const QString path = platform::IniFile(reminderIni).readString(u"Settings", u"ContactsDBPath", u"").trimmed();
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    return databasePath(u"ContactsDBPath");
 }
 
 QString NoteContext::mainDatabase() const
 {
-    const QString path = platform::IniFile(reminderIni).readString(u"Settings", u"DataPath", u"").trimmed();
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : file(QStringLiteral("ZELTO.MDB"));
+    const QString path = databasePath(u"DataPath");
+    return path.isEmpty() ? file(QStringLiteral("ZELTO.MDB")) : path;
 }
 
 } // namespace stickynote

@@ -18,6 +18,10 @@ struct NoteContext
     [[nodiscard]] QString contactsDatabase() const;
     // DataPath of the organiser's settings when it names an existing file, else ZELTO.MDB of the program folder.
     [[nodiscard]] QString mainDatabase() const;
+
+private:
+    // The database file a key names (relative ones in the program folder), when it exists; empty otherwise.
+    [[nodiscard]] QString databasePath(const char16_t* key) const;
 };
 
 } // namespace stickynote

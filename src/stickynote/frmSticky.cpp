@@ -3,8 +3,10 @@
 #include "common/MainProgram.h"
 #include "common/ProgramVersion.h"
 #include "common/RichTextMenu.h"
+#include "platform/DesktopNotification.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
+#include "platform/ui/StatusNotifierItem.h"
 #include "print/PrinterDevice.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QStyle>
@@ -151,8 +154,30 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
             toggleFromTray();
     });
     m_tray->show();
-    // The appointment pop-ups go on here once the organiser has closed.
-    m_alerts = new PopupAlerts(m_context, {}, this);
+    // Qt sends its icon to a panel's StatusNotifier host only when one was there as the icon was made; for a
+    // panel that starts later the note offers the icon itself.
+    m_panelIcon = new platform::StatusNotifierItem(QDBusConnection::sessionBus(), QStringLiteral("zeltonote"), this);
+    m_panelIcon->setIcon(windowIcon());
+    m_panelIcon->setToolTip(m_tray->toolTip());
+    m_panelIcon->setContextMenu(m_trayMenu);
+    connect(m_panelIcon, &platform::StatusNotifierItem::activated, this, &frmSticky::toggleFromTray);
+    const bool qtUsesPanel = m_panelIcon->hostPresent();
+    connect(m_panelIcon, &platform::StatusNotifierItem::hostArrived, this, [this, qtUsesPanel] {
+        if (qtUsesPanel || m_panelIcon->isVisible())
+            return;
+        m_tray->hide();
+        m_panelIcon->show();
+    });
+    // The appointment pop-ups go on here once the organiser has closed; with no notification service to take
+    // one, the tray shows it.
+    PopupAlertHooks hooks;
+    hooks.notify = [note = QPointer<frmSticky>(this)](const QString& title, const QString& body) {
+        platform::showDesktopNotification(title, body, {}, [note, title, body](bool shown) {
+            if (!shown && note && note->m_tray && note->m_tray->isVisible())
+                note->m_tray->showMessage(title, body, QSystemTrayIcon::Information);
+        });
+    };
+    m_alerts = new PopupAlerts(m_context, std::move(hooks), this);
     // The session ends (logout) or the program is asked to quit: the note is saved on the way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveStickyFile(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveStickyFile(); });
@@ -328,7 +353,7 @@ void frmSticky::changeEvent(QEvent* event)
         return;
     SaveStickyFile();
     // Without a tray to show the icon the note stays in the task bar, or the user could not get it back.
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (QSystemTrayIcon::isSystemTrayAvailable() || m_panelIcon->isRegistered())
         QTimer::singleShot(0, this, [this] {
             if (isMinimized())
                 hide();
@@ -341,6 +366,7 @@ void frmSticky::closeEvent(QCloseEvent* event)
     if (m_card)
         m_card->close();
     m_tray->hide();
+    m_panelIcon->hide();
     QWidget::closeEvent(event);
     Q_EMIT closed();
 }

@@ -14,6 +14,10 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 
+namespace platform {
+class StatusNotifierItem;
+}
+
 namespace stickynote {
 
 class PopupAlerts;
@@ -44,6 +48,8 @@ public:
     [[nodiscard]] bool hasTrayIcon() const { return m_tray != nullptr; }
     // The tray icon's menu: Show Zeltonote, Quit.
     [[nodiscard]] QMenu* trayMenu() const { return m_trayMenu; }
+    // The icon the note offers a panel that started after it.
+    [[nodiscard]] const platform::StatusNotifierItem& panelIcon() const { return *m_panelIcon; }
 
     // Button handlers, callable by tests.
     void cmdColour_Click();
@@ -99,6 +105,7 @@ private:
     bool m_contactsFound = false;
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
+    platform::StatusNotifierItem* m_panelIcon = nullptr;
     QTimer* m_clock = nullptr;
     PopupAlerts* m_alerts = nullptr;
     QPointer<frmDetails> m_card;

@@ -33,7 +33,7 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
     if (!file.commit())
         return SetOutcome::NotWritten;
     const QString command = common::ReadIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCommand"), {});
-    if (!platform::wallpaperSetter().setWallpaper(bitmap, command))
+    if (!platform::wallpaperSetter().setWallpaper(bitmap, command).taken)
         return SetOutcome::Refused;
     (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"), picture);
     return SetOutcome::Set;

@@ -170,14 +170,29 @@ TEST_F(WallpaperRotationTest, NoUsablePictureLeavesEverythingAsItWas)
     EXPECT_EQ(setting("WallpaperCurrent"), "<missing>");
 }
 
-TEST_F(WallpaperRotationTest, ADesktopThatDoesNotAnswerStillCountsAsTheDaysChange)
+TEST_F(WallpaperRotationTest, ARefusedPictureKeepsTheShownOneAndTheDayAndSaysWhy)
 {
+    writeHomeFile("TempWall-4.bmp", "the picture the desktop shows");
     list({picture("beach.png")});
-    switchOn("Daily");
-    desktop.setSucceeds(false);
-    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Changed);
-    EXPECT_EQ(setting("WallpaperDate"), "10/03/2024");
-    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::NotDue);
+    switchOn("Daily", "01/01/2024");
+    setting("WallpaperCurrent", "/pics/shown.jpg");
+    desktop.setRefused("Xfce keeps no wallpaper for any screen yet.");
+    EXPECT_EQ(rotate(QDate(2024, 3, 10)), WallpaperOutcome::Refused);
+    EXPECT_EQ(desktop.pictures(), QStringList{homeFile("TempWall-5.bmp")});
+    EXPECT_EQ(QDir(home()).entryList({"TempWall*"}), QStringList{"TempWall-4.bmp"});
+    EXPECT_EQ(readHomeFile("TempWall-4.bmp"), "the picture the desktop shows");
+    EXPECT_EQ(setting("WallpaperDate"), "01/01/2024");
+    EXPECT_EQ(setting("WallpaperCurrent"), "/pics/shown.jpg");
+    const QString note = common::WallpaperDesktopNote(m_ini);
+    EXPECT_TRUE(note.contains("did not take")) << note.toStdString();
+    EXPECT_TRUE(note.contains("Xfce keeps no wallpaper for any screen yet.")) << note.toStdString();
+
+    // Once the desktop takes one, the earlier bitmap goes, the day moves on and the note is gone.
+    desktop.setSucceeds(true);
+    EXPECT_EQ(rotate(QDate(2024, 3, 11)), WallpaperOutcome::Changed);
+    EXPECT_EQ(QDir(home()).entryList({"TempWall*"}), QStringList{"TempWall-5.bmp"});
+    EXPECT_EQ(setting("WallpaperDate"), "11/03/2024");
+    EXPECT_TRUE(common::WallpaperDesktopNote(m_ini).isEmpty());
 }
 
 TEST_F(WallpaperRotationTest, ADesktopTheSetterDoesNotKnowIsToldNotPassedOverSilently)

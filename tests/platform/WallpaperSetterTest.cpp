@@ -1,5 +1,8 @@
 #include "platform/WallpaperSetter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,11 +72,60 @@ TEST(WallpaperSetterTest, OtherDesktopsRunTheConfiguredCommandWithoutAShell)
     EXPECT_TRUE(platform::wallpaperCommands(Desktop::Other, picture, QStringLiteral("  ")).empty());
     platform::DesktopWallpaperSetter setter;
     qputenv("XDG_CURRENT_DESKTOP", "none");
-    EXPECT_FALSE(setter.setWallpaper(picture, {})); // nothing to ask
-    EXPECT_FALSE(setter.canSetWallpaper({}));       // which the settings windows say
+    EXPECT_FALSE(setter.setWallpaper(picture, {}).taken); // nothing to ask
+    EXPECT_FALSE(setter.canSetWallpaper({}));             // which the settings windows say
     EXPECT_TRUE(setter.canSetWallpaper(QStringLiteral("feh --bg-fill")));
     qputenv("XDG_CURRENT_DESKTOP", "XFCE");
     EXPECT_TRUE(setter.canSetWallpaper({}));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+}
+
+// The desktop's own tools, as scripts on the PATH that answer as the case says.
+TEST(WallpaperSetterTest, WhatTheDesktopDidWithThePicture)
+{
+    struct Case
+    {
+        const char* name;
+        const char* desktop;
+        const char* tool;   // file name of the fake tool
+        const char* script; // its shell text
+        const char* configured;
+        bool taken;
+        const char* why; // a part of the reason given
+    };
+    const Case cases[] = {
+        {"a fresh Xfce profile has no screen setting", "XFCE", "xfconf-query",
+         "[ \"$3\" = -l ] && echo /desktop-icons/style; exit 0", "", false, "Xfce keeps no wallpaper"},
+        {"Xfce takes it on its screens", "XFCE", "xfconf-query",
+         "[ \"$3\" = -l ] && echo /backdrop/screen0/monitorA/workspace0/last-image; exit 0", "", true, ""},
+        {"Xfce settings cannot be read", "XFCE", "xfconf-query", "echo 'no xfconfd' >&2; exit 1", "", false,
+         "xfconf-query failed: no xfconfd"},
+        {"an older GNOME without a dark picture key", "GNOME", "gsettings",
+         "[ \"$3\" = picture-uri-dark ] && exit 1; exit 0", "", true, ""},
+        {"GNOME refuses both", "GNOME", "gsettings", "echo 'No such schema' >&2; exit 1", "", false,
+         "gsettings failed: No such schema"},
+        {"the configured command refuses", "sway", "setbg", "echo 'no output' >&2; exit 3", "setbg %f", false,
+         "setbg failed: no output"},
+    };
+    const QByteArray path = qgetenv("PATH");
+    const QString picture = QStringLiteral("/tmp/TempWall-1.bmp");
+    for (const Case& c : cases) {
+        QTemporaryDir tools;
+        const QString tool = QDir(tools.path()).filePath(QString::fromLatin1(c.tool));
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
+        const platform::WallpaperAnswer answer =
+            platform::DesktopWallpaperSetter().setWallpaper(picture, QString::fromLatin1(c.configured));
+        EXPECT_EQ(answer.taken, c.taken) << c.name;
+        EXPECT_TRUE(answer.why.contains(QString::fromLatin1(c.why))) << c.name << ": " << answer.why.toStdString();
+        EXPECT_EQ(answer.why.isEmpty(), c.taken) << c.name;
+    }
+    qputenv("PATH", path);
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
 

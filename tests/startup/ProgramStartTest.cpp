@@ -34,8 +34,8 @@ TEST_F(ProgramStart, AFreshHomeGetsItsSettingsAndDatabasesWithoutAQuestion)
 {
     EXPECT_EQ(runUntilShown(), 0);
     const QByteArray settings = readHomeFile("zeltoreminder.ini");
-    EXPECT_TRUE(settings.contains("DataPath=" + homeFile("ZELTO.MDB").toUtf8())) << settings.toStdString();
-    EXPECT_TRUE(settings.contains("DataJDBPath=" + homeFile("DATAJ.MDB").toUtf8()));
+    EXPECT_TRUE(settings.contains("DataPath=ZELTO.MDB\r\n")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("DataJDBPath=DATAJ.MDB\r\n"));
     EXPECT_EQ(QDir(home()).entryList({"*.MDB"}, QDir::Files).size(), 13);
 
     // The second start finds everything in place.

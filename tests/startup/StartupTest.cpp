@@ -5,7 +5,10 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <utility>
@@ -27,6 +30,18 @@ protected:
         int calendars = 0;
         bool mainWindowShownBeforeCalendar = false;
     };
+
+    // Loads the start-up form, the user answering the one message it shows; that message.
+    QString toldAtStart()
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        Calls calls;
+        Startup splash(hooks(calls));
+        EXPECT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        EXPECT_EQ(script.calls().size(), 1u);
+        return script.lastMessage();
+    }
 
     startup::StartupHooks hooks(Calls& calls)
     {
@@ -66,7 +81,8 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
         EXPECT_EQ(QFileInfo(path).isFile(), !later.contains(path)) << path.toStdString();
-        EXPECT_EQ(ini(pathKeys.value(i)), path);
+        // Written relative to the program folder, so that a copy of the folder keeps to its own files.
+        EXPECT_EQ(ini(pathKeys.value(i)), QFileInfo(path).fileName());
     }
     EXPECT_EQ(QFileInfo(g.DataPath).fileName(), "ZELTO.MDB");
     EXPECT_FALSE(g.ShortDateFormat.isEmpty());
@@ -133,18 +149,27 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedAndTheUserToldWhichFiles
 {
     const QString share = homeFile("share not mounted/ZELTO.MDB");
     setIni("DataPath", share);
-    testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
-    Calls calls;
-    Startup splash(hooks(calls));
-    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
-
-    ASSERT_EQ(script.calls().size(), 1u);
-    const QString told = script.lastMessage();
+    const QString told = toldAtStart();
     EXPECT_TRUE(told.contains(share)) << told.toStdString();
     EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
-    EXPECT_EQ(ini("DataPath"), homeFile("ZELTO.MDB"));
+    EXPECT_EQ(ini("DataPath"), "ZELTO.MDB");
     EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+}
+
+TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)
+{
+    QTemporaryDir original;
+    const QString theirs = QDir(original.path()).filePath("ZELTO.MDB");
+    ASSERT_TRUE(QFile::copy(makeDatabase(data::DatabaseFile::Main), theirs));
+    QFile settings(QDir(original.path()).filePath("zeltoreminder.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.close();
+    setIni("DataPath", theirs);
+    const QString told = toldAtStart();
+    EXPECT_TRUE(told.contains(theirs)) << told.toStdString();
+    EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
+    EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+    EXPECT_EQ(ini("DataPath"), "ZELTO.MDB");
 }
 
 TEST_F(StartupForm, ThePrinterIsAskedForOnceAndOnlyWhenFirstNeeded)

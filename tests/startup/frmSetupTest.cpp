@@ -411,7 +411,7 @@ TEST_F(SetupDialog, AnotherDatabaseFileAsksForARestartAndEndsTheProgram)
     EXPECT_EQ(script.lastMessage(),
               "One or more Database paths have been changed, therefore please re-run this software");
     EXPECT_EQ(programEnds, 1);
-    EXPECT_EQ(ini("DataPath"), other);
+    EXPECT_EQ(ini("DataPath"), "elsewhere/ZELTO.MDB"); // inside the program folder: relative to it
     EXPECT_EQ(data::appGlobals().DataPath, main) << "the running program keeps its file until it ends";
 }
 
@@ -422,7 +422,7 @@ TEST_F(SetupDialog, SameFileOrAMissingOneIsNoChange)
     dialog->txtContactsDB->setText(homeFile("no such folder/CONTACTS.MDB"));
     closeDialog(dialog);
     EXPECT_EQ(programEnds, 0);
-    EXPECT_EQ(ini("ContactsDBPath"), homeFile("CONTACTS.MDB"));
+    EXPECT_EQ(ini("ContactsDBPath"), "CONTACTS.MDB");
 }
 
 TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)

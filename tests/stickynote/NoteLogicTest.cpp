@@ -3,6 +3,7 @@
 #include "stickynote/CardPrint.h"
 #include "stickynote/ContactCards.h"
 #include "stickynote/MonthEntries.h"
+#include "stickynote/NoteContext.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
 #include "support/PlantedFiles.h"
@@ -252,6 +253,24 @@ TEST(CardPrintTest, ChecksCopiesAndPlaces)
 class NoteDatabaseTest : public testsupport::TempHomeTest
 {
 };
+
+// The organiser writes files of the program folder relative to it; the note finds them in its own folder.
+TEST_F(NoteDatabaseTest, DatabasePathsOfBothFormsAreFound)
+{
+    const NoteContext note = NoteContext::forFolder(home());
+    EXPECT_TRUE(note.contactsDatabase().isEmpty());
+    EXPECT_EQ(note.mainDatabase(), homeFile("ZELTO.MDB"));
+
+    writeHomeFile("data/CONTACTS.MDB", "x");
+    writeHomeFile("MAIN.MDB", "x");
+    ASSERT_TRUE(common::WriteIniSetting(note.reminderIni, "Settings", "ContactsDBPath", "data/CONTACTS.MDB").ok());
+    ASSERT_TRUE(common::WriteIniSetting(note.reminderIni, "Settings", "DataPath", homeFile("MAIN.MDB")).ok());
+    EXPECT_EQ(note.contactsDatabase(), homeFile("data/CONTACTS.MDB"));
+    EXPECT_EQ(note.mainDatabase(), homeFile("MAIN.MDB"));
+
+    ASSERT_TRUE(common::WriteIniSetting(note.reminderIni, "Settings", "ContactsDBPath", "GONE.MDB").ok());
+    EXPECT_TRUE(note.contactsDatabase().isEmpty());
+}
 
 TEST_F(NoteDatabaseTest, ContactSearchTakesTheTextAsTyped)
 {

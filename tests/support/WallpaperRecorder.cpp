@@ -9,11 +9,11 @@ WallpaperRecorder::~WallpaperRecorder()
     platform::setWallpaperSetter(m_previous);
 }
 
-bool WallpaperRecorder::setWallpaper(const QString& imagePath, const QString& configuredCommand)
+platform::WallpaperAnswer WallpaperRecorder::setWallpaper(const QString& imagePath, const QString& configuredCommand)
 {
     m_pictures.append(imagePath);
     m_commands.append(configuredCommand);
-    return m_succeeds;
+    return m_answer;
 }
 
 } // namespace testsupport

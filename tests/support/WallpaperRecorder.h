@@ -17,11 +17,13 @@ public:
     WallpaperRecorder(const WallpaperRecorder&) = delete;
     WallpaperRecorder& operator=(const WallpaperRecorder&) = delete;
 
-    [[nodiscard]] bool setWallpaper(const QString& imagePath, const QString& configuredCommand) override;
+    [[nodiscard]] platform::WallpaperAnswer setWallpaper(const QString& imagePath,
+                                                         const QString& configuredCommand) override;
     [[nodiscard]] bool canSetWallpaper(const QString&) const override { return m_knowsDesktop; }
 
-    // What setWallpaper reports from now on.
-    void setSucceeds(bool succeeds) { m_succeeds = succeeds; }
+    // What setWallpaper reports from now on: taken, or refused for the reason given.
+    void setSucceeds(bool succeeds) { m_answer = {succeeds, succeeds ? QString() : QStringLiteral("refused")}; }
+    void setRefused(const QString& why) { m_answer = {false, why}; }
     // Whether the desktop is one it can set a wallpaper on.
     void setKnowsDesktop(bool knows) { m_knowsDesktop = knows; }
     const QStringList& pictures() const { return m_pictures; }
@@ -30,7 +32,7 @@ public:
 private:
     QStringList m_pictures;
     QStringList m_commands;
-    bool m_succeeds = true;
+    platform::WallpaperAnswer m_answer{true, {}};
     bool m_knowsDesktop = true;
     platform::WallpaperSetter* m_previous = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "print/MailServerTrust.h"
 #include "print/PageJpeg.h"
 #include "print/PrintFacade.h"
 #include "print/SmtpMail.h"
@@ -191,7 +192,25 @@ void frmEmail::SendEmail()
     }
     // A server that wants a login gets the one given earlier in this session, else the user is asked.
     mail.login = sessionLogin(mail.server);
+    const QString iniPath = data::appGlobals().IniPath;
+    mail.acceptedKey = acceptedServerKey(iniPath, mail.server);
     MailSent sent = sendMail(mail);
+    // A certificate no authority signed is used once the user, having seen its fingerprint, accepts it.
+    while (sent.untrusted) {
+        const dialogs::Answer answer =
+            dialogs::message(certificateQuestion(mail.server, *sent.untrusted, sent.certificateChanged),
+                             dialogs::Buttons::YesNo | dialogs::Icon::Exclamation | dialogs::DefaultButton::Second,
+                             QStringLiteral("Mail Server Certificate"));
+        if (answer != dialogs::Answer::Yes) {
+            setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
+            cmdSend->setEnabled(true);
+            return;
+        }
+        mail.acceptedKey = sent.untrusted->keyPin;
+        if (!acceptServerKey(iniPath, mail.server, mail.acceptedKey))
+            qWarning("frmEmail: the accepted certificate could not be kept in %s", qPrintable(iniPath));
+        sent = sendMail(mail);
+    }
     while (sent.loginNeeded) {
         const QString user = mail.login ? mail.login->user : singleAddress(mail.sender).value_or(QString());
         const std::optional<MailLogin> login = askLogin

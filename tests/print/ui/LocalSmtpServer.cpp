@@ -1,5 +1,6 @@
 #include "LocalSmtpServer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,19 +14,26 @@ namespace testprint {
 
 namespace {
 
-// Starts the controller, says "ready" and serves until its input closes.
-// With a user and password, the server wants that login before it takes a mail (over plain text: loopback only).
+// Starts the controller, says "ready" and serves until its input closes. Arguments after the folder and port:
+// a user and password, which the server then wants before it takes a mail (over plain text: loopback only), and a
+// certificate and key, with which it requires STARTTLS. Empty ones are left out.
 const char* const kServer = R"(
+import ssl
 import sys
 from aiosmtpd.controller import Controller
 from aiosmtpd.handlers import Mailbox
 from aiosmtpd.smtp import AuthResult
+user, password, certificate, key = (sys.argv[3:7] + ["", "", "", ""])[:4]
 options = {}
-if len(sys.argv) > 4:
+if user:
     def check(server, session, envelope, mechanism, data):
-        ok = data.login == sys.argv[3].encode() and data.password == sys.argv[4].encode()
+        ok = data.login == user.encode() and data.password == password.encode()
         return AuthResult(success=ok, handled=False)
-    options = dict(auth_required=True, auth_require_tls=False, authenticator=check)
+    options.update(auth_required=True, auth_require_tls=False, authenticator=check)
+if certificate:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(certificate, key)
+    options.update(tls_context=context, require_starttls=True)
 controller = Controller(Mailbox(sys.argv[1]), hostname="127.0.0.1", port=int(sys.argv[2]), **options)
 controller.start()
 print("ready", flush=True)
@@ -61,15 +69,19 @@ int closedPort()
     return boundPort(false, nullptr);
 }
 
-LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password)
+LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, const SelfSignedCertificate& tls)
 {
     m_port = boundPort(false, nullptr);
     const QString python = QStringLiteral("/usr/bin/python3");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(kServer), m_folder.filePath("mail"),
-                          QString::number(m_port)};
-    if (!user.isEmpty())
-        arguments << user << password;
+    const QStringList arguments{QStringLiteral("-c"),
+                                QString::fromLatin1(kServer),
+                                m_folder.filePath("mail"),
+                                QString::number(m_port),
+                                user,
+                                password,
+                                tls.certificateFile,
+                                tls.keyFile};
     m_process.start(python, arguments);
     if (!m_process.waitForStarted()) {
         m_why = QStringLiteral("python3 could not be started");
@@ -108,6 +120,41 @@ QList<QByteArray> LocalSmtpServer::mails() const
             result << mail.readAll().replace("\r\n", "\n");
     }
     return result;
+}
+
+SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const QString& name)
+{
+    SelfSignedCertificate made;
+    const QDir dir(folder);
+    const QString certificate = dir.filePath(name + QStringLiteral(".crt"));
+    const QString key = dir.filePath(name + QStringLiteral(".key"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-keyout"), key,
+                   QStringLiteral("-out"), certificate});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return made;
+    // The fingerprint as the server's own tools show it, and the DER of the public key, from openssl itself.
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("x509"), QStringLiteral("-in"), certificate, QStringLiteral("-noout"),
+                   QStringLiteral("-fingerprint"), QStringLiteral("-sha256")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return made;
+    const QByteArray fingerprint = openssl.readAllStandardOutput().trimmed();
+    made.fingerprint = QString::fromLatin1(fingerprint.mid(fingerprint.indexOf('=') + 1));
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+                   QStringLiteral("-outform"), QStringLiteral("DER")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        return made;
+    made.keyPin = QStringLiteral("sha256//") +
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(openssl.readAllStandardOutput(), QCryptographicHash::Sha256).toBase64());
+    made.certificateFile = certificate;
+    made.keyFile = key;
+    return made;
 }
 
 QByteArray mailHeader(const QByteArray& mail, const QByteArray& name)

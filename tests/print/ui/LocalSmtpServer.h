@@ -6,13 +6,25 @@
 
 namespace testprint {
 
+// A certificate no authority signed, as a mail server of one's own has, made by openssl in `folder`.
+struct SelfSignedCertificate
+{
+    QString certificateFile; // empty when openssl could not make it
+    QString keyFile;
+    QString fingerprint; // SHA-256 of the certificate, "AB:CD:...", as openssl shows it
+    QString keyPin;      // "sha256//" and the SHA-256 of its public key in Base64
+
+    [[nodiscard]] static SelfSignedCertificate make(const QString& folder, const QString& name);
+};
+
 // Debian's aiosmtpd on 127.0.0.1 at a free port, keeping every mail it receives in a maildir. Started by the
 // constructor (ready() tells whether it came up) and stopped with the object. Given a user, it takes mail only
-// after that login.
+// after that login; given a certificate, only over STARTTLS with it.
 class LocalSmtpServer
 {
 public:
-    explicit LocalSmtpServer(const QString& user = {}, const QString& password = {});
+    explicit LocalSmtpServer(const QString& user = {}, const QString& password = {},
+                             const SelfSignedCertificate& tls = {});
     ~LocalSmtpServer();
     LocalSmtpServer(const LocalSmtpServer&) = delete;
     LocalSmtpServer& operator=(const LocalSmtpServer&) = delete;

@@ -2,6 +2,7 @@
 
 #include "LocalSmtpServer.h"
 #include "data/Globals.h"
+#include "print/MailServerTrust.h"
 #include "print/PageJpeg.h"
 #include "print/SmtpMail.h"
 #include "print/ui/MailLoginDialog.h"
@@ -192,17 +193,23 @@ TEST(MailServer, AServerWithoutEncryptionIsRefusedWhereTlsIsRequired)
     EXPECT_TRUE(server.mails().isEmpty());
 }
 
+// A mail of a line to the server, without a login.
+printing::MailContent shortMail(const QString& server)
+{
+    return {.server = server,
+            .sender = QStringLiteral("home@example.org"),
+            .recipient = QStringLiteral("ann@example.net"),
+            .subject = QStringLiteral("s"),
+            .body = QStringLiteral("b"),
+            .attachments = {},
+            .login = std::nullopt};
+}
+
 TEST(MailServer, ALoginIsAskedForWhenTheServerWantsOne)
 {
     testprint::LocalSmtpServer server(QStringLiteral("home"), QStringLiteral("s3cret Ü"));
     ASSERT_TRUE(server.ready()) << server.why().toStdString();
-    printing::MailContent mail{.server = server.address(),
-                               .sender = QStringLiteral("home@example.org"),
-                               .recipient = QStringLiteral("ann@example.net"),
-                               .subject = QStringLiteral("s"),
-                               .body = QStringLiteral("b"),
-                               .attachments = {},
-                               .login = std::nullopt};
+    printing::MailContent mail = shortMail(server.address());
     printing::MailSent sent = printing::sendMail(mail);
     EXPECT_TRUE(sent.loginNeeded);
     EXPECT_EQ(sent.failure, QStringLiteral("The mail server 127.0.0.1 asks for a user name and password."));
@@ -215,6 +222,46 @@ TEST(MailServer, ALoginIsAskedForWhenTheServerWantsOne)
     sent = printing::sendMail(mail);
     EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
     EXPECT_EQ(server.mails().size(), 1);
+}
+
+// A mail server of one's own whose certificate no authority signed.
+TEST(MailServer, ASelfSignedCertificateIsUsedOnlyWithTheAcceptedKey)
+{
+    QTemporaryDir folder;
+    const testprint::SelfSignedCertificate own = testprint::SelfSignedCertificate::make(folder.path(), "mail.home.lan");
+    const testprint::SelfSignedCertificate other = testprint::SelfSignedCertificate::make(folder.path(), "other.lan");
+    ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, own);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    printing::MailContent mail = shortMail(server.address());
+
+    // Refused, with the certificate for the user to see; nothing reached the server.
+    printing::MailSent sent = printing::sendMail(mail);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_TRUE(sent.failure->contains(QStringLiteral("not signed by an authority"))) << sent.failure->toStdString();
+    ASSERT_TRUE(sent.untrusted);
+    EXPECT_FALSE(sent.certificateChanged);
+    EXPECT_EQ(sent.untrusted->fingerprint, own.fingerprint);
+    EXPECT_EQ(sent.untrusted->keyPin, own.keyPin);
+    EXPECT_TRUE(sent.untrusted->subject.contains(QStringLiteral("mail.home.lan")))
+        << sent.untrusted->subject.toStdString();
+    EXPECT_TRUE(server.mails().isEmpty());
+
+    // Another key than the server's: refused as a changed certificate, nothing sent.
+    mail.acceptedKey = other.keyPin;
+    sent = printing::sendMail(mail);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_TRUE(sent.certificateChanged);
+    ASSERT_TRUE(sent.untrusted);
+    EXPECT_EQ(sent.untrusted->keyPin, own.keyPin);
+    EXPECT_TRUE(server.mails().isEmpty());
+
+    mail.acceptedKey = own.keyPin;
+    sent = printing::sendMail(mail);
+    EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
+    EXPECT_EQ(server.mails().size(), 1);
+
+    EXPECT_TRUE(printing::publicKeyPin("not a certificate").isEmpty());
 }
 
 TEST(PageJpeg, NewFileIsPrivateAndAnOverwriteKeepsTimesAndPermissions)
@@ -390,6 +437,42 @@ TEST_F(EmailWindowTest, ALoginIsAskedAtSendAndKeptForTheSessionOnly)
     EXPECT_EQ(server.mails().size(), 2);
     EXPECT_TRUE(dialogs.calls().empty());
     printing::forgetSessionLogin(server.address());
+}
+
+TEST_F(EmailWindowTest, AServersOwnCertificateIsAcceptedOnceAfterItsFingerprintIsShown)
+{
+    const testprint::SelfSignedCertificate own = testprint::SelfSignedCertificate::make(folder.path(), "mail.home.lan");
+    ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, own);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    const QString ini = folder.filePath(QStringLiteral("zeltoreminder.ini"));
+    data::appGlobals().IniPath = ini;
+    testsupport::ScriptedAnswers dialogs;
+    fill(server.address());
+
+    dialogs.answer(dialogs::Answer::No);
+    window.cmdSend->click();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Mail Server Certificate"));
+    EXPECT_TRUE(dialogs.calls()[0].text.contains(own.fingerprint)) << dialogs.calls()[0].text.toStdString();
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message not sent."));
+    EXPECT_TRUE(server.mails().isEmpty());
+    EXPECT_TRUE(printing::acceptedServerKey(ini, server.address()).isEmpty());
+
+    dialogs.answer(dialogs::Answer::Yes);
+    window.cmdSend->click();
+    EXPECT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
+    EXPECT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(printing::acceptedServerKey(ini, server.address()), own.keyPin);
+    EXPECT_TRUE(printing::acceptedServerKey(ini, QStringLiteral("smtp.example.org")).isEmpty());
+
+    // Kept in the settings file: the next mail goes without a question.
+    window.txt_email_to->setText(QStringLiteral("other@example.net"));
+    window.cmdSend->click();
+    EXPECT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(server.mails().size(), 2);
+    data::appGlobals().IniPath.clear();
 }
 
 TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
