@@ -132,40 +132,55 @@ void BM_FillDueGridsYear(benchmark::State& state)
 }
 BENCHMARK(BM_FillDueGridsYear)->Unit(benchmark::kMillisecond);
 
+// The window's three due grids on the ten-year diary, laid out as the main window lays them out.
+struct ShownGrids
+{
+    ShownGrids()
+    {
+        g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+        g.DateDisplay = QStringLiteral("dd/mm/yyyy");
+        g.DataPath = diary().path;
+        frame.resize(1200, 800);
+        grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
+        grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
+        grids.BILLSGRID()->setGeometry(0, 400, 600, 400);
+        grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
+    }
+
+    // The period chosen, its lists read, then laid out and painted as the event loop does it after a reload.
+    bool show(mainwindow::PeriodChoice period)
+    {
+        mainwindow::ApplyPeriod(g, period, kToday);
+        bool read = true;
+        for (const dao::Status& status : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery}))
+            read = read && status.ok();
+        QApplication::processEvents();
+        return read;
+    }
+
+    data::AppGlobals g;
+    QWidget frame;
+    DueGrids grids{&frame, g, [] { return kToday; }};
+};
+
 // The period menu's month in the window's grids: read, marked, laid out and painted, as the event loop does it
 // after a reload. The months alternate, so each fill shows rows the grids did not hold before.
 void BM_DueGridsMonthShown(benchmark::State& state)
 {
-    data::AppGlobals g;
-    g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    g.DateDisplay = QStringLiteral("dd/mm/yyyy");
-    g.DataPath = diary().path;
-    QWidget frame;
-    frame.resize(1200, 800);
-    DueGrids grids(&frame, g, [] { return kToday; });
-    grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
-    grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
-    grids.BILLSGRID()->setGeometry(0, 400, 600, 400);
-    grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
-    frame.show();
+    ShownGrids shown;
+    shown.frame.show();
     QApplication::processEvents();
     std::array<PaintCount, 3> painted;
     for (int i = 0; i < 3; ++i)
-        grids.grid(static_cast<DueGrid>(i)).view().viewport()->installEventFilter(&painted[i]);
+        shown.grids.grid(static_cast<DueGrid>(i)).view().viewport()->installEventFilter(&painted[i]);
     int rows = 0;
     int turn = 0;
     for (auto _ : state) {
-        mainwindow::ApplyPeriod(
-            g, turn++ % 2 ? mainwindow::PeriodChoice::NextMonth : mainwindow::PeriodChoice::ThisMonth, kToday);
-        for (const dao::Status& read : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery})) {
-            if (!read.ok())
-                state.SkipWithError("a due list could not be read");
-        }
-        // The layout the reload deferred, then the paint it asked for.
-        QApplication::processEvents();
+        if (!shown.show(turn++ % 2 ? mainwindow::PeriodChoice::NextMonth : mainwindow::PeriodChoice::ThisMonth))
+            state.SkipWithError("a due list could not be read");
         rows = 0;
         for (int i = 0; i < 3; ++i)
-            rows += grids.grid(static_cast<DueGrid>(i)).model().recordCount();
+            rows += shown.grids.grid(static_cast<DueGrid>(i)).model().recordCount();
     }
     for (const PaintCount& count : painted) {
         if (count.paints < state.iterations())
@@ -176,35 +191,20 @@ void BM_DueGridsMonthShown(benchmark::State& state)
 BENCHMARK(BM_DueGridsMonthShown)->Unit(benchmark::kMillisecond);
 
 // The first change of month after a start: the grids shown on this month through the window's kept connection,
-// as the start leaves them, then the next month chosen, read, laid out and painted. Only the first change is timed,
-// so each repetition is its own process (--benchmark_repetitions runs them in this one; run the program once per
-// figure with --benchmark_filter=FirstMonthChange for a start's first change).
+// as the start leaves them, then the next month chosen, read, laid out and painted. Only the first change is timed:
+// run the program once per figure with --benchmark_filter=FirstMonthChange.
 void BM_DueGridsFirstMonthChange(benchmark::State& state)
 {
-    data::AppGlobals g;
-    g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    g.DateDisplay = QStringLiteral("dd/mm/yyyy");
-    g.DataPath = diary().path;
-    QWidget frame;
-    frame.resize(1200, 800);
-    DueGrids grids(&frame, g, [] { return kToday; });
-    grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
-    grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
-    grids.BILLSGRID()->setGeometry(0, 400, 600, 400);
-    grids.EVENTSGRID()->setGeometry(600, 400, 600, 400);
-    mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::ThisMonth, kToday);
-    (void)grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery});
-    frame.show();
+    ShownGrids shown;
+    mainwindow::ApplyPeriod(shown.g, mainwindow::PeriodChoice::ThisMonth, kToday);
+    (void)shown.grids.loadAll({shown.g.AppointmentsQuery, shown.g.BillsQuery, shown.g.EventsQuery});
+    shown.frame.show();
     QApplication::processEvents();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::NextMonth, kToday);
-        for (const dao::Status& read : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery})) {
-            if (!read.ok())
-                state.SkipWithError("a due list could not be read");
-        }
-        QApplication::processEvents();
+        if (!shown.show(mainwindow::PeriodChoice::NextMonth))
+            state.SkipWithError("a due list could not be read");
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
 }
