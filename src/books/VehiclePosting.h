@@ -8,8 +8,8 @@
 #include <QVariant>
 #include <functional>
 
-// Keeps the household accounts in step with the vehicle register's expenses: each expense row has one bill
-// (found by the row's BILLID), posted again when the row changes and removed with it while nothing was paid. A
+// Keeps the household accounts in step with the vehicle register's expenses: each expense row has its bill (found
+// by the row's BILLID), posted again when the row changes and removed with it while nothing was paid. A
 // posting that fails marks the expense (TOACCOUNTS), so it is posted again at the next save. The postings are the
 // accounts' own, reached through common::accountsPostings.
 namespace books::vehicleposting {

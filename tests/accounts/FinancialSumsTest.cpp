@@ -1,6 +1,7 @@
 #include "accounts/FinancialSums.h"
 
 #include "AccountsFixture.h"
+#include "accounts/basCreateAccountsDB.h"
 #include "data/SeedSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,61 @@ TEST_F(FinancialSumsTest, ExpenseReportCountsPaidBillsByPaymentDayWithCreditsTak
     ASSERT_TRUE(incomeSums);
     EXPECT_EQ(incomeSums->lines, QList<ReportLine>{line("Income", 160, 200)});
     EXPECT_EQ(incomeSums->totals, both(160, 200));
+}
+
+// A vehicle expense of 440.00 (400.00 and 40.00 GST) paid in the quarter, then raised to 495.00: the quarter keeps
+// the 440.00 paid in it, and the 55.00 owed counts in the quarter it is paid in.
+TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWasPaid)
+{
+    account(QStringLiteral("Motor Vehicle - Repairs"), QStringLiteral("Expense"));
+    accounts::VehicleBill expense;
+    expense.key = 5;
+    expense.date = QStringLiteral("20/10/2025");
+    expense.vendor = QStringLiteral("Garage");
+    expense.amount = money(400);
+    expense.gst = money(40);
+    expense.total = money(440);
+    ASSERT_TRUE(accounts::SaveVehicleBill(expense));
+    const auto pay = [this](double amount, const char* day) {
+        const auto unpaid = accounts::ListUnpaidBills();
+        ASSERT_TRUE(unpaid);
+        ASSERT_EQ(unpaid->bills.size(), 1);
+        accounts::BillPayment payment;
+        payment.billId = QString::number(unpaid->bills[0].id);
+        payment.amount = money(amount);
+        payment.paymentMethod = QStringLiteral("CASH");
+        payment.date = QString::fromLatin1(day);
+        ASSERT_TRUE(accounts::RecordBillPayment(payment));
+    };
+    pay(440, "25/10/2025");
+    expense.amount = money(450);
+    expense.gst = money(45);
+    expense.total = money(495);
+    ASSERT_TRUE(accounts::SaveVehicleBill(expense));
+
+    const Period next{QDate(2026, 1, 1), QDate(2026, 3, 31)};
+    accounts::ReportSetup setup;
+    setup.firstTax = true;
+    setup.firstTaxName = QStringLiteral("GST");
+    const auto checkQuarter = [&] {
+        const auto expenses = accounts::sumIncomeExpense(*m_db, true, m_quarter, m_yearStart);
+        ASSERT_TRUE(expenses);
+        EXPECT_EQ(expenses->lines, QList<ReportLine>{line("Motor Vehicle - Repairs", 400, 400, "Expense")});
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, setup);
+        ASSERT_TRUE(sums && sums->firstPayable);
+        EXPECT_EQ(sums->firstPayable->period, money(40));
+    };
+    checkQuarter();
+    pay(55, "05/01/2026");
+    checkQuarter();
+    const auto nextQuarter = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
+    ASSERT_TRUE(nextQuarter);
+    ASSERT_EQ(nextQuarter->lines.size(), 1);
+    EXPECT_EQ(nextQuarter->lines[0].period, money(50));
+    EXPECT_EQ(nextQuarter->lines[0].year, money(450));
+    const auto nextTax = accounts::sumProfitAndLoss(*m_db, next, m_yearStart, false, setup);
+    ASSERT_TRUE(nextTax && nextTax->firstPayable);
+    EXPECT_EQ(nextTax->firstPayable->period, money(5));
 }
 
 TEST_F(FinancialSumsTest, PettyCashTakesItsSumsFromItsOwnBookWhenTheFileHasOne)
