@@ -143,6 +143,43 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
     return panel;
 }
 
+QList<TodayAppointment> missedReminders(const QList<TodayAppointment>& rows, const QDateTime& since,
+                                        const QDateTime& now, const ReminderSettings& settings, const QLocale& locale)
+{
+    QList<TodayAppointment> missed;
+    if (!settings.appointmentWarning || settings.warningBefore == 0 || !since.isValid())
+        return missed;
+    const QDateTime from = vb::wallClock(since);
+    const QDateTime to = vb::wallClock(now);
+    for (const TodayAppointment& row : rows) {
+        if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != to.date())
+            continue;
+        const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+        if (!moment)
+            continue;
+        const std::int64_t before = vb::DateDiff(u"n", from, *moment).value_or(0);
+        const std::int64_t after = vb::DateDiff(u"n", to, *moment).value_or(0);
+        if (before > settings.warningBefore && after <= -settings.warningAfter)
+            missed << row;
+    }
+    return missed;
+}
+
+ReminderPanel missedReminderPanel(const TodayAppointment& row, const QDateTime& now, const ReminderSettings& settings,
+                                  const QLocale& locale)
+{
+    ReminderPanel panel;
+    const QDateTime clock = vb::wallClock(now);
+    const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+    if (!moment)
+        return panel;
+    panel.background = kReminderRed;
+    panel.foreground = Qt::white;
+    fill(panel, row, vb::Format(row.date.date(), settings.shortDateFormat, locale) + u' ' + row.appTime,
+         vb::DateDiff(u"n", clock, *moment).value_or(0), clock, settings, locale);
+    return panel;
+}
+
 dao::Result<QList<TodayAppointment>> readTodayAppointments(const QString& dataPath, QDate today)
 {
     // The clock reads the same file every six seconds: its connection stays open from one tick to the next.
