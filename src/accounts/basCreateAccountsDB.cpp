@@ -75,6 +75,23 @@ std::optional<QDateTime> dayOf(const QString& dateText)
     return vb::makeDate(*d);
 }
 
+// A chart without the vehicle expense account gets it; an empty chart is left for the default chart to fill.
+dao::Status addVehicleExpenseAccount(dao::Database& db)
+{
+    const QString account = QString::fromUtf16(kVehicleExpenseAccount);
+    const QString type = QStringLiteral("Expense");
+    dao::Result<dao::Recordset> counts = db.openRecordset(
+        QStringLiteral("SELECT SUM(CASE WHEN [Name]=? AND [Type]=? THEN 1 ELSE 0 END),COUNT(*) FROM [Accounts];"),
+        dao::RecordsetType::Snapshot, {account, type});
+    if (!counts)
+        return counts.error();
+    const bool missing =
+        counts->value(0).valueOr(QVariant()).toInt() == 0 && counts->value(1).valueOr(QVariant()).toInt() > 0;
+    if (!missing)
+        return {};
+    return data::AddAccountIfMissing(db, QString::fromUtf16(kVehicleExpenseAccountNumber), account, type);
+}
+
 // The amounts of a bill.
 struct PartAmounts
 {
@@ -275,21 +292,8 @@ dao::Status SaveVehicleBill(const VehicleBill& bill)
         return db.error();
     return data::inWriteTransaction(*db, [&]() -> dao::Status {
         if (bill.account == QString::fromUtf16(kVehicleExpenseAccount)) {
-            // A chart without the account gets it; an empty chart is left for the default chart to fill.
-            dao::Result<dao::Recordset> counts = db->openRecordset(
-                QStringLiteral("SELECT SUM(CASE WHEN [Name]=? AND [Type]=? THEN 1 ELSE 0 END),COUNT(*) FROM "
-                               "[Accounts];"),
-                dao::RecordsetType::Snapshot, {bill.account, bill.accountType});
-            if (!counts)
-                return counts.error();
-            const bool missing =
-                counts->value(0).valueOr(QVariant()).toInt() == 0 && counts->value(1).valueOr(QVariant()).toInt() > 0;
-            if (missing) {
-                if (dao::Status s = data::AddAccountIfMissing(*db, QString::fromUtf16(kVehicleExpenseAccountNumber),
-                                                              bill.account, bill.accountType);
-                    !s)
-                    return s;
-            }
+            if (dao::Status s = addVehicleExpenseAccount(*db); !s)
+                return s;
         }
         dao::Result<std::vector<BillPart>> read = billParts(*db, bill.key);
         if (!read)
@@ -342,6 +346,34 @@ dao::Status SaveVehicleBill(const VehicleBill& bill)
         }
         return rs->update();
     });
+}
+
+dao::Result<int> MoveVehicleBillsToExpenseAccount()
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    const QString account = QString::fromUtf16(kVehicleExpenseAccount);
+    const QString type = QStringLiteral("Expense");
+    int moved = 0;
+    const dao::Status done = data::inWriteTransaction(*db, [&]() -> dao::Status {
+        const dao::Result<QVariant> old =
+            scalar(*db, QStringLiteral("SELECT COUNT(*) FROM [Bill] WHERE [VEHICLEID]>0 AND [AP-Account]=?;"),
+                   {QStringLiteral("Motor Vehicle")});
+        if (!old)
+            return old.error();
+        moved = old->toInt();
+        if (moved == 0)
+            return {};
+        if (dao::Status s = addVehicleExpenseAccount(*db); !s)
+            return s;
+        return db->execute(QStringLiteral("UPDATE [Bill] SET [AP-Account]=?,[AccountType]=? WHERE [VEHICLEID]>0 AND "
+                                          "[AP-Account]=?;"),
+                           {account, type, QStringLiteral("Motor Vehicle")});
+    });
+    if (!done)
+        return done.error();
+    return moved;
 }
 
 dao::Result<VehicleBillRemoval> DeleteVehicleBills(const QList<qint32>& keys)

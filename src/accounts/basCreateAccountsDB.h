@@ -99,6 +99,12 @@ struct VehicleBill
 // no date, writes nothing and is reported.
 [[nodiscard]] dao::Status SaveVehicleBill(const VehicleBill& bill);
 
+// Vehicle expenses posted before their bills went to the expense account sit on "Motor Vehicle", an asset of the
+// default chart, which the profit and loss does not count: every vehicle bill (VEHICLEID above 0) of that account
+// moves to the expense account, which is added to a chart that lacks it, in one transaction. The number of bills
+// moved; their amounts, payments and paid state stay.
+[[nodiscard]] dao::Result<int> MoveVehicleBillsToExpenseAccount();
+
 // What became of the bills of removed vehicle expenses.
 struct VehicleBillRemoval
 {

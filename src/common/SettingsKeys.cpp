@@ -125,6 +125,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     // keys above), and the day its contacts were last imported.
     {"PimStorePath", F::Path, nullptr, ""},
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
+    // Set once the vehicle bills posted before they went to the expense account have moved there.
+    {"VehicleBillsMoved", F::Truth, nullptr, "False"},
 };
 
 constexpr std::string_view kPathKeys[] = {

@@ -1,7 +1,9 @@
 #include "accounts/FinancialSums.h"
 
 #include "AccountsFixture.h"
+#include "accounts/AccountsPostings.h"
 #include "accounts/basCreateAccountsDB.h"
+#include "common/SettingsFile.h"
 #include "data/SeedSupport.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +237,52 @@ TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWas
     const auto nextTax = accounts::sumProfitAndLoss(*m_db, next, m_yearStart, false, setup);
     ASSERT_TRUE(nextTax && nextTax->firstPayable);
     EXPECT_EQ(nextTax->firstPayable->period, money(5));
+}
+
+// Vehicle expenses posted before their bills went to the expense account sit on the asset "Motor Vehicle": the
+// first start of this version moves them once and tells how many; the profit and loss then counts them.
+TEST_F(FinancialSumsTest, VehicleBillsPostedBeforeMoveOnceToTheExpenseAccount)
+{
+    account(QStringLiteral("Motor Vehicle"), QStringLiteral("Asset"));
+    const auto oldBill = [this](int key, double amount) {
+        insert(m_accounts, QStringLiteral("Bill"),
+               {{"VEHICLEID", key},
+                {"AP-Account", QStringLiteral("Motor Vehicle")},
+                {"AccountType", QStringLiteral("Expense")},
+                {"Date", at(QDate(2025, 10, 20))},
+                {"Amount", amount},
+                {"TotalAmount", amount},
+                {"Paid", true},
+                {"DatePaid", at(QDate(2025, 10, 21))}});
+    };
+    oldBill(3, 120);
+    oldBill(4, 80);
+    bill(QStringLiteral("Motor Vehicle"), at(QDate(2025, 10, 2)), 9000, at(QDate(2025, 10, 2))); // the car itself
+    const auto repairs = [this]() -> std::optional<Currency> {
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, {});
+        if (!sums)
+            return std::nullopt;
+        for (const ReportLine& l : sums->expenses) {
+            if (l.label == QLatin1String("Motor Vehicle - Repairs"))
+                return l.period;
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(repairs());
+
+    const QString ini = homeFile(QStringLiteral("zeltoreminder.ini"));
+    const std::optional<QString> told = accounts::MoveOldVehicleBillsOnce(ini);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->startsWith(QStringLiteral("2 vehicle expenses "))) << told->toStdString();
+    EXPECT_EQ(repairs(), money(200));
+    EXPECT_EQ(rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill] WHERE [AP-Account]='Motor Vehicle'")).size(), 1);
+    EXPECT_EQ(common::ReadIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("VehicleBillsMoved"), {}),
+              QStringLiteral("TRUE"));
+
+    // Recorded: a later start moves nothing and says nothing.
+    oldBill(5, 50);
+    EXPECT_FALSE(accounts::MoveOldVehicleBillsOnce(ini));
+    EXPECT_EQ(repairs(), money(200));
 }
 
 TEST_F(FinancialSumsTest, PettyCashTakesItsSumsFromItsOwnBookWhenTheFileHasOne)
