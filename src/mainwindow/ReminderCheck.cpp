@@ -70,6 +70,15 @@ std::optional<QDateTime> appointmentMoment(QDate day, const QString& appTime, co
     return time ? std::optional<QDateTime>(vb::makeDate(day, *time)) : std::nullopt;
 }
 
+// The moment of a row that can remind on `today`: not met, dated today, with a time of day. The short date format
+// writes day, month and year, so equal texts are equal days.
+std::optional<QDateTime> reminderMoment(const TodayAppointment& row, QDate today, const QLocale& locale)
+{
+    if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != today)
+        return std::nullopt;
+    return appointmentMoment(row.date.date(), row.appTime, locale);
+}
+
 void fill(ReminderPanel& panel, const TodayAppointment& row, const QString& moment, std::int64_t minutes,
           const QDateTime& now, const ReminderSettings& settings, const QLocale& locale)
 {
@@ -122,10 +131,7 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
 
     const QDateTime clock = vb::wallClock(now);
     for (const TodayAppointment& row : rows) {
-        // The short date format writes day, month and year, so equal texts are equal days.
-        if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != clock.date())
-            continue;
-        const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+        const auto moment = reminderMoment(row, clock.date(), locale);
         if (!moment)
             continue;
         const std::int64_t minutes = vb::DateDiff(u"n", clock, *moment).value_or(0);
@@ -152,9 +158,7 @@ QList<TodayAppointment> missedReminders(const QList<TodayAppointment>& rows, con
     const QDateTime from = vb::wallClock(since);
     const QDateTime to = vb::wallClock(now);
     for (const TodayAppointment& row : rows) {
-        if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != to.date())
-            continue;
-        const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+        const auto moment = reminderMoment(row, to.date(), locale);
         if (!moment)
             continue;
         const std::int64_t before = vb::DateDiff(u"n", from, *moment).value_or(0);
