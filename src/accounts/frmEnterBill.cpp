@@ -512,6 +512,10 @@ frmEnterBill::NewBillLeft frmEnterBill::settleNewBill()
         m_newBill = 0;
         return NewBillLeft::Go;
     }
+    // The box being typed in is left first, so what leaving it asks (a vendor not in the contacts) comes before
+    // the question below, not over it.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
     if (entryTexts() != m_newBillTexts) {
         switch (dialogs::message(QStringLiteral("This new bill is not saved yet. Do you want to save it?"),
                                  dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
