@@ -75,6 +75,87 @@ std::optional<QDateTime> dayOf(const QString& dateText)
     return vb::makeDate(*d);
 }
 
+// A chart without the vehicle expense account gets it; an empty chart is left for the default chart to fill.
+dao::Status addVehicleExpenseAccount(dao::Database& db)
+{
+    const QString account = QString::fromUtf16(kVehicleExpenseAccount);
+    const QString type = QStringLiteral("Expense");
+    dao::Result<dao::Recordset> counts = db.openRecordset(
+        QStringLiteral("SELECT SUM(CASE WHEN [Name]=? AND [Type]=? THEN 1 ELSE 0 END),COUNT(*) FROM [Accounts];"),
+        dao::RecordsetType::Snapshot, {account, type});
+    if (!counts)
+        return counts.error();
+    const bool missing =
+        counts->value(0).valueOr(QVariant()).toInt() == 0 && counts->value(1).valueOr(QVariant()).toInt() > 0;
+    if (!missing)
+        return {};
+    return data::AddAccountIfMissing(db, QString::fromUtf16(kVehicleExpenseAccountNumber), account, type);
+}
+
+// The amounts of a bill.
+struct PartAmounts
+{
+    Currency amount;
+    Currency gst;
+    Currency otherTax;
+    Currency total;
+
+    friend PartAmounts operator-(const PartAmounts& a, const PartAmounts& b)
+    {
+        return {a.amount - b.amount, a.gst - b.gst, a.otherTax - b.otherTax, a.total - b.total};
+    }
+    PartAmounts& operator+=(const PartAmounts& b)
+    {
+        amount += b.amount;
+        gst += b.gst;
+        otherTax += b.otherTax;
+        total += b.total;
+        return *this;
+    }
+};
+
+// One Bill row of a vehicle expense with what its payments cover. An expense raised after its bill was paid has
+// its bill in parts: the paid ones and the last, which takes the edits.
+struct BillPart
+{
+    qint64 id = 0;
+    bool paid = false;
+    PartAmounts amounts;
+    int payments = 0;
+    Currency paidSum;
+    QVariant lastPayment;
+};
+
+dao::Result<std::vector<BillPart>> billParts(dao::Database& db, qint32 key)
+{
+    dao::Result<dao::Recordset> rs = db.openRecordset(
+        QStringLiteral("SELECT b.[ID],b.[Paid],b.[Amount],b.[GST],b.[OtherTax],b.[TotalAmount],p.[Count],p.[Sum],"
+                       "p.[Last] FROM [Bill] b LEFT JOIN (SELECT [ID],COUNT(*) AS [Count],SUM([Amount]) AS [Sum],"
+                       "MAX([Date]) AS [Last] FROM [Payments] GROUP BY [ID]) p ON p.[ID]=b.[ID] "
+                       "WHERE b.[VEHICLEID]=? ORDER BY b.[ID];"),
+        dao::RecordsetType::Snapshot, {key});
+    if (!rs)
+        return rs.error();
+    std::vector<BillPart> parts;
+    const auto at = [&rs](int column) { return rs->value(column).valueOr(QVariant()); };
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        parts.push_back({at(0).toLongLong(), at(1).toBool(),
+                         PartAmounts{Currency::fromVariant(at(2)), Currency::fromVariant(at(3)),
+                                     Currency::fromVariant(at(4)), Currency::fromVariant(at(5))},
+                         at(6).toInt(), Currency::fromVariant(at(7)), at(8)});
+    }
+    return parts;
+}
+
+// The amounts of the first `count` parts.
+PartAmounts sumOf(const std::vector<BillPart>& parts, std::size_t count)
+{
+    PartAmounts sum;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += parts[i].amounts;
+    return sum;
+}
+
 } // namespace
 
 QString sortNameKey(const QString& typedName)
@@ -211,67 +292,88 @@ dao::Status SaveVehicleBill(const VehicleBill& bill)
         return db.error();
     return data::inWriteTransaction(*db, [&]() -> dao::Status {
         if (bill.account == QString::fromUtf16(kVehicleExpenseAccount)) {
-            // A chart without the account gets it; an empty chart is left for the default chart to fill.
-            dao::Result<dao::Recordset> counts = db->openRecordset(
-                QStringLiteral("SELECT SUM(CASE WHEN [Name]=? AND [Type]=? THEN 1 ELSE 0 END),COUNT(*) FROM "
-                               "[Accounts];"),
-                dao::RecordsetType::Snapshot, {bill.account, bill.accountType});
-            if (!counts)
-                return counts.error();
-            const bool missing =
-                counts->value(0).valueOr(QVariant()).toInt() == 0 && counts->value(1).valueOr(QVariant()).toInt() > 0;
-            if (missing) {
-                if (dao::Status s = data::AddAccountIfMissing(*db, QString::fromUtf16(kVehicleExpenseAccountNumber),
-                                                              bill.account, bill.accountType);
-                    !s)
-                    return s;
-            }
+            if (dao::Status s = addVehicleExpenseAccount(*db); !s)
+                return s;
         }
-        dao::Result<dao::Recordset> rs = db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [VEHICLEID]=?;"),
-                                                           dao::RecordsetType::Dynaset, {bill.key});
+        dao::Result<std::vector<BillPart>> read = billParts(*db, bill.key);
+        if (!read)
+            return read.error();
+        std::vector<BillPart>& parts = *read;
+        const PartAmounts wanted{bill.amount.roundedToCents(), bill.gst.roundedToCents(),
+                                 bill.otherTax.roundedToCents(), bill.total.roundedToCents()};
+        // A lowered expense: an open part without payments goes once the parts before it cover the expense.
+        while (parts.size() > 1 && parts.back().payments == 0 && wanted.total <= sumOf(parts, parts.size() - 1).total) {
+            if (dao::Status s = db->execute(QStringLiteral("DELETE FROM [Bill] WHERE [ID]=?"), {parts.back().id}); !s)
+                return s;
+            parts.pop_back();
+        }
+        const PartAmounts target = wanted - sumOf(parts, parts.empty() ? 0 : parts.size() - 1);
+        const BillPart* last = parts.empty() ? nullptr : &parts.back();
+        // A paid part keeps its payment and the period it was paid in: what a raised expense adds is owed on a
+        // new part, not by re-opening the paid one.
+        const bool split = last && last->paid && last->payments > 0 && target.total > last->paidSum;
+        const PartAmounts values = split ? target - last->amounts : target;
+        dao::Result<dao::Recordset> rs =
+            (last && !split)
+                ? db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE [ID]=?;"), dao::RecordsetType::Dynaset,
+                                    {last->id})
+                : db->openRecordset(QStringLiteral("SELECT * FROM [Bill] WHERE 0=1;"), dao::RecordsetType::Dynaset);
         if (!rs)
             return rs.error();
-        const bool adding = rs->recordCount() == 0;
-        // What the bill's payments cover decides whether it is paid after the edit.
-        Currency paid;
-        QVariant lastPayment;
-        if (!adding) {
-            dao::Result<dao::Recordset> payments = db->openRecordset(
-                QStringLiteral("SELECT SUM([Amount]),MAX([Date]),COUNT(*) FROM [Payments] WHERE [ID]=?;"),
-                dao::RecordsetType::Snapshot, {rs->get("ID")});
-            if (!payments)
-                return payments.error();
-            if (payments->value(2).valueOr(QVariant()).toInt() > 0) {
-                paid = Currency::fromVariant(payments->value(0).valueOr(QVariant()));
-                lastPayment = payments->value(1).valueOr(QVariant());
-            }
-        }
-        if (dao::Status s = adding ? rs->addNew() : rs->edit(); !s)
+        if (dao::Status s = (last && !split) ? rs->edit() : rs->addNew(); !s)
             return s;
-        const Currency total = bill.total.roundedToCents();
-        QList<std::pair<const char*, QVariant>> values = {
+        QList<std::pair<const char*, QVariant>> fields = {
             {"VEHICLEID", bill.key},
             {"Date", *date},
             {"Vendor", bill.vendor.trimmed().left(50)},
             {"AccountType", bill.accountType},
             {"AP-Account", bill.account},
-            {"Amount", bill.amount.roundedToCents().toDouble()},
-            {"GST", bill.gst.roundedToCents().toDouble()},
-            {"OtherTax", bill.otherTax.roundedToCents().toDouble()},
-            {"TotalAmount", total.toDouble()},
+            {"Amount", values.amount.toDouble()},
+            {"GST", values.gst.toDouble()},
+            {"OtherTax", values.otherTax.toDouble()},
+            {"TotalAmount", values.total.toDouble()},
             {"Memo", bill.memo},
         };
-        if (!lastPayment.isNull()) {
-            const bool covered = total <= paid;
-            values.append({"Paid", covered});
-            values.append({"DatePaid", covered ? lastPayment : QVariant()});
+        // The part's payments decide whether it is paid: lowered to what was paid, it closes on the last payment.
+        if (last && !split && last->payments > 0) {
+            const bool covered = values.total <= last->paidSum;
+            fields.append({"Paid", covered});
+            fields.append({"DatePaid", covered ? last->lastPayment : QVariant()});
         }
-        for (const auto& [name, value] : values) {
+        for (const auto& [name, value] : fields) {
             if (dao::Status s = rs->setValue(name, value); !s)
                 return s;
         }
         return rs->update();
     });
+}
+
+dao::Result<int> MoveVehicleBillsToExpenseAccount()
+{
+    dao::Result<dao::Database> db = data::openShared(data::appGlobals().AccountsDBPath);
+    if (!db)
+        return db.error();
+    const QString account = QString::fromUtf16(kVehicleExpenseAccount);
+    const QString type = QStringLiteral("Expense");
+    int moved = 0;
+    const dao::Status done = data::inWriteTransaction(*db, [&]() -> dao::Status {
+        const dao::Result<QVariant> old =
+            scalar(*db, QStringLiteral("SELECT COUNT(*) FROM [Bill] WHERE [VEHICLEID]>0 AND [AP-Account]=?;"),
+                   {QStringLiteral("Motor Vehicle")});
+        if (!old)
+            return old.error();
+        moved = old->toInt();
+        if (moved == 0)
+            return {};
+        if (dao::Status s = addVehicleExpenseAccount(*db); !s)
+            return s;
+        return db->execute(QStringLiteral("UPDATE [Bill] SET [AP-Account]=?,[AccountType]=? WHERE [VEHICLEID]>0 AND "
+                                          "[AP-Account]=?;"),
+                           {account, type, QStringLiteral("Motor Vehicle")});
+    });
+    if (!done)
+        return done.error();
+    return moved;
 }
 
 dao::Result<VehicleBillRemoval> DeleteVehicleBills(const QList<qint32>& keys)

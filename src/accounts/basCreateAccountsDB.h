@@ -89,13 +89,21 @@ struct VehicleBill
     QString memo;
 };
 
-// Adds the Bill row of the expense, or updates the row that already carries its key: one row per key. The amounts
-// are stored to whole cents, the vendor cut to the Bill's 50 characters. Only VEHICLEID, Date, Vendor,
-// AccountType, AP-Account, the four amounts and Memo are written, and Paid and DatePaid follow what the bill's
-// payments now cover: a total raised above what was paid re-opens the bill for the difference, one lowered to
-// what was paid closes it on the last payment's day. The expense account is added to the chart when it is
-// missing. A key of 0 or less, or a date text that is no date, writes nothing and is reported.
+// Adds the Bill row of the expense, or updates the row that already carries its key. The amounts are stored to
+// whole cents, the vendor cut to the Bill's 50 characters. Only VEHICLEID, Date, Vendor, AccountType, AP-Account,
+// the four amounts and Memo are written, and Paid and DatePaid follow what the bill's payments now cover: one
+// lowered to what was paid closes it on the last payment's day. A paid bill is never re-opened, so what was paid
+// stays in the period it was paid in: an expense raised above it gets a second bill (same key) for the
+// difference, which later edits follow and which goes again when the expense is lowered to what the paid bill
+// holds. The expense account is added to the chart when it is missing. A key of 0 or less, or a date text that is
+// no date, writes nothing and is reported.
 [[nodiscard]] dao::Status SaveVehicleBill(const VehicleBill& bill);
+
+// Vehicle expenses posted before their bills went to the expense account sit on "Motor Vehicle", an asset of the
+// default chart, which the profit and loss does not count: every vehicle bill (VEHICLEID above 0) of that account
+// moves to the expense account, which is added to a chart that lacks it, in one transaction. The number of bills
+// moved; their amounts, payments and paid state stay.
+[[nodiscard]] dao::Result<int> MoveVehicleBillsToExpenseAccount();
 
 // What became of the bills of removed vehicle expenses.
 struct VehicleBillRemoval

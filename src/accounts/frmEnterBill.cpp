@@ -154,7 +154,15 @@ void frmEnterBill::buildControls()
         b->setIcon(style()->standardIcon(icon));
         b->setToolTip(tip);
         b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, [this, go] { (void)(BILLDATA.*go)(); });
+        connect(b, &QToolButton::clicked, this, [this, go] {
+            // A dropped new bill was the last one: the bill before it is shown already.
+            const NewBillLeft left = settleNewBill();
+            if (left == NewBillLeft::Stay ||
+                (left == NewBillLeft::Dropped &&
+                 (go == &common::DataControl::moveNext || go == &common::DataControl::movePrevious)))
+                return;
+            (void)(BILLDATA.*go)();
+        });
         return b;
     };
     barRow->addWidget(
@@ -221,6 +229,8 @@ void frmEnterBill::buildControls()
                                   {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdPayBill, cmdReport, cmdInfo},
                                   QStringLiteral("&Income"), "mnuIncome", mnuIncome, mnuInvoice);
     connect(mnuIncome, &QAction::triggered, this, [this] {
+        if (settleNewBill() == NewBillLeft::Stay)
+            return;
         m_switch = AccountsSwitch::Income;
         if (BILLDATA.hasRow())
             (void)BILLDATA.updateRecord();
@@ -455,6 +465,8 @@ qint64 frmEnterBill::shownBillId() const
 
 void frmEnterBill::cmdNew_Click()
 {
+    if (settleNewBill() == NewBillLeft::Stay)
+        return;
     if (!entry::addEntryRow(BILLDATA,
                             {{QStringLiteral("AP-Account"), QString()},
                              {QStringLiteral("Reference"), QString()},
@@ -472,6 +484,63 @@ void frmEnterBill::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
+    m_newBill = BILLDATA.currentKey();
+    m_newBillTexts = entryTexts();
+}
+
+QStringList frmEnterBill::entryTexts() const
+{
+    return {cboVendor->currentText(),
+            cboAccountType->currentText(),
+            cboAccount->currentText(),
+            txtDate->text(),
+            txtDueDate->text(),
+            TXT_Reference->text(),
+            TXT_Memo->toPlainText(),
+            txtAmount->text(),
+            txtGST->text(),
+            txtOtherTax->text(),
+            txtAmountDue->text(),
+            chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+frmEnterBill::NewBillLeft frmEnterBill::settleNewBill()
+{
+    if (m_newBill == 0)
+        return NewBillLeft::Go;
+    if (!BILLDATA.hasRow() || BILLDATA.currentKey() != m_newBill) {
+        m_newBill = 0;
+        return NewBillLeft::Go;
+    }
+    // The box being typed in is left first, so what leaving it asks (a vendor not in the contacts) comes before
+    // the question below, not over it.
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
+    if (entryTexts() != m_newBillTexts) {
+        switch (dialogs::message(QStringLiteral("This new bill is not saved yet. Do you want to save it?"),
+                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        case dialogs::Answer::Yes:
+            // Saved with its amount, or the user stays to mend what Update refused.
+            return saveBill() && m_newBill == 0 ? NewBillLeft::Go : NewBillLeft::Stay;
+        case dialogs::Answer::No:
+            break;
+        default:
+            return NewBillLeft::Stay;
+        }
+    }
+    BILLDATA.cancelUpdate();
+    if (const dao::Status s = BILLDATA.deleteCurrent(); !s) {
+        reportFailure(QStringLiteral("The new bill was not removed."), s.error());
+        return NewBillLeft::Stay;
+    }
+    m_newBill = 0;
+    return NewBillLeft::Dropped;
+}
+
+void frmEnterBill::reject()
+{
+    if (settleNewBill() != NewBillLeft::Stay)
+        QDialog::reject();
 }
 
 void frmEnterBill::cmdUpdate_Click()
@@ -481,14 +550,19 @@ void frmEnterBill::cmdUpdate_Click()
         rememberShown(); // a locked bill is never written by its recomputed total
         return;
     }
+    (void)saveBill();
+}
+
+bool frmEnterBill::saveBill()
+{
     if (m_amounts.refuseUnreadable())
-        return;
+        return false;
     TotalBill();
     const BillTexts texts{cboVendor->currentText(), cboAccountType->currentText(), cboAccount->currentText(),
                           TXT_Reference->text(), txtDueDate->text()};
     if (const std::optional<QString> tooLong = checkBillLengths(texts)) {
         dialogs::message(*tooLong, dialogs::Buttons::OK);
-        return;
+        return false;
     }
     const struct
     {
@@ -504,13 +578,17 @@ void frmEnterBill::cmdUpdate_Click()
         if (r.text.trimmed().isEmpty()) {
             dialogs::message(QString::fromLatin1(r.message), dialogs::Buttons::OK);
             r.control->setFocus();
-            return;
+            return false;
         }
     }
     if (!BILLDATA.updateRecord())
-        return; // reported; the bill stays open for a correction
+        return false; // reported; the bill stays open for a correction
     repositioned();
+    // A new bill stored with a total of 0 is still waiting for its amount.
+    if (!typedAmountOrZero(txtAmountDue->text()).isZero() && BILLDATA.currentKey() == m_newBill)
+        m_newBill = 0;
     entry::warnZeroTotal(entryBoxes(), CHK_Lock, [this] { CheckLock(); });
+    return true;
 }
 
 void frmEnterBill::cmdDelete_Click()
@@ -540,6 +618,8 @@ void frmEnterBill::cmdReplicate_Click()
 
 void frmEnterBill::cmdPayBill_Click()
 {
+    if (settleNewBill() == NewBillLeft::Stay)
+        return;
     const qint64 id = shownBillId();
     if (BILLDATA.isDirty() || BILLDATA.hasRow())
         (void)BILLDATA.updateRecord();
@@ -585,6 +665,8 @@ void frmEnterBill::vendorLeft()
 
 void frmEnterBill::searchChanged(const QString& text)
 {
+    if (settleNewBill() == NewBillLeft::Stay)
+        return;
     entry::findReference(BILLDATA, text);
 }
 

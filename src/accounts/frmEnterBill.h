@@ -107,6 +107,10 @@ public:
     QAction* mnuIncome = nullptr;
     QAction* mnuInvoice = nullptr;
 
+public Q_SLOTS:
+    // Escape and the close box: a new bill not yet saved with its amount is settled first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,12 +135,23 @@ private:
     void searchChanged(const QString& text);
     void reportFailure(const QString& what, const dao::Error& error);
     [[nodiscard]] qint64 shownBillId() const;
+    // Update's checks and write; true when the bill was stored.
+    bool saveBill();
+    // What leaving the shown bill did to a new bill not yet saved with its amount.
+    enum class NewBillLeft { Stay, Go, Dropped };
+    // Asked before the window leaves the shown bill (a move, a search, New, Pay Bill, the Income menu, closing):
+    // a new bill nobody typed into is dropped; one typed into is saved (through Update's checks) or dropped as
+    // the user answers, or the user stays on it.
+    NewBillLeft settleNewBill();
+    [[nodiscard]] QStringList entryTexts() const;
 
     common::FieldBinder m_binder;
     TaxRates m_rates;
     entry::AmountBoxes m_amounts;
     bool m_shownCredit = false; // CREDIT as the last arrival showed it
     bool m_sendingKey = false;
+    qint64 m_newBill = 0;       // the bill New added, until Update stores it with an amount
+    QStringList m_newBillTexts; // the boxes as New left them
     AccountsSwitch m_switch = AccountsSwitch::None;
 };
 

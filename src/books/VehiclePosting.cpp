@@ -1,6 +1,7 @@
 #include "books/VehiclePosting.h"
 
 #include "books/VehicleExpenses.h"
+#include "common/DisplayDate.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "platform/ui/Dialogs.h"
@@ -34,8 +35,18 @@ common::VehicleBill billOf(const std::function<QVariant(const char*)>& field)
     return bill;
 }
 
+bool waitsForDate(const common::VehicleBill& bill)
+{
+    return !common::readDisplayDate(bill.date.trimmed(), data::appGlobals().DateDisplay).has_value();
+}
+
 dao::Status post(const common::VehicleBill& bill)
 {
+    if (waitsForDate(bill)) {
+        if (const dao::Status marked = mark(bill.key, true); !marked.ok())
+            return marked;
+        return {};
+    }
     const dao::Status posted = common::accountsPostings().SaveVehicleBill(bill);
     if (bill.key > 0) {
         // The mark follows the outcome; should it fail too, the expense is merely posted once more later.
@@ -45,24 +56,28 @@ dao::Status post(const common::VehicleBill& bill)
     return posted;
 }
 
-QStringList postPending(qint32 skip)
+QList<PostingFailure> postPending(qint32 skip)
 {
-    QStringList failures;
+    QList<PostingFailure> failures;
     dao::Result<dao::Database> db = data::openShared(data::appGlobals().HowToDBPath);
     if (!db)
-        return {db.error().description};
+        return {{0, db.error().description}};
     dao::Result<dao::Recordset> rs =
         db->openRecordset(QStringLiteral("SELECT * FROM [VehicleServiceData] WHERE [TOACCOUNTS]<>0 AND [BILLID]<>? "
                                          "ORDER BY [BILLID];"),
                           dao::RecordsetType::Snapshot, {skip});
     if (!rs)
-        return {rs.error().description};
+        return {{0, rs.error().description}};
     QList<common::VehicleBill> bills;
-    for (; !rs->eof(); (void)rs->moveNext())
-        bills << billOf([&rs](const char* name) { return rs->get(name); });
+    for (; !rs->eof(); (void)rs->moveNext()) {
+        common::VehicleBill bill = billOf([&rs](const char* name) { return rs->get(name); });
+        if (!waitsForDate(bill))
+            bills << std::move(bill);
+    }
     for (const common::VehicleBill& bill : std::as_const(bills)) {
         if (const dao::Status s = post(bill); !s.ok())
-            failures << QStringLiteral("%1, %2: %3").arg(bill.vendor, bill.date, s.error().description);
+            failures << PostingFailure{bill.key,
+                                       QStringLiteral("%1, %2: %3").arg(bill.vendor, bill.date, s.error().description)};
     }
     return failures;
 }

@@ -288,6 +288,14 @@ void frmVehicle::setUpExpenses()
         values.insert(QStringLiteral("TOTALCOST"),
                       expenseTotal(cell("PARTSCOST"), cell("LABOURCOST"), cell("GST"), cell("PST")));
     });
+    // A row that waits for its date before it can be posted is marked at its date cell.
+    common::StyleSet waiting;
+    waiting.background = QColor(255, 224, 128);
+    model.setStyleSet(QStringLiteral("WAITING"), waiting);
+    model.setRowStyler([](const common::RecordsetModel& rows, int row, common::RowLook& look) {
+        if (postingOn() && vehicleposting::waitsForDate({.date = rows.value(row, QStringLiteral("DATE")).toString()}))
+            look.setStyle(2, QStringLiteral("WAITING"));
+    });
     connect(&model, &common::RecordsetModel::rowWritten, this, [this](int row, int) { postExpense(row); });
     connect(&model, &common::RecordsetModel::rowDeleted, this, [this] { expenseRowsDeleted(); });
     grid->setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
@@ -298,6 +306,18 @@ void frmVehicle::showExpenses()
 {
     showVehicleRows(QStringLiteral("grdExpenses"), QStringLiteral("VehicleServiceData"));
     rememberExpenseKeys();
+    showWaitingRows();
+}
+
+void frmVehicle::showWaitingRows()
+{
+    auto* grid = control<common::DataGrid>(QStringLiteral("grdExpenses"));
+    bool any = false;
+    for (int row = 0; postingOn() && !any && row < grid->model().recordCount(); ++row)
+        any = grid->model().rowLook(row).style(2) == QLatin1String("WAITING");
+    grid->setGridToolTip(any ? QStringLiteral(" A marked date: the expense is posted to the accounts once it has its "
+                                              "date ")
+                             : QString());
 }
 
 // The grid's date column opens the date picker with the grid's own request code.
@@ -309,7 +329,13 @@ void frmVehicle::wireDateButton(common::DataGrid* grid, const QString& code)
         common::DateRequest request;
         request.code = code;
         request.text = grid->model().isAddRow(row) ? QString() : grid->model().value(row, col).toString();
-        request.write = [grid, row, col](const QString& text) { (void)grid->model().writeCell(row, col, text); };
+        // Cancel writes back the text the picker opened on: an unchanged cell is not written again.
+        request.write = [grid, row, col](const QString& text) {
+            const common::RecordsetModel& rows = grid->model();
+            if (text == (rows.isAddRow(row) ? QString() : rows.value(row, col).toString()))
+                return;
+            (void)grid->model().writeCell(row, col, text);
+        };
         common::ShowDatePicker(request, this);
     });
 }
@@ -391,23 +417,37 @@ void frmVehicle::postExpense(int row)
         vehicleposting::billOf([&](const char* field) { return model.value(row, QLatin1String(field)); });
     if (bill.key <= 0)
         return;
-    postPendingExpenses(bill.key);
-    // The expense is already written; a posting that fails is told each time and marked to be posted again.
-    if (const dao::Status posted = vehicleposting::post(bill); !posted.ok())
-        dialogs::message(QStringLiteral("The expense is saved but could not be posted to the accounts:\n") +
-                             posted.error().description +
-                             QStringLiteral("\nIt will be posted again when the vehicle is next saved."),
-                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    // The expense is already written. A row typed cell by cell is written at each cell: a posting that fails is
+    // marked to be posted again and told once, and a row waiting for its date is only marked in the grid.
+    if (const dao::Status posted = vehicleposting::post(bill); !posted.ok()) {
+        if (!m_toldFailures.contains(bill.key)) {
+            m_toldFailures.insert(bill.key);
+            dialogs::message(QStringLiteral("The expense is saved but could not be posted to the accounts:\n") +
+                                 posted.error().description +
+                                 QStringLiteral("\nIt will be posted again when the vehicle is next saved."),
+                             dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        }
+    } else {
+        m_toldFailures.remove(bill.key);
+        postPendingExpenses(bill.key, false);
+    }
     rememberExpenseKeys();
+    showWaitingRows();
 }
 
-void frmVehicle::postPendingExpenses(qint32 skip)
+void frmVehicle::postPendingExpenses(qint32 skip, bool tellAgain)
 {
     if (!postingOn())
         return;
-    if (const QStringList failed = vehicleposting::postPending(skip); !failed.isEmpty())
-        dialogs::message(QStringLiteral("These expenses could not be posted to the accounts yet:\n") +
-                             failed.join(u'\n'),
+    QStringList told;
+    for (const vehicleposting::PostingFailure& failed : vehicleposting::postPending(skip)) {
+        if (m_toldFailures.contains(failed.key) && !tellAgain)
+            continue;
+        m_toldFailures.insert(failed.key);
+        told << failed.text;
+    }
+    if (!told.isEmpty())
+        dialogs::message(QStringLiteral("These expenses could not be posted to the accounts yet:\n") + told.join(u'\n'),
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
@@ -521,7 +561,7 @@ bool frmVehicle::Save()
         if (!SaveVehicleRecord())
             return false;
     }
-    postPendingExpenses();
+    postPendingExpenses(0, true);
     fillTree(int(m_treeMode), {});
     m_categories->invalidate();
     if (id > 0)

@@ -4,6 +4,8 @@
 #include "books/RecordBookForm.h"
 #include "books/VehicleReminders.h"
 
+#include <QList>
+#include <QSet>
 #include <QSizeF>
 #include <functional>
 #include <optional>
@@ -95,7 +97,10 @@ private:
     // Posts a written expense row to the accounts while the Accounts switch is on, then the expenses whose
     // posting failed before.
     void postExpense(int row);
-    void postPendingExpenses(qint32 skip = 0);
+    // Posts the marked expenses; a failure is told once while the window is open, or again with `tellAgain`.
+    void postPendingExpenses(qint32 skip, bool tellAgain);
+    // The grid's tip names the mark of the rows that wait for their date, while any does.
+    void showWaitingRows();
     [[nodiscard]] static bool postingOn();
     // The expense keys shown, so a deleted row's bill can be found.
     void rememberExpenseKeys();
@@ -121,6 +126,7 @@ private:
     int m_tab = 1;
     std::function<void()> m_playSound;
     QList<qint32> m_expenseKeys;
+    QSet<qint32> m_toldFailures; // expenses whose failed posting the user was told of
     QList<qint32> m_deletingKeys;
 };
 

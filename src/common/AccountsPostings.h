@@ -37,7 +37,7 @@ struct VehicleBillRemoval
 
 struct AccountsPostings
 {
-    // Adds or updates the bill of the expense: one bill per key.
+    // Adds or updates the bill of the expense, found by its key; a paid bill stays paid and a raise is owed apart.
     std::function<dao::Status(const VehicleBill& bill)> SaveVehicleBill{};
     // Removes the unpaid bills of the expense keys; those with payments stay.
     std::function<dao::Result<VehicleBillRemoval>(const QList<qint32>& keys)> DeleteVehicleBills{};

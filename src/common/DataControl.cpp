@@ -234,8 +234,17 @@ dao::Status DataControl::writeOrDiscard()
 
 dao::Status DataControl::writePending()
 {
+    const bool any = hasPendingRow();
+    const dao::Status s = writeRow();
+    if (s && any)
+        Q_EMIT written();
+    return s;
+}
+
+dao::Status DataControl::writeRow()
+{
     m_refusedFields.clear();
-    if (m_edits.isEmpty() || !hasRow() || !m_rows)
+    if (!hasPendingRow())
         return {};
     if (!keyed() && (!m_rows->moveFirst() || (m_position > 0 && !m_rows->move(m_position))))
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
@@ -272,7 +281,6 @@ dao::Status DataControl::writePending()
     m_edits = pending;
     if (!refused.isEmpty())
         return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
-    Q_EMIT written();
     return {};
 }
 
@@ -383,19 +391,55 @@ void DataControl::cancelUpdate()
     m_edits.clear();
 }
 
-dao::Status DataControl::updateRecord()
+bool DataControl::collectForSave()
 {
     m_discardRow = false;
     m_entryRefused = false;
     Q_EMIT aboutToWrite();
     m_discardRow = false;
-    if (std::exchange(m_entryRefused, false))
+    return !std::exchange(m_entryRefused, false);
+}
+
+dao::Status DataControl::updateRecord()
+{
+    if (!collectForSave())
         return dao::Error{3421, QStringLiteral("DataControl"),
                           QStringLiteral("A box holds what its field cannot take.")};
     const dao::Status written = writePending();
     if (!written)
         Q_EMIT writeRefused(written.error());
     return written;
+}
+
+dao::Status DataControl::updateRecord(const std::function<dao::Status(dao::Database&)>& alongside)
+{
+    if (!collectForSave())
+        return dao::Error{3421, QStringLiteral("DataControl"),
+                          QStringLiteral("A box holds what its field cannot take.")};
+    if (!m_db)
+        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    const bool any = hasPendingRow();
+    const QVariantMap pending = m_edits;
+    dao::Status s = m_db->beginTrans();
+    if (s) {
+        s = writeRow();
+        if (s)
+            s = alongside(*m_db);
+        if (s)
+            s = m_db->commitTrans();
+        if (!s) {
+            (void)m_db->rollback();
+            loadRow();
+            m_edits = pending;
+        }
+    }
+    if (!s) {
+        Q_EMIT writeRefused(s.error());
+        return s;
+    }
+    if (any)
+        Q_EMIT written();
+    return {};
 }
 
 dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& values)

@@ -104,6 +104,9 @@ public:
     // Collects the controls' values (aboutToWrite) and writes the pending edits into the current row; the cursor
     // stays. A refused write keeps the edits pending, emits writeRefused and returns the failure.
     dao::Status updateRecord();
+    // The same, with what `alongside` writes on this file in the same transaction: both are stored or neither. On
+    // a failure the row is read again as stored, the edits stay pending and writeRefused tells the failure.
+    dao::Status updateRecord(const std::function<dao::Status(dao::Database&)>& alongside);
     // A value one field refuses holds back the whole row, whichever way it is written (save, move, close). A form
     // that cannot stay open for the value to be mended (the settings dialog writes as it closes) switches this on:
     // the fields that take their values are then written and only the refused ones stay pending.
@@ -136,6 +139,11 @@ Q_SIGNALS:
 
 private:
     dao::Status writePending();
+    // Writes the pending edits into the current row without telling anyone (see writePending).
+    dao::Status writeRow();
+    [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
+    // Collects the controls' values for a write in place; false when a box refused its value.
+    bool collectForSave();
     dao::Status removeCurrent();
     bool leaveRow();
     // Writes the pending edits of the row being left, or deletes it when a handler asked for that.

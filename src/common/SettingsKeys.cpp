@@ -128,6 +128,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
     // The mail server whose own certificate the user accepted, and that certificate's key.
     {"MailServerKey", F::Text, nullptr, ""},
+    // Set once the vehicle bills posted before they went to the expense account have moved there.
+    {"VehicleBillsMoved", F::Truth, nullptr, "False"},
 };
 
 constexpr std::string_view kPathKeys[] = {

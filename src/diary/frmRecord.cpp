@@ -317,9 +317,16 @@ bool frmRecord::save()
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
     m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
-    const bool saved = dtaData.updateRecord().ok();
-    if (saved)
-        saveSeries();
+    // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
+    // so the row never shows a new day or amount while its later occurrences keep the old.
+    const std::optional<series::SeriesRecord> rebuild = seriesToSave();
+    const QDate day = today();
+    const bool saved =
+        (rebuild ? dtaData.updateRecord([&](dao::Database& db) { return series::rebuildSeries(db, *rebuild, day); })
+                 : dtaData.updateRecord())
+            .ok();
+    if (saved && rebuild)
+        rereadOn(rebuild->id);
     m_seriesMovedFrom = {};
     if (m_mode == u"B" && saved)
         txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));

@@ -276,8 +276,11 @@ private:
     [[nodiscard]] QString seriesText() const;
     [[nodiscard]] bool storedRowHasRule() const;
     [[nodiscard]] QDate storedDate() const;
-    // After the row is written: the series procedure its rule asks for.
-    void saveSeries();
+    // The series a save rebuilds with the row, by the rule the boxes hold: a period of days or months, else the
+    // n-th weekday of each month; none without a rule or a date.
+    [[nodiscard]] std::optional<series::SeriesRecord> seriesToSave() const;
+    [[nodiscard]] series::SeriesRecord periodSeries() const;
+    [[nodiscard]] series::SeriesRecord monthSeries() const;
     // Before a save that moves a row of a series to another date: asks whether the whole series moves (the
     // row's old date is returned) or this entry alone (it leaves the series; an invalid date is returned).
     QDate askHowSeriesMoves();

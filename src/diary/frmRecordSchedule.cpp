@@ -158,14 +158,18 @@ QDate frmRecord::storedDate() const
     return dtaData.hasRow() ? dtaData.storedValue(QStringLiteral("DATE")).toDateTime().date() : QDate();
 }
 
-void frmRecord::saveSeries()
+std::optional<series::SeriesRecord> frmRecord::seriesToSave() const
 {
     if (!hasSeries())
-        return;
+        return std::nullopt;
+    series::SeriesRecord r;
     if (series::periodNumber(txtPeriodDays->text()) > 0 || series::periodNumber(txtPeriodMonth->text()) > 0)
-        CreateFutureDates();
+        r = periodSeries();
     else if (optPeriod[3]->isChecked() && !cboDay->currentText().isEmpty() && !cboWeekDay->currentText().isEmpty())
-        CreateMonthDates(); // a period rebuild would remove the weekday rows again, so only one of the two runs
+        r = monthSeries(); // a period rebuild would remove the weekday rows again, so only one of the two runs
+    if (!r.date.isValid() || !r.rule.any())
+        return std::nullopt;
+    return r;
 }
 
 QDate frmRecord::askHowSeriesMoves()
@@ -225,20 +229,30 @@ series::SeriesRecord frmRecord::seriesRecord() const
     return r;
 }
 
-void frmRecord::CreateFutureDates()
+series::SeriesRecord frmRecord::periodSeries() const
 {
     series::SeriesRecord r = seriesRecord();
     r.rule.periodDays = series::periodNumber(txtPeriodDays->text());
     r.rule.periodMonths = series::periodNumber(txtPeriodMonth->text());
-    writeSeries(r);
+    return r;
 }
 
-void frmRecord::CreateMonthDates()
+series::SeriesRecord frmRecord::monthSeries() const
 {
     series::SeriesRecord r = seriesRecord();
     r.rule.weekNum = series::weekNumber(cboDay->currentText());
     r.rule.weekDay = series::weekdayNumber(cboWeekDay->currentText());
-    writeSeries(r);
+    return r;
+}
+
+void frmRecord::CreateFutureDates()
+{
+    writeSeries(periodSeries());
+}
+
+void frmRecord::CreateMonthDates()
+{
+    writeSeries(monthSeries());
 }
 
 void frmRecord::writeSeries(const series::SeriesRecord& r)

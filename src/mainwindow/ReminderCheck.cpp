@@ -70,6 +70,15 @@ std::optional<QDateTime> appointmentMoment(QDate day, const QString& appTime, co
     return time ? std::optional<QDateTime>(vb::makeDate(day, *time)) : std::nullopt;
 }
 
+// The moment of a row that can remind on `today`: not met, dated today, with a time of day. The short date format
+// writes day, month and year, so equal texts are equal days.
+std::optional<QDateTime> reminderMoment(const TodayAppointment& row, QDate today, const QLocale& locale)
+{
+    if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != today)
+        return std::nullopt;
+    return appointmentMoment(row.date.date(), row.appTime, locale);
+}
+
 void fill(ReminderPanel& panel, const TodayAppointment& row, const QString& moment, std::int64_t minutes,
           const QDateTime& now, const ReminderSettings& settings, const QLocale& locale)
 {
@@ -122,10 +131,7 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
 
     const QDateTime clock = vb::wallClock(now);
     for (const TodayAppointment& row : rows) {
-        // The short date format writes day, month and year, so equal texts are equal days.
-        if (row.appTime.trimmed().isEmpty() || row.met || !row.date.isValid() || row.date.date() != clock.date())
-            continue;
-        const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+        const auto moment = reminderMoment(row, clock.date(), locale);
         if (!moment)
             continue;
         const std::int64_t minutes = vb::DateDiff(u"n", clock, *moment).value_or(0);
@@ -140,6 +146,41 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
             fill(panel, row, momentText, minutes, clock, settings, locale);
         }
     }
+    return panel;
+}
+
+QList<TodayAppointment> missedReminders(const QList<TodayAppointment>& rows, const QDateTime& since,
+                                        const QDateTime& now, const ReminderSettings& settings, const QLocale& locale)
+{
+    QList<TodayAppointment> missed;
+    if (!settings.appointmentWarning || settings.warningBefore == 0 || !since.isValid())
+        return missed;
+    const QDateTime from = vb::wallClock(since);
+    const QDateTime to = vb::wallClock(now);
+    for (const TodayAppointment& row : rows) {
+        const auto moment = reminderMoment(row, to.date(), locale);
+        if (!moment)
+            continue;
+        const std::int64_t before = vb::DateDiff(u"n", from, *moment).value_or(0);
+        const std::int64_t after = vb::DateDiff(u"n", to, *moment).value_or(0);
+        if (before > settings.warningBefore && after <= -settings.warningAfter)
+            missed << row;
+    }
+    return missed;
+}
+
+ReminderPanel missedReminderPanel(const TodayAppointment& row, const QDateTime& now, const ReminderSettings& settings,
+                                  const QLocale& locale)
+{
+    ReminderPanel panel;
+    const QDateTime clock = vb::wallClock(now);
+    const auto moment = appointmentMoment(row.date.date(), row.appTime, locale);
+    if (!moment)
+        return panel;
+    panel.background = kReminderRed;
+    panel.foreground = Qt::white;
+    fill(panel, row, vb::Format(row.date.date(), settings.shortDateFormat, locale) + u' ' + row.appTime,
+         vb::DateDiff(u"n", clock, *moment).value_or(0), clock, settings, locale);
     return panel;
 }
 

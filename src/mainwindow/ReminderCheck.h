@@ -61,6 +61,18 @@ inline const QColor kReminderRed = QColor(255, 0, 0);   // begun: red, white tex
                                               const ReminderSettings& settings, const ReminderPanel& previous,
                                               const QLocale& locale = QLocale());
 
+// Today's rows whose reminder fell due while no check ran, from the check at `since` to the one at `now` (the
+// clock waits while a record window or another modal window is open): still further ahead than warningBefore at
+// `since`, and past their reminder at `now`, so that no check showed them. Met rows and rows without a time never
+// count, nor does anything while the reminder is off.
+[[nodiscard]] QList<TodayAppointment> missedReminders(const QList<TodayAppointment>& rows, const QDateTime& since,
+                                                      const QDateTime& now, const ReminderSettings& settings,
+                                                      const QLocale& locale = QLocale());
+
+// The panel of a reminder that fell due while no check ran: as a begun one, red, its minutes negative.
+[[nodiscard]] ReminderPanel missedReminderPanel(const TodayAppointment& row, const QDateTime& now,
+                                                const ReminderSettings& settings, const QLocale& locale = QLocale());
+
 // The desktop notification of a reminder the panel shows: the organiser's and, once it has closed, the note's.
 struct ReminderNotice
 {

@@ -373,6 +373,11 @@ void frmQuillo::panAppoint_Click()
         grid.view().scrollTo(grid.model().index(row, 0));
     }
     common::ShowAppointmentWarning(m_status->reminderTag());
+    // A reminder that fell due while the clock waited has now been seen.
+    if (m_showsMissed) {
+        m_missed.removeAll(m_globals.ReminderAppointmentID);
+        CheckAppointments();
+    }
 }
 
 void frmQuillo::appointmentEditing(bool editing)

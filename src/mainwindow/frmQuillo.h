@@ -365,6 +365,9 @@ private:
     mainwindow::HeadingSort m_sort;
     mainwindow::ReminderPanel m_reminder;
     double m_soundedAppointment = 0;
+    QDateTime m_lastCheck;      // when the appointments were last checked
+    QList<double> m_missed;     // reminders that fell due while the clock waited, until each is opened
+    bool m_showsMissed = false; // the panel shows the last of them
     bool m_journalAvailable = true;
     bool m_vaultAvailable = true;
     bool m_popupStarted = false;

@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 void frmQuillo::Timer2_Timer()
 {
@@ -40,6 +41,22 @@ void frmQuillo::CheckAppointments()
             rows = std::move(*today);
     }
     m_reminder = mainwindow::CheckAppointments(rows, current, settings, m_reminder);
+    // The clock waits while a record window is open; a reminder that fell due meanwhile is shown now, and stays
+    // until it is opened, met or moved, whenever no reminder of the moment needs the panel.
+    for (const mainwindow::TodayAppointment& row : mainwindow::missedReminders(rows, m_lastCheck, current, settings)) {
+        if (!m_missed.contains(row.id))
+            m_missed << row.id;
+    }
+    m_lastCheck = current;
+    m_missed.removeIf([&rows](double id) {
+        return std::none_of(rows.cbegin(), rows.cend(), [id](const auto& row) { return row.id == id && !row.met; });
+    });
+    m_showsMissed = !m_reminder.visible && !m_missed.isEmpty();
+    if (m_showsMissed) {
+        const auto row =
+            std::find_if(rows.cbegin(), rows.cend(), [this](const auto& r) { return r.id == m_missed.last(); });
+        m_reminder = mainwindow::missedReminderPanel(*row, current, settings);
+    }
     m_status->lblTime->setText(mainwindow::clockText(current));
     m_globals.ReminderAppointmentID = m_reminder.appointmentId;
     m_status->showReminder(m_reminder);

@@ -5,6 +5,7 @@
 #include "books/RecordBookForm.h"
 #include "common/ProgramVersion.h"
 #include "contacts/ContactForms.h"
+#include "data/Globals.h"
 #include "exchange/frmImportEvents.h"
 #include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
@@ -86,6 +87,11 @@ int main(int argc, char* argv[])
             },
             Qt::QueuedConnection);
     }
+    // Over the main window, before anything else asks.
+    QObject::connect(&splash, &startup::Startup::mainWindowShown, &app, [] {
+        if (const std::optional<QString> moved = accounts::MoveOldVehicleBillsOnce(data::appGlobals().IniPath))
+            dialogs::message(*moved, dialogs::Icon::Information);
+    });
     if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
     return QApplication::exec();

@@ -1,6 +1,9 @@
 #include "accounts/FinancialSums.h"
 
 #include "AccountsFixture.h"
+#include "accounts/AccountsPostings.h"
+#include "accounts/basCreateAccountsDB.h"
+#include "common/SettingsFile.h"
 #include "data/SeedSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +182,107 @@ TEST_F(FinancialSumsTest, ExpenseReportCountsPaidBillsByPaymentDayWithCreditsTak
     ASSERT_TRUE(incomeSums);
     EXPECT_EQ(incomeSums->lines, QList<ReportLine>{line("Income", 160, 200)});
     EXPECT_EQ(incomeSums->totals, both(160, 200));
+}
+
+// A vehicle expense of 440.00 (400.00 and 40.00 GST) paid in the quarter, then raised to 495.00: the quarter keeps
+// the 440.00 paid in it, and the 55.00 owed counts in the quarter it is paid in.
+TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWasPaid)
+{
+    account(QStringLiteral("Motor Vehicle - Repairs"), QStringLiteral("Expense"));
+    accounts::VehicleBill expense;
+    expense.key = 5;
+    expense.date = QStringLiteral("20/10/2025");
+    expense.vendor = QStringLiteral("Garage");
+    expense.amount = money(400);
+    expense.gst = money(40);
+    expense.total = money(440);
+    ASSERT_TRUE(accounts::SaveVehicleBill(expense));
+    const auto pay = [this](double amount, const char* day) {
+        const auto unpaid = accounts::ListUnpaidBills();
+        ASSERT_TRUE(unpaid);
+        ASSERT_EQ(unpaid->bills.size(), 1);
+        accounts::BillPayment payment;
+        payment.billId = QString::number(unpaid->bills[0].id);
+        payment.amount = money(amount);
+        payment.paymentMethod = QStringLiteral("CASH");
+        payment.date = QString::fromLatin1(day);
+        ASSERT_TRUE(accounts::RecordBillPayment(payment));
+    };
+    pay(440, "25/10/2025");
+    expense.amount = money(450);
+    expense.gst = money(45);
+    expense.total = money(495);
+    ASSERT_TRUE(accounts::SaveVehicleBill(expense));
+
+    const Period next{QDate(2026, 1, 1), QDate(2026, 3, 31)};
+    accounts::ReportSetup setup;
+    setup.firstTax = true;
+    setup.firstTaxName = QStringLiteral("GST");
+    const auto checkQuarter = [&] {
+        const auto expenses = accounts::sumIncomeExpense(*m_db, true, m_quarter, m_yearStart);
+        ASSERT_TRUE(expenses);
+        EXPECT_EQ(expenses->lines, QList<ReportLine>{line("Motor Vehicle - Repairs", 400, 400, "Expense")});
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, setup);
+        ASSERT_TRUE(sums && sums->firstPayable);
+        EXPECT_EQ(sums->firstPayable->period, money(40));
+    };
+    checkQuarter();
+    pay(55, "05/01/2026");
+    checkQuarter();
+    const auto nextQuarter = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
+    ASSERT_TRUE(nextQuarter);
+    ASSERT_EQ(nextQuarter->lines.size(), 1);
+    EXPECT_EQ(nextQuarter->lines[0].period, money(50));
+    EXPECT_EQ(nextQuarter->lines[0].year, money(450));
+    const auto nextTax = accounts::sumProfitAndLoss(*m_db, next, m_yearStart, false, setup);
+    ASSERT_TRUE(nextTax && nextTax->firstPayable);
+    EXPECT_EQ(nextTax->firstPayable->period, money(5));
+}
+
+// Vehicle expenses posted before their bills went to the expense account sit on the asset "Motor Vehicle": the
+// first start of this version moves them once and tells how many; the profit and loss then counts them.
+TEST_F(FinancialSumsTest, VehicleBillsPostedBeforeMoveOnceToTheExpenseAccount)
+{
+    account(QStringLiteral("Motor Vehicle"), QStringLiteral("Asset"));
+    const auto oldBill = [this](int key, double amount) {
+        insert(m_accounts, QStringLiteral("Bill"),
+               {{"VEHICLEID", key},
+                {"AP-Account", QStringLiteral("Motor Vehicle")},
+                {"AccountType", QStringLiteral("Expense")},
+                {"Date", at(QDate(2025, 10, 20))},
+                {"Amount", amount},
+                {"TotalAmount", amount},
+                {"Paid", true},
+                {"DatePaid", at(QDate(2025, 10, 21))}});
+    };
+    oldBill(3, 120);
+    oldBill(4, 80);
+    bill(QStringLiteral("Motor Vehicle"), at(QDate(2025, 10, 2)), 9000, at(QDate(2025, 10, 2))); // the car itself
+    const auto repairs = [this]() -> std::optional<Currency> {
+        const auto sums = accounts::sumProfitAndLoss(*m_db, m_quarter, m_yearStart, false, {});
+        if (!sums)
+            return std::nullopt;
+        for (const ReportLine& l : sums->expenses) {
+            if (l.label == QLatin1String("Motor Vehicle - Repairs"))
+                return l.period;
+        }
+        return std::nullopt;
+    };
+    ASSERT_FALSE(repairs());
+
+    const QString ini = homeFile(QStringLiteral("zeltoreminder.ini"));
+    const std::optional<QString> told = accounts::MoveOldVehicleBillsOnce(ini);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->startsWith(QStringLiteral("2 vehicle expenses "))) << told->toStdString();
+    EXPECT_EQ(repairs(), money(200));
+    EXPECT_EQ(rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill] WHERE [AP-Account]='Motor Vehicle'")).size(), 1);
+    EXPECT_EQ(common::ReadIniSetting(ini, QStringLiteral("Settings"), QStringLiteral("VehicleBillsMoved"), {}),
+              QStringLiteral("TRUE"));
+
+    // Recorded: a later start moves nothing and says nothing.
+    oldBill(5, 50);
+    EXPECT_FALSE(accounts::MoveOldVehicleBillsOnce(ini));
+    EXPECT_EQ(repairs(), money(200));
 }
 
 TEST_F(FinancialSumsTest, PettyCashTakesItsSumsFromItsOwnBookWhenTheFileHasOne)

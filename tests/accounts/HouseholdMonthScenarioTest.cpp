@@ -158,9 +158,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     ASSERT_TRUE(payInvoice(41, 10625, QStringLiteral("25/03/2026")));
     EXPECT_TRUE(document(41).value("PAID").toBool());
 
-    // The vehicle: tyres 175.00 on the 18th, paid in full on the 19th, then raised to 195.00 (the bill owes 20.00
-    // again), then deleted: its bill has a payment, so it stays as history. A second expense of 88.00, never
-    // paid, is deleted with its bill.
+    // The vehicle: tyres 175.00 on the 18th, paid in full on the 19th, then raised to 195.00 (the paid bill stays
+    // paid and a second bill owes the 20.00), then deleted: the paid bill stays as history, the 20.00 goes. A
+    // second expense of 88.00, never paid, is deleted with its bill.
     accounts::VehicleBill tyres;
     tyres.key = 501;
     tyres.date = QStringLiteral("18/03/2026");
@@ -173,7 +173,13 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     ASSERT_TRUE(payBill(tyreBill, 175.0, QStringLiteral("19/03/2026")));
     tyres.amount = tyres.total = cents(19500);
     ASSERT_TRUE(accounts::SaveVehicleBill(tyres));
-    EXPECT_EQ(*accounts::GetBillOwing(tyreBill), cents(2000));
+    EXPECT_EQ(*accounts::GetBillOwing(tyreBill), Currency());
+    const qint32 rest =
+        rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill] WHERE [VEHICLEID]=501 AND [ID]<>?"), {tyreBill})
+            .value(0)
+            .value("ID")
+            .toInt();
+    EXPECT_EQ(*accounts::GetBillOwing(rest), cents(2000));
     accounts::VehicleBill garage;
     garage.key = 502;
     garage.date = QStringLiteral("21/03/2026");
@@ -182,9 +188,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     ASSERT_TRUE(accounts::SaveVehicleBill(garage));
     const auto removed = accounts::DeleteVehicleBills({501, 502});
     ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->deleted, 1);
+    EXPECT_EQ(removed->deleted, 2);
     EXPECT_EQ(removed->kept, 1);
-    EXPECT_EQ(removed->keptOwing, cents(2000));
+    EXPECT_EQ(removed->keptOwing, Currency());
 
     dao::Result<dao::Database> db = data::openShared(m_accounts);
     ASSERT_TRUE(db);
@@ -195,8 +201,8 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     //   sales 206.25 - GST 18.75 = 187.50, GST receivable 18.75, total sales 206.25;
     //   other income: Payroll Income 4,000.00; total income 4,206.25;
     //   expenses (ex tax): Electricity/Hydro 300.00, Telephone 80.00, Printing and Stationary 50.00,
-    //   Motor Vehicle - Repairs 195.00 = 625.00; GST payable on the paid bills 30.00 + 8.00 = 38.00 (the tyres
-    //   carry no GST and are no longer paid); total expenses 663.00; net 4,206.25 - 663.00 = 3,543.25.
+    //   Motor Vehicle - Repairs 175.00 = 605.00; GST payable on the paid bills 30.00 + 8.00 = 38.00 (the tyres
+    //   carry no GST); total expenses 643.00; net 4,206.25 - 643.00 = 3,563.25.
     const auto pl = accounts::sumProfitAndLoss(*db, m_march, m_yearStart, false, *setup);
     ASSERT_TRUE(pl);
     EXPECT_EQ(pl->sales.period, cents(18750));
@@ -208,19 +214,19 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Electricity/Hydro")), cents(30000));
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Telephone")), cents(8000));
     EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Printing and Stationary")), cents(5000));
-    EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Motor Vehicle - Repairs")), cents(19500));
+    EXPECT_EQ(lineOf(pl->expenses, QStringLiteral("Motor Vehicle - Repairs")), cents(17500));
     ASSERT_TRUE(pl->firstPayable);
     EXPECT_EQ(pl->firstPayable->period, cents(3800));
-    EXPECT_EQ(pl->totalExpenses.period, cents(66300));
-    EXPECT_EQ(pl->net.period, cents(354325));
+    EXPECT_EQ(pl->totalExpenses.period, cents(64300));
+    EXPECT_EQ(pl->net.period, cents(356325));
     // The year so far is the month: nothing came before March.
-    EXPECT_EQ(pl->net.year, cents(354325));
+    EXPECT_EQ(pl->net.year, cents(356325));
 
-    // Expense report (paid bills, ex tax, on the day paid): power 300.00 + phone 80.00 = 380.00.
+    // Expense report (paid bills, ex tax, on the day paid): power 300.00 + phone 80.00 + tyres 175.00 = 555.00.
     const auto expenses = accounts::sumIncomeExpense(*db, true, m_march, m_yearStart);
     ASSERT_TRUE(expenses);
-    EXPECT_EQ(expenses->totals.period, cents(38000));
-    EXPECT_EQ(lineOf(expenses->lines, QStringLiteral("Motor Vehicle - Repairs")), Currency());
+    EXPECT_EQ(expenses->totals.period, cents(55500));
+    EXPECT_EQ(lineOf(expenses->lines, QStringLiteral("Motor Vehicle - Repairs")), cents(17500));
 
     // Income report: pay 4,000.00 + invoice payments 100.00 + 106.25 = 4,206.25.
     const auto income = accounts::sumIncomeExpense(*db, false, m_march, m_yearStart);
@@ -236,8 +242,8 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(deductions->names[1].total, cents(80000));
     EXPECT_EQ(deductions->grandTotal, cents(100000));
 
-    // Ledgers. Power: 330.00 charged, 130.00 + 200.00 paid, nothing left. Tyres: 195.00 charged, 175.00 paid,
-    // 20.00 left. Sales: the invoice's 206.25 charged and paid in its two parts.
+    // Ledgers. Power: 330.00 charged, 130.00 + 200.00 paid, nothing left. Tyres: 175.00 charged and paid (the
+    // 20.00 went with the deleted expense). Sales: the invoice's 206.25 charged and paid in its two parts.
     const auto powerLedger = ledger(*db, QStringLiteral("Electricity/Hydro"));
     ASSERT_TRUE(powerLedger);
     EXPECT_EQ(powerLedger->debitTotal, cents(33000));
@@ -245,23 +251,23 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(powerLedger->balance, Currency());
     const auto tyreLedger = ledger(*db, QStringLiteral("Motor Vehicle - Repairs"));
     ASSERT_TRUE(tyreLedger);
-    EXPECT_EQ(tyreLedger->debitTotal, cents(19500));
+    EXPECT_EQ(tyreLedger->debitTotal, cents(17500));
     EXPECT_EQ(tyreLedger->creditTotal, cents(17500));
-    EXPECT_EQ(tyreLedger->balance, cents(2000));
+    EXPECT_EQ(tyreLedger->balance, Currency());
     const auto salesLedger = ledger(*db, QStringLiteral("Sales"));
     ASSERT_TRUE(salesLedger);
     EXPECT_EQ(salesLedger->debitTotal, cents(20625));
     EXPECT_EQ(salesLedger->creditTotal, cents(20625));
     EXPECT_EQ(salesLedger->balance, Currency());
 
-    // Pay Bill lists what is still owed: stationery 55.00 and the tyres' 20.00.
+    // Pay Bill lists what is still owed: stationery 55.00.
     const auto unpaid = accounts::ListUnpaidBills();
     ASSERT_TRUE(unpaid);
     Currency owed;
     for (const accounts::UnpaidBill& b : unpaid->bills)
         owed += b.owing;
-    EXPECT_EQ(unpaid->bills.size(), 2);
-    EXPECT_EQ(owed, cents(7500));
+    EXPECT_EQ(unpaid->bills.size(), 1);
+    EXPECT_EQ(owed, cents(5500));
 
     // The printed invoice: 90.00, 37.50 and the labour 60.00 ("Labour") on their lines, GST 18.75, prepaid and
     // freight 0.00, and an Amount Due of 206.25 that the lines above it add up to.

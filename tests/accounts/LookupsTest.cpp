@@ -149,8 +149,8 @@ accounts::BillPayment cashPayment(const QString& billId, Currency amount, const 
 
 TEST_F(LookupsTest, AVehicleBillFollowsItsPaymentsWhenItsExpenseChanges)
 {
-    // An expense of 175.00 paid in full, then raised to 195.00: the bill re-opens for the 20.00 still owed; brought
-    // back to 175.00 it is paid again on the payment's day.
+    // An expense of 175.00 paid in full, then raised to 195.00: the paid bill stays paid on its day and the 20.00
+    // still owed is a second bill of the expense; raised again, that bill follows; brought back to 175.00 it goes.
     accounts::VehicleBill bill;
     bill.key = 3;
     bill.date = QStringLiteral("05/03/2026");
@@ -160,23 +160,53 @@ TEST_F(LookupsTest, AVehicleBillFollowsItsPaymentsWhenItsExpenseChanges)
     const qint64 id = rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill]")).value(0).value("ID").toLongLong();
     ASSERT_TRUE(accounts::RecordBillPayment(
         cashPayment(QString::number(id), Currency::fromCents(17500), QStringLiteral("06/03/2026"))));
-    const auto stored = [&] { return rows(m_accounts, QStringLiteral("SELECT * FROM [Bill]")).value(0); };
-    ASSERT_TRUE(stored().value("PAID").toBool());
+    const auto stored = [&] { return rows(m_accounts, QStringLiteral("SELECT * FROM [Bill] ORDER BY [ID]")); };
+    const QDateTime paidOn(QDate(2026, 3, 6), QTime(0, 0), Qt::UTC);
+    ASSERT_TRUE(stored().value(0).value("PAID").toBool());
 
-    bill.total = Currency::fromCents(19500);
-    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
-    EXPECT_FALSE(stored().value("PAID").toBool());
-    EXPECT_TRUE(stored().value("DATEPAID").isNull());
-    EXPECT_EQ(*accounts::GetBillOwing(qint32(id)), Currency::fromCents(2000));
-    const auto unpaid = accounts::ListUnpaidBills();
-    ASSERT_TRUE(unpaid);
-    ASSERT_EQ(unpaid->bills.size(), 1);
-    EXPECT_EQ(unpaid->bills[0].owing, Currency::fromCents(2000));
+    for (const int cents : {19500, 21000}) {
+        bill.total = Currency::fromCents(cents);
+        ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+        const QList<QVariantMap> parts = stored();
+        ASSERT_EQ(parts.size(), 2) << cents;
+        EXPECT_TRUE(parts[0].value("PAID").toBool());
+        EXPECT_EQ(parts[0].value("DATEPAID").toDateTime(), paidOn);
+        EXPECT_DOUBLE_EQ(parts[0].value("TOTALAMOUNT").toDouble(), 175);
+        EXPECT_EQ(parts[1].value("VEHICLEID").toInt(), 3);
+        EXPECT_FALSE(parts[1].value("PAID").toBool());
+        const auto unpaid = accounts::ListUnpaidBills();
+        ASSERT_TRUE(unpaid);
+        ASSERT_EQ(unpaid->bills.size(), 1);
+        EXPECT_EQ(unpaid->bills[0].owing, Currency::fromCents(cents - 17500));
+    }
 
-    bill.total = Currency::fromCents(17500);
+    bill.total = Currency::fromCents(17000);
     ASSERT_TRUE(accounts::SaveVehicleBill(bill));
-    EXPECT_TRUE(stored().value("PAID").toBool());
-    EXPECT_EQ(stored().value("DATEPAID").toDateTime(), QDateTime(QDate(2026, 3, 6), QTime(0, 0), Qt::UTC));
+    ASSERT_EQ(stored().size(), 1);
+    EXPECT_DOUBLE_EQ(stored().value(0).value("TOTALAMOUNT").toDouble(), 170);
+    EXPECT_TRUE(stored().value(0).value("PAID").toBool());
+    EXPECT_EQ(stored().value(0).value("DATEPAID").toDateTime(), paidOn);
+
+    // A bill paid in part is not split: raised, it owes the rest; lowered to what was paid, it is paid.
+    bill.key = 4;
+    bill.total = Currency::fromCents(10000);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    const qint64 part = rows(m_accounts, QStringLiteral("SELECT [ID] FROM [Bill] WHERE [VEHICLEID]=4"))
+                            .value(0)
+                            .value("ID")
+                            .toLongLong();
+    ASSERT_TRUE(accounts::RecordBillPayment(
+        cashPayment(QString::number(part), Currency::fromCents(4000), QStringLiteral("07/03/2026"))));
+    bill.total = Currency::fromCents(12000);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_EQ(*accounts::GetBillOwing(qint32(part)), Currency::fromCents(8000));
+    bill.total = Currency::fromCents(4000);
+    ASSERT_TRUE(accounts::SaveVehicleBill(bill));
+    EXPECT_EQ(rows(m_accounts, QStringLiteral("SELECT [Paid] FROM [Bill] WHERE [VEHICLEID]=4")).size(), 1);
+    EXPECT_TRUE(rows(m_accounts, QStringLiteral("SELECT [Paid] FROM [Bill] WHERE [ID]=?"), {part})
+                    .value(0)
+                    .value("PAID")
+                    .toBool());
 }
 
 TEST_F(LookupsTest, AVehicleBillTakesALongGarageNameAndTheExpenseAccount)

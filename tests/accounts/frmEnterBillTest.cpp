@@ -126,6 +126,75 @@ TEST_F(frmEnterBillTest, AZeroTotalIsSavedThenUnlockedAndMarked)
     EXPECT_TRUE(w.txtAmountDue->styleSheet().contains(QStringLiteral("#00FF00")));
 }
 
+// Leaving a new bill before its amount is stored never leaves a half-filled bill behind: an untouched one is
+// dropped; one typed into is saved through Update's checks, dropped, or kept open, as the user answers.
+TEST_F(frmEnterBillTest, ANewBillLeftBeforeItsAmountIsStoredIsSavedOrDropped)
+{
+    const QString question = QStringLiteral("This new bill is not saved yet. Do you want to save it?");
+    {
+        accounts::frmEnterBill w;
+        w.show();
+        w.cmdNew->click();
+        QTest::keyClick(&w, Qt::Key_Escape); // nothing typed: dropped without a question
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(count(m_accounts, QStringLiteral("Bill")), 0);
+    }
+    {
+        accounts::frmEnterBill w;
+        w.show();
+        w.cmdNew->click();
+        w.cboVendor->setEditText(QStringLiteral("Ferro Tiling"));
+        testsupport::ScriptedAnswers script;
+        script.cancel(testsupport::DialogKind::Message);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(script.lastMessage(), question);
+        // Yes runs Update: the account is missing, so the user stays on the bill.
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        w.close();
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Account Not Selected"));
+        EXPECT_TRUE(w.isVisible());
+        // Still no amount: Yes stores the bill open and marked for its amount, and the window stays.
+        w.cboAccount->setEditText(QStringLiteral("Electricity"));
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Zero Amount Entered"));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.locked());
+        script.answer(dialogs::Answer::No);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(count(m_accounts, QStringLiteral("Bill")), 0);
+    }
+    {
+        accounts::frmEnterBill w;
+        w.show();
+        w.cmdNew->click();
+        w.cboVendor->setEditText(QStringLiteral("Ferro Tiling"));
+        w.cboAccount->setEditText(QStringLiteral("Electricity"));
+        w.chkPST->setChecked(false);
+        w.txtAmount->clear();
+        QTest::keyClicks(w.txtAmount, QStringLiteral("40"));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        const QList<QVariantMap> saved = allBills();
+        ASSERT_EQ(saved.size(), 1);
+        EXPECT_EQ(saved[0].value("VENDOR").toString(), QStringLiteral("Ferro Tiling"));
+        EXPECT_DOUBLE_EQ(saved[0].value("TOTALAMOUNT").toDouble(), 44);
+    }
+    // Moving off an untouched new bill drops it; the bill before it stays shown.
+    addBill(QStringLiteral("Quill Books"), QStringLiteral("7"));
+    accounts::frmEnterBill w;
+    ASSERT_TRUE(w.BILLDATA.moveLast());
+    const qint64 last = w.BILLDATA.currentKey();
+    w.cmdNew->click();
+    w.findChild<QToolButton*>(QStringLiteral("BILLDATAPrevious"))->click();
+    EXPECT_EQ(w.BILLDATA.currentKey(), last);
+    EXPECT_EQ(allBills().size(), 2);
+}
+
 TEST_F(frmEnterBillTest, PagingThroughBillsWritesNothing)
 {
     for (int i = 0; i < 100; ++i) {

@@ -7,10 +7,12 @@
 #include "common/AccountsPostings.h"
 #include "common/DataGrid.h"
 #include "common/FeatureSwitches.h"
+#include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/basQueries.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -282,7 +284,7 @@ TEST_F(VehicleExpenseTest, ADeletedExpenseTakesItsUnpaidBillAndAPaidOneStaysAsHi
     EXPECT_FALSE(billId(paidKey).isEmpty());
 }
 
-TEST_F(VehicleExpenseTest, AFailedPostingIsToldEachTimeAndPostedAgainAtTheNextSave)
+TEST_F(VehicleExpenseTest, AFailedPostingIsToldOnceAndPostedAgainAtTheNextSave)
 {
     accountsOn(true);
     books::frmVehicle form;
@@ -293,33 +295,64 @@ TEST_F(VehicleExpenseTest, AFailedPostingIsToldEachTimeAndPostedAgainAtTheNextSa
             .value("TOACCOUNTS")
             .toBool();
     };
-    {
-        // No date yet: the expense is kept, the posting refused, told and marked, on every write.
-        testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
-        typeExpense(model, 0, {{3, QString(60, u'G')}, {5, "100"}});
-        EXPECT_TRUE(script.lastMessage().contains("could not be posted"));
-    }
-    EXPECT_TRUE(marked());
-    EXPECT_TRUE(bills().isEmpty());
-    typeExpense(model, 0, {{2, "04/03/2027"}});
+    typeExpense(model, 0, {{2, "04/03/2027"}, {3, QString(60, u'G')}, {5, "100"}});
     EXPECT_FALSE(marked());
     ASSERT_EQ(bills().size(), 1);
     EXPECT_EQ(bills()[0].value("VENDOR").toString(), QString(50, u'G'));
 
-    // The accounts file out of reach: the edit is marked, and Save posts it once the file is back.
+    // The accounts file out of reach: the edits are marked and told once, and Save posts them once the file is
+    // back.
     const QString accountsPath = data::appGlobals().AccountsDBPath;
     data::appGlobals().AccountsDBPath = homeFile("gone/ACCOUNTS.MDB");
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK);
-        typeExpense(model, 0, {{5, "140"}});
+        typeExpense(model, 0, {{5, "140"}, {6, "10"}, {4, "Brakes"}});
+        EXPECT_TRUE(script.lastMessage().contains("could not be posted"));
     }
     EXPECT_TRUE(marked());
     data::appGlobals().AccountsDBPath = accountsPath;
     ASSERT_TRUE(form.Save());
     EXPECT_FALSE(marked());
-    EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 140);
+    EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 150);
+}
+
+// A row is written at each cell typed: one typed garage first waits for its date, marked at its date cell and
+// without a message, and is posted once the date is typed. Cancelling the date picker writes nothing.
+TEST_F(VehicleExpenseTest, ARowWaitingForItsDateIsMarkedInTheGridNotToldAtEveryCell)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    auto* grid = form.control<common::DataGrid>("grdExpenses");
+    common::RecordsetModel& model = grid->model();
+    const auto waits = [&model](int row) { return model.data(model.index(row, 2), Qt::BackgroundRole).isValid(); };
+    {
+        testsupport::ScriptedAnswers script;
+        typeExpense(model, 0, {{3, "Garage"}, {4, "Oil"}, {5, "80"}});
+        typeExpense(model, 1, {{3, "Tyre Shop"}, {5, "200"}});
+        int opened = 0;
+        testsupport::whenModalOpens<common::frmCalendarDrop>([&opened](common::frmCalendarDrop& picker) {
+            ++opened;
+            picker.Today->click();
+            picker.cmdCancel->click();
+        });
+        Q_EMIT grid->cellButtonClicked(1, 2);
+        EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+    }
+    EXPECT_TRUE(waits(0));
+    EXPECT_TRUE(waits(1));
+    EXPECT_FALSE(grid->gridToolTip().isEmpty());
+    EXPECT_TRUE(model.value(1, "DATE").toString().isEmpty());
+    EXPECT_TRUE(bills().isEmpty());
+
+    typeExpense(model, 1, {{2, "05/03/2027"}});
+    EXPECT_FALSE(waits(1));
+    ASSERT_EQ(bills().size(), 1);
+    EXPECT_DOUBLE_EQ(bills()[0].value("TOTALAMOUNT").toDouble(), 200);
+    typeExpense(model, 0, {{2, "04/03/2027"}});
+    EXPECT_EQ(bills().size(), 2);
+    EXPECT_TRUE(grid->gridToolTip().isEmpty());
 }
 
 TEST_F(VehicleExpenseTest, WithoutTheAccountsInTheProgramAnExpenseStaysMarkedForTheNextSave)
@@ -329,9 +362,9 @@ TEST_F(VehicleExpenseTest, WithoutTheAccountsInTheProgramAnExpenseStaysMarkedFor
     books::frmVehicle form;
     common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
     {
-        // Each write of a cell posts, and is refused and told.
+        // Each write of a cell posts and is refused; the row's failure is told once.
         testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        script.answer(dialogs::Answer::OK);
         typeExpense(model, 0, {{2, "04/03/2027"}, {3, "Garage"}, {5, "80"}});
         EXPECT_TRUE(script.lastMessage().contains("could not be posted"));
     }

@@ -217,3 +217,45 @@ TEST_F(frmRecordScheduleTest, MovingAnOccurrenceAsksAndDeletesNothingPastOrPaid)
         diarytest::DiaryFixture::close();
     }
 }
+
+// The row and its series are one write. A series rebuild that fails part way (the disk full at its tenth new row,
+// put here by a trigger) leaves the row as stored too: never a row with a new amount while its later occurrences
+// keep the old one.
+TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
+{
+    const qint64 rates = insert(QStringLiteral("BILLS"),
+                                {{"DATE", at(2003, 12, 20)}, {"BILL", "Rates"}, {"AMOUNT", 80}, {"PeriodMonth", 1}});
+    diary::frmRecord& form = open("B", rates);
+    form.cmdUpdate_Click();
+    const auto amounts = [this] {
+        QList<double> out;
+        for (const QVariantMap& r : rows("SELECT [AMOUNT] FROM [BILLS] ORDER BY [DATE]"))
+            out << r.value("AMOUNT").toDouble();
+        return out;
+    };
+    const QList<double> before = amounts();
+    ASSERT_GT(before.size(), 12);
+    ASSERT_EQ(before, QList<double>(before.size(), 80.0));
+    const auto execute = [this](const QString& sql) {
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(sql).ok()) << sql.toStdString();
+    };
+    execute(QStringLiteral("CREATE TRIGGER [fail] BEFORE INSERT ON [BILLS] WHEN (SELECT COUNT(*) FROM [BILLS]) >= 10 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+
+    form.txtAmount->setText(QStringLiteral("95"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::OK);
+        form.cmdUpdate_Click();
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("The record could not be saved.")))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(amounts(), before);
+    EXPECT_EQ(form.txtAmount->text(), QStringLiteral("95")) << "what was typed stays for another try";
+
+    execute(QStringLiteral("DROP TRIGGER [fail]"));
+    form.cmdUpdate_Click();
+    EXPECT_EQ(amounts(), QList<double>(before.size(), 95.0));
+}

@@ -87,6 +87,33 @@ TEST(ReminderWindow, LastRowFillsAndAnyBegunRowTurnsRed)
     EXPECT_EQ(close.foreground, QColor(Qt::black));
 }
 
+TEST(ReminderWindow, RemindersMissedWhileTheClockWaited)
+{
+    // The clock waited from 10:00 to 10:20; warnings 3 minutes before and 1 after.
+    const QDateTime since = at(2003, 12, 17, 10, 0, 10);
+    const QDateTime now = at(2003, 12, 17, 10, 20, 5);
+    const QList<TodayAppointment> rows{
+        appointment(1, "10:05 AM", "Missed"),      appointment(2, "10:02 AM", "Shown before the wait"),
+        appointment(3, "10:22 AM", "Shown now"),   appointment(4, "10:20 AM", "Begun now"),
+        appointment(5, "10:19 AM", "Just missed"), appointment(6, "10:10 AM", "Kept", true),
+        appointment(7, "All Day", "No time"),      appointment(8, "10:10 AM", "Yesterday", false, QDate(2003, 12, 16)),
+    };
+    QList<double> ids;
+    for (const TodayAppointment& row : mainwindow::missedReminders(rows, since, now, settings(3, 1), kUs))
+        ids << row.id;
+    EXPECT_EQ(ids, (QList<double>{1, 5}));
+    EXPECT_TRUE(mainwindow::missedReminders(rows, since, now, settings(3, 1, false), kUs).isEmpty());
+    EXPECT_TRUE(mainwindow::missedReminders(rows, since, now, settings(0, 5), kUs).isEmpty());
+    EXPECT_TRUE(mainwindow::missedReminders(rows, QDateTime(), now, settings(3, 1), kUs).isEmpty());
+    // Ticks six seconds apart miss nothing.
+    EXPECT_TRUE(mainwindow::missedReminders(rows, now.addSecs(-6), now, settings(3, 1), kUs).isEmpty());
+
+    const ReminderPanel missed = mainwindow::missedReminderPanel(rows[0], now, settings(3, 1), kUs);
+    EXPECT_EQ(shown(missed), Shown::Begun);
+    EXPECT_EQ(missed.appointmentId, 1);
+    EXPECT_TRUE(missed.tag.contains(" -15 minute/s remaining")) << missed.tag.toStdString();
+}
+
 TEST(ReminderWindow, ReminderText)
 {
     const ReminderPanel p =

@@ -454,6 +454,43 @@ TEST_F(MainWindowTest, WithThePopUpAlertsOffNoNotificationIsShown)
     EXPECT_TRUE(notes.isEmpty());
 }
 
+// The clock waits while a record window is open; a reminder that fell due meanwhile shows at the next check and
+// stays until it is opened.
+TEST_F(MainWindowTest, AReminderThatFellDueWhileARecordWindowWasOpenIsShownAfterwards)
+{
+    appointment(17, "09:05 AM", "Dentist");
+    appointment(17, "09:40 AM", "Later");
+    auto w = load();
+    common::ClickablePanel& panel = *w->statusPanels().panAppoint;
+    w->Timer2_Timer();
+    ASSERT_FALSE(panel.isVisibleTo(w.get()));
+    common::ScopedRecordForm inventory("I", [this](const common::RecordFormContext&, qint64) {
+        clock = at(2003, 12, 17, 9, 12, 30); // the window stays open past the appointment
+        return qint64{0};
+    });
+    w->DisplayCategory("Inventory");
+    w->ShowEdit();
+    ASSERT_EQ(clock, at(2003, 12, 17, 9, 12, 30));
+    w->Timer2_Timer();
+    ASSERT_TRUE(panel.isVisibleTo(w.get()));
+    EXPECT_EQ(panel.palette().color(QPalette::Window), mainwindow::kReminderRed);
+    EXPECT_TRUE(w->statusPanels().reminderTag().contains(" -7 minute/s remaining"));
+    EXPECT_TRUE(w->statusPanels().reminderTag().contains("Dentist"));
+    EXPECT_EQ(sounds, QList<int>{6});
+    EXPECT_EQ(notes.size(), 1);
+
+    clock = at(2003, 12, 17, 9, 20);
+    w->Timer2_Timer();
+    ASSERT_TRUE(panel.isVisibleTo(w.get()));
+    EXPECT_EQ(sounds, QList<int>{6});
+    QTimer::singleShot(0, [] { frmInformation::instance().reject(); });
+    QTest::mouseClick(&panel, Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisibleTo(w.get()));
+    clock = at(2003, 12, 17, 9, 38);
+    w->Timer2_Timer(); // a reminder of the moment as usual
+    EXPECT_TRUE(w->statusPanels().reminderTag().contains("Later"));
+}
+
 TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)
 {
     appointment(17, "09:02 AM", "Today");
