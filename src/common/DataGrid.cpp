@@ -1127,6 +1127,24 @@ void DataGrid::setCurrentCell(int row, int column)
     m_view->setCurrentIndex(m_model->index(row, column));
 }
 
+void DataGrid::startNewRow(int column)
+{
+    if (!m_model->allowAddNew())
+        return;
+    const int row = m_model->recordCount();
+    if (column < 0 || column >= m_model->columnCount() || m_view->isColumnHidden(column)) {
+        column = 0;
+        while (column < m_model->columnCount() && m_view->isColumnHidden(column))
+            ++column;
+    }
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return;
+    m_view->setCurrentIndex(index);
+    if (m_model->flags(index).testFlag(Qt::ItemIsEditable) && !isEditing())
+        m_view->edit(index);
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const bool heading = watched == m_caption || watched == m_view->horizontalHeader()->viewport();
@@ -1149,6 +1167,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (at.isValid())
                 m_view->setCurrentIndex(at);
+            if (at.isValid() && m_addRowDoubleClickEdits && m_model->isAddRow(at.row()))
+                startNewRow(at.column());
             Q_EMIT rowDoubleClicked(at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
             return true;
         }
