@@ -300,6 +300,8 @@ void RecordBookForm::bindFields()
         }
         bound << c.field;
         m_binder.bind(w, c.field);
+        // A refused number or date is told by the box's caption.
+        m_binder.setCaption(w, captionOf(m_def, c));
         if (c.kind == ControlKind::Date)
             m_binder.setEntry(w, common::EntryKind::Date, captionOf(m_def, c));
     }

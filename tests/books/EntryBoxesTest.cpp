@@ -1,6 +1,7 @@
 #include "books/frmHealth.h"
 #include "books/frmInventory.h"
 #include "books/frmNotes.h"
+#include "books/frmSport.h"
 #include "common/DataGrid.h"
 #include "contacts/frmContacts.h"
 #include "data/Globals.h"
@@ -32,7 +33,7 @@ public:
         g.DateTimeFormat = "dd/mm/yyyy hh:nn";
         g.ContactsUpperCase = true;
         makeDatabases({data::DatabaseFile::Main, data::DatabaseFile::Notes, data::DatabaseFile::HowTo,
-                       data::DatabaseFile::Contacts});
+                       data::DatabaseFile::Contacts, data::DatabaseFile::Sports});
     }
     static QVariant stored(data::DatabaseFile file, const QString& sql)
     {
@@ -164,6 +165,103 @@ TEST_F(EntryBoxesTest, EveryNumberAndDateBoxRefusesOtherTextInTheSameWords)
             EXPECT_TRUE(attempt(QString::fromUtf8(c.right)));
             EXPECT_EQ(storedNow(), QString::fromUtf8(c.expected));
         });
+    }
+}
+
+// The number and money boxes of the books read a typed number by the accounts' rule: groups of three after "," and
+// one "." for the point; anything else is refused by the box's name, nothing is stored and the box keeps the text.
+struct NumberBox
+{
+    const char* box;
+    const char* caption;
+    const char* line; // the box typed into; nullptr for a grid's cell
+    std::function<std::unique_ptr<books::RecordBookForm>()> open;
+    std::function<bool(books::RecordBookForm&, const QString&)> write; // types and saves
+    const char* stored;                                                // the SQL of the stored value
+    data::DatabaseFile file;
+};
+
+QString storedNumber(data::DatabaseFile file, const char* sql)
+{
+    const QVariant v = EntryBoxesTest::stored(file, QString::fromLatin1(sql));
+    bool number = false;
+    const double d = v.toDouble(&number);
+    return number ? QString::number(d, 'f', 2) : v.toString();
+}
+
+bool typeAndSave(books::RecordBookForm& form, const char* box, const QString& text)
+{
+    auto* line = form.control<QLineEdit>(QString::fromLatin1(box));
+    type(*line, text);
+    const bool saved = form.Save();
+    EXPECT_EQ(line->text().trimmed(), saved ? line->text().trimmed() : text.trimmed()) << "the box keeps the text";
+    return saved;
+}
+
+const NumberBox kNumberBoxes[] = {
+    {"inventory purchase amount", "Purchase Amt ($)", "txtCost",
+     [] {
+         testdb::insert(data::appGlobals().DataPath, "INVENTORY", {{"ITEM", "Fridge"}, {"COST", 5.0}});
+         return std::make_unique<books::frmInventory>();
+     },
+     [](books::RecordBookForm& f, const QString& t) { return typeAndSave(f, "txtCost", t); },
+     "SELECT [COST] FROM [INVENTORY]", data::DatabaseFile::Main},
+    {"golfer's handicap", "Handicap", "txtHandicap", [] { return std::make_unique<books::frmSport>(); },
+     [](books::RecordBookForm& f, const QString& t) { return typeAndSave(f, "txtHandicap", t); },
+     "SELECT [HANDICAP] FROM [General]", data::DatabaseFile::Sports},
+    {"round's handicap", "H`Cap", nullptr,
+     [] {
+         auto form = std::make_unique<books::frmSport>();
+         form->ShowInfo(2);
+         common::RecordsetModel& rounds = form->roundsGrid().model();
+         EXPECT_TRUE(rounds.setData(rounds.index(0, 2), QStringLiteral("Royal")));
+         return form;
+     },
+     [](books::RecordBookForm& f, const QString& t) {
+         common::RecordsetModel& rounds = static_cast<books::frmSport&>(f).roundsGrid().model();
+         return rounds.setData(rounds.index(0, 6), t, Qt::EditRole);
+     },
+     "SELECT [HANDICAP] FROM [Golf]", data::DatabaseFile::Sports},
+};
+
+TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
+{
+    struct Typed
+    {
+        const char* text;
+        const char* stored; // nullptr: refused
+    };
+    const Typed typed[] = {
+        {"1,299.00", "1299.00"}, {"12o", nullptr}, {"1.299,00", nullptr},
+        {"abc", nullptr},        {"1,2", nullptr}, {" $12.50 ", "12.50"},
+    };
+    for (const NumberBox& b : kNumberBoxes) {
+        SCOPED_TRACE(b.box);
+        std::unique_ptr<books::RecordBookForm> form = b.open();
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.text);
+            const auto* line = b.line ? form->control<QLineEdit>(QString::fromLatin1(b.line)) : nullptr;
+            if (line && line->maxLength() < int(qstrlen(t.text)))
+                continue; // a text the box cannot hold
+            const QString before = storedNumber(b.file, b.stored);
+            testsupport::ScriptedAnswers script;
+            if (!t.stored)
+                script.answer(dialogs::Answer::OK);
+            const bool written = b.write(*form, QString::fromLatin1(t.text));
+            if (t.stored) {
+                EXPECT_TRUE(written);
+                // A text field keeps the number as typed, a number field the number.
+                const QString now = storedNumber(b.file, b.stored);
+                EXPECT_TRUE(now == QString::fromLatin1(t.stored) || now == QString::fromLatin1(t.text).trimmed())
+                    << now.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(written);
+            const QString said = script.lastMessage();
+            EXPECT_TRUE(said.startsWith(u'"' + QString::fromLatin1(t.text).trimmed() + u'"')) << said.toStdString();
+            EXPECT_TRUE(said.contains(u'"' + QString::fromLatin1(b.caption) + u'"')) << said.toStdString();
+            EXPECT_EQ(storedNumber(b.file, b.stored), before) << "nothing of it is stored";
+        }
     }
 }
 
