@@ -1,6 +1,7 @@
 #include "books/RecordBookForm.h"
 
 #include "books/BookLists.h"
+#include "common/BlankNewRow.h"
 #include "common/DataGrid.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
@@ -311,6 +312,12 @@ void RecordBookForm::bindFields()
         m_binder.show();
         reposition();
     });
+    m_blankNew = new common::BlankNewRow(m_data, m_binder, this);
+    // Rows typed into the record's grids keep it.
+    m_blankNew->setKeptBy([this] {
+        const auto grids = findChildren<common::DataGrid*>();
+        return std::ranges::any_of(grids, [](const common::DataGrid* g) { return g->model().recordCount() > 0; });
+    });
     connect(&m_data, &common::DataControl::writeRefused, this, [this](const dao::Error& error) {
         reportRefused(error);
         // The box whose value holds the row back takes the focus, so the user can mend it at once.
@@ -492,6 +499,12 @@ void RecordBookForm::AddNewRecord()
     m_newRecordAdded = true;
     AllowInput();
     newRecordShown();
+    rememberNewRecord();
+}
+
+void RecordBookForm::rememberNewRecord()
+{
+    m_blankNew->remember();
 }
 
 bool RecordBookForm::Save()
@@ -922,8 +935,9 @@ void RecordBookForm::resizeEvent(QResizeEvent* event)
 
 bool RecordBookForm::writeOnLeave()
 {
-    // Leaving writes what was typed; a refused write keeps the window open with the edits.
-    return !m_data.hasRow() || m_data.updateRecord().ok();
+    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
+    // window open with the edits.
+    return !m_data.hasRow() || m_blankNew->discardNow() || m_data.updateRecord().ok();
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

@@ -2,12 +2,15 @@
 #include "books/RecordBookForm.h"
 #include "common/DataGrid.h"
 #include "common/RecordForms.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -28,7 +31,7 @@ protected:
         g.ShortDateFormat = "dd/mm/yyyy";
         g.NumberFormat = "######0.00";
         g.AdminAccessGranted = true;
-        makeAllDatabases();
+        makeAllDatabases(true);
         books::registerBookForms();
     }
 
@@ -117,6 +120,67 @@ TEST_F(BookEntriesTest, DoubleClickOnAGridsNewRecordLineStartsANewRow)
         });
     }
     EXPECT_EQ(grids, 6);
+}
+
+int rowCount(const books::BookDef& def)
+{
+    const QList<QVariantMap> rows = testdb::rows(data::appGlobals().databasePath(def.file),
+                                                 QStringLiteral("SELECT COUNT(*) AS N FROM [%1]").arg(def.table), {},
+                                                 data::databaseFileSpec(def.file).connect);
+    return rows.isEmpty() ? -1 : rows.first().value("N").toInt();
+}
+
+// New, then close, keeps nothing in any book: a record left as New made it is dropped, and so is one left by a
+// second New. Once something is typed it is kept.
+TEST_F(BookEntriesTest, AnUntouchedNewRecordIsDroppedInEveryBook)
+{
+    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No).answer(dialogs::Answer::No); // the profile's example data, twice
+        int withNew = -1;
+        qint64 firstNew = 0;
+        const books::BookDef* def = nullptr;
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            firstNew = form.navigator().currentKey();
+            form.AddNewRecord(); // a second New leaves the first
+            EXPECT_EQ(rowCount(form.def()), withNew);
+            EXPECT_NE(form.navigator().currentKey(), firstNew);
+        });
+        ASSERT_GT(withNew, 0);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew - 1) << "nothing of New is left";
+    }
+}
+
+TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
+{
+    for (const char* code : {"K", "I", "L"}) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No);
+        int withNew = -1;
+        const books::BookDef* def = nullptr;
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            const QString focus =
+                form.def().newRowFocus.isEmpty() ? QStringLiteral("txtTitle") : form.def().newRowFocus;
+            QWidget* box = form.control(focus);
+            ASSERT_NE(box, nullptr);
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->setText("Kettle");
+            else if (auto* combo = qobject_cast<QComboBox*>(box))
+                combo->setEditText("Kettle");
+        });
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew);
+    }
 }
 
 } // namespace

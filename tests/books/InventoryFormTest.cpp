@@ -332,7 +332,11 @@ TEST_F(InventoryFormTest, RegisteredOpenerStandsOnTheAssetOrAddsOne)
     QString shown;
     common::RecordFormContext context;
     context.showModal = [&](QDialog& form) {
-        shown = form.findChild<QComboBox*>("cboItem")->currentText();
+        auto* item = form.findChild<QComboBox*>("cboItem");
+        shown = item->currentText();
+        // A new asset is kept once something is typed into it.
+        if (shown.isEmpty())
+            item->setEditText("Kettle");
         form.close();
     };
     EXPECT_EQ((*open)(context, id), id);
