@@ -93,6 +93,8 @@ TEST_F(DiaryEditorOpenersTest, ADoubleClickedAppointmentIsEditedAndTheGridAndFee
 TEST_F(DiaryEditorOpenersTest, AnEmptyListOpensTheEditorOnANewRowDatedToday)
 {
     auto w = load();
+    // A new bill is kept once something is typed into it.
+    onEditor = [](diary::frmRecord& form) { form.txtBill->setPlainText("Rates"); };
     w->EditBill();
     ASSERT_EQ(shownModes.size(), 1);
     EXPECT_TRUE(shownModes[0].startsWith("B "));
