@@ -265,4 +265,39 @@ TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
     }
 }
 
+// A weight the grid refuses leaves its editor open on the text typed, not the stored text joined to it; Escape
+// then gives the stored value back.
+TEST_F(EntryBoxesTest, ARefusedGridCellKeepsItsEditorOnTheTypedText)
+{
+    const qint64 id = testdb::insert(data::appGlobals().HowToDBPath, "Health",
+                                     {{"USERNAME", "Pat"}, {"DATE", "01 Jan 2005"}, {"NOTES", ""}});
+    testdb::insert(data::appGlobals().HowToDBPath, "HealthData",
+                   {{"ID", id}, {"USERNAME", "Pat"}, {"REASON", "WEIGHT"}, {"DATE", "02/01/2005"}, {"VALUE", 0.0}});
+    books::frmHealth form;
+    form.show();
+    form.findRecord(id);
+    form.ShowInfo(3);
+    common::DataGrid& grid = form.weightGrid();
+    const QModelIndex value = grid.model().index(0, 4);
+    grid.view().setCurrentIndex(value);
+    grid.view().edit(value);
+    auto* editor = grid.view().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "heavy");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(script.lastMessage().startsWith("\"heavy\" is not a number")) << script.lastMessage().toStdString();
+    }
+    ASSERT_TRUE(grid.isEditing());
+    EXPECT_EQ(editor->text(), "heavy");
+    EXPECT_EQ(editor->selectedText(), "heavy") << "typing again replaces it";
+    QTest::keyClicks(editor, "72.5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(stored(data::DatabaseFile::HowTo, "SELECT [VALUE] FROM [HealthData]").toDouble(), 72.5);
+}
+
 } // namespace
