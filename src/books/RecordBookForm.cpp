@@ -507,6 +507,11 @@ void RecordBookForm::rememberNewRecord()
     m_blankNew->remember();
 }
 
+bool RecordBookForm::blankNewRecord() const
+{
+    return m_blankNew->untouched();
+}
+
 bool RecordBookForm::Save()
 {
     const qint64 id = currentId();

@@ -108,6 +108,8 @@ protected:
     // The row just added is shown as New made it: left so, it is deleted rather than kept (a book whose New adds
     // its row itself calls this).
     void rememberNewRecord();
+    // The row shown is a new one still as New made it (closing drops it).
+    [[nodiscard]] bool blankNewRecord() const;
     [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
     // The line the picture picker shows about the record: its title, unless the book shows other boxes.
     [[nodiscard]] virtual QString pictureInfo() const;

@@ -180,7 +180,8 @@ void frmProfile::SaveProfileRecord()
 
 void frmProfile::done(int result)
 {
-    if (navigator().hasRow())
+    // A blank new profile gets no category: it is dropped as it stands.
+    if (navigator().hasRow() && !blankNewRecord())
         SaveProfileRecord();
     RecordBookForm::done(result);
 }

@@ -92,14 +92,6 @@ QStringList FieldBinder::fields() const
     return out;
 }
 
-QVariantList FieldBinder::values() const
-{
-    QVariantList out;
-    for (const Binding& b : m_bindings)
-        out << (b.control ? controlValue(b.control) : QVariant());
-    return out;
-}
-
 QVariant FieldBinder::controlValue(const QWidget* control)
 {
     if (const auto* box = qobject_cast<const QCheckBox*>(control))

@@ -44,8 +44,6 @@ public:
     [[nodiscard]] bool changed(const QWidget* control) const;
     [[nodiscard]] QWidget* controlOf(const QString& field) const;
     [[nodiscard]] QStringList fields() const;
-    // What every bound control holds now, in the order they were bound.
-    [[nodiscard]] QVariantList values() const;
 
     // Shows the navigator's current row in every bound control (empty controls when there is none).
     void show();

@@ -335,7 +335,7 @@ protected:
             auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
             form.show();
             inside(form);
-            form.close();
+            form.reject(); // Escape
         };
         (*opener)(context, id);
     }
