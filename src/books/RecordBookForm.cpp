@@ -318,6 +318,12 @@ void RecordBookForm::bindFields()
         const auto grids = findChildren<common::DataGrid*>();
         return std::ranges::any_of(grids, [](const common::DataGrid* g) { return g->model().recordCount() > 0; });
     });
+    m_blankNew->setOtherBinders([this] {
+        QList<const common::FieldBinder*> binders;
+        for (PictureSetPanel* sets : findChildren<PictureSetPanel*>())
+            binders << &sets->binder();
+        return binders;
+    });
     connect(&m_data, &common::DataControl::writeRefused, this, [this](const dao::Error& error) {
         reportRefused(error);
         // The box whose value holds the row back takes the focus, so the user can mend it at once.

@@ -9,17 +9,15 @@ namespace common {
 
 namespace {
 
-// What the bound boxes hold, a rich-text box by its text: its stored form also follows the fonts the window
+// Adds what the bound boxes hold, a rich-text box by its text: its stored form also follows the fonts the window
 // shows it in.
-QVariantList boxesOf(const FieldBinder& binder)
+void addBoxes(const FieldBinder& binder, QVariantList& out)
 {
-    QVariantList out;
     for (const QString& field : binder.fields()) {
         const QWidget* box = binder.controlOf(field);
         const auto* rich = qobject_cast<const QTextEdit*>(box);
         out << (rich ? QVariant(rich->toPlainText()) : box ? FieldBinder::controlValue(box) : QVariant());
     }
-    return out;
 }
 
 } // namespace
@@ -34,16 +32,26 @@ BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* 
     });
 }
 
+QVariantList BlankNewRow::boxes() const
+{
+    QVariantList out;
+    addBoxes(m_binder, out);
+    if (m_others) {
+        for (const FieldBinder* other : m_others())
+            addBoxes(*other, out);
+    }
+    return out;
+}
+
 void BlankNewRow::remember()
 {
     m_id = m_data.hasRow() ? m_data.currentKey() : 0;
-    m_shape = boxesOf(m_binder);
+    m_shape = boxes();
 }
 
 bool BlankNewRow::untouched() const
 {
-    return m_id != 0 && m_data.hasRow() && m_data.currentKey() == m_id && boxesOf(m_binder) == m_shape &&
-           !(m_kept && m_kept());
+    return m_id != 0 && m_data.hasRow() && m_data.currentKey() == m_id && boxes() == m_shape && !(m_kept && m_kept());
 }
 
 bool BlankNewRow::discardNow()

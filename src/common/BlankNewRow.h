@@ -29,6 +29,8 @@ public:
     void forget() { m_id = 0; }
     // True when something besides the bound boxes keeps the shown record.
     void setKeptBy(std::function<bool()> kept) { m_kept = std::move(kept); }
+    // Boxes bound elsewhere that belong to the record as well (its picture sets' captions, its meal planner).
+    void setOtherBinders(std::function<QList<const FieldBinder*>()> binders) { m_others = std::move(binders); }
 
     // The current row is the one remembered, and nothing of it changed.
     [[nodiscard]] bool untouched() const;
@@ -36,9 +38,12 @@ public:
     bool discardNow();
 
 private:
+    [[nodiscard]] QVariantList boxes() const;
+
     DataControl& m_data;
     const FieldBinder& m_binder;
     std::function<bool()> m_kept;
+    std::function<QList<const FieldBinder*>()> m_others;
     qint64 m_id = 0;
     QVariantList m_shape; // what the bound boxes held when the row was shown
 };

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -449,6 +450,18 @@ TEST_F(BookEntriesTest, AnUntouchedNewRecordIsDroppedInEveryBook)
 
 TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
 {
+    {
+        // A meal planned for a new person keeps the person.
+        int withNew = -1;
+        const books::BookDef* def = nullptr;
+        open("O", 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            dynamic_cast<books::frmHealth&>(form).mealBox(0, 0)->setPlainText("Porridge");
+        });
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew);
+    }
     for (const char* code : {"K", "I", "L"}) {
         SCOPED_TRACE(code);
         testsupport::ScriptedAnswers script;
