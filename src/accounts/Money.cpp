@@ -1,5 +1,6 @@
 #include "accounts/Money.h"
 
+#include "common/EntryRules.h"
 #include "common/TextHelpers.h"
 #include "platform/VbDecimal.h"
 #include "platform/VbRuntime.h"
@@ -238,32 +239,10 @@ std::optional<Currency> parseWholeAmount(QStringView text, int maxPlaces)
 
 std::optional<Currency> readTypedAmount(QStringView text, int maxPlaces)
 {
-    const QLocale locale;
-    QString separators = QStringLiteral(",");
-    if (const QString group = locale.groupSeparator(); group != QLatin1String(".") && group != QLatin1String(","))
-        separators += group;
-    QString symbols = QStringLiteral("\\$");
-    if (const QString symbol = locale.currencySymbol(); !symbol.isEmpty() && symbol != QLatin1String("$"))
-        symbols += u'|' + QRegularExpression::escape(symbol);
-    const QString sep = u'[' + QRegularExpression::escape(separators) + u']';
-    const QRegularExpression amount(
-        QStringLiteral("^(\\()?\\s*([+-])?\\s*(?:%1)?\\s*(\\d{1,3}(?:%2\\d{3})+|\\d*)(\\.\\d*)?\\s*(\\))?$")
-            .arg(symbols, sep));
-    const QString trimmed = text.trimmed().toString();
-    if (trimmed.isEmpty())
+    if (text.trimmed().isEmpty())
         return Currency();
-    const QRegularExpressionMatch m = amount.match(trimmed);
-    if (!m.hasMatch() || m.hasCaptured(1) != m.hasCaptured(5))
-        return std::nullopt;
-    if (QString(m.captured(3) + m.captured(4)).remove(u'.').isEmpty())
-        return std::nullopt;
-    QString digits = m.captured(3);
-    digits.remove(QRegularExpression(sep));
-    const std::optional<Currency> value = parseWholeAmount(QString(digits + m.captured(4)), maxPlaces);
-    if (!value)
-        return std::nullopt;
-    const bool negative = (m.captured(2) == QLatin1String("-")) != m.hasCaptured(1);
-    return negative ? -*value : *value;
+    const std::optional<QString> plain = common::typedNumberText(text);
+    return plain ? parseWholeAmount(*plain, maxPlaces) : std::nullopt;
 }
 
 Currency typedAmountOrZero(QStringView text)

@@ -83,11 +83,9 @@ inline constexpr char16_t kTotalPicture[] = u"###,###.#0";  // the total of seve
 // it, blanks around it allowed; anything else gives no value ("12abc", "1.234" with two places, "").
 [[nodiscard]] std::optional<Currency> parseWholeAmount(QStringView text, int maxPlaces = 2);
 
-// An amount typed into a box, read the same way in every accounts window: blanks around it, a sign or brackets for
-// a negative, an optional "$" (or the locale's currency symbol), digits with "," or the locale's group separator
-// between groups of three, and at most one "." with at most `maxPlaces` digits after it. A blank text is 0.
-// Anything else is no amount and gives no value: "12abc", "1,2", "1.2.3" are refused, never cut to their first
-// digits.
+// An amount typed into a box, read by the one rule of every window's number boxes (common::typedNumberText) with
+// at most `maxPlaces` digits after the point, exactly. A blank text is 0. Anything else is no amount and gives no
+// value: "12abc", "1,2", "1.2.3" are refused, never cut to their first digits.
 [[nodiscard]] std::optional<Currency> readTypedAmount(QStringView text, int maxPlaces = 4);
 // The same, 0 for a text that is no amount: for the figures worked out while the user is still typing.
 [[nodiscard]] Currency typedAmountOrZero(QStringView text);

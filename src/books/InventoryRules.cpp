@@ -1,6 +1,7 @@
 #include "books/InventoryRules.h"
 
 #include "common/DbValues.h"
+#include "common/EntryRules.h"
 #include "platform/VbRuntime.h"
 
 #include <cmath>
@@ -29,7 +30,10 @@ std::optional<QDate> warrantyExpiry(QDate purchased, const QString& periodText)
 
 QString moneyText(const QString& text, const QString& numberFormat)
 {
-    return vb::Format(vb::Val(text), numberFormat);
+    if (text.trimmed().isEmpty())
+        return vb::Format(0.0, numberFormat);
+    const std::optional<double> amount = common::readNumberEntry(text);
+    return amount ? vb::Format(*amount, numberFormat) : text;
 }
 
 QString warrantyEventText(const QString& item, const QString& make, const QString& model)

@@ -14,7 +14,8 @@ namespace books {
 // (the expiry box is then left as it is).
 [[nodiscard]] std::optional<QDate> warrantyExpiry(QDate purchased, const QString& periodText);
 
-// An amount box's text in the money format: the leading number of the text, 0 when it has none.
+// An amount box's text in the money format: the number it holds (common::readNumberEntry), 0 for an empty box. A
+// text that is no amount is kept as typed, for the save to refuse by name.
 [[nodiscard]] QString moneyText(const QString& text, const QString& numberFormat);
 
 // The event text of an asset: item, make and model with one blank between each, blanks kept for empty parts.

@@ -1,6 +1,7 @@
 #include "books/RecordBookForm.h"
 
 #include "books/BookLists.h"
+#include "common/BlankNewRow.h"
 #include "common/DataGrid.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
@@ -300,6 +301,8 @@ void RecordBookForm::bindFields()
         }
         bound << c.field;
         m_binder.bind(w, c.field);
+        // A refused number or date is told by the box's caption.
+        m_binder.setCaption(w, captionOf(m_def, c));
         if (c.kind == ControlKind::Date)
             m_binder.setEntry(w, common::EntryKind::Date, captionOf(m_def, c));
     }
@@ -308,6 +311,18 @@ void RecordBookForm::bindFields()
     connect(&m_data, &common::DataControl::repositioned, this, [this] {
         m_binder.show();
         reposition();
+    });
+    m_blankNew = new common::BlankNewRow(m_data, m_binder, this);
+    // Rows typed into the record's grids keep it.
+    m_blankNew->setKeptBy([this] {
+        const auto grids = findChildren<common::DataGrid*>();
+        return std::ranges::any_of(grids, [](const common::DataGrid* g) { return g->model().recordCount() > 0; });
+    });
+    m_blankNew->setOtherBinders([this] {
+        QList<const common::FieldBinder*> binders;
+        for (PictureSetPanel* sets : findChildren<PictureSetPanel*>())
+            binders << &sets->binder();
+        return binders;
     });
     connect(&m_data, &common::DataControl::writeRefused, this, [this](const dao::Error& error) {
         reportRefused(error);
@@ -490,6 +505,17 @@ void RecordBookForm::AddNewRecord()
     m_newRecordAdded = true;
     AllowInput();
     newRecordShown();
+    rememberNewRecord();
+}
+
+void RecordBookForm::rememberNewRecord()
+{
+    m_blankNew->remember();
+}
+
+bool RecordBookForm::blankNewRecord() const
+{
+    return m_blankNew->untouched();
 }
 
 bool RecordBookForm::Save()
@@ -920,8 +946,9 @@ void RecordBookForm::resizeEvent(QResizeEvent* event)
 
 bool RecordBookForm::writeOnLeave()
 {
-    // Leaving writes what was typed; a refused write keeps the window open with the edits.
-    return !m_data.hasRow() || m_data.updateRecord().ok();
+    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
+    // window open with the edits.
+    return !m_data.hasRow() || m_blankNew->discardNow() || m_data.updateRecord().ok();
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

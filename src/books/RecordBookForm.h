@@ -25,6 +25,7 @@ struct DatabaseFileSpec;
 } // namespace data
 
 namespace common {
+class BlankNewRow;
 class DataGrid;
 class FocusColouring;
 } // namespace common
@@ -104,6 +105,11 @@ protected:
     virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
     // A book's steps after New has added and shown a row.
     virtual void newRecordShown() {}
+    // The row just added is shown as New made it: left so, it is deleted rather than kept (a book whose New adds
+    // its row itself calls this).
+    void rememberNewRecord();
+    // The row shown is a new one still as New made it (closing drops it).
+    [[nodiscard]] bool blankNewRecord() const;
     [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
     // The line the picture picker shows about the record: its title, unless the book shows other boxes.
     [[nodiscard]] virtual QString pictureInfo() const;
@@ -155,6 +161,7 @@ private:
     common::DataControl m_data;
     common::FieldBinder m_binder{m_data};
     common::FocusColouring* m_focus = nullptr;
+    common::BlankNewRow* m_blankNew = nullptr;
     // The book's lists, read from the whole table at their first use after a change.
     common::ListOnDemand* m_lists = nullptr;
     QHash<QString, QPointer<QWidget>> m_controls;

@@ -135,7 +135,8 @@ void frmProfile::AddNewRecord()
         if (QFileInfo(picture).isFile())
             values.append({QStringLiteral("FILENAME"), picture});
     }
-    if (const dao::Status added = navigator().addNew(values); !added.ok())
+    const dao::Status added = navigator().addNew(values);
+    if (!added.ok())
         dialogs::message(QStringLiteral("The record could not be saved:\n") + added.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     const QString exampleNotes = platform::appHomeFile(QStringLiteral("PROFILE.RTF"));
@@ -145,6 +146,8 @@ void frmProfile::AddNewRecord()
     AllowInput();
     if (example)
         Save();
+    else if (added.ok())
+        rememberNewRecord();
     if (QWidget* surname = control(QStringLiteral("txtSurname")))
         surname->setFocus();
 }
@@ -177,7 +180,8 @@ void frmProfile::SaveProfileRecord()
 
 void frmProfile::done(int result)
 {
-    if (navigator().hasRow())
+    // A blank new profile gets no category: it is dropped as it stands.
+    if (navigator().hasRow() && !blankNewRecord())
         SaveProfileRecord();
     RecordBookForm::done(result);
 }

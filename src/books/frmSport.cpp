@@ -77,6 +77,8 @@ frmSport::frmSport(QWidget* parent) : RecordBookForm(sportBook(), parent)
         info->setText(bookHost().productLine);
     // The date box holds the long date; what is typed back is read the same way.
     binder().setDateFormat(data::appGlobals().LongDateFormat);
+    // The golfer's handicap is kept as text, but typed as a number.
+    binder().setEntry(control(QStringLiteral("txtHandicap")), common::EntryKind::Number, QStringLiteral("Handicap"));
     binder().show();
 
     setUpRounds();
@@ -189,12 +191,14 @@ void frmSport::setUpRounds()
     variation.format = [](const QVariant& v) { return v.isNull() ? QString() : vb::numberText(v.toDouble()); };
     common::GridColumn handicap = column("HANDICAP", QStringLiteral("H`Cap"), 660);
     handicap.format = variation.format;
-    handicap.parse = [](const QString& text) {
-        return text.trimmed().isEmpty() ? QVariant() : QVariant(vb::Val(text));
-    };
+    // Par, score and handicap are numbers, whatever field keeps them: other text is refused in words.
+    handicap.entry = common::EntryKind::Number;
+    common::GridColumn par = column("PAR", QStringLiteral("PAR"), 500, 2);
+    par.entry = common::EntryKind::Number;
+    common::GridColumn score = column("SCORE", QStringLiteral("SCORE"), 780, 5);
+    score.entry = common::EntryKind::Number;
     grid.setColumns({hidden("ID", QStringLiteral("ID")), date, column("COURSE", QStringLiteral("COURSE"), 2000, 130),
-                     column("PAR", QStringLiteral("PAR"), 500, 2), column("SCORE", QStringLiteral("SCORE"), 780, 5),
-                     variation, handicap, column("PARTNERS", QStringLiteral("PARTNERS"), 2000, 130),
+                     par, score, variation, handicap, column("PARTNERS", QStringLiteral("PARTNERS"), 2000, 130),
                      hidden("USERNAME", QStringLiteral("USERNAME")), column("NOTES", QStringLiteral("NOTES"), 4500)});
     grid.setRowHeightTwips(275);
     grid.setReplaceApostrophes(true);

@@ -202,13 +202,15 @@ void DataControl::loadRow()
         m_loaded.insert(m_rows->fieldName(i).toUpper(), m_rows->value(i).valueOr(QVariant()));
 }
 
-bool DataControl::leaveRow()
+bool DataControl::leaveRow(bool inPlace)
 {
     m_moveCancelled = false;
     m_discardRow = false;
     m_discarded = false;
     m_entryRefused = false;
     Q_EMIT aboutToWrite();
+    if (inPlace)
+        m_discardRow = false;
     if (m_entryRefused)
         m_moveCancelled = true;
     if (m_moveCancelled)
@@ -289,7 +291,8 @@ bool DataControl::moveTo(int position)
     if (position < 0 || position >= recordCount())
         return false;
     const int leaving = m_position;
-    if (!leaveRow())
+    // A move onto the row shown (a save showing its row again) writes it, but does not leave it.
+    if (!leaveRow(position == leaving))
         return false;
     // A row deleted on leaving moves the rows after it up by one.
     if (m_discarded && leaving >= 0 && position >= leaving)

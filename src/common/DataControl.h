@@ -93,7 +93,8 @@ public:
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
     // Called from an aboutToWrite handler when the row being left (a move, refresh, new row or close) holds
-    // nothing worth keeping: the row is deleted instead of written. A save in place ignores it.
+    // nothing worth keeping: the row is deleted instead of written. A save in place, or a move onto the row
+    // shown, ignores it.
     void discardRow() { m_discardRow = true; }
     // Called from an aboutToWrite handler when a bound box holds what its field cannot take and the user has been
     // told: the move, refresh or new row does not happen and a save in place writes nothing (it returns the
@@ -145,7 +146,7 @@ private:
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();
     dao::Status removeCurrent();
-    bool leaveRow();
+    bool leaveRow(bool inPlace = false);
     // Writes the pending edits of the row being left, or deletes it when a handler asked for that.
     dao::Status writeOrDiscard();
     void show(int position);

@@ -445,14 +445,37 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* editor = qobject_cast<QWidget*>(object);
             QLineEdit* line = lineEditOf(editor);
-            if (editor && line &&
-                m_grid.editorKey(editor->property(kColumnProperty).toInt(), *static_cast<QKeyEvent*>(event), *line))
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (editor && line && m_grid.editorKey(editor->property(kColumnProperty).toInt(), *key, *line))
                 return true;
+            if (editor && line && leavesCell(key->key()))
+                return commitAndClose(*editor, *line, key->key());
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
+    static bool leavesCell(int key)
+    {
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+
+    // Writes the cell as the key leaving it would; a value the cell refuses keeps the editor open on the text typed,
+    // for the user to mend or leave with Escape, never the stored text with the typed one lost.
+    bool commitAndClose(QWidget& editor, QLineEdit& line, int key)
+    {
+        m_grid.m_writeFailed = false;
+        Q_EMIT commitData(&editor);
+        if (m_grid.m_writeFailed) {
+            line.selectAll();
+            return true;
+        }
+        Q_EMIT closeEditor(&editor, key == Qt::Key_Tab       ? EditNextItem
+                                    : key == Qt::Key_Backtab ? EditPreviousItem
+                                                             : SubmitModelCache);
+        return true;
+    }
+
     // A plain one-line cell draws as the style draws it, but lays its text out once where the style lays it out
     // twice (once to elide it, once to draw it), and a text laid out before not again: most of a grid's paint time.
     // Any other cell goes to the style.
@@ -1127,6 +1150,24 @@ void DataGrid::setCurrentCell(int row, int column)
     m_view->setCurrentIndex(m_model->index(row, column));
 }
 
+void DataGrid::startNewRow(int column)
+{
+    if (!m_model->allowAddNew())
+        return;
+    const int row = m_model->recordCount();
+    if (column < 0 || column >= m_model->columnCount() || m_view->isColumnHidden(column)) {
+        column = 0;
+        while (column < m_model->columnCount() && m_view->isColumnHidden(column))
+            ++column;
+    }
+    const QModelIndex index = m_model->index(row, column);
+    if (!index.isValid())
+        return;
+    m_view->setCurrentIndex(index);
+    if (m_model->flags(index).testFlag(Qt::ItemIsEditable) && !isEditing())
+        m_view->edit(index);
+}
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const bool heading = watched == m_caption || watched == m_view->horizontalHeader()->viewport();
@@ -1149,6 +1190,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             const QModelIndex at = m_view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (at.isValid())
                 m_view->setCurrentIndex(at);
+            if (at.isValid() && m_addRowDoubleClickEdits && m_model->isAddRow(at.row()))
+                startNewRow(at.column());
             Q_EMIT rowDoubleClicked(at.isValid() ? at.row() : -1, at.isValid() ? at.column() : -1);
             return true;
         }

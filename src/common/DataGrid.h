@@ -72,6 +72,11 @@ public:
     // Enter in a cell editor is ignored.
     void setSwallowEnter(bool on) { m_swallowEnter = on; }
     void setEditorKeyFilter(EditorKeyFilter filter) { m_keyFilter = std::move(filter); }
+    // A double click on the new-record line opens its editor there, so what is typed starts a new row (the
+    // double click is reported too). Off for a grid whose double click on that line opens a form for a new record.
+    void setAddRowDoubleClickEdits(bool on) { m_addRowDoubleClickEdits = on; }
+    // Opens the editor on the new-record line in `column` (the first shown column when that is hidden).
+    void startNewRow(int column);
     // Rows can be deleted with the Delete key after the user confirms.
     void setAllowDelete(bool on) { m_allowDelete = on; }
     // Asked instead of the grid's own question before a row is deleted; false keeps the row.
@@ -142,6 +147,7 @@ private:
     bool m_replaceApostrophes = false;
     bool m_swallowEnter = false;
     bool m_allowDelete = false;
+    bool m_addRowDoubleClickEdits = true;
     int m_openEditors = 0;
     int m_fillColumn = -1;
     QString m_activeRowStyle;

@@ -553,11 +553,19 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
         if (text == cellText(index.row(), index.column()))
             return true; // nothing changed: nothing to write
         const QString dateFormat = data::appGlobals().ShortDateFormat;
-        if (const std::optional<EntryKind> kind = entryKindOf(spec); kind && !entryTaken(*kind, text, dateFormat)) {
+        const std::optional<EntryKind> kind = entryKindOf(spec);
+        if (kind && !entryTaken(*kind, text, dateFormat)) {
             Q_EMIT entryRefused(entryRefusal(*kind, spec.heading, text, dateFormat), index.row(), index.column());
             return false;
         }
-        stored = spec.parse ? spec.parse(text) : QVariant(text);
+        if (spec.parse)
+            stored = spec.parse(text);
+        else if (const std::optional<double> number = kind == EntryKind::Number ? readNumberEntry(text) : std::nullopt)
+            stored = *number; // the number the cell shows, never the leading digits of its text
+        else if (kind == EntryKind::Number)
+            stored = QVariant(); // an emptied cell
+        else
+            stored = text;
     } else {
         return false;
     }

@@ -2,32 +2,43 @@
 
 #include "common/DisplayDate.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace common {
 
+std::optional<QString> typedNumberText(QStringView text, const QLocale& locale)
+{
+    QString separators = QStringLiteral(",");
+    if (const QString group = locale.groupSeparator(); group != QLatin1String(".") && group != QLatin1String(","))
+        separators += group;
+    QString symbols = QStringLiteral("\\$");
+    if (const QString symbol = locale.currencySymbol(); !symbol.isEmpty() && symbol != QLatin1String("$"))
+        symbols += u'|' + QRegularExpression::escape(symbol);
+    const QString sep = u'[' + QRegularExpression::escape(separators) + u']';
+    const QRegularExpression number(
+        QStringLiteral("^(\\()?\\s*([+-])?\\s*(?:%1)?\\s*(\\d{1,3}(?:%2\\d{3})+|\\d*)(\\.\\d*)?\\s*(\\))?$")
+            .arg(symbols, sep));
+    const QRegularExpressionMatch m = number.match(text.trimmed());
+    if (!m.hasMatch() || m.hasCaptured(1) != m.hasCaptured(5))
+        return std::nullopt;
+    QString digits = m.captured(3);
+    digits.remove(QRegularExpression(sep));
+    const QString fraction = m.captured(4);
+    if (digits.isEmpty() && fraction.size() <= 1)
+        return std::nullopt;
+    const bool negative = (m.captured(2) == QLatin1String("-")) != m.hasCaptured(1);
+    return (negative ? QStringLiteral("-") : QString()) + (digits.isEmpty() ? QStringLiteral("0") : digits) +
+           (fraction.size() > 1 ? fraction : QString());
+}
+
 std::optional<double> readNumberEntry(QStringView text, const QLocale& locale)
 {
-    QString t = text.trimmed().toString();
-    for (const QString& sign : {locale.currencySymbol(QLocale::CurrencySymbol), QStringLiteral("$")}) {
-        if (!sign.isEmpty() && t.startsWith(sign)) {
-            t = t.mid(sign.size()).trimmed();
-            break;
-        }
-    }
-    if (t.isEmpty())
+    const std::optional<QString> plain = typedNumberText(text, locale);
+    if (!plain)
         return std::nullopt;
-    // The locale's own way first ("1.234,5" in German), then the program's ("1234.5").
     bool ok = false;
-    double value = locale.toDouble(t, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(t, &ok);
-    if (!ok) {
-        // C's group separator is ",": "1,234.50" reads too, with "," only between digits.
-        QLocale grouped = QLocale::c();
-        grouped.setNumberOptions(QLocale::DefaultNumberOptions);
-        value = grouped.toDouble(t, &ok);
-    }
+    const double value = plain->toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 

@@ -12,9 +12,14 @@ namespace common {
 
 enum class EntryKind { Number, Date };
 
-// The number a box holds: an optional sign, digits with at most one decimal point ("." or the locale's) and
-// the locale's group separators between digits, a currency sign of the locale or "$" in front, blanks around.
-// No value for anything else, an empty text included.
+// A number or amount typed into a box, read the same way in every window: blanks around it, a sign or brackets
+// for a negative, an optional "$" (or the locale's currency symbol), digits with "," or the locale's group
+// separator between groups of three, and at most one "." with digits after it. Gives the plain number text
+// ("-1299.50" for "($1,299.50)"); no value for anything else, an empty text included: "12o", "1,2", "1.299,00"
+// and "1.2.3" are refused, never cut to their first digits.
+[[nodiscard]] std::optional<QString> typedNumberText(QStringView text, const QLocale& locale = QLocale());
+
+// The number a box holds, by typedNumberText.
 [[nodiscard]] std::optional<double> readNumberEntry(QStringView text, const QLocale& locale = QLocale());
 
 // The date of the calendar a box holds, read in the display format (as the box shows dates); no value for a

@@ -44,6 +44,14 @@ void FieldBinder::setEntry(const QWidget* control, EntryKind kind, const QString
     }
 }
 
+void FieldBinder::setCaption(const QWidget* control, const QString& caption)
+{
+    for (Binding& b : m_bindings) {
+        if (b.control == control)
+            b.caption = caption;
+    }
+}
+
 void FieldBinder::clear()
 {
     m_bindings.clear();
@@ -151,9 +159,18 @@ QVariant FieldBinder::displayed(const Binding& b) const
 
 QVariant FieldBinder::stored(const Binding& b, const QVariant& value) const
 {
-    if (m_data.fieldType(b.field) != dao::DataType::Date || value.typeId() != QMetaType::QString)
+    if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
+    // A number box stores the number it shows ("1,299.00" is 1299), never the leading digits of its text.
+    if (dao::isNumberType(m_data.fieldType(b.field)) && entryKind(b) == EntryKind::Number) {
+        if (text.trimmed().isEmpty())
+            return {};
+        const std::optional<double> number = readNumberEntry(text);
+        return number ? QVariant(*number) : value;
+    }
+    if (m_data.fieldType(b.field) != dao::DataType::Date)
+        return value;
     if (text.trimmed().isEmpty())
         return {};
     if (const auto date = readDisplayDate(text, m_dateFormat))

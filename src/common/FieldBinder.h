@@ -33,6 +33,8 @@ public:
     // Makes a bound text box a number or date box whatever its field's type (a date kept as text), known to the
     // user by `caption`. A box bound to a number or date field is one already.
     void setEntry(const QWidget* control, EntryKind kind, const QString& caption = {});
+    // The name a refusal gives the box, whatever makes it a number or date box.
+    void setCaption(const QWidget* control, const QString& caption);
     void clear();
     // The pattern dates are shown in (vb::Format; empty: the short date).
     void setDateFormat(const QString& format) { m_dateFormat = format; }

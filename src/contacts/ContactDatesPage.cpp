@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace contacts {
 
@@ -249,6 +250,7 @@ void ContactDatesPage::birthdayTicked(int row)
     if (m_eventsDob[row]->isChecked()) {
         AddBirthdayEvents();
     } else {
+        m_dobWaiting[row] = false;
         if (const dao::Status deleted = DeleteBirthdayEvents(data::appGlobals().DataPath, b); !deleted.ok())
             qWarning("contacts: %s", qPrintable(deleted.error().description));
         m_autoEmail[row]->setChecked(false);
@@ -263,6 +265,7 @@ void ContactDatesPage::anniversaryTicked(int row)
         m_eventsAnn[row]->setChecked(false);
         return;
     }
+    m_annivWaiting[row] = m_annivWaiting[row] && m_eventsAnn[row]->isChecked();
     if (m_eventsAnn[row]->isChecked()) {
         AddAnniversaryEvents();
     } else if (const dao::Status deleted = DeleteAnniversaryEvents(data::appGlobals().DataPath, anniversary(row));
@@ -274,6 +277,12 @@ void ContactDatesPage::anniversaryTicked(int row)
 
 void ContactDatesPage::refuseDate(QLineEdit& box, const QString& caption)
 {
+    // The tick waits for the date to be mended, as the user set it.
+    for (int i = 0; i < kDateRows; ++i) {
+        m_dobWaiting[i] = m_dobWaiting[i] || &box == m_dob[i];
+        m_annivWaiting[i] = m_annivWaiting[i] || &box == m_annivDate[i];
+    }
+    m_waitingContact = m_context.contactId ? m_context.contactId() : 0;
     const data::AppGlobals& g = data::appGlobals();
     common::refuseEntry(box, common::EntryKind::Date, caption,
                         g.DateDisplay.isEmpty() ? g.ShortDateFormat : g.DateDisplay);
@@ -384,10 +393,33 @@ void ContactDatesPage::CheckContactEvents()
     if (!ticks)
         qWarning("contacts: %s", qPrintable(ticks.error().description));
     const EventTicks shown = ticks.valueOr(EventTicks{});
-    for (int i = 0; i < kDateRows; ++i) {
-        m_eventsDob[i]->setChecked(shown.birthdays[i]);
-        m_eventsAnn[i]->setChecked(shown.anniversaries[i]);
+    if (m_waitingContact != (m_context.contactId ? m_context.contactId() : 0)) {
+        m_dobWaiting.fill(false);
+        m_annivWaiting.fill(false);
     }
+    for (int i = 0; i < kDateRows; ++i) {
+        m_eventsDob[i]->setChecked(shown.birthdays[i] || m_dobWaiting[i]);
+        m_eventsAnn[i]->setChecked(shown.anniversaries[i] || m_annivWaiting[i]);
+    }
+}
+
+void ContactDatesPage::addWaitingEvents()
+{
+    const int remembered = m_row;
+    for (int i = 0; i < kDateRows; ++i) {
+        for (const bool anniversary : {false, true}) {
+            bool& waiting = anniversary ? m_annivWaiting[i] : m_dobWaiting[i];
+            if (!std::exchange(waiting, false))
+                continue;
+            m_row = i;
+            if (anniversary)
+                AddAnniversaryEvents();
+            else
+                AddBirthdayEvents();
+        }
+    }
+    m_row = remembered;
+    CheckContactEvents();
 }
 
 void ContactDatesPage::FormatDates()

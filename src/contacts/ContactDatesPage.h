@@ -57,6 +57,9 @@ public:
     // to its first missing box.
     void AddBirthdayEvents();
     void AddAnniversaryEvents();
+    // Adds the events of the rows ticked while their dates were refused, now that the contact was saved with dates
+    // of the calendar (a row whose date is still no date waits on).
+    void addWaitingEvents();
 
 private:
     void buildBirthdays(QGridLayout& grid);
@@ -90,6 +93,10 @@ private:
     std::array<QComboBox*, kDateRows> m_reason{};
     std::array<QLineEdit*, kDateRows> m_annivDate{};
     std::array<QCheckBox*, kDateRows> m_eventsAnn{};
+    // Rows ticked while their date was refused: the tick stays until the save makes the event.
+    std::array<bool, kDateRows> m_dobWaiting{};
+    std::array<bool, kDateRows> m_annivWaiting{};
+    qint64 m_waitingContact = 0;
     QPushButton* m_calendar = nullptr;
     QPushButton* m_annivCalendar = nullptr;
     int m_row = 0;

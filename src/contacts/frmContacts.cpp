@@ -880,7 +880,11 @@ bool frmContacts::SaveContact()
         m_importCleared = currentId();
     }
     common::paintControl(*control(QStringLiteral("txtFullName")), {}, kNameColour);
-    return m_data.updateRecord().ok();
+    if (!m_data.updateRecord().ok())
+        return false;
+    // The dates are stored as dates of the calendar now: the ticks that waited for them make their events.
+    m_dates->addWaitingEvents();
+    return true;
 }
 
 void frmContacts::Save()

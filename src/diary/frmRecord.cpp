@@ -147,11 +147,12 @@ void frmRecord::AddNewRecord(const QString& sourceId)
             values.append({QStringLiteral("APPTIME"), nowTimeText(now())});
             values.append({QStringLiteral("TimeUpdate"), true});
         }
-        if (!table.isEmpty()) {
-            if (const dao::Status added = dtaData.addNew(values); !added)
-                writeRefused(added.error());
-        }
+        const dao::Status added = table.isEmpty() ? dao::Status() : dtaData.addNew(values);
+        if (!added)
+            writeRefused(added.error());
         AllowInput();
+        if (added && !table.isEmpty())
+            m_blankNew.remember();
         return;
     }
 
@@ -529,7 +530,8 @@ bool frmRecord::Form_Unload()
         return true;
     m_closing = true;
     m_refusedOnClose.clear();
-    const bool saved = !dtaData.hasRow() || save();
+    // An untouched new entry is dropped by the close below, unsaved.
+    const bool saved = !dtaData.hasRow() || m_blankNew.untouched() || save();
     m_closing = false;
     if (!saved) {
         // The typed values stay in the window unless the user lets them go: never a half-saved row.

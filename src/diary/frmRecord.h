@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankNewRow.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/RecordForms.h"
@@ -299,6 +300,8 @@ private:
 
     QString m_mode;
     common::FieldBinder m_binder{dtaData};
+    // A new entry left as New made it is not kept.
+    common::BlankNewRow m_blankNew{dtaData, m_binder};
     QHash<const QWidget*, QRect> m_twips;
     int m_maxPictureWidth = 0;
     int m_maxPictureHeight = 0;

@@ -37,6 +37,8 @@ DueGrids::DueGrids(QWidget* parent, data::AppGlobals& globals, std::function<QDa
 {
     for (std::size_t i = 0; i < m_grids.size(); ++i) {
         auto* grid = new common::DataGrid(parent);
+        // A double click on the new-record line opens the diary editor on a new entry.
+        grid->setAddRowDoubleClickEdits(false);
         grid->setObjectName(QString::fromLatin1(kObjectNames[i]));
         grid->setCaption(mainwindow::dueGridCaption(static_cast<DueGrid>(i)));
         grid->setReplaceApostrophes(true);

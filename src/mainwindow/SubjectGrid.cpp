@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "common/RecordDetails.h"
+#include "common/RecordForms.h"
 #include "common/SubjectsShopping.h"
 #include "mainwindow/SubjectRowLooks.h"
 #include "platform/Twips.h"
@@ -148,6 +149,9 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
         columns[3].password = true;
     }
     m_grid->setColumns(columns);
+    // A double click on the new-record line of a book with a form opens the form on a new record; in the lists
+    // typed into the grid (to-do, shopping) it starts the new row there.
+    m_grid->setAddRowDoubleClickEdits(!common::RecordForms::row(view.code));
     if (view.code == u"G")
         m_grid->setDropDownList(Col::ToDo::Priority, mainwindow::priorityList());
     applyViewLook(&view, rowHeightTwips);
@@ -321,9 +325,12 @@ void SubjectGrid::ClearShoppingChecks()
 void SubjectGrid::doubleClicked(int row, int column)
 {
     Q_UNUSED(column);
+    common::RecordsetModel& model = m_grid->model();
+    // The grid has begun a new row there: reloading the list now would put what is typed into another row.
+    if (model.isAddRow(row) && !common::RecordForms::row(sectionCode()))
+        return;
     if (sectionCode() == u"H") {
-        common::RecordsetModel& model = m_grid->model();
-        if (!model.isAddRow(row) && row >= 0 && row < model.recordCount())
+        if (row >= 0 && row < model.recordCount())
             (void)model.writeCell(row, Col::Shopping::LastCost, model.value(row, Col::Shopping::Amount));
         return;
     }

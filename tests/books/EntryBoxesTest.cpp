@@ -1,14 +1,23 @@
+#include "books/BookForms.h"
+#include "books/RecordBookForm.h"
 #include "books/frmHealth.h"
 #include "books/frmInventory.h"
 #include "books/frmNotes.h"
+#include "books/frmSport.h"
 #include "common/DataGrid.h"
+#include "common/RecordForms.h"
 #include "contacts/frmContacts.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -31,8 +40,12 @@ public:
         g.LongDateFormat = "dd mmm yyyy";
         g.DateTimeFormat = "dd/mm/yyyy hh:nn";
         g.ContactsUpperCase = true;
+        makeFiles();
+    }
+    virtual void makeFiles()
+    {
         makeDatabases({data::DatabaseFile::Main, data::DatabaseFile::Notes, data::DatabaseFile::HowTo,
-                       data::DatabaseFile::Contacts});
+                       data::DatabaseFile::Contacts, data::DatabaseFile::Sports});
     }
     static QVariant stored(data::DatabaseFile file, const QString& sql)
     {
@@ -164,6 +177,312 @@ TEST_F(EntryBoxesTest, EveryNumberAndDateBoxRefusesOtherTextInTheSameWords)
             EXPECT_TRUE(attempt(QString::fromUtf8(c.right)));
             EXPECT_EQ(storedNow(), QString::fromUtf8(c.expected));
         });
+    }
+}
+
+// The number and money boxes of the books read a typed number by the accounts' rule: groups of three after "," and
+// one "." for the point; anything else is refused by the box's name, nothing is stored and the box keeps the text.
+struct NumberBox
+{
+    const char* box;
+    const char* caption;
+    const char* line; // the box typed into; nullptr for a grid's cell
+    std::function<std::unique_ptr<books::RecordBookForm>()> open;
+    std::function<bool(books::RecordBookForm&, const QString&)> write; // types and saves
+    const char* stored;                                                // the SQL of the stored value
+    data::DatabaseFile file;
+};
+
+QString storedNumber(data::DatabaseFile file, const char* sql)
+{
+    const QVariant v = EntryBoxesTest::stored(file, QString::fromLatin1(sql));
+    bool number = false;
+    const double d = v.toDouble(&number);
+    return number ? QString::number(d, 'f', 2) : v.toString();
+}
+
+bool typeAndSave(books::RecordBookForm& form, const char* box, const QString& text)
+{
+    auto* line = form.control<QLineEdit>(QString::fromLatin1(box));
+    type(*line, text);
+    const bool saved = form.Save();
+    EXPECT_EQ(line->text().trimmed(), saved ? line->text().trimmed() : text.trimmed()) << "the box keeps the text";
+    return saved;
+}
+
+const NumberBox kNumberBoxes[] = {
+    {"inventory purchase amount", "Purchase Amt ($)", "txtCost",
+     [] {
+         testdb::insert(data::appGlobals().DataPath, "INVENTORY", {{"ITEM", "Fridge"}, {"COST", 5.0}});
+         return std::make_unique<books::frmInventory>();
+     },
+     [](books::RecordBookForm& f, const QString& t) { return typeAndSave(f, "txtCost", t); },
+     "SELECT [COST] FROM [INVENTORY]", data::DatabaseFile::Main},
+    {"golfer's handicap", "Handicap", "txtHandicap", [] { return std::make_unique<books::frmSport>(); },
+     [](books::RecordBookForm& f, const QString& t) { return typeAndSave(f, "txtHandicap", t); },
+     "SELECT [HANDICAP] FROM [General]", data::DatabaseFile::Sports},
+    {"round's handicap", "H`Cap", nullptr,
+     [] {
+         auto form = std::make_unique<books::frmSport>();
+         form->ShowInfo(2);
+         common::RecordsetModel& rounds = form->roundsGrid().model();
+         EXPECT_TRUE(rounds.setData(rounds.index(0, 2), QStringLiteral("Royal")));
+         return form;
+     },
+     [](books::RecordBookForm& f, const QString& t) {
+         common::RecordsetModel& rounds = static_cast<books::frmSport&>(f).roundsGrid().model();
+         return rounds.setData(rounds.index(0, 6), t, Qt::EditRole);
+     },
+     "SELECT [HANDICAP] FROM [Golf]", data::DatabaseFile::Sports},
+};
+
+TEST_F(EntryBoxesTest, NumberAndMoneyBoxesOfTheBooksReadTheAccountsRule)
+{
+    struct Typed
+    {
+        const char* text;
+        const char* stored; // nullptr: refused
+    };
+    const Typed typed[] = {
+        {"1,299.00", "1299.00"}, {"12o", nullptr}, {"1.299,00", nullptr},
+        {"abc", nullptr},        {"1,2", nullptr}, {" $12.50 ", "12.50"},
+    };
+    for (const NumberBox& b : kNumberBoxes) {
+        SCOPED_TRACE(b.box);
+        std::unique_ptr<books::RecordBookForm> form = b.open();
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.text);
+            const auto* line = b.line ? form->control<QLineEdit>(QString::fromLatin1(b.line)) : nullptr;
+            if (line && line->maxLength() < int(qstrlen(t.text)))
+                continue; // a text the box cannot hold
+            const QString before = storedNumber(b.file, b.stored);
+            testsupport::ScriptedAnswers script;
+            if (!t.stored)
+                script.answer(dialogs::Answer::OK);
+            const bool written = b.write(*form, QString::fromLatin1(t.text));
+            if (t.stored) {
+                EXPECT_TRUE(written);
+                // A text field keeps the number as typed, a number field the number.
+                const QString now = storedNumber(b.file, b.stored);
+                EXPECT_TRUE(now == QString::fromLatin1(t.stored) || now == QString::fromLatin1(t.text).trimmed())
+                    << now.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(written);
+            const QString said = script.lastMessage();
+            EXPECT_TRUE(said.startsWith(u'"' + QString::fromLatin1(t.text).trimmed() + u'"')) << said.toStdString();
+            EXPECT_TRUE(said.contains(u'"' + QString::fromLatin1(b.caption) + u'"')) << said.toStdString();
+            EXPECT_EQ(storedNumber(b.file, b.stored), before) << "nothing of it is stored";
+        }
+    }
+}
+
+// A weight the grid refuses leaves its editor open on the text typed, not the stored text joined to it; Escape
+// then gives the stored value back.
+TEST_F(EntryBoxesTest, ARefusedGridCellKeepsItsEditorOnTheTypedText)
+{
+    const qint64 id = testdb::insert(data::appGlobals().HowToDBPath, "Health",
+                                     {{"USERNAME", "Pat"}, {"DATE", "01 Jan 2005"}, {"NOTES", ""}});
+    testdb::insert(data::appGlobals().HowToDBPath, "HealthData",
+                   {{"ID", id}, {"USERNAME", "Pat"}, {"REASON", "WEIGHT"}, {"DATE", "02/01/2005"}, {"VALUE", 0.0}});
+    books::frmHealth form;
+    form.show();
+    form.findRecord(id);
+    form.ShowInfo(3);
+    common::DataGrid& grid = form.weightGrid();
+    const QModelIndex value = grid.model().index(0, 4);
+    grid.view().setCurrentIndex(value);
+    grid.view().edit(value);
+    auto* editor = grid.view().findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "heavy");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(script.lastMessage().startsWith("\"heavy\" is not a number")) << script.lastMessage().toStdString();
+    }
+    ASSERT_TRUE(grid.isEditing());
+    EXPECT_EQ(editor->text(), "heavy");
+    EXPECT_EQ(editor->selectedText(), "heavy") << "typing again replaces it";
+    QTest::keyClicks(editor, "72.5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(grid.isEditing());
+    EXPECT_EQ(stored(data::DatabaseFile::HowTo, "SELECT [VALUE] FROM [HealthData]").toDouble(), 72.5);
+}
+
+// The record books as the main window opens them: through their registered openers, on a record or a new one.
+class BookEntriesTest : public EntryBoxesTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryBoxesTest::SetUp();
+        data::appGlobals().NumberFormat = "######0.00";
+        data::appGlobals().AdminAccessGranted = true;
+        books::registerBookForms();
+    }
+    // Every book's file, the protected ones with their keys.
+    void makeFiles() override { makeAllDatabases(true); }
+
+    // Opens the book of `code` on record `id` (0: a new one), runs `inside` while it is shown, then closes it.
+    static void open(const QString& code, qint64 id, const std::function<void(books::RecordBookForm&)>& inside)
+    {
+        const common::RecordFormOpener* opener = common::RecordForms::instance().opener(code);
+        ASSERT_NE(opener, nullptr) << code.toStdString();
+        common::RecordFormContext context;
+        context.showModal = [&inside](QDialog& dialog) {
+            auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+            form.show();
+            inside(form);
+            form.reject(); // Escape
+        };
+        (*opener)(context, id);
+    }
+};
+
+// Keys typed as a user types them: each to the control that has the focus then.
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// The first shown column a user types text into.
+int textColumn(const common::DataGrid& grid)
+{
+    const common::RecordsetModel& model = grid.model();
+    for (int c = 0; c < model.columns().size(); ++c) {
+        const common::GridColumn& spec = model.columns().at(c);
+        if (spec.visible && !spec.readOnly && spec.kind == common::GridColumnKind::Text && !spec.cellButton &&
+            !spec.dropDown && !spec.format)
+            return c;
+    }
+    return -1;
+}
+
+QStringList columnTexts(const common::DataGrid& grid, int column)
+{
+    QStringList out;
+    for (int row = 0; row < grid.model().recordCount(); ++row)
+        out << grid.model().index(row, column).data().toString();
+    out.sort();
+    return out;
+}
+
+// A double click on the "*" line of a book's grid starts a new row there; the rows it had keep their texts.
+TEST_F(BookEntriesTest, DoubleClickOnAGridsNewRecordLineStartsANewRow)
+{
+    int grids = 0;
+    for (const char* code : {"U", "R", "O", "Q", "MV"}) {
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            const auto title = form.def().newRowFocus.isEmpty() ? QStringLiteral("txtTitle") : form.def().newRowFocus;
+            if (auto* box = form.control<QLineEdit>(title))
+                box->setText(QStringLiteral("Pat"));
+            ASSERT_TRUE(form.Save());
+            for (common::DataGrid* grid : form.findChildren<common::DataGrid*>()) {
+                // The vehicle's expenses post to the accounts and take a date first: not a list of texts.
+                if (grid->objectName() == u"grdExpenses")
+                    continue;
+                SCOPED_TRACE(std::string(code) + ' ' + grid->objectName().toStdString());
+                const int column = textColumn(*grid);
+                ASSERT_GE(column, 0);
+                for (const int tab : {1, 2, 3, 4, 5, 6}) {
+                    if (grid->isVisible())
+                        break;
+                    form.ShowInfo(tab);
+                }
+                ASSERT_TRUE(grid->isVisible());
+                common::RecordsetModel& model = grid->model();
+                for (const char* text : {"Reifen wechseln", "Milch kaufen"})
+                    ASSERT_TRUE(model.setData(model.index(model.recordCount(), column), QString::fromLatin1(text)));
+                ++grids;
+                const QRect star = grid->view().visualRect(model.index(model.recordCount(), column));
+                QTest::mouseDClick(grid->view().viewport(), Qt::LeftButton, {}, star.center());
+                QApplication::processEvents();
+                EXPECT_TRUE(grid->isEditing());
+                typeKeys("Brot");
+                grid->commitPendingEdit();
+                EXPECT_EQ(columnTexts(*grid, column), QStringList({"Brot", "Milch kaufen", "Reifen wechseln"}));
+            }
+        });
+    }
+    EXPECT_EQ(grids, 6);
+}
+
+int rowCount(const books::BookDef& def)
+{
+    const QList<QVariantMap> rows = testdb::rows(data::appGlobals().databasePath(def.file),
+                                                 QStringLiteral("SELECT COUNT(*) AS N FROM [%1]").arg(def.table), {},
+                                                 data::databaseFileSpec(def.file).connect);
+    return rows.isEmpty() ? -1 : rows.first().value("N").toInt();
+}
+
+// New, then close, keeps nothing in any book: a record left as New made it is dropped, and so is one left by a
+// second New. Once something is typed it is kept.
+TEST_F(BookEntriesTest, AnUntouchedNewRecordIsDroppedInEveryBook)
+{
+    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No).answer(dialogs::Answer::No); // the profile's example data, twice
+        int withNew = -1;
+        qint64 firstNew = 0;
+        const books::BookDef* def = nullptr;
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            firstNew = form.navigator().currentKey();
+            form.AddNewRecord(); // a second New leaves the first
+            EXPECT_EQ(rowCount(form.def()), withNew);
+            EXPECT_NE(form.navigator().currentKey(), firstNew);
+        });
+        ASSERT_GT(withNew, 0);
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew - 1) << "nothing of New is left";
+    }
+}
+
+TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
+{
+    {
+        // A meal planned for a new person keeps the person.
+        int withNew = -1;
+        const books::BookDef* def = nullptr;
+        open("O", 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            dynamic_cast<books::frmHealth&>(form).mealBox(0, 0)->setPlainText("Porridge");
+        });
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew);
+    }
+    for (const char* code : {"K", "I", "L"}) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No);
+        int withNew = -1;
+        const books::BookDef* def = nullptr;
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            def = &form.def();
+            withNew = rowCount(form.def());
+            const QString focus =
+                form.def().newRowFocus.isEmpty() ? QStringLiteral("txtTitle") : form.def().newRowFocus;
+            QWidget* box = form.control(focus);
+            ASSERT_NE(box, nullptr);
+            if (auto* line = qobject_cast<QLineEdit*>(box))
+                line->setText("Kettle");
+            else if (auto* combo = qobject_cast<QComboBox*>(box))
+                combo->setEditText("Kettle");
+        });
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(rowCount(*def), withNew);
     }
 }
 

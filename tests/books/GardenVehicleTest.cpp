@@ -504,6 +504,8 @@ TEST_F(GardenVehicleTest, UnnamedPlantLeftByTheNavigatorAgainstSave)
         form.AddNewRecord();
         const qint64 id = form.navigator().currentKey();
         EXPECT_EQ(form.control<QComboBox>("cboCategory")->currentText(), "UnCategorised");
+        // Something typed, but no name (a plant left exactly as New made it is not kept at all).
+        form.control<QLineEdit>("txtBotanicalName")->setText("Ocimum");
         ASSERT_TRUE(form.navigator().moveFirst());
         EXPECT_EQ(value(garden(), "SELECT [PlantName] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Unnamed");
         EXPECT_EQ(value(garden(), "SELECT [SORTNAME] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Unnamed");

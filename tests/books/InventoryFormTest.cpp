@@ -140,7 +140,7 @@ TEST_F(InventoryFormTest, ARowWithARefusedValueIsWrittenWholeOrNotAtAllWhichever
         form.reject();
         EXPECT_EQ(closed, 0) << "closing keeps the window open with the edits";
         ASSERT_EQ(script.calls().size(), 3u);
-        EXPECT_TRUE(script.lastMessage().contains("WARRANTYPERIOD")) << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().contains("\"Warranty Period\"")) << script.lastMessage().toStdString();
         EXPECT_FALSE(script.lastMessage().contains("CATEGORY")) << "only the field that holds it back is named";
     }
     EXPECT_EQ(form.navigator().currentKey(), a);
@@ -199,12 +199,21 @@ TEST_F(InventoryFormTest, ShowingARowFormatsItsAmountsAndDatesAndTheInsuranceFra
     EXPECT_EQ(text(form, "txtExpiryDate"), "1/2/2009") << "the insurance expiry is never reformatted";
     EXPECT_FALSE(form.control("fraInsurance")->isHidden());
 
-    // Leaving an amount box rewrites all four.
+    // Leaving an amount box rewrites all four; a text that is no amount stays as typed, and the save refuses it.
     line(form, "txtOtherTax")->setText("abc");
     line(form, "txtCost")->setText("7.125");
     leave(line(form, "txtOtherTax"));
-    EXPECT_EQ(text(form, "txtOtherTax"), "0.00");
+    EXPECT_EQ(text(form, "txtOtherTax"), "abc");
     EXPECT_EQ(text(form, "txtCost"), "7.13");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_FALSE(form.Save());
+        EXPECT_TRUE(script.lastMessage().startsWith("\"abc\" is not a number")) << script.lastMessage().toStdString();
+    }
+    line(form, "txtOtherTax")->clear();
+    leave(line(form, "txtOtherTax"));
+    EXPECT_EQ(text(form, "txtOtherTax"), "0.00");
 
     // Unticking hides the frame and keeps the insurance; ticking shows it unchanged.
     form.control<QCheckBox>("chkInsured")->click();
@@ -323,7 +332,11 @@ TEST_F(InventoryFormTest, RegisteredOpenerStandsOnTheAssetOrAddsOne)
     QString shown;
     common::RecordFormContext context;
     context.showModal = [&](QDialog& form) {
-        shown = form.findChild<QComboBox*>("cboItem")->currentText();
+        auto* item = form.findChild<QComboBox*>("cboItem");
+        shown = item->currentText();
+        // A new asset is kept once something is typed into it.
+        if (shown.isEmpty())
+            item->setEditText("Kettle");
         form.close();
     };
     EXPECT_EQ((*open)(context, id), id);

@@ -119,7 +119,7 @@ TEST_F(ContactDatesPageTest, IncompleteRowsRefuseTheTickAndWriteNothing)
         EXPECT_TRUE(script.lastMessage().startsWith("\"31/02/2003\" is not a date of the calendar"));
         EXPECT_TRUE(script.lastMessage().contains("\"Birthday 2\""));
     }
-    EXPECT_FALSE(tick(form, "chkEventsDOB(1)")->isChecked());
+    EXPECT_TRUE(tick(form, "chkEventsDOB(1)")->isChecked()) << "the tick waits for the date to be mended";
     EXPECT_EQ(form.focusWidget(), box(form, "txtdob(1)"));
     tick(form, "chkAutoEmail(1)")->click();
     EXPECT_FALSE(tick(form, "chkAutoEmail(1)")->isChecked());
@@ -130,6 +130,45 @@ TEST_F(ContactDatesPageTest, IncompleteRowsRefuseTheTickAndWriteNothing)
     box(form, "txtAnnivSurName(0)")->setText("Jo and Sam");
     tick(form, "chkEventsAnn(0)")->click(); // no reason
     EXPECT_FALSE(tick(form, "chkEventsAnn(0)")->isChecked());
+    EXPECT_TRUE(events().isEmpty());
+}
+
+// A birthday ticked while its date is no date of the calendar is refused in words, but the tick and every other
+// box stay as the user set them; once the date is mended the save makes the event.
+TEST_F(ContactDatesPageTest, ARefusedBirthdayKeepsItsTickAndTheSaveMakesTheEventOnceTheDateIsMended)
+{
+    const qint64 id =
+        contact({{"DOBSURNAME", "Lane"}, {"DOBOTHERNAME", "Kim"}, {"DOBSURNAME2", "Lane"}, {"DOBOTHERNAME2", "Ray"}});
+    frmContacts form;
+    form.findRecord(id);
+    form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
+    form.show();
+    box(form, "txtdob(0)")->setText("31/02/1980");
+    box(form, "txtdob(1)")->setText("01/05/1990");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        tick(form, "chkEventsDOB(0)")->click();
+        EXPECT_TRUE(script.lastMessage().startsWith("\"31/02/1980\" is not a date of the calendar"));
+        EXPECT_FALSE(form.SaveContact());
+        EXPECT_EQ(script.calls().size(), 2u);
+    }
+    EXPECT_TRUE(tick(form, "chkEventsDOB(0)")->isChecked()) << "the tick stays as set";
+    EXPECT_EQ(box(form, "txtdob(0)")->text(), "31/02/1980");
+    EXPECT_EQ(box(form, "txtdob(1)")->text(), "01/05/1990");
+    EXPECT_TRUE(events().isEmpty());
+
+    box(form, "txtdob(0)")->setText("28/02/1980");
+    EXPECT_TRUE(form.SaveContact());
+    EXPECT_TRUE(tick(form, "chkEventsDOB(0)")->isChecked());
+    EXPECT_FALSE(tick(form, "chkEventsDOB(1)")->isChecked()) << "a row never ticked makes no event";
+    EXPECT_EQ(events(), QStringList{"Birthday|Lane, Kim"});
+    EXPECT_EQ(testdb::rows(m_contacts, "SELECT [Birthday] FROM [Contacts]").value(0)["BIRTHDAY"].toString(),
+              "28/02/1980");
+
+    // Unticked, the row's event goes and a later save makes none.
+    tick(form, "chkEventsDOB(0)")->click();
+    EXPECT_TRUE(form.SaveContact());
     EXPECT_TRUE(events().isEmpty());
 }
 

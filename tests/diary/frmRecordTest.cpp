@@ -63,6 +63,37 @@ TEST_F(frmRecordTest, OpeningOnAnEmptyListStoresAndShowsARowDatedToday)
     }
 }
 
+// New, then Escape, leaves nothing in the diary; once something is typed the new entry is kept.
+TEST_F(frmRecordTest, ANewEntryLeftAsAddedIsDroppedOnEscape)
+{
+    struct Case
+    {
+        const char* mode;
+        const char* table;
+        const char* field;
+    };
+    for (const Case c :
+         {Case{"A", "APPOINTMENTS", "APPOINTMENT"}, Case{"B", "BILLS", "BILL"}, Case{"E", "EVENTS", "EVENT"}}) {
+        SCOPED_TRACE(c.mode);
+        insert(c.table, {{"DATE", at(2003, 12, 16)}, {c.field, "Kept"}});
+        diary::frmRecord& form = open(c.mode, 0);
+        form.show();
+        ASSERT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(c.table)).size(), 2u);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        close();
+        const auto left = rows(QStringLiteral("SELECT [%1] FROM [%2]").arg(c.field, c.table));
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0][c.field].toString(), "Kept");
+
+        diary::frmRecord& typed = open(c.mode, 0);
+        typed.show();
+        typed.txtDate->setText("18/12/2003");
+        QTest::keyClick(&typed, Qt::Key_Escape);
+        close();
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(c.table)).size(), 2u);
+    }
+}
+
 TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)
 {
     const qint64 source = insert("BILLS", {{"DATE", at(2003, 11, 3)},

@@ -90,9 +90,32 @@ TEST_F(DiaryEditorOpenersTest, ADoubleClickedAppointmentIsEditedAndTheGridAndFee
     EXPECT_FALSE(common::isFormLoaded<diary::frmRecord>()) << "unloaded after closing";
 }
 
+// A double click on a due list's "*" line opens the editor on a new entry, never on a listed one, and leaves no
+// editor open in the grid.
+TEST_F(DiaryEditorOpenersTest, ADoubleClickOnTheNewRecordLineOpensANewEntry)
+{
+    for (const char* text : {"Reifen wechseln", "Milch kaufen"})
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", text}});
+    auto w = load();
+    w->show();
+    onEditor = [](diary::frmRecord& form) {
+        EXPECT_EQ(form.txtAppointment->toPlainText(), "");
+        form.txtAppointment->setPlainText("Brot");
+    };
+    common::DataGrid& apps = *w->dueGrids().APPOINTMENTSGRID();
+    ASSERT_EQ(apps.model().recordCount(), 2);
+    doubleClickRow(apps, 2, mainwindow::AppointmentsColumn::Appointment);
+    ASSERT_EQ(shownModes.size(), 1);
+    EXPECT_FALSE(apps.isEditing());
+    EXPECT_EQ(column({"select * from [APPOINTMENTS] ORDER BY [ID]", {}}, "APPOINTMENT"),
+              QStringList({"Reifen wechseln", "Milch kaufen", "Brot"}));
+}
+
 TEST_F(DiaryEditorOpenersTest, AnEmptyListOpensTheEditorOnANewRowDatedToday)
 {
     auto w = load();
+    // A new bill is kept once something is typed into it.
+    onEditor = [](diary::frmRecord& form) { form.txtBill->setPlainText("Rates"); };
     w->EditBill();
     ASSERT_EQ(shownModes.size(), 1);
     EXPECT_TRUE(shownModes[0].startsWith("B "));

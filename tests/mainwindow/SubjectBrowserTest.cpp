@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -553,3 +554,63 @@ TEST_F(SubjectBrowserTest, PasswordsAreShownAsBulletsAndKeepApostrophes)
 }
 
 } // namespace
+
+// Keys typed as a user types them: each to the control that has the focus then.
+static void typeKeys(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// A double click on the "*" line starts a new row: in a list typed into the grid the editor opens there and
+// what is typed becomes a row of its own, after the list has sorted it in; in a book with a form the form opens
+// on a new record. An existing row is never written.
+TEST_F(SubjectBrowserTest, DoubleClickOnTheNewRecordLineStartsANewRow)
+{
+    struct Case
+    {
+        const char* category;
+        const char* table;
+        const char* field;
+        int column; // the column double-clicked and typed into
+        bool form;
+    };
+    const Case cases[] = {
+        {"To Do", "TODO", "TODO", 1, false},         {"Shopping", "SHOPPING", "ITEM", 1, false},
+        {"Inventory", "INVENTORY", "ITEM", 1, true}, {"File Backup", "FILEBACKUP", "FILENAME", 1, true},
+        {"Books", "BOOKS", "TITLE", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const QString category = QString::fromLatin1(c.category);
+        const QString table = QString::fromLatin1(c.table);
+        const QString field = QString::fromLatin1(c.field);
+        const QString path = table == u"BOOKS" ? data::appGlobals().BooksDBPath : dataPath();
+        testdb::insert(path, table, {{field, "Reifen wechseln"}});
+        testdb::insert(path, table, {{field, "Milch kaufen"}});
+        const common::RecordFormRow* row = common::RecordForms::row(mainwindow::subjectViewOfCategory(category)->code);
+        std::optional<common::ScopedRecordForm> form;
+        if (row)
+            form.emplace(row->formCode, fakeForm());
+        opened.clear();
+        auto w = load();
+        w->show();
+        w->DisplayCategory(category);
+        common::DataGrid& g = grid(*w);
+        ASSERT_EQ(g.model().recordCount(), 2);
+        const QRect cell = g.view().visualRect(g.model().index(2, c.column));
+        QTest::mouseDClick(g.view().viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        if (c.form) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened[0].second, 0); // a new record, not the row the list shows first
+            continue;
+        }
+        EXPECT_TRUE(opened.isEmpty());
+        typeKeys("Brot");
+        EXPECT_EQ(column({QStringLiteral("SELECT [%1] FROM [%2] ORDER BY [ID]").arg(field, table), {}}, field),
+                  QStringList({"Reifen wechseln", "Milch kaufen", "Brot"}));
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <functional>
+
+// A record that New added and the user left as it was added holds nothing worth keeping: leaving it (a move, a
+// refresh, another New, the navigator's close) deletes it instead of writing it, and a window's own close can
+// drop it at once. What the user typed, ticked or picked in any bound box keeps it; so does whatever the window
+// says keeps it besides (rows typed into its grids).
+//
+//   BlankNewRow blank(navigator, binder);
+//   navigator.addNew(...);  ...  blank.remember();   // after the window has shown the new row
+//   if (!blank.discardNow()) navigator.updateRecord(); // on the window's own close
+namespace common {
+
+class DataControl;
+class FieldBinder;
+
+class BlankNewRow : public QObject
+{
+    Q_OBJECT
+
+public:
+    BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* parent = nullptr);
+
+    // The current row was just added and is shown as added.
+    void remember();
+    void forget() { m_id = 0; }
+    // True when something besides the bound boxes keeps the shown record.
+    void setKeptBy(std::function<bool()> kept) { m_kept = std::move(kept); }
+    // Boxes bound elsewhere that belong to the record as well (its picture sets' captions, its meal planner).
+    void setOtherBinders(std::function<QList<const FieldBinder*>()> binders) { m_others = std::move(binders); }
+
+    // The current row is the one remembered, and nothing of it changed.
+    [[nodiscard]] bool untouched() const;
+    // Deletes the current row when it is untouched; true when it did.
+    bool discardNow();
+
+private:
+    [[nodiscard]] QVariantList boxes() const;
+
+    DataControl& m_data;
+    const FieldBinder& m_binder;
+    std::function<bool()> m_kept;
+    std::function<QList<const FieldBinder*>()> m_others;
+    qint64 m_id = 0;
+    QVariantList m_shape; // what the bound boxes held when the row was shown
+};
+
+} // namespace common
