@@ -206,9 +206,13 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        const QList<exchange::ListedContact> listed = exchange::readContactsFile(file);
+        exchange::RecordReader preview(exchange::contactsLayout(), file);
+        QStringList chosen;
+        for (const exchange::ListedContact& contact : exchange::readContactsFile(preview))
+            chosen << contact.key;
         readMs = static_cast<double>(clock.elapsed());
-        added = exchange::importContactsFile(*db, listed).added;
+        exchange::RecordReader records(exchange::contactsLayout(), file);
+        added = exchange::importContactsFile(*db, records, chosen).added;
     }
     state.counters["added"] = static_cast<double>(added);
     state.counters["read_ms"] = readMs;
@@ -246,8 +250,10 @@ void BM_Recipes1000RoundTrip(benchmark::State& state)
         const auto cells = exchange::recipeRows(*source);
         const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const auto files = exchange::writeRecipeFiles(*source, rows);
-        const QList<exchange::CheckedRow> incoming = allChecked(exchange::readRecipeFile(files->recipes).rows);
-        added = exchange::importRecipes(*target, incoming, files->ingredients).added;
+        exchange::RecordReader recipes(exchange::recipesLayout(), files->recipes);
+        const QList<exchange::CheckedRow> incoming = allChecked(exchange::readRecipeFile(recipes).rows);
+        exchange::RecordReader ingredients(exchange::ingredientsLayout(), files->ingredients);
+        added = exchange::importRecipes(*target, incoming, ingredients).added;
     }
     state.counters["added"] = static_cast<double>(added);
 }
@@ -279,8 +285,9 @@ void BM_Books20000RoundTrip(benchmark::State& state)
         const auto cells = exchange::collectionRows(*source, exchange::Collection::Books);
         const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const exchange::CollectionFile file = exchange::writeCollectionFile(exchange::Collection::Books, rows);
+        exchange::RecordReader books(exchange::booksLayout(), file.bytes);
         const QList<exchange::CheckedRow> incoming =
-            allChecked(exchange::readCollectionFile(exchange::Collection::Books, file.bytes).rows);
+            allChecked(exchange::readCollectionFile(exchange::Collection::Books, books).rows);
         added = exchange::importCollection(*target, exchange::Collection::Books, incoming).added;
     }
     state.counters["added"] = static_cast<double>(added);
