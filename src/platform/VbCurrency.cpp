@@ -1,7 +1,7 @@
 #include "platform/VbCurrency.h"
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
 namespace vb::detail {
 
@@ -114,10 +114,17 @@ QString CurrencyForm::madeText(const Decimal& amount) const
 
 QString currencyText(const Decimal& amount, const QLocale& locale)
 {
-    thread_local std::optional<CurrencyForm> kept;
-    if (!kept || kept->locale() != locale)
-        kept.emplace(locale);
-    return kept->text(amount);
+    // A few forms are kept: a window's grid and a report may each write in a locale of their own.
+    constexpr std::size_t kFormsKept = 4;
+    thread_local std::vector<CurrencyForm> kept;
+    auto found =
+        std::find_if(kept.begin(), kept.end(), [&locale](const CurrencyForm& f) { return f.locale() == locale; });
+    if (found == kept.end()) {
+        if (kept.size() >= kFormsKept)
+            kept.pop_back();
+        found = kept.insert(kept.begin(), CurrencyForm(locale));
+    }
+    return found->text(amount);
 }
 
 } // namespace vb::detail

@@ -39,7 +39,7 @@ private:
     QString m_negativeSuffix;
 };
 
-// The amount in the locale's currency form; the form of the last locale asked is kept.
+// The amount in the locale's currency form; the forms of the last few locales asked are kept.
 [[nodiscard]] QString currencyText(const Decimal& amount, const QLocale& locale);
 
 } // namespace vb::detail
