@@ -3,7 +3,11 @@
 // The diary import: 20,000 appointments of a file into a table of 50,000. Aim: under 2 s.
 // The comma-separated contacts import: 20,000 contacts into an empty book. Aim: under 2 s.
 // The record files: 20,000 contacts into a book of 20,000 (aim under 2 s); 1,000 recipes of 10 lines; 20,000 books.
+#include "Household.h"
 #include "SchemaFile.h"
+#include "common/SettingsFile.h"
+#include "common/SettingsKeys.h"
+#include "data/Globals.h"
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/CsvContacts.h"
@@ -11,7 +15,9 @@
 #include "exchange/PreviewList.h"
 #include "exchange/RecipeExchange.h"
 #include "exchange/RecordFile.h"
+#include "exchange/frmImportEvents.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -206,9 +212,13 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        const QList<exchange::ListedContact> listed = exchange::readContactsFile(file);
+        exchange::RecordReader preview(exchange::contactsLayout(), file);
+        QStringList chosen;
+        for (const exchange::ListedContact& contact : exchange::readContactsFile(preview))
+            chosen << contact.key;
         readMs = static_cast<double>(clock.elapsed());
-        added = exchange::importContactsFile(*db, listed).added;
+        exchange::RecordReader records(exchange::contactsLayout(), file);
+        added = exchange::importContactsFile(*db, records, chosen).added;
     }
     state.counters["added"] = static_cast<double>(added);
     state.counters["read_ms"] = readMs;
@@ -246,8 +256,10 @@ void BM_Recipes1000RoundTrip(benchmark::State& state)
         const auto cells = exchange::recipeRows(*source);
         const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const auto files = exchange::writeRecipeFiles(*source, rows);
-        const QList<exchange::CheckedRow> incoming = allChecked(exchange::readRecipeFile(files->recipes).rows);
-        added = exchange::importRecipes(*target, incoming, files->ingredients).added;
+        exchange::RecordReader recipes(exchange::recipesLayout(), files->recipes);
+        const QList<exchange::CheckedRow> incoming = allChecked(exchange::readRecipeFile(recipes).rows);
+        exchange::RecordReader ingredients(exchange::ingredientsLayout(), files->ingredients);
+        added = exchange::importRecipes(*target, incoming, ingredients).added;
     }
     state.counters["added"] = static_cast<double>(added);
 }
@@ -279,10 +291,92 @@ void BM_Books20000RoundTrip(benchmark::State& state)
         const auto cells = exchange::collectionRows(*source, exchange::Collection::Books);
         const QList<exchange::CheckedRow> rows = allChecked(*cells);
         const exchange::CollectionFile file = exchange::writeCollectionFile(exchange::Collection::Books, rows);
+        exchange::RecordReader books(exchange::booksLayout(), file.bytes);
         const QList<exchange::CheckedRow> incoming =
-            allChecked(exchange::readCollectionFile(exchange::Collection::Books, file.bytes).rows);
+            allChecked(exchange::readCollectionFile(exchange::Collection::Books, books).rows);
         added = exchange::importCollection(*target, exchange::Collection::Books, incoming).added;
     }
     state.counters["added"] = static_cast<double>(added);
 }
 BENCHMARK(BM_Books20000RoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+// A household's 20,000 contacts in a home with an address-book folder.
+class HouseholdContacts
+{
+public:
+    HouseholdContacts()
+    {
+        const QDir dir(m_dir.path());
+        const QString path = dir.filePath(QStringLiteral("CONTACTS.MDB"));
+        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Contacts);
+        if (!db->beginTrans() || !benchdata::detail::fillContacts(*db, kRows) || !db->commitTrans() || !db->close())
+            qFatal("the household's contacts were not written");
+        data::AppGlobals& g = data::appGlobals();
+        g.ContactsDBPath = path;
+        g.IniPath = dir.filePath(QStringLiteral("zeltoreminder.ini"));
+        // The contacts switched on, and a folder, offer the address-book categories; the window opens on "Contacts".
+        g.FeatureFlags.at(static_cast<std::size_t>(common::featureIndex(u"Contacts"))) = true;
+        const QString store = dir.filePath(QStringLiteral("pim"));
+        QDir().mkpath(store + QStringLiteral("/Contacts"));
+        (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("PimStorePath"), store);
+    }
+
+    [[nodiscard]] QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The transfer window's export lists on the household's contacts, as the user first waits for them in a run: the
+// window opens on "Contacts" and lists the named contacts for the exchange file (0); "Outlook - Contacts", chosen
+// next, lists those not yet linked to a card of the address-book folder (1). Timed from the window's making, or
+// the category's choice, to the list painted; again_ms is the same list filled a second time. Aim: under 1 s.
+// A list is the first of its run only in a run of its own (--benchmark_filter=TransferWindow.*/0$).
+void BM_TransferWindowContactsExportList(benchmark::State& state)
+{
+    static const HouseholdContacts household;
+    const bool folder = state.range(0) != 0;
+    const QString category = folder ? QStringLiteral("Outlook - Contacts") : QStringLiteral("Contacts");
+    const auto painted = [](exchange::frmImportEvents& window) {
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.lvExport->view()->viewport()->grab());
+    };
+    qsizetype listed = 0;
+    double againMs = 0;
+    for (auto _ : state) {
+        exchange::TransferHost host;
+        host.programFolder = household.folder();
+        host.playAlertSound = [](int) {};
+        QElapsedTimer clock;
+        clock.start();
+        exchange::frmImportEvents window(std::move(host));
+        if (folder) {
+            painted(window);
+            clock.restart();
+            window.cboCategory->setCurrentIndex(window.cboCategory->findText(category));
+            window.cboCategory_Click();
+        }
+        painted(window);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        listed = window.lvExport->rowCount();
+        if (window.category() != category || window.direction() != exchange::Direction::Export || listed == 0)
+            state.SkipWithError("the export list was not shown");
+        clock.restart();
+        window.FillDataList();
+        painted(window);
+        againMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["listed"] = static_cast<double>(listed);
+    state.counters["again_ms"] = againMs;
+}
+BENCHMARK(BM_TransferWindowContactsExportList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+} // namespace

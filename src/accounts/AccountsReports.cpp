@@ -12,6 +12,7 @@
 #include "print/reports/Reports.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <array>
 #include <cmath>
 
@@ -104,8 +105,16 @@ struct LedgerPage
     double width = 0;
     double gap = 0; // the room kept before the next column
     int lineCount = 0;
+    // Ten years of lines fall on a few thousand days: each day's text is made once.
+    mutable QHash<QDate, QString> dates{};
 
-    [[nodiscard]] QString dateText(QDate date) const { return vb::Format(date, globals.ShortDateFormat); }
+    [[nodiscard]] QString dateText(QDate date) const
+    {
+        auto known = dates.constFind(date);
+        if (known == dates.cend())
+            known = dates.insert(date, vb::Format(date, globals.ShortDateFormat));
+        return *known;
+    }
 
     void rule() const { kit.DrawReportLine(5, printing::roundEven(kit.currentY()), printing::roundEven(width - 6), 0); }
 

@@ -1,6 +1,7 @@
 #include "accounts/GeneralLedger.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace accounts {
 
@@ -14,6 +15,7 @@ struct Entry
     QString name;
     Currency amount;
     bool credit = false;
+    bool inPeriod = false;
 };
 
 QString textOf(const dao::Recordset& rs, int column)
@@ -21,17 +23,20 @@ QString textOf(const dao::Recordset& rs, int column)
     return rs.value(column).valueOr(QVariant()).toString();
 }
 
-dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account, QDate from, QDate afterLast)
+// The account's rows from `from` up to `afterLast`; those from `periodFrom` on are marked as in the period, by
+// the comparison the query itself makes, so a row falls on the same side as in a query of its own.
+dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account, QDate from, QDate periodFrom,
+                                      QDate afterLast)
 {
     const bool sales = isSalesAccount(account);
     const QString sql =
-        sales ? QStringLiteral("SELECT [InvoiceNumber],[Date],[InvoiceNumber],[Name],[Total],0 FROM "
+        sales ? QStringLiteral("SELECT [InvoiceNumber],[Date],[InvoiceNumber],[Name],[Total],0,[Date]>=? FROM "
                                "[tblInvoiceDetails] WHERE [Invisible]=? AND [AP-Account]=? AND [InvoiceStatus]=? "
                                "AND [Date]>=? AND [Date]<? ORDER BY [Date],[ID];")
-              : QStringLiteral("SELECT [ID],[Date],[Reference],[Vendor],[TotalAmount],[Type] FROM [Bill] WHERE "
-                               "[AP-Account]=? AND [Date]>=? AND [Date]<? ORDER BY [Date],[ID];");
-    const QVariantList params =
-        sales ? QVariantList{false, account, true, from, afterLast} : QVariantList{account, from, afterLast};
+              : QStringLiteral("SELECT [ID],[Date],[Reference],[Vendor],[TotalAmount],[Type],[Date]>=? FROM [Bill] "
+                               "WHERE [AP-Account]=? AND [Date]>=? AND [Date]<? ORDER BY [Date],[ID];");
+    const QVariantList params = sales ? QVariantList{periodFrom, false, account, true, from, afterLast}
+                                      : QVariantList{periodFrom, account, from, afterLast};
     dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
     if (!rs)
         return rs.error();
@@ -47,6 +52,7 @@ dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account,
         e.credit = rs->value(5).valueOr(QVariant()).toInt() != 0 || e.amount < Currency();
         if (e.credit && e.amount < Currency())
             e.amount = -e.amount;
+        e.inPeriod = rs->value(6).valueOr(QVariant()).toInt() != 0;
         entries << e;
     }
     return entries;
@@ -134,36 +140,36 @@ dao::Result<const LedgerReader::PaymentsByKey*> LedgerReader::payments(bool sale
 
 dao::Result<std::optional<LedgerSection>> LedgerReader::read(const QString& account)
 {
-    const QDate afterLast = m_period.to.addDays(1);
-    dao::Result<QList<Entry>> entries = readEntries(m_db, account, m_period.from, afterLast);
+    // The rows from the fiscal year's start to the period make the opening balance; they come in the same query.
+    const bool opening = m_fiscalStart.isValid() && m_fiscalStart < m_period.from;
+    dao::Result<QList<Entry>> entries =
+        readEntries(m_db, account, opening ? m_fiscalStart : m_period.from, m_period.from, m_period.to.addDays(1));
     if (!entries)
         return entries.error();
-    if (entries->isEmpty())
+    if (std::none_of(entries->cbegin(), entries->cend(), [](const Entry& e) { return e.inPeriod; }))
         return std::optional<LedgerSection>();
     dao::Result<const PaymentsByKey*> payments = this->payments(isSalesAccount(account));
     if (!payments)
         return payments.error();
     const PaymentsByKey& paid = **payments;
 
+    LedgerSection early;
+    for (const Entry& e : *entries) {
+        if (e.inPeriod)
+            continue;
+        QList<LedgerPayment> before;
+        for (const LedgerPayment& p : paid.value(e.key))
+            if (p.date < m_period.from)
+                before << p;
+        post(early, e, before);
+    }
     LedgerSection section;
     section.account = account;
-    if (m_fiscalStart.isValid() && m_fiscalStart < m_period.from) {
-        dao::Result<QList<Entry>> before = readEntries(m_db, account, m_fiscalStart, m_period.from);
-        if (!before)
-            return before.error();
-        LedgerSection opening;
-        for (const Entry& e : *before) {
-            QList<LedgerPayment> early;
-            for (const LedgerPayment& p : paid.value(e.key))
-                if (p.date < m_period.from)
-                    early << p;
-            post(opening, e, early);
-        }
-        section.opening = opening.balance;
-    }
+    section.opening = early.balance;
     section.balance = section.opening;
     for (const Entry& e : *entries)
-        post(section, e, paid.value(e.key));
+        if (e.inPeriod)
+            post(section, e, paid.value(e.key));
     return std::optional<LedgerSection>(std::move(section));
 }
 

@@ -144,13 +144,18 @@ Currency Currency::fromDouble(double value)
     const vb::detail::Decimal d = vb::detail::rounded(vb::detail::decompose(value), 4, vb::detail::Halves::ToEven);
     if (d.isZero())
         return {};
-    LeadingNumber n;
-    n.found = true;
-    n.negative = d.negative;
-    n.whole = QString::fromStdString(d.integerDigits());
-    n.fraction = QString::fromStdString(d.fractionDigits(4));
-    const std::optional<Wide> units = scaled(n, 4);
-    return units ? Currency(static_cast<std::int64_t>(*units)) : Currency();
+    // The digits, at most four of them after the point, are the units scaled by a power of ten. Reports read
+    // thousands of amounts: no text is made of them.
+    constexpr int kMostWholeDigits = 19;
+    if (d.pointPos > kMostWholeDigits)
+        return {};
+    Wide units = 0;
+    for (const char digit : d.digits)
+        units = units * 10 + (digit - '0');
+    units *= pow10(d.pointPos + 4 - static_cast<int>(d.digits.size()));
+    if (units > kMaxUnits)
+        return {};
+    return Currency(static_cast<std::int64_t>(d.negative ? -units : units));
 }
 
 Currency Currency::fromText(QStringView text)

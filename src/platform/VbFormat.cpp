@@ -1,10 +1,13 @@
+#include "platform/VbCurrency.h"
 #include "platform/VbDecimal.h"
 #include "platform/VbNames.h"
 #include "platform/VbRuntime.h"
 
 #include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vb {
 
@@ -497,31 +500,54 @@ QList<QStringView> sections(QStringView pattern)
     return result;
 }
 
+// The pattern in lower case; a plain ASCII pattern, the usual kind, is lowered without a copy.
+class PatternName
+{
+public:
+    explicit PatternName(QStringView pattern) : m_pattern(pattern)
+    {
+        const bool ascii = std::all_of(pattern.begin(), pattern.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii)
+            m_lowered = pattern.toString().toLower();
+    }
+
+    [[nodiscard]] bool is(QLatin1StringView name) const
+    {
+        if (m_lowered)
+            return *m_lowered == name;
+        return m_pattern.size() == name.size() && m_pattern.compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    QStringView m_pattern;
+    std::optional<QString> m_lowered;
+};
+
 std::optional<QString> namedNumberFormat(double value, QStringView pattern, const QLocale& locale)
 {
-    const QString name = pattern.toString().toLower();
-    if (name == u"general number") {
+    const PatternName name(pattern);
+    if (name.is(QLatin1StringView("general number"))) {
         return numberText(value, locale);
     }
-    if (name == u"currency") {
-        return locale.toCurrencyString(roundHalfAway(value, 2), QString(), 2);
+    if (name.is(QLatin1StringView("currency"))) {
+        return detail::currencyText(detail::rounded(detail::decompose(value), 2, detail::Halves::AwayFromZero), locale);
     }
-    if (name == u"fixed") {
+    if (name.is(QLatin1StringView("fixed"))) {
         return Format(value, u"0.00", locale);
     }
-    if (name == u"standard") {
+    if (name.is(QLatin1StringView("standard"))) {
         return Format(value, u"#,##0.00", locale);
     }
-    if (name == u"percent") {
+    if (name.is(QLatin1StringView("percent"))) {
         return Format(value, u"0.00%", locale);
     }
-    if (name == u"yes/no") {
+    if (name.is(QLatin1StringView("yes/no"))) {
         return value != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     }
-    if (name == u"true/false") {
+    if (name.is(QLatin1StringView("true/false"))) {
         return value != 0 ? QStringLiteral("True") : QStringLiteral("False");
     }
-    if (name == u"on/off") {
+    if (name.is(QLatin1StringView("on/off"))) {
         return value != 0 ? QStringLiteral("On") : QStringLiteral("Off");
     }
     return std::nullopt;
@@ -529,26 +555,26 @@ std::optional<QString> namedNumberFormat(double value, QStringView pattern, cons
 
 std::optional<QString> namedDatePattern(QStringView pattern)
 {
-    const QString name = pattern.toString().toLower();
-    if (name.isEmpty() || name == u"general date") {
+    const PatternName name(pattern);
+    if (pattern.isEmpty() || name.is(QLatin1StringView("general date"))) {
         return QStringLiteral("c");
     }
-    if (name == u"long date") {
+    if (name.is(QLatin1StringView("long date"))) {
         return QStringLiteral("dddddd");
     }
-    if (name == u"medium date") {
+    if (name.is(QLatin1StringView("medium date"))) {
         return QStringLiteral("dd-mmm-yy");
     }
-    if (name == u"short date") {
+    if (name.is(QLatin1StringView("short date"))) {
         return QStringLiteral("ddddd");
     }
-    if (name == u"long time") {
+    if (name.is(QLatin1StringView("long time"))) {
         return QStringLiteral("ttttt");
     }
-    if (name == u"medium time") {
+    if (name.is(QLatin1StringView("medium time"))) {
         return QStringLiteral("hh:mm AMPM");
     }
-    if (name == u"short time") {
+    if (name.is(QLatin1StringView("short time"))) {
         return QStringLiteral("hh:mm");
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace vb {
 
@@ -23,7 +24,7 @@ Decimal decompose(double value)
     if (ec != std::errc()) {
         return result;
     }
-    const std::string text(buffer.data(), end);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
     std::size_t pos = 0;
     if (text[pos] == '-') {
         result.negative = true;
@@ -121,7 +122,7 @@ double Decimal::toDouble() const
 
 namespace {
 
-bool isBlank(QChar c)
+bool isNumberBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
 }
@@ -188,7 +189,7 @@ double Val(QStringView text)
     QString compact;
     compact.reserve(text.size());
     for (const QChar c : text) {
-        if (!isBlank(c)) {
+        if (!isNumberBlank(c)) {
             compact.append(c);
         }
     }

@@ -41,13 +41,16 @@ QSizeF PainterDevice::textDots(const QString& text, const FontSpec& font) const
     FontMeasures& m = measures(font);
     if (text.isEmpty())
         return {0.0, m.height};
-    auto known = m.widths.constFind(text);
-    if (known == m.widths.cend()) {
-        if (m.widths.size() >= kWidthsKept)
-            m.widths.clear();
-        known = m.widths.insert(text, m.metrics.horizontalAdvance(text));
-    }
-    return {*known, m.height};
+    if (m.widths.size() >= kWidthsKept)
+        m.widths.clear();
+    // Room for all from the start, and one search a text: most texts of a long report are measured once.
+    if (m.widths.isEmpty())
+        m.widths.reserve(kWidthsKept);
+    const qsizetype known = m.widths.size();
+    qreal& width = m.widths[text];
+    if (m.widths.size() != known)
+        width = m.metrics.horizontalAdvance(text);
+    return {width, m.height};
 }
 
 QPainter* PainterDevice::ready()

@@ -106,6 +106,9 @@ bool PrinterObject::setOrientation(int orientation)
 // A text of several lines (CR LF pairs) measures as its widest line and the sum of its line heights.
 double PrinterObject::textWidth(const QString& text) const
 {
+    // Nearly every text is one line: it is measured as it stands, without a copy.
+    if (!text.contains(QLatin1Char('\n')))
+        return std::max(0.0, m_device.textDots(text, font).width()) / dotsPerUnitX();
     double widest = 0;
     for (const QStringView line : QStringView(text).split(u"\r\n"))
         widest = std::max(widest, m_device.textDots(line.toString(), font).width());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -80,10 +81,32 @@ QByteArray plainBytes(double value, int significantDigits)
     return QByteArray(text, plainText(text, value, significantDigits));
 }
 
+// The last number written and its text: the cells of a report line share their height, so it is made once a line.
+struct LastPlain
+{
+    std::uint64_t bits = 0;
+    int significantDigits = 0;
+    qsizetype length = 0;
+    std::array<char, 32> text{};
+};
+
 void appendPlain(QByteArray& out, double value, int significantDigits)
 {
+    thread_local LastPlain last;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    if (last.length > 0 && last.bits == bits && last.significantDigits == significantDigits) {
+        out.append(last.text.data(), last.length);
+        return;
+    }
     char text[kPlainRoom];
-    out.append(text, plainText(text, value, significantDigits));
+    const qsizetype length = plainText(text, value, significantDigits);
+    out.append(text, length);
+    if (length <= static_cast<qsizetype>(last.text.size())) {
+        last.bits = bits;
+        last.significantDigits = significantDigits;
+        last.length = length;
+        std::copy_n(text, length, last.text.data());
+    }
 }
 
 bool isDigit(char c)

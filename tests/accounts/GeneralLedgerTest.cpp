@@ -115,6 +115,31 @@ TEST_F(GeneralLedgerTest, PaymentsByBillUpToThePeriodEndAndAnOpeningBalance)
     EXPECT_FALSE(*quoted);
 }
 
+TEST_F(GeneralLedgerTest, RowsOnTheEdgesFallOnTheirSideOfThePeriodStart)
+{
+    const QString gas = QStringLiteral("GAS");
+    bill(gas, QDate(2025, 6, 30), 1000, QStringLiteral("before the year"));
+    bill(gas, QDate(2025, 7, 1), 1, QStringLiteral("year start"));
+    bill(gas, QDate(2025, 9, 30), 2, QStringLiteral("eve"));
+    bill(gas, QDate(2025, 10, 1), 4, QStringLiteral("first day"));
+    bill(gas, QDate(2025, 12, 31), 8, QStringLiteral("last day"));
+    bill(gas, QDate(2026, 1, 1), 16, QStringLiteral("after"));
+    bill(QStringLiteral("WATER"), QDate(2025, 9, 1), 5, QStringLiteral("only before"));
+    dao::Result<dao::Database> db = data::openShared(m_accounts);
+    ASSERT_TRUE(db);
+    const auto section = accounts::readLedger(*db, gas, m_quarter, QDate(2025, 7, 1));
+    ASSERT_TRUE(section && *section);
+    EXPECT_EQ((*section)->opening, money(3));
+    ASSERT_EQ((*section)->lines.size(), 2);
+    EXPECT_EQ((*section)->lines[0].reference, QStringLiteral("first day"));
+    EXPECT_EQ((*section)->lines[1].reference, QStringLiteral("last day"));
+    EXPECT_EQ((*section)->balance, money(15));
+    // Rows before the period alone make no section.
+    const auto water = accounts::readLedger(*db, QStringLiteral("WATER"), m_quarter, QDate(2025, 7, 1));
+    ASSERT_TRUE(water);
+    EXPECT_FALSE(*water);
+}
+
 TEST_F(GeneralLedgerTest, AnOrdinaryInvoiceShowsInTheLedgerOfSales)
 {
     // A finalised invoice of 206.25 booked to "Sales" with a part payment of 100.00 in the quarter.

@@ -1,6 +1,7 @@
 #include "accounts/Money.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,8 +62,31 @@ TEST(MoneyTest, TextsReadAsTheirLeadingNumberExactly)
     EXPECT_EQ(accounts::ParseAmount(QStringLiteral("($1,200.50)")), cents(-120050));
     EXPECT_EQ(accounts::ParseAmount(QStringLiteral("$ 1,234.56")), cents(123456));
     // Doubles take the database's four places, half to even, on their printed digits.
-    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).units(), 3000);
-    EXPECT_EQ(Currency::fromDouble(1.00005).units(), 10000);
+    const struct
+    {
+        double value;
+        std::int64_t units;
+    } doubles[] = {
+        {0.1 + 0.2, 3000},
+        {1.00005, 10000},
+        {1.00015, 10002},
+        {-2.5, -25000},
+        {0.00005, 0},
+        {0.00015, 2},
+        {1e-20, 0},
+        {123456789.12345, 1234567891234},
+        {-98765.4321, -987654321},
+        {9e14, 9000000000000000000},
+        {-9e14, -9000000000000000000},
+        // Past the largest amount, or no number, gives nothing.
+        {922337203685477.5807, 0},
+        {1e15, 0},
+        {1e25, 0},
+        {std::nan(""), 0},
+        {HUGE_VAL, 0},
+    };
+    for (const auto& d : doubles)
+        EXPECT_EQ(Currency::fromDouble(d.value).units(), d.units) << d.value;
     EXPECT_EQ(Currency::fromVariant(QVariant()).units(), 0);
     EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("9.99"))), cents(999));
 }

@@ -140,6 +140,71 @@ TEST(VbNumber, FormatPatterns)
     }
 }
 
+TEST(VbNumber, CurrencyIsTheLocalesOwnCurrencyText)
+{
+    // Locales with the symbol after the number, other separators and digits, their own negative forms, Indian
+    // grouping, and a locale told to leave out the grouping.
+    QLocale plain = locale("en_US");
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QList<QLocale> locales = {locale("en_US"), locale("de_DE"), locale("fr_FR"), locale("de_CH"), locale("nl_NL"),
+                                    locale("en_IN"), locale("ar_EG"), locale("fa_IR"), locale("sv_SE"), locale("ja_JP"),
+                                    locale("es_ES"), locale("he_IL"), QLocale::c(),    plain,           QLocale()};
+    const double amounts[] = {0,
+                              0.004,
+                              -0.004,
+                              0.005,
+                              -0.005,
+                              1.005,
+                              7,
+                              -7.1,
+                              12.345,
+                              123.45,
+                              -1234.5,
+                              1234567.891,
+                              -98765432.1,
+                              1000000,
+                              -999999.995,
+                              9999999999999.99,
+                              -9999999999999.994,
+                              99999999999999.5,
+                              1e15,
+                              -1e20,
+                              1e-10,
+                              std::nan(""),
+                              HUGE_VAL};
+    // Each amount in each locale, the locales taken in turn so each one's form is made again.
+    for (const double amount : amounts) {
+        for (const QLocale& l : locales) {
+            EXPECT_EQ(vb::Format(amount, u"Currency", l).toStdString(),
+                      l.toCurrencyString(vb::roundHalfAway(amount, 2), QString(), 2).toStdString())
+                << l.name().toStdString() << " " << amount;
+        }
+    }
+    // One locale after another with the same amounts.
+    for (const QLocale& l : locales) {
+        for (const double amount : amounts) {
+            EXPECT_EQ(vb::Format(-amount, u"cURRENCY", l).toStdString(),
+                      l.toCurrencyString(vb::roundHalfAway(-amount, 2), QString(), 2).toStdString())
+                << l.name().toStdString() << " " << -amount;
+        }
+    }
+    // The program's locale changed while it runs: the amounts follow it.
+    const QLocale before;
+    for (const char* name : {"en_US", "fr_FR"}) {
+        QLocale::setDefault(locale(name));
+        EXPECT_EQ(vb::Format(-1234.5, u"Currency"), QLocale().toCurrencyString(-1234.5, QString(), 2)) << name;
+    }
+    QLocale::setDefault(before);
+}
+
+TEST(VbNumber, NamedFormatsTakeAnyLetterCaseButNoLookalikes)
+{
+    EXPECT_EQ(vb::Format(1234.5, u"STANDARD", locale("en_US")), QStringLiteral("1,234.50"));
+    EXPECT_EQ(vb::Format(1, u"yes/NO", locale("en_US")), QStringLiteral("Yes"));
+    // A long s is its own lower case letter, no "s": the pattern is no name, its letters print as they are.
+    EXPECT_EQ(vb::Format(5, u"\u017Ftandard", locale("en_US")), QString::fromUtf16(u"\u017Ftandard"));
+}
+
 TEST(VbNumber, PlainTextForm)
 {
     struct Case

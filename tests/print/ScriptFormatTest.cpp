@@ -38,6 +38,22 @@ TEST(ScriptNumbers, WrittenPlainWithAPointAndAtMostTheirSignificantDigits)
         EXPECT_EQ(singleText(c.value), QByteArray(c.single)) << c.value;
         EXPECT_EQ(doubleText(c.value), QByteArray(c.dbl)) << c.value;
     }
+    // Appended to a line, each number twice running (a line's cells share their height) and in both widths in
+    // turn: the same texts, however the one before was written.
+    QByteArray line;
+    QByteArray expected;
+    for (const Case& c : cases) {
+        for (int twice = 0; twice < 2; ++twice) {
+            appendSingleText(line, c.value);
+            appendDoubleText(line, c.value);
+            expected += QByteArray(c.single) + QByteArray(c.dbl);
+        }
+    }
+    appendSingleText(line, -0.0);
+    appendSingleText(line, 1e300);
+    appendSingleText(line, 1e300);
+    expected += "0" + singleText(1e300) + singleText(1e300);
+    EXPECT_EQ(line, expected);
 }
 
 TEST(ScriptNumbers, DecimalCommaLocaleStillWritesAndReadsAPoint)

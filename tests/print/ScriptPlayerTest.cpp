@@ -242,6 +242,17 @@ TEST(ScriptPlayerImages, TextWidthsAreThoseOfTheirOwnFont)
     }
     EXPECT_GT(kept.textDots(QStringLiteral("WWW"), fonts.back()).width(),
               kept.textDots(QStringLiteral("WWW"), fonts.front()).width());
+    // A long report's thousands of different references, more than are kept, and the first ones again.
+    const ImageDevice fresh(QSizeF(11906, 16838), 300);
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 0; n < 6000; ++n) {
+            const QString text = QStringLiteral("P%1").arg(n * 7919);
+            const QSizeF measured = kept.textDots(text, fonts.front());
+            if (n % 997 == 0) {
+                EXPECT_EQ(measured, fresh.textDots(text, fonts.front())) << round << " " << n;
+            }
+        }
+    }
 }
 
 int pdfPages(const QString& path)

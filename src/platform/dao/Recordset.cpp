@@ -191,8 +191,17 @@ int Recordset::fieldIndex(const char* name) const
     const bool ascii =
         std::all_of(latin1.begin(), latin1.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     constexpr qsizetype kScanLimit = 32;
-    if (!ascii || d->columns.size() > kScanLimit)
-        return fieldIndex(QString::fromUtf8(name));
+    if (!ascii || d->columns.size() > kScanLimit) {
+        // A wide row read field by field asks for the same few dozen names on every row.
+        constexpr std::size_t kNamesKept = 512;
+        const std::string_view bytes(name);
+        if (const auto known = d->byBytes.find(bytes); known != d->byBytes.end())
+            return known->second;
+        const int index = fieldIndex(QString::fromUtf8(name));
+        if (d->byBytes.size() < kNamesKept)
+            d->byBytes.emplace(bytes, index);
+        return index;
+    }
     for (int i = 0; i < d->columns.size(); ++i) {
         if (d->columns.at(i).name == latin1)
             return i;

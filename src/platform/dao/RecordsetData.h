@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -48,6 +51,13 @@ struct RecordsetData
     QHash<QString, int> byName;      // lower-case name -> column
     QString returning;               // "rowid, <columns>" to read a written row back
     QHash<QString, int> byExactName; // the same, for the stored spelling: no case folding on the common path
+    // Names given as bytes (a loop reading a wide row field by field) -> column, each looked up by name once.
+    struct BytesHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, int, BytesHash, std::equal_to<>> byBytes;
 
     // An insert statement per set of fields given, and the columns it reads back (those left to defaults).
     struct Insert

@@ -1,5 +1,7 @@
 #include "DaoFixture.h"
 
+#include <cstdio>
+
 using namespace daotest;
 
 namespace {
@@ -218,6 +220,30 @@ TEST_F(RecordsetTest, FieldNamesGivenAsTextLiteralsFindTheSameFields)
     DAO_ASSERT_OK(rs.update());
     DAO_ASSERT_OK(rs.setBookmark(rs.lastModified()));
     EXPECT_EQ(rs.get("NAME").toString(), QStringLiteral("Mantel"));
+}
+
+TEST_F(RecordsetTest, AWideRowReadFieldByFieldFindsEachNameEveryTime)
+{
+    // Forty columns, one named with letters beyond ASCII: more than a narrow row's scan covers.
+    QStringList columns;
+    for (int c = 0; c < 40; ++c)
+        columns << QStringLiteral("%1 AS F%1").arg(c);
+    columns << QStringLiteral("'XL' AS Größe");
+    dao::Recordset rs = open(QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM Items"));
+    ASSERT_FALSE(rs.eof());
+    // A buffer that carries one name after another, as a caller's own text would.
+    char name[16] = {};
+    for (int round = 0; round < 3; ++round) {
+        for (const char* literal : {"F7", "f7", "F39", "Größe", "GRÖSSE", "größe", "F40", "", "F7"}) {
+            SCOPED_TRACE(literal);
+            std::snprintf(name, sizeof name, "%s", literal);
+            EXPECT_EQ(rs.fieldIndex(name), rs.fieldIndex(QString::fromUtf8(literal)));
+            EXPECT_EQ(rs.get(name), rs.get(QString::fromUtf8(literal)));
+        }
+    }
+    EXPECT_EQ(rs.get("f39").toInt(), 39);
+    EXPECT_EQ(rs.get("Größe").toString(), QStringLiteral("XL"));
+    EXPECT_EQ(rs.fieldIndex("F40"), -1);
 }
 
 TEST_F(RecordsetTest, RowsAddedInALoopKeepTheirOwnTexts)
