@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPalette>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -201,15 +201,17 @@ void findReference(common::DataControl& data, const QString& searchText)
     });
 }
 
-void showBackground(QWidget* window, const QString& fileName)
+void WindowBackground::load(const QString& fileName)
 {
-    const QPixmap picture(QDir(platform::appHome()).filePath(fileName));
-    if (picture.isNull())
-        return;
-    QPalette palette = window->palette();
-    palette.setBrush(QPalette::Window, QBrush(picture));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    m_picture = QPixmap(QDir(platform::appHome()).filePath(fileName));
+}
+
+void WindowBackground::paint(QPainter& painter, const QRect& area) const
+{
+    if (!m_screen.isNull())
+        painter.drawPixmap(area, m_screen);
+    else if (!m_picture.isNull())
+        painter.drawPixmap(area.topLeft(), m_picture);
 }
 
 void reportFailure(const QString& what, const dao::Error& error)
@@ -218,12 +220,20 @@ void reportFailure(const QString& what, const dao::Error& error)
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
-void showLook(QDialog* window, const WindowLook& look)
+void showLook(QDialog* window, const WindowLook& look, WindowBackground& background)
 {
     window->setWindowTitle(look.title);
     window->setWindowIcon(common::commandPicture(look.icon));
-    showBackground(window, look.background);
+    background.load(look.background);
+    window->update();
     window->resize(look.width, look.height);
+}
+
+QString windowColourSheet(const QString& name, const QString& colour)
+{
+    return QStringLiteral("QDialog#%1, QDialog#%1 QLabel, QDialog#%1 QCheckBox, QDialog#%1 common--NavigatorBar "
+                          "{ background-color: %2; }")
+        .arg(name, colour);
 }
 
 void addDefaultAccounts()

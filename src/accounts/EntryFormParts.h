@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,8 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenuBar;
+class QPainter;
+class QRect;
 class QAction;
 class QLayout;
 class QLineEdit;
@@ -100,9 +103,20 @@ void showContactCard(QWidget* parent, const QString& contactIdText);
 // Moves to the first row whose Reference is the search text read as a plain number; no match keeps the row.
 void findReference(common::DataControl& data, const QString& searchText);
 
-// The window's background: the picture file of the program folder, drawn from the top left and repeated; a file
-// that is missing or unreadable leaves the plain background.
-void showBackground(QWidget* window, const QString& fileName);
+// The window's background: its own picture of the program folder at its own size from the top left, over the
+// window's colour; a screen picture, when there is one, stretched over the whole window instead. A file that is
+// missing or unreadable leaves the plain colour.
+class WindowBackground
+{
+public:
+    void load(const QString& fileName);
+    void setScreenPicture(const QPixmap& picture) { m_screen = picture; }
+    void paint(QPainter& painter, const QRect& area) const;
+
+private:
+    QPixmap m_picture;
+    QPixmap m_screen;
+};
 
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
@@ -118,7 +132,10 @@ struct WindowLook
     int width = 0;
     int height = 0;
 };
-void showLook(QDialog* window, const WindowLook& look);
+void showLook(QDialog* window, const WindowLook& look, WindowBackground& background);
+// The style of a window named `name` in `colour`: its captions, check boxes and navigator stand on that colour, so
+// they read over any background picture.
+[[nodiscard]] QString windowColourSheet(const QString& name, const QString& colour);
 
 // Adds the default chart of accounts where it is missing, so a first start lists its accounts; a failure is told.
 void addDefaultAccounts();

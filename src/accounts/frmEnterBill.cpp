@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -70,7 +71,7 @@ frmEnterBill::~frmEnterBill()
 
 void frmEnterBill::buildControls()
 {
-    setStyleSheet(QStringLiteral("frmEnterBill, QDialog#frmEnterBill { background-color: #FFC0C0; }"));
+    setStyleSheet(entry::windowColourSheet(QStringLiteral("frmEnterBill"), QStringLiteral("#FFC0C0")));
     setObjectName(QStringLiteral("frmEnterBill"));
     // A double click on a caption opens the lock.
     const auto caption = [this](const QString& text) {
@@ -265,11 +266,26 @@ void frmEnterBill::buildControls()
     TXT_Memo->viewport()->installEventFilter(this);
 }
 
+void frmEnterBill::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_background.paint(painter, rect());
+    QDialog::paintEvent(event);
+}
+
+void frmEnterBill::setScreenPicture(const QPixmap& picture)
+{
+    m_background.setScreenPicture(picture);
+    update();
+}
+
 void frmEnterBill::Form_Load()
 {
     const platform::WaitCursor busy;
-    entry::showLook(this, {QStringLiteral("Enter Bill or Expense "), QStringLiteral("cmdCat_24"),
-                           QStringLiteral("defaultscreen1.jpg"), 700, 520});
+    entry::showLook(this,
+                    {QStringLiteral("Enter Bill or Expense "), QStringLiteral("cmdCat_24"),
+                     QStringLiteral("defaultscreen1.jpg"), 700, 520},
+                    m_background);
     cmdPayBill->setIcon(windowIcon());
     m_rates = LoadTaxRates();
     BILLDATA.setDatabaseName(data::appGlobals().AccountsDBPath);

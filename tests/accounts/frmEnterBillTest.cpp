@@ -1,6 +1,7 @@
 #include "accounts/frmEnterBill.h"
 
 #include "AccountsFixture.h"
+#include "WindowPixels.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +46,22 @@ TEST_F(frmEnterBillTest, AnEmptyTableOpensWithNothingToEdit)
     EXPECT_EQ(w.lblGST->text(), QStringLiteral("GST"));
     // The default chart of accounts is there for the lists.
     EXPECT_EQ(count(m_accounts, QStringLiteral("Accounts")), 44);
+}
+
+TEST_F(frmEnterBillTest, ShowsItsPictureOverItsColourOrTheScreenPictureStretched)
+{
+    {
+        accounts::frmEnterBill w;
+        EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), QColor(0xFF, 0xC0, 0xC0)))
+            << "no picture: the plain colour";
+    }
+    writePicture(QStringLiteral("defaultscreen1.jpg"), Qt::blue);
+    accounts::frmEnterBill w;
+    EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::blue));
+    QPixmap screen(4, 4);
+    screen.fill(Qt::green);
+    w.setScreenPicture(screen);
+    EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::green));
 }
 
 TEST_F(frmEnterBillTest, ANewBillIsTaxedFromItsAmountAndLockedOnUpdate)
