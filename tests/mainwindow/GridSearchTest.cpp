@@ -133,4 +133,37 @@ TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
     EXPECT_EQ(w.txtSearch().text(), "d`");
 }
 
+// A match far down a long list is scrolled into view, though the grid's first column is a hidden key.
+TEST_F(GridSearchWindowTest, AMatchBelowTheShownRowsIsScrolledIntoView)
+{
+    using mainwindowtest::at;
+    QList<testdb::Row> rows;
+    for (int i = 0; i < 142; ++i)
+        rows.append({{"DATE", at(2003, 12, 17)},
+                     {"TIME", at(1899, 12, 30, i / 12, i % 12 * 5)},
+                     {"APPTIME", QStringLiteral("%1:%2 am").arg(i / 12).arg(i % 12 * 5, 2, 10, QChar(u'0'))},
+                     {"APPOINTMENT", QStringLiteral("Appointment %1").arg(30445 + i)}});
+    insertAll("APPOINTMENTS", rows);
+    MainWindowServices services;
+    services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(0, 30)); };
+    services.programFolder = home();
+    services.executablesFolder = home();
+    services.playAlertSound = [](int) {};
+    services.endProgram = [] {};
+    frmQuillo w(services);
+    data::appGlobals().SectionCode = "A";
+    w.resize(1000, 700);
+    w.show();
+    common::DataGrid& grid = *w.dueGrids().APPOINTMENTSGRID();
+    ASSERT_EQ(grid.model().recordCount(), 142);
+    ASSERT_TRUE(grid.view().isColumnHidden(0));
+    grid.view().setCurrentIndex({}); // as after a change of period: no current cell yet
+
+    QTest::keyClicks(&w.txtSearch(), "30586");
+    ASSERT_EQ(grid.currentRow(), 141);
+    ASSERT_EQ(grid.model().index(grid.currentRow(), 4).data().toString(), "Appointment 30586");
+    const QRect shown = grid.view().visualRect(grid.model().index(grid.currentRow(), 4));
+    EXPECT_TRUE(grid.view().viewport()->rect().contains(shown.center()));
+}
+
 } // namespace
