@@ -404,6 +404,28 @@ TEST_F(MonthPageTest, August2015StartsOnSaturdayWithRangesAndAnniversaries)
     EXPECT_TRUE(lines().contains("PAINTPICTURE [" + picturePath.toUtf8() + "](6510)<100,3480,2610"));
 }
 
+// A day's appointments come in the order of the day, and a time with seconds prints whole: the appointment column
+// moves right for it.
+TEST_F(MonthPageTest, ADaysAppointmentsComeByTimeWithTheirWholeTimes)
+{
+    for (const auto& [time, text] :
+         {std::pair{"5:03:00 PM", "Accountant"}, std::pair{"9:15:00 AM", "Yoga"}, std::pair{"11:00:00 AM", "Zoo"}})
+        testdb::insert(globals.DataPath, QStringLiteral("APPOINTMENTS"),
+                       Row{{QStringLiteral("DATE"), day(2015, 9, 4)},
+                           {QStringLiteral("APPTIME"), QString::fromLatin1(time)},
+                           {QStringLiteral("APPOINTMENT"), QString::fromLatin1(text)}});
+    PrintMonthCalendar(9, 2015, {.yearStrip = false}, env);
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("\"5:03:00 PM\""));
+    EXPECT_TRUE(s.contains("\"11:00:00 AM\""));
+    const qsizetype yoga = s.indexOf("Yoga");
+    const qsizetype zoo = s.indexOf("Zoo");
+    const qsizetype accountant = s.indexOf("Accountant");
+    ASSERT_GE(yoga, 0);
+    EXPECT_LT(yoga, zoo);
+    EXPECT_LT(zoo, accountant);
+}
+
 // An overlong text is cut with an ellipsis before the next column (or the page edge), and a date range wider
 // than its column ends on the line below; every other cell prints whole.
 TEST_F(MonthPageTest, OverlongCellsEndBeforeTheNextColumn)
