@@ -492,8 +492,12 @@ QComboBox* paymentMethodBox(QWidget* parent)
 
 void showPaymentMethods(QComboBox* box, const QStringList& methods)
 {
+    // Before the first payment nothing has been used: the box offers the methods it was designed with.
+    static const QStringList designed{QStringLiteral("BPay"), QStringLiteral("Cheque Account"),
+                                      QStringLiteral("Credit Card"), QStringLiteral("Direct Debit"),
+                                      QStringLiteral("Cash")};
     box->clear();
-    box->addItems(methods);
+    box->addItems(methods.isEmpty() ? designed : methods);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
 }

@@ -260,7 +260,7 @@ void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function
 QLabel* valueLabel(QWidget* parent, const char* name, int minimumWidth);
 // The payment method box, as wide as the PaymentMethod field.
 QComboBox* paymentMethodBox(QWidget* parent);
-// The stored payment methods in the box, none chosen and the text blank.
+// The stored payment methods in the box, or the designed ones while none is stored; none chosen, the text blank.
 void showPaymentMethods(QComboBox* box, const QStringList& methods);
 
 // The inputs a refused payment sends the focus back to.
