@@ -300,6 +300,27 @@ TEST_F(ListReportsTest, AddressBookBlockTooBigForAPageLeavesNoEmptyPage)
     EXPECT_EQ(lines().at(1), "FONTSIZE = 10");
 }
 
+// Every birthday a contact keeps is printed, the further ones with whose they are.
+TEST_F(ListReportsTest, AddressBookPrintsEachBirthdayOfAContact)
+{
+    globals.ContactsDBPath = makeDb(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    testdb::insert(globals.ContactsDBPath, QStringLiteral("Contacts"),
+                   Row{{QStringLiteral("PRINTADDRESSBOOK"), true},
+                       {QStringLiteral("PRIVATE"), true},
+                       {QStringLiteral("LASTNAME"), QStringLiteral("Doe")},
+                       {QStringLiteral("BIRTHDAY"), QStringLiteral("03/05/1960")},
+                       {QStringLiteral("DOB2"), QStringLiteral("12/08/1962")},
+                       {QStringLiteral("DOBOTHERNAME2"), QStringLiteral("Mary")},
+                       {QStringLiteral("DOBSURNAME2"), QStringLiteral("Doe")},
+                       {QStringLiteral("DOB4"), QStringLiteral("01/01/1990")}});
+    PrintAddressBook(false, false, env);
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("Birthday: 03/05/1960"));
+    EXPECT_TRUE(s.contains("Birthday: 12/08/1962 (Mary Doe)"));
+    EXPECT_TRUE(s.contains("Birthday: 01/01/1990\""));
+    EXPECT_EQ(s.count("Birthday: "), 3);
+}
+
 TEST_F(ListReportsTest, PasswordListNeedsAdminAndStaysInMemory)
 {
     globals.DataPDBPath = makeDb(data::DatabaseFile::Passwords, QStringLiteral("DATAP.MDB"),
