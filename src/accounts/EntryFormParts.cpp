@@ -7,6 +7,7 @@
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
 #include "common/FieldBinder.h"
+#include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,11 +231,19 @@ void showLook(QDialog* window, const WindowLook& look, WindowBackground& backgro
     window->resize(look.width, look.height);
 }
 
-QString windowColourSheet(const QString& name, const QString& colour)
+void showColour(QDialog* window, const QColor& colour)
 {
-    return QStringLiteral("QDialog#%1, QDialog#%1 QLabel, QDialog#%1 QCheckBox, QDialog#%1 common--NavigatorBar "
-                          "{ background-color: %2; }")
-        .arg(name, colour);
+    window->setStyleSheet(
+        QStringLiteral("QDialog#%1 { background-color: %2; }").arg(window->objectName(), colour.name()));
+    // The window's own captions, check boxes and navigator only: a sheet would reach the windows it opens.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<common::NavigatorBar*>(w))
+            continue;
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, colour);
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+    }
 }
 
 void addDefaultAccounts()

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QDialog;
 class QFrame;
@@ -133,9 +134,9 @@ struct WindowLook
     int height = 0;
 };
 void showLook(QDialog* window, const WindowLook& look, WindowBackground& background);
-// The style of a window named `name` in `colour`: its captions, check boxes and navigator stand on that colour, so
-// they read over any background picture.
-[[nodiscard]] QString windowColourSheet(const QString& name, const QString& colour);
+// The window in `colour`, its captions, check boxes and navigator standing on that colour so that they read over
+// any background picture. Run once the controls are built.
+void showColour(QDialog* window, const QColor& colour);
 
 // Adds the default chart of accounts where it is missing, so a first start lists its accounts; a failure is told.
 void addDefaultAccounts();

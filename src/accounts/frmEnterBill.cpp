@@ -71,7 +71,6 @@ frmEnterBill::~frmEnterBill()
 
 void frmEnterBill::buildControls()
 {
-    setStyleSheet(entry::windowColourSheet(QStringLiteral("frmEnterBill"), QStringLiteral("#FFC0C0")));
     setObjectName(QStringLiteral("frmEnterBill"));
     // A double click on a caption opens the lock.
     const auto caption = [this](const QString& text) {
@@ -264,6 +263,7 @@ void frmEnterBill::buildControls()
             w->installEventFilter(this);
     }
     TXT_Memo->viewport()->installEventFilter(this);
+    entry::showColour(this, QColor(0xFF, 0xC0, 0xC0));
 }
 
 void frmEnterBill::paintEvent(QPaintEvent* event)

@@ -81,7 +81,6 @@ frmIncome::~frmIncome()
 void frmIncome::buildControls()
 {
     setObjectName(QStringLiteral("frmIncome"));
-    setStyleSheet(entry::windowColourSheet(QStringLiteral("frmIncome"), QStringLiteral("#C0FFFF")));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowMinMaxButtonsHint);
     const auto caption = [this](const QString& text, QWidget* parent = nullptr) {
         return entry::caption(parent ? parent : this, Label2, text);
@@ -254,6 +253,7 @@ void frmIncome::buildControls()
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this](const QString& text) { entry::findReference(INCOMEDATA, text); });
     connect(lstDeductions, &QListWidget::itemClicked, this, &frmIncome::lstDeductions_Click);
+    entry::showColour(this, QColor(0xC0, 0xFF, 0xFF));
 }
 
 void frmIncome::paintEvent(QPaintEvent* event)

@@ -2,6 +2,7 @@
 
 #include "AccountsFixture.h"
 #include "WindowPixels.h"
+#include "accounts/frmPayBill.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
@@ -62,6 +63,21 @@ TEST_F(frmEnterBillTest, ShowsItsPictureOverItsColourOrTheScreenPictureStretched
     screen.fill(Qt::green);
     w.setScreenPicture(screen);
     EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::green));
+
+    // The captions stand on the window's colour; the payment window it opens keeps its own looks.
+    const QImage shown = w.grab().toImage();
+    const QRect caption = w.lblGST->geometry();
+    EXPECT_TRUE(
+        accountstest::sameColour(shown.pixelColor(caption.bottomRight() - QPoint(1, 1)), QColor(0xFF, 0xC0, 0xC0)));
+    accounts::frmPayBill pay(&w);
+    const QImage payShown = pay.grab().toImage();
+    for (const QLabel* label : pay.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&pay) || label->autoFillBackground())
+            continue;
+        const QPoint corner = label->mapTo(&pay, label->rect().bottomRight() - QPoint(1, 1));
+        EXPECT_FALSE(accountstest::sameColour(payShown.pixelColor(corner), QColor(0xFF, 0xC0, 0xC0)))
+            << label->objectName().toStdString();
+    }
 }
 
 TEST_F(frmEnterBillTest, ANewBillIsTaxedFromItsAmountAndLockedOnUpdate)
