@@ -83,6 +83,18 @@ class GridSearchWindowTest : public mainwindowtest::MainDbFixture
 protected:
     common::FormRegistry registry;
     testsupport::LaunchRecorder launches;
+
+    // The main window's services at `now` on 17 December 2003, with no sound and no end of the program.
+    MainWindowServices servicesAt(QTime now) const
+    {
+        MainWindowServices services;
+        services.now = [now] { return QDateTime(QDate(2003, 12, 17), now); };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [](int) {};
+        services.endProgram = [] {};
+        return services;
+    }
 };
 
 // The appointments view searches the APPOINTMENT column; typing restarts, the Right key and the arrow button go on.
@@ -92,13 +104,7 @@ TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
     insertAll("APPOINTMENTS", {{{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}},
                                {{"DATE", at(2003, 12, 17)}, {"APPTIME", "09:00 am"}, {"APPOINTMENT", "Mrs Smith"}},
                                {{"DATE", at(2003, 12, 17)}, {"APPTIME", "10:00 am"}, {"APPOINTMENT", "Smalltalk"}}});
-    MainWindowServices services;
-    services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(7, 0)); };
-    services.programFolder = home();
-    services.executablesFolder = home();
-    services.playAlertSound = [](int) {};
-    services.endProgram = [] {};
-    frmQuillo w(services);
+    frmQuillo w(servicesAt(QTime(7, 0)));
     data::appGlobals().SectionCode = "A";
     common::DataGrid& grid = *w.dueGrids().APPOINTMENTSGRID();
     ASSERT_EQ(grid.model().recordCount(), 3);
@@ -144,13 +150,7 @@ TEST_F(GridSearchWindowTest, AMatchBelowTheShownRowsIsScrolledIntoView)
                      {"APPTIME", QStringLiteral("%1:%2 am").arg(i / 12).arg(i % 12 * 5, 2, 10, QChar(u'0'))},
                      {"APPOINTMENT", QStringLiteral("Appointment %1").arg(30445 + i)}});
     insertAll("APPOINTMENTS", rows);
-    MainWindowServices services;
-    services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(0, 30)); };
-    services.programFolder = home();
-    services.executablesFolder = home();
-    services.playAlertSound = [](int) {};
-    services.endProgram = [] {};
-    frmQuillo w(services);
+    frmQuillo w(servicesAt(QTime(0, 30)));
     data::appGlobals().SectionCode = "A";
     w.resize(1000, 700);
     w.show();
