@@ -10,12 +10,20 @@ namespace {
 
 // Shows the bill or the income window and then each window the last one's menu asked for; the ID of the row shown
 // last by the first window is returned.
+// The bill window paints the opener's screen picture; the income window has only its own.
+void showScreenPicture(frmEnterBill& bills, const common::RecordFormContext& context)
+{
+    bills.setScreenPicture(context.screenPicture);
+}
+void showScreenPicture(frmIncome&, const common::RecordFormContext&) {}
+
 template <typename First> qint64 runAccountsWindows(const common::RecordFormContext& context, qint64 id)
 {
     qint64 shown = 0;
     AccountsSwitch next = AccountsSwitch::None;
     {
         First form(context.parent);
+        showScreenPicture(form, context);
         if (id != 0)
             (void)form.navigator().moveToKey(id);
         context.runModal(form);
@@ -25,6 +33,7 @@ template <typename First> qint64 runAccountsWindows(const common::RecordFormCont
     while (next != AccountsSwitch::None) {
         if (next == AccountsSwitch::Expenses) {
             frmEnterBill bills(context.parent);
+            bills.setScreenPicture(context.screenPicture);
             context.runModal(bills);
             next = bills.switchTo();
         } else {

@@ -7,6 +7,7 @@
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
 #include "common/FieldBinder.h"
+#include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -201,15 +203,17 @@ void findReference(common::DataControl& data, const QString& searchText)
     });
 }
 
-void showBackground(QWidget* window, const QString& fileName)
+void WindowBackground::load(const QString& fileName)
 {
-    const QPixmap picture(QDir(platform::appHome()).filePath(fileName));
-    if (picture.isNull())
-        return;
-    QPalette palette = window->palette();
-    palette.setBrush(QPalette::Window, QBrush(picture));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    m_picture = QPixmap(QDir(platform::appHome()).filePath(fileName));
+}
+
+void WindowBackground::paint(QPainter& painter, const QRect& area) const
+{
+    if (!m_screen.isNull())
+        painter.drawPixmap(area, m_screen);
+    else if (!m_picture.isNull())
+        painter.drawPixmap(area.topLeft(), m_picture);
 }
 
 void reportFailure(const QString& what, const dao::Error& error)
@@ -218,12 +222,28 @@ void reportFailure(const QString& what, const dao::Error& error)
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
-void showLook(QDialog* window, const WindowLook& look)
+void showLook(QDialog* window, const WindowLook& look, WindowBackground& background)
 {
     window->setWindowTitle(look.title);
     window->setWindowIcon(common::commandPicture(look.icon));
-    showBackground(window, look.background);
+    background.load(look.background);
+    window->update();
     window->resize(look.width, look.height);
+}
+
+void showColour(QDialog* window, const QColor& colour)
+{
+    window->setStyleSheet(
+        QStringLiteral("QDialog#%1 { background-color: %2; }").arg(window->objectName(), colour.name()));
+    // The window's own captions, check boxes and navigator only: a sheet would reach the windows it opens.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<common::NavigatorBar*>(w))
+            continue;
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, colour);
+        w->setPalette(palette);
+        w->setAutoFillBackground(true);
+    }
 }
 
 void addDefaultAccounts()
@@ -482,8 +502,12 @@ QComboBox* paymentMethodBox(QWidget* parent)
 
 void showPaymentMethods(QComboBox* box, const QStringList& methods)
 {
+    // Before the first payment nothing has been used: the box offers the methods it was designed with.
+    static const QStringList designed{QStringLiteral("BPay"), QStringLiteral("Cheque Account"),
+                                      QStringLiteral("Credit Card"), QStringLiteral("Direct Debit"),
+                                      QStringLiteral("Cash")};
     box->clear();
-    box->addItems(methods);
+    box->addItems(methods.isEmpty() ? designed : methods);
     box->setCurrentIndex(-1);
     box->setEditText(QString());
 }

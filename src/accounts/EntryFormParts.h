@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,12 +15,15 @@
 #include <utility>
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QDialog;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenuBar;
+class QPainter;
+class QRect;
 class QAction;
 class QLayout;
 class QLineEdit;
@@ -100,9 +104,20 @@ void showContactCard(QWidget* parent, const QString& contactIdText);
 // Moves to the first row whose Reference is the search text read as a plain number; no match keeps the row.
 void findReference(common::DataControl& data, const QString& searchText);
 
-// The window's background: the picture file of the program folder, drawn from the top left and repeated; a file
-// that is missing or unreadable leaves the plain background.
-void showBackground(QWidget* window, const QString& fileName);
+// The window's background: its own picture of the program folder at its own size from the top left, over the
+// window's colour; a screen picture, when there is one, stretched over the whole window instead. A file that is
+// missing or unreadable leaves the plain colour.
+class WindowBackground
+{
+public:
+    void load(const QString& fileName);
+    void setScreenPicture(const QPixmap& picture) { m_screen = picture; }
+    void paint(QPainter& painter, const QRect& area) const;
+
+private:
+    QPixmap m_picture;
+    QPixmap m_screen;
+};
 
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
@@ -118,7 +133,10 @@ struct WindowLook
     int width = 0;
     int height = 0;
 };
-void showLook(QDialog* window, const WindowLook& look);
+void showLook(QDialog* window, const WindowLook& look, WindowBackground& background);
+// The window in `colour`, its captions, check boxes and navigator standing on that colour so that they read over
+// any background picture. Run once the controls are built.
+void showColour(QDialog* window, const QColor& colour);
 
 // Adds the default chart of accounts where it is missing, so a first start lists its accounts; a failure is told.
 void addDefaultAccounts();
@@ -243,7 +261,7 @@ void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function
 QLabel* valueLabel(QWidget* parent, const char* name, int minimumWidth);
 // The payment method box, as wide as the PaymentMethod field.
 QComboBox* paymentMethodBox(QWidget* parent);
-// The stored payment methods in the box, none chosen and the text blank.
+// The stored payment methods in the box, or the designed ones while none is stored; none chosen, the text blank.
 void showPaymentMethods(QComboBox* box, const QStringList& methods);
 
 // The inputs a refused payment sends the focus back to.

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -70,7 +71,6 @@ frmEnterBill::~frmEnterBill()
 
 void frmEnterBill::buildControls()
 {
-    setStyleSheet(QStringLiteral("frmEnterBill, QDialog#frmEnterBill { background-color: #FFC0C0; }"));
     setObjectName(QStringLiteral("frmEnterBill"));
     // A double click on a caption opens the lock.
     const auto caption = [this](const QString& text) {
@@ -273,13 +273,29 @@ void frmEnterBill::buildControls()
             w->installEventFilter(this);
     }
     TXT_Memo->viewport()->installEventFilter(this);
+    entry::showColour(this, QColor(0xFF, 0xC0, 0xC0));
+}
+
+void frmEnterBill::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_background.paint(painter, rect());
+    QDialog::paintEvent(event);
+}
+
+void frmEnterBill::setScreenPicture(const QPixmap& picture)
+{
+    m_background.setScreenPicture(picture);
+    update();
 }
 
 void frmEnterBill::Form_Load()
 {
     const platform::WaitCursor busy;
-    entry::showLook(this, {QStringLiteral("Enter Bill or Expense "), QStringLiteral("cmdCat_24"),
-                           QStringLiteral("defaultscreen1.jpg"), 700, 520});
+    entry::showLook(this,
+                    {QStringLiteral("Enter Bill or Expense "), QStringLiteral("cmdCat_24"),
+                     QStringLiteral("defaultscreen1.jpg"), 700, 520},
+                    m_background);
     cmdPayBill->setIcon(windowIcon());
     m_rates = LoadTaxRates();
     BILLDATA.setDatabaseName(data::appGlobals().AccountsDBPath);

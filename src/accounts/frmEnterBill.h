@@ -45,6 +45,9 @@ public:
     void RefreshBillData();
     // The total box: amount, first and second tax added.
     void TotalBill();
+    // The main window's screen picture (imgScreen), painted stretched over this window; null paints the window's
+    // own picture.
+    void setScreenPicture(const QPixmap& picture);
 
     void cmdNew_Click();
     void cmdUpdate_Click();
@@ -113,6 +116,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -147,6 +151,7 @@ private:
 
     common::FieldBinder m_binder;
     TaxRates m_rates;
+    entry::WindowBackground m_background;
     entry::AmountBoxes m_amounts;
     bool m_shownCredit = false; // CREDIT as the last arrival showed it
     bool m_sendingKey = false;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -80,7 +81,6 @@ frmIncome::~frmIncome()
 void frmIncome::buildControls()
 {
     setObjectName(QStringLiteral("frmIncome"));
-    setStyleSheet(QStringLiteral("QDialog#frmIncome { background-color: #C0FFFF; }"));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowMinMaxButtonsHint);
     const auto caption = [this](const QString& text, QWidget* parent = nullptr) {
         return entry::caption(parent ? parent : this, Label2, text);
@@ -253,13 +253,22 @@ void frmIncome::buildControls()
     connect(txtSearch, &QLineEdit::textChanged, this,
             [this](const QString& text) { entry::findReference(INCOMEDATA, text); });
     connect(lstDeductions, &QListWidget::itemClicked, this, &frmIncome::lstDeductions_Click);
+    entry::showColour(this, QColor(0xC0, 0xFF, 0xFF));
+}
+
+void frmIncome::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_background.paint(painter, rect());
+    QDialog::paintEvent(event);
 }
 
 void frmIncome::Form_Load()
 {
     const platform::WaitCursor busy;
     entry::showLook(
-        this, {QStringLiteral("Income"), QStringLiteral("cmdCat_23"), QStringLiteral("defaultscreen3.jpg"), 820, 640});
+        this, {QStringLiteral("Income"), QStringLiteral("cmdCat_23"), QStringLiteral("defaultscreen3.jpg"), 820, 640},
+        m_background);
     INCOMEDATA.setDatabaseName(data::appGlobals().AccountsDBPath);
     cboAccountType->clear();
     cboAccountType->addItem(QStringLiteral("Income"));

@@ -113,6 +113,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -137,6 +138,7 @@ private:
     common::FieldBinder m_binder;
     entry::AmountBoxes m_amounts;
     TaxRates m_rates;
+    entry::WindowBackground m_background;
     AccountsSwitch m_switch = AccountsSwitch::None;
     bool m_keyToggle = false; // the tax box being clicked was toggled by the keyboard
 };

@@ -4,6 +4,7 @@
 #include "books/ColourRamp.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -78,6 +79,7 @@ frmPasswordAdmin::frmPasswordAdmin(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     setTabOrder(m_password, ok);
     setTabOrder(ok, change);
+    setMinimumWidth(dialogs::titleWidth(*this));
 
     const dao::Result<QString> hint = common::GetPasswordHint(dataPath());
     m_label->setToolTip(hint.valueOr(QString()));

@@ -248,6 +248,7 @@ BookDef makeVehicle()
     d.layout.navigator = QStringLiteral("dtaVehicleData");
     d.layout.titleLabel = QStringLiteral("lblMake");
     d.layout.pages = {kOther, kPurchase, kNotes, kExpenses, kLog, kPictures};
+    d.layout.wholeControls = true;
     d.pageContent = [](const BookDef&, double w, double h, LayoutRects& r) { layOutVehicle(w, h, r); };
     return d;
 }

@@ -23,10 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -57,6 +59,28 @@ const char* const kMoneyBoxes[] = {"txtSaleOtherTax", "txtSaleGST", "txtSaleAmou
 const KindControls& controlsOf(ReminderKind kind)
 {
     return kKinds[static_cast<int>(kind)];
+}
+
+// A grid of the pages: its columns under bold headings, each heading whole in the desktop's font, whose letters are
+// wider than the design's; rows may be deleted and apostrophes are stored as grave accents.
+void setUpPageGrid(common::DataGrid& grid, const QList<common::GridColumn>& columns)
+{
+    grid.setColumns(columns);
+    grid.setRowHeightTwips(269);
+    common::StyleSet headings;
+    QFont bold = grid.font();
+    bold.setBold(true);
+    headings.font = bold;
+    grid.setHeadingStyle(headings);
+    QTableView& view = grid.view();
+    QHeaderView* header = view.horizontalHeader();
+    header->ensurePolished();
+    for (int c = 0; c < header->count(); ++c) {
+        if (!view.isColumnHidden(c))
+            view.setColumnWidth(c, std::max(view.columnWidth(c), header->sectionSizeHint(c)));
+    }
+    grid.setAllowDelete(true);
+    grid.setReplaceApostrophes(true);
 }
 
 } // namespace
@@ -261,22 +285,14 @@ void frmVehicle::setUpExpenses()
     garage.maxLength = 75;
     common::GridColumn reason = column("EXPENSEREASON", QStringLiteral("REASON"), 2100);
     reason.maxLength = 150;
-    grid->setColumns(
-        {hidden("ID"), hidden("USERNAME"), date, garage, reason,
-         column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
-         column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
-         column("GST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
-         column("PST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
-         column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true), column("NOTES", QStringLiteral("NOTES"), 2500),
-         hidden("BILLID")});
-    grid->setRowHeightTwips(269);
-    common::StyleSet headings;
-    QFont bold = grid->font();
-    bold.setBold(true);
-    headings.font = bold;
-    grid->setHeadingStyle(headings);
-    grid->setAllowDelete(true);
-    grid->setReplaceApostrophes(true);
+    setUpPageGrid(*grid,
+                  {hidden("ID"), hidden("USERNAME"), date, garage, reason,
+                   column("PARTSCOST", QStringLiteral("PARTS COST"), 1300, true),
+                   column("LABOURCOST", QStringLiteral("LABOUR COST"), 1400, true),
+                   column("GST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME1")), 1400, true),
+                   column("PST", common::accountsPostings().GetAccountsSetup(QStringLiteral("TAXNAME2")), 1400, true),
+                   column("TOTALCOST", QStringLiteral("TOTAL COST"), 1400, true),
+                   column("NOTES", QStringLiteral("NOTES"), 2500), hidden("BILLID")});
     common::RecordsetModel& model = grid->model();
     // Each row belongs to the vehicle shown, and its total is always the sum of its parts.
     model.setBeforeWrite([this, &model](int row, int, QVariantMap& values) {
@@ -379,18 +395,10 @@ void frmVehicle::setUpLog()
     finish.maxLength = 20;
     common::GridColumn reason = column("REASON", QStringLiteral("REASON"), 1800);
     reason.maxLength = 100;
-    grid->setColumns({id, user, date, start, finish,
-                      column("PERSONAL", QStringLiteral("PERSONAL"), 1200, common::GridColumnKind::Check),
-                      column("BUSINESS", QStringLiteral("BUSINESS"), 1200, common::GridColumnKind::Check), reason,
-                      column("NOTES", QStringLiteral("NOTES"), 1800)});
-    grid->setRowHeightTwips(269);
-    common::StyleSet headings;
-    QFont bold = grid->font();
-    bold.setBold(true);
-    headings.font = bold;
-    grid->setHeadingStyle(headings);
-    grid->setAllowDelete(true);
-    grid->setReplaceApostrophes(true);
+    setUpPageGrid(*grid, {id, user, date, start, finish,
+                          column("PERSONAL", QStringLiteral("PERSONAL"), 1200, common::GridColumnKind::Check),
+                          column("BUSINESS", QStringLiteral("BUSINESS"), 1200, common::GridColumnKind::Check), reason,
+                          column("NOTES", QStringLiteral("NOTES"), 1800)});
     // Each trip belongs to the vehicle shown.
     grid->model().setBeforeWrite(
         [this](int, int, QVariantMap& values) { values.insert(QStringLiteral("ID"), std::int32_t(currentId())); });

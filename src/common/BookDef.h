@@ -154,6 +154,8 @@ struct LayoutConstants
     QStringList pages;               // the tab panels
     bool ownLayout = false;          // the book's own step places everything
     int pictureMargin = 30;          // the picture's area is the tree's width less this
+    // The smallest window also keeps every shown control whole: inside its page, or inside the window.
+    bool wholeControls = false;
 };
 
 struct BookDef;

@@ -162,6 +162,23 @@ LayoutPass layOutBook(const BookDef& def, double w, double h, LayoutRects& r)
 
 namespace {
 
+// Whether a shown control sticks out of its page, or out of the window when it lies on none.
+bool anyCut(const BookDef& def, int w, int h, const LayoutRects& rects)
+{
+    for (const ControlDef& c : def.controls) {
+        if (c.hidden || (!c.panel.isEmpty() && !def.layout.pages.contains(c.panel)))
+            continue;
+        const TwipRect rect = rects.get(c.name);
+        const TwipRect inside = c.panel.isEmpty() ? TwipRect{0, 0, float(w), float(h)} : rects.get(c.panel);
+        // The pages' own rules leave a slot's caption a pixel over the edge at any size: that much is no cut.
+        constexpr float kPixel = 15;
+        if (rect.left < 0 || rect.top < 0 || rect.right() > inside.width + kPixel ||
+            rect.bottom() > inside.height + kPixel)
+            return true;
+    }
+    return false;
+}
+
 bool anyNegative(const BookDef& def, int w, int h)
 {
     LayoutRects rects = designRects(def);
@@ -172,7 +189,7 @@ bool anyNegative(const BookDef& def, int w, int h)
         if (rect.width < 0 || rect.height < 0)
             return true;
     }
-    return false;
+    return def.layout.wholeControls && anyCut(def, w, h, rects);
 }
 
 // The smallest value in [low, high] for which `fits` holds, `fits` growing with the value.

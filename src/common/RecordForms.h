@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -30,6 +31,8 @@ struct RecordFormContext
     std::function<void(QDialog& form)> showModal{};
     // The opener's busy indicator, shown while a long step of the form runs; null for none.
     BusyProgress* busy = nullptr;
+    // The opener's screen picture, which some forms paint as their background; null for none.
+    QPixmap screenPicture{};
 
     // showModal, else exec().
     void runModal(QDialog& form) const;

@@ -293,7 +293,7 @@ void frmDataPath::search()
 {
     txtCaption->hide();
     const QString chosen = dialogs::openFile({.title = {},
-                                              .filter = QStringLiteral("Pictures(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif"),
+                                              .filter = QString::fromLatin1(kPictureFilter),
                                               .folder = m_picker->searchFolder(),
                                               .fileName = m_picker->currentPath()});
     if (chosen.isEmpty())

@@ -18,6 +18,10 @@ namespace common {
 
 class PictureBox;
 
+// The picker's file filter: every picture the picture loader reads, photos as most cameras and phones save them
+// included.
+inline constexpr char kPictureFilter[] = "Pictures(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif";
+
 // What a record form hands the file and picture picker.
 struct FilePickerRequest
 {

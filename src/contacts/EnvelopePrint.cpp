@@ -31,6 +31,16 @@ void PrintEnvelope(const Envelope& envelope, const printing::ReportEnv& env)
     if (!printing::printerReady(env))
         return;
     printing::PrintFacade& facade = printing::facadeOf(env);
+    // The envelope is named after whom it goes to, in the preview and in a file it is printed to.
+    QString addressee;
+    for (const QString& line : envelope.address.split(u'\n')) {
+        addressee = line.trimmed();
+        if (!addressee.isEmpty())
+            break;
+    }
+    const QString name = addressee.isEmpty() ? QStringLiteral("Envelope") : QStringLiteral("Envelope - ") + addressee;
+    facade.SetPreviewTitle(name);
+    facade.SetDocumentTitle(name);
     facade.SetPrintTarget(QStringLiteral("SCREEN"));
     facade.SetPrintPaper(kEnvelopeTwips);
     facade.SetPrintScaleMode(1);

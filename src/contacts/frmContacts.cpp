@@ -42,6 +42,7 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace contacts {
 
@@ -946,8 +947,9 @@ void frmContacts::Delete()
     m_treeRows.reset();
     m_rereading = true;
     readRowSource();
+    // The contact before the deleted one; the first one when the first went.
     if (m_data.recordCount() > 0)
-        m_data.moveTo(std::min(position, m_data.recordCount() - 1));
+        m_data.moveTo(std::clamp(position - 1, 0, m_data.recordCount() - 1));
     m_rereading = false;
     // The linked address-book entry stays; it is opened for the user to delete there too, when still held.
     const data::AppGlobals& g = data::appGlobals();

@@ -94,9 +94,11 @@ frmPrintAddressBook::frmPrintAddressBook(QWidget* parent) : PictureDialog(parent
     named(mark, "cmdPrintContacts");
     mark->setToolTip(QStringLiteral(" This button will identify every contact for Printing "));
     mark->setEnabled(false);
-    connect(choice, &QComboBox::activated, this, [mark, choice] {
-        if (!choice->currentText().trimmed().isEmpty())
+    connect(choice, &QComboBox::activated, this, [this, mark, choice] {
+        if (!choice->currentText().trimmed().isEmpty()) {
             mark->setEnabled(true);
+            m_markPending = true;
+        }
     });
     connect(mark, &QPushButton::clicked, this, [this] { markContacts(); });
     marks->addWidget(new QLabel(QStringLiteral("Select your option"), this));
@@ -208,6 +210,7 @@ void frmPrintAddressBook::markContacts()
                              (select ? QStringLiteral("\r\n")
                                      : QStringLiteral(", except those identified for Printing in the Contact.\r\n")) +
                              QStringLiteral("Proceed?");
+    m_markPending = false;
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes)
         return;
     if (const dao::Status s = MarkContactsForAddressBook(data::appGlobals().ContactsDBPath, select); !s.ok())
@@ -217,6 +220,9 @@ void frmPrintAddressBook::markContacts()
 
 void frmPrintAddressBook::print(bool booklet, bool withSettings)
 {
+    // A choice made but not yet applied to the contacts is offered first: the printout reads only the marks.
+    if (m_markPending)
+        markContacts();
     SaveAddressBookSettings();
     printing::PrintAddressBook(booklet, withSettings);
 }

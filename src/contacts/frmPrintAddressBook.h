@@ -38,6 +38,7 @@ private:
     void print(bool booklet, bool withSettings);
 
     bool m_saved = false;
+    bool m_markPending = false; // SELECT or DESELECT chosen, its button not pressed yet
 };
 
 } // namespace contacts

@@ -568,7 +568,8 @@ void frmImportEvents::installDiaryRoutines()
 void frmImportEvents::addDiaryColumns(DiaryKind kind)
 {
     if (kind == DiaryKind::Appointments) {
-        const std::pair<const char*, int> columns[] = {{"DATE", 1300},        {"DAY", 600}, {"TIME", 1100},
+        // The time column holds a time with its seconds and AM or PM, "12:59:59 PM".
+        const std::pair<const char*, int> columns[] = {{"DATE", 1300},        {"DAY", 600}, {"TIME", 1600},
                                                        {"APPOINTMENT", 4800}, {"MET", 700}, {"DELETE", 900}};
         for (const auto& [title, width] : columns)
             lvExport->addColumn(QString::fromLatin1(title), width);

@@ -416,6 +416,7 @@ common::RecordFormContext frmQuillo::recordFormContext()
     };
     context.backupChanged = [this] { CheckForBackupFiles(); };
     context.showModal = m_services.showRecordForm;
+    context.screenPicture = m_background;
     return context;
 }
 

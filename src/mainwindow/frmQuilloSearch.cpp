@@ -100,7 +100,12 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
             grid.setCurrentCell(0, qMax(grid.currentColumn(), 0));
         return;
     }
-    grid.setCurrentCell(*result.found, qMax(grid.currentColumn(), 0));
-    grid.view().scrollTo(model.index(*result.found, 0), QAbstractItemView::PositionAtTop);
+    // The view scrolls only to a cell it shows: the first column is often a hidden key.
+    const QTableView& view = grid.view();
+    int column = qMax(grid.currentColumn(), 0);
+    while (column + 1 < model.columnCount() && view.isColumnHidden(column))
+        ++column;
+    grid.setCurrentCell(*result.found, column);
+    grid.view().scrollTo(model.index(*result.found, column), QAbstractItemView::PositionAtTop);
     grid.setActiveRowStyle(QStringLiteral("SEARCH"));
 }

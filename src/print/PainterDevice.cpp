@@ -1,10 +1,30 @@
 #include "print/PainterDevice.h"
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRawFont>
+#include <QtMath>
 #include <algorithm>
+#include <optional>
 
 namespace printing {
+
+bool needsColourGlyphs(const QString& text, const QFont& font)
+{
+    // The font's own glyphs: the metrics would answer for the fallback fonts too.
+    std::optional<QRawFont> own;
+    for (const char32_t c : text.toUcs4()) {
+        const bool pictograph = (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF);
+        if (!pictograph)
+            continue;
+        if (!own)
+            own = QRawFont::fromFont(font);
+        if (!own->supportsCharacter(c))
+            return true;
+    }
+    return false;
+}
 
 QFont PainterDevice::qtFont(const FontSpec& font)
 {
@@ -95,7 +115,27 @@ void PainterDevice::drawText(QPointF topLeft, const QString& text, const FontSpe
     if (!painter)
         return;
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setFont(qtFont(font));
+    const QFont qfont = qtFont(font);
+    if (!showsColourGlyphs() && needsColourGlyphs(text, qfont)) {
+        // Drawn on a raster page at this device's resolution, with the same fallback as the screen, and placed
+        // as a picture.
+        const QSizeF size = textDots(text, font);
+        QImage picture(qMax(1, qCeil(size.width())), qMax(1, qCeil(size.height())),
+                       QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = qRound(paintDevice()->logicalDpiX() / 0.0254);
+        picture.setDotsPerMeterX(dotsPerMeter);
+        picture.setDotsPerMeterY(dotsPerMeter);
+        picture.fill(Qt::transparent);
+        {
+            QPainter onPicture(&picture);
+            onPicture.setFont(qfont);
+            onPicture.setPen(colour);
+            onPicture.drawText(QPointF(0, QFontMetricsF(qfont, &picture).ascent()), text);
+        }
+        painter->drawImage(QRectF(topLeft, QSizeF(picture.size())), picture);
+        return;
+    }
+    painter->setFont(qfont);
     painter->setPen(colour);
     painter->setBackgroundMode(Qt::TransparentMode);
     // The text's cell top lies at the position, as the classic print method places it.

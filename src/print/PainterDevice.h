@@ -12,6 +12,10 @@ class QPaintDevice;
 
 namespace printing {
 
+// Whether a text holds a pictograph (emoji and the like) that the font itself lacks, which only a colour fallback
+// font shows.
+[[nodiscard]] bool needsColourGlyphs(const QString& text, const QFont& font);
+
 // The drawing shared by the printer and the image pages: one QPainter, opened at the first drawing call, with
 // page breaks held back until something is drawn on the next page.
 class PainterDevice : public PrintDevice
@@ -49,6 +53,9 @@ protected:
     void restart();
 
     [[nodiscard]] static QFont qtFont(const FontSpec& font);
+    // Whether the surface shows the colour glyphs that font fallback finds (emoji): a raster page does, a PDF or a
+    // printer drops them, so there such a text is painted as a picture.
+    [[nodiscard]] virtual bool showsColourGlyphs() const { return true; }
 
 private:
     [[nodiscard]] QPainter* ready();

@@ -43,6 +43,7 @@ public:
 
 protected:
     [[nodiscard]] QPaintDevice* paintDevice() const override;
+    [[nodiscard]] bool showsColourGlyphs() const override { return false; }
     bool beginDocument(QPainter& painter) override;
     void beginNextPage(QPainter& painter) override;
 

@@ -143,8 +143,12 @@ void frmSetup::LoadSetupInfo()
 {
     data::AppGlobals& g = data::appGlobals();
     if (m_host.detailsPicture) {
-        if (const QPixmap picture = m_host.detailsPicture(); !picture.isNull())
-            picLogo->setPixmap(picture.scaled(picLogo->size(), Qt::KeepAspectRatioByExpanding));
+        if (const QPixmap picture = m_host.detailsPicture(); !picture.isNull()) {
+            // At its own size and whole, so the panel's title and tips line read as on the main window.
+            picLogo->setMinimumHeight(picture.height() / picture.devicePixelRatio() + 2 * picLogo->frameWidth());
+            picLogo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); // the texts stand at its left
+            picLogo->setPixmap(picture);
+        }
     }
     if (!common::CreatePictureFolders(m_programFolder))
         qWarning("Some picture folders could not be made in %s", qUtf8Printable(m_programFolder));

@@ -28,7 +28,6 @@ namespace startup {
 
 namespace {
 
-constexpr char kPictureFilter[] = "Pictures(*.bmp;*.jpg;*.gif)|*.bmp;*.jpg;*.gif";
 constexpr double kLargestFontSize = 20;
 constexpr double kFallbackFontSize = 9;
 constexpr int kDefaultScreens = 10;
@@ -68,7 +67,7 @@ void frmSetup::connectHandlers()
     connect(cmdAddressBook, &QToolButton::clicked, this, [this] { chooseAddressBook(); });
     new DoubleClickAction(*txtAddressBook, [this] { cmdAddressBook->click(); });
     new DoubleClickAction(*txtInvoiceLogo,
-                          [this] { chooseFile(*txtInvoiceLogo, QString::fromLatin1(kPictureFilter)); });
+                          [this] { chooseFile(*txtInvoiceLogo, QString::fromLatin1(common::kPictureFilter)); });
 
     connect(cboMonth, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < kMonthPictureSlots)

@@ -2,6 +2,7 @@
 
 #include "common/MainProgram.h"
 #include "common/PictureDisplay.h"
+#include "common/WallpaperRotation.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -398,7 +399,25 @@ void frmWallpaper::cmdSetWallpaper_Click()
         cmdCurrent->setText(m_selectedFile);
         return;
     }
-    dialogs::message(QStringLiteral("Error changing wallpaper"), dialogs::Buttons::OK);
+    // Why, where it can be told: an unknown desktop says which one and how to give its command.
+    QString why;
+    switch (outcome) {
+    case SetOutcome::Unreadable:
+        why = QStringLiteral("The picture could not be read.");
+        break;
+    case SetOutcome::NotWritten:
+        why = QStringLiteral("WallChang.bmp could not be written in the program folder.");
+        break;
+    case SetOutcome::Refused:
+        why = common::WallpaperDesktopNote(m_iniPath);
+        if (why.isEmpty())
+            why = QStringLiteral("The desktop did not take the picture.");
+        break;
+    case SetOutcome::Set:
+        break;
+    }
+    dialogs::message(QStringLiteral("Error changing wallpaper") + QStringLiteral("\r\n\r\n") + why,
+                     dialogs::Buttons::OK);
 }
 
 void frmWallpaper::picImage_Click()

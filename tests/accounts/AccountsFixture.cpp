@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 
+#include <QImage>
 #include <QLocale>
 
 namespace accountstest {
@@ -40,6 +41,13 @@ qint64 AccountsFixture::addContact(const QString& sortName)
 int AccountsFixture::count(const QString& path, const QString& table)
 {
     return static_cast<int>(rows(path, QStringLiteral("SELECT * FROM [%1]").arg(table)).size());
+}
+
+void AccountsFixture::writePicture(const QString& name, const QColor& colour)
+{
+    QImage picture(1280, 800, QImage::Format_RGB32);
+    picture.fill(colour);
+    ASSERT_TRUE(picture.save(homeFile(name), "JPG", 100));
 }
 
 } // namespace accountstest

@@ -4,6 +4,7 @@
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -32,6 +33,8 @@ protected:
     qint64 addBill(const QString& vendor, const QString& total, bool paid = false, const QString& account = {});
     qint64 addContact(const QString& sortName);
     int count(const QString& path, const QString& table);
+    // A picture of one colour in the app home, of the shipped backgrounds' size.
+    void writePicture(const QString& name, const QColor& colour);
 
     QString m_accounts;
     QString m_contacts;

@@ -1,6 +1,8 @@
 #include "accounts/frmEnterBill.h"
 
 #include "AccountsFixture.h"
+#include "WindowPixels.h"
+#include "accounts/frmPayBill.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +47,37 @@ TEST_F(frmEnterBillTest, AnEmptyTableOpensWithNothingToEdit)
     EXPECT_EQ(w.lblGST->text(), QStringLiteral("GST"));
     // The default chart of accounts is there for the lists.
     EXPECT_EQ(count(m_accounts, QStringLiteral("Accounts")), 44);
+}
+
+TEST_F(frmEnterBillTest, ShowsItsPictureOverItsColourOrTheScreenPictureStretched)
+{
+    {
+        accounts::frmEnterBill w;
+        EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), QColor(0xFF, 0xC0, 0xC0)))
+            << "no picture: the plain colour";
+    }
+    writePicture(QStringLiteral("defaultscreen1.jpg"), Qt::blue);
+    accounts::frmEnterBill w;
+    EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::blue));
+    QPixmap screen(4, 4);
+    screen.fill(Qt::green);
+    w.setScreenPicture(screen);
+    EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::green));
+
+    // The captions stand on the window's colour; the payment window it opens keeps its own looks.
+    const QImage shown = w.grab().toImage();
+    const QRect caption = w.lblGST->geometry();
+    EXPECT_TRUE(
+        accountstest::sameColour(shown.pixelColor(caption.bottomRight() - QPoint(1, 1)), QColor(0xFF, 0xC0, 0xC0)));
+    accounts::frmPayBill pay(&w);
+    const QImage payShown = pay.grab().toImage();
+    for (const QLabel* label : pay.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&pay) || label->autoFillBackground())
+            continue;
+        const QPoint corner = label->mapTo(&pay, label->rect().bottomRight() - QPoint(1, 1));
+        EXPECT_FALSE(accountstest::sameColour(payShown.pixelColor(corner), QColor(0xFF, 0xC0, 0xC0)))
+            << label->objectName().toStdString();
+    }
 }
 
 TEST_F(frmEnterBillTest, ANewBillIsTaxedFromItsAmountAndLockedOnUpdate)

@@ -1,6 +1,7 @@
 #include "accounts/frmIncome.h"
 
 #include "AccountsFixture.h"
+#include "WindowPixels.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmEnterBill.h"
 #include "common/NavigatorBar.h"
@@ -74,6 +75,18 @@ TEST_F(frmIncomeTest, AnEmptyTableOpensWithOnlyTheCommandsEnabled)
     EXPECT_GE(w.cboAccount->findText(QStringLiteral("Payroll Income")), 0);
     EXPECT_EQ(w.lstDeductions->count(), 1);
     EXPECT_TRUE(w.lstDeductions->isHidden());
+}
+
+TEST_F(frmIncomeTest, ShowsItsPictureOverItsColour)
+{
+    {
+        accounts::frmIncome w;
+        EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), QColor(0xC0, 0xFF, 0xFF)))
+            << "no picture: the plain colour";
+    }
+    writePicture(QStringLiteral("defaultscreen3.jpg"), Qt::red);
+    accounts::frmIncome w;
+    EXPECT_TRUE(accountstest::sameColour(accountstest::freeSpotColour(w), Qt::red));
 }
 
 TEST_F(frmIncomeTest, APayrollIncomeIsEnteredWithDeductionsAndLockedOnUpdate)

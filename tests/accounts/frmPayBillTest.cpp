@@ -47,6 +47,12 @@ TEST_F(frmPayBillTest, ABillPaidInTwoPartsLeavesTheListWhenItsRestIsPaid)
     const qint64 other = addBill(QStringLiteral("Quill Books"), QStringLiteral("12.5"));
     accounts::frmPayBill w;
     EXPECT_TRUE(w.lblBills->isHidden());
+    QStringList offered;
+    for (int i = 0; i < w.cboPaymentMethod->count(); ++i)
+        offered << w.cboPaymentMethod->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"BPay", "Cheque Account", "Credit Card", "Direct Debit", "Cash"}))
+        << "before the first payment, the methods the box was designed with";
+    EXPECT_TRUE(w.cboPaymentMethod->currentText().isEmpty());
     EXPECT_EQ(listedIds(w.lvBills), (QStringList{QString::number(id), QString::number(other)}));
     EXPECT_EQ(w.lvBills->topLevelItem(1)->text(4), QStringLiteral("12.50"));
     EXPECT_FALSE(w.cmdAccept->isEnabled());
@@ -64,6 +70,7 @@ TEST_F(frmPayBillTest, ABillPaidInTwoPartsLeavesTheListWhenItsRestIsPaid)
     EXPECT_TRUE(w.lblID->text().isEmpty());
     EXPECT_FALSE(w.cmdAccept->isEnabled());
     EXPECT_EQ(w.cboPaymentMethod->itemText(0), QStringLiteral("CHEQUE"));
+    EXPECT_EQ(w.cboPaymentMethod->count(), 1) << "from then on, only the methods used";
 
     ASSERT_TRUE(w.selectBill(id));
     EXPECT_EQ(w.lblOwing->text(), QStringLiteral("50.00"));

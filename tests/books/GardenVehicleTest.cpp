@@ -713,4 +713,37 @@ TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCateg
     EXPECT_EQ(garden.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
 }
 
+TEST_F(GardenVehicleTest, TheVehicleWindowAtItsSmallestShowsEveryControlAndHeadingWhole)
+{
+    books::frmVehicle form;
+    EXPECT_GE(form.width(), form.minimumWidth());
+    EXPECT_GE(form.height(), form.minimumHeight());
+    form.resize(form.minimumSize());
+    form.show();
+    // A control inside its page, or inside the window; a pixel over the edge is rounding.
+    const auto whole = [](const QWidget* w) {
+        const QRect room = w->parentWidget()->rect().adjusted(-1, -1, 1, 1);
+        return w->isHidden() || room.contains(w->geometry());
+    };
+    for (const char* page : {"picOther", "picPurchase", "picNotes", "picExpenses", "picLog", "picPictures"}) {
+        const QWidget* panel = form.control(QLatin1String(page));
+        ASSERT_TRUE(whole(panel)) << page;
+        for (const QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(whole(child)) << page << ' ' << child->objectName().toStdString();
+    }
+    for (const char* name : {"txtMake", "txtModel", "TabStrip1", "cmdNew", "cmdView", "cmdPrint", "cmdColor"})
+        EXPECT_TRUE(whole(form.control(QLatin1String(name)))) << name;
+
+    for (const char* name : {"grdExpenses", "grdLog"}) {
+        QTableView& view = form.control<common::DataGrid>(QLatin1String(name))->view();
+        const QHeaderView* header = view.horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (view.isColumnHidden(c))
+                continue;
+            EXPECT_GE(view.columnWidth(c), header->sectionSizeHint(c))
+                << name << ' ' << header->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        }
+    }
+}
+
 } // namespace

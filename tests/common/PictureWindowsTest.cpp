@@ -81,6 +81,8 @@ TEST_F(PictureWindowsTest, ANewUserChoosesAPictureForAProfile)
     EXPECT_TRUE(QFile::exists(copied));
     ASSERT_EQ(script.calls().size(), 1u);
     EXPECT_EQ(script.calls()[0].folder, homeFile("ProfilePictures")); // no current file: the kind's folder
+    // Photos as cameras and phones save them are in the one picture filter.
+    EXPECT_EQ(script.calls()[0].filter, "Pictures(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
 }
 
 TEST_F(PictureWindowsTest, CancelledSearchRemoveAndTheCloseBox)

@@ -55,6 +55,8 @@ TEST_F(LabelWindowPrintTest, ReturnAddressOnAndOffAndAPoBoxLine)
     window.returnAddressBox()->setPlainText("Ann Lee\n1 Hill St");
     window.print();
     expectGolden("envelope.tmp");
+    EXPECT_EQ(jobs.last().documentTitle, "Envelope - Bo Kim") << "the file a PDF printer writes is named so";
+    EXPECT_EQ(jobs.last().previewTitle, "Envelope - Bo Kim");
     EXPECT_EQ(printed(), QStringList({"8|100|Ann Lee", "8|100|1 Hill St", "12|3200|Bo Kim", "12|3200|3 Bay Rd",
                                       "12|3200|PO BOX 42", "12|3200|Cairns 4870", "12|3200|Australia"}));
 

@@ -740,6 +740,27 @@ TEST_F(frmContactsTest, DeletingAContactWithAPendingEditAsksOnlyTheQuestion)
     EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(), 1);
 }
 
+TEST_F(frmContactsTest, AfterADeleteTheContactBeforeItIsShown)
+{
+    const qint64 adams = contact("Adams", "Bo");
+    const qint64 baker = contact("Baker", "Cy");
+    const qint64 cole = contact("Cole", "Di");
+    const qint64 dunn = contact("Dunn", "Ed");
+    frmContacts form;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+    ASSERT_TRUE(form.findRecord(cole));
+    form.Delete();
+    EXPECT_EQ(form.navigator().currentKey(), baker) << "a middle contact";
+    ASSERT_TRUE(form.findRecord(dunn));
+    form.Delete();
+    EXPECT_EQ(form.navigator().currentKey(), baker) << "the last contact";
+    ASSERT_TRUE(form.findRecord(adams));
+    form.Delete();
+    EXPECT_EQ(form.navigator().currentKey(), baker) << "the first contact: the new first one";
+    EXPECT_EQ(form.control<QLineEdit>("txtFirstName")->text(), "Cy");
+}
+
 TEST_F(frmContactsTest, SwitchingTabsPutsTheCursorIntoTheShownPageNotOnAButton)
 {
     contact("Adams", "Bo");

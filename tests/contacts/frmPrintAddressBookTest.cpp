@@ -1,6 +1,8 @@
 #include "contacts/frmPrintAddressBook.h"
 
 #include "data/Globals.h"
+#include "dbsupport/DbFiles.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QComboBox>
@@ -48,6 +50,33 @@ TEST_F(frmPrintAddressBookTest, ShowsTheDefaultsProposesHeadingTextAndStoresOnCl
     EXPECT_TRUE(ini.contains("AddressLinesPerPage=50"));
     EXPECT_TRUE(ini.contains("AddressHeadingColor=6"));
     EXPECT_TRUE(ini.contains("AddressHeadingFontColor=1"));
+}
+
+// SELECT chosen and a print button pressed without the button beside the choice: the marking is asked for first,
+// so the printout finds the contacts.
+TEST_F(frmPrintAddressBookTest, AChosenSelectionIsOfferedBeforeThePrintout)
+{
+    const QString path = homeFile("CONTACTS.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Contacts));
+    data::appGlobals().ContactsDBPath = path;
+    testdb::insert(path, "Contacts", {{"SORTNAME", "ADAMS, Bo"}, {"PRINT", false}, {"Invisible", false}});
+    contacts::frmPrintAddressBook book;
+    auto* choice = book.control<QComboBox>("cboPrint");
+    choice->setCurrentIndex(choice->findText("SELECT"));
+    Q_EMIT choice->activated(choice->currentIndex());
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    book.control<QPushButton>("cmdStandardBook")->click();
+    ASSERT_FALSE(script.calls().empty());
+    EXPECT_TRUE(script.calls().front().text.startsWith("This option will SELECT all of the Contacts"));
+    EXPECT_TRUE(
+        testdb::rows(path, "SELECT [PrintAddressBook] FROM [Contacts]").value(0).value("PRINTADDRESSBOOK").toBool());
+
+    // Applied once, the choice is not asked for again.
+    const std::size_t asked = script.calls().size();
+    book.control<QPushButton>("cmdStandardBook")->click();
+    for (std::size_t i = asked; i < script.calls().size(); ++i)
+        EXPECT_FALSE(script.calls()[i].text.startsWith("This option will"));
 }
 
 TEST_F(frmPrintAddressBookTest, MainWindowPictureIsStretchedAroundTheOptions)

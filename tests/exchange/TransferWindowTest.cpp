@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -164,6 +165,9 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
         ASSERT_EQ(w->lvExport->rowCount(), 3);
         EXPECT_EQ(w->GetSubItem(2, 3), "Skip me");
         EXPECT_EQ(w->GetSubItem(1, 1), "Wed");
+        // A time with seconds and AM or PM fits its column.
+        const QTableView* view = w->lvExport->view();
+        EXPECT_GE(view->columnWidth(2), view->fontMetrics().horizontalAdvance(QStringLiteral("12:59:59 PM")) + 8);
         w->lvExport->setChecked(2, false);
         w->cmdImport_Click();
         EXPECT_EQ(w->lblRecords->text(), "2");

@@ -83,6 +83,18 @@ class GridSearchWindowTest : public mainwindowtest::MainDbFixture
 protected:
     common::FormRegistry registry;
     testsupport::LaunchRecorder launches;
+
+    // The main window's services at `now` on 17 December 2003, with no sound and no end of the program.
+    MainWindowServices servicesAt(QTime now) const
+    {
+        MainWindowServices services;
+        services.now = [now] { return QDateTime(QDate(2003, 12, 17), now); };
+        services.programFolder = home();
+        services.executablesFolder = home();
+        services.playAlertSound = [](int) {};
+        services.endProgram = [] {};
+        return services;
+    }
 };
 
 // The appointments view searches the APPOINTMENT column; typing restarts, the Right key and the arrow button go on.
@@ -92,13 +104,7 @@ TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
     insertAll("APPOINTMENTS", {{{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}},
                                {{"DATE", at(2003, 12, 17)}, {"APPTIME", "09:00 am"}, {"APPOINTMENT", "Mrs Smith"}},
                                {{"DATE", at(2003, 12, 17)}, {"APPTIME", "10:00 am"}, {"APPOINTMENT", "Smalltalk"}}});
-    MainWindowServices services;
-    services.now = [] { return QDateTime(QDate(2003, 12, 17), QTime(7, 0)); };
-    services.programFolder = home();
-    services.executablesFolder = home();
-    services.playAlertSound = [](int) {};
-    services.endProgram = [] {};
-    frmQuillo w(services);
+    frmQuillo w(servicesAt(QTime(7, 0)));
     data::appGlobals().SectionCode = "A";
     common::DataGrid& grid = *w.dueGrids().APPOINTMENTSGRID();
     ASSERT_EQ(grid.model().recordCount(), 3);
@@ -131,6 +137,33 @@ TEST_F(GridSearchWindowTest, TypingAndFindNextInTheAppointmentsView)
     w.txtSearch().clear();
     QTest::keyClicks(&w.txtSearch(), "d'");
     EXPECT_EQ(w.txtSearch().text(), "d`");
+}
+
+// A match far down a long list is scrolled into view, though the grid's first column is a hidden key.
+TEST_F(GridSearchWindowTest, AMatchBelowTheShownRowsIsScrolledIntoView)
+{
+    using mainwindowtest::at;
+    QList<testdb::Row> rows;
+    for (int i = 0; i < 142; ++i)
+        rows.append({{"DATE", at(2003, 12, 17)},
+                     {"TIME", at(1899, 12, 30, i / 12, i % 12 * 5)},
+                     {"APPTIME", QStringLiteral("%1:%2 am").arg(i / 12).arg(i % 12 * 5, 2, 10, QChar(u'0'))},
+                     {"APPOINTMENT", QStringLiteral("Appointment %1").arg(30445 + i)}});
+    insertAll("APPOINTMENTS", rows);
+    frmQuillo w(servicesAt(QTime(0, 30)));
+    data::appGlobals().SectionCode = "A";
+    w.resize(1000, 700);
+    w.show();
+    common::DataGrid& grid = *w.dueGrids().APPOINTMENTSGRID();
+    ASSERT_EQ(grid.model().recordCount(), 142);
+    ASSERT_TRUE(grid.view().isColumnHidden(0));
+    grid.view().setCurrentIndex({}); // as after a change of period: no current cell yet
+
+    QTest::keyClicks(&w.txtSearch(), "30586");
+    ASSERT_EQ(grid.currentRow(), 141);
+    ASSERT_EQ(grid.model().index(grid.currentRow(), 4).data().toString(), "Appointment 30586");
+    const QRect shown = grid.view().visualRect(grid.model().index(grid.currentRow(), 4));
+    EXPECT_TRUE(grid.view().viewport()->rect().contains(shown.center()));
 }
 
 } // namespace

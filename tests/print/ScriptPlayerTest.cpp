@@ -285,6 +285,32 @@ TEST(ScriptPlayerPdf, RangeToPdfWithNoTrailingBlankPage)
     }
 }
 
+// A pictograph the printing font lacks comes from a colour fallback font, which a PDF cannot carry: that text is
+// placed as a picture drawn as the screen draws it, every other text stays text.
+TEST(ScriptPlayerPdf, ATextWithAnEmojiIsPlacedAsAPicture)
+{
+    const QFont arial(QStringLiteral("Arial"));
+    EXPECT_TRUE(needsColourGlyphs(QStringLiteral("Party \U0001F389"), arial));
+    EXPECT_TRUE(needsColourGlyphs(QStringLiteral("A\U0001F600B"), arial));
+    EXPECT_FALSE(needsColourGlyphs(QStringLiteral("Party"), arial));
+    EXPECT_FALSE(needsColourGlyphs(QStringLiteral("Zahnarzt M\u00DCLLER, \u5C71\u7530"), arial));
+
+    QTemporaryDir dir;
+    const auto pdfWith = [&dir](const QString& name, const QString& text) {
+        const QString path = dir.filePath(name);
+        {
+            const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Test"));
+            pdf->drawText(QPointF(100, 100), text, FontSpec{QStringLiteral("Arial")}, Qt::black);
+            pdf->endDoc();
+        }
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    EXPECT_TRUE(pdfWith(QStringLiteral("emoji.pdf"), QStringLiteral("Party \U0001F389")).contains("/Subtype /Image"));
+    EXPECT_FALSE(pdfWith(QStringLiteral("plain.pdf"), QStringLiteral("Party")).contains("/Subtype /Image"));
+}
+
 TEST(ScriptPlayerPdf, MeasuringOnThePrinterStartsNoJob)
 {
     QTemporaryDir dir;

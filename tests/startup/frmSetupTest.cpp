@@ -176,6 +176,26 @@ TEST_F(SetupDialog, TheDialogFitsOverTheMainWindowOnTheScreen)
     EXPECT_LT(dialog.height(), mainWindow.height());
 }
 
+// The main window's details panel stands in the title band whole, at its own size: its tips line is not cut.
+TEST_F(SetupDialog, TheTitleBandShowsTheDetailsPanelWhole)
+{
+    QPixmap details(900, 130);
+    details.fill(Qt::darkCyan);
+    frmSetup dialog(startup::SetupHost{
+        .detailsPicture = [&details] { return details; },
+        .shortcutFolders = {.desktop = homeFile("Desk top"),
+                            .applications = homeFile("apps"),
+                            .autostart = homeFile("config/autostart")},
+        .programFolder = home(),
+        .programsFolder = "/opt/zelto plan",
+    });
+    dialog.show();
+    auto* band = dialog.findChild<QLabel*>("picLogo");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->pixmap().size(), details.size());
+    EXPECT_GE(band->contentsRect().height(), details.height());
+}
+
 TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)
 {
     const QString sound = writeHomeFile("bell.wav", "RIFF");

@@ -88,8 +88,19 @@ TEST_F(frmWallpaperTest, ARefusedWallpaperSaysSoAndKeepsTheCurrentOne)
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::OK);
     window->cmdSetWallpaper_Click();
-    EXPECT_EQ(script.lastMessage(), "Error changing wallpaper");
+    EXPECT_EQ(script.lastMessage(), "Error changing wallpaper\r\n\r\nThe desktop did not take the picture.");
     EXPECT_EQ(window->cmdCurrent->text(), "");
+
+    // On a desktop it does not know, the message says which desktop and how to give its command.
+    desktop.setKnowsDesktop(false);
+    const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "Hyprland");
+    script.answer(dialogs::Answer::OK);
+    window->cmdSetWallpaper_Click();
+    qputenv("XDG_CURRENT_DESKTOP", before);
+    EXPECT_TRUE(script.lastMessage().startsWith("Error changing wallpaper\r\n\r\n"));
+    EXPECT_TRUE(script.lastMessage().contains("(Hyprland)"));
+    EXPECT_TRUE(script.lastMessage().contains("WallpaperCommand"));
 }
 
 } // namespace

@@ -86,7 +86,8 @@ MonthQueries monthEntryQueries(int year, int month)
 data::SqlQuery listAppointmentsQuery(int year, int month)
 {
     return rangeQuery(QStringLiteral("APPOINTMENTS"), QStringLiteral("[DATE],[APPTIME],[APPOINTMENT]"),
-                      QStringLiteral("DAY([Date]),[APPOINTMENT]"), year, month);
+                      QStringLiteral("DAY([Date]),") + data::appTimeOrder() + QStringLiteral(",[APPOINTMENT]"), year,
+                      month);
 }
 
 data::SqlQuery listBillsQuery(int year, int month)

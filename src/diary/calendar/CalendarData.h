@@ -28,7 +28,7 @@ struct MonthQueries
 };
 [[nodiscard]] MonthQueries monthEntryQueries(int year, int month);
 
-// The month list page orders by the day of the month only. A category other than "ALL" (any letter case)
+// The month list page orders by the day of the month, a day's appointments by their time. A category other than "ALL"
 // repeats only the earlier events of that subject; events dated in the month are listed whatever their subject.
 [[nodiscard]] data::SqlQuery listAppointmentsQuery(int year, int month);
 [[nodiscard]] data::SqlQuery listBillsQuery(int year, int month);

@@ -129,16 +129,6 @@ QString startPath(const FileRequest& request)
     return QDir(folder).filePath(request.fileName);
 }
 
-// The width a window needs for its whole title beside the title bar's icon and buttons; the window manager cuts a
-// title wider than its window.
-int titleWidth(const QWidget& window)
-{
-    constexpr int kTitleBarControls = 140;
-    QFont font = window.font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarControls;
-}
-
 // Qt's dialogs size themselves from their layouts alone, so the room for the title goes into the layout.
 void fitTitle(QDialog& dialog)
 {
@@ -153,6 +143,19 @@ void fitTitle(QDialog& dialog)
 }
 
 } // namespace
+
+int titleWidth(const QWidget& window)
+{
+    constexpr int kTitleBarControls = 140;
+    QFont font = window.font();
+    font.setBold(true);
+    // The title bar shows "title — program" as Qt hands it over, unless the title is the program's name.
+    QString shown = window.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && shown != program)
+        shown += QStringLiteral(" \u2014 ") + program;
+    return QFontMetrics(font).horizontalAdvance(shown) + kTitleBarControls;
+}
 
 QString qtFileFilter(const QString& classicFilter)
 {

@@ -19,6 +19,10 @@ namespace dialogs {
 // "*.*" means every file, also those without a dot. A description without a pattern shows every file.
 QString qtFileFilter(const QString& classicFilter);
 
+// The width a window needs for its whole title as the desktop shows it (the program's name joined to it) beside
+// the title bar's icon and buttons; the window manager cuts a title wider than its window.
+[[nodiscard]] int titleWidth(const QWidget& window);
+
 // The box as it will be shown: buttons in the classic order, the requested default button (the first when
 // the box has fewer), Escape giving the safe answer, the text shown as plain text.
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageRequest& request, QWidget* parent = nullptr);

@@ -109,6 +109,17 @@ Entry makeEntry(const dao::Recordset& r)
     add(QStringLiteral("Home: "), trimmed("HOMETELEPHONENUMBER"), true, true, false);
     add(QStringLiteral("Home: "), trimmed("HOME2TELEPHONENUMBER"), true, true, false);
     add(QStringLiteral("Birthday: "), trimmed("BIRTHDAY"), true, true, false);
+    // The further birthdays the contact keeps (partner, children), each with whose it is.
+    for (int n = 2; n <= 8; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const QString date = trimmed(QByteArray("DOB" + number).constData());
+        if (date.isEmpty())
+            continue;
+        const QString whose = vb::Trim(field(QByteArray("DOBOTHERNAME" + number).constData()) + QLatin1Char(' ') +
+                                       field(QByteArray("DOBSURNAME" + number).constData()));
+        add(QStringLiteral("Birthday: "), whose.isEmpty() ? date : date + QStringLiteral(" (") + whose + u')', true,
+            true, false);
+    }
     add(QStringLiteral("Children: "), common::BlankOutChars(field("CHILDREN"), QStringLiteral("\r\n")), true, true,
         false);
     add(QStringLiteral("Web: "), trimmed("PERSONALHOMEPAGE"), true, true, false);

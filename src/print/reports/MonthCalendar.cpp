@@ -1,6 +1,7 @@
 #include "common/PictureDisplay.h"
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
+#include "data/basDatabase.h"
 #include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
@@ -98,13 +99,19 @@ public:
         const QVariant s = vb::makeDate(m_first);
         const QVariant e = vb::makeDate(m_last);
         if (parts.appointments) {
-            section(1,
-                    QStringLiteral("SELECT * FROM APPOINTMENTS WHERE [DATE] BETWEEN ? AND ? "
-                                   "ORDER BY DAY([DATE]),[APPOINTMENT]"),
-                    {s, e}, {{"Day", 100}, {"Time", 700}, {"Appointment", 1600}}, [this](const dao::Recordset& r) {
+            // A day's appointments in the order of the day.
+            const QString sql = QStringLiteral("SELECT * FROM APPOINTMENTS WHERE [DATE] BETWEEN ? AND ? ORDER BY "
+                                               "DAY([DATE]),") +
+                                data::appTimeOrder() + QStringLiteral(",[APPOINTMENT]");
+            const QVariantList params{s, e};
+            const int appointmentX = columnAfter(sql, params, 700, 1600, 3000,
+                                                 [](const dao::Recordset& r) { return fieldText(r, "APPTIME"); });
+            section(1, sql, params, {{"Day", 100}, {"Time", 700}, {"Appointment", appointmentX}},
+                    [this, appointmentX](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), QString::number(dayOf(r)), false);
-                        cell(700, QStringLiteral("L"), fit(fieldText(r, "APPTIME"), 1600 - 700), false);
-                        cell(1600, QStringLiteral("L"), fit(fieldText(r, "APPOINTMENT"), m_w - 1600), true);
+                        cell(700, QStringLiteral("L"), fit(fieldText(r, "APPTIME"), appointmentX - 700), false);
+                        cell(appointmentX, QStringLiteral("L"), fit(fieldText(r, "APPOINTMENT"), m_w - appointmentX),
+                             true);
                     });
         }
         if (parts.events) {
@@ -132,7 +139,7 @@ public:
                                       year,
                                       s,
                                       e};
-            const int eventX = eventColumn(sql, params);
+            const int eventX = columnAfter(sql, params, 100, 700, 2000, &eventDays);
             section(2, sql, params, {{"Day", 100}, {"Event", eventX}, {"Details", 3000}},
                     [this, eventX](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), eventDays(r), false);
@@ -251,17 +258,19 @@ private:
         return QString::number(date.day());
     }
 
-    // The Event column starts after the widest day or range of the month's events, so that "Aug 30 - Sep 2"
-    // keeps its column; a month of single days keeps the column at 700.
-    [[nodiscard]] int eventColumn(const QString& sql, const QVariantList& params) const
+    // Where the column after one starting at `start` begins: after the widest of the rows' texts, so that
+    // "Aug 30 - Sep 2" or "5:03:00 PM" stays whole; narrow texts keep it at `design`, and it goes no further
+    // than `last`.
+    [[nodiscard]] int columnAfter(const QString& sql, const QVariantList& params, int start, int design, int last,
+                                  const std::function<QString(const dao::Recordset&)>& textOf) const
     {
         dao::Result<dao::Recordset> rows = m_db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
         double widest = 0;
         if (!rows)
-            return 700;
+            return design;
         for ((void)rows->moveFirst(); !rows->eof(); (void)rows->moveNext())
-            widest = std::max(widest, m_facade.GetPrintTextWidth(eventDays(*rows)));
-        return std::clamp(roundEven(100 + widest + kCellGap), 700, 2000);
+            widest = std::max(widest, m_facade.GetPrintTextWidth(textOf(*rows)));
+        return std::clamp(roundEven(start + widest + kCellGap), design, last);
     }
 
     void band()

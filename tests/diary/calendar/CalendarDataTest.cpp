@@ -86,6 +86,25 @@ TEST_F(CalendarDataTest, TheDataPanelListsTheMonthsEntriesAndTheEarlierYearlyEve
     EXPECT_EQ(may1960->events, QStringList({"03/05/1960  Birthday  Gran"}));
 }
 
+// The month list page keeps a day's appointments in the order of the day, whatever their texts.
+TEST_F(CalendarDataTest, TheMonthListOrdersADaysAppointmentsByTheirTime)
+{
+    for (const auto& [day, time, text] :
+         {std::tuple{9, "5:03:00 PM", "Accountant"}, std::tuple{9, "9:15:00 AM", "Yoga"},
+          std::tuple{9, "11:00:00 AM", "Zoo"}, std::tuple{2, "10:00 PM", "Late call"}})
+        testdb::insert(path, QStringLiteral("APPOINTMENTS"),
+                       {{"DATE", on(2005, 5, day)},
+                        {"APPTIME", QString::fromLatin1(time)},
+                        {"APPOINTMENT", QString::fromLatin1(text)}});
+    const calendar::ListSections list = calendar::readListSections(path, 2005, 5, QStringLiteral("ALL"), {});
+    ASSERT_TRUE(list.error.isEmpty()) << list.error.toStdString();
+    QStringList order;
+    for (const calendar::DayRow& row : list.appointments)
+        order << QString::number(row.day) + u' ' + row.time + u' ' + row.text;
+    EXPECT_EQ(order, QStringList({"2 10:00 PM Late call", "9 9:15:00 AM Yoga", "9 11:00:00 AM Zoo",
+                                  "9 5:03:00 PM Accountant"}));
+}
+
 TEST_F(CalendarDataTest, TwentyNinthOfFebruaryComesBackOnTheFirstOfMarchInCommonYears)
 {
     yearlyEvents();

@@ -347,7 +347,10 @@ TEST(DialogsTest, AShortMessageLeavesRoomForItsWholeTitle)
     QFont bold = QApplication::font();
     bold.setBold(true);
     // The title bar also holds the window's icon and three buttons, each about a line and a half square.
-    const int titleText = QFontMetrics(bold).horizontalAdvance(title) + 4 * QFontMetrics(bold).height() * 3 / 2;
+    // The desktop shows the program's name after the title.
+    const QString shown = title + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    ASSERT_FALSE(QGuiApplication::applicationDisplayName().isEmpty());
+    const int titleText = QFontMetrics(bold).horizontalAdvance(shown) + 4 * QFontMetrics(bold).height() * 3 / 2;
 
     const auto box = dialogs::makeMessageBox({QStringLiteral("Saved."), Buttons::OK, title});
     box->show();

@@ -323,6 +323,27 @@ TEST_F(ListReportsTest, AddressBookFollowsTheLanguagesOrderOfSortNames)
     }
 }
 
+// Every birthday a contact keeps is printed, the further ones with whose they are.
+TEST_F(ListReportsTest, AddressBookPrintsEachBirthdayOfAContact)
+{
+    globals.ContactsDBPath = makeDb(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    testdb::insert(globals.ContactsDBPath, QStringLiteral("Contacts"),
+                   Row{{QStringLiteral("PRINTADDRESSBOOK"), true},
+                       {QStringLiteral("PRIVATE"), true},
+                       {QStringLiteral("LASTNAME"), QStringLiteral("Doe")},
+                       {QStringLiteral("BIRTHDAY"), QStringLiteral("03/05/1960")},
+                       {QStringLiteral("DOB2"), QStringLiteral("12/08/1962")},
+                       {QStringLiteral("DOBOTHERNAME2"), QStringLiteral("Mary")},
+                       {QStringLiteral("DOBSURNAME2"), QStringLiteral("Doe")},
+                       {QStringLiteral("DOB4"), QStringLiteral("01/01/1990")}});
+    PrintAddressBook(false, false, env);
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("Birthday: 03/05/1960"));
+    EXPECT_TRUE(s.contains("Birthday: 12/08/1962 (Mary Doe)"));
+    EXPECT_TRUE(s.contains("Birthday: 01/01/1990\""));
+    EXPECT_EQ(s.count("Birthday: "), 3);
+}
+
 TEST_F(ListReportsTest, PasswordListNeedsAdminAndStaysInMemory)
 {
     globals.DataPDBPath = makeDb(data::DatabaseFile::Passwords, QStringLiteral("DATAP.MDB"),
@@ -425,6 +446,28 @@ TEST_F(MonthPageTest, August2015StartsOnSaturdayWithRangesAndAnniversaries)
     EXPECT_EQ(lines().count("NEWPAGE"), 0);
     // Fitted into 5800 x 5000 and printed at 60 %, centred on three quarters of the page width.
     EXPECT_TRUE(lines().contains("PAINTPICTURE [" + picturePath.toUtf8() + "](6510)<100,3480,2610"));
+}
+
+// A day's appointments come in the order of the day, and a time with seconds prints whole: the appointment column
+// moves right for it.
+TEST_F(MonthPageTest, ADaysAppointmentsComeByTimeWithTheirWholeTimes)
+{
+    for (const auto& [time, text] :
+         {std::pair{"5:03:00 PM", "Accountant"}, std::pair{"9:15:00 AM", "Yoga"}, std::pair{"11:00:00 AM", "Zoo"}})
+        testdb::insert(globals.DataPath, QStringLiteral("APPOINTMENTS"),
+                       Row{{QStringLiteral("DATE"), day(2015, 9, 4)},
+                           {QStringLiteral("APPTIME"), QString::fromLatin1(time)},
+                           {QStringLiteral("APPOINTMENT"), QString::fromLatin1(text)}});
+    PrintMonthCalendar(9, 2015, {.yearStrip = false}, env);
+    const QByteArray s = script();
+    EXPECT_TRUE(s.contains("\"5:03:00 PM\""));
+    EXPECT_TRUE(s.contains("\"11:00:00 AM\""));
+    const qsizetype yoga = s.indexOf("Yoga");
+    const qsizetype zoo = s.indexOf("Zoo");
+    const qsizetype accountant = s.indexOf("Accountant");
+    ASSERT_GE(yoga, 0);
+    EXPECT_LT(yoga, zoo);
+    EXPECT_LT(zoo, accountant);
 }
 
 // An overlong text is cut with an ellipsis before the next column (or the page edge), and a date range wider
