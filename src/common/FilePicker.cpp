@@ -91,6 +91,26 @@ QString FilePicker::searchFolder() const
     return folder.isEmpty() ? QDir(m_home).path() : QDir(m_home).filePath(folder);
 }
 
+QString FilePicker::listFolder() const
+{
+    const QString folder = searchFolder();
+    return folder.isEmpty() ? QFileInfo(m_current).absolutePath() : folder;
+}
+
+QStringList FilePicker::folderPictures() const
+{
+    const QDir folder(listFolder());
+    const QFileInfoList found =
+        folder.entryInfoList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                              QStringLiteral("*.png"), QStringLiteral("*.gif")},
+                             QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    QStringList files;
+    files.reserve(found.size());
+    for (const QFileInfo& file : found)
+        files.append(file.absoluteFilePath());
+    return files;
+}
+
 QString FilePicker::autoSearchName() const
 {
     const qsizetype cut = std::max(m_current.lastIndexOf(u'\\'), m_current.lastIndexOf(u'/'));

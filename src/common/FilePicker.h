@@ -3,6 +3,7 @@
 #include "common/FileKinds.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The picker mode of the file and picture picker without its window: which paths it holds, which buttons it
@@ -37,6 +38,10 @@ public:
     void searched(QString chosen);
     // The folder the open-file dialog starts in; empty: at the current file.
     [[nodiscard]] QString searchFolder() const;
+    // The folder whose pictures the window lists from the start: the current file's folder, else Search's.
+    [[nodiscard]] QString listFolder() const;
+    // The picture files of listFolder() by name, as the picture filter takes them.
+    [[nodiscard]] QStringList folderPictures() const;
     // The file name Auto Search looks for: the current path after its last "\" or "/"; blank: no search.
     [[nodiscard]] QString autoSearchName() const;
     // Auto Search ended: the full path found, or "" when the name was blank.

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kButtonWidth = 1215;
 constexpr int kButtonHeight = 375;
+constexpr int kListWidth = 1500;     // the file list beside the picture, as wide as the path titles' column
 const QSize kDesignSize(9600, 7200); // twips
 const QColor kDesignColour(0xE0, 0xE0, 0xE0);
 
@@ -104,6 +106,12 @@ void frmDataPath::build()
     txtCaption->hide();
     lblInfo = label("lblInfo");
     lblInfo->hide();
+    lstFiles = new QListWidget(this);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
+    lstFiles->setTextElideMode(Qt::ElideMiddle);
+    lstFiles->hide();
+    connect(lstFiles, &QListWidget::itemClicked, this,
+            [this](const QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
 
     cmdColor = button("cmdColor", QString(), QStringLiteral(" Change Page Colour "));
     cmdColor->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
@@ -203,14 +211,29 @@ void frmDataPath::openPicker(const FilePickerRequest& request)
         lblInfo->adjustSize();
         lblInfo->show();
     }
+    fillFileList();
     sync();
     layOut();
+}
+
+void frmDataPath::fillFileList()
+{
+    lstFiles->clear();
+    for (const QString& file : m_picker->folderPictures()) {
+        auto* item = new QListWidgetItem(QFileInfo(file).fileName(), lstFiles);
+        item->setData(Qt::UserRole, file);
+        item->setToolTip(file);
+        if (file == m_picker->selectedPath())
+            lstFiles->setCurrentItem(item);
+    }
+    lstFiles->show();
 }
 
 void frmDataPath::openViewer(const QString& path, const QString& info)
 {
     openPicker({QString(), path, info, false, {}});
     m_viewer = true;
+    lstFiles->hide();
     lblInfo->show();
     sync();
 }
@@ -256,6 +279,7 @@ void frmDataPath::layOut()
                             px(captionHeight));
     place(panSlide, w / 2 - twips(panSlide->width()) / 2, twips(txtCaption->y()) + captionHeight + 20);
     place(lblInfo, 100, h - 250);
+    lstFiles->setGeometry(px(100), px(550), px(kListWidth), px(std::max(h - 550 - 400, 0)));
     picImage->show();
     if (inSlideShow()) {
         ShowSlide();
@@ -285,8 +309,10 @@ void frmDataPath::centrePicture()
 {
     const int w = twips(width());
     const int h = twips(height());
-    picImage->move(px(w / 2 - twips(picImage->width()) / 2 - kButtonWidth),
-                   px(h / 2 - twips(picImage->height()) / 2 + 500));
+    int left = w / 2 - twips(picImage->width()) / 2 - kButtonWidth;
+    if (!lstFiles->isHidden())
+        left = std::max(left, 100 + kListWidth + 100); // beside the file list, not over it
+    picImage->move(px(left), px(h / 2 - twips(picImage->height()) / 2 + 500));
 }
 
 void frmDataPath::search()
@@ -298,7 +324,12 @@ void frmDataPath::search()
                                               .fileName = m_picker->currentPath()});
     if (chosen.isEmpty())
         return; // Cancel
-    m_picker->searched(chosen);
+    choose(chosen);
+}
+
+void frmDataPath::choose(const QString& file)
+{
+    m_picker->searched(file);
     if (m_picker->pictureShown()) {
         showPickerPicture();
         picImage->show();
@@ -444,7 +475,7 @@ void frmDataPath::startSlideShow(QList<Slide> slides, const QString& mainPicture
     m_slides.start(std::move(slides));
     for (QWidget* w :
          std::initializer_list<QWidget*>{cmdAutoSearch, cmdApply, cmdColor, cmdInfo, cmdRemove, cmdSearch, cmdTransfer,
-                                         lblTitle0, lblTitle1, lblCurrentPath, lblSelectedPath})
+                                         lblTitle0, lblTitle1, lblCurrentPath, lblSelectedPath, lstFiles})
         w->hide();
     panSlide->show();
     txtCaption->show();

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTimer;
 class QFrame;
@@ -72,6 +73,8 @@ public:
     PictureBox* picImage = nullptr;
     QLineEdit* txtCaption = nullptr;
     QLabel* lblInfo = nullptr;
+    // The pictures of the record's folder, listed from the start so a click chooses one without Search.
+    QListWidget* lstFiles = nullptr;
     QPushButton* cmdColor = nullptr;
     QPushButton* cmdTransfer = nullptr;
     QPushButton* cmdInfo = nullptr;
@@ -97,6 +100,9 @@ private:
     void centrePicture();
     void sync();
     void search();
+    void fillFileList();
+    // A file chosen by Search or in the list.
+    void choose(const QString& file);
     void autoSearch();
     void copy();
     void remove();

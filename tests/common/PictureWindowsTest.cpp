@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,6 +85,45 @@ TEST_F(PictureWindowsTest, ANewUserChoosesAPictureForAProfile)
     EXPECT_EQ(script.calls()[0].folder, homeFile("ProfilePictures")); // no current file: the kind's folder
     // Photos as cameras and phones save them are in the one picture filter.
     EXPECT_EQ(script.calls()[0].filter, "Pictures(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
+}
+
+TEST_F(PictureWindowsTest, ThePickerListsTheFoldersPicturesAtOnceAndAClickChoosesOne)
+{
+    const QString rosePath = picture("GardenPictures/rose.JPG");
+    picture("GardenPictures/Aster.png");
+    picture("GardenPictures/tulip.jpeg");
+    QFile notes(homeFile("GardenPictures/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    testsupport::ScriptedAnswers script; // no dialog is scripted: opening the picker asks nothing
+    QStringList listed;
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+        ASSERT_TRUE(picker.lstFiles->isVisible());
+        for (int row = 0; row < picker.lstFiles->count(); ++row)
+            listed.append(picker.lstFiles->item(row)->text());
+        ASSERT_EQ(picker.lstFiles->count(), 3);
+        const QRect rose = picker.lstFiles->visualItemRect(picker.lstFiles->item(1));
+        QTest::mouseClick(picker.lstFiles->viewport(), Qt::LeftButton, {}, rose.center());
+        EXPECT_EQ(picker.lblSelectedPath->text(), rosePath);
+        EXPECT_TRUE(picker.picImage->hasPicture());
+        EXPECT_GE(picker.picImage->x(), picker.lstFiles->geometry().right()); // beside the list, not over it
+        picker.cmdApply->click();
+    });
+    const auto result = common::ShowFilePicker({"Garden Picture", "", "Rose", true, {}});
+
+    EXPECT_EQ(listed, QStringList({"Aster.png", "rose.JPG", "tulip.jpeg"}));
+    EXPECT_EQ(result.path, rosePath);
+    EXPECT_TRUE(script.calls().empty());
+
+    // A record with a picture lists the pictures beside its own file and marks it; the viewer lists nothing.
+    whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+        ASSERT_NE(picker.lstFiles->currentItem(), nullptr);
+        EXPECT_EQ(picker.lstFiles->currentItem()->text(), "rose.JPG");
+    });
+    common::ShowFilePicker({"Book Picture", rosePath, {}, true, {}});
+    common::frmDataPath viewer;
+    viewer.openViewer(rosePath, "Rose");
+    EXPECT_TRUE(viewer.lstFiles->isHidden());
 }
 
 TEST_F(PictureWindowsTest, CancelledSearchRemoveAndTheCloseBox)
