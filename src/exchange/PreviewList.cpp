@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -31,8 +32,9 @@ PreviewList::PreviewList(QWidget* parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     setFocusProxy(m_view);
 
+    // The view tells no click on a check box or below the rows; the list tells every click.
+    m_view->viewport()->installEventFilter(this);
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        Q_EMIT clicked();
         if (index.isValid())
             Q_EMIT rowClicked(index.row() + 1);
     });
@@ -41,6 +43,13 @@ PreviewList::PreviewList(QWidget* parent)
             [this](const QModelIndex&, int first, int last) { applyWidths(first, last); });
     connect(m_model, &QAbstractItemModel::modelReset, this,
             [this] { applyWidths(0, static_cast<int>(m_model->columns().size()) - 1); });
+}
+
+bool PreviewList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease)
+        Q_EMIT clicked();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewList::clear()

@@ -46,8 +46,12 @@ public:
     [[nodiscard]] PreviewModel* model() const { return m_model; }
 
 Q_SIGNALS:
+    // A click anywhere on the list: on a row's text or check box, or below the rows.
     void clicked();
     void rowClicked(qsizetype row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Sets the widths of the columns first to last.

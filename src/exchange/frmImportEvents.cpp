@@ -226,6 +226,10 @@ void frmImportEvents::loadWindow()
     }
     cboCategory_Click();
     DisplayOptions();
+    // The last step decides the button by the exchange file, which an export does not need: rows listed for
+    // export may go at once.
+    if (direction() == Direction::Export)
+        allowRunOnListedRows();
 }
 
 QString frmImportEvents::emailClient() const
@@ -529,6 +533,11 @@ void frmImportEvents::cmdOutlook_Click()
 }
 
 void frmImportEvents::lvExport_Click()
+{
+    allowRunOnListedRows();
+}
+
+void frmImportEvents::allowRunOnListedRows()
 {
     if (!m_running && lvExport->rowCount() > 0 && !m_importFileCorrupt)
         cmdImport->setEnabled(true);

@@ -130,6 +130,8 @@ protected:
 private:
     void buildControls();
     void loadWindow();
+    // The run button on while the list holds rows that may go.
+    void allowRunOnListedRows();
     void setBusyInputs(bool busy);
     void showFailure(const QString& what, const QString& error);
     [[nodiscard]] QString emailClient() const;

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -136,8 +137,14 @@ TEST_F(TransferWindowTest, TheRunButtonFollowsPreviewsClicksTransfersAndTheCorru
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(m_sounds, QList<int>{2});
     EXPECT_FALSE(w->cmdImport->isEnabled());
-    // A click on the list allows the same rows once more.
-    w->lvExport_Click();
+    // A click anywhere on the list allows the same rows once more: below the rows, or on a row's check box.
+    QTableView* view = w->lvExport->view();
+    view->resize(400, 300);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(200, 250));
+    EXPECT_TRUE(w->cmdImport->isEnabled());
+    w->cmdImport_Click();
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(first.left() + 8, first.center().y()));
     EXPECT_TRUE(w->cmdImport->isEnabled());
 
     corrupt = true;
@@ -163,6 +170,7 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
     {
         const auto w = open();
         ASSERT_EQ(w->lvExport->rowCount(), 3);
+        EXPECT_TRUE(w->cmdImport->isEnabled()); // listed rows may go, though no exchange file lies there yet
         EXPECT_EQ(w->GetSubItem(2, 3), "Skip me");
         EXPECT_EQ(w->GetSubItem(1, 1), "Wed");
         // A time with seconds and AM or PM fits its column.
