@@ -123,7 +123,7 @@ WebBoxAction gardenWebAction(const QString& text)
     return {WebBoxAction::Open, url};
 }
 
-TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
+TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode, bool upperCase)
 {
     TreeFill fill;
     auto db = common::db::open(databasePath);
@@ -135,7 +135,8 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
                  QStringLiteral("SELECT [ID],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"), {},
                  [&](const dao::Recordset& rs) {
                      const QString sortName = common::db::text(rs.value(1).valueOr(QVariant()));
-                     letters[letterBucket(sortName)].push_back(record(sortName, rs.value(0).valueOr(QVariant())));
+                     letters[letterBucket(sortName)].push_back(
+                         record(gardenSaveName(sortName, upperCase), rs.value(0).valueOr(QVariant())));
                  });
         } else {
             fill.error = db.error();
@@ -159,7 +160,7 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode)
         // are read and then sorted, as without that index.
         read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY +[SORTNAME]"),
              {category}, [&](const dao::Recordset& rs) {
-                 fill.nodes << record(common::db::text(rs.get(QStringLiteral("SORTNAME"))),
+                 fill.nodes << record(gardenSaveName(common::db::text(rs.get(QStringLiteral("SORTNAME"))), upperCase),
                                       rs.get(QStringLiteral("ID")));
              });
     }

@@ -54,8 +54,9 @@ struct TreeFill
 
 // The garden tree: by letter, the 26 headings A-Z always, each followed by the plants whose sort name starts
 // with it (either case), by sort name; by category, each stored category (an absent one as an empty heading)
-// with its plants. Plant nodes show the sort name and carry the ID.
-[[nodiscard]] TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode);
+// with its plants. Plant nodes carry the ID and show the sort name in the case a save gives the name
+// (gardenSaveName), so a plant reads the same before and after it is saved, as in the other books' trees.
+[[nodiscard]] TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode, bool upperCase);
 
 // The search box: the name starts with the typed text, case ignored, "*", "?", "#" and "[" keeping their
 // pattern meaning. A text that is no pattern matches nothing.

@@ -258,7 +258,7 @@ void frmGarden::FillGardenTree(int grouping)
 
 void frmGarden::showGardenTree()
 {
-    const TreeFill fill = gardenTree(navigator().databaseName(), m_treeMode);
+    const TreeFill fill = gardenTree(navigator().databaseName(), m_treeMode, data::appGlobals().ContactsUpperCase);
     if (fill.error)
         qWarning("frmGarden tree: %s", qPrintable(fill.error->description));
     showTreeNodes(*tree(), fill.nodes);

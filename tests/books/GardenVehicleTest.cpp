@@ -7,6 +7,7 @@
 #include "common/PictureSetPanel.h"
 #include "common/RecordPage.h"
 #include "common/RecordTreeView.h"
+#include "common/SettingsFile.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
@@ -286,24 +287,27 @@ protected:
 
 TEST_F(GardenVehicleTest, GardenTreeByLetterAndCategory)
 {
-    const auto empty = books::gardenTree(garden(), GardenTreeMode::ByLetter);
+    const auto empty = books::gardenTree(garden(), GardenTreeMode::ByLetter, false);
     EXPECT_EQ(empty.nodes.size(), 26);
-    EXPECT_TRUE(books::gardenTree(garden(), GardenTreeMode::ByCategory).nodes.isEmpty());
+    EXPECT_TRUE(books::gardenTree(garden(), GardenTreeMode::ByCategory, false).nodes.isEmpty());
 
     plant("rosemary", "Herbs");
     plant("Rose", "Roses");
     plant("2 Lips", "Roses");
     plant("Basil", "Herbs");
     plant("Nettle");
-    const auto letters = books::gardenTree(garden(), GardenTreeMode::ByLetter);
+    const auto letters = books::gardenTree(garden(), GardenTreeMode::ByLetter, false);
     ASSERT_FALSE(letters.error);
     const QStringList l = texts(letters.nodes);
     EXPECT_EQ(l.size(), 26 + 4 + 2);
-    EXPECT_EQ(l.mid(l.indexOf("[R]"), 4), (QStringList{"[R]", "Rose", "rosemary", "[S]"}));
+    EXPECT_EQ(l.mid(l.indexOf("[R]"), 4), (QStringList{"[R]", "Rose", "Rosemary", "[S]"}));
     EXPECT_EQ(l.mid(l.size() - 2), (QStringList{"[#]", "2 Lips"})) << "a name outside A to Z comes last, under #";
-    const auto categories = books::gardenTree(garden(), GardenTreeMode::ByCategory);
+    const auto categories = books::gardenTree(garden(), GardenTreeMode::ByCategory, false);
     EXPECT_EQ(texts(categories.nodes),
-              (QStringList{"[]", "[Herbs]", "Basil", "rosemary", "[Roses]", "2 Lips", "Rose"}));
+              (QStringList{"[]", "[Herbs]", "Basil", "Rosemary", "[Roses]", "2 Lips", "Rose"}));
+    // Names kept in capitals show so.
+    EXPECT_EQ(texts(books::gardenTree(garden(), GardenTreeMode::ByCategory, true).nodes).mid(2, 2),
+              (QStringList{"BASIL", "ROSEMARY"}));
     EXPECT_FALSE(texts(categories.nodes).contains("Nettle"));
 }
 
@@ -326,7 +330,7 @@ TEST_F(GardenVehicleTest, TreeItemsShowTheirNodesAsTheyWereBuilt)
 {
     plant("Rose", "Roses");
     plant("2 Lips", "Roses");
-    const QList<common::RecordTreeNode> nodes = books::gardenTree(garden(), GardenTreeMode::ByLetter).nodes;
+    const QList<common::RecordTreeNode> nodes = books::gardenTree(garden(), GardenTreeMode::ByLetter, false).nodes;
     QTreeWidget tree;
     books::showTreeNodes(tree, nodes);
     ASSERT_EQ(tree.topLevelItemCount(), nodes.size());
@@ -375,7 +379,7 @@ TEST_F(GardenVehicleTest, OpeningTheBooksGivesTheirFilesTheIndexesOfTheirOrderAn
         QList<QStringList> out;
         for (const GardenTreeMode mode : {GardenTreeMode::ByLetter, GardenTreeMode::ByCategory}) {
             QStringList tags;
-            for (const common::RecordTreeNode& node : books::gardenTree(garden(), mode).nodes)
+            for (const common::RecordTreeNode& node : books::gardenTree(garden(), mode, true).nodes)
                 tags << node.text + u'|' + node.tag;
             out << tags;
         }
@@ -493,6 +497,42 @@ TEST_F(GardenVehicleTest, SaveCasesTheNameByTheSetting)
         EXPECT_EQ(value(garden(), "SELECT [UsersName] FROM [Garden] WHERE [ID]=?", {id}).toString(), "Ann");
         EXPECT_EQ(form.navigator().currentKey(), id);
         EXPECT_TRUE(treeTexts(*form.tree()).contains(expected));
+    }
+}
+
+TEST_F(GardenVehicleTest, APlantReadsTheSameInTheTreeBeforeAndAfterASave)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sortName;
+        const char* upperSetting;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Great Maiden`s Blush", "GREAT MAIDEN`S BLUSH", "False", "Great Maiden`s Blush"},
+        {"Great Maiden`s Blush", "GREAT MAIDEN`S BLUSH", "True", "GREAT MAIDEN`S BLUSH"},
+        {"rose bush", "rose bush", "False", "Rose Bush"},
+        {"rose bush", "rose bush", "True", "ROSE BUSH"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sortName) + " with capitals " + c.upperSetting);
+        const QString path = homeFile(QStringLiteral("garden%1.MDB").arg(++made));
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Garden));
+        data::appGlobals().GardenDBPath = path;
+        testdb::insert(path, "Garden", {{"PlantName", c.name}, {"SORTNAME", c.sortName}, {"Category", "Roses"}});
+        const auto written =
+            common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "ContactsUpperCase", c.upperSetting);
+        ASSERT_TRUE(written.ok());
+        books::frmGarden form;
+        for (const char* arrangement : {"cmdAll", "cmdCategory"}) {
+            form.control<QPushButton>(arrangement)->click();
+            const QStringList opened = treeTexts(*form.tree());
+            EXPECT_TRUE(opened.contains(c.shown)) << opened.join(u'|').toStdString();
+            ASSERT_TRUE(form.Save());
+            EXPECT_EQ(treeTexts(*form.tree()), opened);
+        }
     }
 }
 

@@ -79,7 +79,7 @@ const TreeCase kTrees[] = {
          const QString path = t.database(data::DatabaseFile::Garden);
          for (const QString& name : names)
              testdb::insert(path, "Garden", {{"PlantName", name}, {"SORTNAME", name}});
-         return books::gardenTree(path, books::GardenTreeMode::ByLetter).nodes;
+         return books::gardenTree(path, books::GardenTreeMode::ByLetter, true).nodes;
      }},
     {"vehicles",
      [](InitialTreesTest& t, const QStringList& names) {
