@@ -65,8 +65,9 @@ void FilePicker::searched(QString chosen)
     if (chosen.contains(u'*'))
         chosen.clear();
     m_selected = chosen;
-    const QString ending = m_selected.right(3).toUpper();
-    if (ending == u"GIF" || ending == u"BMP" || ending == u"JPG") {
+    // The endings of the picture filter: photos saved as PNG or JPEG show as the bitmaps, JPG and GIF files do.
+    const QString ending = QFileInfo(m_selected).suffix().toLower();
+    if (ending == u"gif" || ending == u"bmp" || ending == u"jpg" || ending == u"jpeg" || ending == u"png") {
         m_path = m_selected;
         showPicture();
     } else {

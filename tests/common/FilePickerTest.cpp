@@ -102,20 +102,30 @@ TEST_F(FilePickerTest, WhatTheOpenerReadsBackHoweverThePickerCloses)
              return p.path();
          },
          tulip, true},
-        {"close box after a search of a png", rose,
+        {"close box after a search of a file that is no picture", rose,
          [&](FilePicker& p) {
-             p.searched(homeFile("x.png"));
+             p.searched(homeFile("x.tif"));
              EXPECT_FALSE(p.pictureShown());
              EXPECT_FALSE(p.copyShown());
              return p.path();
          },
          rose, true},
-        {"apply after a search of a png", rose,
+        {"apply after a search of a file that is no picture", rose,
          [&](FilePicker& p) {
-             p.searched(file("x.png"));
+             p.searched(file("x.tif"));
              return p.apply();
          },
-         homeFile("x.png"), true},
+         homeFile("x.tif"), true},
+        {"close box after a search of a photo as PNG or JPEG", rose,
+         [&](FilePicker& p) {
+             for (const char* photo : {"x.png", "y.JPEG"}) {
+                 p.searched(homeFile(photo));
+                 EXPECT_TRUE(p.pictureShown()) << photo;
+                 EXPECT_TRUE(p.copyShown()) << photo;
+             }
+             return p.path();
+         },
+         homeFile("y.JPEG"), true},
         {"apply after a search returning a star", rose,
          [&](FilePicker& p) {
              p.searched(homeFile("*.jpg"));
