@@ -263,7 +263,10 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                  {std::pair{globals.DataPath, DatabaseFile::Main},
                   std::pair{globals.AccountsDBPath, DatabaseFile::Accounts},
                   std::pair{globals.databasePath(DatabaseFile::Recipe), DatabaseFile::Recipe}}) {
-                // Only speed depends on them; the rebuild or the next start makes them.
+                // Only speed depends on them; the rebuild or the next start makes them. A file made at this start
+                // was made with them.
+                if (created.contains(file))
+                    continue;
                 if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
                     qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),
                              qUtf8Printable(indexed.error().description));

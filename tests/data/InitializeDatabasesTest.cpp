@@ -161,6 +161,30 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
     EXPECT_EQ(recorder->calls, expected);
 }
 
+TEST_F(InitializeDatabasesTest, AFileMadeAtThisStartIsNotOpenedAgainForItsIndexes)
+{
+    // A file made with its indexes is not looked over for them once more: an index taken out right after the
+    // making stays out until the next start.
+    const auto indexes = [this] {
+        auto db = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Main));
+        QStringList names;
+        (void)data::forEachRow(*db, "SELECT name FROM sqlite_schema WHERE name = 'engine_EVENTS_yearly'", {},
+                               [&names](const dao::Recordset& rs) { names << rs.get("name").toString(); });
+        return names;
+    };
+    recorder->afterCreate = [this](DatabaseFile file) {
+        if (file != DatabaseFile::Main)
+            return;
+        auto db = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Main));
+        ASSERT_TRUE(db && db->execute("DROP INDEX \"engine_EVENTS_yearly\"").ok());
+    };
+    ASSERT_FALSE(initialize().closeProgram);
+    EXPECT_TRUE(indexes().isEmpty());
+    recorder->afterCreate = {};
+    ASSERT_FALSE(initialize().closeProgram);
+    EXPECT_EQ(indexes(), QStringList{"engine_EVENTS_yearly"});
+}
+
 // A new file is put in place once, complete with its default and sample rows: a start that ends right after it
 // leaves no file without them, and no second write of each new file is needed.
 TEST_F(InitializeDatabasesTest, FirstStartFilesAppearWithTheirRows)
