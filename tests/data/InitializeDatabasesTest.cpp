@@ -219,11 +219,17 @@ TEST_F(InitializeDatabasesTest, PasswordFilesLeftForLaterAreMadeWhenAskedOrAtThe
     EXPECT_FALSE(passwordFilesThere());
     EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
     EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
-    EXPECT_EQ(recorder->calls.filter("create ").size(), 11) << "nothing rebuilt in their place";
+    // The record books no window of the start opens wait with them; nothing is rebuilt in their place.
+    EXPECT_EQ(recorder->calls, (QStringList{"create GARDEN.MDB", "create CONTACTS.MDB", "create ACCOUNTS.MDB",
+                                            "create ZELTO.MDB", "version ZELTO.MDB"}));
     recorder->calls.clear();
 
     EXPECT_TRUE(outcome.makePasswordFiles());
-    EXPECT_EQ(recorder->calls, (QStringList{"create DATAJ.MDB", "create DATAP.MDB"}));
+    EXPECT_EQ(recorder->calls, (QStringList{"create BOOKS.MDB", "create MOVIES.MDB", "create MUSIC.MDB",
+                                            "create NOTES.MDB", "create HOWTO.MDB", "create RECIPE.MDB",
+                                            "create SPORTS.MDB", "create DATAJ.MDB", "create DATAP.MDB"}));
+    for (const DatabaseFile book : {DatabaseFile::Books, DatabaseFile::HowTo, DatabaseFile::Recipe})
+        EXPECT_EQ(versionOf(book), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Passwords), 290);
     EXPECT_FALSE(initialize(true).makePasswordFiles) << "nothing left to make";
