@@ -191,8 +191,9 @@ void BM_DueGridsMonthShown(benchmark::State& state)
 BENCHMARK(BM_DueGridsMonthShown)->Unit(benchmark::kMillisecond);
 
 // The first change of month after a start: the grids shown on this month through the window's kept connection,
-// as the start leaves them, then the next month chosen, read, laid out and painted. Only the first change is timed:
-// run the program once per figure with --benchmark_filter=FirstMonthChange.
+// and the months beside it read ahead once the window is up, as the start leaves them; then the next month chosen,
+// read, laid out and painted. Only the first change is timed: run the program once per figure with
+// --benchmark_filter=FirstMonthChange.
 void BM_DueGridsFirstMonthChange(benchmark::State& state)
 {
     ShownGrids shown;
@@ -200,6 +201,7 @@ void BM_DueGridsFirstMonthChange(benchmark::State& state)
     (void)shown.grids.loadAll({shown.g.AppointmentsQuery, shown.g.BillsQuery, shown.g.EventsQuery});
     shown.frame.show();
     QApplication::processEvents();
+    shown.grids.readAheadMonths(kToday);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

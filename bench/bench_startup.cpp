@@ -1,6 +1,7 @@
 // Process start to main window shown, each run paired with a run of the Qt floor (a minimal Qt Widgets program
 // that shows a main window with a table and quits), so that the ratio stays fair while the machine is busy:
-// - a first start on an empty app home (settings file and thirteen databases made on the way); aim 5x the floor;
+// - a first start on an empty app home (settings file and the databases the window needs made on the way, the other
+//   record books and the password files once it shows); aim 5x the floor;
 // - a warm start on a home that holds the ten-year diary;
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
 //   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;

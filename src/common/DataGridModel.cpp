@@ -195,7 +195,8 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
-    auto rs = database.openRecordset(readQuery(database), dao::RecordsetType::Snapshot, m_source.query.params);
+    auto rs = database.openRecordset(readQuery(m_source, database, m_wanted), dao::RecordsetType::Snapshot,
+                                     m_source.query.params);
     if (!rs) {
         status = rs.status();
     } else {
@@ -223,7 +224,20 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
 
 bool RecordsetModel::isTableSource() const
 {
-    return !m_source.query.sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    return isTableQuery(m_source.query);
+}
+
+bool RecordsetModel::isTableQuery(const data::SqlQuery& query)
+{
+    return !query.sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+}
+
+dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& database) const
+{
+    QStringList wanted;
+    return database
+        .openRecordset(readQuery(source, database, wanted), dao::RecordsetType::Snapshot, source.query.params)
+        .status();
 }
 
 QVariant RecordsetModel::value(int row, const QString& field) const
@@ -597,7 +611,7 @@ int RecordsetModel::fieldIndex(const QString& field) const
     return -1;
 }
 
-QStringList RecordsetModel::wantedFields() const
+QStringList RecordsetModel::wantedFields(const GridSource& source) const
 {
     QStringList wanted{kIdField};
     const auto add = [&wanted](const QString& field) {
@@ -606,45 +620,45 @@ QStringList RecordsetModel::wantedFields() const
     };
     for (const GridColumn& column : m_columns)
         add(column.field);
-    for (const QString& field : m_source.alsoRead)
+    for (const QString& field : source.alsoRead)
         add(field);
     return wanted;
 }
 
-QString RecordsetModel::readQuery(dao::Database& database)
+QString RecordsetModel::readQuery(const GridSource& source, dao::Database& database, QStringList& wanted) const
 {
-    m_wanted.clear();
-    const QString& sql = m_source.query.sql;
+    wanted.clear();
+    const QString& sql = source.query.sql;
     // Without columns yet every field is read, so columns set later find their values.
-    if (m_columns.isEmpty() || m_source.table.isEmpty())
+    if (m_columns.isEmpty() || source.table.isEmpty())
         return sql;
 
     QString before;
     QString after;
-    if (isTableSource()) {
+    if (isTableQuery(source.query)) {
         QString named = sql.trimmed();
         if (named.startsWith(u'[') && named.endsWith(u']'))
             named = named.mid(1, named.size() - 2);
-        if (named.compare(m_source.table, Qt::CaseInsensitive) != 0)
+        if (named.compare(source.table, Qt::CaseInsensitive) != 0)
             return sql;
         // The order a table is read in.
         before = QStringLiteral("select ");
-        after = QStringLiteral(" from ") + bracketed(m_source.table) + QStringLiteral(" order by rowid");
+        after = QStringLiteral(" from ") + bracketed(source.table) + QStringLiteral(" order by rowid");
     } else {
         const QRegularExpressionMatch m = selectAllPattern().match(sql);
         const QString named = m.hasMatch() ? (m.captured(3).isEmpty() ? m.captured(4) : m.captured(3)) : QString();
-        if (named.isEmpty() || named.compare(m_source.table, Qt::CaseInsensitive) != 0)
+        if (named.isEmpty() || named.compare(source.table, Qt::CaseInsensitive) != 0)
             return sql;
         before = m.captured(1);
         after = m.captured(2);
     }
 
-    const dao::Result<QStringList> names = database.fieldNames(m_source.table);
+    const dao::Result<QStringList> names = database.fieldNames(source.table);
     if (!names)
         return sql; // the read reports what is wrong
-    const QStringList wanted = wantedFields();
+    const QStringList fields = wantedFields(source);
     QStringList list;
-    for (const QString& field : wanted) {
+    for (const QString& field : fields) {
         // A field the table lacks shows nothing, as with every field read.
         const auto name = std::find_if(names->cbegin(), names->cend(), [&field](const QString& n) {
             return n.compare(field, Qt::CaseInsensitive) == 0;
@@ -657,7 +671,7 @@ QString RecordsetModel::readQuery(dao::Database& database)
     }
     if (list.isEmpty())
         return sql;
-    m_wanted = wanted;
+    wanted = fields;
     return before + list.join(u',') + after;
 }
 

@@ -178,6 +178,9 @@ public:
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);
+    // Reads the rows `source` gives, as a refresh on it would, without keeping or showing them: the file's pages
+    // and the statement stay in the connection's caches, so a later refresh on that source reads nothing anew.
+    dao::Status readAhead(const GridSource& source, dao::Database& database) const;
     // A bare table name as source: such rows cannot be re-ordered.
     [[nodiscard]] bool isTableSource() const;
 
@@ -240,9 +243,11 @@ private:
     // Number or Date for a cell of the column: its own setting, else its field's type in the table.
     [[nodiscard]] std::optional<EntryKind> entryKindOf(const GridColumn& column);
     // The fields a narrowed read asks for: the ID, the columns' fields and the source's alsoRead, once each.
-    [[nodiscard]] QStringList wantedFields() const;
-    // The query that reads the rows: the source's own, or narrowed to the wanted fields the table has.
-    [[nodiscard]] QString readQuery(dao::Database& database);
+    [[nodiscard]] QStringList wantedFields(const GridSource& source) const;
+    // The query that reads the rows of `source`: its own, or narrowed to the wanted fields the table has, which
+    // `wanted` then holds (else it is empty).
+    [[nodiscard]] QString readQuery(const GridSource& source, dao::Database& database, QStringList& wanted) const;
+    [[nodiscard]] static bool isTableQuery(const data::SqlQuery& query);
     [[nodiscard]] QString keyColumn() const;
     [[nodiscard]] QString keyWhere() const;
     [[nodiscard]] QString cellText(int row, int column) const;

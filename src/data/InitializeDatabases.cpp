@@ -75,8 +75,26 @@ void showHourglass(bool busy)
 using Reported = QSet<QString>;
 // Files made by this start: at the current version already, with nothing in them to carry over.
 using Created = QSet<DatabaseFile>;
-// Missing password files left to be made after the rest of the start.
+// Missing password files and record books left to be made after the rest of the start.
 using Waiting = QList<std::pair<DatabaseFile, QString>>;
+
+// Record books the main window does not open at start and no pass of the start writes into: made with the password
+// files, once the window shows.
+bool madeAfterTheWindow(DatabaseFile file)
+{
+    switch (file) {
+    case DatabaseFile::Books:
+    case DatabaseFile::Movies:
+    case DatabaseFile::Music:
+    case DatabaseFile::Notes:
+    case DatabaseFile::HowTo:
+    case DatabaseFile::Recipe:
+    case DatabaseFile::Sports:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
 // reported by the rebuild itself.
@@ -103,7 +121,7 @@ using Waiting = QList<std::pair<DatabaseFile, QString>>;
             created.insert(file);
             continue;
         }
-        if (waiting && databaseFileSpec(file, globals.DatabasePassword).isProtected()) {
+        if (waiting && (databaseFileSpec(file, globals.DatabasePassword).isProtected() || madeAfterTheWindow(file))) {
             waiting->append({file, path});
             created.insert(file);
             continue;
@@ -263,7 +281,10 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                  {std::pair{globals.DataPath, DatabaseFile::Main},
                   std::pair{globals.AccountsDBPath, DatabaseFile::Accounts},
                   std::pair{globals.databasePath(DatabaseFile::Recipe), DatabaseFile::Recipe}}) {
-                // Only speed depends on them; the rebuild or the next start makes them.
+                // Only speed depends on them; the rebuild or the next start makes them. A file made at this start
+                // was made with them.
+                if (created.contains(file))
+                    continue;
                 if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
                     qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),
                              qUtf8Printable(indexed.error().description));

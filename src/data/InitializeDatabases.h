@@ -61,7 +61,7 @@ struct InitializeOptions
     // when the program has a screen.
     std::function<void(bool busy)> showBusy{};
     // Leaves the missing password files to InitializeOutcome::makePasswordFiles, so that what the caller does
-    // next runs while their slow key is derived.
+    // next runs while their slow key is derived; the record books no window of the start opens go with them.
     bool passwordFilesLater = false;
 };
 
@@ -71,7 +71,7 @@ struct InitializeOutcome
     bool closeProgram = false;
     // Every file that could not be read or written, in the order met; the user was told about each once.
     SeedFailures failures;
-    // Set when password files were left to be made (InitializeOptions::passwordFilesLater): makes them, each
+    // Set when files were left to be made (InitializeOptions::passwordFilesLater): makes them in their order, each
     // reporting its own failure, and returns false when the user chose to close the program.
     std::function<bool()> makePasswordFiles{};
 };

@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/KeptConnection.h"
 #include "common/SubjectsShopping.h"
+#include "mainwindow/basQueries.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
@@ -151,6 +152,22 @@ std::array<dao::Status, 3> DueGrids::loadAll(const std::array<data::SqlQuery, 3>
     for (std::size_t i = 0; i < m_grids.size(); ++i)
         statuses[i] = load(static_cast<DueGrid>(i), queries[i]);
     return statuses;
+}
+
+void DueGrids::readAheadMonths(QDate today)
+{
+    const auto database = common::db::KeptConnection::instance().open(m_globals.DataPath);
+    if (!database)
+        return;
+    using mainwindow::PeriodChoice;
+    for (const PeriodChoice month : {PeriodChoice::ThisMonth, PeriodChoice::NextMonth, PeriodChoice::LastMonth}) {
+        const std::array<data::SqlQuery, 3> queries = mainwindow::periodQueries(m_globals, month, today);
+        for (std::size_t i = 0; i < m_grids.size(); ++i) {
+            const auto which = static_cast<DueGrid>(i);
+            (void)grid(which).model().readAhead({m_globals.DataPath, mainwindow::dueGridTable(which), queries[i]},
+                                                **database);
+        }
+    }
 }
 
 void DueGrids::restyle()

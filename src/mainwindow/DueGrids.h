@@ -44,6 +44,10 @@ public:
     // Reads all three grids, appointments, bills and events in this order, from one opening of ZELTO.MDB. A file
     // that cannot be opened leaves every grid empty with that error.
     std::array<dao::Status, 3> loadAll(const std::array<data::SqlQuery, 3>& queries);
+    // Reads the lists of this month, the next and the last as loadAll would, without showing them, so that a later
+    // load of one of them, or of a week or day in them, finds the file's pages in the kept connection's cache.
+    // Failures are left for that load to report.
+    void readAheadMonths(QDate today);
     // Draws every row's marks again (a new reminder, a new day).
     void restyle();
 

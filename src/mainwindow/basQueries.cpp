@@ -328,6 +328,14 @@ void ApplyPeriod(data::AppGlobals& g, PeriodChoice choice, QDate today, const QL
     }
 }
 
+std::array<data::SqlQuery, 3> periodQueries(const data::AppGlobals& g, PeriodChoice choice, QDate today,
+                                            const QLocale& locale)
+{
+    data::AppGlobals period = g;
+    ApplyPeriod(period, choice, today, locale);
+    return {period.AppointmentsQuery, period.BillsQuery, period.EventsQuery};
+}
+
 PeriodChoice defaultPeriodChoice(QStringView displayPeriod)
 {
     if (displayPeriod == u"Today")

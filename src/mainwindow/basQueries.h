@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
 
 // The diary period that the main window's due lists show: its first and last day (PeriodStart, PeriodEnd) and
@@ -36,6 +37,10 @@ enum class PeriodChoice {
 
 // Runs the period procedure of the choice.
 void ApplyPeriod(data::AppGlobals& g, PeriodChoice choice, QDate today, const QLocale& locale = QLocale());
+
+// The appointments, bills and events queries of the choice, `g` left as it is.
+[[nodiscard]] std::array<data::SqlQuery, 3> periodQueries(const data::AppGlobals& g, PeriodChoice choice, QDate today,
+                                                          const QLocale& locale = QLocale());
 
 // The period shown at start from the setting DisplayPeriod: "Today", "This Week", "This Month" or "This Year",
 // letter case counting; anything else is This Week.

@@ -178,6 +178,9 @@ public:
     // The printer has been asked for (the start asks once the window is on screen): a category shown while it was
     // not known offered printing, and is shown again when printing turns out not to be there.
     void printerAnswered();
+    // Reads the due lists of this month and the months beside it ahead, so that the first change to one of them
+    // does not wait for the file.
+    void readAheadPeriods();
     // The record form of the book shown, on the grid's current row (a new record when there is none).
     void ShowEdit();
     void ClearShoppingChecks();

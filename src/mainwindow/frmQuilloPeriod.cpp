@@ -62,6 +62,11 @@ void frmQuillo::mnuPeriod_Click(PeriodChoice choice)
     GetData();
 }
 
+void frmQuillo::readAheadPeriods()
+{
+    m_grids->readAheadMonths(now().date());
+}
+
 void frmQuillo::loadDueGrids(bool showErrors, const QString& errorPrefix)
 {
     const auto statuses = m_grids->loadAll({m_globals.AppointmentsQuery, m_globals.BillsQuery, m_globals.EventsQuery});

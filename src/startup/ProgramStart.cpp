@@ -102,6 +102,11 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 if (m_mainWindow)
                     m_mainWindow->printerAnswered();
             },
+        .settled =
+            [this] {
+                if (m_mainWindow)
+                    m_mainWindow->readAheadPeriods();
+            },
         .programFolder = programFolder,
     };
 }

@@ -215,6 +215,8 @@ void Startup::askPrinter()
     (void)static_cast<bool>(data::appGlobals().PrinterPresent);
     if (m_hooks.printerAnswered)
         m_hooks.printerAnswered();
+    if (m_hooks.settled)
+        QTimer::singleShot(0, this, m_hooks.settled);
 }
 
 bool Startup::GetPrinter()

@@ -32,6 +32,8 @@ struct StartupHooks
     std::function<bool()> printerPresent{};
     // Told once the printer has been asked for, after the main window showed.
     std::function<void()> printerAnswered{};
+    // Told after that, once the start is over: what only makes later steps quicker.
+    std::function<void()> settled{};
     // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
     std::function<void()> diaryPasses{};
     // The program folder; empty: the app home.

@@ -259,6 +259,24 @@ TEST_F(DataGridTest, NarrowedRowsFollowWritesAndNewColumns)
     EXPECT_EQ(texts(model, 6), (QStringList{"10", "20", "30", "40"}));
 }
 
+TEST_F(DataGridTest, AReadAheadLeavesTheRowsShownAsTheyWere)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    const QStringList fields = model.fields();
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    EXPECT_TRUE(model.readAhead({path, "TODO", {"select * from [TODO] where [Priority] = ?", {"High"}}}, *db).ok());
+    EXPECT_FALSE(model.readAhead({path, "TODO", {"select * from [NOSUCH]", {}}}, *db).ok());
+    EXPECT_EQ(model.fields(), fields);
+    EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+    // A write reads its row back with the fields the rows were read with.
+    ASSERT_TRUE(model.setData(model.index(1, 3), "Low"));
+    EXPECT_EQ(model.value(1, "Priority").toString(), "Low");
+    EXPECT_EQ(model.fields(), fields);
+}
+
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
 {
     const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};

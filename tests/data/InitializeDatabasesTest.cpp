@@ -161,6 +161,30 @@ TEST_F(InitializeDatabasesTest, FirstStartCreatesEveryFileAtTheCurrentVersionThe
     EXPECT_EQ(recorder->calls, expected);
 }
 
+TEST_F(InitializeDatabasesTest, AFileMadeAtThisStartIsNotOpenedAgainForItsIndexes)
+{
+    // A file made with its indexes is not looked over for them once more: an index taken out right after the
+    // making stays out until the next start.
+    const auto indexes = [this] {
+        auto db = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Main));
+        QStringList names;
+        (void)data::forEachRow(*db, "SELECT name FROM sqlite_schema WHERE name = 'engine_EVENTS_yearly'", {},
+                               [&names](const dao::Recordset& rs) { names << rs.get("name").toString(); });
+        return names;
+    };
+    recorder->afterCreate = [this](DatabaseFile file) {
+        if (file != DatabaseFile::Main)
+            return;
+        auto db = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Main));
+        ASSERT_TRUE(db && db->execute("DROP INDEX \"engine_EVENTS_yearly\"").ok());
+    };
+    ASSERT_FALSE(initialize().closeProgram);
+    EXPECT_TRUE(indexes().isEmpty());
+    recorder->afterCreate = {};
+    ASSERT_FALSE(initialize().closeProgram);
+    EXPECT_EQ(indexes(), QStringList{"engine_EVENTS_yearly"});
+}
+
 // A new file is put in place once, complete with its default and sample rows: a start that ends right after it
 // leaves no file without them, and no second write of each new file is needed.
 TEST_F(InitializeDatabasesTest, FirstStartFilesAppearWithTheirRows)
@@ -195,11 +219,17 @@ TEST_F(InitializeDatabasesTest, PasswordFilesLeftForLaterAreMadeWhenAskedOrAtThe
     EXPECT_FALSE(passwordFilesThere());
     EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
     EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
-    EXPECT_EQ(recorder->calls.filter("create ").size(), 11) << "nothing rebuilt in their place";
+    // The record books no window of the start opens wait with them; nothing is rebuilt in their place.
+    EXPECT_EQ(recorder->calls, (QStringList{"create GARDEN.MDB", "create CONTACTS.MDB", "create ACCOUNTS.MDB",
+                                            "create ZELTO.MDB", "version ZELTO.MDB"}));
     recorder->calls.clear();
 
     EXPECT_TRUE(outcome.makePasswordFiles());
-    EXPECT_EQ(recorder->calls, (QStringList{"create DATAJ.MDB", "create DATAP.MDB"}));
+    EXPECT_EQ(recorder->calls, (QStringList{"create BOOKS.MDB", "create MOVIES.MDB", "create MUSIC.MDB",
+                                            "create NOTES.MDB", "create HOWTO.MDB", "create RECIPE.MDB",
+                                            "create SPORTS.MDB", "create DATAJ.MDB", "create DATAP.MDB"}));
+    for (const DatabaseFile book : {DatabaseFile::Books, DatabaseFile::HowTo, DatabaseFile::Recipe})
+        EXPECT_EQ(versionOf(book), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Passwords), 290);
     EXPECT_FALSE(initialize(true).makePasswordFiles) << "nothing left to make";

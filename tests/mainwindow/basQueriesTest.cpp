@@ -130,6 +130,24 @@ TEST_F(PeriodQueriesTest, MonthEdges)
     EXPECT_EQ(g.PeriodEnd, "02/28/2003");
 }
 
+TEST_F(PeriodQueriesTest, APeriodsQueriesCanBeHadWithoutChangingThePeriodShown)
+{
+    mainwindow::SetThisWeek(g, kToday);
+    const data::AppGlobals shown = g;
+    for (const PeriodChoice choice : {PeriodChoice::Today, PeriodChoice::NextWeek, PeriodChoice::LastMonth,
+                                      PeriodChoice::NextMonth, PeriodChoice::ThisYear, PeriodChoice::All}) {
+        data::AppGlobals applied = shown;
+        mainwindow::ApplyPeriod(applied, choice, kToday);
+        const std::array<data::SqlQuery, 3> expected{applied.AppointmentsQuery, applied.BillsQuery,
+                                                     applied.EventsQuery};
+        EXPECT_EQ(mainwindow::periodQueries(g, choice, kToday), expected) << static_cast<int>(choice);
+        EXPECT_EQ(g.PeriodStart, shown.PeriodStart);
+        EXPECT_EQ(g.PeriodEnd, shown.PeriodEnd);
+        EXPECT_EQ(g.AppointmentsQuery, shown.AppointmentsQuery);
+        EXPECT_EQ(g.EventsQuery, shown.EventsQuery);
+    }
+}
+
 TEST_F(PeriodQueriesTest, RowsOrderedAsEachListWants)
 {
     insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Alpha"}});

@@ -76,8 +76,13 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_EQ(g.IniPath, iniPath());
     const QStringList pathKeys = iniKeys("Settings");
     EXPECT_EQ(pathKeys.size(), 13);
-    // The two password files wait for their slow key until the main window is on screen.
-    const QStringList later{g.DataPDBPath, g.DataJDBPath};
+    // The two password files wait for their slow key until the main window is on screen, and the record books no
+    // window of the start opens wait with them.
+    QStringList later{g.DataPDBPath, g.DataJDBPath};
+    for (const data::DatabaseFile book :
+         {data::DatabaseFile::Books, data::DatabaseFile::Movies, data::DatabaseFile::Music, data::DatabaseFile::Notes,
+          data::DatabaseFile::HowTo, data::DatabaseFile::Recipe, data::DatabaseFile::Sports})
+        later << g.databasePath(book);
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
         EXPECT_EQ(QFileInfo(path).isFile(), !later.contains(path)) << path.toStdString();

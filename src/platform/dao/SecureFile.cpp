@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <sodium.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -613,13 +614,22 @@ WriteLock::~WriteLock()
         ::close(m_fd);
 }
 
+// The process may run on one processor only: a thread ahead would take its time from the work it was to overlap,
+// and the derivation's memory, mapped and filled in one go, holds up every mapping the other thread asks for.
+bool KeyAhead::oneCore()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    return ::sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) == 1;
+}
+
 KeyAhead::KeyAhead(const QString& password)
 {
     ProcessState& state = processState();
     const Limits limits = newFileLimits(state);
     // One started earlier is still deriving (a first start begins one before it knows its files): asking the
     // cache would wait for it here, and the save that needs the key waits for it anyway.
-    if (!sodiumReady() || state.keysAhead.load() > 0 || state.keys.knownSalt(password, limits))
+    if (!sodiumReady() || state.keysAhead.load() > 0 || state.keys.knownSalt(password, limits) || oneCore())
         return;
     std::promise<void> held;
     std::future<void> heldNow = held.get_future();

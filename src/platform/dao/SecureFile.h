@@ -78,7 +78,8 @@ private:
 
 // Derives, on a thread of its own, the key that the next new container for `password` will take, so that the
 // slow derivation overlaps other work; a save that needs the key meanwhile waits for it instead of deriving
-// another. The destructor waits for the derivation to end.
+// another. On a single processor there is nothing to overlap: nothing is derived ahead, and the save derives
+// the key when it comes. The destructor waits for the derivation to end.
 class KeyAhead
 {
 public:
@@ -88,6 +89,8 @@ public:
     KeyAhead& operator=(const KeyAhead&) = delete;
 
 private:
+    [[nodiscard]] static bool oneCore();
+
     std::thread m_thread;
 };
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sodium.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -319,6 +320,41 @@ TEST_F(SecureFileTest, KeysAreCachedPerPasswordAndSalt)
     sf::forgetKeys();
     EXPECT_EQ(sf::read(vault, kPassword).plain, "vault 2");
     EXPECT_EQ(sf::keyDerivationCount(), start + 4);
+}
+
+TEST_F(SecureFileTest, AKeyIsDerivedAheadOnlyWhereAnotherProcessorCanDoIt)
+{
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
+    sf::forgetKeys();
+    int start = sf::keyDerivationCount();
+    if (CPU_COUNT(&all) > 1) {
+        {
+            const sf::KeyAhead ahead(kPassword);
+        }
+        EXPECT_EQ(sf::keyDerivationCount(), start + 1);
+        sf::forgetKeys();
+        start = sf::keyDerivationCount();
+    }
+
+    // On one processor the thread would only take the time of the work it was to overlap.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+    {
+        const sf::KeyAhead ahead(kPassword);
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(all), &all), 0);
+    EXPECT_EQ(sf::keyDerivationCount(), start);
+    // The save derives the key itself.
+    ASSERT_EQ(sf::write(homeFile(QStringLiteral("DATAJ.MDB")), kPassword, "journal"), 0);
+    EXPECT_EQ(sf::keyDerivationCount(), start + 1);
 }
 
 TEST_F(SecureFileTest, ResultIsOwnerOnlyWhateverTheUmaskOrTheOldMode)
