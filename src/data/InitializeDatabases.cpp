@@ -78,8 +78,8 @@ using Created = QSet<DatabaseFile>;
 // Missing password files and record books left to be made after the rest of the start.
 using Waiting = QList<std::pair<DatabaseFile, QString>>;
 
-// Record books the main window does not open at start and no pass of the start writes into: made with the password
-// files, once the window shows.
+// Record books the main window of a first start does not open and no pass of the start writes into: made with the
+// password files, once the window shows.
 bool madeAfterTheWindow(DatabaseFile file)
 {
     switch (file) {
@@ -102,6 +102,10 @@ bool madeAfterTheWindow(DatabaseFile file)
                                       Reported& reported, Created& created, Waiting* waiting)
 {
     const bool keyedByAdmin = readProtectedKeyRecord(globals.DataPath).keyed;
+    // Only a first start (no diary yet) knows the main window opens none of the record books that wait: a later
+    // start may show the one whose file went missing.
+    const dao::FileKind diary = dao::Engine::fileKind(globals.DataPath);
+    const bool firstStart = diary == dao::FileKind::Missing || diary == dao::FileKind::Empty;
     for (const DatabaseFile file : kCreatedWhenMissing) {
         const QString& path = globals.databasePath(file);
         const dao::FileKind kind = dao::Engine::fileKind(path);
@@ -121,7 +125,8 @@ bool madeAfterTheWindow(DatabaseFile file)
             created.insert(file);
             continue;
         }
-        if (waiting && (databaseFileSpec(file, globals.DatabasePassword).isProtected() || madeAfterTheWindow(file))) {
+        if (waiting && (databaseFileSpec(file, globals.DatabasePassword).isProtected() ||
+                        (firstStart && madeAfterTheWindow(file)))) {
             waiting->append({file, path});
             created.insert(file);
             continue;

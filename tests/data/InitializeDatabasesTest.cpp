@@ -244,6 +244,14 @@ TEST_F(InitializeDatabasesTest, PasswordFilesLeftForLaterAreMadeWhenAskedOrAtThe
     EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Passwords), 290);
 
+    // A record book gone missing later is made before the window: the window may show it.
+    ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Books)));
+    recorder->calls.clear();
+    outcome = initialize(true);
+    EXPECT_FALSE(outcome.makePasswordFiles);
+    EXPECT_EQ(recorder->calls, (QStringList{"create BOOKS.MDB", "version ZELTO.MDB"}));
+    EXPECT_EQ(versionOf(DatabaseFile::Books), 290);
+
     // Cancel in a file-in-use question while making them closes the program.
     ASSERT_TRUE(QFile::remove(pathOf(DatabaseFile::Passwords)));
     recorder->forced.insert(DatabaseFile::Passwords, RebuildResult::CloseProgram);
