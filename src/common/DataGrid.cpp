@@ -414,9 +414,8 @@ public:
             drawCell(painter, option, index);
             return;
         }
-        // The text keeps clear of the button.
         QStyleOptionViewItem text = option;
-        text.rect.setRight(cellButtonRect(option.rect).left() - 1);
+        text.rect = textArea(spec, option.rect);
         drawCell(painter, text, index);
         drawButton(painter, option, cellButtonRect(option.rect), {});
     }
@@ -491,20 +490,13 @@ private:
         }
         const QWidget* widget = option.widget;
         const QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QString text = cell.text;
-        // The style measures a cell's text for its rectangles, laying it out once more, but a table's cell gives
-        // its text the whole cell whatever the text: the rectangles are asked for without it.
-        cell.text.clear();
-        cell.features &= ~QStyleOptionViewItem::HasDisplay;
-        const QRect textRect =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        const QRect textRect = plainTextRect(*style, cell);
         drawBackground(painter, *style, cell);
         if (text.isEmpty())
             return;
 
-        const QTextLayout& layout = m_layouts.layout(text, cell.font, textRect.width(),
-                                                     QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+        const QTextLayout& layout = plainTextLayout(text, cell, textRect);
         const QTextLine line = layout.lineAt(0);
         const QRect placed = QStyle::alignedRect(cell.direction, cell.displayAlignment,
                                                  QSize(textRect.width(), int(line.height())), textRect);
@@ -517,6 +509,50 @@ private:
                                                                                       : QPalette::Text));
         layout.draw(painter, QPointF(textRect.x(), placed.top()));
         painter->restore();
+    }
+
+public:
+    // Lays the cell's text out as drawing the cell would, without drawing it.
+    void layOutAhead(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        const GridColumn& spec = m_grid.model().columns().at(index.column());
+        if (spec.kind == GridColumnKind::Button)
+            return;
+        QStyleOptionViewItem cell = option;
+        cell.rect = textArea(spec, option.rect);
+        initStyleOption(&cell, index);
+        if (checkOnlyCell(cell) || !plainTextCell(cell) || cell.text.isEmpty())
+            return;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const QString text = cell.text;
+        (void)plainTextLayout(text, cell, plainTextRect(*style, cell));
+    }
+
+private:
+    // The part of a cell its text is drawn in: the text keeps clear of the cell's button.
+    static QRect textArea(const GridColumn& spec, QRect cell)
+    {
+        if (spec.cellButton)
+            cell.setRight(cellButtonRect(cell).left() - 1);
+        return cell;
+    }
+
+    // Where a plain cell's text goes. The style measures a cell's text for its rectangles, laying it out once more,
+    // but a table's cell gives its text the whole cell whatever the text: the rectangles are asked for without it,
+    // and the cell is left without it.
+    static QRect plainTextRect(const QStyle& style, QStyleOptionViewItem& cell)
+    {
+        const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+        cell.text.clear();
+        cell.features &= ~QStyleOptionViewItem::HasDisplay;
+        return style.subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget).adjusted(margin, 0, -margin, 0);
+    }
+
+    const QTextLayout& plainTextLayout(const QString& text, const QStyleOptionViewItem& cell,
+                                       const QRect& textRect) const
+    {
+        return m_layouts.layout(text, cell.font, textRect.width(),
+                                QStyle::visualAlignment(cell.direction, cell.displayAlignment));
     }
 
     // A check box alone in its cell, drawn as the style draws it: the background, then the box from those kept.
@@ -780,6 +816,14 @@ public:
         connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &DataGridView::horizontalScrollbarAction);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::verticalScrollbarValueChanged);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DataGridView::horizontalScrollbarValueChanged);
+    }
+
+    // The option each cell of a paint starts from.
+    [[nodiscard]] QStyleOptionViewItem cellOption() const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        return option;
     }
 
 protected:
@@ -1070,6 +1114,32 @@ void DataGrid::setRowHeightTwips(int twips)
 int DataGrid::rowHeightTwips() const
 {
     return platform::pixelsToTwips(m_view->verticalHeader()->defaultSectionSize(), screen());
+}
+
+void DataGrid::layOutReadAhead()
+{
+    const auto& view = static_cast<const DataGridView&>(*m_view);
+    const auto& delegate = static_cast<const DataGridDelegate&>(*m_view->itemDelegate());
+    const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
+    if (rowHeight <= 0)
+        return;
+    const int shown = m_view->viewport()->height() / rowHeight + 1;
+    // A paint gives each cell its place less the grid line.
+    const int line = m_view->showGrid() ? 1 : 0;
+    for (const std::unique_ptr<RecordsetModel>& rows : m_model->readAheadModels()) {
+        QStyleOptionViewItem option = view.cellOption();
+        const int count = qMin(shown, rows->recordCount());
+        for (int column = 0; column < rows->columnCount(); ++column) {
+            const int width = m_view->columnWidth(column);
+            if (m_view->isColumnHidden(column) || width <= 0)
+                continue;
+            for (int row = 0; row < count; ++row) {
+                option.rect =
+                    QRect(m_view->columnViewportPosition(column), row * rowHeight, width - line, rowHeight - line);
+                delegate.layOutAhead(option, rows->index(row, column));
+            }
+        }
+    }
 }
 
 void DataGrid::setRecordSelectors(bool shown)

@@ -60,6 +60,9 @@ public:
     [[nodiscard]] int rowHeightTwips() const;
     // The record selector column at the left.
     void setRecordSelectors(bool shown);
+    // Lays out the texts of the first screenful of each of the model's rows read ahead, as drawing them would:
+    // the first paint after a refresh to them finds them laid out.
+    void layOutReadAhead();
     void setGridFont(const QFont& font);
 
     void setDropDownList(int column, const QStringList& items);

@@ -195,31 +195,58 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
-    auto rs = database.openRecordset(readQuery(m_source, database, m_wanted), dao::RecordsetType::Snapshot,
-                                     m_source.query.params);
-    if (!rs) {
-        status = rs.status();
-    } else {
-        const int fieldCount = rs->fieldCount();
-        for (int f = 0; f < fieldCount; ++f)
-            m_fields << rs->fieldName(f);
-        m_rows.reserve(static_cast<std::size_t>(rs->recordCount()));
-        if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
-            while (!rs->eof()) {
-                QVariantList values;
-                values.reserve(fieldCount);
-                for (int f = 0; f < fieldCount; ++f)
-                    values << rs->value(f).valueOr(QVariant());
-                m_rows.push_back(std::move(values));
-                if (!rs->moveNext().ok())
-                    break;
-            }
-        }
-    }
+    const QString sql = readQuery(m_source, database, m_wanted);
+    if (!takeReadAhead(sql, database))
+        status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
     rebuildColumnMap();
     m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
     return status;
+}
+
+dao::Status RecordsetModel::readRows(dao::Database& database, const QString& sql, const QVariantList& params,
+                                     QStringList& fields, std::vector<QVariantList>& rows)
+{
+    auto rs = database.openRecordset(sql, dao::RecordsetType::Snapshot, params);
+    if (!rs)
+        return rs.status();
+    const int fieldCount = rs->fieldCount();
+    for (int f = 0; f < fieldCount; ++f)
+        fields << rs->fieldName(f);
+    rows.reserve(static_cast<std::size_t>(rs->recordCount()));
+    if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
+        while (!rs->eof()) {
+            QVariantList values;
+            values.reserve(fieldCount);
+            for (int f = 0; f < fieldCount; ++f)
+                values << rs->value(f).valueOr(QVariant());
+            rows.push_back(std::move(values));
+            if (!rs->moveNext().ok())
+                break;
+        }
+    }
+    return {};
+}
+
+bool RecordsetModel::takeReadAhead(const QString& sql, dao::Database& database)
+{
+    if (m_readAhead.empty())
+        return false;
+    const std::optional<dao::ChangeStamp> now = database.changeStamp();
+    std::vector<ReadAheadRows> kept = std::exchange(m_readAhead, {});
+    bool taken = false;
+    for (ReadAheadRows& read : kept) {
+        if (!now || read.stamp != *now)
+            continue; // read before the file changed: dropped
+        if (!taken && read.sql == sql && read.params == m_source.query.params) {
+            m_fields = std::move(read.fields);
+            m_rows = std::move(read.rows);
+            taken = true;
+        } else {
+            m_readAhead.push_back(std::move(read));
+        }
+    }
+    return taken;
 }
 
 bool RecordsetModel::isTableSource() const
@@ -232,12 +259,43 @@ bool RecordsetModel::isTableQuery(const data::SqlQuery& query)
     return !query.sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
 }
 
-dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& database) const
+dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& database)
 {
+    ReadAheadRows read;
     QStringList wanted;
-    return database
-        .openRecordset(readQuery(source, database, wanted), dao::RecordsetType::Snapshot, source.query.params)
-        .status();
+    read.sql = readQuery(source, database, wanted);
+    read.params = source.query.params;
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    const dao::Status status = readRows(database, read.sql, read.params, read.fields, read.rows);
+    // Rows are kept only when the file stood still while they were read: then a later refresh that finds the same
+    // stamp would read the same rows.
+    if (!status.ok() || !before || database.changeStamp() != before)
+        return status;
+    read.stamp = *before;
+    std::erase_if(m_readAhead,
+                  [&read](const ReadAheadRows& kept) { return kept.sql == read.sql && kept.params == read.params; });
+    if (m_readAhead.size() >= kReadAheadKept)
+        m_readAhead.erase(m_readAhead.begin());
+    m_readAhead.push_back(std::move(read));
+    return status;
+}
+
+std::vector<std::unique_ptr<RecordsetModel>> RecordsetModel::readAheadModels() const
+{
+    std::vector<std::unique_ptr<RecordsetModel>> models;
+    for (const ReadAheadRows& read : m_readAhead) {
+        auto model = std::make_unique<RecordsetModel>();
+        model->m_columns = m_columns;
+        model->m_styles = m_styles;
+        model->m_styler = m_styler;
+        model->m_allowAddNew = m_allowAddNew;
+        model->m_fields = read.fields;
+        model->m_rows = read.rows;
+        model->m_looks.assign(model->m_rows.size(), std::nullopt);
+        model->rebuildColumnMap();
+        models.push_back(std::move(model));
+    }
+    return models;
 }
 
 QVariant RecordsetModel::value(int row, const QString& field) const

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -178,9 +179,13 @@ public:
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);
-    // Reads the rows `source` gives, as a refresh on it would, without keeping or showing them: the file's pages
-    // and the statement stay in the connection's caches, so a later refresh on that source reads nothing anew.
-    dao::Status readAhead(const GridSource& source, dao::Database& database) const;
+    // Reads the rows `source` gives, as a refresh on it would, without showing them. The last few such reads are
+    // kept: a refresh on the same query through the same connection takes its rows from them while the file has
+    // not changed since they were read; otherwise it reads.
+    dao::Status readAhead(const GridSource& source, dao::Database& database);
+    // The rows read ahead and kept, each in a model of this one's columns, styles and look that reads and writes
+    // nothing: what a refresh to them would show, for laying their texts out before they are shown.
+    [[nodiscard]] std::vector<std::unique_ptr<RecordsetModel>> readAheadModels() const;
     // A bare table name as source: such rows cannot be re-ordered.
     [[nodiscard]] bool isTableSource() const;
 
@@ -247,6 +252,10 @@ private:
     // The query that reads the rows of `source`: its own, or narrowed to the wanted fields the table has, which
     // `wanted` then holds (else it is empty).
     [[nodiscard]] QString readQuery(const GridSource& source, dao::Database& database, QStringList& wanted) const;
+    static dao::Status readRows(dao::Database& database, const QString& sql, const QVariantList& params,
+                                QStringList& fields, std::vector<QVariantList>& rows);
+    // Puts the rows read ahead for `sql` in place, if still current; drops those that are not.
+    bool takeReadAhead(const QString& sql, dao::Database& database);
     [[nodiscard]] static bool isTableQuery(const data::SqlQuery& query);
     [[nodiscard]] QString keyColumn() const;
     [[nodiscard]] QString keyWhere() const;
@@ -273,6 +282,17 @@ private:
     QStringList m_wanted; // what the last narrowed read asked for; empty when the query was read as it stands
     std::vector<QVariantList> m_rows;
     mutable std::vector<std::optional<RowLook>> m_looks;
+
+    struct ReadAheadRows
+    {
+        QString sql;
+        QVariantList params;
+        dao::ChangeStamp stamp;
+        QStringList fields;
+        std::vector<QVariantList> rows;
+    };
+    static constexpr std::size_t kReadAheadKept = 3;
+    std::vector<ReadAheadRows> m_readAhead;
 };
 
 } // namespace common

@@ -168,6 +168,8 @@ void DueGrids::readAheadMonths(QDate today)
                                                 **database);
         }
     }
+    for (common::DataGrid* g : m_grids)
+        g->layOutReadAhead();
 }
 
 void DueGrids::restyle()

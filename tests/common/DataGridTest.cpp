@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,6 +276,60 @@ TEST_F(DataGridTest, AReadAheadLeavesTheRowsShownAsTheyWere)
     ASSERT_TRUE(model.setData(model.index(1, 3), "Low"));
     EXPECT_EQ(model.value(1, "Priority").toString(), "Low");
     EXPECT_EQ(model.fields(), fields);
+}
+
+// Rows read ahead are what a refresh to them shows, drawn as the style draws them; after a change to the file since
+// they were read, through this connection or another, or when they were read inside a transaction that was undone,
+// the refresh reads again.
+TEST_F(DataGridTest, RowsReadAheadShowAsAFreshReadWouldAndDrawAsTheStyleDoes)
+{
+    const auto shownGrid = [this](common::DataGrid& grid) {
+        grid.setColumns(columns());
+        grid.resize(520, 200);
+        grid.show();
+        return grid.model().setSource(source()).ok();
+    };
+    common::DataGrid grid;
+    common::DataGrid fresh;
+    ASSERT_TRUE(shownGrid(grid) && shownGrid(fresh));
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    const common::GridSource high{path, "TODO", {"select * from [TODO] where [Priority] = ? ORDER BY [ID]", {"High"}}};
+
+    EXPECT_TRUE(grid.model().readAhead(high, *db).ok());
+    grid.layOutReadAhead();
+    EXPECT_EQ(texts(grid.model(), 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+    ASSERT_TRUE(grid.model().setSource(high, *db).ok());
+    ASSERT_TRUE(fresh.model().setSource(high).ok());
+    EXPECT_EQ(texts(grid.model(), 2), QStringList{"Buy bread"});
+    EXPECT_TRUE(grid.view().viewport()->grab().toImage() == fresh.view().viewport()->grab().toImage());
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"written here", [&] { ASSERT_TRUE(db->execute("UPDATE [TODO] SET [ToDo]='Buy rolls' WHERE [ID]=2").ok()); }},
+        {"written through another connection",
+         [&] {
+             insert(path, "TODO", {{"ToDo", "fix tap"}, {"Priority", "High"}});
+         }},
+    };
+    for (const auto& [how, change] : changes) {
+        ASSERT_TRUE(grid.model().setSource(source(), *db).ok());
+        EXPECT_TRUE(grid.model().readAhead(high, *db).ok());
+        change();
+        ASSERT_TRUE(grid.model().setSource(high, *db).ok());
+        const QString shown = texts(grid.model(), 2).join('|');
+        EXPECT_EQ(shown, scalar(path, "select group_concat([ToDo], '|') from (select [ToDo] from [TODO] "
+                                      "where [Priority] = 'High' order by [ID])")
+                             .toString())
+            << how;
+    }
+
+    ASSERT_TRUE(grid.model().setSource(source(), *db).ok());
+    ASSERT_TRUE(db->beginTrans().ok());
+    ASSERT_TRUE(db->execute("UPDATE [TODO] SET [Priority]='High'").ok());
+    EXPECT_TRUE(grid.model().readAhead(high, *db).ok());
+    ASSERT_TRUE(db->rollback().ok());
+    ASSERT_TRUE(grid.model().setSource(high, *db).ok());
+    EXPECT_EQ(texts(grid.model(), 2), (QStringList{"Buy rolls", "fix tap"}));
 }
 
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)

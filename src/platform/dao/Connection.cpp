@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -309,6 +310,12 @@ void Connection::rawExec(const char* sql) const
         sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
 }
 
+quint64 Connection::nextSerial()
+{
+    static std::atomic<quint64> serials{0};
+    return ++serials;
+}
+
 qint64 Connection::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
@@ -545,6 +552,7 @@ Status Connection::loadImage(QByteArray plain, const char* source)
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = fresh;
+    ++m_image;
     m_cache = std::make_unique<StatementCache>(m_db);
     if (m_catalogue)
         m_catalogue->invalidate();

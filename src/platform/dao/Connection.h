@@ -106,10 +106,16 @@ public:
     void setRecordsAffected(int n) { m_recordsAffected = n; }
     [[nodiscard]] qint64 lastInsertRowId() const;
 
+    // Tells this connection from every other one of the run, and each image a password file was read into from
+    // the ones before.
+    [[nodiscard]] quint64 serial() const { return m_serial; }
+    [[nodiscard]] quint64 image() const { return m_image; }
+
     Status close();
 
 private:
     Connection() = default;
+    static quint64 nextSerial();
 
     Status writeWrapped(const std::function<Status()>& op, const char* source, bool singleStatement);
     Status configure(bool inMemory, const char* source, bool creating = false);
@@ -138,6 +144,8 @@ private:
     std::unique_ptr<Catalogue> m_catalogue;
     StatementKinds m_kinds;
     quint64 m_tick = 0;
+    quint64 m_serial = nextSerial();
+    quint64 m_image = 0;
     std::vector<quint64> m_levelTicks; // the tick at which each open transaction level began
     std::vector<RecordsetData*> m_watchers;
 };

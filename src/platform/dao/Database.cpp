@@ -240,6 +240,27 @@ qint64 Database::lastInsertRowId() const
     return m_connection ? m_connection->lastInsertRowId() : 0;
 }
 
+std::optional<ChangeStamp> Database::changeStamp()
+{
+    if (!isOpen() || !m_connection->refresh(Source::Database).ok())
+        return std::nullopt;
+    sqlite3* db = m_connection->db();
+    if (!sqlite3_get_autocommit(db))
+        return std::nullopt;
+    const auto pragma = [this](const char* name) -> std::optional<qint64> {
+        detail::Stmt st;
+        if (m_connection->prepare(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), st) != SQLITE_OK ||
+            sqlite3_step(st.get()) != SQLITE_ROW)
+            return std::nullopt;
+        return sqlite3_column_int64(st.get(), 0);
+    };
+    const std::optional<qint64> data = pragma("data_version");
+    const std::optional<qint64> schema = pragma("schema_version");
+    if (!data || !schema)
+        return std::nullopt;
+    return ChangeStamp{m_connection->serial(), m_connection->image(), *data, *schema, sqlite3_total_changes64(db)};
+}
+
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
 {
     if (!isOpen())

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 namespace dao {
 
@@ -68,6 +69,18 @@ public:
 
 // An open database file. Move-only; closed on destruction. Recordsets opened from it stay readable after it
 // closes, but their writes then fail (3420).
+// What tells whether a database's rows may have changed: two equal stamps of one database mean that no change
+// was committed between them, through its connection or any other.
+struct ChangeStamp
+{
+    quint64 connection = 0;
+    quint64 image = 0;
+    qint64 dataVersion = 0;
+    qint64 schemaVersion = 0;
+    qint64 changes = 0;
+    bool operator==(const ChangeStamp&) const = default;
+};
+
 class Database
 {
 public:
@@ -93,6 +106,8 @@ public:
     [[nodiscard]] int recordsAffected() const;
     // Row id of the last row added through this connection (for a counter table: its counter).
     [[nodiscard]] qint64 lastInsertRowId() const;
+    // The file's stamp now; none while a transaction is open, whose changes may yet be undone, or on a failure.
+    [[nodiscard]] std::optional<ChangeStamp> changeStamp();
 
     // `source` is a table name (with or without [brackets]) or a SELECT statement. A recordset is read whole
     // when it opens. Dynaset and Table recordsets over one table are updatable; over joins, grouping, DISTINCT

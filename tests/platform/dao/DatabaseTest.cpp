@@ -1,5 +1,7 @@
 #include "DaoFixture.h"
 
+#include <functional>
+
 using namespace daotest;
 
 namespace {
@@ -146,6 +148,54 @@ TEST_F(DatabaseTest, TransactionsNestAndRollBack)
     EXPECT_FALSE(db.isOpen());
     DAO_ASSERT_OK(db.close());
     EXPECT_EQ(other.openRecordset("T")->recordCount(), 2);
+}
+
+// A stamp stays while nothing is committed and moves with every change, by this connection or another; inside a
+// transaction, whose changes may yet be undone, there is none.
+TEST_F(DatabaseTest, TheChangeStampMovesWithEveryCommittedChange)
+{
+    appendTable(db, simpleTable("T"));
+    dao::Database other = open("A.MDB");
+    const auto unchanged = [this] {
+        const std::optional<dao::ChangeStamp> before = db.changeStamp();
+        return before && scalar("SELECT COUNT(*) FROM T").isValid() && db.changeStamp() == before;
+    };
+    EXPECT_TRUE(unchanged());
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a row added here",
+         [&] {
+             addRow(db, "T", {{"NAME", "here"}});
+         }},
+        {"a row added through another connection",
+         [&] {
+             addRow(other, "T", {{"NAME", "there"}});
+         }},
+        {"a row changed through another connection", [&] { DAO_ASSERT_OK(other.execute("UPDATE T SET NAME='x'")); }},
+        {"an index made through another connection",
+         [&] { DAO_ASSERT_OK(other.execute("CREATE INDEX ix_t_name ON T(NAME)")); }},
+        {"a transaction committed here",
+         [&] {
+             DAO_ASSERT_OK(db.beginTrans());
+             DAO_ASSERT_OK(db.execute("DELETE FROM T"));
+             DAO_ASSERT_OK(db.commitTrans());
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        const std::optional<dao::ChangeStamp> before = db.changeStamp();
+        ASSERT_TRUE(before) << what;
+        change();
+        EXPECT_NE(db.changeStamp(), before) << what;
+    }
+
+    // Another connection to the same file has a stamp of its own.
+    EXPECT_NE(other.changeStamp(), db.changeStamp());
+    DAO_ASSERT_OK(db.beginTrans());
+    EXPECT_FALSE(db.changeStamp());
+    DAO_ASSERT_OK(db.rollback());
+    EXPECT_TRUE(unchanged());
+    DAO_ASSERT_OK(db.close());
+    EXPECT_FALSE(db.changeStamp());
 }
 
 TEST_F(DatabaseTest, QueryTimeoutIsKept)
