@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <malloc.h>
 
 using mainwindow::DueGrid;
 namespace AC = mainwindow::AppointmentsColumn;
@@ -170,6 +171,10 @@ void DueGrids::readAheadMonths(QDate today)
     }
     for (common::DataGrid* g : m_grids)
         g->layOutReadAhead();
+    // The rows are kept, so the pages they were read from need not be: they go back to the system, with what
+    // the reading freed, rather than idling in the heap.
+    (*database)->releaseCache();
+    malloc_trim(0);
 }
 
 void DueGrids::restyle()

@@ -261,6 +261,12 @@ std::optional<ChangeStamp> Database::changeStamp()
     return ChangeStamp{m_connection->serial(), m_connection->image(), *data, *schema, sqlite3_total_changes64(db)};
 }
 
+void Database::releaseCache()
+{
+    if (isOpen() && !m_connection->isProtected())
+        (void)sqlite3_db_release_memory(m_connection->db());
+}
+
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
 {
     if (!isOpen())

@@ -108,6 +108,8 @@ public:
     [[nodiscard]] qint64 lastInsertRowId() const;
     // The file's stamp now; none while a transaction is open, whose changes may yet be undone, or on a failure.
     [[nodiscard]] std::optional<ChangeStamp> changeStamp();
+    // Gives back the memory of the pages the connection keeps from earlier reads; later reads fetch them again.
+    void releaseCache();
 
     // `source` is a table name (with or without [brackets]) or a SELECT statement. A recordset is read whole
     // when it opens. Dynaset and Table recordsets over one table are updatable; over joins, grouping, DISTINCT
