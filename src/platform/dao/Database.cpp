@@ -250,6 +250,36 @@ Result<Recordset> Database::openRecordset(const QString& source, RecordsetType t
     return Recordset(std::move(*data));
 }
 
+Status Database::forEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<void(const RowView&)>& visit)
+{
+    const char* const source = Source::Recordset;
+    if (!isOpen())
+        return closedDatabase();
+    Connection& c = *m_connection;
+    if (Status s = c.refresh(source); !s)
+        return s;
+    Stmt st;
+    if (const int rc = c.prepare(sql, st); rc != SQLITE_OK)
+        return c.fail(rc, source);
+    if (!st)
+        return layerError(Err::InvalidArgument, source, QStringLiteral("an empty query"));
+    if (!sqlite3_stmt_readonly(st.get()))
+        return layerError(Err::InvalidOperation, source);
+    int used = 0;
+    if (Status s = bindParams(c, st.get(), params, used, source); !s)
+        return s;
+    if (used < params.size())
+        return layerError(Err::InvalidArgument, source, QStringLiteral("more parameters than the query has"));
+    const RowView row(st.get());
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        visit(row);
+    if (rc != SQLITE_DONE)
+        return c.fail(rc, source);
+    return {};
+}
+
 Result<TableDefs> Database::tableDefs()
 {
     if (!isOpen())
