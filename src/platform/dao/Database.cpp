@@ -8,6 +8,7 @@
 #include "platform/dao/TableSql.h"
 #include "platform/dao/ValueConversion.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <sqlite3.h>
 
@@ -273,6 +274,8 @@ Status Database::forEachRow(const QString& sql, const QVariantList& params,
         return layerError(Err::InvalidArgument, source, QStringLiteral("more parameters than the query has"));
     const RowView row(st.get());
     int rc = SQLITE_OK;
+    c.holdPageCacheSmall(true);
+    const auto restore = qScopeGuard([&c] { c.holdPageCacheSmall(false); });
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
         visit(row);
     if (rc != SQLITE_DONE)

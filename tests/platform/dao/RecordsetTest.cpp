@@ -556,4 +556,22 @@ TEST_F(RecordsetTest, ARowWalkReadsWhatTheRecordsetReads)
     DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Items", {}, [](const dao::RowView&) {}), dao::Err::ObjectInvalid);
 }
 
+// A walk reads each page once: while it runs, walks within it too, the page cache is small; after it, the cache has
+// its size again.
+TEST_F(RecordsetTest, ARowWalkHoldsThePageCacheSmallOnlyWhileItRuns)
+{
+    const auto cacheSize = [this] {
+        return open("PRAGMA cache_size", dao::RecordsetType::Snapshot).value(0).valueOr(QVariant()).toLongLong();
+    };
+    QList<qint64> during;
+    DAO_ASSERT_OK(db.forEachRow("SELECT ID FROM Items", {}, [&](const dao::RowView&) {
+        EXPECT_TRUE(db.forEachRow("SELECT ID FROM Items", {}, [](const dao::RowView&) {}).ok());
+        during << cacheSize();
+    }));
+    EXPECT_EQ(during, QList<qint64>({-1024, -1024, -1024}));
+    EXPECT_EQ(cacheSize(), -32768);
+    EXPECT_FALSE(db.forEachRow("SELECT * FROM Nowhere", {}, [](const dao::RowView&) {}).ok());
+    EXPECT_EQ(cacheSize(), -32768);
+}
+
 } // namespace
