@@ -376,15 +376,15 @@ class EngineOrder
 public:
     explicit EngineOrder(qsizetype rows)
     {
-        m_keyed.reserve(static_cast<size_t>(rows));
-        m_store.reserve(static_cast<size_t>(rows) * 32);
+        m_keyed.reserve(rows);
+        m_store.reserve(rows * 32);
     }
 
     void add(const ContactTreeRow& row)
     {
-        const auto from = static_cast<qsizetype>(m_store.size());
-        m_store.resize(m_store.size() + static_cast<size_t>(row.sortName.size()) * 2);
-        unsigned char* out = m_store.data() + from;
+        const qsizetype from = m_store.size();
+        m_store.resize(from + row.sortName.size() * 2);
+        auto* out = reinterpret_cast<unsigned char*>(m_store.data() + from);
         quint64 head = 0;
         for (qsizetype i = 0; i < row.sortName.size(); ++i) {
             const quint32 u = unit(row.sortName.at(i).unicode());
@@ -393,13 +393,12 @@ public:
             if (i < 4)
                 head |= quint64(u) << (16 * (3 - i));
         }
-        m_keyed.push_back(
-            {head, from, row.sortName.size() * 2, row.sortNameMissing, row.id, static_cast<qsizetype>(m_keyed.size())});
+        m_keyed.push_back({head, from, row.sortName.size() * 2, row.sortNameMissing, row.id, m_keyed.size()});
     }
 
     [[nodiscard]] QList<qsizetype> positions()
     {
-        const unsigned char* bytes = m_store.data();
+        const char* bytes = m_store.constData();
         std::sort(m_keyed.begin(), m_keyed.end(), [bytes](const Keyed& a, const Keyed& b) {
             if (a.missing != b.missing)
                 return a.missing;
@@ -411,7 +410,7 @@ public:
             return a.size != b.size ? a.size < b.size : a.id < b.id;
         });
         QList<qsizetype> order;
-        order.reserve(static_cast<qsizetype>(m_keyed.size()));
+        order.reserve(m_keyed.size());
         for (const Keyed& k : m_keyed)
             order.append(k.row);
         return order;
@@ -435,8 +434,9 @@ private:
         return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
     }
 
-    std::vector<Keyed> m_keyed;
-    std::vector<unsigned char> m_store;
+    // Both grow in place as the rows come: a book of thousands of rows copies neither.
+    QList<Keyed> m_keyed;
+    QByteArray m_store;
 };
 
 ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params)
