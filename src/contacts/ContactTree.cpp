@@ -46,9 +46,11 @@ bool appendFolded(QString& store, const QString& text)
 
 // The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
 // of equal text by ID. `textOf` gives a row's text, or null for a missing one. Each text is folded once, not at
-// every comparison; `folded` takes the folded texts in the new order (a missing one as empty).
+// every comparison; `folded` takes the folded texts in the new order (a missing one as empty). Rows that stand in
+// `all` are read in its order, which is the order of their texts in memory.
 template <typename TextOf>
-void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr)
+void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr,
+                const QList<ContactTreeRow>* all = nullptr)
 {
     struct Keyed
     {
@@ -63,13 +65,26 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
     FoldedTexts& out = folded ? *folded : own;
     out.store.clear();
     out.store.reserve(rows.size() * 16);
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<size_t>(rows.size()));
-    for (const ContactTreeRow* row : rows) {
+    std::vector<Keyed> keyed(static_cast<size_t>(rows.size()));
+    const auto fold = [&](qsizetype i) {
+        const ContactTreeRow* row = rows[i];
         const QString* text = textOf(*row);
         const qsizetype from = out.store.size();
         const bool ascii = !text || appendFolded(out.store, *text);
-        keyed.push_back({0, from, out.store.size() - from, text == nullptr, ascii, row});
+        keyed[static_cast<size_t>(i)] = {0, from, out.store.size() - from, text == nullptr, ascii, row};
+    };
+    if (all && rows.size() * 4 >= all->size()) {
+        // Most rows of the book, in an order of their own (the navigator's): their texts are read where they lie.
+        std::vector<qsizetype> placeOf(static_cast<size_t>(all->size()), -1);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            placeOf[static_cast<size_t>(rows[i] - all->constData())] = i;
+        for (const qsizetype i : placeOf) {
+            if (i >= 0)
+                fold(i);
+        }
+    } else {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            fold(i);
     }
     for (Keyed& k : keyed) {
         for (qsizetype i = 0; i < 4; ++i)
@@ -170,7 +185,7 @@ private:
     void byCategory()
     {
         QList<const ContactTreeRow*> sorted = rowsOf([](const ContactTreeRow&) { return true; });
-        sortByText(sorted, sortNameOf);
+        sortByText(sorted, sortNameOf, nullptr, &m_rows);
         // The contacts of each category by SORTNAME, and the distinct categories, those that differ in case
         // only as one, with the text of the first met.
         QHash<QString, QList<const ContactTreeRow*>> byKey;
@@ -211,9 +226,9 @@ private:
         });
         if (business)
             sortByText(
-                sorted, [](const ContactTreeRow& row) { return optionalOf(row.companyName); }, &folded);
+                sorted, [](const ContactTreeRow& row) { return optionalOf(row.companyName); }, &folded, &m_rows);
         else
-            sortByText(sorted, sortNameOf, &folded);
+            sortByText(sorted, sortNameOf, &folded, &m_rows);
         std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets;
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             const ContactTreeRow* row = sorted[i];
