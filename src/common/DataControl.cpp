@@ -102,7 +102,8 @@ dao::Status DataControl::refresh(Current current)
     return refresh(nullptr, current);
 }
 
-dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>>()>& readKeys, Current current)
+dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+                                 Current current)
 {
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
         return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
@@ -124,7 +125,7 @@ dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>
         if (keys.isEmpty())
             return dao::Error{3001, QStringLiteral("DataControl"),
                               QStringLiteral("The record source does not select every field of one table.")};
-        if (std::optional<QList<qint64>> read = readKeys ? readKeys() : std::nullopt) {
+        if (std::optional<QList<qint64>> read = readKeys ? readKeys(*m_db) : std::nullopt) {
             m_keys = std::move(*read);
         } else {
             auto rs = m_db->openRecordset(keys, dao::RecordsetType::ForwardOnly, m_source.params);

@@ -48,9 +48,9 @@ public:
     // that row is read and shown.
     dao::Status refresh(Current current = Current::First);
     // The same for a keyed source whose keys the caller reads itself (with the other fields it needs) once the
-    // pending edit is written: `readKeys` gives the keys of the source's rows in the source's order, or none to
-    // have the source read as usual.
-    dao::Status refresh(const std::function<std::optional<QList<qint64>>()>& readKeys,
+    // pending edit is written: `readKeys` reads them from the navigator's own database and gives the keys of the
+    // source's rows in the source's order, or none to have the source read as usual.
+    dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                         Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace contacts {
@@ -36,16 +37,20 @@ bool appendFolded(QString& store, const QString& text)
         store += text.toCaseFolded();
         return false;
     }
-    for (const QChar c : text)
-        store += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+    const qsizetype from = store.size();
+    store.resize(from + text.size());
+    std::transform(text.cbegin(), text.cend(), store.begin() + from,
+                   [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; });
     return true;
 }
 
 // The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
-// of equal text by ID. Each text is folded once, not at every comparison; `folded` takes the folded texts in the
-// new order (a missing one as empty).
+// of equal text by ID. `textOf` gives a row's text, or null for a missing one. Each text is folded once, not at
+// every comparison; `folded` takes the folded texts in the new order (a missing one as empty). Rows that stand in
+// `all` are read in its order, which is the order of their texts in memory.
 template <typename TextOf>
-void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr)
+void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr,
+                const QList<ContactTreeRow>* all = nullptr)
 {
     struct Keyed
     {
@@ -60,27 +65,44 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
     FoldedTexts& out = folded ? *folded : own;
     out.store.clear();
     out.store.reserve(rows.size() * 16);
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<size_t>(rows.size()));
-    for (const ContactTreeRow* row : rows) {
-        const std::optional<QString> text = textOf(*row);
+    std::vector<Keyed> keyed(static_cast<size_t>(rows.size()));
+    const auto fold = [&](qsizetype i) {
+        const ContactTreeRow* row = rows[i];
+        const QString* text = textOf(*row);
         const qsizetype from = out.store.size();
         const bool ascii = !text || appendFolded(out.store, *text);
-        keyed.push_back({0, from, out.store.size() - from, !text.has_value(), ascii, row});
+        keyed[static_cast<size_t>(i)] = {0, from, out.store.size() - from, text == nullptr, ascii, row};
+    };
+    if (all && rows.size() * 4 >= all->size()) {
+        // Most rows of the book, in an order of their own (the navigator's): their texts are read where they lie.
+        std::vector<qsizetype> placeOf(static_cast<size_t>(all->size()), -1);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            placeOf[static_cast<size_t>(rows[i] - all->constData())] = i;
+        for (const qsizetype i : placeOf) {
+            if (i >= 0)
+                fold(i);
+        }
+    } else {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            fold(i);
     }
     for (Keyed& k : keyed) {
         for (qsizetype i = 0; i < 4; ++i)
             k.head = (k.head << 16) | (i < k.size ? out.store.at(k.from + i).unicode() : 0u);
     }
     const QStringView store(out.store);
-    std::sort(keyed.begin(), keyed.end(), [&store](const Keyed& a, const Keyed& b) {
+    const auto before = [&store](const Keyed& a, const Keyed& b) {
         if (a.missing != b.missing)
             return a.missing;
         if (a.head != b.head)
             return a.head < b.head;
         const int c = store.mid(a.from, a.size).compare(store.mid(b.from, b.size));
         return c != 0 ? c < 0 : a.row->id < b.row->id;
-    });
+    };
+    // Rows of one ID at most once make the order strict, so rows already in it (the navigator's, of names in
+    // ASCII) need no sort.
+    if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+        std::sort(keyed.begin(), keyed.end(), before);
     out.texts.clear();
     out.texts.reserve(rows.size());
     out.ascii.clear();
@@ -93,9 +115,15 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
     }
 }
 
-std::optional<QString> sortNameOf(const ContactTreeRow& row)
+// The text a row is sorted by, or null for a missing one.
+const QString* sortNameOf(const ContactTreeRow& row)
 {
-    return row.sortName;
+    return &row.sortName;
+}
+
+const QString* optionalOf(const std::optional<QString>& text)
+{
+    return text ? &*text : nullptr;
 }
 
 // The letters A to Z, then the heading of every other initial.
@@ -115,7 +143,10 @@ QString personName(const ContactTreeRow& row)
 class TreeBuilder
 {
 public:
-    TreeBuilder(const QList<ContactTreeRow>& rows, ContactView view) : m_rows(rows), m_view(view) {}
+    TreeBuilder(const QList<ContactTreeRow>& rows, ContactView view, const QList<qsizetype>& order)
+        : m_rows(rows), m_view(view), m_order(order.size() == rows.size() ? order : QList<qsizetype>())
+    {
+    }
 
     QList<ContactTreeEntry> build()
     {
@@ -132,15 +163,29 @@ private:
 
     int indexOf(const ContactTreeRow* row) const { return static_cast<int>(row - m_rows.constData()); }
 
+    // The rows of the view, in the order given when there is one: the sorts find them in order mostly.
+    template <typename InView> QList<const ContactTreeRow*> rowsOf(InView inView) const
+    {
+        QList<const ContactTreeRow*> rows;
+        rows.reserve(m_rows.size());
+        const auto take = [&rows, &inView](const ContactTreeRow& row) {
+            if (inView(row))
+                rows.append(&row);
+        };
+        if (m_order.isEmpty())
+            std::for_each(m_rows.cbegin(), m_rows.cend(), take);
+        else
+            for (const qsizetype i : m_order)
+                take(m_rows.at(i));
+        return rows;
+    }
+
     void entry(Kind kind, int index) { m_entries.append(ContactTreeEntry{kind, true, index}); }
 
     void byCategory()
     {
-        QList<const ContactTreeRow*> sorted;
-        sorted.reserve(m_rows.size());
-        for (const ContactTreeRow& row : m_rows)
-            sorted.append(&row);
-        sortByText(sorted, sortNameOf);
+        QList<const ContactTreeRow*> sorted = rowsOf([](const ContactTreeRow&) { return true; });
+        sortByText(sorted, sortNameOf, nullptr, &m_rows);
         // The contacts of each category by SORTNAME, and the distinct categories, those that differ in case
         // only as one, with the text of the first met.
         QHash<QString, QList<const ContactTreeRow*>> byKey;
@@ -161,7 +206,7 @@ private:
                 headings.append(row);
             }
         }
-        sortByText(headings, [](const ContactTreeRow& row) { return row.category; });
+        sortByText(headings, [](const ContactTreeRow& row) { return optionalOf(row.category); });
         for (const ContactTreeRow* h : headings) {
             entry(Kind::CategoryHeading, indexOf(h));
             // Contacts are looked up by the category as it would stand in a query text: trimmed, no apostrophe.
@@ -176,18 +221,14 @@ private:
     std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> letterBuckets(FoldedTexts& folded) const
     {
         const bool business = m_view == ContactView::Business;
-        QList<const ContactTreeRow*> sorted;
-        sorted.reserve(m_rows.size());
-        for (const ContactTreeRow& row : m_rows) {
-            const bool inView = m_view == ContactView::All || (business ? !row.isPrivate : row.isPrivate);
-            if (inView)
-                sorted.append(&row);
-        }
+        QList<const ContactTreeRow*> sorted = rowsOf([this, business](const ContactTreeRow& row) {
+            return m_view == ContactView::All || (business ? !row.isPrivate : row.isPrivate);
+        });
         if (business)
             sortByText(
-                sorted, [](const ContactTreeRow& row) { return row.companyName; }, &folded);
+                sorted, [](const ContactTreeRow& row) { return optionalOf(row.companyName); }, &folded, &m_rows);
         else
-            sortByText(sorted, sortNameOf, &folded);
+            sortByText(sorted, sortNameOf, &folded, &m_rows);
         std::array<QList<std::pair<const ContactTreeRow*, QStringView>>, kBuckets> buckets;
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             const ContactTreeRow* row = sorted[i];
@@ -215,7 +256,7 @@ private:
                 m_persons[row.companyName->toCaseFolded()].append(&row);
         }
         for (QList<const ContactTreeRow*>& persons : m_persons) {
-            sortByText(persons, [](const ContactTreeRow& row) { return std::optional<QString>(row.contact); });
+            sortByText(persons, [](const ContactTreeRow& row) { return &row.contact; });
         }
     }
 
@@ -263,22 +304,25 @@ private:
 
     const QList<ContactTreeRow>& m_rows;
     ContactView m_view;
+    QList<qsizetype> m_order;
     QList<ContactTreeEntry> m_entries;
     QHash<QString, QList<const ContactTreeRow*>> m_persons;
 };
 
-std::optional<QString> optionalText(const QVariant& value)
+std::optional<QString> optionalText(const dao::RowView& row, int column)
 {
-    if (value.isNull())
+    QString text = row.text(column);
+    if (text.isNull())
         return std::nullopt;
-    return value.toString();
+    return text;
 }
 
 } // namespace
 
-QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts, ContactView view)
+QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts, ContactView view,
+                                                const QList<qsizetype>& order)
 {
-    return TreeBuilder(visibleContacts, view).build();
+    return TreeBuilder(visibleContacts, view, order).build();
 }
 
 QString ContactTreeText(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows)
@@ -336,49 +380,120 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
 
 namespace {
 
-ContactRowsRead readVisible(const QString& databasePath, const QString& more, const QVariantList& params)
+// The positions of rows in the order of ContactsOrder, as the engine sorts them, from the rows taken one by one
+// (while their texts are at hand). The engine compares the texts' UTF-8 bytes with only A to Z folded, a shorter
+// text before a longer one that starts with it; a missing text comes first. UTF-8 bytes sort as the characters'
+// numbers do, which the UTF-16 units give once the surrogates are moved above the rest. Each text is mapped so
+// once, into one buffer of big-endian units, where a comparison of bytes gives that order; its first four units,
+// in a number, decide most comparisons.
+class EngineOrder
+{
+public:
+    explicit EngineOrder(qsizetype rows)
+    {
+        m_keyed.reserve(rows);
+        m_store.reserve(rows * 32);
+    }
+
+    void add(const ContactTreeRow& row)
+    {
+        const qsizetype from = m_store.size();
+        m_store.resize(from + row.sortName.size() * 2);
+        auto* out = reinterpret_cast<unsigned char*>(m_store.data() + from);
+        quint64 head = 0;
+        for (qsizetype i = 0; i < row.sortName.size(); ++i) {
+            const quint32 u = unit(row.sortName.at(i).unicode());
+            out[2 * i] = static_cast<unsigned char>(u >> 8);
+            out[2 * i + 1] = static_cast<unsigned char>(u);
+            if (i < 4)
+                head |= quint64(u) << (16 * (3 - i));
+        }
+        m_keyed.push_back({head, from, row.sortName.size() * 2, row.sortNameMissing, row.id, m_keyed.size()});
+    }
+
+    [[nodiscard]] QList<qsizetype> positions()
+    {
+        const char* bytes = m_store.constData();
+        std::sort(m_keyed.begin(), m_keyed.end(), [bytes](const Keyed& a, const Keyed& b) {
+            if (a.missing != b.missing)
+                return a.missing;
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = std::memcmp(bytes + a.from, bytes + b.from, static_cast<size_t>(std::min(a.size, b.size)));
+            if (c != 0)
+                return c < 0;
+            return a.size != b.size ? a.size < b.size : a.id < b.id;
+        });
+        QList<qsizetype> order;
+        order.reserve(m_keyed.size());
+        for (const Keyed& k : m_keyed)
+            order.append(k.row);
+        return order;
+    }
+
+private:
+    struct Keyed
+    {
+        quint64 head;
+        qsizetype from; // in bytes
+        qsizetype size;
+        bool missing;
+        qint64 id;
+        qsizetype row;
+    };
+
+    static quint32 unit(char16_t u)
+    {
+        if (u >= u'A' && u <= u'Z')
+            return u + 32u;
+        return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
+    }
+
+    // Both grow in place as the rows come: a book of thousands of rows copies neither.
+    QList<Keyed> m_keyed;
+    QByteArray m_store;
+};
+
+ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params)
 {
     ContactRowsRead read;
+    EngineOrder order(0);
+    // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
+    // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset.
+    const dao::Status walked = database.forEachRow(
+        QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
+                       "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] "
+                       "FROM [Contacts] WHERE [INVISIBLE]=?") +
+            more,
+        params, [&read, &order](const dao::RowView& value) {
+            ContactTreeRow& row = read.rows.emplace_back();
+            row.id = value.integer(0);
+            row.sortName = value.text(1);
+            row.sortNameMissing = row.sortName.isNull();
+            row.companyName = optionalText(value, 2);
+            row.firstName = value.text(3);
+            row.lastName = value.text(4);
+            row.contact = value.text(5);
+            row.category = optionalText(value, 6);
+            row.isPrivate = value.integer(7) != 0;
+            row.newImport = static_cast<int>(value.integer(8));
+            order.add(row);
+        });
+    if (!walked.ok())
+        read.error = walked.error();
+    read.order = order.positions();
+    return read;
+}
+
+ContactRowsRead readVisible(const QString& databasePath, const QString& more, const QVariantList& params)
+{
     auto opened = common::db::open(databasePath);
     if (!opened) {
+        ContactRowsRead read;
         read.error = opened.error();
         return read;
     }
-    // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
-    // to tell a firm's own contact person.
-    auto rs = opened->openRecordset(QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],"
-                                                   "CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
-                                                   "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,"
-                                                   "[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] FROM [Contacts] "
-                                                   "WHERE [INVISIBLE]=?") +
-                                        more,
-                                    dao::RecordsetType::Snapshot, params);
-    if (!rs) {
-        read.error = rs.error();
-        return read;
-    }
-    if (rs->recordCount() == 0 || !rs->moveFirst())
-        return read;
-    read.rows.reserve(rs->recordCount());
-    const auto value = [&rs](int index) { return rs->value(index).valueOr(QVariant()); };
-    while (!rs->eof()) {
-        ContactTreeRow row;
-        row.id = value(0).toLongLong();
-        const QVariant sortName = value(1);
-        row.sortName = common::db::text(sortName);
-        row.sortNameMissing = sortName.isNull();
-        row.companyName = optionalText(value(2));
-        row.firstName = common::db::text(value(3));
-        row.lastName = common::db::text(value(4));
-        row.contact = common::db::text(value(5));
-        row.category = optionalText(value(6));
-        row.isPrivate = value(7).toBool();
-        row.newImport = value(8).toInt();
-        read.rows.append(std::move(row));
-        if (!rs->moveNext())
-            break;
-    }
-    return read;
+    return readVisible(*opened, more, params);
 }
 
 } // namespace
@@ -388,64 +503,22 @@ QString ContactsOrder()
     return QStringLiteral(" ORDER BY [SORTNAME],[ID]");
 }
 
-QList<qint64> ContactsInOrder(const QList<ContactTreeRow>& rows)
+QList<qsizetype> ContactsInOrder(const QList<ContactTreeRow>& rows)
 {
-    // The engine compares the texts' UTF-8 bytes with only A to Z folded, a shorter text before a longer one
-    // that starts with it; a missing text comes first. UTF-8 bytes sort as the characters' numbers do, which the
-    // UTF-16 units give once the surrogates are moved above the rest. The texts stand in one buffer, and their
-    // first four units decide most comparisons.
-    const auto unit = [](QChar c) -> quint32 {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'Z')
-            return u + 32u;
-        return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
-    };
-    struct Keyed
-    {
-        quint64 head;
-        qsizetype from;
-        qsizetype size;
-        bool missing;
-        qint64 id;
-    };
-    QString store;
-    store.reserve(rows.size() * 16);
-    std::vector<Keyed> keyed;
-    keyed.reserve(static_cast<size_t>(rows.size()));
-    for (const ContactTreeRow& row : rows) {
-        quint64 head = 0;
-        for (qsizetype i = 0; i < 4; ++i)
-            head = (head << 16) | (i < row.sortName.size() ? unit(row.sortName.at(i)) : 0u);
-        keyed.push_back({head, store.size(), row.sortName.size(), row.sortNameMissing, row.id});
-        store += row.sortName;
-    }
-    const QStringView texts(store);
-    std::sort(keyed.begin(), keyed.end(), [&texts, &unit](const Keyed& a, const Keyed& b) {
-        if (a.missing != b.missing)
-            return a.missing;
-        if (a.head != b.head)
-            return a.head < b.head;
-        const QStringView x = texts.mid(a.from, a.size);
-        const QStringView y = texts.mid(b.from, b.size);
-        const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
-                                          [&unit](QChar p, QChar q) { return unit(p) == unit(q); });
-        if (differ.first != x.end() || differ.second != y.end()) {
-            if (differ.first == x.end() || differ.second == y.end())
-                return differ.first == x.end();
-            return unit(*differ.first) < unit(*differ.second);
-        }
-        return a.id < b.id;
-    });
-    QList<qint64> ids;
-    ids.reserve(rows.size());
-    for (const Keyed& k : keyed)
-        ids.append(k.id);
-    return ids;
+    EngineOrder order(rows.size());
+    for (const ContactTreeRow& row : rows)
+        order.add(row);
+    return order.positions();
 }
 
 ContactRowsRead ReadVisibleContacts(const QString& databasePath)
 {
     return readVisible(databasePath, QString(), {false});
+}
+
+ContactRowsRead ReadVisibleContacts(dao::Database& database)
+{
+    return readVisible(database, QString(), {false});
 }
 
 ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)

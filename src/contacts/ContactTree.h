@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/RecordTree.h"
-#include "platform/dao/Error.h"
+#include "platform/dao/Dao.h"
 
 #include <QList>
 #include <QString>
@@ -51,9 +51,11 @@ struct ContactTreeEntry
 
 // The entries of the tree for `view`, in the order shown, from the visible contacts in any order. Letter views
 // list A to Z with a heading for every letter; a firm's contact persons follow its entry as blue "-   " lines
-// and take its tag. The category view lists each category with the contacts that carry it.
+// and take its tag. The category view lists each category with the contacts that carry it. `order`, the position
+// of every row once (as ContactsInOrder gives them), only speeds the sorts up: rows met in the order shown are
+// not sorted again. Any other size of it is ignored.
 [[nodiscard]] QList<ContactTreeEntry> BuildContactTreeEntries(const QList<ContactTreeRow>& visibleContacts,
-                                                              ContactView view);
+                                                              ContactView view, const QList<qsizetype>& order = {});
 // What an entry of the tree built from `rows` shows: its text, its colour (headings red, contacts black, imports
 // not yet saved magenta, persons blue) and the ID it leads to (0 for none).
 [[nodiscard]] QString ContactTreeText(const ContactTreeEntry& entry, const QList<ContactTreeRow>& rows);
@@ -67,15 +69,18 @@ struct ContactRowsRead
 {
     QList<ContactTreeRow> rows;
     std::optional<dao::Error> error;
+    QList<qsizetype> order; // the rows' positions in ContactsInOrder's order
 };
 
-// The visible contacts of the contact book at `databasePath`; on an error the rows read so far.
+// The visible contacts of the contact book at `databasePath`, or of the book open as `database`, in the order
+// the book keeps them; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
+[[nodiscard]] ContactRowsRead ReadVisibleContacts(dao::Database& database);
 // The ORDER BY of the contacts window's rows: by SORTNAME, then ID.
 [[nodiscard]] QString ContactsOrder();
-// The IDs of the rows in that order, as the engine sorts them, so that the rows read for the tree give the
-// navigator its rows without another read.
-[[nodiscard]] QList<qint64> ContactsInOrder(const QList<ContactTreeRow>& rows);
+// The positions of the rows in that order, as the engine sorts them: the rows read for the tree give the navigator
+// its rows without another read, and the tree its start.
+[[nodiscard]] QList<qsizetype> ContactsInOrder(const QList<ContactTreeRow>& rows);
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
 [[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);
 
@@ -84,3 +89,6 @@ struct ContactRowsRead
 void ReplaceContactRow(QList<ContactTreeRow>& rows, qint64 id, const QList<ContactTreeRow>& read);
 
 } // namespace contacts
+
+// A row's texts and numbers move by their bytes: a list of thousands of rows grows without moving each of them.
+Q_DECLARE_TYPEINFO(contacts::ContactTreeRow, Q_RELOCATABLE_TYPE);

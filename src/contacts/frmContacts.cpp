@@ -644,13 +644,17 @@ void frmContacts::readRowSource()
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
-    const auto readTreeRows = [this]() -> std::optional<QList<qint64>> {
+    const auto readTreeRows = [this](dao::Database& database) -> std::optional<QList<qint64>> {
         if (m_includeHidden)
             return std::nullopt;
-        ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
+        ContactRowsRead read = ReadVisibleContacts(database);
         if (read.error)
             return std::nullopt;
-        QList<qint64> keys = ContactsInOrder(read.rows);
+        m_treeOrder = std::move(read.order);
+        QList<qint64> keys;
+        keys.reserve(m_treeOrder.size());
+        for (const qsizetype i : std::as_const(m_treeOrder))
+            keys.append(read.rows.at(i).id);
         m_treeRows = std::move(read.rows);
         m_treeRowsWritten.clear();
         return keys;
@@ -1004,9 +1008,11 @@ void frmContacts::FillContactsTree()
             m_treeRows.reset(); // read them all
         else
             ReplaceContactRow(*m_treeRows, id, read.rows);
+        m_treeOrder.clear();
     }
     m_treeRowsWritten.clear();
     if (!m_treeRows) {
+        m_treeOrder.clear();
         ContactRowsRead read = ReadVisibleContacts(m_data.databaseName());
         if (read.error)
             qWarning("contacts tree: %s", qPrintable(read.error->description));
@@ -1016,7 +1022,7 @@ void frmContacts::FillContactsTree()
     QFont bold = m_tree->font();
     bold.setBold(true);
     m_treeModel->setHeadingFont(bold);
-    m_treeModel->show(*m_treeRows, BuildContactTreeEntries(*m_treeRows, m_view));
+    m_treeModel->show(*m_treeRows, BuildContactTreeEntries(*m_treeRows, m_view, m_treeOrder));
     m_tree->scrollToTop();
     m_tree->setUpdatesEnabled(true);
     m_treeFilled = true;

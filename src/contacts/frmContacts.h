@@ -150,6 +150,8 @@ private:
     // The visible contacts as the tree last read them; dropped whenever the window writes or reads its rows
     // afresh, so a change of view builds from them without reading again.
     std::optional<QList<ContactTreeRow>> m_treeRows;
+    // The positions of m_treeRows in the navigator's order, while no row was put in or taken out since the read.
+    QList<qsizetype> m_treeOrder;
     // The contacts written since: the tree reads them alone into m_treeRows before it is built again.
     QSet<qint64> m_treeRowsWritten;
     bool m_includeHidden = false;

@@ -191,6 +191,58 @@ TEST_F(ContactTreeTest, CategoryViewListsEachCategoryOnceWithItsContacts)
                            QStringLiteral("Zed=%1").arg(fam1), "#Trade", QStringLiteral("4 Seasons=%1").arg(digit)}));
 }
 
+// The rows come with the engine's order of sort names, which gives the navigator its rows; the tree takes it as its
+// start and shows, in every view, what it shows from rows in any order, whatever alphabets the names are in.
+TEST_F(ContactTreeTest, TheBooksOrderGivesTheNavigatorItsRowsAndLeavesTheTreeAsItWas)
+{
+    const QVariantList names = {"bob",        "BOB",         "Émile",    "émile",  "山田",   "Škoda", "škoda",
+                                "",           QVariant(),    "MÜLLER",   "müller", "Müller", "ß",     "SS",
+                                "\U0001D49C", "Ａ",          " ab",      "Ab",     "zoe",    "Zoë",   "KITE LTD",
+                                "kite ltd",   "HOLLIS, Ada", QVariant(), "",       "Hidden"};
+    int i = 0;
+    for (const QVariant& name : names) {
+        const bool firm = name.toString().startsWith(QLatin1String("KITE"), Qt::CaseInsensitive);
+        add({name, !firm && i % 3 != 0, i % 4 == 0 ? QVariant("Kite Ltd") : QVariant(),
+             i % 4 == 0 ? QVariant(QStringLiteral("Person %1").arg(i)) : QVariant(),
+             i % 5 == 0 ? QVariant() : QVariant(i % 2 ? "Family" : "FAMILY"), firm ? "Ada" : "", firm ? "Hollis" : "",
+             i % 6 == 0 ? 1 : 0, name == QVariant("Hidden")});
+        ++i;
+    }
+    const contacts::ContactRowsRead read = contacts::ReadVisibleContacts(m_path);
+    ASSERT_FALSE(read.error.has_value());
+    ASSERT_EQ(read.rows.size(), names.size() - 1);
+
+    QList<qint64> engine;
+    for (const QVariantMap& row :
+         testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [SORTNAME],[ID]"))
+        engine << row.value("ID").toLongLong();
+    const auto idsOf = [&read](const QList<qsizetype>& order) {
+        QList<qint64> ids;
+        for (const qsizetype at : order)
+            ids << read.rows.at(at).id;
+        return ids;
+    };
+    EXPECT_EQ(idsOf(read.order), engine);
+    EXPECT_EQ(idsOf(contacts::ContactsInOrder(read.rows)), engine);
+
+    const auto shown = [&read](ContactView view, const QList<qsizetype>& order) {
+        QStringList lines;
+        for (const contacts::ContactTreeEntry& e : contacts::BuildContactTreeEntries(read.rows, view, order))
+            lines << contacts::ContactTreeText(e, read.rows) + u'|' + contacts::ContactTreeColour(e, read.rows).name() +
+                         u'|' + QString::number(contacts::ContactTreeId(e, read.rows));
+        return lines;
+    };
+    QList<qsizetype> reversed = read.order;
+    std::reverse(reversed.begin(), reversed.end());
+    for (ContactView view : {ContactView::All, ContactView::Business, ContactView::Private, ContactView::Category}) {
+        const QStringList plain = shown(view, {});
+        EXPECT_EQ(shown(view, read.order), plain) << int(view);
+        EXPECT_EQ(shown(view, reversed), plain) << int(view);
+        EXPECT_EQ(shown(view, read.order.mid(1)), plain) << int(view) << ": an order of other rows is ignored";
+    }
+    EXPECT_TRUE(shown(ContactView::All, read.order).contains(QStringLiteral("山田|#000000|5")));
+}
+
 TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
 {
     // Names that share their first letters, differ in case only, or mix alphabets.

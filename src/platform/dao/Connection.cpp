@@ -29,6 +29,8 @@ constexpr char kHeaderMagic[] = "SQLite format 3"; // followed by a zero byte
 constexpr int kApplicationIdOffset = 68;
 // The page cache of a file connection, in KiB: a household's largest table (ten years of diary) fits.
 constexpr int kPageCacheKiB = 32 * 1024;
+// The page cache while a single pass reads a table once: enough for the pages on its way down.
+constexpr int kSinglePassCacheKiB = 1024;
 
 // Wipes a clear database image before its memory is given back.
 void wipe(QByteArray& bytes)
@@ -244,6 +246,7 @@ Status Connection::configure(bool inMemory, const char* source, bool creating)
     // cache they were read from the file again and again. The cache grows only with the pages read.
     if (Status s = run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), source); !s)
         return s;
+    m_fileCache = true;
     // Reads the header now, so a file held exclusively elsewhere fails here (3356) rather than later.
     Stmt st;
     int rc = prepare(QStringLiteral("PRAGMA application_id"), st);
@@ -302,6 +305,16 @@ Status Connection::runOnce(const QString& sql, const char* source)
     if (rc != SQLITE_OK)
         return fail(rc, source);
     return {};
+}
+
+void Connection::holdPageCacheSmall(bool hold)
+{
+    m_singlePasses += hold ? 1 : -1;
+    // Only the outermost pass changes the size; a file's connection alone has the large one (configure).
+    if (!m_fileCache || m_singlePasses != (hold ? 1 : 0))
+        return;
+    rawExec(
+        QByteArray("PRAGMA cache_size=-" + QByteArray::number(hold ? kSinglePassCacheKiB : kPageCacheKiB)).constData());
 }
 
 void Connection::rawExec(const char* sql) const

@@ -91,6 +91,10 @@ public:
     void watchAddedRows(RecordsetData* data);
     void unwatchAddedRows(RecordsetData* data);
 
+    // Holds the page cache small while a single pass reads many rows once (true), and gives it its size back
+    // after (false): a cache the size of the table would only take fresh memory for pages read once. Passes nest.
+    void holdPageCacheSmall(bool hold);
+
     // A password file replaced on disk by another process is read again (outside transactions).
     Status refresh(const char* source);
 
@@ -134,6 +138,8 @@ private:
     bool m_inWrite = false;
     bool m_protected = false;
     bool m_syncOnClose = false; // a new file, written without syncs until it is closed
+    bool m_fileCache = false;   // the page cache has the size of a file's connection
+    int m_singlePasses = 0;
     int m_depth = 0;
     int m_queryTimeout = 0;
     int m_recordsAffected = 0;

@@ -8,6 +8,7 @@
 #include "platform/dao/TableSql.h"
 #include "platform/dao/ValueConversion.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <sqlite3.h>
 
@@ -275,6 +276,38 @@ Result<Recordset> Database::openRecordset(const QString& source, RecordsetType t
     if (!data)
         return data.error();
     return Recordset(std::move(*data));
+}
+
+Status Database::forEachRow(const QString& sql, const QVariantList& params,
+                            const std::function<void(const RowView&)>& visit)
+{
+    const char* const source = Source::Recordset;
+    if (!isOpen())
+        return closedDatabase();
+    Connection& c = *m_connection;
+    if (Status s = c.refresh(source); !s)
+        return s;
+    Stmt st;
+    if (const int rc = c.prepare(sql, st); rc != SQLITE_OK)
+        return c.fail(rc, source);
+    if (!st)
+        return layerError(Err::InvalidArgument, source, QStringLiteral("an empty query"));
+    if (!sqlite3_stmt_readonly(st.get()))
+        return layerError(Err::InvalidOperation, source);
+    int used = 0;
+    if (Status s = bindParams(c, st.get(), params, used, source); !s)
+        return s;
+    if (used < params.size())
+        return layerError(Err::InvalidArgument, source, QStringLiteral("more parameters than the query has"));
+    const RowView row(st.get());
+    int rc = SQLITE_OK;
+    c.holdPageCacheSmall(true);
+    const auto restore = qScopeGuard([&c] { c.holdPageCacheSmall(false); });
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        visit(row);
+    if (rc != SQLITE_DONE)
+        return c.fail(rc, source);
+    return {};
 }
 
 Result<TableDefs> Database::tableDefs()

@@ -2,11 +2,13 @@
 
 #include "platform/dao/Error.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/RowView.h"
 #include "platform/dao/TableDef.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -116,6 +118,11 @@ public:
     // or expressions, and every Snapshot or ForwardOnly recordset, they are read-only.
     Result<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
                                     const QVariantList& params = {});
+    // Gives the rows of a SELECT statement to `visit` one at a time, as they are read, keeping none of them: for
+    // a caller that turns thousands of rows into values of its own. Errors as openRecordset's (3219 for a
+    // statement that changes data, 3061 and 3001 for missing or surplus parameters); a failure part way comes
+    // after the rows read before it. The rows are read once: while they are, the page cache is held small.
+    Status forEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& visit);
 
     Result<TableDefs> tableDefs();
     Result<TableDef> tableDef(const QString& name); // 3265 when missing

@@ -513,4 +513,65 @@ TEST_F(RecordsetTest, JoinedColumnsOfOneNameAreToldApart)
     EXPECT_EQ(rs.get("NOTE").toString(), QStringLiteral("x"));
 }
 
+// A row walk reads each row as a recordset over the same query reads it: Null apart from the empty text, numbers,
+// texts of any alphabet and bytes, with the recordset's errors.
+TEST_F(RecordsetTest, ARowWalkReadsWhatTheRecordsetReads)
+{
+    addRow(db, "Items", {{"NAME", QString()}, {"AMOUNT", -2.25}});
+    addRow(db, "Items", {{"NAME", ""}, {"AMOUNT", 1e20}});
+    addRow(db, "Items", {{"NAME", QStringLiteral("山田 MÜLLER Škoda \U0001D49C")}, {"AMOUNT", 0}});
+    const QString sql = QStringLiteral("SELECT ID, NAME, AMOUNT, ID * 3000000000, CAST(NAME AS BLOB), NULL, "
+                                       "CASE WHEN AMOUNT > 1 THEN NAME END FROM Items WHERE ID > ? ORDER BY ID DESC");
+    dao::Recordset rs = open(sql, dao::RecordsetType::Snapshot, {1});
+    int rows = 0;
+    DAO_ASSERT_OK(db.forEachRow(sql, {1}, [&](const dao::RowView& row) {
+        ASSERT_FALSE(rs.eof());
+        ASSERT_EQ(row.columnCount(), rs.fieldCount());
+        for (int i = 0; i < row.columnCount(); ++i) {
+            const QVariant want = rs.value(i).valueOr(QVariant());
+            const QVariant got = row.value(i);
+            EXPECT_EQ(got.isNull(), want.isNull()) << rows << ":" << i;
+            EXPECT_EQ(row.isNull(i), want.isNull()) << rows << ":" << i;
+            EXPECT_EQ(got, want) << rows << ":" << i;
+            EXPECT_EQ(row.text(i), want.isNull() ? QString() : want.toString()) << rows << ":" << i;
+            EXPECT_EQ(row.text(i).isNull(), want.isNull()) << rows << ":" << i;
+            EXPECT_EQ(row.integer(i), want.toLongLong()) << rows << ":" << i;
+        }
+        EXPECT_TRUE(row.isNull(row.columnCount())) << "a column outside the row reads as Null";
+        ++rows;
+        (void)rs.moveNext();
+    }));
+    EXPECT_EQ(rows, 5);
+    EXPECT_TRUE(rs.eof());
+
+    DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Items WHERE ID = ?", {}, [](const dao::RowView&) {}),
+                     dao::Err::TooFewParameters);
+    DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Items", {1}, [](const dao::RowView&) {}), dao::Err::InvalidArgument);
+    DAO_EXPECT_ERROR(db.forEachRow("DELETE FROM Items", {}, [](const dao::RowView&) {}), dao::Err::InvalidOperation);
+    const dao::Result<dao::Recordset> missing = db.openRecordset("SELECT * FROM Nowhere");
+    ASSERT_FALSE(missing.ok());
+    DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Nowhere", {}, [](const dao::RowView&) {}), missing.error().number);
+    EXPECT_EQ(names().size(), 6) << "nothing deleted";
+    DAO_ASSERT_OK(db.close());
+    DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Items", {}, [](const dao::RowView&) {}), dao::Err::ObjectInvalid);
+}
+
+// A walk reads each page once: while it runs, walks within it too, the page cache is small; after it, the cache has
+// its size again.
+TEST_F(RecordsetTest, ARowWalkHoldsThePageCacheSmallOnlyWhileItRuns)
+{
+    const auto cacheSize = [this] {
+        return open("PRAGMA cache_size", dao::RecordsetType::Snapshot).value(0).valueOr(QVariant()).toLongLong();
+    };
+    QList<qint64> during;
+    DAO_ASSERT_OK(db.forEachRow("SELECT ID FROM Items", {}, [&](const dao::RowView&) {
+        EXPECT_TRUE(db.forEachRow("SELECT ID FROM Items", {}, [](const dao::RowView&) {}).ok());
+        during << cacheSize();
+    }));
+    EXPECT_EQ(during, QList<qint64>({-1024, -1024, -1024}));
+    EXPECT_EQ(cacheSize(), -32768);
+    EXPECT_FALSE(db.forEachRow("SELECT * FROM Nowhere", {}, [](const dao::RowView&) {}).ok());
+    EXPECT_EQ(cacheSize(), -32768);
+}
+
 } // namespace
