@@ -1,6 +1,7 @@
 // A new database file holding every table of one of the program's files, for the benchmarks to fill.
 #pragma once
 
+#include "data/EngineIndexes.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
 #include "platform/dao/Dao.h"
@@ -22,6 +23,15 @@ inline dao::Result<dao::Database> createSchemaFile(const QString& path, data::Da
         if (!def || !defs->append(*def))
             qFatal("cannot create table %s", spec.name.data());
     }
+    return db;
+}
+
+// The same file as the program makes it: with the indexes the engine alone knows.
+inline dao::Result<dao::Database> createProgramFile(const QString& path, data::DatabaseFile file)
+{
+    auto db = createSchemaFile(path, file);
+    if (!data::CreateEngineIndexes(*db, file))
+        qFatal("cannot index %s", qUtf8Printable(path));
     return db;
 }
 

@@ -34,7 +34,7 @@ public:
     Contacts()
     {
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
-        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Contacts);
+        auto db = benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
         QRandomGenerator random(7);
         static const char* const kSyllables[] = {"ab",  "ber", "cor", "dan", "el",  "fos", "gar", "hol",  "in",
                                                  "jor", "kel", "lin", "mor", "nor", "os",  "pel", "quin", "ros",

@@ -142,7 +142,7 @@ void BM_ImportCsvContacts20000(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
-    (void)benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+    (void)benchdata::createProgramFile(base, data::DatabaseFile::Contacts);
     const QString csv = QDir(dir.path()).filePath(QStringLiteral("people.csv"));
     {
         QFile out(csv);
@@ -185,7 +185,7 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
     {
-        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        auto db = benchdata::createProgramFile(base, data::DatabaseFile::Contacts);
         (void)db->beginTrans();
         for (int i = 0; i < 20000; ++i) {
             (void)db->execute(

@@ -51,7 +51,7 @@ struct Fixture
             f.write(card(i));
         }
         base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
-        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        auto db = benchdata::createProgramFile(base, data::DatabaseFile::Contacts);
         (void)db->beginTrans();
         const QString time = platform::pim::modificationText(kRev, kDmy);
         for (int i = 0; i < kCards; ++i) {
@@ -177,7 +177,7 @@ void BM_ExportContacts20000(benchmark::State& state)
     QTemporaryDir dir;
     const QString base = QDir(dir.path()).filePath(QStringLiteral("base.mdb"));
     {
-        auto db = benchdata::createSchemaFile(base, data::DatabaseFile::Contacts);
+        auto db = benchdata::createProgramFile(base, data::DatabaseFile::Contacts);
         (void)db->beginTrans();
         for (int i = 0; i < kCards; ++i)
             (void)db->execute(

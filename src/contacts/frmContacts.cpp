@@ -21,6 +21,7 @@
 #include "contacts/ContactPictures.h"
 #include "contacts/ContactTreeModel.h"
 #include "contacts/frmCategories.h"
+#include "data/EngineIndexes.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -647,6 +648,11 @@ void frmContacts::readRowSource()
     const auto readTreeRows = [this](dao::Database& database) -> std::optional<QList<qint64>> {
         if (m_includeHidden)
             return std::nullopt;
+        // A book made before the tree's index gets it here, once; only speed depends on it.
+        if (const dao::Status indexed =
+                data::CreateEngineIndexes(database, data::engineIndexes(data::DatabaseFile::Contacts));
+            !indexed)
+            qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
         ContactRowsRead read = ReadVisibleContacts(database);
         if (read.error)
             return std::nullopt;

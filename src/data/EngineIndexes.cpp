@@ -80,6 +80,14 @@ constexpr EngineIndexSpec kMusicIndexes[] = {
     {"engine_MUSIC_CATEGORY_TITLE", "MUSIC", R"("CATEGORY","TITLE")", ""},
 };
 
+// The contacts window reads the tree of the contacts shown, in the order of their sort names, with the few fields
+// the tree shows: from this index alone, a tenth of the table's size, instead of every row of some two hundred fields.
+constexpr EngineIndexSpec kContactsIndexes[] = {
+    {"engine_Contacts_tree", "Contacts",
+     R"("INVISIBLE","SORTNAME","ID","COMPANYNAME","PRIVATE","FIRSTNAME","LASTNAME","CONTACT","CATEGORY","NEWIMPORT")",
+     ""},
+};
+
 // The garden book and the vehicle register read their records (the window's rows and its tree) in this order.
 constexpr EngineIndexSpec kGardenIndexes[] = {
     {"engine_Garden_SORTNAME", "Garden", R"("SORTNAME")", ""},
@@ -107,6 +115,8 @@ std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file)
         return kMusicIndexes;
     case DatabaseFile::Garden:
         return kGardenIndexes;
+    case DatabaseFile::Contacts:
+        return kContactsIndexes;
     case DatabaseFile::HowTo:
         return kHowToIndexes;
     default:

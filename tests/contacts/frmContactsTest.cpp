@@ -474,6 +474,15 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
     for (const QVariant& sortName : sortNames)
         testdb::insert(m_path, "Contacts", {{"SORTNAME", sortName}, {"Private", true}, {"Invisible", false}});
     testdb::insert(m_path, "Contacts", {{"SORTNAME", "Hidden"}, {"Invisible", true}});
+    const auto treeIndexes = [this] {
+        return testdb::rows(m_path, "SELECT [name] FROM sqlite_schema WHERE [name]='engine_Contacts_tree'").size();
+    };
+    // A book made before the tree's index gets it when the window first reads it, in the same order.
+    {
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        ASSERT_TRUE(db && db->execute("DROP INDEX IF EXISTS [engine_Contacts_tree]").ok());
+    }
+    ASSERT_EQ(treeIndexes(), 0);
     QList<qint64> sorted;
     for (const QVariantMap& row :
          testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [SORTNAME]"))
@@ -489,8 +498,9 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
         return ids;
     };
     EXPECT_EQ(walked(), sorted);
+    EXPECT_EQ(treeIndexes(), 1);
     form.refreshContacts();
-    EXPECT_EQ(walked(), sorted) << "read again";
+    EXPECT_EQ(walked(), sorted) << "read again, through the index";
     form.includeHiddenContacts();
     EXPECT_EQ(form.navigator().recordCount(), sorted.size() + 1);
 }
