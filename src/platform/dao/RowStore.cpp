@@ -17,9 +17,22 @@ RowStore::Cell* RowStore::rowCells(int row) const
 RowStore::Cell* RowStore::allocatedRowCells(int row)
 {
     std::unique_ptr<Cell[]>& block = m_blocks[static_cast<std::size_t>(row / kRowsPerBlock)];
-    if (!block)
-        block = std::make_unique<Cell[]>(static_cast<std::size_t>(kRowsPerBlock) * m_columns);
+    if (!block) {
+        // A recordset of one row of a wide table would otherwise fill a block for 256.
+        block = std::make_unique_for_overwrite<Cell[]>(static_cast<std::size_t>(kRowsPerBlock) * m_columns);
+        // The block's rows so far are absent ones: they read as Null until given values.
+        const int first = row - row % kRowsPerBlock;
+        for (int absent = first; absent < std::min(m_rows, first + kRowsPerBlock); ++absent)
+            setNull(absent);
+    }
     return rowCells(row);
+}
+
+void RowStore::setNull(int row)
+{
+    Cell* cells = rowCells(row);
+    for (int c = 0; c < m_columns; ++c)
+        cells[c] = Cell{Null, 0, {0}};
 }
 
 void RowStore::newRow()
@@ -32,6 +45,8 @@ void RowStore::newRow()
 void RowStore::appendAbsent()
 {
     newRow();
+    if (m_blocks.back())
+        setNull(m_rows - 1);
 }
 
 void RowStore::appendRow(sqlite3_stmt* stmt, int first)
@@ -101,10 +116,12 @@ void RowStore::readRow(Cell* cells, sqlite3_stmt* stmt, int first)
         switch (sqlite3_column_type(stmt, col)) {
         case SQLITE_INTEGER:
             cell.kind = Integer;
+            cell.size = 0;
             cell.integer = sqlite3_column_int64(stmt, col);
             break;
         case SQLITE_FLOAT:
             cell.kind = Real;
+            cell.size = 0;
             cell.real = sqlite3_column_double(stmt, col);
             break;
         case SQLITE_TEXT: {

@@ -39,10 +39,11 @@ public:
 
 private:
     enum Kind : std::uint8_t { Null, Integer, Real, Text, Blob };
+    // Left unset when made: a block's memory is touched only by the rows given to it, which set every cell.
     struct Cell
     {
-        Kind kind = Null;
-        std::uint32_t size = 0;
+        Kind kind;
+        std::uint32_t size;
         union {
             std::int64_t integer;
             double real;
@@ -55,6 +56,7 @@ private:
 
     Cell* rowCells(int row) const;
     Cell* allocatedRowCells(int row);
+    void setNull(int row);
     void readRow(Cell* cells, sqlite3_stmt* stmt, int first);
     void newRow();
     std::uint64_t storeBytes(const char* data, std::size_t size);

@@ -22,6 +22,7 @@ TEST(RowStore, AbsentRowsTakeNoMemoryUntilGivenValues)
     EXPECT_EQ(store.rows(), 2001);
     EXPECT_EQ(store.bytesUsed(), oneBlock); // the first block was there already; the others are not made
     EXPECT_FALSE(store.value(1500, 0).isValid());
+    EXPECT_FALSE(store.value(100, 0).isValid()) << "absent in a block given values before it";
 
     store.replaceRow(1500, row, 0);
     EXPECT_GT(store.bytesUsed(), oneBlock);
@@ -30,6 +31,7 @@ TEST(RowStore, AbsentRowsTakeNoMemoryUntilGivenValues)
     EXPECT_EQ(store.value(1500, 1).toString(), QStringLiteral("seven"));
     EXPECT_EQ(store.value(0, 1).toString(), QStringLiteral("seven"));
     EXPECT_FALSE(store.value(1499, 1).isValid());
+    EXPECT_FALSE(store.value(2000, 0).isValid()) << "absent in a block given values after it";
 
     sqlite3_finalize(row);
     sqlite3_close(db);
