@@ -3,6 +3,7 @@
 #include "platform/dao/Engine.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace data {
@@ -128,29 +129,33 @@ dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSp
 {
     if (indexes.empty())
         return {};
-    // At an ordinary start they are all there, and one look at the engine's own list says so.
+    // At an ordinary start they are all there, and one look at the engine's own list says so. The same list
+    // names the tables as the engine writes them, without reading any table's definition.
     QStringList present;
+    QStringList tables;
     {
-        dao::Result<dao::Recordset> rows = db.openRecordset(
-            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index'"), dao::RecordsetType::Snapshot);
+        dao::Result<dao::Recordset> rows =
+            db.openRecordset(QStringLiteral("SELECT type, name FROM sqlite_schema WHERE type IN ('index', 'table')"),
+                             dao::RecordsetType::Snapshot);
         if (!rows)
             return rows.status();
         for (bool more = rows->recordCount() > 0 && rows->moveFirst().ok(); more && !rows->eof();
-             more = rows->moveNext().ok())
-            present << rows->value(0).valueOr(QVariant()).toString();
+             more = rows->moveNext().ok()) {
+            const QString name = rows->value(1).valueOr(QVariant()).toString();
+            (rows->value(0).valueOr(QVariant()).toString() == QLatin1String("index") ? present : tables) << name;
+        }
     }
     for (const EngineIndexSpec& index : indexes) {
         if (present.contains(text(index.name), Qt::CaseInsensitive))
             continue;
-        // The one table's definition, not every table's: a new file gets all its indexes here.
-        const dao::Result<dao::TableDef> table = db.tableDef(text(index.table));
-        if (table.number() == dao::Err::ItemNotFound)
+        const auto table = std::find_if(tables.cbegin(), tables.cend(), [&index](const QString& name) {
+            return name.compare(text(index.table), Qt::CaseInsensitive) == 0;
+        });
+        if (table == tables.cend())
             continue;
-        if (!table)
-            return table.status();
         // Quoted as the engine itself writes names, so a table renamed and renamed back leaves the text as it was.
-        QString sql = QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)")
-                          .arg(text(index.name), table->name(), text(index.columns));
+        QString sql =
+            QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)").arg(text(index.name), *table, text(index.columns));
         if (!index.where.empty())
             sql += QStringLiteral(" WHERE ") + text(index.where);
         if (dao::Status s = db.execute(sql); !s)
