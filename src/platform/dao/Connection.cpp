@@ -310,11 +310,24 @@ Status Connection::runOnce(const QString& sql, const char* source)
 void Connection::holdPageCacheSmall(bool hold)
 {
     m_singlePasses += hold ? 1 : -1;
-    // Only the outermost pass changes the size; a file's connection alone has the large one (configure).
-    if (!m_fileCache || m_singlePasses != (hold ? 1 : 0))
+    // Only the outermost pass changes the size, on a file's connection (configure): the size it had before, which
+    // its owner may have set to its own, comes back after.
+    if (!m_fileCache || m_singlePasses != (hold ? 1 : 0) || !m_db)
         return;
-    rawExec(
-        QByteArray("PRAGMA cache_size=-" + QByteArray::number(hold ? kSinglePassCacheKiB : kPageCacheKiB)).constData());
+    if (hold) {
+        m_heldCacheSize.reset();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            m_heldCacheSize = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        if (!m_heldCacheSize)
+            return;
+    } else if (!m_heldCacheSize) {
+        return;
+    }
+    const qint64 size = hold ? -qint64(kSinglePassCacheKiB) : *m_heldCacheSize;
+    rawExec(QByteArray("PRAGMA cache_size=" + QByteArray::number(size)).constData());
 }
 
 void Connection::rawExec(const char* sql) const

@@ -140,6 +140,7 @@ private:
     bool m_syncOnClose = false; // a new file, written without syncs until it is closed
     bool m_fileCache = false;   // the page cache has the size of a file's connection
     int m_singlePasses = 0;
+    std::optional<qint64> m_heldCacheSize; // the page cache's size before the outermost single pass
     int m_depth = 0;
     int m_queryTimeout = 0;
     int m_recordsAffected = 0;

@@ -572,6 +572,10 @@ TEST_F(RecordsetTest, ARowWalkHoldsThePageCacheSmallOnlyWhileItRuns)
     EXPECT_EQ(cacheSize(), -32768);
     EXPECT_FALSE(db.forEachRow("SELECT * FROM Nowhere", {}, [](const dao::RowView&) {}).ok());
     EXPECT_EQ(cacheSize(), -32768);
+    // A size the connection's owner chose comes back as it was.
+    DAO_ASSERT_OK(db.execute("PRAGMA cache_size=-8192"));
+    DAO_ASSERT_OK(db.forEachRow("SELECT ID FROM Items", {}, [](const dao::RowView&) {}));
+    EXPECT_EQ(cacheSize(), -8192);
 }
 
 } // namespace
