@@ -25,7 +25,7 @@ public:
     Contacts()
     {
         path = folder.filePath(QStringLiteral("CONTACTS.MDB"));
-        auto db = benchdata::createSchemaFile(path, data::DatabaseFile::Contacts);
+        auto db = benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
         (void)db->beginTrans();
         const QString sql = QStringLiteral(
             "INSERT INTO [CONTACTS] ([SORTNAME],[LASTNAME],[FIRSTNAME],[FULLNAME],[HOMETELEPHONENUMBER],"

@@ -648,11 +648,14 @@ void frmContacts::readRowSource()
     const auto readTreeRows = [this](dao::Database& database) -> std::optional<QList<qint64>> {
         if (m_includeHidden)
             return std::nullopt;
-        // A book made before the tree's index gets it here, once; only speed depends on it.
-        if (const dao::Status indexed =
-                data::CreateEngineIndexes(database, data::engineIndexes(data::DatabaseFile::Contacts));
-            !indexed)
-            qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
+        // A book made before the tree's index gets it at the window's first read; only speed depends on it.
+        if (!m_treeIndexChecked) {
+            m_treeIndexChecked = true;
+            if (const dao::Status indexed =
+                    data::CreateEngineIndexes(database, data::engineIndexes(data::DatabaseFile::Contacts));
+                !indexed)
+                qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
+        }
         ContactRowsRead read = ReadVisibleContacts(database);
         if (read.error)
             return std::nullopt;
