@@ -119,10 +119,13 @@ QDateTime defaultRowDate(const QString& dateDisplay, const QDateTime& now, const
     return vb::makeDate(moment.date());
 }
 
-SeedFailures WriteDefaultRows(const AppGlobals& globals, const QDateTime& now, const QLocale& locale)
+SeedFailures WriteDefaultRows(const AppGlobals& globals, const QDateTime& now, const QLocale& locale,
+                              const QSet<DatabaseFile>& madeWithRows)
 {
     SeedFailures failures;
     for (const DatabaseFile file : {DatabaseFile::Accounts, DatabaseFile::Main}) {
+        if (madeWithRows.contains(file))
+            continue;
         seedFile(
             globals.databasePath(file),
             [&](dao::Database& db) { return WriteDefaultRows(db, file, globals, now, locale); }, failures);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QString>
 
 // The one row that each of five tables receives while it holds none: the business and tax settings, the first
@@ -22,10 +23,11 @@ namespace data {
                                        const QLocale& locale = QLocale());
 
 // Writes the default rows into the empty tables of ACCOUNTS.MDB at AccountsDBPath, then of ZELTO.MDB at
-// DataPath. The first failure in a file ends that file's rows and is returned; the other file is still
-// treated.
+// DataPath, except into the files in `madeWithRows` (made by this start with their rows, or to be). The first
+// failure in a file ends that file's rows and is returned; the other file is still treated.
 [[nodiscard]] SeedFailures WriteDefaultRows(const AppGlobals& globals, const QDateTime& now,
-                                            const QLocale& locale = QLocale());
+                                            const QLocale& locale = QLocale(),
+                                            const QSet<DatabaseFile>& madeWithRows = {});
 // The same for one open file of the kind given; nothing for a file without default rows.
 [[nodiscard]] dao::Status WriteDefaultRows(dao::Database& db, DatabaseFile file, const AppGlobals& globals,
                                            const QDateTime& now, const QLocale& locale = QLocale());

@@ -64,6 +64,19 @@ dao::Status newFileRows(dao::Database& db, DatabaseFile file, const AppGlobals& 
     return AddSampleRows(db, file, programFolder, logoPicture);
 }
 
+// Ends the rows given to the files a toolkit makes.
+class ForgetRows
+{
+public:
+    explicit ForgetRows(DatabaseToolkit& toolkit) : m_toolkit(toolkit) {}
+    ForgetRows(const ForgetRows&) = delete;
+    ForgetRows& operator=(const ForgetRows&) = delete;
+    ~ForgetRows() { m_toolkit.setNewFileRows({}); }
+
+private:
+    DatabaseToolkit& m_toolkit;
+};
+
 // The hourglass, with pending window messages let through at each change.
 void showHourglass(bool busy)
 {
@@ -78,11 +91,14 @@ using Created = QSet<DatabaseFile>;
 // Missing password files and record books left to be made after the rest of the start.
 using Waiting = QList<std::pair<DatabaseFile, QString>>;
 
-// Record books the main window of a first start does not open and no pass of the start writes into: made with the
-// password files, once the window shows.
+// Files the main window of a first start does not open: made with the password files, once the window shows, each
+// with the rows it would have had if made before it.
 bool madeAfterTheWindow(DatabaseFile file)
 {
     switch (file) {
+    case DatabaseFile::Garden:
+    case DatabaseFile::Contacts:
+    case DatabaseFile::Accounts:
     case DatabaseFile::Books:
     case DatabaseFile::Movies:
     case DatabaseFile::Music:
@@ -252,16 +268,12 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             }))
             vaultKey = std::make_shared<dao::securefile::KeyAhead>(globals.DatabasePassword);
 
-        // A file made now holds its rows from the start; the pass below then finds them there.
+        // A file made now holds its rows from the start; the pass below leaves it alone.
         const QString logoPicture = FindLogoPicture(folder);
         toolkit.setNewFileRows([&](DatabaseFile file, dao::Database& db) {
             return newFileRows(db, file, globals, now, options.locale, folder, logoPicture);
         });
-        struct ForgetRows
-        {
-            DatabaseToolkit& toolkit;
-            ~ForgetRows() { toolkit.setNewFileRows({}); }
-        } forgetRows{toolkit};
+        const ForgetRows forgetRows{toolkit};
 
         Created created;
         Waiting waiting;
@@ -296,14 +308,24 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             }
         }
 
-        outcome.failures += WriteDefaultRows(globals, now, options.locale);
-        if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
-            outcome.failures.append({globals.AccountsDBPath, chart.error()});
-        outcome.failures += AddSampleRows(globals, folder, logoPicture);
+        outcome.failures += WriteDefaultRows(globals, now, options.locale, created);
+        if (!created.contains(DatabaseFile::Accounts)) {
+            if (const dao::Status chart = FillDefaultAccounts(globals.AccountsDBPath); !chart)
+                outcome.failures.append({globals.AccountsDBPath, chart.error()});
+        }
+        outcome.failures += AddSampleRows(globals, folder, logoPicture, created);
 
         if (!waiting.isEmpty()) {
+            // Their rows are those of this moment: the globals as the passes above saw them, before the start
+            // goes on to change them.
+            DatabaseToolkit::NewFileRows rows = [kept = AppGlobals(globals), now, locale = options.locale, folder,
+                                                 logoPicture](DatabaseFile file, dao::Database& db) {
+                return newFileRows(db, file, kept, now, locale, folder, logoPicture);
+            };
             // The key derivation goes on meanwhile; the files are made in the order they were met.
-            outcome.makePasswordFiles = [waiting, vaultKey, standardToolkit, kit = &toolkit] {
+            outcome.makePasswordFiles = [waiting, rows = std::move(rows), vaultKey, standardToolkit, kit = &toolkit] {
+                kit->setNewFileRows(rows);
+                const ForgetRows forget{*kit};
                 for (const auto& [file, path] : waiting) {
                     if (kit->createDatabase(file, path) == RebuildResult::CloseProgram)
                         return false;

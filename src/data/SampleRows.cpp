@@ -350,10 +350,13 @@ QString FindLogoPicture(const QString& programFolder)
     return folder.filePath(found.contains(logo) ? logo : found.first());
 }
 
-SeedFailures AddSampleRows(const AppGlobals& globals, const QString& programFolder, const QString& logoPicturePath)
+SeedFailures AddSampleRows(const AppGlobals& globals, const QString& programFolder, const QString& logoPicturePath,
+                           const QSet<DatabaseFile>& madeWithRows)
 {
     SeedFailures failures;
     for (const DatabaseFile file : {DatabaseFile::Contacts, DatabaseFile::Garden, DatabaseFile::Main}) {
+        if (madeWithRows.contains(file))
+            continue;
         seedFile(
             globals.databasePath(file),
             [&](dao::Database& db) { return AddSampleRows(db, file, programFolder, logoPicturePath); }, failures);

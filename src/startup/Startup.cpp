@@ -127,7 +127,8 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
-    // A first start's password files wait for their slow key, derived while the window above was built and shown.
+    // A first start's password files wait for their slow key, derived while the window above was built and shown;
+    // the files its window does not open wait with them.
     m_makePasswordFiles = prepared.makePasswordFiles;
 
     // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
@@ -179,6 +180,8 @@ void Startup::LoadZelto()
     // The main window stands in front now; the splash has done its work.
     hide();
     Q_EMIT mainWindowShown();
+    if (!m_makePasswordFiles)
+        Q_EMIT filesMade();
     QCoreApplication::processEvents();
     if (m_makePasswordFiles)
         QTimer::singleShot(0, this, &Startup::makePasswordFiles);
@@ -205,7 +208,9 @@ void Startup::makePasswordFiles()
         if (m_mainWindow)
             m_mainWindow->hide();
         QCoreApplication::exit(0);
+        return;
     }
+    Q_EMIT filesMade();
 }
 
 void Startup::askPrinter()

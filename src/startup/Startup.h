@@ -68,6 +68,9 @@ public:
 
 Q_SIGNALS:
     void mainWindowShown();
+    // Every database file of the start is there: told right after mainWindowShown, or, when files were left to be
+    // made once the window showed, after they are made.
+    void filesMade();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,7 +90,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
-    // A first start's password files, made once the main window is on screen: their slow key does not hold it up.
+    // A first start's password files and the files its main window does not open, made once the window is on
+    // screen: their slow key and their making do not hold it up.
     std::function<bool()> m_makePasswordFiles;
 };
 

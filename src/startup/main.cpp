@@ -87,8 +87,8 @@ int main(int argc, char* argv[])
             },
             Qt::QueuedConnection);
     }
-    // Over the main window, before anything else asks.
-    QObject::connect(&splash, &startup::Startup::mainWindowShown, &app, [] {
+    // Over the main window, before anything else asks, once the accounts file is there.
+    QObject::connect(&splash, &startup::Startup::filesMade, &app, [] {
         if (const std::optional<QString> moved = accounts::MoveOldVehicleBillsOnce(data::appGlobals().IniPath))
             dialogs::message(*moved, dialogs::Icon::Information);
     });

@@ -210,24 +210,27 @@ TEST_F(InitializeDatabasesTest, FirstStartFilesAppearWithTheirRows)
 // The start may build its window while the password files' key is derived, and make those files after.
 TEST_F(InitializeDatabasesTest, PasswordFilesLeftForLaterAreMadeWhenAskedOrAtTheNextStart)
 {
-    const auto passwordFilesThere = [this] {
-        return QFileInfo::exists(pathOf(DatabaseFile::Journal)) || QFileInfo::exists(pathOf(DatabaseFile::Passwords));
+    const auto laterFilesThere = [this] {
+        return std::ranges::any_of(std::initializer_list<DatabaseFile>{DatabaseFile::Journal, DatabaseFile::Passwords,
+                                                                       DatabaseFile::Contacts, DatabaseFile::Accounts,
+                                                                       DatabaseFile::Garden},
+                                   [this](DatabaseFile file) { return QFileInfo::exists(pathOf(file)); });
     };
     data::InitializeOutcome outcome = initialize(true);
-    ASSERT_TRUE(outcome.failures.isEmpty());
+    ASSERT_TRUE(outcome.failures.isEmpty()) << "the passes leave the files still to be made alone";
     ASSERT_TRUE(outcome.makePasswordFiles);
-    EXPECT_FALSE(passwordFilesThere());
+    EXPECT_FALSE(laterFilesThere());
     EXPECT_EQ(versionOf(DatabaseFile::Main), 290);
-    EXPECT_EQ(seededCounts(), kSeededAtFirstStart);
-    // The record books no window of the start opens wait with them; nothing is rebuilt in their place.
-    EXPECT_EQ(recorder->calls, (QStringList{"create GARDEN.MDB", "create CONTACTS.MDB", "create ACCOUNTS.MDB",
-                                            "create ZELTO.MDB", "version ZELTO.MDB"}));
+    // Every file the first start's window does not open waits with them; nothing is rebuilt in their place.
+    EXPECT_EQ(recorder->calls, (QStringList{"create ZELTO.MDB", "version ZELTO.MDB"}));
     recorder->calls.clear();
 
     EXPECT_TRUE(outcome.makePasswordFiles());
-    EXPECT_EQ(recorder->calls, (QStringList{"create BOOKS.MDB", "create MOVIES.MDB", "create MUSIC.MDB",
-                                            "create NOTES.MDB", "create HOWTO.MDB", "create RECIPE.MDB",
-                                            "create SPORTS.MDB", "create DATAJ.MDB", "create DATAP.MDB"}));
+    EXPECT_EQ(recorder->calls,
+              (QStringList{"create GARDEN.MDB", "create BOOKS.MDB", "create MOVIES.MDB", "create MUSIC.MDB",
+                           "create NOTES.MDB", "create HOWTO.MDB", "create RECIPE.MDB", "create SPORTS.MDB",
+                           "create CONTACTS.MDB", "create ACCOUNTS.MDB", "create DATAJ.MDB", "create DATAP.MDB"}));
+    EXPECT_EQ(seededCounts(), kSeededAtFirstStart) << "made later, with the rows they would have had";
     for (const DatabaseFile book : {DatabaseFile::Books, DatabaseFile::HowTo, DatabaseFile::Recipe})
         EXPECT_EQ(versionOf(book), 290);
     EXPECT_EQ(versionOf(DatabaseFile::Journal), 290);
@@ -520,30 +523,43 @@ TEST_F(InitializeDatabasesTest, FirstStartFilesEqualThoseOfTheCreateThenRebuildP
 }
 
 // Every file of a first start, schema and rows, as first-start-contents.txt recorded them when the files were still
-// made statement by statement in a copy on disk: a faster way of making them must make the same files.
+// made statement by statement in a copy on disk: a faster way of making them must make the same files, and so must
+// the start that makes some of them once its window shows, after it has set the display format.
 TEST_F(InitializeDatabasesTest, FirstStartFilesEqualTheRecordedContents)
 {
-    startOnce();
-    QStringList built;
-    for (int i = 0; i < data::DatabaseFileCount; ++i) {
-        const auto file = DatabaseFile(i);
-        built << "==== " + nameOf(file);
-        for (QString line : contentsOf(file, pathOf(file)))
-            built << line.replace(home(), "<home>").replace("\r", "\\r").replace("\n", "\\n");
-    }
     QFile recorded(golden::dataFile(QStringLiteral("first-start-contents.txt")));
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList expected = QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GT(expected.size(), 1000);
-    QStringList missing, extra;
-    QStringList builtSorted = built, expectedSorted = expected;
-    builtSorted.sort();
-    expectedSorted.sort();
-    std::ranges::set_difference(expectedSorted, builtSorted, std::back_inserter(missing));
-    std::ranges::set_difference(builtSorted, expectedSorted, std::back_inserter(extra));
-    EXPECT_EQ(built, expected) << "recorded only:\n"
-                               << missing.mid(0, 10).join("\n").toStdString() << "\nbuilt only:\n"
-                               << extra.mid(0, 10).join("\n").toStdString();
+
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "files made once the window shows" : "every file made at once");
+        for (int i = 0; i < data::DatabaseFileCount; ++i)
+            QFile::remove(pathOf(DatabaseFile(i)));
+        const data::InitializeOutcome outcome = initialize(later);
+        ASSERT_TRUE(outcome.failures.isEmpty());
+        if (later) {
+            ASSERT_TRUE(outcome.makePasswordFiles);
+            globals.DateDisplay = QStringLiteral("yyyy-mm-dd");
+            ASSERT_TRUE(outcome.makePasswordFiles());
+        }
+        QStringList built;
+        for (int i = 0; i < data::DatabaseFileCount; ++i) {
+            const auto file = DatabaseFile(i);
+            built << "==== " + nameOf(file);
+            for (QString line : contentsOf(file, pathOf(file)))
+                built << line.replace(home(), "<home>").replace("\r", "\\r").replace("\n", "\\n");
+        }
+        QStringList missing, extra;
+        QStringList builtSorted = built, expectedSorted = expected;
+        builtSorted.sort();
+        expectedSorted.sort();
+        std::ranges::set_difference(expectedSorted, builtSorted, std::back_inserter(missing));
+        std::ranges::set_difference(builtSorted, expectedSorted, std::back_inserter(extra));
+        EXPECT_EQ(built, expected) << "recorded only:\n"
+                                   << missing.mid(0, 10).join("\n").toStdString() << "\nbuilt only:\n"
+                                   << extra.mid(0, 10).join("\n").toStdString();
+    }
 }
 
 // ---- The files as built, against the listing transcribed from the table definitions ----

@@ -76,12 +76,13 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_EQ(g.IniPath, iniPath());
     const QStringList pathKeys = iniKeys("Settings");
     EXPECT_EQ(pathKeys.size(), 13);
-    // The two password files wait for their slow key until the main window is on screen, and the record books no
-    // window of the start opens wait with them.
+    // The two password files wait for their slow key until the main window is on screen, and the files the first
+    // start's window does not open wait with them.
     QStringList later{g.DataPDBPath, g.DataJDBPath};
     for (const data::DatabaseFile book :
          {data::DatabaseFile::Books, data::DatabaseFile::Movies, data::DatabaseFile::Music, data::DatabaseFile::Notes,
-          data::DatabaseFile::HowTo, data::DatabaseFile::Recipe, data::DatabaseFile::Sports})
+          data::DatabaseFile::HowTo, data::DatabaseFile::Recipe, data::DatabaseFile::Sports, data::DatabaseFile::Garden,
+          data::DatabaseFile::Contacts, data::DatabaseFile::Accounts})
         later << g.databasePath(book);
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
@@ -103,6 +104,16 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_TRUE(splash.splashPending());
     EXPECT_EQ(calls.diaryPasses, 0);
 
+    // What needs every file (the accounts' one-off move) waits for them.
+    QStringList missingWhenToldMade;
+    int toldMade = 0;
+    QObject::connect(&splash, &Startup::filesMade, [&] {
+        ++toldMade;
+        for (const QString& path : later) {
+            if (!QFileInfo(path).isFile())
+                missingWhenToldMade << path;
+        }
+    });
     splash.LoadZelto();
     EXPECT_FALSE(splash.splashPending()) << "runs once";
     EXPECT_EQ(calls.diaryPasses, 1);
@@ -113,6 +124,8 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     QCoreApplication::processEvents();
     for (const QString& path : later)
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_EQ(toldMade, 1);
+    EXPECT_TRUE(missingWhenToldMade.isEmpty()) << missingWhenToldMade.join(", ").toStdString();
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
@@ -130,8 +143,12 @@ TEST_F(StartupForm, SplashShownAsTheSettingSays)
         ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
         EXPECT_EQ(splash.isVisible(), c.shown) << (c.value ? c.value : "(none)");
         EXPECT_TRUE(splash.splashPending()) << "the pause runs either way";
+        int toldMade = 0;
+        QObject::connect(&splash, &Startup::filesMade, [&toldMade] { ++toldMade; });
         splash.LoadZelto();
         EXPECT_TRUE(mainWindow.isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toldMade, 1) << "once, whether files were left for later or not";
         mainWindow.hide();
     }
 }
