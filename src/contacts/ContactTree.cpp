@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace contacts {
@@ -380,92 +381,18 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
 
 namespace {
 
-// The positions of rows in the order of ContactsOrder, as the engine sorts them, from the rows taken one by one
-// (while their texts are at hand). The engine compares the texts' UTF-8 bytes with only A to Z folded, a shorter
-// text before a longer one that starts with it; a missing text comes first. UTF-8 bytes sort as the characters'
-// numbers do, which the UTF-16 units give once the surrogates are moved above the rest. Each text is mapped so
-// once, into one buffer of big-endian units, where a comparison of bytes gives that order; its first four units,
-// in a number, decide most comparisons.
-class EngineOrder
-{
-public:
-    explicit EngineOrder(qsizetype rows)
-    {
-        m_keyed.reserve(rows);
-        m_store.reserve(rows * 32);
-    }
-
-    void add(const ContactTreeRow& row)
-    {
-        const qsizetype from = m_store.size();
-        m_store.resize(from + row.sortName.size() * 2);
-        auto* out = reinterpret_cast<unsigned char*>(m_store.data() + from);
-        quint64 head = 0;
-        for (qsizetype i = 0; i < row.sortName.size(); ++i) {
-            const quint32 u = unit(row.sortName.at(i).unicode());
-            out[2 * i] = static_cast<unsigned char>(u >> 8);
-            out[2 * i + 1] = static_cast<unsigned char>(u);
-            if (i < 4)
-                head |= quint64(u) << (16 * (3 - i));
-        }
-        m_keyed.push_back({head, from, row.sortName.size() * 2, row.sortNameMissing, row.id, m_keyed.size()});
-    }
-
-    [[nodiscard]] QList<qsizetype> positions()
-    {
-        const char* bytes = m_store.constData();
-        std::sort(m_keyed.begin(), m_keyed.end(), [bytes](const Keyed& a, const Keyed& b) {
-            if (a.missing != b.missing)
-                return a.missing;
-            if (a.head != b.head)
-                return a.head < b.head;
-            const int c = std::memcmp(bytes + a.from, bytes + b.from, static_cast<size_t>(std::min(a.size, b.size)));
-            if (c != 0)
-                return c < 0;
-            return a.size != b.size ? a.size < b.size : a.id < b.id;
-        });
-        QList<qsizetype> order;
-        order.reserve(m_keyed.size());
-        for (const Keyed& k : m_keyed)
-            order.append(k.row);
-        return order;
-    }
-
-private:
-    struct Keyed
-    {
-        quint64 head;
-        qsizetype from; // in bytes
-        qsizetype size;
-        bool missing;
-        qint64 id;
-        qsizetype row;
-    };
-
-    static quint32 unit(char16_t u)
-    {
-        if (u >= u'A' && u <= u'Z')
-            return u + 32u;
-        return u < 0xD800 ? u : u < 0xE000 ? u + 0x2000u : u - 0x800u;
-    }
-
-    // Both grow in place as the rows come: a book of thousands of rows copies neither.
-    QList<Keyed> m_keyed;
-    QByteArray m_store;
-};
-
 ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params)
 {
     ContactRowsRead read;
-    EngineOrder order(0);
     // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
-    // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset.
+    // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset, in the
+    // book's order, which the tree's index holds them in: nothing is sorted.
     const dao::Status walked = database.forEachRow(
         QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
                        "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] "
                        "FROM [Contacts] WHERE [INVISIBLE]=?") +
-            more,
-        params, [&read, &order](const dao::RowView& value) {
+            more + ContactsOrder(),
+        params, [&read](const dao::RowView& value) {
             ContactTreeRow& row = read.rows.emplace_back();
             row.id = value.integer(0);
             row.sortName = value.text(1);
@@ -477,11 +404,11 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
             row.category = optionalText(value, 6);
             row.isPrivate = value.integer(7) != 0;
             row.newImport = static_cast<int>(value.integer(8));
-            order.add(row);
         });
     if (!walked.ok())
         read.error = walked.error();
-    read.order = order.positions();
+    read.order.resize(read.rows.size());
+    std::iota(read.order.begin(), read.order.end(), qsizetype(0));
     return read;
 }
 
@@ -501,14 +428,6 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
 QString ContactsOrder()
 {
     return QStringLiteral(" ORDER BY [SORTNAME],[ID]");
-}
-
-QList<qsizetype> ContactsInOrder(const QList<ContactTreeRow>& rows)
-{
-    EngineOrder order(rows.size());
-    for (const ContactTreeRow& row : rows)
-        order.add(row);
-    return order.positions();
 }
 
 ContactRowsRead ReadVisibleContacts(const QString& databasePath)

@@ -69,18 +69,15 @@ struct ContactRowsRead
 {
     QList<ContactTreeRow> rows;
     std::optional<dao::Error> error;
-    QList<qsizetype> order; // the rows' positions in ContactsInOrder's order
+    QList<qsizetype> order; // the rows' positions in ContactsOrder's order: the navigator's rows, the tree's start
 };
 
-// The visible contacts of the contact book at `databasePath`, or of the book open as `database`, in the order
-// the book keeps them; on an error the rows read so far.
+// The visible contacts of the contact book at `databasePath`, or of the book open as `database`, in ContactsOrder's
+// order; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(dao::Database& database);
 // The ORDER BY of the contacts window's rows: by SORTNAME, then ID.
 [[nodiscard]] QString ContactsOrder();
-// The positions of the rows in that order, as the engine sorts them: the rows read for the tree give the navigator
-// its rows without another read, and the tree its start.
-[[nodiscard]] QList<qsizetype> ContactsInOrder(const QList<ContactTreeRow>& rows);
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
 [[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);
 

@@ -223,7 +223,6 @@ TEST_F(ContactTreeTest, TheBooksOrderGivesTheNavigatorItsRowsAndLeavesTheTreeAsI
         return ids;
     };
     EXPECT_EQ(idsOf(read.order), engine);
-    EXPECT_EQ(idsOf(contacts::ContactsInOrder(read.rows)), engine);
 
     const auto shown = [&read](ContactView view, const QList<qsizetype>& order) {
         QStringList lines;
