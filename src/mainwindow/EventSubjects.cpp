@@ -1,6 +1,7 @@
 #include "mainwindow/EventSubjects.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 
 #include <algorithm>
 
@@ -14,15 +15,13 @@ QStringList fixedEventSubjects()
 
 dao::Result<QStringList> GetSubjectList(const QString& dataPath)
 {
-    auto db = common::db::open(dataPath);
-    if (!db)
-        return db.error();
-    // Comparisons follow the column's collation, so "Birthday" is left out with "BIRTHDAY".
-    auto rs = db->openRecordset(QStringLiteral("select distinct [SUBJECT] from [EVENTS] where [SUBJECT] <> '' "
-                                               "and [SUBJECT] <> 'ANNIVERSARY' and [SUBJECT] <> 'BIRTHDAY' "
-                                               "and [SUBJECT] <> 'FOOTBALL' and [SUBJECT] <> 'ON THIS DAY' "
-                                               "ORDER BY [SUBJECT]"),
-                                dao::RecordsetType::Snapshot);
+    // Through the connection the window keeps for its lists, which the start has open already. Comparisons follow
+    // the column's collation, so "Birthday" is left out with "BIRTHDAY".
+    auto rs = common::db::KeptConnection::instance().snapshot(
+        dataPath, QStringLiteral("select distinct [SUBJECT] from [EVENTS] where [SUBJECT] <> '' "
+                                 "and [SUBJECT] <> 'ANNIVERSARY' and [SUBJECT] <> 'BIRTHDAY' "
+                                 "and [SUBJECT] <> 'FOOTBALL' and [SUBJECT] <> 'ON THIS DAY' "
+                                 "ORDER BY [SUBJECT]"));
     if (!rs)
         return rs.error();
     QStringList subjects;
