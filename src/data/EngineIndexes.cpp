@@ -24,6 +24,8 @@ constexpr EngineIndexSpec kMainIndexes[] = {
     {"engine_EVENTS_DATE", "EVENTS", R"("DATE")", ""},
     // The contacts book finds a person's birthday and anniversary rows by their event text.
     {"engine_EVENTS_EVENT", "EVENTS", R"("EVENT")", ""},
+    // The main window lists the subjects given to events, at each start.
+    {"engine_EVENTS_SUBJECT", "EVENTS", R"("SUBJECT")", ""},
     // A month's due list finds the yearly events of every year before it by their month and day.
     {"engine_EVENTS_yearly", "EVENTS", kEventsMonthDay, kYearlyEventsWhere},
     {"engine_APPOINTMENTS_repeating", "APPOINTMENTS", R"("DATE")", R"("PeriodMonth"<>0 OR "PeriodDays"<>0)"},
