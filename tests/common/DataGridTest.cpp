@@ -822,6 +822,31 @@ TEST_F(DataGridTest, HeadingsStayThroughAReloadAndFollowNewColumns)
     EXPECT_TRUE(headingsOf(grid) == headingsOf(freshRenamed));
 }
 
+// A heading style given again with another font of the same weight keeps its sheet, and the headings still take
+// the new font: they draw as a grid given that font at once.
+TEST_F(DataGridTest, HeadingsFollowANewFontUnderTheSameSheet)
+{
+    QFont small = QApplication::font();
+    small.setBold(true);
+    small.setPointSize(8);
+    QFont large = small;
+    large.setPointSize(14);
+    const auto headingsOf = [this](const QList<QFont>& fonts) {
+        common::DataGrid grid;
+        EXPECT_TRUE(grid.model().setSource(source()).ok());
+        grid.setColumns(columns());
+        for (const QFont& font : fonts)
+            grid.setHeadingStyle({Qt::white, QColor(128, 0, 0), font, {}});
+        grid.resize(560, 200);
+        grid.show();
+        QApplication::processEvents();
+        return grid.view().horizontalHeader()->viewport()->grab().toImage();
+    };
+    const QImage direct = headingsOf({large});
+    EXPECT_TRUE(headingsOf({small, large}) == direct);
+    EXPECT_FALSE(headingsOf({small}) == direct);
+}
+
 // The grid draws its own grid lines; they lie where the table draws its own, in every state a grid is shown in:
 // scrolled both ways, with a hidden column, without record selectors or headings, repainted in part, right to left,
 // and in a colour that lets the cells show through.
