@@ -91,25 +91,11 @@ using Created = QSet<DatabaseFile>;
 // Missing password files and record books left to be made after the rest of the start.
 using Waiting = QList<std::pair<DatabaseFile, QString>>;
 
-// Files the main window of a first start does not open: made with the password files, once the window shows, each
-// with the rows it would have had if made before it.
+// The main window of a first start opens the diary alone: every other file is made with the password files, once
+// the window shows, each with the rows it would have had if made before it.
 bool madeAfterTheWindow(DatabaseFile file)
 {
-    switch (file) {
-    case DatabaseFile::Garden:
-    case DatabaseFile::Contacts:
-    case DatabaseFile::Accounts:
-    case DatabaseFile::Books:
-    case DatabaseFile::Movies:
-    case DatabaseFile::Music:
-    case DatabaseFile::Notes:
-    case DatabaseFile::HowTo:
-    case DatabaseFile::Recipe:
-    case DatabaseFile::Sports:
-        return true;
-    default:
-        return false;
-    }
+    return file != DatabaseFile::Main;
 }
 
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
