@@ -110,7 +110,10 @@ void frmInfoCard::build()
     for (QPushButton* b : {cmdAdd, cmdPrint, cmdContact})
         b->setEnabled(false);
 
-    // The information list follows a click on a name; choosing with the keyboard does not rebuild it.
+    // The information list follows the highlighted name however it was chosen: Add stores the rows shown, and a
+    // card must never carry one person's name with another's details. A click on the name already chosen reads
+    // it again (ticks back on).
+    connect(lstContacts, &QListWidget::itemSelectionChanged, this, [this] { FillInformationList(); });
     new ReleaseWatch(*lstContacts, [this] { FillInformationList(); });
     new ReleaseWatch(*lstList, [this] {
         if (lstList->currentRow() >= 0)
@@ -148,7 +151,14 @@ void frmInfoCard::chooseContact(const QString& name)
     const QList<QListWidgetItem*> found = lstContacts->findItems(name, Qt::MatchExactly);
     if (found.isEmpty())
         return;
-    lstContacts->setCurrentItem(found.first());
+    choose(lstContacts->row(found.first()));
+}
+
+void frmInfoCard::choose(int row)
+{
+    // The list rebuilds on a change of selection; a name already chosen is read again.
+    const QSignalBlocker quiet(lstContacts);
+    lstContacts->setCurrentRow(row);
     FillInformationList();
 }
 
@@ -215,8 +225,7 @@ void frmInfoCard::SelectEntryContact()
     const QString wanted = lstList->currentItem() ? lstList->currentItem()->text().toCaseFolded() : QString();
     for (int i = 0; i < lstContacts->count(); ++i) {
         if (lstContacts->item(i)->text().toCaseFolded() == wanted) {
-            lstContacts->setCurrentRow(i);
-            FillInformationList();
+            choose(i);
             return;
         }
     }

@@ -63,6 +63,8 @@ private:
     void build();
     void FillContactNames();
     void SelectEntryContact();
+    // Selects the name at `row` and rebuilds the information list once.
+    void choose(int row);
     // The slot's filled fields in the details box.
     void ShowCardEntry(int slot);
     [[nodiscard]] QString chosenName() const;

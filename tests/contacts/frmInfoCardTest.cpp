@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,35 @@ TEST_F(frmInfoCardTest, ATwentyFirstEntryIsRefusedUntilOneIsRemoved)
     EXPECT_EQ(card.lstList->count(), 20);
     EXPECT_EQ(card.entries().at(19).Name, "NAME 20");
     EXPECT_EQ(card.entries().at(3).Name, "NAME 04");
+}
+
+// The details, and what Add stores, follow the highlighted name however it was chosen, so that one person's
+// name never carries another's address and phones.
+TEST_F(frmInfoCardTest, TheDetailsFollowANameChosenWithTheKeyboard)
+{
+    contact("ABABAB, Name202", {{"HomeAddressStreet", "203 High Street"}, {"HomeTelephoneNumber", "02 10016402"}});
+    contact("MÜLLER, Anna", {{"HomeAddressCity", "Köln"}});
+    contact("山田, 太郎", {{"MobileTelephoneNumber", "090 1234"}});
+    frmInfoCard card;
+    card.show();
+    card.chooseContact("ABABAB, Name202");
+    ASSERT_EQ(card.lvInfo->topLevelItemCount(), 2);
+
+    card.lstContacts->setFocus();
+    QTest::keyClick(card.lstContacts, Qt::Key_End);
+    ASSERT_EQ(card.lstContacts->currentItem()->text(), "山田, 太郎");
+    ASSERT_EQ(card.lvInfo->topLevelItemCount(), 1);
+    EXPECT_EQ(card.lvInfo->topLevelItem(0)->text(1), "090 1234");
+    card.cmdAdd->click();
+    EXPECT_EQ(card.txtdata->toPlainText(), "山田, 太郎\n090 1234\n");
+
+    QTest::keyClick(card.lstContacts, Qt::Key_Up);
+    ASSERT_EQ(card.lvInfo->topLevelItemCount(), 1);
+    EXPECT_EQ(card.lvInfo->topLevelItem(0)->text(1), "Köln");
+    card.cmdAdd->click();
+    EXPECT_EQ(card.entries().at(1).Name, "MÜLLER, Anna");
+    EXPECT_EQ(card.entries().at(1).City, "Köln");
+    EXPECT_TRUE(card.entries().at(1).Home.isEmpty());
 }
 
 } // namespace
