@@ -475,11 +475,11 @@ ChangeResult RemoveAdminPassword(const QString& dataPath, const QString& oldPass
     const dao::Result<QString> oldHash = common::StoredAdminHash(dataPath);
     if (!oldHash)
         return {oldHash.number() == dao::Err::NoCurrentRecord ? ChangeOutcome::NoSetupRow : ChangeOutcome::Failed};
-    const QString hint = common::GetPasswordHint(dataPath).valueOr(QString()).trimmed();
-    // An old program's check value never keyed the files: there is only the value to clear.
+    // An old program's check value never keyed the files: there is only the value to clear. The hint goes with
+    // the password: left behind, it would be offered for the next one.
     const QString oldKey = oldHash->isEmpty() ? files.settingKey : common::adminFileKey(oldPassword);
     const KeyChange removal{
-        oldKey, files.settingKey, false, {data::PendingKeyChange::Kind::Remove, *oldHash, QString(), hint}};
+        oldKey, files.settingKey, false, {data::PendingKeyChange::Kind::Remove, *oldHash, QString(), QString()}};
     return carryOut(dataPath, files, removal);
 }
 

@@ -234,12 +234,24 @@ void frmPasswordUpdate::oldPasswordLeft()
         return;
     if (*accepted) {
         delay.accepted();
-        m_hint->setText(common::GetPasswordHint(dataPath()).valueOr(QString()).trimmed());
+        showStoredHint();
         return;
     }
     delay.refused();
     dialogs::message(QStringLiteral("Incorrect Current Password Entered"));
     m_old->setFocus();
+}
+
+void frmPasswordUpdate::showStoredHint()
+{
+    // A hint the user typed already stays as typed.
+    if (m_hint->isModified())
+        return;
+    m_hint->setText(common::GetPasswordHint(dataPath()).valueOr(QString()).trimmed());
+    // The box may have the focus already (a click straight into it): what is typed then replaces the hint shown
+    // instead of running on after it.
+    if (m_hint->hasFocus())
+        m_hint->selectAll();
 }
 
 QLineEdit* frmPasswordUpdate::box(int field) const

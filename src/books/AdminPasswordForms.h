@@ -49,6 +49,8 @@ protected:
 
 private:
     void oldPasswordLeft();
+    // The stored hint in its box, once the old password is accepted.
+    void showStoredHint();
     QLineEdit* box(int field) const;
 
     QLineEdit* m_old = nullptr;

@@ -64,7 +64,10 @@ private:
 class PassedChecks
 {
 public:
-    PassedChecks() : m_memory(static_cast<unsigned char*>(sodium_malloc(kKeyBytes + kEntries * kDigestBytes)))
+    // The library is readied first: a run's first store comes before any check (sodium_malloc aborts otherwise).
+    PassedChecks()
+        : m_memory(sodiumReady() ? static_cast<unsigned char*>(sodium_malloc(kKeyBytes + kEntries * kDigestBytes))
+                                 : nullptr)
     {
         if (m_memory)
             crypto_generichash_keygen(m_memory);

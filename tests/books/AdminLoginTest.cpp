@@ -64,6 +64,17 @@ TEST_F(AdminLoginTest, NoneSetAcceptsEveryTextThenOnlyThePassword)
     EXPECT_EQ(storedHint(), "the shed");
 }
 
+// A hint left behind by a removed password would be offered again for the next one.
+TEST_F(AdminLoginTest, RemovingThePasswordRemovesItsHint)
+{
+    ASSERT_EQ(change("", "Garden42", "Garden42", "Oma"), ChangeOutcome::Updated);
+    m_now += 60'000;
+    ASSERT_EQ(books::RemoveAdminPassword(m_data, "Garden42", m_delay, {{}, "general key"}).outcome,
+              ChangeOutcome::Removed);
+    EXPECT_EQ(login("anything"), LoginOutcome::Granted);
+    EXPECT_EQ(storedHint(), "");
+}
+
 TEST_F(AdminLoginTest, RefusalsDelayTheNextTryDoublingUpToThirtySeconds)
 {
     ASSERT_EQ(change("", "Garden42", "Garden42"), ChangeOutcome::Updated);

@@ -161,6 +161,50 @@ TEST_F(AdminPasswordFormsTest, ChangeDialogStoresOnlyAfterEveryCheck)
     EXPECT_EQ(*common::GetPasswordHint(), " apples ");
 }
 
+// The hint stored is the hint the box shows: nothing left in the Setup row is glued in front of what is typed.
+TEST_F(AdminPasswordFormsTest, TheHintStoredIsTheOneTheBoxShows)
+{
+    ASSERT_TRUE(common::StoreAdminHash(data::appGlobals().DataPath, {}, "Oma").ok());
+    for (const bool set : {false, true}) {
+        SCOPED_TRACE(set ? "a password set" : "none set, a hint left behind");
+        if (set)
+            setPassword("Garden42");
+        books::frmPasswordUpdate dialog;
+        auto* oldBox = dialog.findChild<QLineEdit*>("txtOldPassword");
+        auto* hint = dialog.findChild<QLineEdit*>("txtPasswordHint");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(QApplication::focusWidget(), oldBox);
+        QTest::keyClicks(oldBox, set ? "Garden42" : "");
+        // Straight from the old password into the hint box with the mouse.
+        QTest::mouseClick(hint, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(hint->text(), set ? "the shed" : "Oma") << "the box shows what it holds";
+        hint->insert("Tür"); // typed as an input method would; the key simulator knows no umlauts
+        EXPECT_EQ(hint->text(), "Tür") << "typing over the hint shown replaces it";
+        // Back into the old password and out again: the hint typed is not replaced by the stored one.
+        oldBox->setFocus();
+        QTest::keyClick(oldBox, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(hint->text(), "Tür");
+        dialog.findChild<QLineEdit*>("txtNewPassword")->setText("Orchard7");
+        dialog.findChild<QLineEdit*>("txtConfirmPassword")->setText("Orchard7");
+        m_now += 60'000;
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        dialog.acceptChange();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT [PasswordHint] FROM [Setup]")
+                      .value(0)
+                      .value("PASSWORDHINT")
+                      .toString(),
+                  "Tür");
+        if (set)
+            break;
+        ASSERT_TRUE(common::StoreAdminHash(data::appGlobals().DataPath, {}, "Oma").ok());
+    }
+}
+
 TEST_F(AdminPasswordFormsTest, WithoutAnInstalledPromptNothingIsGranted)
 {
     const common::AdminPrompt previous = common::setAdminPrompt({});
