@@ -323,6 +323,10 @@ bool AskAdminPassword(QWidget* parent)
     data::appGlobals().AdminAccessGranted = false;
     frmPasswordAdmin prompt(parent);
     prompt.exec();
+    // A refused prompt closes, and a user who types the password again would type it, in clear, into whatever box
+    // of the window behind had the keyboard (a diary cell): that window takes the keyboard itself instead.
+    if (!prompt.granted() && parent)
+        parent->window()->setFocus(Qt::OtherFocusReason);
     return prompt.granted();
 }
 

@@ -11,7 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -203,6 +205,39 @@ TEST_F(AdminPasswordFormsTest, TheHintStoredIsTheOneTheBoxShows)
             break;
         ASSERT_TRUE(common::StoreAdminHash(data::appGlobals().DataPath, {}, "Oma").ok());
     }
+}
+
+// After a refusal the prompt closes; the password a user types again must not land, in clear, in a cell of the
+// window behind it.
+TEST_F(AdminPasswordFormsTest, AfterARefusalTheWindowBehindTakesNoTyping)
+{
+    setPassword("Garden42");
+    QMainWindow window;
+    auto* grid = new QTableWidget(3, 2, &window);
+    window.setCentralWidget(grid);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid->setCurrentCell(0, 0);
+    grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    m_now += 60'000;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    QTimer::singleShot(0, &window, [] {
+        auto* box = QApplication::activeModalWidget()->findChild<QLineEdit*>("txtPassword");
+        QTest::keyClicks(box, "wrong");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(books::AskAdminPassword(&window));
+    EXPECT_EQ(script.lastMessage(), "Invalid Password\nAccess Denied");
+    // The desktop gives the window behind the keyboard back.
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &window, "Tresor");
+    EXPECT_FALSE(grid->isPersistentEditorOpen(grid->model()->index(0, 0)));
+    EXPECT_EQ(grid->item(0, 0), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
 }
 
 TEST_F(AdminPasswordFormsTest, WithoutAnInstalledPromptNothingIsGranted)
