@@ -318,6 +318,16 @@ void RecordBookForm::bindFields()
         const auto grids = findChildren<common::DataGrid*>();
         return std::ranges::any_of(grids, [](const common::DataGrid* g) { return g->model().recordCount() > 0; });
     });
+    // Rows New made for the record elsewhere (a golfer's picture set) go with it; one added since keeps it.
+    if (common::hasRecordDetails(m_def.code)) {
+        m_blankNew->setDetailCount(
+            [this](qint64 id) { return common::CountRecordDetails(m_def.code, std::int32_t(id)).valueOr(-1); });
+        m_blankNew->setOnDiscard([this](qint64 id) {
+            if (const dao::Status s = common::DeleteRecordDetails(m_def.code, std::int32_t(id)); !s)
+                qWarning("%s: the rows of a dropped new record stay: %s", qPrintable(m_def.code),
+                         qPrintable(s.error().description));
+        });
+    }
     m_blankNew->setOtherBinders([this] {
         QList<const common::FieldBinder*> binders;
         for (PictureSetPanel* sets : findChildren<PictureSetPanel*>())

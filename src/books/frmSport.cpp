@@ -84,14 +84,20 @@ frmSport::frmSport(QWidget* parent) : RecordBookForm(sportBook(), parent)
     setUpRounds();
     // The engine's load ran before this window's own steps existed: the rest of the load here. An empty book
     // starts with one golfer, who gets a set once.
+    bool blankBook = false;
     if (navigator().recordCount() == 0) {
-        if (const dao::Status added = navigator().addNew({{QStringLiteral("NOTES"), QStringLiteral("")}}); !added.ok())
+        const dao::Status added = navigator().addNew({{QStringLiteral("NOTES"), QStringLiteral("")}});
+        if (!added.ok())
             qWarning("golf: %s", qPrintable(added.error().description));
+        blankBook = added.ok();
         AllowInput();
     }
     afterReposition();
     ensureSet();
     ShowInfo(1);
+    // That golfer is a new record like any other: left as it is, it goes with its set.
+    if (blankBook)
+        rememberNewRecord();
 }
 
 common::DataGrid& frmSport::roundsGrid() const
@@ -146,7 +152,8 @@ void frmSport::afterReposition()
     FormatDates();
     (void)m_sets->saveShownSet();
     m_sets->showRecord(currentId());
-    if (m_tab == 2)
+    // Rounds read for another golfer would keep an untouched new one as if typed for it.
+    if (m_tab == 2 || roundsGrid().model().recordCount() > 0)
         showRounds();
 }
 

@@ -4,6 +4,7 @@
 #include "common/FieldBinder.h"
 
 #include <QTextEdit>
+#include <utility>
 
 namespace common {
 
@@ -30,6 +31,10 @@ BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* 
         if (untouched())
             m_data.discardRow();
     });
+    connect(&m_data, &DataControl::discarded, this, [this](qint64 key) {
+        if (key == m_id && key != 0 && m_onDiscard)
+            m_onDiscard(key);
+    });
 }
 
 QVariantList BlankNewRow::boxes() const
@@ -47,19 +52,25 @@ void BlankNewRow::remember()
 {
     m_id = m_data.hasRow() ? m_data.currentKey() : 0;
     m_shape = boxes();
+    m_details = m_id != 0 && m_detailCount ? m_detailCount(m_id) : 0;
 }
 
 bool BlankNewRow::untouched() const
 {
-    return m_id != 0 && m_data.hasRow() && m_data.currentKey() == m_id && boxes() == m_shape && !(m_kept && m_kept());
+    return m_id != 0 && m_data.hasRow() && m_data.currentKey() == m_id && boxes() == m_shape && !(m_kept && m_kept()) &&
+           (!m_detailCount || (m_details >= 0 && m_detailCount(m_id) == m_details));
 }
 
 bool BlankNewRow::discardNow()
 {
     if (!untouched())
         return false;
-    m_id = 0;
-    return m_data.deleteCurrent().ok();
+    const qint64 id = std::exchange(m_id, 0);
+    if (!m_data.deleteCurrent().ok())
+        return false;
+    if (m_onDiscard)
+        m_onDiscard(id);
+    return true;
 }
 
 } // namespace common

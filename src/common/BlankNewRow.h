@@ -31,6 +31,11 @@ public:
     void setKeptBy(std::function<bool()> kept) { m_kept = std::move(kept); }
     // Boxes bound elsewhere that belong to the record as well (its picture sets' captions, its meal planner).
     void setOtherBinders(std::function<QList<const FieldBinder*>()> binders) { m_others = std::move(binders); }
+    // The record's rows in other tables (its picture sets): a row added or removed since New keeps the record,
+    // since the boxes show only one of them. -1 when they cannot be counted, which keeps it too.
+    void setDetailCount(std::function<int(qint64 id)> count) { m_detailCount = std::move(count); }
+    // Runs once the record is deleted, to take with it the rows New made for it elsewhere.
+    void setOnDiscard(std::function<void(qint64 id)> discard) { m_onDiscard = std::move(discard); }
 
     // The current row is the one remembered, and nothing of it changed.
     [[nodiscard]] bool untouched() const;
@@ -44,7 +49,10 @@ private:
     const FieldBinder& m_binder;
     std::function<bool()> m_kept;
     std::function<QList<const FieldBinder*>()> m_others;
+    std::function<int(qint64)> m_detailCount;
+    std::function<void(qint64)> m_onDiscard;
     qint64 m_id = 0;
+    int m_details = 0;    // the record's detail rows when it was shown
     QVariantList m_shape; // what the bound boxes held when the row was shown
 };
 

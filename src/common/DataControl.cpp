@@ -228,10 +228,13 @@ dao::Status DataControl::writeOrDiscard()
 {
     if (!std::exchange(m_discardRow, false) || !hasRow())
         return writePending();
+    const qint64 key = keyed() ? currentKey() : 0;
     const dao::Status removed = removeCurrent();
     m_discarded = removed.ok();
-    if (m_discarded)
+    if (m_discarded) {
         m_position = -1;
+        Q_EMIT discarded(key);
+    }
     return removed;
 }
 

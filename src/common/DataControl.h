@@ -133,6 +133,8 @@ Q_SIGNALS:
     void aboutToWrite();
     // After every move, refresh, append or delete, with the new current row (or none).
     void repositioned();
+    // The row of `key` was left and deleted instead of written (discardRow).
+    void discarded(qint64 key);
     // The pending edits were written into the current row.
     void written();
     // A write the database refused; the edits stay pending.

@@ -99,4 +99,25 @@ dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordI
     return database.close();
 }
 
+dao::Result<int> CountRecordDetails(const QString& sectionCode, std::int32_t recordId)
+{
+    const BookDetails* book = findBook(sectionCode);
+    if (!book || recordId <= 0)
+        return 0;
+    auto opened = db::open(data::appGlobals().databasePath(book->file));
+    if (!opened)
+        return opened.error();
+    int count = 0;
+    for (const DetailTable& detail : book->tables) {
+        auto rows = opened->openRecordset(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2]=?")
+                                              .arg(QLatin1String(detail.table), QLatin1String(detail.keyField)),
+                                          dao::RecordsetType::Snapshot, {recordId});
+        if (!rows)
+            return rows.error();
+        if (rows->recordCount() > 0 && rows->moveFirst().ok())
+            count += rows->value(0).valueOr(QVariant()).toInt();
+    }
+    return count;
+}
+
 } // namespace common

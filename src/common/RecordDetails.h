@@ -29,6 +29,9 @@ namespace common {
 // whose records lie in that file deletes the record in the same transaction.
 [[nodiscard]] dao::Status DeleteRecordDetails(dao::Database& database, const QString& sectionCode,
                                               std::int32_t recordId);
+// How many detail rows the record `recordId` of the book has; 0 for a book without them, an error when the file
+// cannot be read.
+[[nodiscard]] dao::Result<int> CountRecordDetails(const QString& sectionCode, std::int32_t recordId);
 // The file that holds the book's detail rows; empty for a book without them.
 [[nodiscard]] QString recordDetailsPath(const QString& sectionCode);
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -145,6 +146,55 @@ TEST_F(GolfFormTest, PicturesPageAddsSetsAndDeleteRemovesThemButNotTheRounds)
     EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 0);
     EXPECT_EQ(count("Golf"), 1);
     EXPECT_EQ(form.navigator().currentKey(), lee);
+}
+
+// A golfer left as New made it goes with its picture set when the window closes: the empty book's first golfer
+// too, and a New on a golfer whose rounds were shown before.
+TEST_F(GolfFormTest, AnUntouchedNewGolferLeavesNoRowsBehind)
+{
+    {
+        books::frmSport form; // an empty book starts with a golfer
+        form.AddNewRecord();  // as the main window opens the book without a golfer chosen
+        EXPECT_EQ(count("General"), 1) << "the first golfer went with the second New";
+        form.reject();
+    }
+    EXPECT_EQ(count("General"), 0);
+    EXPECT_EQ(count("Personal"), 0);
+
+    const qint64 kim = golfer("Kim");
+    testdb::insert(sports(), "Golf", {{"USERNAME", "Kim"}, {"SCORE", "80"}});
+    {
+        books::frmSport form;
+        EXPECT_TRUE(form.findRecord(kim));
+        form.ShowInfo(2);
+        form.ShowInfo(1);
+        form.AddNewRecord();
+        form.reject();
+    }
+    EXPECT_EQ(rows("SELECT [ID] FROM [General]").value(0).value("ID").toLongLong(), kim);
+    EXPECT_EQ(count("General"), 1);
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 1);
+    EXPECT_EQ(count("Personal"), 1);
+    EXPECT_EQ(count("Golf"), 1);
+}
+
+// A caption typed into the new golfer's set, shown or not, keeps the golfer and the set.
+TEST_F(GolfFormTest, ANewGolferWithACaptionInItsSetIsKept)
+{
+    golfer("Kim");
+    {
+        books::frmSport form;
+        form.AddNewRecord();
+        form.ShowInfo(3);
+        ASSERT_NE(form.findChild<QPlainTextEdit*>("txtCaption(0)"), nullptr);
+        form.findChild<QPlainTextEdit*>("txtCaption(0)")->setPlainText("Birdie at the 9th");
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form.newClicked(); // another set, shown empty
+        form.reject();
+    }
+    EXPECT_EQ(count("General"), 2);
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [PICFILE1CAPTION]='Birdie at the 9th'").size(), 1);
 }
 
 } // namespace
