@@ -151,6 +151,9 @@ void frmPreview::ShowPreviewPage(int move)
     Page->show(m_session.drawPage(pageBoxWidthTwips(), dpi));
     LBL_Page->setText(QStringLiteral("Page %1 of %2").arg(m_session.currentPage() + 1).arg(m_session.pageCount()));
     SetUpPreviewScroll();
+    // Every page shown starts at its top left corner.
+    Frame->horizontalScrollBar()->setValue(0);
+    Frame->verticalScrollBar()->setValue(0);
 }
 
 void frmPreview::SetUpPreviewScroll()

@@ -108,13 +108,41 @@ TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
 
 TEST_F(PreviewWindowTest, ALandscapePageScrollsBothWays)
 {
-    const auto window = open(1, 2);
+    const auto window = open(2, 2);
     EXPECT_NE(window->Frame->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_GT(window->Page->width(), window->Page->height());
     QScrollBar* horizontal = window->Frame->horizontalScrollBar();
     ASSERT_GT(horizontal->maximum(), 0);
     QTest::keyClick(window->txtPage, Qt::Key_Right);
     EXPECT_EQ(horizontal->value(), horizontal->singleStep());
+    // The next page starts at its top left corner, as the first did.
+    QScrollBar* vertical = window->Frame->verticalScrollBar();
+    vertical->setValue(vertical->maximum());
+    window->CMD_Move[2]->click();
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 2 of 2"));
+    EXPECT_EQ(horizontal->value(), 0);
+    EXPECT_EQ(vertical->value(), 0);
+}
+
+// A page turned to, by button or by a typed number, is shown from its top: a view left at the foot of the last
+// page would show the next one's empty foot.
+TEST_F(PreviewWindowTest, ATurnedPageStartsAtItsTop)
+{
+    const auto window = open(3);
+    QScrollBar* vertical = window->Frame->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    const std::pair<const char*, std::function<void()>> turns[] = {
+        {"next", [&window] { window->CMD_Move[2]->click(); }},
+        {"previous", [&window] { window->CMD_Move[1]->click(); }},
+        {"last", [&window] { window->CMD_Move[3]->click(); }},
+        {"first", [&window] { window->CMD_Move[0]->click(); }},
+        {"typed", [&window] { window->txtPage->setText(QStringLiteral("2")); }},
+    };
+    for (const auto& [name, turn] : turns) {
+        vertical->setValue(vertical->maximum());
+        turn();
+        EXPECT_EQ(vertical->value(), 0) << name;
+    }
 }
 
 TEST_F(PreviewWindowTest, PagesDialogPrintsOnlyAChangedRangeAndCancelKeepsTheRange)
