@@ -53,14 +53,23 @@ QPushButton* toolButton(const QString& text, int widthTwips, QWidget* parent)
     return button;
 }
 
+// The caption set for the preview, led by the job's name when it does not already say it, so that every report's
+// window tells which report it shows.
+QString previewCaption(const PrintJob& job)
+{
+    const QString caption = job.previewTitle.isEmpty() ? QStringLiteral("Print Preview") : job.previewTitle;
+    if (job.documentTitle.isEmpty() || caption.contains(job.documentTitle, Qt::CaseInsensitive))
+        return caption;
+    return job.documentTitle + QStringLiteral(" - ") + caption;
+}
+
 } // namespace
 
 frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     : QDialog(parent), m_session(std::move(job), hooks.chooser), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(m_session.job().previewTitle.isEmpty() ? QStringLiteral("Print Preview")
-                                                          : m_session.job().previewTitle);
+    setWindowTitle(previewCaption(m_session.job()));
 
     PNL_Control = new QWidget(this);
     cmdPrint = toolButton(QStringLiteral("&Print"), 1125, PNL_Control);

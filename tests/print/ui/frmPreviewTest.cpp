@@ -77,6 +77,30 @@ TEST_F(PreviewWindowTest, ButtonsAndTypedPagesTurnThePages)
     EXPECT_EQ(window->Page->image(), first);
 }
 
+// The preview's caption names the report it shows, before the caption the report set.
+TEST(PreviewCaption, LedByTheReportsName)
+{
+    struct Case
+    {
+        const char* preview;
+        const char* document;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Zelto Reminder 2005 - REPORT", "APPOINTMENTS", "APPOINTMENTS - Zelto Reminder 2005 - REPORT"},
+        {"", "EXPENSE REPORT - 01/07/2026 to 30/06/2027", "EXPENSE REPORT - 01/07/2026 to 30/06/2027 - Print Preview"},
+        {"Envelope - Anna M\u00FCller", "Envelope - Anna M\u00FCller", "Envelope - Anna M\u00FCller"},
+        {"", "", "Print Preview"},
+    };
+    for (const Case& c : cases) {
+        printing::PrintJob job = testprint::recordedJob(1);
+        job.previewTitle = QString::fromUtf8(c.preview);
+        job.documentTitle = QString::fromUtf8(c.document);
+        const printing::frmPreview window(job);
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.caption)) << c.caption;
+    }
+}
+
 TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
 {
     const auto window = open(2);
