@@ -221,14 +221,6 @@ private:
     CopyIndex m_copies;
 };
 
-// The time as the runtime writes a time of day; a locale whose long time does not fit the 11 characters of
-// APPTIME gets the 24-hour form, so one appointment cannot stop the pass.
-QString appTimeText(const QDateTime& time, const QLocale& locale)
-{
-    const QString longTime = vb::Format(time, u"Long Time", locale);
-    return longTime.size() <= kAppTimeLength ? longTime : vb::Format(time, u"hh:nn:ss", locale);
-}
-
 dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
 {
     // The condition is the one of the engine's index of such rows, term for term, so the pass reads only them.
@@ -266,6 +258,14 @@ dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
 }
 
 } // namespace
+
+// A locale whose long time does not fit the 11 characters of APPTIME gets the 24-hour form, so one appointment
+// cannot stop the pass.
+QString appTimeText(const QDateTime& time, const QLocale& locale)
+{
+    const QString longTime = vb::Format(time, u"Long Time", locale);
+    return longTime.size() <= kAppTimeLength ? longTime : vb::Format(time, u"hh:nn:ss", locale);
+}
 
 dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
 {

@@ -3,6 +3,7 @@
 #include "platform/dao/Error.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -22,6 +23,9 @@ namespace common {
 // TIME holds a time its APPTIME text (the locale's long time, "2:05:00 PM") and sets TimeUpdate.
 [[nodiscard]] dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today,
                                               const QLocale& locale = QLocale());
+
+// The APPTIME text of a time of day, as the purge writes it: the locale's long time ("2:05:00 PM").
+[[nodiscard]] QString appTimeText(const QDateTime& time, const QLocale& locale = QLocale());
 
 // Setup.DeleteAfterDays of ZELTO.MDB as a number: 0 when the field is empty or there is no row.
 [[nodiscard]] dao::Result<int> ReadDeleteAfterDays(const QString& dataPath);

@@ -79,9 +79,10 @@ std::optional<QDateTime> reminderMoment(const TodayAppointment& row, QDate today
     return appointmentMoment(row.date.date(), row.appTime, locale);
 }
 
-void fill(ReminderPanel& panel, const TodayAppointment& row, const QString& moment, std::int64_t minutes,
+void fill(ReminderPanel& panel, const TodayAppointment& row, const QDateTime& when, std::int64_t minutes,
           const QDateTime& now, const ReminderSettings& settings, const QLocale& locale)
 {
+    const QString moment = vb::Format(row.date.date(), settings.shortDateFormat, locale) + u' ' + row.appTime;
     panel.caption = QStringLiteral(" Appointment Reminder ") + row.appTime + u' ';
     panel.toolTip = QStringLiteral(" Appointment scheduled for ") + moment + u' ';
     panel.tag = QStringLiteral(" Appointment scheduled for ") + kCrLf + u'\t' + moment + kCrLf +
@@ -89,17 +90,32 @@ void fill(ReminderPanel& panel, const TodayAppointment& row, const QString& mome
                 u' ' + vb::Format(now, u"hh:mm am/pm", locale) + kCrLf + u' ' + QString::number(minutes) +
                 QStringLiteral(" minute/s remaining") + kCrLf + QString(85, u'-') + kCrLf + u' ' + row.appointment;
     panel.appointmentId = row.id;
+    panel.entry = row.appointment;
+    panel.moment = when;
+    panel.minutesLeft = minutes;
     panel.visible = true;
     panel.infoAlignment = 1;
 }
 
 } // namespace
 
-ReminderNotice reminderNotice(const ReminderPanel& panel)
+ReminderNotice reminderNotice(const ReminderPanel& panel, const QLocale& locale)
 {
-    QString body = panel.tag;
-    body.replace(kCrLf, QStringLiteral("\n"));
-    return {QStringLiteral("Appointment Warning"), body};
+    const QString entry = panel.entry.simplified();
+    const QString title = entry.isEmpty() ? QStringLiteral("Appointment") : entry;
+    const std::int64_t n = panel.minutesLeft;
+    const auto minutes = [](std::int64_t count) {
+        return count == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(count);
+    };
+    QString when;
+    if (n > 0)
+        when = QStringLiteral("in ") + minutes(n);
+    else if (n == 0)
+        when = QStringLiteral("now");
+    else
+        when = QStringLiteral("began ") + minutes(-n) + QStringLiteral(" ago");
+    return {title,
+            QStringLiteral("Today at %1, %2").arg(locale.toString(panel.moment.time(), QLocale::ShortFormat), when)};
 }
 
 std::optional<QTime> readTimeOfDay(QStringView text, const QLocale& locale)
@@ -137,13 +153,12 @@ ReminderPanel CheckAppointments(const QList<TodayAppointment>& rows, const QDate
         const std::int64_t minutes = vb::DateDiff(u"n", clock, *moment).value_or(0);
         if (minutes > settings.warningBefore || minutes <= -settings.warningAfter)
             continue;
-        const QString momentText = vb::Format(row.date.date(), settings.shortDateFormat, locale) + u' ' + row.appTime;
         if (minutes >= 1 && minutes <= settings.warningBefore) {
-            fill(panel, row, momentText, minutes, clock, settings, locale);
+            fill(panel, row, *moment, minutes, clock, settings, locale);
         } else if (minutes > -settings.warningAfter && minutes <= 0) {
             panel.background = kReminderRed;
             panel.foreground = Qt::white;
-            fill(panel, row, momentText, minutes, clock, settings, locale);
+            fill(panel, row, *moment, minutes, clock, settings, locale);
         }
     }
     return panel;
@@ -179,8 +194,7 @@ ReminderPanel missedReminderPanel(const TodayAppointment& row, const QDateTime& 
         return panel;
     panel.background = kReminderRed;
     panel.foreground = Qt::white;
-    fill(panel, row, vb::Format(row.date.date(), settings.shortDateFormat, locale) + u' ' + row.appTime,
-         vb::DateDiff(u"n", clock, *moment).value_or(0), clock, settings, locale);
+    fill(panel, row, *moment, vb::DateDiff(u"n", clock, *moment).value_or(0), clock, settings, locale);
     return panel;
 }
 

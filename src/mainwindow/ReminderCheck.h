@@ -45,6 +45,11 @@ struct ReminderPanel
     QString toolTip;
     QString tag;              // the full reminder text shown when the panel is clicked
     double appointmentId = 0; // ReminderAppointmentID
+    // The appointment the panel tells of, for the desktop notice: its text, when it begins and the whole minutes
+    // from the check to then (negative once begun).
+    QString entry;
+    QDateTime moment;
+    std::int64_t minutesLeft = 0;
     // Caption alignment of the information line: 7 centred, 1 left (room for the panel at its right end).
     int infoAlignment = 7;
 };
@@ -73,13 +78,15 @@ inline const QColor kReminderRed = QColor(255, 0, 0);   // begun: red, white tex
 [[nodiscard]] ReminderPanel missedReminderPanel(const TodayAppointment& row, const QDateTime& now,
                                                 const ReminderSettings& settings, const QLocale& locale = QLocale());
 
-// The desktop notification of a reminder the panel shows: the organiser's and, once it has closed, the note's.
+// The desktop notification of a reminder the panel shows: the organiser's and, once it has closed, the note's. A
+// notice is read at a glance: the appointment's text as its title, and when it begins ("Today at 10:05 AM, in 2
+// minutes") as its body; the panel's tag keeps the message window's own text.
 struct ReminderNotice
 {
     QString title;
     QString body;
 };
-[[nodiscard]] ReminderNotice reminderNotice(const ReminderPanel& panel);
+[[nodiscard]] ReminderNotice reminderNotice(const ReminderPanel& panel, const QLocale& locale = QLocale());
 
 // A time of day as the appointments' time texts hold it: "08:00 AM", "8:05 pm", "14:30", "2 PM". No value for
 // "All Day" or any other text that is not a time of day alone.

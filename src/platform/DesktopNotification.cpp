@@ -1,5 +1,6 @@
 #include "platform/DesktopNotification.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -43,8 +44,10 @@ void showDesktopNotification(const QDBusConnection& bus, const QString& title, c
     // The body is read as markup by many services: plain text keeps "<" and "&" as typed.
     QString plain = body;
     plain.replace(QLatin1Char('&'), QStringLiteral("&amp;")).replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    call << QStringLiteral("Zeltoplan") << 0U << QStringLiteral("appointment-soon") << title << plain << QStringList()
-         << hints << kShownMs;
+    // The sending program's own name: the note's notices are the note's.
+    const QString program = QCoreApplication::applicationName();
+    call << (program.isEmpty() ? QStringLiteral("Zeltoplan") : program) << 0U << QStringLiteral("appointment-soon")
+         << title << plain << QStringList() << hints << kShownMs;
     // Not waited for: the reminder must never hold up the clock.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

@@ -13,7 +13,8 @@ namespace platform {
 // to take it (no bus, none installed, or it refused), so the caller can show the message its own way.
 using NotificationDone = std::function<void(bool shown)>;
 
-// Shows `title` with `body` (plain text) for about ten seconds; `soundFile`, when given, is offered to the
+// Shows `title` with `body` (plain text) for about ten seconds, sent in the name of the running program
+// (QCoreApplication::applicationName); `soundFile`, when given, is offered to the
 // service to play as well. The call is sent, not asked about first, so that a service the desktop starts on
 // demand is started by it. Never waits: `done` is called later from the event loop (at once when there is no
 // bus).

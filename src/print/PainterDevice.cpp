@@ -4,26 +4,61 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 #include <algorithm>
 #include <optional>
 
 namespace printing {
 
-bool needsColourGlyphs(const QString& text, const QFont& font)
+namespace {
+
+bool isPictograph(char32_t c)
 {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF);
+}
+
+} // namespace
+
+std::vector<GlyphRun> colourGlyphRuns(const QString& text, const QFont& font)
+{
+    std::vector<GlyphRun> runs;
+    const QList<uint> codes = text.toUcs4();
+    if (std::none_of(codes.begin(), codes.end(), [](uint c) { return isPictograph(c); })) {
+        if (!text.isEmpty())
+            runs.push_back({0, text.size(), false});
+        return runs;
+    }
     // The font's own glyphs: the metrics would answer for the fallback fonts too.
     std::optional<QRawFont> own;
-    for (const char32_t c : text.toUcs4()) {
-        const bool pictograph = (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF);
-        if (!pictograph)
-            continue;
-        if (!own)
-            own = QRawFont::fromFont(font);
-        if (!own->supportsCharacter(c))
-            return true;
+    const auto lacked = [&](QStringView cluster) {
+        for (const char32_t c : cluster.toUcs4()) {
+            if (!isPictograph(c))
+                continue;
+            if (!own)
+                own = QRawFont::fromFont(font);
+            if (!own->supportsCharacter(c))
+                return true;
+        }
+        return false;
+    };
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = clusters.toNextBoundary(); end > 0; end = clusters.toNextBoundary()) {
+        const bool colour = lacked(QStringView(text).mid(start, end - start));
+        if (!runs.empty() && runs.back().colour == colour)
+            runs.back().length = end - runs.back().start;
+        else
+            runs.push_back({start, end - start, colour});
+        start = end;
     }
-    return false;
+    return runs;
+}
+
+bool needsColourGlyphs(const QString& text, const QFont& font)
+{
+    const std::vector<GlyphRun> runs = colourGlyphRuns(text, font);
+    return std::any_of(runs.begin(), runs.end(), [](const GlyphRun& run) { return run.colour; });
 }
 
 QFont PainterDevice::qtFont(const FontSpec& font)
@@ -116,30 +151,47 @@ void PainterDevice::drawText(QPointF topLeft, const QString& text, const FontSpe
         return;
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QFont qfont = qtFont(font);
-    if (!showsColourGlyphs() && needsColourGlyphs(text, qfont)) {
-        // Drawn on a raster page at this device's resolution, with the same fallback as the screen, and placed
-        // as a picture.
-        const QSizeF size = textDots(text, font);
-        QImage picture(qMax(1, qCeil(size.width())), qMax(1, qCeil(size.height())),
-                       QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = qRound(paintDevice()->logicalDpiX() / 0.0254);
-        picture.setDotsPerMeterX(dotsPerMeter);
-        picture.setDotsPerMeterY(dotsPerMeter);
-        picture.fill(Qt::transparent);
-        {
-            QPainter onPicture(&picture);
-            onPicture.setFont(qfont);
-            onPicture.setPen(colour);
-            onPicture.drawText(QPointF(0, QFontMetricsF(qfont, &picture).ascent()), text);
-        }
-        painter->drawImage(QRectF(topLeft, QSizeF(picture.size())), picture);
-        return;
-    }
     painter->setFont(qfont);
     painter->setPen(colour);
     painter->setBackgroundMode(Qt::TransparentMode);
+    const QFontMetricsF metrics = measures(font).metrics;
     // The text's cell top lies at the position, as the classic print method places it.
-    painter->drawText(QPointF(topLeft.x(), topLeft.y() + measures(font).metrics.ascent()), text);
+    const double baseline = topLeft.y() + metrics.ascent();
+    if (showsColourGlyphs()) {
+        painter->drawText(QPointF(topLeft.x(), baseline), text);
+        return;
+    }
+    // Only the pictographs go in as pictures: the rest stays text that a reader can search and copy.
+    for (const GlyphRun& run : colourGlyphRuns(text, qfont)) {
+        const double x = topLeft.x() + metrics.horizontalAdvance(text.left(run.start));
+        const QString piece = text.mid(run.start, run.length);
+        if (run.colour) {
+            drawColourGlyphs(*painter, QPointF(x, topLeft.y()), piece, qfont, colour);
+        } else {
+            painter->setFont(qfont);
+            painter->setPen(colour);
+            painter->drawText(QPointF(x, baseline), piece);
+        }
+    }
+}
+
+void PainterDevice::drawColourGlyphs(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font,
+                                     QColor colour)
+{
+    const QFontMetricsF metrics(font, paintDevice());
+    QImage picture(qMax(1, qCeil(metrics.horizontalAdvance(text))), qMax(1, qCeil(metrics.height())),
+                   QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(paintDevice()->logicalDpiX() / 0.0254);
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    picture.fill(Qt::transparent);
+    {
+        QPainter onPicture(&picture);
+        onPicture.setFont(font);
+        onPicture.setPen(colour);
+        onPicture.drawText(QPointF(0, QFontMetricsF(font, &picture).ascent()), text);
+    }
+    painter.drawImage(QRectF(topLeft, QSizeF(picture.size())), picture);
 }
 
 void PainterDevice::drawLine(QPointF from, QPointF to, const PenSpec& pen)

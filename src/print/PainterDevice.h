@@ -12,8 +12,20 @@ class QPaintDevice;
 
 namespace printing {
 
-// Whether a text holds a pictograph (emoji and the like) that the font itself lacks, which only a colour fallback
-// font shows.
+// A piece of a text: `length` characters from `start`, either ordinary text or pictographs (emoji and the like)
+// that the font itself lacks, which only a colour fallback font shows.
+struct GlyphRun
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool colour = false;
+};
+
+// The text cut into runs of ordinary text and runs of such pictographs, whole characters as the reader sees them
+// (an emoji with its modifiers, joiners and variation marks stays in one run).
+[[nodiscard]] std::vector<GlyphRun> colourGlyphRuns(const QString& text, const QFont& font);
+
+// Whether a text holds a pictograph that the font itself lacks.
 [[nodiscard]] bool needsColourGlyphs(const QString& text, const QFont& font);
 
 // The drawing shared by the printer and the image pages: one QPainter, opened at the first drawing call, with
@@ -59,6 +71,9 @@ protected:
 
 private:
     [[nodiscard]] QPainter* ready();
+    // Draws the pictographs of `text` at `topLeft` as a picture of this device's resolution, drawn with the same
+    // fallback fonts as the screen.
+    void drawColourGlyphs(QPainter& painter, QPointF topLeft, const QString& text, const QFont& font, QColor colour);
     // The measures of one font: its metrics and the widths of the texts measured in it.
     struct FontMeasures
     {

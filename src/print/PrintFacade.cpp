@@ -299,6 +299,8 @@ void PrintFacade::PrintTextCentred(const std::optional<QString>& text)
     settleX();
     const QString whole = text.value_or(QString());
     const qsizetype cr = whole.indexOf(QLatin1Char('\r'));
+    if (m_firstHeading.isEmpty())
+        m_firstHeading = (cr < 0 ? whole : whole.left(cr)).simplified();
     if (QByteArray* out = startLine()) {
         appendTextLine(*out, "CPRINT", m_printer.currentX, m_printer.currentY,
                        withoutLoneBreaks(cr < 0 ? whole : whole.left(cr)));
@@ -361,6 +363,9 @@ bool PrintFacade::PrintEndDoc()
     }
     job.previewTitle = m_previewTitle;
     job.documentTitle = std::exchange(m_documentTitle, QString());
+    const QString heading = std::exchange(m_firstHeading, QString());
+    if (job.documentTitle.isEmpty())
+        job.documentTitle = heading;
     job.mailAllowed = std::exchange(m_previewMail, true);
     job.bookletAllowed = std::exchange(m_previewBooklet, true);
     job.mailPreset = std::exchange(m_mailPreset, std::nullopt);

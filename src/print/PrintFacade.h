@@ -91,7 +91,8 @@ public:
     // "PRINTER" while none was set.
     [[nodiscard]] QString GetPrintTarget() const;
     void SetPreviewTitle(const QString& title) { m_previewTitle = title; }
-    // The open job's name (`PrintJob::documentTitle`); the first name given in a job holds.
+    // The open job's name (`PrintJob::documentTitle`); the first name given in a job holds. A job that gives none
+    // is named after its first centred text.
     void SetDocumentTitle(const QString& title)
     {
         if (m_documentTitle.isEmpty())
@@ -142,6 +143,8 @@ private:
     QString m_target;
     QString m_previewTitle;
     QString m_documentTitle;
+    // The job's first centred text, its heading: the name of a job that gives none.
+    QString m_firstHeading;
     bool m_previewMail = true;
     bool m_previewBooklet = true;
     std::optional<PageMail> m_mailPreset;

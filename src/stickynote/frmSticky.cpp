@@ -156,7 +156,9 @@ frmSticky::frmSticky(NoteContext context, QWidget* parent)
     m_tray->show();
     // Qt sends its icon to a panel's StatusNotifier host only when one was there as the icon was made; for a
     // panel that starts later the note offers the icon itself.
-    m_panelIcon = new platform::StatusNotifierItem(QDBusConnection::sessionBus(), QStringLiteral("zeltonote"), this);
+    // Named as Qt names its own tray icon, so that a panel sees one program whichever of the two it shows.
+    m_panelIcon =
+        new platform::StatusNotifierItem(QDBusConnection::sessionBus(), QCoreApplication::applicationName(), this);
     m_panelIcon->setIcon(windowIcon());
     m_panelIcon->setToolTip(m_tray->toolTip());
     m_panelIcon->setContextMenu(m_trayMenu);

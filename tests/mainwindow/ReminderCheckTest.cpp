@@ -123,6 +123,41 @@ TEST(ReminderWindow, ReminderText)
                          QString(85, u'-') + "\r\n Call the bank");
 }
 
+// The desktop notice reads as a message: the appointment as its title, its time once in the locale's short form
+// and the minutes left in words; the message window's text stays the panel's tag.
+TEST(ReminderWindow, NoticeTellsTheAppointmentAndItsMinutes)
+{
+    struct Case
+    {
+        const char* time;
+        const char* text;
+        int after;
+        const char* title;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"10:01 AM", "Yoga \u5C71\u7530", 1, "Yoga \u5C71\u7530", "Today at 10:01 AM, in 1 minute"},
+        {"10:03:00 AM", "Dentist", 1, "Dentist", "Today at 10:03 AM, in 3 minutes"},
+        {"10:00 AM", "Call the bank\r\nabout the loan", 1, "Call the bank about the loan", "Today at 10:00 AM, now"},
+        {"09:58 AM", "", 5, "Appointment", "Today at 9:58 AM, began 2 minutes ago"},
+        {"23:58", "Night shift", 1, "Night shift", "Today at 11:58 PM, in 3 minutes"},
+    };
+    for (const Case& c : cases) {
+        const QDateTime now = QString::fromLatin1(c.time) == "23:58" ? at(2003, 12, 17, 23, 55, 0) : kNow;
+        const ReminderPanel p =
+            mainwindow::CheckAppointments({appointment(9, QString::fromLatin1(c.time), QString::fromUtf8(c.text))}, now,
+                                          settings(3, c.after), {}, kUs);
+        ASSERT_TRUE(p.visible) << c.time;
+        const mainwindow::ReminderNotice notice = mainwindow::reminderNotice(p, kUs);
+        EXPECT_EQ(notice.title, QString::fromUtf8(c.title)) << c.time;
+        EXPECT_EQ(notice.body, QString::fromUtf8(c.body)) << c.time;
+    }
+    // A reminder that fell due while no check ran says how long ago it began.
+    const ReminderPanel missed =
+        mainwindow::missedReminderPanel(appointment(1, "09:45 AM", "Bus"), kNow, settings(3, 1), kUs);
+    EXPECT_EQ(mainwindow::reminderNotice(missed, kUs).body, "Today at 9:45 AM, began 15 minutes ago");
+}
+
 TEST(ReminderWindow, BothWarningsOffOnlyHides)
 {
     ReminderPanel before;

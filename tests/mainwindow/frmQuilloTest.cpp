@@ -169,8 +169,7 @@ TEST_F(MainWindowTest, NewUserAddsAnAppointmentAndIsReminded)
     EXPECT_EQ(w->statusPanels().lblTime->text(), "09:02 AM");
     EXPECT_EQ(sounds, QList<int>{6});
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes.at(0).startsWith("Appointment Warning|")) << notes.at(0).toStdString();
-    EXPECT_TRUE(notes.at(0).contains("Dentist")) << notes.at(0).toStdString();
+    EXPECT_EQ(notes.at(0), "Dentist|Today at 9:05 AM, in 3 minutes");
     // The panel is as wide as its text.
     EXPECT_GE(panel.width(), panel.fontMetrics().horizontalAdvance(panel.text()));
 

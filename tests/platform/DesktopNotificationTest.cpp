@@ -2,6 +2,7 @@
 
 #include "support/PrivateSessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QEventLoop>
 #include <QFile>
@@ -36,10 +37,16 @@ TEST(DesktopNotification, StartsAServiceThatIsInstalledButNotRunning)
     session.addService(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("fake_notification_service"),
                        {shown});
     ASSERT_TRUE(session.start()) << session.why().toStdString();
-    EXPECT_EQ(notify(session.bus(), QStringLiteral("Dentist"), QStringLiteral("10:30 am <Room 4> & X")), true);
+    // Sent in the name of the program that sends it.
+    const QString program = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Zeltonote"));
+    const std::optional<bool> answer =
+        notify(session.bus(), QStringLiteral("Dentist"), QStringLiteral("10:30 am <Room 4> & X"));
+    QCoreApplication::setApplicationName(program);
+    EXPECT_EQ(answer, true);
     QFile record(shown);
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    EXPECT_EQ(record.readAll(), "Zeltoplan|Dentist|10:30 am &lt;Room 4> &amp; X\n");
+    EXPECT_EQ(record.readAll(), "Zeltonote|Dentist|10:30 am &lt;Room 4> &amp; X\n");
 }
 
 TEST(DesktopNotification, ReportsWhenNoServiceTakesIt)

@@ -238,6 +238,28 @@ TEST_F(PrintFacadeTest, EndDocAloneGivesHeaderAndEndDocOnOnePage)
     EXPECT_EQ(handedTarget, QStringLiteral("PRINTER"));
 }
 
+// A job is named after its report: the name it gives, else its first centred text (the heading every report
+// prints first), which the print dialog proposes as the PDF's name; the next job starts without a name.
+TEST_F(PrintFacadeTest, AJobIsNamedAfterItsHeadingUnlessItGivesAName)
+{
+    const QString heading = QStringLiteral("EXPENSE REPORT - 01/07/2026 to 30/06/2027");
+    facade.PrintTextLeft(QStringLiteral("\r\n"));
+    facade.PrintTextCentred(heading + QStringLiteral("\r\n"));
+    facade.PrintTextCentred(QStringLiteral("PERIOD"));
+    ASSERT_TRUE(facade.PrintEndDoc());
+    EXPECT_EQ(handed.documentTitle, heading);
+    EXPECT_EQ(jobDocumentTitle(handed), heading);
+
+    facade.PrintTextCentred(QStringLiteral("APPOINTMENTS"));
+    facade.SetDocumentTitle(QStringLiteral("Appointments 12/2026"));
+    ASSERT_TRUE(facade.PrintEndDoc());
+    EXPECT_EQ(handed.documentTitle, QStringLiteral("Appointments 12/2026"));
+
+    facade.PrintTextLeft(QStringLiteral("no heading"));
+    ASSERT_TRUE(facade.PrintEndDoc());
+    EXPECT_EQ(handed.documentTitle, QString());
+}
+
 TEST_F(PrintFacadeTest, AJobInMemoryNeverReachesTheDisk)
 {
     facade.setJobHandler([this](const PrintJob& job, const QString&) {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -285,30 +286,76 @@ TEST(ScriptPlayerPdf, RangeToPdfWithNoTrailingBlankPage)
     }
 }
 
-// A pictograph the printing font lacks comes from a colour fallback font, which a PDF cannot carry: that text is
-// placed as a picture drawn as the screen draws it, every other text stays text.
-TEST(ScriptPlayerPdf, ATextWithAnEmojiIsPlacedAsAPicture)
+// The text layer of a PDF file as a reader's search and copy find it (pdftotext of poppler-utils).
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(pdftotext.errorString());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+// The widths of the pictures a PDF file holds, in dots.
+QList<int> pdfPictureWidths(const QByteArray& pdf)
+{
+    QList<int> widths;
+    static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image[^>]*?/Width\\s+(\\d+)|"
+                                                         "/Width\\s+(\\d+)[^>]*?/Subtype\\s*/Image"));
+    for (const QRegularExpressionMatch& m : image.globalMatch(QString::fromLatin1(pdf)))
+        widths << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toInt();
+    return widths;
+}
+
+// A pictograph the printing font lacks comes from a colour fallback font, which a PDF cannot carry: that
+// pictograph alone is placed as a picture drawn as the screen draws it, and every other character of the line
+// stays text, in any alphabet.
+TEST(ScriptPlayerPdf, OnlyTheEmojiOfATextIsPlacedAsAPicture)
 {
     const QFont arial(QStringLiteral("Arial"));
     EXPECT_TRUE(needsColourGlyphs(QStringLiteral("Party \U0001F389"), arial));
     EXPECT_TRUE(needsColourGlyphs(QStringLiteral("A\U0001F600B"), arial));
     EXPECT_FALSE(needsColourGlyphs(QStringLiteral("Party"), arial));
     EXPECT_FALSE(needsColourGlyphs(QStringLiteral("Zahnarzt M\u00DCLLER, \u5C71\u7530"), arial));
+    // A family emoji (joined by zero-width joiners) with a skin tone stays one run between the texts.
+    const QString family = QStringLiteral("\U0001F468\U0001F3FD\u200D\U0001F469\u200D\U0001F467");
+    const std::vector<GlyphRun> runs = colourGlyphRuns(QStringLiteral("Hi ") + family + QStringLiteral(" you"), arial);
+    ASSERT_EQ(runs.size(), 3U);
+    EXPECT_FALSE(runs[0].colour);
+    EXPECT_TRUE(runs[1].colour);
+    EXPECT_EQ(runs[1].start, 3);
+    EXPECT_EQ(runs[1].length, family.size());
+    EXPECT_FALSE(runs[2].colour);
 
     QTemporaryDir dir;
     const auto pdfWith = [&dir](const QString& name, const QString& text) {
         const QString path = dir.filePath(name);
         {
             const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Test"));
-            pdf->drawText(QPointF(100, 100), text, FontSpec{QStringLiteral("Arial")}, Qt::black);
+            pdf->drawText(QPointF(100, 100), text, FontSpec{QStringLiteral("Arial"), 12}, Qt::black);
             pdf->endDoc();
         }
+        return path;
+    };
+    const auto bytes = [](const QString& path) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     };
-    EXPECT_TRUE(pdfWith(QStringLiteral("emoji.pdf"), QStringLiteral("Party \U0001F389")).contains("/Subtype /Image"));
-    EXPECT_FALSE(pdfWith(QStringLiteral("plain.pdf"), QStringLiteral("Party")).contains("/Subtype /Image"));
+    const QString names =
+        QStringLiteral("Yoga \u5C71\u7530 \u592A\u90CE M\u00DCLLER \u0160koda \u0414\u0430\u043B\u044C");
+    const QString withEmoji = pdfWith(QStringLiteral("emoji.pdf"), names + QStringLiteral(" \U0001F697 at 6"));
+    EXPECT_EQ(pdfText(withEmoji), names + QStringLiteral(" at 6"));
+    const QList<int> widths = pdfPictureWidths(bytes(withEmoji));
+    ASSERT_FALSE(widths.isEmpty());
+    // The picture (and its transparency mask) one em of 12 points wide at the printer's resolution, not the line.
+    for (const int width : widths)
+        EXPECT_LT(width, 12 * 1200 / 72 * 2);
+
+    const QString plain = pdfWith(QStringLiteral("plain.pdf"), names);
+    EXPECT_EQ(pdfText(plain), names);
+    EXPECT_TRUE(pdfPictureWidths(bytes(plain)).isEmpty());
 }
 
 TEST(ScriptPlayerPdf, MeasuringOnThePrinterStartsNoJob)

@@ -95,9 +95,8 @@ TEST(PopupFeedReadTest, DueAlertFollowsTheReminderMinutes)
         EXPECT_EQ(dueAlert(rows, c.now, settings).appointmentId, c.id) << c.now.toString().toStdString();
 
     const PopupAlert alert = dueAlert(rows, at(10, 3), settings);
-    EXPECT_EQ(alert.notice.title, "Appointment Warning");
-    EXPECT_TRUE(alert.notice.body.contains("Dentist")) << alert.notice.body.toStdString();
-    EXPECT_FALSE(alert.notice.body.contains('\r'));
+    EXPECT_EQ(alert.notice.title, "Dentist");
+    EXPECT_EQ(alert.notice.body, "Today at 10:05 AM, in 2 minutes");
 
     mainwindow::ReminderSettings off = settings;
     off.appointmentWarning = false;
@@ -128,7 +127,7 @@ protected:
         hooks.now = [this] { return clock; };
         hooks.organiserRunning = [this] { return organiserRunning; };
         hooks.notify = [this](const QString& title, const QString& body) {
-            told << title + u'|' + body.section(u'\n', -1).trimmed();
+            told << title + u'|' + body.section(u',', -1).trimmed();
         };
         return std::make_unique<PopupAlerts>(NoteContext::forFolder(home()), hooks);
     }
@@ -146,14 +145,14 @@ TEST_F(PopupAlertsTest, TellsEachDueAppointmentOnceAfterTheOrganiserHasClosed)
         clock = now;
         watch->check();
     }
-    EXPECT_EQ(told, (QStringList{"Appointment Warning|Dentist", "Appointment Warning|Bank"}));
+    EXPECT_EQ(told, (QStringList{"Dentist|in 3 minutes", "Bank|in 3 minutes"}));
 
     // The organiser writes the feed again (another period, an edited appointment): the next look reads it.
     writeHomeFile("POPAPPS.TXT", feed({row(3, kToday, "11:00 AM", QStringLiteral("Plumber"))}));
     clock = at(10, 58);
     watch->check();
     EXPECT_EQ(told.size(), 3);
-    EXPECT_EQ(told.value(2), "Appointment Warning|Plumber");
+    EXPECT_EQ(told.value(2), "Plumber|in 2 minutes");
 }
 
 TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
@@ -169,7 +168,7 @@ TEST_F(PopupAlertsTest, StaysQuietWhileTheOrganiserRunsOrTheSettingIsOff)
     EXPECT_TRUE(told.isEmpty());
     clock = at(10, 28);
     watch->check();
-    EXPECT_EQ(told, QStringList{"Appointment Warning|Bank"});
+    EXPECT_EQ(told, QStringList{"Bank|in 2 minutes"});
 
     // The switch is read at each look: turned off in the organiser, the note says nothing.
     told.clear();
@@ -206,7 +205,7 @@ TEST_F(PopupAlertsTest, AFeedThatIsNoPlainFileNeitherHoldsTheNoteNorReminds)
 
     writeHomeFile("POPAPPS.TXT", due);
     watch->check();
-    EXPECT_EQ(told, QStringList{"Appointment Warning|Dentist"});
+    EXPECT_EQ(told, QStringList{"Dentist|in 2 minutes"});
 }
 
 TEST_F(PopupAlertsTest, TellsTheAppointmentInTheDiarysOwnWords)
@@ -237,7 +236,7 @@ TEST_F(PopupAlertsTest, TellsTheAppointmentInTheDiarysOwnWords)
     }
     QStringList expected;
     for (const QString& text : texts + QStringList{QStringLiteral("Café")})
-        expected << "Appointment Warning|" + text;
+        expected << text + "|in 2 minutes";
     EXPECT_EQ(told, expected);
 }
 
@@ -261,7 +260,7 @@ TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)
     // Closed: the next appointment is the note's to tell.
     clock = at(10, 28);
     watch.check();
-    EXPECT_EQ(told, QStringList{"Appointment Warning"});
+    EXPECT_EQ(told, QStringList{"Bank"});
 }
 
 TEST_F(PopupAlertsTest, TheNoteKeepsTheWatchRunning)

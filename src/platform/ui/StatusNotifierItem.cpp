@@ -1,5 +1,7 @@
 #include "platform/ui/StatusNotifierItem.h"
 
+#include "platform/ui/DBusMenu.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -9,6 +11,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QtEndian>
@@ -186,9 +189,11 @@ private:
     {
         const SniPixmaps pixmaps = pixmapsOf(m_item.m_icon);
         const SniToolTip tip{{}, pixmaps, m_item.m_toolTip.trimmed(), {}};
+        // Id and title as Qt's own tray icon gives them, so that a panel takes both for the same program.
+        const QString menu = m_item.m_menu ? QString::fromLatin1(kMenuPath) : QStringLiteral("/NO_DBUSMENU");
         return {{QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
                 {QStringLiteral("Id"), m_item.m_id},
-                {QStringLiteral("Title"), m_item.m_toolTip.trimmed()},
+                {QStringLiteral("Title"), QGuiApplication::applicationDisplayName()},
                 {QStringLiteral("Status"), QStringLiteral("Active")},
                 {QStringLiteral("WindowId"), 0},
                 {QStringLiteral("IconName"), QString()},
@@ -196,14 +201,15 @@ private:
                 {QStringLiteral("AttentionIconName"), QString()},
                 {QStringLiteral("ToolTip"), QVariant::fromValue(tip)},
                 {QStringLiteral("ItemIsMenu"), false},
-                {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")))}};
+                {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(menu))}};
     }
 
     StatusNotifierItem& m_item;
 };
 
 StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, const QString& id, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_id(id), m_object(std::make_unique<Object>(*this))
+    : QObject(parent), m_bus(std::move(bus)), m_id(id), m_object(std::make_unique<Object>(*this)),
+      m_menuObject(new DBusMenuExporter(m_bus, QString::fromLatin1(kMenuPath), this))
 {
     registerTypes();
     static int count = 0;
@@ -246,6 +252,9 @@ void StatusNotifierItem::setToolTip(const QString& text)
 void StatusNotifierItem::setContextMenu(QMenu* menu)
 {
     m_menu = menu;
+    m_menuObject->setMenu(menu);
+    if (m_visible && menu)
+        (void)m_menuObject->publish();
 }
 
 bool StatusNotifierItem::watcherPresent() const
@@ -274,6 +283,9 @@ void StatusNotifierItem::show()
         m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
         return;
     }
+    // The menu's object is there before the panel learns of the icon and asks for it.
+    if (m_menu && !m_menuObject->publish())
+        qWarning("tray: the menu is not offered: %s", qPrintable(m_bus.lastError().message()));
     m_visible = true;
     if (watcherPresent())
         registerWithWatcher();
@@ -288,6 +300,7 @@ void StatusNotifierItem::hide()
     // Leaving the bus tells the watcher the icon has gone.
     m_bus.unregisterService(m_service);
     m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    m_menuObject->withdraw();
 }
 
 void StatusNotifierItem::registerWithWatcher()

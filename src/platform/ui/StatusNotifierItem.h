@@ -12,6 +12,8 @@ class QMenu;
 
 namespace platform {
 
+class DBusMenuExporter;
+
 // A tray icon that a StatusNotifier host (the panel of most desktops) shows. Qt decides once per run whether its
 // own tray icon goes to such a host or to an X11 tray, so a panel that starts after the program would never show
 // Qt's icon; this one registers with the panel's watcher whenever a watcher comes.
@@ -27,7 +29,8 @@ public:
 
     void setIcon(const QIcon& icon);
     void setToolTip(const QString& text);
-    // Shown when the panel asks for the icon's menu; not owned.
+    // Offered to the panel as the icon's menu (over the bus, for panels that draw it themselves) and shown when
+    // the panel asks the program to show it; not owned.
     void setContextMenu(QMenu* menu);
 
     // Offers the icon to the panel, now when a watcher is there and again whenever one comes.
@@ -44,6 +47,7 @@ public:
     // The service name and object the icon answers on.
     [[nodiscard]] QString serviceName() const { return m_service; }
     static constexpr const char* kObjectPath = "/StatusNotifierItem";
+    static constexpr const char* kMenuPath = "/MenuBar";
 
 Q_SIGNALS:
     // A panel started: a watcher came on the bus, or the watcher there got a host.
@@ -70,6 +74,7 @@ private:
     bool m_visible = false;
     bool m_registered = false;
     std::unique_ptr<Object> m_object;
+    DBusMenuExporter* m_menuObject = nullptr;
     QDBusServiceWatcher* m_watcher = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "common/PictureDisplay.h"
+#include "common/StartupPasses.h"
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <array>
+#include <cmath>
 
 namespace printing {
 
@@ -104,8 +106,9 @@ public:
                                                "DAY([DATE]),") +
                                 data::appTimeOrder() + QStringLiteral(",[APPOINTMENT]");
             const QVariantList params{s, e};
-            const int appointmentX = columnAfter(sql, params, 700, 1600, 3000,
-                                                 [](const dao::Recordset& r) { return fieldText(r, "APPTIME"); });
+            const int appointmentX = columnAfter(
+                sql, params, 700, 1600, 3000, [](const dao::Recordset& r) { return fieldText(r, "APPTIME"); },
+                widestTime());
             section(1, sql, params, {{"Day", 100}, {"Time", 700}, {"Appointment", appointmentX}},
                     [this, appointmentX](const dao::Recordset& r) {
                         cell(100, QStringLiteral("L"), QString::number(dayOf(r)), false);
@@ -258,19 +261,30 @@ private:
         return QString::number(date.day());
     }
 
-    // Where the column after one starting at `start` begins: after the widest of the rows' texts, so that
-    // "Aug 30 - Sep 2" or "5:03:00 PM" stays whole; narrow texts keep it at `design`, and it goes no further
-    // than `last`.
+    // Where the column after one starting at `start` begins: after the widest of the rows' texts and of
+    // `atLeast`, so that "Aug 30 - Sep 2" or "12:40:00 PM" stays whole; narrow texts keep it at `design`, and it
+    // goes no further than `last`. Rounded up: a column a fraction of a twip too narrow cuts its widest text.
     [[nodiscard]] int columnAfter(const QString& sql, const QVariantList& params, int start, int design, int last,
-                                  const std::function<QString(const dao::Recordset&)>& textOf) const
+                                  const std::function<QString(const dao::Recordset&)>& textOf, double atLeast = 0) const
     {
         dao::Result<dao::Recordset> rows = m_db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
-        double widest = 0;
+        double widest = atLeast;
         if (!rows)
             return design;
         for ((void)rows->moveFirst(); !rows->eof(); (void)rows->moveNext())
             widest = std::max(widest, m_facade.GetPrintTextWidth(textOf(*rows)));
-        return std::clamp(roundEven(start + widest + kCellGap), design, last);
+        return std::clamp(static_cast<int>(std::ceil(start + widest + kCellGap)), design, last);
+    }
+
+    // The widest time of day as the locale writes it (one- and two-digit hours, morning and afternoon), so that
+    // every month's page has the same time column.
+    [[nodiscard]] double widestTime() const
+    {
+        double widest = 0;
+        for (int hour = 0; hour < 24; ++hour)
+            widest = std::max(widest,
+                              m_facade.GetPrintTextWidth(common::appTimeText(QDateTime(m_first, QTime(hour, 58, 58)))));
+        return widest;
     }
 
     void band()

@@ -53,14 +53,23 @@ QPushButton* toolButton(const QString& text, int widthTwips, QWidget* parent)
     return button;
 }
 
+// The caption set for the preview, led by the job's name when it does not already say it, so that every report's
+// window tells which report it shows.
+QString previewCaption(const PrintJob& job)
+{
+    const QString caption = job.previewTitle.isEmpty() ? QStringLiteral("Print Preview") : job.previewTitle;
+    if (job.documentTitle.isEmpty() || caption.contains(job.documentTitle, Qt::CaseInsensitive))
+        return caption;
+    return job.documentTitle + QStringLiteral(" - ") + caption;
+}
+
 } // namespace
 
 frmPreview::frmPreview(PrintJob job, Hooks hooks, QWidget* parent)
     : QDialog(parent), m_session(std::move(job), hooks.chooser), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowTitle(m_session.job().previewTitle.isEmpty() ? QStringLiteral("Print Preview")
-                                                          : m_session.job().previewTitle);
+    setWindowTitle(previewCaption(m_session.job()));
 
     PNL_Control = new QWidget(this);
     cmdPrint = toolButton(QStringLiteral("&Print"), 1125, PNL_Control);
@@ -151,6 +160,9 @@ void frmPreview::ShowPreviewPage(int move)
     Page->show(m_session.drawPage(pageBoxWidthTwips(), dpi));
     LBL_Page->setText(QStringLiteral("Page %1 of %2").arg(m_session.currentPage() + 1).arg(m_session.pageCount()));
     SetUpPreviewScroll();
+    // Every page shown starts at its top left corner.
+    Frame->horizontalScrollBar()->setValue(0);
+    Frame->verticalScrollBar()->setValue(0);
 }
 
 void frmPreview::SetUpPreviewScroll()

@@ -470,6 +470,36 @@ TEST_F(MonthPageTest, ADaysAppointmentsComeByTimeWithTheirWholeTimes)
     EXPECT_LT(zoo, accountant);
 }
 
+// Every time of the locale prints whole, whatever its hour, also when the printer measures a fraction of a twip
+// more than the column's whole twips; and the appointment column leaves room for the locale's longest time even
+// when the month's times are short.
+TEST_F(MonthPageTest, TimesOfEveryHourPrintWhole)
+{
+    device.charWidth = 10.04; // "12:40:00 PM" measures 1104.4 twips at size 10
+    for (const char* time : {"9:05:00 AM", "10:30:00 AM", "11:15:00 AM", "12:40:00 PM", "6:00:00 PM"})
+        testdb::insert(globals.DataPath, QStringLiteral("APPOINTMENTS"),
+                       Row{{QStringLiteral("DATE"), day(2015, 9, 7)},
+                           {QStringLiteral("APPTIME"), QString::fromLatin1(time)},
+                           {QStringLiteral("APPOINTMENT"), QStringLiteral("Piano")}});
+    PrintMonthCalendar(9, 2015, {.yearStrip = false}, env);
+    const QByteArray s = script();
+    for (const char* time :
+         {"\"9:05:00 AM\"", "\"10:30:00 AM\"", "\"11:15:00 AM\"", "\"12:40:00 PM\"", "\"6:00:00 PM\""})
+        EXPECT_TRUE(s.contains(time)) << time;
+    EXPECT_FALSE(s.contains("\u2026"));
+
+    // Only a short time in the month: the column still fits "12:00:00 PM" and its gap.
+    jobs.clear();
+    device.charWidth = 10;
+    PrintMonthCalendar(8, 2015, {.yearStrip = false}, env);
+    bool found = false;
+    for (const QByteArray& line : lines())
+        if (line.startsWith("LPRINT 1900,") && line.endsWith("\"Appointment\""))
+            found = true;
+    EXPECT_TRUE(found) << "the appointment heading stands at 700 + 11 characters + the gap";
+    EXPECT_TRUE(found);
+}
+
 // An overlong text is cut with an ellipsis before the next column (or the page edge), and a date range wider
 // than its column ends on the line below; every other cell prints whole.
 TEST_F(MonthPageTest, OverlongCellsEndBeforeTheNextColumn)

@@ -7,9 +7,9 @@
 
 namespace testreports {
 
-// A device with fixed metrics near those of a sheet of A4 (one dot per twip): a character is 10 x size dots
-// wide, a line 22 x size dots high; the printable area is 11000 x 17000 twips in portrait. Nothing is drawn:
-// the reports' tests read the script.
+// A device with fixed metrics near those of a sheet of A4 (one dot per twip): a character is `charWidth` x size
+// dots wide (10 unless a test makes it a fraction, as a real font's widths are), a line 22 x size dots high; the
+// printable area is 11000 x 17000 twips in portrait. Nothing is drawn: the reports' tests read the script.
 class ReportDevice final : public printing::PrintDevice
 {
 public:
@@ -20,7 +20,7 @@ public:
     void setOrientation(printing::Orientation orientation) override { m_orientation = orientation; }
     QSizeF textDots(const QString& text, const printing::FontSpec& font) const override
     {
-        return {static_cast<double>(text.size()) * 10 * font.size, 22 * font.size};
+        return {static_cast<double>(text.size()) * charWidth * font.size, 22 * font.size};
     }
 
     void drawText(QPointF, const QString&, const printing::FontSpec&, QColor) override {}
@@ -30,6 +30,8 @@ public:
     void drawPicture(const QRectF&, const QImage&) override {}
     void newPage() override {}
     void endDoc() override {}
+
+    double charWidth = 10;
 
 private:
     bool portrait() const { return m_orientation == printing::Orientation::Portrait; }

@@ -77,6 +77,30 @@ TEST_F(PreviewWindowTest, ButtonsAndTypedPagesTurnThePages)
     EXPECT_EQ(window->Page->image(), first);
 }
 
+// The preview's caption names the report it shows, before the caption the report set.
+TEST(PreviewCaption, LedByTheReportsName)
+{
+    struct Case
+    {
+        const char* preview;
+        const char* document;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Zelto Reminder 2005 - REPORT", "APPOINTMENTS", "APPOINTMENTS - Zelto Reminder 2005 - REPORT"},
+        {"", "EXPENSE REPORT - 01/07/2026 to 30/06/2027", "EXPENSE REPORT - 01/07/2026 to 30/06/2027 - Print Preview"},
+        {"Envelope - Anna M\u00FCller", "Envelope - Anna M\u00FCller", "Envelope - Anna M\u00FCller"},
+        {"", "", "Print Preview"},
+    };
+    for (const Case& c : cases) {
+        printing::PrintJob job = testprint::recordedJob(1);
+        job.previewTitle = QString::fromUtf8(c.preview);
+        job.documentTitle = QString::fromUtf8(c.document);
+        const printing::frmPreview window(job);
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.caption)) << c.caption;
+    }
+}
+
 TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
 {
     const auto window = open(2);
@@ -108,13 +132,41 @@ TEST_F(PreviewWindowTest, ScrollKeysReachTheBarsWhateverHasTheFocus)
 
 TEST_F(PreviewWindowTest, ALandscapePageScrollsBothWays)
 {
-    const auto window = open(1, 2);
+    const auto window = open(2, 2);
     EXPECT_NE(window->Frame->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_GT(window->Page->width(), window->Page->height());
     QScrollBar* horizontal = window->Frame->horizontalScrollBar();
     ASSERT_GT(horizontal->maximum(), 0);
     QTest::keyClick(window->txtPage, Qt::Key_Right);
     EXPECT_EQ(horizontal->value(), horizontal->singleStep());
+    // The next page starts at its top left corner, as the first did.
+    QScrollBar* vertical = window->Frame->verticalScrollBar();
+    vertical->setValue(vertical->maximum());
+    window->CMD_Move[2]->click();
+    EXPECT_EQ(window->LBL_Page->text(), QStringLiteral("Page 2 of 2"));
+    EXPECT_EQ(horizontal->value(), 0);
+    EXPECT_EQ(vertical->value(), 0);
+}
+
+// A page turned to, by button or by a typed number, is shown from its top: a view left at the foot of the last
+// page would show the next one's empty foot.
+TEST_F(PreviewWindowTest, ATurnedPageStartsAtItsTop)
+{
+    const auto window = open(3);
+    QScrollBar* vertical = window->Frame->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    const std::pair<const char*, std::function<void()>> turns[] = {
+        {"next", [&window] { window->CMD_Move[2]->click(); }},
+        {"previous", [&window] { window->CMD_Move[1]->click(); }},
+        {"last", [&window] { window->CMD_Move[3]->click(); }},
+        {"first", [&window] { window->CMD_Move[0]->click(); }},
+        {"typed", [&window] { window->txtPage->setText(QStringLiteral("2")); }},
+    };
+    for (const auto& [name, turn] : turns) {
+        vertical->setValue(vertical->maximum());
+        turn();
+        EXPECT_EQ(vertical->value(), 0) << name;
+    }
 }
 
 TEST_F(PreviewWindowTest, PagesDialogPrintsOnlyAChangedRangeAndCancelKeepsTheRange)
