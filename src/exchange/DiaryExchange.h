@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LostLetters.h"
 #include "platform/dao/Dao.h"
 
 #include <QByteArray>
@@ -49,7 +50,14 @@ struct DiaryFile
 // The short weekday name of a date, at most three letters, as DAY holds it.
 [[nodiscard]] QString shortWeekday(QDate date);
 
-// The rows the export preview lists, each as the file's fields: every appointment by date, time and text, or
+// The texts that make an entry the diary's own for the lost-letters match: its text first, then its day and the
+// time of an appointment or the subject of an event.
+[[nodiscard]] QStringList diaryEntryTexts(QDate date, const QString& timeOrSubject, const QString& text);
+[[nodiscard]] QStringList diaryEntryTexts(DiaryKind kind, const DiaryRecord& record);
+// The diary's entries of the kind that lose letters in a file, so that they are known when they come back.
+[[nodiscard]] dao::Result<LostLetters> diaryLostLetters(dao::Database& db, DiaryKind kind);
+
+// The rows the export preview lists, each as the file's fields: every appointment by date, time of day and text, or
 // every event of `subject` by date and text. Dates are written in `shortDateFormat`.
 [[nodiscard]] dao::Result<QList<QStringList>> appointmentRows(dao::Database& db, const QString& shortDateFormat);
 [[nodiscard]] dao::Result<QList<QStringList>> eventRows(dao::Database& db, const QString& subject,

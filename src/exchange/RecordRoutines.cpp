@@ -84,38 +84,6 @@ LostLetters booksLostLetters(const QString& path, const QString& table, const QS
     return letters ? *letters : LostLetters{};
 }
 
-// A record would be added as new when its name arrived as question marks, or when it is the book's own record
-// whose lost letters arrived as "?": it stays unticked, and unless `tell` is false (another message stands) the
-// user reads why. `keys` holds each listed row's texts that make it a record, its name first.
-void untickDamaged(frmImportEvents& w, const QList<QStringList>& keys, const LostLetters& book, const QString& records,
-                   bool tell)
-{
-    qsizetype lost = 0;
-    qsizetype held = 0;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (nameLostInFile(keys.at(i).value(0)))
-            ++lost;
-        else if (book.isBooksRecord(keys.at(i)))
-            ++held;
-        else
-            continue;
-        w.lvExport->setChecked(i + 1, false);
-    }
-    QStringList why;
-    if (lost > 0)
-        why << QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, because the file "
-                              "could not carry their letters.")
-                   .arg(lost)
-                   .arg(records);
-    if (held > 0)
-        why << QStringLiteral("%1 %2 are left unticked: the book holds them already, with the letters that the "
-                              "file could not carry and that arrived as \"?\".")
-                   .arg(held)
-                   .arg(records);
-    if (tell && !why.isEmpty())
-        w.lblInfo->setText(why.join(u' '));
-}
-
 // The first `count` cells of each row.
 QList<QStringList> leadingCells(const QList<QStringList>& rows, qsizetype count)
 {
@@ -206,7 +174,9 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
         w.lblInfo->setText(file->problem());
     const LostLetters book =
         booksLostLetters(data::appGlobals().ContactsDBPath, QStringLiteral("CONTACTS"), {QStringLiteral("SORTNAME")});
-    untickDamaged(w, keys, book, QStringLiteral("contact(s)"), file->problem().isEmpty());
+    const QString damaged = w.untickDamaged(keys, book, QStringLiteral("contact"), QStringLiteral("contacts"));
+    if (file->problem().isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     return true;
 }
 
@@ -295,6 +265,19 @@ bool fillCollectionExportList(frmImportEvents& w, ListState& state, Collection c
     return true;
 }
 
+QString recordName(Collection c)
+{
+    switch (c) {
+    case Collection::Books:
+        return QStringLiteral("book");
+    case Collection::Movies:
+        return QStringLiteral("movie");
+    case Collection::Music:
+        break;
+    }
+    return QStringLiteral("music title");
+}
+
 QString recordsName(Collection c)
 {
     switch (c) {
@@ -334,7 +317,9 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
     const CollectionSpec& spec = collectionSpec(c);
     const LostLetters book = booksLostLetters(pathOf(c), QLatin1String(spec.table),
                                               {QStringLiteral("TITLE"), QLatin1String(spec.secondField)});
-    untickDamaged(w, leadingCells(state.cells, 2), book, recordsName(c), problem.isEmpty());
+    const QString damaged = w.untickDamaged(leadingCells(state.cells, 2), book, recordName(c), recordsName(c));
+    if (problem.isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -483,7 +468,9 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     const LostLetters book =
         booksLostLetters(data::appGlobals().RecipeDBPath, QStringLiteral("RECIPE"),
                          {QStringLiteral("TITLE"), QStringLiteral("CATEGORY"), QStringLiteral("SOURCE")});
-    untickDamaged(w, keys, book, QStringLiteral("recipes"), problem.isEmpty());
+    const QString damaged = w.untickDamaged(keys, book, QStringLiteral("recipe"), QStringLiteral("recipes"));
+    if (problem.isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);

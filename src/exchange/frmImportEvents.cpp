@@ -13,6 +13,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/LostLetters.h"
 #include "exchange/OutlookRoutines.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecordRoutines.h"
@@ -677,12 +678,62 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
     lvExport->endFill();
     if (!read.error.isEmpty())
         problems << read.error;
+    QStringList told;
     if (!problems.isEmpty()) {
-        lblInfo->setText(QStringLiteral("%1 record(s) of %2 cannot be imported and are left unchecked (%3).")
-                             .arg(problems.size())
-                             .arg(name, problems.mid(0, 3).join(QStringLiteral("; "))));
+        told << QStringLiteral("%1 of %2 cannot be imported and %3 left unchecked (%4).")
+                    .arg(counted(problems.size(), QStringLiteral("record"), QStringLiteral("records")), name,
+                         problems.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         problems.mid(0, 3).join(QStringLiteral("; ")));
     }
+    // An entry of the diary that comes back with "?" for its lost letters is no new entry.
+    auto diary = common::db::open(data::appGlobals().DataPath);
+    auto book = diary ? diaryLostLetters(*diary, kind) : dao::Result<LostLetters>(diary.error());
+    QList<QStringList> keys;
+    keys.reserve(m_importRecords.size());
+    for (const DiaryRecord& r : m_importRecords)
+        keys << diaryEntryTexts(kind, r);
+    const bool appointments = kind == DiaryKind::Appointments;
+    if (const QString damaged = untickDamaged(keys, book ? *book : LostLetters{},
+                                              appointments ? QStringLiteral("appointment") : QStringLiteral("event"),
+                                              appointments ? QStringLiteral("appointments") : QStringLiteral("events"));
+        !damaged.isEmpty())
+        told << damaged;
+    lblInfo->setText(told.join(u' '));
     return true;
+}
+
+QString frmImportEvents::untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
+                                       const QString& many)
+{
+    qsizetype lost = 0;
+    qsizetype held = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (nameLostInFile(keys.at(i).value(0)))
+            ++lost;
+        else if (book.isBooksRecord(keys.at(i)))
+            ++held;
+        else
+            continue;
+        lvExport->setChecked(i + 1, false);
+    }
+    QStringList why;
+    if (lost == 1)
+        why << QStringLiteral("1 %1 is left unticked: its name arrived as question marks, because the file could not "
+                              "carry its letters.")
+                   .arg(one);
+    else if (lost > 1)
+        why << QStringLiteral("%1 are left unticked: their names arrived as question marks, because the file could "
+                              "not carry their letters.")
+                   .arg(counted(lost, one, many));
+    if (held == 1)
+        why << QStringLiteral("1 %1 is left unticked: the book holds it already, with the letters that the file could "
+                              "not carry and that arrived as \"?\".")
+                   .arg(one);
+    else if (held > 1)
+        why << QStringLiteral("%1 are left unticked: the book holds them already, with the letters that the file "
+                              "could not carry and that arrived as \"?\".")
+                   .arg(counted(held, one, many));
+    return why.join(u' ');
 }
 
 bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& records)

@@ -84,6 +84,13 @@ public:
     // lose them, and may stop. `records` names them ("contacts"). True: write the file.
     [[nodiscard]] bool writeDespiteLoss(const QStringList& lossy, const QString& records);
 
+    // Unticks the listed rows that would come in as damaged copies: a name that arrived as nothing but question
+    // marks, or the book's own record whose lost letters arrived as "?". `keys` holds each row's texts that make
+    // it a record, its name first (none for a row that cannot come in). Returns what the user reads about them,
+    // empty when there are none; `one` and `many` name the records.
+    [[nodiscard]] QString untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
+                                        const QString& many);
+
     // The routines of a category; the record books add theirs here.
     void setRoutines(const QString& category, Routines routines) { m_routines[category] = std::move(routines); }
 

@@ -166,7 +166,7 @@ TEST_F(RecordWindowTest, RecordsThatCameBackWithQuestionMarksForTheirLostLetters
     EXPECT_FALSE(ticked.value(QStringLiteral("ŠKODA, Petr ?"), true));
     EXPECT_FALSE(ticked.value(QStringLiteral("????, Vladimir"), true));
     EXPECT_TRUE(ticked.value(QStringLiteral("Plain")));
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contact(s) are left unticked: the book holds them")))
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contacts are left unticked: the book holds them")))
         << w->lblInfo->text().toStdString();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), "0");
@@ -194,15 +194,17 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         const char* file;
         const char* lossy; // the record named, by its title
         const char* noun;
+        const char* one;  // the noun of one record
         const char* told; // why the record that comes back damaged is left unticked
     };
     const Case cases[] = {
-        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "arrived as question marks"},
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "book", "arrived as question marks"},
         // "?ód?" keeps letters: it is still a name, and the book's own
-        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "the book holds them already"},
-        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "arrived as question marks"},
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "movie", "the book holds it already"},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "music title",
+         "arrived as question marks"},
         // an ingredient line that loses its letters names its recipe, which itself comes back whole
-        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", nullptr},
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", "recipe", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -239,7 +241,7 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         }
         if (c.told) {
             EXPECT_TRUE(
-                w->lblInfo->text().startsWith(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))));
+                w->lblInfo->text().startsWith(QStringLiteral("1 %1 is left unticked").arg(QLatin1String(c.one))));
             EXPECT_TRUE(w->lblInfo->text().contains(QLatin1String(c.told))) << w->lblInfo->text().toStdString();
         } else {
             EXPECT_FALSE(w->lblInfo->text().contains(QStringLiteral("unticked")));

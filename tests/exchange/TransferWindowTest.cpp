@@ -246,6 +246,71 @@ TEST_F(TransferWindowTest, DiaryEntriesThatLoseLettersAreNamedBeforeTheFileIsWri
     EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("BIRTHDAY.TXT"))));
 }
 
+TEST_F(TransferWindowTest, DiaryEntriesBackWithQuestionMarksAreNotAddedBesideTheirOriginals)
+{
+    const QString diary = data::appGlobals().DataPath;
+    const QString yoga = QStringLiteral("Yoga 山田 太郎 MÜLLER Škoda Даль 🚗");
+    testdb::insert(diary, QStringLiteral("APPOINTMENTS"),
+                   {{"DATE", day(2026, 3, 4)}, {"APPTIME", "10:02 AM"}, {"APPOINTMENT", yoga}});
+    testdb::insert(diary, QStringLiteral("APPOINTMENTS"),
+                   {{"DATE", day(2026, 3, 4)}, {"APPTIME", "9:55 AM"}, {"APPOINTMENT", "Plain"}});
+    testdb::insert(diary, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 17)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", QStringLiteral("山田, 太郎")}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 18)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", QStringLiteral("Даль Ann")}});
+    const auto w = open();
+    // A day's appointments stand by their time of day, not by the time's text.
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_EQ(w->GetSubItem(1, 2), "9:55 AM");
+    EXPECT_EQ(w->GetSubItem(2, 2), "10:02 AM");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+
+    // Back into the same home: the damaged entries stay unticked and nothing is added twice.
+    choose(*w, QStringLiteral("Appointments"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_FALSE(w->lvExport->isChecked(2)) << w->GetSubItem(2, 3).toStdString();
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("1 appointment is left unticked: the book holds it")))
+        << w->lblInfo->text().toStdString();
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(testdb::rows(diary, QStringLiteral("SELECT * FROM [APPOINTMENTS]")).size(), 2);
+
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_FALSE(w->lvExport->isChecked(1));
+    EXPECT_FALSE(w->lvExport->isChecked(2));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 event is left unticked: its name arrived as question")))
+        << w->lblInfo->text().toStdString();
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 event is left unticked: the book holds it")));
+    w->cmdImport_Click();
+    EXPECT_EQ(testdb::rows(diary, QStringLiteral("SELECT * FROM [EVENTS]")).size(), 2);
+
+    // A fresh home takes the entry that keeps some letters, as it arrived.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    QFile::copy(homeFile(QStringLiteral("APPOINTS.TXT")), QDir(other.path()).filePath(QStringLiteral("APPOINTS.TXT")));
+    useDatabase(QDir(other.path()).filePath(QStringLiteral("ZELTO.MDB")));
+    const auto fresh = open(other.path());
+    choose(*fresh, QStringLiteral("Appointments"), exchange::Direction::Import);
+    ASSERT_EQ(fresh->lvExport->rowCount(), 2);
+    EXPECT_TRUE(fresh->lvExport->isChecked(2));
+    fresh->cmdImport_Click();
+    EXPECT_EQ(fresh->lblRecords->text(), "2");
+}
+
 TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
 {
     testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
