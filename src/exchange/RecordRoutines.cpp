@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/rtf/RtfText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTextDocument>
@@ -41,6 +42,14 @@ QString save(const QString& folder, const QString& name, const QByteArray& bytes
     if (const QString error = saveFile(path, bytes); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);
     return {};
+}
+
+// Why a file of `records` records of the layout may not be written, in the words its import would refuse it
+// in; empty when it may.
+QString tooManyToWrite(const QString& folder, const RecordLayout& layout, qsizetype records)
+{
+    return tooManyRecords(QDir::toNativeSeparators(writePath(folder, QString::fromLatin1(layout.fileName))), records,
+                          mostRecords(layout), QStringLiteral("written"));
 }
 
 // The rows of the list with their check marks, in order.
@@ -137,6 +146,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
         if (w.lvExport->isChecked(row))
             chosen << state.exportRows.value(w.lvExport->key(row).toLongLong());
     }
+    if (QString refused = tooManyToWrite(w.programFolder(), contactsLayout(), chosen.size()); !refused.isEmpty())
+        return refused;
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
@@ -294,6 +305,10 @@ QString recordsName(Collection c)
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
     const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
+    const RecordLayout& layout = collectionSpec(c).layout;
+    if (QString refused = tooManyToWrite(w.programFolder(), layout, file.bytes.size() / layout.length);
+        !refused.isEmpty())
+        return refused;
     if (!w.writeDespiteLoss(file.lossy, recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
@@ -436,6 +451,13 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
     if (!files)
         return files.error().description;
+    // Neither file is written when the import would refuse one of them.
+    QStringList refused{
+        tooManyToWrite(w.programFolder(), recipesLayout(), files->recipes.size() / recipesLayout().length),
+        tooManyToWrite(w.programFolder(), ingredientsLayout(), files->ingredients.size() / ingredientsLayout().length)};
+    refused.removeAll(QString());
+    if (!refused.isEmpty())
+        return refused.join(u'\n');
     if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
         return {};
     if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
@@ -455,7 +477,11 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     state.cells.clear();
     const auto file = openRecords(w.programFolder(), kRecipesFile, recipesLayout());
     const CollectionListing listing = file ? readRecipeFile(*file) : CollectionListing{};
-    const QString problem = file ? file->problem() : QString();
+    QString problem = file ? file->problem() : QString();
+    // The import would refuse the recipes whose lines cannot be read: the user hears it before choosing.
+    if (const auto lines = openRecords(w.programFolder(), kRecipeLinesFile, ingredientsLayout());
+        problem.isEmpty() && lines)
+        problem = lines->problem();
     if (!problem.isEmpty())
         w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)

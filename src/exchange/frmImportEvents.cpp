@@ -438,6 +438,8 @@ void frmImportEvents::ImportData()
     const Routines routines = m_routines.value(category());
     if (!routines.runImport)
         return;
+    // A run that stops before its count shows that nothing was added, never the preview's count.
+    lblRecords->setText(QStringLiteral("0"));
     setBusyInputs(true);
     const QString error = routines.runImport();
     setBusyInputs(false);
@@ -452,6 +454,7 @@ void frmImportEvents::ExportData()
     const Routines routines = m_routines.value(category());
     if (!routines.runExport)
         return;
+    lblRecords->setText(QStringLiteral("0"));
     setBusyInputs(true);
     const QString error = routines.runExport();
     setBusyInputs(false);
@@ -768,10 +771,13 @@ QString frmImportEvents::exportDiary(DiaryKind kind)
             rows << m_exportRows.at(index);
     }
     const QString entries = kind == DiaryKind::Appointments ? QStringLiteral("appointments") : QStringLiteral("events");
+    const QString path = writePath(m_folder, name);
+    const QByteArray bytes = writeDiaryFile(kind, rows);
+    if (QString refused = tooLargeFile(path, bytes.size(), QStringLiteral("written")); !refused.isEmpty())
+        return refused;
     if (!writeDespiteLoss(diaryEntriesLosingText(kind, rows), entries))
         return {};
-    const QString path = writePath(m_folder, name);
-    if (const QString error = saveFile(path, writeDiaryFile(kind, rows)); !error.isEmpty())
+    if (const QString error = saveFile(path, bytes); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);
     lblRecords->setText(QString::number(rows.size()));
     return {};

@@ -309,6 +309,59 @@ TEST_F(RecordWindowTest, EveryRecordBookComesBackWholeFromAFileLargerThanSixteen
               2700);
 }
 
+// A recipe book's ingredient lines outnumber its recipes many times: what an export writes, the import reads back.
+TEST_F(RecordWindowTest, ARecipeBooksManyIngredientLinesComeBackAndARefusedFileShowsNoCount)
+{
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    const qint64 punch =
+        testdb::insert(recipes, QStringLiteral("RECIPE"), {{"CATEGORY", "Drinks"}, {"TITLE", "Punch"}});
+    {
+        auto db = dao::Engine::instance().openDatabase(recipes);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                               "i < 100001) INSERT INTO [INGREDIENTS] ([ID],[INGREDIENT]) SELECT ?, "
+                                               "'Fruit ' || i FROM n"),
+                                {punch})
+                        .ok());
+    }
+    {
+        const auto w = open(home());
+        choose(*w, QStringLiteral("Recipes"), 0);
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "1");
+    }
+    QTemporaryDir other;
+    for (const char* file : {"RECIPESA.TXT", "RECIPESB.TXT"})
+        ASSERT_TRUE(QFile::copy(homeFile(QLatin1String(file)), QDir(other.path()).filePath(QLatin1String(file))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    choose(*w, QStringLiteral("Recipes"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_EQ(w->lblInfo->text(), QString());
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    EXPECT_EQ(testdb::rows(data::appGlobals().RecipeDBPath, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]"))
+                  .at(0)
+                  .value("N"),
+              100001);
+
+    // Lines that cannot be read (a link is not followed): the preview says so, and the import that refuses them
+    // shows no count.
+    const QString lines = QDir(other.path()).filePath(QStringLiteral("RECIPESB.TXT"));
+    ASSERT_TRUE(QFile::remove(lines));
+    ASSERT_TRUE(QFile::link(homeFile(QStringLiteral("RECIPESB.TXT")), lines));
+    choose(*w, QStringLiteral("Recipes"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("RECIPESB.TXT"))) << w->lblInfo->text().toStdString();
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w->lvExport->setChecked(1, true);
+    w->cmdImport_Click();
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("RECIPESB.TXT")));
+    EXPECT_EQ(w->lblRecords->text(), "0");
+}
+
 TEST_F(RecordWindowTest, ExportListsFollowTheLanguagesOrder)
 {
     const QLocale saved;
