@@ -197,6 +197,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             continue;
         if (keys.contains(folded)) {
             ++result.held;
+            if (result.heldNames.size() < kHeldNamesShown && !result.heldNames.contains(key))
+                result.heldNames << key;
             continue;
         }
         values.clear();

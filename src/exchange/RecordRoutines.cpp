@@ -210,6 +210,16 @@ QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
         return db.error().description;
     const ContactsImport result = importContactsFile(*db, *file, chosen);
     w.lblRecords->setText(QString::number(result.added));
+    // One contact per sort name: the rows that found theirs taken are told, not dropped without a word.
+    if (result.held > 0) {
+        QString names = result.heldNames.join(QStringLiteral("; "));
+        if (result.held > result.heldNames.size())
+            names += QStringLiteral(" …");
+        w.lblInfo->setText(
+            QStringLiteral("%1 not added, because a contact of the same sort name is in the book or "
+                           "came earlier in the file: %2")
+                .arg(counted(result.held, QStringLiteral("row was"), QStringLiteral("rows were")), names));
+    }
     if (!result.status)
         return result.status.error().description;
     return file->problem();

@@ -106,6 +106,59 @@ TEST_F(RecordWindowTest, ContactsGoToASecondHomeWithOneLeftOut)
         EXPECT_EQ(row.value("NEWIMPORT").toInt(), 1);
 }
 
+// One contact per sort name, but the rows that found theirs taken are counted and named.
+TEST_F(RecordWindowTest, ContactsSharingASortNameAreToldWhenTheyAreNotAdded)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("Twin %1").arg(i, 2, 10, QLatin1Char('0'));
+        testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", name}, {"HOMETELEPHONENUMBER", "1"}});
+        testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", name}, {"HOMETELEPHONENUMBER", "2"}});
+    }
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", "Alone"}});
+    {
+        const auto w = open(home());
+        choose(*w, QStringLiteral("Contacts"), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), 41);
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "41");
+    }
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(homeFile(QStringLiteral("CONTACTS.TXT")),
+                            QDir(other.path()).filePath(QStringLiteral("CONTACTS.TXT"))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 41);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "21");
+    const QString told = w->lblInfo->text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("20 rows were not added, because a contact of the same sort name is "
+                                               "in the book or came earlier in the file: Twin 00; Twin 01")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Twin 14 …")));
+    EXPECT_FALSE(told.contains(QStringLiteral("Twin 15")));
+    EXPECT_EQ(testdb::rows(data::appGlobals().ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS]")).size(), 21);
+
+    // Into the same home again: every row finds its contact, and one is told in the singular.
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [CONTACTS] WHERE [SORTNAME] LIKE 'Twin%'")).ok());
+    }
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->text(1), "Alone");
+    w->lvExport->setAllChecks(false);
+    w->lvExport->setChecked(1, true);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(w->lblInfo->text(), "1 row was not added, because a contact of the same sort name is in the book or came "
+                                  "earlier in the file: Alone");
+    choose(*w, QStringLiteral("Contacts"), 1);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "20");
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("21 rows were not added")));
+}
+
 TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNamesStayUnticked)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
