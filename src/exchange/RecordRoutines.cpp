@@ -133,9 +133,11 @@ bool ExportContacts(frmImportEvents& w, ContactsState& state)
     w.lvExport->endFill();
     w.lblRecords->setText(QString::number(state.exportRows.size()));
     if (rows->nameless > 0)
-        w.lblInfo->setText(QStringLiteral("%1 contact(s) without a sort name or file-as name are not listed: "
-                                          "give them a name in the contacts window to send them.")
-                               .arg(rows->nameless));
+        w.lblInfo->setText(QStringLiteral("%1 without a sort name or file-as name %2 not listed: give %3 a name in "
+                                          "the contacts window to send %3.")
+                               .arg(counted(rows->nameless, QStringLiteral("contact"), QStringLiteral("contacts")),
+                                    isAre(rows->nameless),
+                                    rows->nameless == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     return true;
 }
 
@@ -158,7 +160,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
-    w.lblRecords->setText(QString::number(file->written));
+    w.tellWritten(file->written, QStringLiteral("contact"), QStringLiteral("contacts"),
+                  {writePath(w.programFolder(), QStringLiteral("CONTACTS.TXT"))});
     return {};
 }
 
@@ -323,7 +326,7 @@ QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
-    w.lblRecords->setText(QString::number(file.written));
+    w.tellWritten(file.written, recordName(c), recordsName(c), {writePath(w.programFolder(), fileNameOf(c))});
     return {};
 }
 
@@ -478,7 +481,10 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     } else if (const QString old = findFile(w.programFolder(), kRecipeLinesFile); !old.isEmpty()) {
         QFile::remove(old); // no recipes went out, so no lines go with them
     }
-    w.lblRecords->setText(QString::number(files->written));
+    QStringList places{writePath(w.programFolder(), kRecipesFile)};
+    if (files->writeIngredients)
+        places << writePath(w.programFolder(), kRecipeLinesFile);
+    w.tellWritten(files->written, QStringLiteral("recipe"), QStringLiteral("recipes"), places);
     return {};
 }
 

@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,9 +45,15 @@ namespace exchange {
 
 namespace {
 
-const QString kSecurityNote = QStringLiteral(
+// What the address-book categories do, in place of the old program's note on the mail program's security.
+const QString kContactsImportNote = QStringLiteral(
     "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
     "contacts created in your address book or amended existing ones.");
+const QString kContactsExportNote =
+    QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
+                   "is written there as a card.");
+const QString kTasksNote = QStringLiteral("The tasks are read from the Tasks folder of the address book folder set in "
+                                          "Setup; each one ticked becomes a to-do item.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "
                                           "THE FILE WAS CREATED WITH THIS SOFTWARE VERSION");
 const QString kNoFile = QStringLiteral("File Does not exist");
@@ -188,6 +195,8 @@ void frmImportEvents::buildControls()
     layout->addLayout(third);
     layout->addWidget(lblInfo);
     layout->addWidget(lvExport, 1);
+    // While the list is hidden the rows above keep to the top rather than spreading over the window.
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     resize(platform::twipsToPixels(8220), platform::twipsToPixels(6135));
 
     connect(cboCategory, &QComboBox::activated, this, [this] { cboCategory_Click(); });
@@ -297,7 +306,7 @@ void frmImportEvents::DisplayOptions()
     lblInfo->clear();
     const QString upper = category().toUpper();
     if (upper == u"OUTLOOK - TASKS") {
-        lblInfo->setText(kSecurityNote);
+        lblInfo->setText(kTasksNote);
         optPort[0]->setVisible(false);
         if (!optPort[1]->isChecked()) {
             optPort[1]->setChecked(true);
@@ -306,7 +315,7 @@ void frmImportEvents::DisplayOptions()
         }
     }
     if (upper == u"OUTLOOK - CONTACTS")
-        lblInfo->setText(kSecurityNote);
+        lblInfo->setText(direction() == Direction::Export ? kContactsExportNote : kContactsImportNote);
     cmdOutlook->setVisible(false);
     lblRecords->setText(QStringLiteral("0"));
     chkRecords->setChecked(true);
@@ -387,6 +396,12 @@ void frmImportEvents::FillDataList()
         if (preview)
             ended = preview();
         setBusyInputs(false);
+    }
+    if (direction() == Direction::Import && lvExport->rowCount() == 0 && lblInfo->text().isEmpty()) {
+        // An empty window says why: the file the import looked for is not there.
+        const QStringList files = categoryFiles(category());
+        if (!files.isEmpty() && findFile(m_folder, files.constFirst()).isEmpty())
+            lblInfo->setText(missingFileText(files.constFirst()));
     }
     if (!ended || lvExport->rowCount() == 0)
         return;
@@ -650,8 +665,9 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
     if (path.isEmpty()) {
         if (kind == DiaryKind::Appointments)
             dialogs::message(kNoFile);
-        else
-            lblInfo->setText(QStringLiteral("No Data File available for Import"));
+        lblInfo->setText(
+            (kind == DiaryKind::Events ? QStringLiteral("No Data File available for Import. ") : QString()) +
+            missingFileText(name));
         return false;
     }
     QByteArray bytes;
@@ -703,6 +719,24 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
         told << damaged;
     lblInfo->setText(told.join(u' '));
     return true;
+}
+
+void frmImportEvents::tellWritten(qsizetype count, const QString& one, const QString& many, const QStringList& places)
+{
+    lblRecords->setText(QString::number(count));
+    QStringList shown;
+    for (const QString& place : places)
+        shown << QDir::toNativeSeparators(place);
+    lblInfo->setText(QStringLiteral("%1 %2 written to %3.")
+                         .arg(counted(count, one, many), count == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                              shown.join(QStringLiteral(" and "))));
+}
+
+QString frmImportEvents::missingFileText(const QString& name) const
+{
+    return QStringLiteral("There is no %1 in %2. Save the file you received into that folder, then choose the "
+                          "category again.")
+        .arg(name, QDir::toNativeSeparators(m_folder));
 }
 
 QString frmImportEvents::untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
@@ -779,7 +813,10 @@ QString frmImportEvents::exportDiary(DiaryKind kind)
         return {};
     if (const QString error = saveFile(path, bytes); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);
-    lblRecords->setText(QString::number(rows.size()));
+    if (kind == DiaryKind::Appointments)
+        tellWritten(rows.size(), QStringLiteral("appointment"), QStringLiteral("appointments"), {path});
+    else
+        tellWritten(rows.size(), QStringLiteral("event"), QStringLiteral("events"), {path});
     return {};
 }
 

@@ -91,6 +91,11 @@ public:
     [[nodiscard]] QString untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
                                         const QString& many);
 
+    // After an export: the count written, and where it went ("41 contacts were written to …/CONTACTS.TXT.").
+    void tellWritten(qsizetype count, const QString& one, const QString& many, const QStringList& places);
+    // Where the import looked for a missing exchange file, and what the user does about it.
+    [[nodiscard]] QString missingFileText(const QString& name) const;
+
     // The routines of a category; the record books add theirs here.
     void setRoutines(const QString& category, Routines routines) { m_routines[category] = std::move(routines); }
 

@@ -2,6 +2,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/PreviewList.h"
+#include "exchange/TransferCategories.h"
 #include "exchange/frmImportEvents.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
@@ -111,6 +112,33 @@ TEST_F(TransferWindowTest, OpensOnTheFirstCategoryWithTheRunButtonByItsFile)
     EXPECT_TRUE(w->lvExport->isHidden());
 }
 
+// An import whose file is not there says where it was looked for, at the top of the window.
+TEST_F(TransferWindowTest, AnImportWithoutItsFileSaysWhereItLooked)
+{
+    const auto w = open();
+    w->resize(800, 600);
+    w->show();
+    // Appointments and contacts show the box "File Does not exist" as well.
+    for (const auto& [category, box] :
+         {std::pair{"Appointments", true}, std::pair{"Books", false}, std::pair{"Contacts", true},
+          std::pair{"Movies", false}, std::pair{"Music", false}, std::pair{"Recipes", false}}) {
+        SCOPED_TRACE(category);
+        testsupport::ScriptedAnswers script;
+        if (box)
+            script.answer(dialogs::Answer::OK);
+        choose(*w, QLatin1String(category), exchange::Direction::Import);
+        const QString file = category == std::string_view("Recipes")
+                                 ? QStringLiteral("RECIPESA.TXT")
+                                 : exchange::categoryFiles(QLatin1String(category)).value(0);
+        EXPECT_EQ(w->lblInfo->text(), QStringLiteral("There is no %1 in %2. Save the file you received into that "
+                                                     "folder, then choose the category again.")
+                                          .arg(file, QDir::toNativeSeparators(home())));
+        EXPECT_EQ(w->lvExport->rowCount(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_LT(w->lblRecords->geometry().bottom(), 150) << "the count keeps to the top";
+    }
+}
+
 TEST_F(TransferWindowTest, TheRunButtonFollowsPreviewsClicksTransfersAndTheCorruptFlag)
 {
     bool corrupt = false;
@@ -179,6 +207,8 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
         w->lvExport->setChecked(2, false);
         w->cmdImport_Click();
         EXPECT_EQ(w->lblRecords->text(), "2");
+        EXPECT_EQ(w->lblInfo->text(), QStringLiteral("2 appointments were written to %1.")
+                                          .arg(QDir::toNativeSeparators(homeFile(QStringLiteral("APPOINTS.TXT")))));
     }
     const QByteArray file = readHomeFile(QStringLiteral("APPOINTS.TXT"));
     EXPECT_FALSE(file.contains("Skip me"));
@@ -413,8 +443,14 @@ TEST_F(TransferWindowTest, TheStoreEntriesNeedTheStoreAsMailClient)
     EXPECT_TRUE(w->optPort[0]->isHidden());
     EXPECT_TRUE(w->optPort[1]->isChecked());
     EXPECT_TRUE(w->cmdEmail->isEnabled());
-    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts are read from the address book folder")));
+    // Each address-book entry says what it does, in the direction chosen.
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The tasks are read from the Tasks folder")))
+        << w->lblInfo->text().toStdString();
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Export);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts listed are those not yet in the address")))
+        << w->lblInfo->text().toStdString();
     choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts are read from the address book folder")));
     EXPECT_FALSE(w->cmdEmail->isEnabled());
     EXPECT_FALSE(w->optPort[0]->isHidden());
     // An empty list says why.
@@ -480,6 +516,7 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     EXPECT_EQ(w->lvExport->model()->columnCount(), 109);
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblInfo->text(), QStringLiteral("1 contact was written to %1/Contacts.").arg(store));
     EXPECT_EQ(QDir(store + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 3);
 
     // Another program deletes Cy's card: the import preview names Cy and unlinks on Yes; Cy stays in the book.
@@ -495,14 +532,14 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
         choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
         EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("\r\n\r\nCole, Cy\r\n\r\nUnlink")))
             << script.lastMessage().toStdString();
-        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) are linked to cards no longer")));
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact is linked to cards no longer")));
         EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), cyId);
     }
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes);
         choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
-        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) whose card was deleted are unlinked")))
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact whose card was deleted is unlinked")))
             << w->lblInfo->text().toStdString();
         ASSERT_EQ(cy().size(), 1);
         EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), QString());
@@ -512,7 +549,7 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Import);
     ASSERT_EQ(w->lvExport->rowCount(), 1);
     EXPECT_EQ(w->GetSubItem(1, 1), QStringLiteral("1 - High"));
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 file(s) of the address book could not be read")))
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 file of the address book could not be read")))
         << w->lblInfo->text().toStdString();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
