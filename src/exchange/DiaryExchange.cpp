@@ -5,8 +5,10 @@
 #include "exchange/CsvReader.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/RecordFile.h"
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -408,6 +410,32 @@ QString subjectFileProblem(const QString& subject)
 QString subjectFileName(const QString& subject)
 {
     return subject + QStringLiteral(".TXT");
+}
+
+QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects)
+{
+    const QByteArray header = writeDiaryFile(DiaryKind::Events, {}).chopped(2); // whatever its line end
+    QSet<QString> known;
+    for (const QString& subject : subjects)
+        known.insert(subject.toCaseFolded());
+    QStringList found;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!entry.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive))
+            continue;
+        const QString subject = entry.chopped(4);
+        if (subject.size() > kLongestSubject || !subjectFileProblem(subject).isEmpty() ||
+            known.contains(subject.toCaseFolded()))
+            continue;
+        // Only the head is read: a file that is no events file is left alone.
+        const platform::HomeFileRead head = platform::readAppHomeFile(dir.filePath(entry), header.size());
+        if ((head.state == platform::HomeFileState::Read || head.state == platform::HomeFileState::TooLarge) &&
+            head.bytes.startsWith(header)) {
+            known.insert(subject.toCaseFolded());
+            found << subject;
+        }
+    }
+    return found;
 }
 
 } // namespace exchange

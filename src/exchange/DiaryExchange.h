@@ -86,4 +86,12 @@ struct DiaryImport
 // The events file of a subject: the subject and ".TXT".
 [[nodiscard]] QString subjectFileName(const QString& subject);
 
+// The longest subject the list of subjects holds.
+inline constexpr qsizetype kLongestSubject = 20;
+
+// The subjects of the folder's events files that are not among `subjects` (letter case ignored), in file-name
+// order: files whose first record is the events header, named by a subject that can name a file and fits the list
+// of subjects. A file received for a subject the home lacks is offered with them.
+[[nodiscard]] QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects);
+
 } // namespace exchange

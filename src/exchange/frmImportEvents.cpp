@@ -345,20 +345,27 @@ void frmImportEvents::GetSubjects(bool importOnly)
     if (category() == category::kEvents) {
         const QSignalBlocker block(cboSubjects);
         cboSubjects->clear();
+        m_homeSubjects.clear();
         auto opened = common::db::open(data::appGlobals().DataPath);
+        bool read = false;
         if (opened) {
             const dao::Status status = data::forEachRow(
                 *opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {}, [&](const dao::Recordset& rs) {
                     const QString subject = common::db::text(rs.get("SUBJECT"));
+                    m_homeSubjects << subject;
                     if (!importOnly || (subjectFileProblem(subject).isEmpty() &&
                                         !findFile(m_folder, subjectFileName(subject)).isEmpty()))
                         cboSubjects->addItem(subject);
                 });
+            read = status.ok();
             if (!status)
                 showFailure(QStringLiteral("The subjects could not be read."), status.error().description);
         } else {
             showFailure(QStringLiteral("The subjects could not be read."), opened.error().description);
         }
+        // A file received for a subject this home lacks is offered too; its import makes the subject.
+        if (importOnly && read)
+            cboSubjects->addItems(newSubjectsOfEventFiles(m_folder, m_homeSubjects));
         cboSubjects->setCurrentIndex(-1);
     }
     cmdImport->setEnabled(false);
@@ -622,6 +629,36 @@ QString frmImportEvents::diaryFileName(DiaryKind kind, QString* problem) const
     return subjectFileName(subject);
 }
 
+bool frmImportEvents::subjectIsNew() const
+{
+    const QString subject = cboSubjects->currentText();
+    return !subject.trimmed().isEmpty() && !m_homeSubjects.contains(subject, Qt::CaseInsensitive);
+}
+
+bool frmImportEvents::makeNewSubject()
+{
+    const QString subject = cboSubjects->currentText();
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("\"%1\" is not one of your subjects yet. Make it a subject and import its "
+                                        "events?")
+                             .arg(subject),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question);
+    if (answer != dialogs::Answer::Yes) {
+        lblInfo->setText(QStringLiteral("Nothing was imported."));
+        return false;
+    }
+    auto opened = common::db::open(data::appGlobals().DataPath);
+    const dao::Status made = opened ? opened->execute(QStringLiteral("INSERT INTO [SUBJECTS] ([SUBJECT]) VALUES (?)"),
+                                                      {common::db::textParam(subject)})
+                                    : dao::Status(opened.error());
+    if (!made) {
+        showFailure(QStringLiteral("The subject \"%1\" could not be made.").arg(subject), made.error().description);
+        return false;
+    }
+    m_homeSubjects << subject;
+    return true;
+}
+
 bool frmImportEvents::previewDiaryExport(DiaryKind kind)
 {
     if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty())
@@ -717,6 +754,9 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
                                               appointments ? QStringLiteral("appointments") : QStringLiteral("events"));
         !damaged.isEmpty())
         told << damaged;
+    if (kind == DiaryKind::Events && subjectIsNew())
+        told.prepend(QStringLiteral("\"%1\" is not one of your subjects yet: the import offers to make it.")
+                         .arg(cboSubjects->currentText()));
     lblInfo->setText(told.join(u' '));
     return true;
 }
@@ -830,6 +870,8 @@ QString frmImportEvents::importDiary(DiaryKind kind)
         dialogs::message(kNoFile);
         return {};
     }
+    if (kind == DiaryKind::Events && subjectIsNew() && !makeNewSubject())
+        return {};
     bool markForDeletion = false;
     if (kind == DiaryKind::Events && !keepsEventsForever(cboSubjects->currentText())) {
         const dialogs::Answer answer = dialogs::message(

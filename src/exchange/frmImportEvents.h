@@ -155,6 +155,10 @@ private:
     QString exportDiary(DiaryKind kind);
     QString importDiary(DiaryKind kind);
     void addDiaryColumns(DiaryKind kind);
+    // The chosen subject is one that only a received file names, not one of the home's.
+    [[nodiscard]] bool subjectIsNew() const;
+    // Asks to make the chosen new subject and makes it; false when the user declines or it cannot be made.
+    [[nodiscard]] bool makeNewSubject();
     // The file of the kind: APPOINTS.TXT, or the chosen subject's; empty with the reason in `problem`.
     [[nodiscard]] QString diaryFileName(DiaryKind kind, QString* problem) const;
 
@@ -166,6 +170,8 @@ private:
     // The rows behind the preview: the export's values as stored, or the import file's records.
     QList<QStringList> m_exportRows;
     QList<DiaryRecord> m_importRecords;
+    // The home's event subjects, as the subjects list last read them.
+    QStringList m_homeSubjects;
 };
 
 // A category's routine as the window calls it: a named function over the window and the category's state, which

@@ -384,6 +384,48 @@ TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
     EXPECT_TRUE(rows.at(0).value("DELETE").toBool());
 }
 
+// A subject's file received by a home that lacks the subject is offered, and its import makes the subject.
+TEST_F(TransferWindowTest, AnEventsFileOfASubjectTheHomeLacksIsOfferedAndMakesItsSubject)
+{
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    writeHomeFile(QStringLiteral("Holidays.TXT"),
+                  "\"DATE\",\"DAY\",\"SUBJECT\",\"EVENT\"\r\n\"08/01/2026\",\"Sat\",\"Holidays\",\"Lake\"\r\n");
+    writeHomeFile(QStringLiteral("NOTES.TXT"), "shopping list\r\n");
+    writeHomeFile(QStringLiteral("APPOINTS.TXT"), "\"DATE\",\"DAY\",\"TIME\",\"APPOINTMENT\",\"MET\",\"DELETE\"\r\n");
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    ASSERT_EQ(w->cboSubjects->count(), 1);
+    EXPECT_EQ(w->cboSubjects->itemText(0), "Holidays");
+    chooseSubject(*w, QStringLiteral("Holidays"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(
+        QStringLiteral("\"Holidays\" is not one of your subjects yet: the import offers to make it.")));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblInfo->text(), "Nothing was imported.");
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_TRUE(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]")).isEmpty());
+    w->lvExport_Click();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes); // make the subject
+        script.answer(dialogs::Answer::No);  // not marked for deletion
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [SUBJECTS] WHERE "
+                                                                       "[SUBJECT]='Holidays'"))
+                  .size(),
+              1);
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]")).size(), 1);
+    // Now the home's own: listed once, and imported without the offer.
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    EXPECT_EQ(w->cboSubjects->count(), 1);
+}
+
 TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
 {
     const testsupport::LaunchRecorder launches;
