@@ -3,6 +3,7 @@
 #include "common/AlertSounds.h"
 #include "common/BusyProgress.h"
 #include "common/DbValues.h"
+#include "common/EventSubjects.h"
 #include "common/FormHelpers.h"
 #include "common/OutlookHelpers.h"
 #include "common/RecordForms.h"
@@ -349,14 +350,26 @@ void frmImportEvents::GetSubjects(bool importOnly)
         auto opened = common::db::open(data::appGlobals().DataPath);
         bool read = false;
         if (opened) {
-            const dao::Status status = data::forEachRow(
-                *opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {}, [&](const dao::Recordset& rs) {
-                    const QString subject = common::db::text(rs.get("SUBJECT"));
+            // The home's subjects: its list of subjects, those its events hold and those every home has, as the
+            // main window lists them.
+            const auto add = [this](const QString& subject) {
+                if (!subject.trimmed().isEmpty() && !m_homeSubjects.contains(subject, Qt::CaseInsensitive))
                     m_homeSubjects << subject;
-                    if (!importOnly || (subjectFileProblem(subject).isEmpty() &&
-                                        !findFile(m_folder, subjectFileName(subject)).isEmpty()))
-                        cboSubjects->addItem(subject);
-                });
+            };
+            dao::Status status =
+                data::forEachRow(*opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {},
+                                 [&](const dao::Recordset& rs) { add(common::db::text(rs.get("SUBJECT"))); });
+            if (status)
+                status = data::forEachRow(
+                    *opened, QStringLiteral("SELECT DISTINCT [SUBJECT] FROM [EVENTS] ORDER BY [SUBJECT]"), {},
+                    [&](const dao::Recordset& rs) { add(common::db::text(rs.get("SUBJECT"))); });
+            for (const QString& subject : common::fixedEventSubjects())
+                add(subject);
+            for (const QString& subject : std::as_const(m_homeSubjects)) {
+                if (!importOnly ||
+                    (subjectFileProblem(subject).isEmpty() && !findFile(m_folder, subjectFileName(subject)).isEmpty()))
+                    cboSubjects->addItem(subject);
+            }
             read = status.ok();
             if (!status)
                 showFailure(QStringLiteral("The subjects could not be read."), status.error().description);

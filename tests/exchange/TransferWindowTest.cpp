@@ -384,6 +384,25 @@ TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
     EXPECT_TRUE(rows.at(0).value("DELETE").toBool());
 }
 
+// The subjects offered are the home's as the main window lists them: those of its events and those every home has,
+// whether or not its list of subjects names them.
+TEST_F(TransferWindowTest, TheEventsExportOffersTheSubjectsOfTheHomesEvents)
+{
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 17)}, {"SUBJECT", "Chess club"}, {"EVENT", "Final"}});
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    QStringList offered;
+    for (int i = 0; i < w->cboSubjects->count(); ++i)
+        offered << w->cboSubjects->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Chess club"))) << offered.join(u',').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("BIRTHDAY")));
+    chooseSubject(*w, QStringLiteral("Chess club"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    w->cmdImport_Click();
+    EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("CHESS CLUB.TXT"))));
+}
+
 // A subject's file received by a home that lacks the subject is offered, and its import makes the subject.
 TEST_F(TransferWindowTest, AnEventsFileOfASubjectTheHomeLacksIsOfferedAndMakesItsSubject)
 {
