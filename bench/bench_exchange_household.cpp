@@ -249,6 +249,9 @@ void BM_HouseholdRoundTrip(benchmark::State& state, const QString& category, con
         if (tasks)
             rows = intoFresh.added + intoFresh.unticked;
         useHome(household.folder(), household.ini());
+        // The tasks come from the address book, not from a file of this home: "the same home" is a second import.
+        if (tasks)
+            (void)importInto(household.folder(), category);
         const Import intoSame = importInto(household.folder(), category);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["rows"] = static_cast<double>(rows);
