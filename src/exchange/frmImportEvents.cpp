@@ -905,6 +905,15 @@ QString frmImportEvents::importDiary(DiaryKind kind)
     const DiaryImport result = kind == DiaryKind::Appointments ? importAppointments(*opened, chosen)
                                                                : importEvents(*opened, chosen, markForDeletion);
     lblRecords->setText(QString::number(result.added));
+    if (result.duplicates > 0) {
+        const bool appointments = kind == DiaryKind::Appointments;
+        lblInfo->setText(
+            QStringLiteral("%1 not added: the diary holds %2 already.")
+                .arg(counted(result.duplicates,
+                             appointments ? QStringLiteral("appointment was") : QStringLiteral("event was"),
+                             appointments ? QStringLiteral("appointments were") : QStringLiteral("events were")),
+                     result.duplicates == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    }
     if (!result.status) {
         QString where = name;
         if (result.failedLine > 0)

@@ -229,6 +229,7 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
     w->lvExport_Click();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(w->lblInfo->text(), "2 appointments were not added: the diary holds them already.");
 }
 
 TEST_F(TransferWindowTest, DiaryEntriesThatLoseLettersAreNamedBeforeTheFileIsWritten)
