@@ -702,7 +702,16 @@ bool frmImportEvents::previewDiaryExport(DiaryKind kind)
 bool frmImportEvents::previewDiaryImport(DiaryKind kind)
 {
     if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty()) {
-        lblInfo->setText(QStringLiteral("No Subject Data File available for Import"));
+        const int offered = cboSubjects->count();
+        lblInfo->setText(
+            QStringLiteral("No Subject Data File available for Import") +
+            (offered == 1 ? QStringLiteral(" yet: choose the subject whose file is in %1.")
+                                .arg(QDir::toNativeSeparators(m_folder))
+             : offered > 1 ? QStringLiteral(" yet: choose one of the %1 subjects whose files are in %2.")
+                                 .arg(QString::number(offered), QDir::toNativeSeparators(m_folder))
+                           : QStringLiteral(": there is no events file in %1. Save the file you received there, named "
+                                            "after its subject (BIRTHDAY.TXT), then choose the category again.")
+                                 .arg(QDir::toNativeSeparators(m_folder))));
         return false;
     }
     QString problem;
@@ -907,7 +916,10 @@ QString frmImportEvents::importDiary(DiaryKind kind)
     lblRecords->setText(QString::number(result.added));
     if (result.duplicates > 0) {
         const bool appointments = kind == DiaryKind::Appointments;
+        // After what the preview said about the rows left unticked.
+        const QString before = lblInfo->text().isEmpty() ? QString() : lblInfo->text() + u' ';
         lblInfo->setText(
+            before +
             QStringLiteral("%1 not added: the diary holds %2 already.")
                 .arg(counted(result.duplicates,
                              appointments ? QStringLiteral("appointment was") : QStringLiteral("event was"),

@@ -352,7 +352,9 @@ TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
     choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
     EXPECT_FALSE(w->cboSubjects->isHidden());
     EXPECT_EQ(w->cboSubjects->currentIndex(), -1);
-    EXPECT_EQ(w->lblInfo->text(), "No Subject Data File available for Import");
+    EXPECT_EQ(w->lblInfo->text(), QStringLiteral("No Subject Data File available for Import yet: choose the subject "
+                                                 "whose file is in %1.")
+                                      .arg(QDir::toNativeSeparators(home())));
     // Only the subjects with a file are offered for import.
     EXPECT_EQ(w->cboSubjects->count(), 1);
 
