@@ -669,6 +669,7 @@ bool frmImportEvents::makeNewSubject()
         return false;
     }
     m_homeSubjects << subject;
+    lblInfo->setText(QStringLiteral("\"%1\" is now one of your subjects.").arg(subject));
     return true;
 }
 

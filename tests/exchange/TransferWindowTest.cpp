@@ -437,6 +437,7 @@ TEST_F(TransferWindowTest, AnEventsFileOfASubjectTheHomeLacksIsOfferedAndMakesIt
         script.answer(dialogs::Answer::No);  // not marked for deletion
         w->cmdImport_Click();
     }
+    EXPECT_EQ(w->lblInfo->text(), "\"Holidays\" is now one of your subjects.");
     EXPECT_EQ(w->lblRecords->text(), "1");
     EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [SUBJECTS] WHERE "
                                                                        "[SUBJECT]='Holidays'"))
