@@ -197,8 +197,12 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             continue;
         if (keys.contains(folded)) {
             ++result.held;
-            if (result.heldNames.size() < kHeldNamesShown && !result.heldNames.contains(key))
-                result.heldNames << key;
+            if (!result.heldNames.contains(key)) {
+                if (result.heldNames.size() < kHeldNamesShown)
+                    result.heldNames << key;
+                else
+                    result.heldNamesCut = true;
+            }
             continue;
         }
         values.clear();

@@ -216,12 +216,14 @@ QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
     // One contact per sort name: the rows that found theirs taken are told, not dropped without a word.
     if (result.held > 0) {
         QString names = result.heldNames.join(QStringLiteral("; "));
-        if (result.held > result.heldNames.size())
+        if (result.heldNamesCut)
             names += QStringLiteral(" …");
+        // After what the list said of the rows left unticked.
+        const QString before = w.lblInfo->text().isEmpty() ? QString() : w.lblInfo->text() + u' ';
         w.lblInfo->setText(
-            QStringLiteral("%1 not added, because a contact of the same sort name is in the book or "
-                           "came earlier in the file: %2")
-                .arg(counted(result.held, QStringLiteral("row was"), QStringLiteral("rows were")), names));
+            before + QStringLiteral("%1 not added, because a contact of the same sort name is in the book or "
+                                    "came earlier in the file: %2")
+                         .arg(counted(result.held, QStringLiteral("row was"), QStringLiteral("rows were")), names));
     }
     if (!result.status)
         return result.status.error().description;
