@@ -323,6 +323,8 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
     const qint64 soup = testdb::insert(path, QStringLiteral("Recipe"),
                                        {{"CATEGORY", "Soup"}, {"TITLE", "Leek's soup"}, {"SOURCE", "Nan"}});
     testdb::insert(path, QStringLiteral("Recipe"), {{"CATEGORY", "Soup"}, {"TITLE", "Skipped"}});
+    // A title of blanks is not listed: its record would mark the whole file corrupted for the import.
+    testdb::insert(path, QStringLiteral("Recipe"), {{"CATEGORY", "Soup"}, {"TITLE", "   "}});
     const qint64 tart = testdb::insert(path, QStringLiteral("Recipe"),
                                        {{"CATEGORY", "Tarts"}, {"TITLE", "Apple"}, {"METHOD", QString(3100, u'm')}});
     for (const auto& [id, ingredient] : {std::pair{soup, "Salt"}, std::pair{soup, "Leeks"}, std::pair{tart, "Apples"},
