@@ -197,6 +197,12 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
             continue;
         if (keys.contains(folded)) {
             ++result.held;
+            if (!result.heldNames.contains(key)) {
+                if (result.heldNames.size() < kHeldNamesShown)
+                    result.heldNames << key;
+                else
+                    result.heldNamesCut = true;
+            }
             continue;
         }
         values.clear();

@@ -59,9 +59,13 @@ struct ListedContact
 struct ContactsImport
 {
     qsizetype added = 0;
-    qsizetype held = 0;
+    qsizetype held = 0;        // records not added: their sort name is in the book or came earlier in the file
+    QStringList heldNames;     // the first of those sort names, each once
+    bool heldNamesCut = false; // more sort names than those
     dao::Status status;
 };
+// How many sort names of the records not added the window names.
+inline constexpr qsizetype kHeldNamesShown = 15;
 [[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen);
 
 } // namespace exchange

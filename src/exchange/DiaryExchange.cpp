@@ -5,8 +5,10 @@
 #include "exchange/CsvReader.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/RecordFile.h"
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -237,12 +239,45 @@ QString shortWeekday(QDate date)
     return date.isValid() ? vb::Format(date, u"ddd").left(3) : QString();
 }
 
+QStringList diaryEntryTexts(QDate date, const QString& timeOrSubject, const QString& text)
+{
+    return {text, date.toString(Qt::ISODate), timeOrSubject};
+}
+
+QStringList diaryEntryTexts(DiaryKind kind, const DiaryRecord& record)
+{
+    if (!record.importable())
+        return {};
+    Q_UNUSED(kind); // both kinds hold their time or subject and their text in fields 3 and 4
+    return diaryEntryTexts(record.date, record.fields.at(2), record.fields.at(3));
+}
+
+dao::Result<LostLetters> diaryLostLetters(dao::Database& db, DiaryKind kind)
+{
+    const bool appointments = kind == DiaryKind::Appointments;
+    const QString second = appointments ? QStringLiteral("APPTIME") : QStringLiteral("SUBJECT");
+    const QString third = appointments ? QStringLiteral("APPOINTMENT") : QStringLiteral("EVENT");
+    const QString table = appointments ? QStringLiteral("APPOINTMENTS") : QStringLiteral("EVENTS");
+    LostLetters letters;
+    const dao::Status status = data::forEachRow(
+        db, QStringLiteral("SELECT [DATE],[%1],[%2] FROM [%3]").arg(second, third, table), {},
+        [&](const dao::Recordset& rs) {
+            letters.addBookRecord(diaryEntryTexts(rs.get("DATE").toDateTime().date(), common::db::text(rs.get(second)),
+                                                  common::db::text(rs.get(third))));
+        });
+    if (!status)
+        return status.error();
+    return letters;
+}
+
 dao::Result<QList<QStringList>> appointmentRows(dao::Database& db, const QString& shortDateFormat)
 {
     QList<QStringList> rows;
     const dao::Status status =
-        data::forEachRow(db, QStringLiteral("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[APPTIME],[APPOINTMENT]"), {},
-                         [&](const dao::Recordset& rs) {
+        data::forEachRow(db,
+                         QStringLiteral("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],%1,[APPTIME],[APPOINTMENT]")
+                             .arg(data::appTimeOrder()),
+                         {}, [&](const dao::Recordset& rs) {
                              const QDate date = rs.get("DATE").toDateTime().date();
                              QString day = common::db::text(rs.get("DAY"));
                              if (day.isEmpty())
@@ -375,6 +410,32 @@ QString subjectFileProblem(const QString& subject)
 QString subjectFileName(const QString& subject)
 {
     return subject + QStringLiteral(".TXT");
+}
+
+QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects)
+{
+    const QByteArray header = writeDiaryFile(DiaryKind::Events, {}).chopped(2); // whatever its line end
+    QSet<QString> known;
+    for (const QString& subject : subjects)
+        known.insert(subject.toCaseFolded());
+    QStringList found;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!entry.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive))
+            continue;
+        const QString subject = entry.chopped(4);
+        if (subject.size() > kLongestSubject || !subjectFileProblem(subject).isEmpty() ||
+            known.contains(subject.toCaseFolded()))
+            continue;
+        // Only the head is read: a file that is no events file is left alone.
+        const platform::HomeFileRead head = platform::readAppHomeFile(dir.filePath(entry), header.size());
+        if ((head.state == platform::HomeFileState::Read || head.state == platform::HomeFileState::TooLarge) &&
+            head.bytes.startsWith(header)) {
+            known.insert(subject.toCaseFolded());
+            found << subject;
+        }
+    }
+    return found;
 }
 
 } // namespace exchange

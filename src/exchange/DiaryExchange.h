@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LostLetters.h"
 #include "platform/dao/Dao.h"
 
 #include <QByteArray>
@@ -49,7 +50,14 @@ struct DiaryFile
 // The short weekday name of a date, at most three letters, as DAY holds it.
 [[nodiscard]] QString shortWeekday(QDate date);
 
-// The rows the export preview lists, each as the file's fields: every appointment by date, time and text, or
+// The texts that make an entry the diary's own for the lost-letters match: its text first, then its day and the
+// time of an appointment or the subject of an event.
+[[nodiscard]] QStringList diaryEntryTexts(QDate date, const QString& timeOrSubject, const QString& text);
+[[nodiscard]] QStringList diaryEntryTexts(DiaryKind kind, const DiaryRecord& record);
+// The diary's entries of the kind that lose letters in a file, so that they are known when they come back.
+[[nodiscard]] dao::Result<LostLetters> diaryLostLetters(dao::Database& db, DiaryKind kind);
+
+// The rows the export preview lists, each as the file's fields: every appointment by date, time of day and text, or
 // every event of `subject` by date and text. Dates are written in `shortDateFormat`.
 [[nodiscard]] dao::Result<QList<QStringList>> appointmentRows(dao::Database& db, const QString& shortDateFormat);
 [[nodiscard]] dao::Result<QList<QStringList>> eventRows(dao::Database& db, const QString& subject,
@@ -77,5 +85,13 @@ struct DiaryImport
 [[nodiscard]] QString subjectFileProblem(const QString& subject);
 // The events file of a subject: the subject and ".TXT".
 [[nodiscard]] QString subjectFileName(const QString& subject);
+
+// The longest subject the list of subjects holds.
+inline constexpr qsizetype kLongestSubject = 20;
+
+// The subjects of the folder's events files that are not among `subjects` (letter case ignored), in file-name
+// order: files whose first record is the events header, named by a subject that can name a file and fits the list
+// of subjects. A file received for a subject the home lacks is offered with them.
+[[nodiscard]] QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects);
 
 } // namespace exchange

@@ -70,6 +70,15 @@ QString saveFile(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+QString tooLargeFile(const QString& path, qint64 size, const QString& done)
+{
+    if (size <= kLargestExchangeFile)
+        return {};
+    return QStringLiteral("%1 was not %2: it is larger than the %3 MB that an exchange file may hold.")
+        .arg(QDir::toNativeSeparators(path), done)
+        .arg(kLargestExchangeFile >> 20);
+}
+
 QString readExchangeFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
@@ -77,11 +86,7 @@ QString readExchangeFile(const QString& path, QByteArray& bytes)
     // A file of the app home: no link followed, no pipe waited on.
     if (const platform::HomeFileRead opened = platform::openAppHomeFile(path, file); !opened.ok())
         return QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), opened.whyNot());
-    const auto tooLarge = [&] {
-        return QStringLiteral("%1 is larger than %2 MB and was not read.")
-            .arg(QDir::toNativeSeparators(path))
-            .arg(kLargestExchangeFile >> 20);
-    };
+    const auto tooLarge = [&] { return tooLargeFile(path, kLargestExchangeFile + 1, QStringLiteral("read")); };
     if (file.size() > kLargestExchangeFile)
         return tooLarge();
     // One byte past the cap, so a file that grew meanwhile is refused as well.

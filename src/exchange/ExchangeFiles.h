@@ -20,6 +20,10 @@ namespace exchange {
 // The largest exchange file read, as the folder store's cap: a bigger one is refused before it is read.
 inline constexpr qint64 kLargestExchangeFile = qint64(16) << 20;
 
+// Why a file of `size` bytes at `path` is too large, once it was `done` ("read", "written"); empty when it fits.
+// Export and import refuse a file in the same words.
+[[nodiscard]] QString tooLargeFile(const QString& path, qint64 size, const QString& done);
+
 // Reads a whole exchange file of at most kLargestExchangeFile bytes into `bytes`. Empty on success, else a message
 // that names the file.
 [[nodiscard]] QString readExchangeFile(const QString& path, QByteArray& bytes);

@@ -69,6 +69,12 @@ void fillRows(frmImportEvents& w, OutlookState& state, QList<QStringList> rows)
     w.lblRecords->setText(QString::number(state.rows.size()));
 }
 
+QString unreadText(qsizetype files)
+{
+    return QStringLiteral("%1 of the address book could not be read and %2 not listed.")
+        .arg(counted(files, QStringLiteral("file"), QStringLiteral("files")), isAre(files));
+}
+
 void addInfo(QLabel* label, const QString& text)
 {
     label->setText(label->text().isEmpty() ? text : label->text() + u' ' + text);
@@ -100,18 +106,18 @@ void offerUnlink(frmImportEvents& w, dao::Database& db, const QList<ol::LostCard
         QStringLiteral("\r\n\r\nUnlink these contacts from their cards? They stay in the contact book, and the next "
                        "export offers them again.");
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question) != dialogs::Answer::Yes) {
-        addInfo(
-            w.lblInfo,
-            QStringLiteral("%1 contact(s) are linked to cards no longer in the address book folder.").arg(lost.size()));
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 linked to cards no longer in the address book folder.")
+                    .arg(counted(lost.size(), QStringLiteral("contact is"), QStringLiteral("contacts are"))));
         return;
     }
     if (const dao::Status unlinked = ol::unlinkContacts(db, ids); !unlinked) {
         updateError(unlinked.error().description);
         return;
     }
-    addInfo(w.lblInfo,
-            QStringLiteral("%1 contact(s) whose card was deleted are unlinked; the export offers them again.")
-                .arg(lost.size()));
+    addInfo(w.lblInfo, QStringLiteral("%1 whose card was deleted %2 unlinked; the export offers %3 again.")
+                           .arg(counted(lost.size(), QStringLiteral("contact"), QStringLiteral("contacts")),
+                                isAre(lost.size()), lost.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 // The import preview: the address book's cards that are new or changed, ticked.
@@ -142,21 +148,22 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
     if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
         addInfo(w.lblInfo, problem);
     if (preview.unreadable > 0)
-        addInfo(w.lblInfo, QStringLiteral("%1 file(s) of the address book could not be read and are not listed.")
-                               .arg(preview.unreadable));
+        addInfo(w.lblInfo, unreadText(preview.unreadable));
     if (preview.nameless > 0)
-        addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book have no name and no company and are not "
-                                          "listed.")
-                               .arg(preview.nameless));
+        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 no name and no company and %3 not listed.")
+                               .arg(counted(preview.nameless, QStringLiteral("card"), QStringLiteral("cards")),
+                                    preview.nameless == 1 ? QStringLiteral("has") : QStringLiteral("have"),
+                                    isAre(preview.nameless)));
     if (preview.faulty > 0)
-        addInfo(w.lblInfo, QStringLiteral("%1 card(s) of the address book are damaged (a card begins inside them) and "
-                                          "are not listed.")
-                               .arg(preview.faulty));
+        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 damaged (a card begins inside) and %2 not "
+                                          "listed.")
+                               .arg(counted(preview.faulty, QStringLiteral("card"), QStringLiteral("cards")),
+                                    isAre(preview.faulty)));
     if (preview.copies > 0)
-        addInfo(w.lblInfo,
-                QStringLiteral("%1 card(s) of the address book are copies of a card listed (the same UID) and are "
-                               "not listed.")
-                    .arg(preview.copies));
+        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 copies of a card listed (the same UID) and %2 not "
+                                          "listed.")
+                               .arg(counted(preview.copies, QStringLiteral("card"), QStringLiteral("cards")),
+                                    isAre(preview.copies)));
     if (!preview.lost.isEmpty())
         offerUnlink(w, *db, preview.lost);
     w.lvExport->setVisible(true);
@@ -231,7 +238,8 @@ QString ExportContactsToOutlook(frmImportEvents& w, OutlookState& state)
         updateError(result.error);
         return {};
     }
-    w.lblRecords->setText(QString::number(result.linked));
+    w.tellWritten(result.linked, QStringLiteral("contact"), QStringLiteral("contacts"),
+                  {store.folderPath(platform::pim::DefaultFolder::Contacts)});
     if (g.PlaySound)
         (void)common::PlayAlertSound(5);
     return {};
@@ -263,11 +271,11 @@ bool FillOutlookTaskList(frmImportEvents& w, OutlookState& state)
     if (const QString problem = common::AddressBookProblem(data::appGlobals().IniPath); !problem.isEmpty())
         addInfo(w.lblInfo, problem);
     if (unreadable > 0)
-        addInfo(w.lblInfo,
-                QStringLiteral("%1 file(s) of the address book could not be read and are not listed.").arg(unreadable));
+        addInfo(w.lblInfo, unreadText(unreadable));
     if (textless > 0)
-        addInfo(w.lblInfo,
-                QStringLiteral("%1 task(s) of the address book have no text and are not listed.").arg(textless));
+        addInfo(w.lblInfo, QStringLiteral("%1 of the address book %2 no text and %3 not listed.")
+                               .arg(counted(textless, QStringLiteral("task"), QStringLiteral("tasks")),
+                                    textless == 1 ? QStringLiteral("has") : QStringLiteral("have"), isAre(textless)));
     return true;
 }
 

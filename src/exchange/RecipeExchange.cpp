@@ -69,7 +69,7 @@ dao::Result<QList<QStringList>> recipeRows(dao::Database& db)
 {
     QList<QStringList> rows;
     const dao::Status status = data::forEachRow(
-        db, QStringLiteral("SELECT * FROM [RECIPE] WHERE [TITLE]<>'' ORDER BY [CATEGORY],[TITLE]"), {},
+        db, QStringLiteral("SELECT * FROM [RECIPE] WHERE TRIM([TITLE])<>'' ORDER BY [CATEGORY],[TITLE]"), {},
         [&](const dao::Recordset& rs) {
             rows << shownCells([&rs](const char* f) { return common::db::text(rs.get(f)); }, rs.get("ID").toLongLong());
         });

@@ -15,6 +15,7 @@ namespace exchange {
 [[nodiscard]] const QList<int>& recipeWidthsTwips();
 
 // The export preview's cells of every recipe with a title, by category and title in the user's language's order.
+// A title of blanks counts as none: its record would make the import refuse the whole file.
 [[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db);
 
 struct RecipeFiles

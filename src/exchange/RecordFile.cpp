@@ -341,7 +341,22 @@ RecordReader::RecordReader(const RecordLayout& layout, QByteArray bytes)
     m_device = std::move(buffer);
 }
 
-RecordReader::RecordReader(const RecordLayout& layout, const QString& path, qsizetype mostRecords)
+qsizetype mostRecords(const RecordLayout& layout)
+{
+    return static_cast<qsizetype>(kMostExchangeBytes / layout.length);
+}
+
+QString tooManyRecords(const QString& name, qsizetype count, qsizetype most, const QString& done)
+{
+    if (count <= most)
+        return {};
+    return QStringLiteral("%1 was not %2: %L3 records are more than the %L4 that it may hold.")
+        .arg(name, done)
+        .arg(count)
+        .arg(most);
+}
+
+RecordReader::RecordReader(const RecordLayout& layout, const QString& path, qsizetype most)
     : m_layout(layout), m_name(QDir::toNativeSeparators(path))
 {
     auto file = std::make_unique<QFile>();
@@ -351,14 +366,9 @@ RecordReader::RecordReader(const RecordLayout& layout, const QString& path, qsiz
         return;
     }
     const qsizetype count = file->size() / layout.length;
-    if (count > mostRecords) {
-        m_problem = QStringLiteral("%1 holds %L2 records, more than the %L3 an exchange file may hold, and was not "
-                                   "read.")
-                        .arg(m_name)
-                        .arg(count)
-                        .arg(mostRecords);
+    m_problem = tooManyRecords(m_name, count, most > 0 ? most : mostRecords(layout), QStringLiteral("read"));
+    if (!m_problem.isEmpty())
         return;
-    }
     m_count = count;
     m_device = std::move(file);
 }

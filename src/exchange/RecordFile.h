@@ -86,9 +86,15 @@ private:
     bool m_losesText = false;
 };
 
-// What an exchange file may hold: far more records than a large household exports (20,000 contacts are 256 MB),
-// yet a bound, so a stray file of gigabytes is refused rather than read for minutes.
-inline constexpr qsizetype kMostRecords = 100'000;
+// What an exchange file may hold: the bytes of 100,000 contacts, far more than a large household exports (20,000
+// contacts are 256 MB), yet a bound, so a stray file of gigabytes is refused rather than read for minutes. Each
+// file's bound in records follows from its record length, so the ingredient lines of many recipes fit as well.
+inline constexpr qint64 kMostExchangeBytes = qint64(100'000) * 12807;
+[[nodiscard]] qsizetype mostRecords(const RecordLayout& layout);
+
+// Why `count` records are too many for the file `name` of at most `most` records, once it was `done` ("read",
+// "written"); empty when they fit. Export and import refuse a file in the same words.
+[[nodiscard]] QString tooManyRecords(const QString& name, qsizetype count, qsizetype most, const QString& done);
 
 // Reads a record file one record at a time, so reading takes the room of one record whatever the file's size. A
 // partial last record is not read. A file of more records than its cap is refused whole, never cut.
@@ -98,7 +104,8 @@ public:
     // The records of bytes already in memory.
     RecordReader(const RecordLayout& layout, QByteArray bytes);
     // The records of the file at `path`; problem() tells when they cannot be read.
-    RecordReader(const RecordLayout& layout, const QString& path, qsizetype mostRecords = kMostRecords);
+    // A `most` of 0 stands for the layout's bound.
+    RecordReader(const RecordLayout& layout, const QString& path, qsizetype most = 0);
     RecordReader(const RecordReader&) = delete;
     RecordReader& operator=(const RecordReader&) = delete;
     ~RecordReader();

@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/rtf/RtfText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTextDocument>
@@ -41,6 +42,14 @@ QString save(const QString& folder, const QString& name, const QByteArray& bytes
     if (const QString error = saveFile(path, bytes); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);
     return {};
+}
+
+// Why a file of `records` records of the layout may not be written, in the words its import would refuse it
+// in; empty when it may.
+QString tooManyToWrite(const QString& folder, const RecordLayout& layout, qsizetype records)
+{
+    return tooManyRecords(QDir::toNativeSeparators(writePath(folder, QString::fromLatin1(layout.fileName))), records,
+                          mostRecords(layout), QStringLiteral("written"));
 }
 
 // The rows of the list with their check marks, in order.
@@ -84,38 +93,6 @@ LostLetters booksLostLetters(const QString& path, const QString& table, const QS
     return letters ? *letters : LostLetters{};
 }
 
-// A record would be added as new when its name arrived as question marks, or when it is the book's own record
-// whose lost letters arrived as "?": it stays unticked, and unless `tell` is false (another message stands) the
-// user reads why. `keys` holds each listed row's texts that make it a record, its name first.
-void untickDamaged(frmImportEvents& w, const QList<QStringList>& keys, const LostLetters& book, const QString& records,
-                   bool tell)
-{
-    qsizetype lost = 0;
-    qsizetype held = 0;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (nameLostInFile(keys.at(i).value(0)))
-            ++lost;
-        else if (book.isBooksRecord(keys.at(i)))
-            ++held;
-        else
-            continue;
-        w.lvExport->setChecked(i + 1, false);
-    }
-    QStringList why;
-    if (lost > 0)
-        why << QStringLiteral("%1 %2 are left unticked: their names arrived as question marks, because the file "
-                              "could not carry their letters.")
-                   .arg(lost)
-                   .arg(records);
-    if (held > 0)
-        why << QStringLiteral("%1 %2 are left unticked: the book holds them already, with the letters that the "
-                              "file could not carry and that arrived as \"?\".")
-                   .arg(held)
-                   .arg(records);
-    if (tell && !why.isEmpty())
-        w.lblInfo->setText(why.join(u' '));
-}
-
 // The first `count` cells of each row.
 QList<QStringList> leadingCells(const QList<QStringList>& rows, qsizetype count)
 {
@@ -156,9 +133,11 @@ bool ExportContacts(frmImportEvents& w, ContactsState& state)
     w.lvExport->endFill();
     w.lblRecords->setText(QString::number(state.exportRows.size()));
     if (rows->nameless > 0)
-        w.lblInfo->setText(QStringLiteral("%1 contact(s) without a sort name or file-as name are not listed: "
-                                          "give them a name in the contacts window to send them.")
-                               .arg(rows->nameless));
+        w.lblInfo->setText(QStringLiteral("%1 without a sort name or file-as name %2 not listed: give %3 a name in "
+                                          "the contacts window to send %3.")
+                               .arg(counted(rows->nameless, QStringLiteral("contact"), QStringLiteral("contacts")),
+                                    isAre(rows->nameless),
+                                    rows->nameless == 1 ? QStringLiteral("it") : QStringLiteral("them")));
     return true;
 }
 
@@ -169,6 +148,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
         if (w.lvExport->isChecked(row))
             chosen << state.exportRows.value(w.lvExport->key(row).toLongLong());
     }
+    if (QString refused = tooManyToWrite(w.programFolder(), contactsLayout(), chosen.size()); !refused.isEmpty())
+        return refused;
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
@@ -179,7 +160,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
-    w.lblRecords->setText(QString::number(file->written));
+    w.tellWritten(file->written, QStringLiteral("contact"), QStringLiteral("contacts"),
+                  {writePath(w.programFolder(), QStringLiteral("CONTACTS.TXT"))});
     return {};
 }
 
@@ -206,7 +188,9 @@ bool FillContactList(frmImportEvents& w, ContactsState& state)
         w.lblInfo->setText(file->problem());
     const LostLetters book =
         booksLostLetters(data::appGlobals().ContactsDBPath, QStringLiteral("CONTACTS"), {QStringLiteral("SORTNAME")});
-    untickDamaged(w, keys, book, QStringLiteral("contact(s)"), file->problem().isEmpty());
+    const QString damaged = w.untickDamaged(keys, book, QStringLiteral("contact"), QStringLiteral("contacts"));
+    if (file->problem().isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     return true;
 }
 
@@ -229,6 +213,18 @@ QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
         return db.error().description;
     const ContactsImport result = importContactsFile(*db, *file, chosen);
     w.lblRecords->setText(QString::number(result.added));
+    // One contact per sort name: the rows that found theirs taken are told, not dropped without a word.
+    if (result.held > 0) {
+        QString names = result.heldNames.join(QStringLiteral("; "));
+        if (result.heldNamesCut)
+            names += QStringLiteral(" …");
+        // After what the list said of the rows left unticked.
+        const QString before = w.lblInfo->text().isEmpty() ? QString() : w.lblInfo->text() + u' ';
+        w.lblInfo->setText(
+            before + QStringLiteral("%1 not added, because a contact of the same sort name is in the book or "
+                                    "came earlier in the file: %2")
+                         .arg(counted(result.held, QStringLiteral("row was"), QStringLiteral("rows were")), names));
+    }
     if (!result.status)
         return result.status.error().description;
     return file->problem();
@@ -295,6 +291,19 @@ bool fillCollectionExportList(frmImportEvents& w, ListState& state, Collection c
     return true;
 }
 
+QString recordName(Collection c)
+{
+    switch (c) {
+    case Collection::Books:
+        return QStringLiteral("book");
+    case Collection::Movies:
+        return QStringLiteral("movie");
+    case Collection::Music:
+        break;
+    }
+    return QStringLiteral("music title");
+}
+
 QString recordsName(Collection c)
 {
     switch (c) {
@@ -311,11 +320,15 @@ QString recordsName(Collection c)
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
     const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
+    const RecordLayout& layout = collectionSpec(c).layout;
+    if (QString refused = tooManyToWrite(w.programFolder(), layout, file.bytes.size() / layout.length);
+        !refused.isEmpty())
+        return refused;
     if (!w.writeDespiteLoss(file.lossy, recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
-    w.lblRecords->setText(QString::number(file.written));
+    w.tellWritten(file.written, recordName(c), recordsName(c), {writePath(w.programFolder(), fileNameOf(c))});
     return {};
 }
 
@@ -334,7 +347,9 @@ bool fillCollectionImportList(frmImportEvents& w, ListState& state, Collection c
     const CollectionSpec& spec = collectionSpec(c);
     const LostLetters book = booksLostLetters(pathOf(c), QLatin1String(spec.table),
                                               {QStringLiteral("TITLE"), QLatin1String(spec.secondField)});
-    untickDamaged(w, leadingCells(state.cells, 2), book, recordsName(c), problem.isEmpty());
+    const QString damaged = w.untickDamaged(leadingCells(state.cells, 2), book, recordName(c), recordsName(c));
+    if (problem.isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);
@@ -451,6 +466,13 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
     if (!files)
         return files.error().description;
+    // Neither file is written when the import would refuse one of them.
+    QStringList refused{
+        tooManyToWrite(w.programFolder(), recipesLayout(), files->recipes.size() / recipesLayout().length),
+        tooManyToWrite(w.programFolder(), ingredientsLayout(), files->ingredients.size() / ingredientsLayout().length)};
+    refused.removeAll(QString());
+    if (!refused.isEmpty())
+        return refused.join(u'\n');
     if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
         return {};
     if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
@@ -461,7 +483,10 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     } else if (const QString old = findFile(w.programFolder(), kRecipeLinesFile); !old.isEmpty()) {
         QFile::remove(old); // no recipes went out, so no lines go with them
     }
-    w.lblRecords->setText(QString::number(files->written));
+    QStringList places{writePath(w.programFolder(), kRecipesFile)};
+    if (files->writeIngredients)
+        places << writePath(w.programFolder(), kRecipeLinesFile);
+    w.tellWritten(files->written, QStringLiteral("recipe"), QStringLiteral("recipes"), places);
     return {};
 }
 
@@ -470,7 +495,11 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     state.cells.clear();
     const auto file = openRecords(w.programFolder(), kRecipesFile, recipesLayout());
     const CollectionListing listing = file ? readRecipeFile(*file) : CollectionListing{};
-    const QString problem = file ? file->problem() : QString();
+    QString problem = file ? file->problem() : QString();
+    // The import would refuse the recipes whose lines cannot be read: the user hears it before choosing.
+    if (const auto lines = openRecords(w.programFolder(), kRecipeLinesFile, ingredientsLayout());
+        problem.isEmpty() && lines)
+        problem = lines->problem();
     if (!problem.isEmpty())
         w.lblInfo->setText(problem);
     for (const ListedRecord& row : listing.rows)
@@ -483,7 +512,9 @@ bool FillRecipeImportList(frmImportEvents& w, ListState& state)
     const LostLetters book =
         booksLostLetters(data::appGlobals().RecipeDBPath, QStringLiteral("RECIPE"),
                          {QStringLiteral("TITLE"), QStringLiteral("CATEGORY"), QStringLiteral("SOURCE")});
-    untickDamaged(w, keys, book, QStringLiteral("recipes"), problem.isEmpty());
+    const QString damaged = w.untickDamaged(keys, book, QStringLiteral("recipe"), QStringLiteral("recipes"));
+    if (problem.isEmpty() && !damaged.isEmpty())
+        w.lblInfo->setText(damaged);
     if (!listing.rows.isEmpty())
         w.lblRecords->setText(QString::number(listing.rows.constLast().number));
     w.setImportFileCorrupt(listing.corrupt);

@@ -153,4 +153,14 @@ QString mailOutMessage(const QString& path)
            QStringLiteral(" and then insert this file/s into the email before sending");
 }
 
+QString counted(qsizetype n, const QString& one, const QString& many)
+{
+    return QStringLiteral("%L1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+QString isAre(qsizetype n)
+{
+    return n == 1 ? QStringLiteral("is") : QStringLiteral("are");
+}
+
 } // namespace exchange

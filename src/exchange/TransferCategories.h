@@ -56,6 +56,10 @@ struct MailOutText
 };
 [[nodiscard]] MailOutText mailOutText(const QString& category, const QString& fileText, const QString& path);
 
+// A count with its noun, "1 book" or "2,000 books", and the verb that follows it.
+[[nodiscard]] QString counted(qsizetype n, const QString& one, const QString& many);
+[[nodiscard]] QString isAre(qsizetype n);
+
 // The message shown before the mail program opens.
 [[nodiscard]] QString mailOutMessage(const QString& path);
 

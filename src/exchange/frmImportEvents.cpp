@@ -3,6 +3,7 @@
 #include "common/AlertSounds.h"
 #include "common/BusyProgress.h"
 #include "common/DbValues.h"
+#include "common/EventSubjects.h"
 #include "common/FormHelpers.h"
 #include "common/OutlookHelpers.h"
 #include "common/RecordForms.h"
@@ -13,6 +14,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/LostLetters.h"
 #include "exchange/OutlookRoutines.h"
 #include "exchange/PreviewList.h"
 #include "exchange/RecordRoutines.h"
@@ -35,6 +37,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpacerItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,9 +46,15 @@ namespace exchange {
 
 namespace {
 
-const QString kSecurityNote = QStringLiteral(
+// What the address-book categories do, in place of the old program's note on the mail program's security.
+const QString kContactsImportNote = QStringLiteral(
     "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
     "contacts created in your address book or amended existing ones.");
+const QString kContactsExportNote =
+    QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
+                   "is written there as a card.");
+const QString kTasksNote = QStringLiteral("The tasks are read from the Tasks folder of the address book folder set in "
+                                          "Setup; each one ticked becomes a to-do item.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "
                                           "THE FILE WAS CREATED WITH THIS SOFTWARE VERSION");
 const QString kNoFile = QStringLiteral("File Does not exist");
@@ -187,6 +196,8 @@ void frmImportEvents::buildControls()
     layout->addLayout(third);
     layout->addWidget(lblInfo);
     layout->addWidget(lvExport, 1);
+    // While the list is hidden the rows above keep to the top rather than spreading over the window.
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     resize(platform::twipsToPixels(8220), platform::twipsToPixels(6135));
 
     connect(cboCategory, &QComboBox::activated, this, [this] { cboCategory_Click(); });
@@ -296,7 +307,7 @@ void frmImportEvents::DisplayOptions()
     lblInfo->clear();
     const QString upper = category().toUpper();
     if (upper == u"OUTLOOK - TASKS") {
-        lblInfo->setText(kSecurityNote);
+        lblInfo->setText(kTasksNote);
         optPort[0]->setVisible(false);
         if (!optPort[1]->isChecked()) {
             optPort[1]->setChecked(true);
@@ -305,7 +316,7 @@ void frmImportEvents::DisplayOptions()
         }
     }
     if (upper == u"OUTLOOK - CONTACTS")
-        lblInfo->setText(kSecurityNote);
+        lblInfo->setText(direction() == Direction::Export ? kContactsExportNote : kContactsImportNote);
     cmdOutlook->setVisible(false);
     lblRecords->setText(QStringLiteral("0"));
     chkRecords->setChecked(true);
@@ -335,20 +346,39 @@ void frmImportEvents::GetSubjects(bool importOnly)
     if (category() == category::kEvents) {
         const QSignalBlocker block(cboSubjects);
         cboSubjects->clear();
+        m_homeSubjects.clear();
         auto opened = common::db::open(data::appGlobals().DataPath);
+        bool read = false;
         if (opened) {
-            const dao::Status status = data::forEachRow(
-                *opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {}, [&](const dao::Recordset& rs) {
-                    const QString subject = common::db::text(rs.get("SUBJECT"));
-                    if (!importOnly || (subjectFileProblem(subject).isEmpty() &&
-                                        !findFile(m_folder, subjectFileName(subject)).isEmpty()))
-                        cboSubjects->addItem(subject);
-                });
+            // The home's subjects: its list of subjects, those its events hold and those every home has, as the
+            // main window lists them.
+            const auto add = [this](const QString& subject) {
+                if (!subject.trimmed().isEmpty() && !m_homeSubjects.contains(subject, Qt::CaseInsensitive))
+                    m_homeSubjects << subject;
+            };
+            dao::Status status =
+                data::forEachRow(*opened, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS]"), {},
+                                 [&](const dao::Recordset& rs) { add(common::db::text(rs.get("SUBJECT"))); });
+            if (status)
+                status = data::forEachRow(
+                    *opened, QStringLiteral("SELECT DISTINCT [SUBJECT] FROM [EVENTS] ORDER BY [SUBJECT]"), {},
+                    [&](const dao::Recordset& rs) { add(common::db::text(rs.get("SUBJECT"))); });
+            for (const QString& subject : common::fixedEventSubjects())
+                add(subject);
+            for (const QString& subject : std::as_const(m_homeSubjects)) {
+                if (!importOnly ||
+                    (subjectFileProblem(subject).isEmpty() && !findFile(m_folder, subjectFileName(subject)).isEmpty()))
+                    cboSubjects->addItem(subject);
+            }
+            read = status.ok();
             if (!status)
                 showFailure(QStringLiteral("The subjects could not be read."), status.error().description);
         } else {
             showFailure(QStringLiteral("The subjects could not be read."), opened.error().description);
         }
+        // A file received for a subject this home lacks is offered too; its import makes the subject.
+        if (importOnly && read)
+            cboSubjects->addItems(newSubjectsOfEventFiles(m_folder, m_homeSubjects));
         cboSubjects->setCurrentIndex(-1);
     }
     cmdImport->setEnabled(false);
@@ -386,6 +416,12 @@ void frmImportEvents::FillDataList()
         if (preview)
             ended = preview();
         setBusyInputs(false);
+    }
+    if (direction() == Direction::Import && lvExport->rowCount() == 0 && lblInfo->text().isEmpty()) {
+        // An empty window says why: the file the import looked for is not there.
+        const QStringList files = categoryFiles(category());
+        if (!files.isEmpty() && findFile(m_folder, files.constFirst()).isEmpty())
+            lblInfo->setText(missingFileText(files.constFirst()));
     }
     if (!ended || lvExport->rowCount() == 0)
         return;
@@ -437,6 +473,8 @@ void frmImportEvents::ImportData()
     const Routines routines = m_routines.value(category());
     if (!routines.runImport)
         return;
+    // A run that stops before its count shows that nothing was added, never the preview's count.
+    lblRecords->setText(QStringLiteral("0"));
     setBusyInputs(true);
     const QString error = routines.runImport();
     setBusyInputs(false);
@@ -451,6 +489,7 @@ void frmImportEvents::ExportData()
     const Routines routines = m_routines.value(category());
     if (!routines.runExport)
         return;
+    lblRecords->setText(QStringLiteral("0"));
     setBusyInputs(true);
     const QString error = routines.runExport();
     setBusyInputs(false);
@@ -603,6 +642,37 @@ QString frmImportEvents::diaryFileName(DiaryKind kind, QString* problem) const
     return subjectFileName(subject);
 }
 
+bool frmImportEvents::subjectIsNew() const
+{
+    const QString subject = cboSubjects->currentText();
+    return !subject.trimmed().isEmpty() && !m_homeSubjects.contains(subject, Qt::CaseInsensitive);
+}
+
+bool frmImportEvents::makeNewSubject()
+{
+    const QString subject = cboSubjects->currentText();
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("\"%1\" is not one of your subjects yet. Make it a subject and import its "
+                                        "events?")
+                             .arg(subject),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Question);
+    if (answer != dialogs::Answer::Yes) {
+        lblInfo->setText(QStringLiteral("Nothing was imported."));
+        return false;
+    }
+    auto opened = common::db::open(data::appGlobals().DataPath);
+    const dao::Status made = opened ? opened->execute(QStringLiteral("INSERT INTO [SUBJECTS] ([SUBJECT]) VALUES (?)"),
+                                                      {common::db::textParam(subject)})
+                                    : dao::Status(opened.error());
+    if (!made) {
+        showFailure(QStringLiteral("The subject \"%1\" could not be made.").arg(subject), made.error().description);
+        return false;
+    }
+    m_homeSubjects << subject;
+    lblInfo->setText(QStringLiteral("\"%1\" is now one of your subjects.").arg(subject));
+    return true;
+}
+
 bool frmImportEvents::previewDiaryExport(DiaryKind kind)
 {
     if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty())
@@ -633,7 +703,16 @@ bool frmImportEvents::previewDiaryExport(DiaryKind kind)
 bool frmImportEvents::previewDiaryImport(DiaryKind kind)
 {
     if (kind == DiaryKind::Events && cboSubjects->currentText().trimmed().isEmpty()) {
-        lblInfo->setText(QStringLiteral("No Subject Data File available for Import"));
+        const int offered = cboSubjects->count();
+        lblInfo->setText(
+            QStringLiteral("No Subject Data File available for Import") +
+            (offered == 1 ? QStringLiteral(" yet: choose the subject whose file is in %1.")
+                                .arg(QDir::toNativeSeparators(m_folder))
+             : offered > 1 ? QStringLiteral(" yet: choose one of the %1 subjects whose files are in %2.")
+                                 .arg(QString::number(offered), QDir::toNativeSeparators(m_folder))
+                           : QStringLiteral(": there is no events file in %1. Save the file you received there, named "
+                                            "after its subject (BIRTHDAY.TXT), then choose the category again.")
+                                 .arg(QDir::toNativeSeparators(m_folder))));
         return false;
     }
     QString problem;
@@ -646,8 +725,9 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
     if (path.isEmpty()) {
         if (kind == DiaryKind::Appointments)
             dialogs::message(kNoFile);
-        else
-            lblInfo->setText(QStringLiteral("No Data File available for Import"));
+        lblInfo->setText(
+            (kind == DiaryKind::Events ? QStringLiteral("No Data File available for Import. ") : QString()) +
+            missingFileText(name));
         return false;
     }
     QByteArray bytes;
@@ -677,12 +757,83 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
     lvExport->endFill();
     if (!read.error.isEmpty())
         problems << read.error;
+    QStringList told;
     if (!problems.isEmpty()) {
-        lblInfo->setText(QStringLiteral("%1 record(s) of %2 cannot be imported and are left unchecked (%3).")
-                             .arg(problems.size())
-                             .arg(name, problems.mid(0, 3).join(QStringLiteral("; "))));
+        told << QStringLiteral("%1 of %2 cannot be imported and %3 left unchecked (%4).")
+                    .arg(counted(problems.size(), QStringLiteral("record"), QStringLiteral("records")), name,
+                         problems.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                         problems.mid(0, 3).join(QStringLiteral("; ")));
     }
+    // An entry of the diary that comes back with "?" for its lost letters is no new entry.
+    auto diary = common::db::open(data::appGlobals().DataPath);
+    auto book = diary ? diaryLostLetters(*diary, kind) : dao::Result<LostLetters>(diary.error());
+    QList<QStringList> keys;
+    keys.reserve(m_importRecords.size());
+    for (const DiaryRecord& r : m_importRecords)
+        keys << diaryEntryTexts(kind, r);
+    const bool appointments = kind == DiaryKind::Appointments;
+    if (const QString damaged = untickDamaged(keys, book ? *book : LostLetters{},
+                                              appointments ? QStringLiteral("appointment") : QStringLiteral("event"),
+                                              appointments ? QStringLiteral("appointments") : QStringLiteral("events"));
+        !damaged.isEmpty())
+        told << damaged;
+    if (kind == DiaryKind::Events && subjectIsNew())
+        told.prepend(QStringLiteral("\"%1\" is not one of your subjects yet: the import offers to make it.")
+                         .arg(cboSubjects->currentText()));
+    lblInfo->setText(told.join(u' '));
     return true;
+}
+
+void frmImportEvents::tellWritten(qsizetype count, const QString& one, const QString& many, const QStringList& places)
+{
+    lblRecords->setText(QString::number(count));
+    QStringList shown;
+    for (const QString& place : places)
+        shown << QDir::toNativeSeparators(place);
+    lblInfo->setText(QStringLiteral("%1 %2 written to %3.")
+                         .arg(counted(count, one, many), count == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                              shown.join(QStringLiteral(" and "))));
+}
+
+QString frmImportEvents::missingFileText(const QString& name) const
+{
+    return QStringLiteral("There is no %1 in %2. Save the file you received into that folder, then choose the "
+                          "category again.")
+        .arg(name, QDir::toNativeSeparators(m_folder));
+}
+
+QString frmImportEvents::untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
+                                       const QString& many)
+{
+    qsizetype lost = 0;
+    qsizetype held = 0;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (nameLostInFile(keys.at(i).value(0)))
+            ++lost;
+        else if (book.isBooksRecord(keys.at(i)))
+            ++held;
+        else
+            continue;
+        lvExport->setChecked(i + 1, false);
+    }
+    QStringList why;
+    if (lost == 1)
+        why << QStringLiteral("1 %1 is left unticked: its name arrived as question marks, because the file could not "
+                              "carry its letters.")
+                   .arg(one);
+    else if (lost > 1)
+        why << QStringLiteral("%1 are left unticked: their names arrived as question marks, because the file could "
+                              "not carry their letters.")
+                   .arg(counted(lost, one, many));
+    if (held == 1)
+        why << QStringLiteral("1 %1 is left unticked: the book holds it already, with the letters that the file could "
+                              "not carry and that arrived as \"?\".")
+                   .arg(one);
+    else if (held > 1)
+        why << QStringLiteral("%1 are left unticked: the book holds them already, with the letters that the file "
+                              "could not carry and that arrived as \"?\".")
+                   .arg(counted(held, one, many));
+    return why.join(u' ');
 }
 
 bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& records)
@@ -717,12 +868,18 @@ QString frmImportEvents::exportDiary(DiaryKind kind)
             rows << m_exportRows.at(index);
     }
     const QString entries = kind == DiaryKind::Appointments ? QStringLiteral("appointments") : QStringLiteral("events");
+    const QString path = writePath(m_folder, name);
+    const QByteArray bytes = writeDiaryFile(kind, rows);
+    if (QString refused = tooLargeFile(path, bytes.size(), QStringLiteral("written")); !refused.isEmpty())
+        return refused;
     if (!writeDespiteLoss(diaryEntriesLosingText(kind, rows), entries))
         return {};
-    const QString path = writePath(m_folder, name);
-    if (const QString error = saveFile(path, writeDiaryFile(kind, rows)); !error.isEmpty())
+    if (const QString error = saveFile(path, bytes); !error.isEmpty())
         return QStringLiteral("%1: %2").arg(path, error);
-    lblRecords->setText(QString::number(rows.size()));
+    if (kind == DiaryKind::Appointments)
+        tellWritten(rows.size(), QStringLiteral("appointment"), QStringLiteral("appointments"), {path});
+    else
+        tellWritten(rows.size(), QStringLiteral("event"), QStringLiteral("events"), {path});
     return {};
 }
 
@@ -736,6 +893,8 @@ QString frmImportEvents::importDiary(DiaryKind kind)
         dialogs::message(kNoFile);
         return {};
     }
+    if (kind == DiaryKind::Events && subjectIsNew() && !makeNewSubject())
+        return {};
     bool markForDeletion = false;
     if (kind == DiaryKind::Events && !keepsEventsForever(cboSubjects->currentText())) {
         const dialogs::Answer answer = dialogs::message(
@@ -756,6 +915,18 @@ QString frmImportEvents::importDiary(DiaryKind kind)
     const DiaryImport result = kind == DiaryKind::Appointments ? importAppointments(*opened, chosen)
                                                                : importEvents(*opened, chosen, markForDeletion);
     lblRecords->setText(QString::number(result.added));
+    if (result.duplicates > 0) {
+        const bool appointments = kind == DiaryKind::Appointments;
+        // After what the preview said about the rows left unticked.
+        const QString before = lblInfo->text().isEmpty() ? QString() : lblInfo->text() + u' ';
+        lblInfo->setText(
+            before +
+            QStringLiteral("%1 not added: the diary holds %2 already.")
+                .arg(counted(result.duplicates,
+                             appointments ? QStringLiteral("appointment was") : QStringLiteral("event was"),
+                             appointments ? QStringLiteral("appointments were") : QStringLiteral("events were")),
+                     result.duplicates == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+    }
     if (!result.status) {
         QString where = name;
         if (result.failedLine > 0)

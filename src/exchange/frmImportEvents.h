@@ -84,6 +84,18 @@ public:
     // lose them, and may stop. `records` names them ("contacts"). True: write the file.
     [[nodiscard]] bool writeDespiteLoss(const QStringList& lossy, const QString& records);
 
+    // Unticks the listed rows that would come in as damaged copies: a name that arrived as nothing but question
+    // marks, or the book's own record whose lost letters arrived as "?". `keys` holds each row's texts that make
+    // it a record, its name first (none for a row that cannot come in). Returns what the user reads about them,
+    // empty when there are none; `one` and `many` name the records.
+    [[nodiscard]] QString untickDamaged(const QList<QStringList>& keys, const LostLetters& book, const QString& one,
+                                        const QString& many);
+
+    // After an export: the count written, and where it went ("41 contacts were written to …/CONTACTS.TXT.").
+    void tellWritten(qsizetype count, const QString& one, const QString& many, const QStringList& places);
+    // Where the import looked for a missing exchange file, and what the user does about it.
+    [[nodiscard]] QString missingFileText(const QString& name) const;
+
     // The routines of a category; the record books add theirs here.
     void setRoutines(const QString& category, Routines routines) { m_routines[category] = std::move(routines); }
 
@@ -143,6 +155,10 @@ private:
     QString exportDiary(DiaryKind kind);
     QString importDiary(DiaryKind kind);
     void addDiaryColumns(DiaryKind kind);
+    // The chosen subject is one that only a received file names, not one of the home's.
+    [[nodiscard]] bool subjectIsNew() const;
+    // Asks to make the chosen new subject and makes it; false when the user declines or it cannot be made.
+    [[nodiscard]] bool makeNewSubject();
     // The file of the kind: APPOINTS.TXT, or the chosen subject's; empty with the reason in `problem`.
     [[nodiscard]] QString diaryFileName(DiaryKind kind, QString* problem) const;
 
@@ -154,6 +170,8 @@ private:
     // The rows behind the preview: the export's values as stored, or the import file's records.
     QList<QStringList> m_exportRows;
     QList<DiaryRecord> m_importRecords;
+    // The home's event subjects, as the subjects list last read them.
+    QStringList m_homeSubjects;
 };
 
 // A category's routine as the window calls it: a named function over the window and the category's state, which

@@ -1,6 +1,7 @@
 #include "mainwindow/EventSubjects.h"
 
 #include "common/DbValues.h"
+#include "common/EventSubjects.h"
 #include "common/KeptConnection.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@ namespace mainwindow {
 
 QStringList fixedEventSubjects()
 {
-    return {QStringLiteral("ANNIVERSARY"), QStringLiteral("BIRTHDAY"), QStringLiteral("FOOTBALL"),
-            QStringLiteral("ON THIS DAY"), QStringLiteral("WEDDING")};
+    return common::fixedEventSubjects();
 }
 
 dao::Result<QStringList> GetSubjectList(const QString& dataPath)

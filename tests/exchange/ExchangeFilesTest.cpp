@@ -69,6 +69,10 @@ TEST_F(ExchangeFilesTest, AFileAboveTheCapIsRefusedByNameBeforeItIsRead)
         << error.toStdString();
     EXPECT_TRUE(bytes.isEmpty());
     EXPECT_TRUE(exchange::readExchangeFile(homeFile(QStringLiteral("NONE.TXT")), bytes).contains("NONE.TXT"));
+    // An export refuses what the import would, in its words.
+    EXPECT_EQ(exchange::tooLargeFile(big, exchange::kLargestExchangeFile, QStringLiteral("written")), QString());
+    EXPECT_EQ(exchange::tooLargeFile(big, exchange::kLargestExchangeFile + 1, QStringLiteral("written")),
+              QString(error).replace(QStringLiteral("not read"), QStringLiteral("not written")));
 }
 
 } // namespace

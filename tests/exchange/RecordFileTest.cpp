@@ -283,6 +283,21 @@ TEST_F(RecordFileTest, AFileOfMoreRecordsThanItsCapIsRefusedWholeByName)
     EXPECT_FALSE(missing.next().has_value());
 }
 
+// Every file's bound comes from the same bytes: a household's recipes with ten lines each fit, and the export
+// refuses a file in the words its import would.
+TEST(RecordLayoutTest, EveryFilesBoundIsTheSameBytesAndRefusesInOneWording)
+{
+    for (const exchange::RecordLayout* layout :
+         {&contactsLayout(), &recipesLayout(), &ingredientsLayout(), &booksLayout(), &moviesLayout(), &musicLayout()})
+        EXPECT_GE(exchange::mostRecords(*layout), 100'000) << layout->fileName;
+    EXPECT_GE(exchange::mostRecords(ingredientsLayout()), 10 * exchange::mostRecords(recipesLayout()));
+    EXPECT_EQ(exchange::tooManyRecords(QStringLiteral("RECIPESB.TXT"), 5, 5, QStringLiteral("read")), QString());
+    const QString read = exchange::tooManyRecords(QStringLiteral("RECIPESB.TXT"), 6, 5, QStringLiteral("read"));
+    const QString written = exchange::tooManyRecords(QStringLiteral("RECIPESB.TXT"), 6, 5, QStringLiteral("written"));
+    EXPECT_EQ(read, "RECIPESB.TXT was not read: 6 records are more than the 5 that it may hold.");
+    EXPECT_EQ(QString(written).replace(QStringLiteral("written"), QStringLiteral("read")), read);
+}
+
 // An exchange file lies in the app home, which others may write: what stands there in place of a file is neither
 // waited on nor read without end, and the import is told why.
 TEST_F(RecordFileTest, NothingButARegularFileIsReadAsAnExchangeFile)
@@ -308,6 +323,8 @@ TEST_F(RecordFileTest, RecipesTravelWithTheirLinesUnderNewIds)
     const qint64 soup = testdb::insert(path, QStringLiteral("Recipe"),
                                        {{"CATEGORY", "Soup"}, {"TITLE", "Leek's soup"}, {"SOURCE", "Nan"}});
     testdb::insert(path, QStringLiteral("Recipe"), {{"CATEGORY", "Soup"}, {"TITLE", "Skipped"}});
+    // A title of blanks is not listed: its record would mark the whole file corrupted for the import.
+    testdb::insert(path, QStringLiteral("Recipe"), {{"CATEGORY", "Soup"}, {"TITLE", "   "}});
     const qint64 tart = testdb::insert(path, QStringLiteral("Recipe"),
                                        {{"CATEGORY", "Tarts"}, {"TITLE", "Apple"}, {"METHOD", QString(3100, u'm')}});
     for (const auto& [id, ingredient] : {std::pair{soup, "Salt"}, std::pair{soup, "Leeks"}, std::pair{tart, "Apples"},

@@ -106,6 +106,59 @@ TEST_F(RecordWindowTest, ContactsGoToASecondHomeWithOneLeftOut)
         EXPECT_EQ(row.value("NEWIMPORT").toInt(), 1);
 }
 
+// One contact per sort name, but the rows that found theirs taken are counted and named.
+TEST_F(RecordWindowTest, ContactsSharingASortNameAreToldWhenTheyAreNotAdded)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("Twin %1").arg(i, 2, 10, QLatin1Char('0'));
+        testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", name}, {"HOMETELEPHONENUMBER", "1"}});
+        testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", name}, {"HOMETELEPHONENUMBER", "2"}});
+    }
+    testdb::insert(contacts, QStringLiteral("Contacts"), {{"SORTNAME", "Alone"}});
+    {
+        const auto w = open(home());
+        choose(*w, QStringLiteral("Contacts"), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), 41);
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "41");
+    }
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(homeFile(QStringLiteral("CONTACTS.TXT")),
+                            QDir(other.path()).filePath(QStringLiteral("CONTACTS.TXT"))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 41);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "21");
+    const QString told = w->lblInfo->text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("20 rows were not added, because a contact of the same sort name is "
+                                               "in the book or came earlier in the file: Twin 00; Twin 01")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Twin 14 …")));
+    EXPECT_FALSE(told.contains(QStringLiteral("Twin 15")));
+    EXPECT_EQ(testdb::rows(data::appGlobals().ContactsDBPath, QStringLiteral("SELECT * FROM [CONTACTS]")).size(), 21);
+
+    // Into the same home again: every row finds its contact, and one is told in the singular.
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [CONTACTS] WHERE [SORTNAME] LIKE 'Twin%'")).ok());
+    }
+    choose(*w, QStringLiteral("Contacts"), 1);
+    ASSERT_EQ(w->lvExport->text(1), "Alone");
+    w->lvExport->setAllChecks(false);
+    w->lvExport->setChecked(1, true);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(w->lblInfo->text(), "1 row was not added, because a contact of the same sort name is in the book or came "
+                                  "earlier in the file: Alone");
+    choose(*w, QStringLiteral("Contacts"), 1);
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "20");
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("21 rows were not added")));
+}
+
 TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNamesStayUnticked)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
@@ -166,7 +219,7 @@ TEST_F(RecordWindowTest, RecordsThatCameBackWithQuestionMarksForTheirLostLetters
     EXPECT_FALSE(ticked.value(QStringLiteral("ŠKODA, Petr ?"), true));
     EXPECT_FALSE(ticked.value(QStringLiteral("????, Vladimir"), true));
     EXPECT_TRUE(ticked.value(QStringLiteral("Plain")));
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contact(s) are left unticked: the book holds them")))
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("2 contacts are left unticked: the book holds them")))
         << w->lblInfo->text().toStdString();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), "0");
@@ -194,15 +247,17 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         const char* file;
         const char* lossy; // the record named, by its title
         const char* noun;
+        const char* one;  // the noun of one record
         const char* told; // why the record that comes back damaged is left unticked
     };
     const Case cases[] = {
-        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "arrived as question marks"},
+        {"Books", g.BooksDBPath, "BOOKS", "BOOKS.TXT", "山田の本", "books", "book", "arrived as question marks"},
         // "?ód?" keeps letters: it is still a name, and the book's own
-        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "the book holds them already"},
-        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "arrived as question marks"},
+        {"Movies", g.MovieDBPath, "MOVIES", "MOVIES.TXT", "Łódź", "movies", "movie", "the book holds it already"},
+        {"Music", g.MusicDBPath, "MUSIC", "MUSIC.TXT", "Даль", "music titles", "music title",
+         "arrived as question marks"},
         // an ingredient line that loses its letters names its recipe, which itself comes back whole
-        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", nullptr},
+        {"Recipes", g.RecipeDBPath, nullptr, "RECIPESA.TXT", "Miso soup", "recipes", "recipe", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.category);
@@ -239,7 +294,7 @@ TEST_F(RecordWindowTest, EveryRecordExportTellsWhichRecordsLoseLettersAndTheirIm
         }
         if (c.told) {
             EXPECT_TRUE(
-                w->lblInfo->text().startsWith(QStringLiteral("1 %1 are left unticked").arg(QLatin1String(c.noun))));
+                w->lblInfo->text().startsWith(QStringLiteral("1 %1 is left unticked").arg(QLatin1String(c.one))));
             EXPECT_TRUE(w->lblInfo->text().contains(QLatin1String(c.told))) << w->lblInfo->text().toStdString();
         } else {
             EXPECT_FALSE(w->lblInfo->text().contains(QStringLiteral("unticked")));
@@ -305,6 +360,59 @@ TEST_F(RecordWindowTest, EveryRecordBookComesBackWholeFromAFileLargerThanSixteen
     const QString recipes = data::appGlobals().RecipeDBPath;
     EXPECT_EQ(testdb::rows(recipes, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]")).at(0).value("N"),
               2700);
+}
+
+// A recipe book's ingredient lines outnumber its recipes many times: what an export writes, the import reads back.
+TEST_F(RecordWindowTest, ARecipeBooksManyIngredientLinesComeBackAndARefusedFileShowsNoCount)
+{
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    const qint64 punch =
+        testdb::insert(recipes, QStringLiteral("RECIPE"), {{"CATEGORY", "Drinks"}, {"TITLE", "Punch"}});
+    {
+        auto db = dao::Engine::instance().openDatabase(recipes);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                               "i < 100001) INSERT INTO [INGREDIENTS] ([ID],[INGREDIENT]) SELECT ?, "
+                                               "'Fruit ' || i FROM n"),
+                                {punch})
+                        .ok());
+    }
+    {
+        const auto w = open(home());
+        choose(*w, QStringLiteral("Recipes"), 0);
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "1");
+    }
+    QTemporaryDir other;
+    for (const char* file : {"RECIPESA.TXT", "RECIPESB.TXT"})
+        ASSERT_TRUE(QFile::copy(homeFile(QLatin1String(file)), QDir(other.path()).filePath(QLatin1String(file))));
+    useHome(other.path());
+    const auto w = open(other.path());
+    choose(*w, QStringLiteral("Recipes"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_EQ(w->lblInfo->text(), QString());
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    EXPECT_EQ(testdb::rows(data::appGlobals().RecipeDBPath, QStringLiteral("SELECT COUNT(*) AS [N] FROM [INGREDIENTS]"))
+                  .at(0)
+                  .value("N"),
+              100001);
+
+    // Lines that cannot be read (a link is not followed): the preview says so, and the import that refuses them
+    // shows no count.
+    const QString lines = QDir(other.path()).filePath(QStringLiteral("RECIPESB.TXT"));
+    ASSERT_TRUE(QFile::remove(lines));
+    ASSERT_TRUE(QFile::link(homeFile(QStringLiteral("RECIPESB.TXT")), lines));
+    choose(*w, QStringLiteral("Recipes"), 1);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("RECIPESB.TXT"))) << w->lblInfo->text().toStdString();
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w->lvExport->setChecked(1, true);
+    w->cmdImport_Click();
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("RECIPESB.TXT")));
+    EXPECT_EQ(w->lblRecords->text(), "0");
 }
 
 TEST_F(RecordWindowTest, ExportListsFollowTheLanguagesOrder)

@@ -2,6 +2,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/PreviewList.h"
+#include "exchange/TransferCategories.h"
 #include "exchange/frmImportEvents.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
@@ -111,6 +112,33 @@ TEST_F(TransferWindowTest, OpensOnTheFirstCategoryWithTheRunButtonByItsFile)
     EXPECT_TRUE(w->lvExport->isHidden());
 }
 
+// An import whose file is not there says where it was looked for, at the top of the window.
+TEST_F(TransferWindowTest, AnImportWithoutItsFileSaysWhereItLooked)
+{
+    const auto w = open();
+    w->resize(800, 600);
+    w->show();
+    // Appointments and contacts show the box "File Does not exist" as well.
+    for (const auto& [category, box] :
+         {std::pair{"Appointments", true}, std::pair{"Books", false}, std::pair{"Contacts", true},
+          std::pair{"Movies", false}, std::pair{"Music", false}, std::pair{"Recipes", false}}) {
+        SCOPED_TRACE(category);
+        testsupport::ScriptedAnswers script;
+        if (box)
+            script.answer(dialogs::Answer::OK);
+        choose(*w, QLatin1String(category), exchange::Direction::Import);
+        const QString file = category == std::string_view("Recipes")
+                                 ? QStringLiteral("RECIPESA.TXT")
+                                 : exchange::categoryFiles(QLatin1String(category)).value(0);
+        EXPECT_EQ(w->lblInfo->text(), QStringLiteral("There is no %1 in %2. Save the file you received into that "
+                                                     "folder, then choose the category again.")
+                                          .arg(file, QDir::toNativeSeparators(home())));
+        EXPECT_EQ(w->lvExport->rowCount(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_LT(w->lblRecords->geometry().bottom(), 150) << "the count keeps to the top";
+    }
+}
+
 TEST_F(TransferWindowTest, TheRunButtonFollowsPreviewsClicksTransfersAndTheCorruptFlag)
 {
     bool corrupt = false;
@@ -179,6 +207,8 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
         w->lvExport->setChecked(2, false);
         w->cmdImport_Click();
         EXPECT_EQ(w->lblRecords->text(), "2");
+        EXPECT_EQ(w->lblInfo->text(), QStringLiteral("2 appointments were written to %1.")
+                                          .arg(QDir::toNativeSeparators(homeFile(QStringLiteral("APPOINTS.TXT")))));
     }
     const QByteArray file = readHomeFile(QStringLiteral("APPOINTS.TXT"));
     EXPECT_FALSE(file.contains("Skip me"));
@@ -199,6 +229,7 @@ TEST_F(TransferWindowTest, AppointmentsTravelToASecondHomeOnceAndOnlyTheCheckedO
     w->lvExport_Click();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(w->lblInfo->text(), "2 appointments were not added: the diary holds them already.");
 }
 
 TEST_F(TransferWindowTest, DiaryEntriesThatLoseLettersAreNamedBeforeTheFileIsWritten)
@@ -246,6 +277,71 @@ TEST_F(TransferWindowTest, DiaryEntriesThatLoseLettersAreNamedBeforeTheFileIsWri
     EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("BIRTHDAY.TXT"))));
 }
 
+TEST_F(TransferWindowTest, DiaryEntriesBackWithQuestionMarksAreNotAddedBesideTheirOriginals)
+{
+    const QString diary = data::appGlobals().DataPath;
+    const QString yoga = QStringLiteral("Yoga 山田 太郎 MÜLLER Škoda Даль 🚗");
+    testdb::insert(diary, QStringLiteral("APPOINTMENTS"),
+                   {{"DATE", day(2026, 3, 4)}, {"APPTIME", "10:02 AM"}, {"APPOINTMENT", yoga}});
+    testdb::insert(diary, QStringLiteral("APPOINTMENTS"),
+                   {{"DATE", day(2026, 3, 4)}, {"APPTIME", "9:55 AM"}, {"APPOINTMENT", "Plain"}});
+    testdb::insert(diary, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 17)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", QStringLiteral("山田, 太郎")}});
+    testdb::insert(diary, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 18)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", QStringLiteral("Даль Ann")}});
+    const auto w = open();
+    // A day's appointments stand by their time of day, not by the time's text.
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_EQ(w->GetSubItem(1, 2), "9:55 AM");
+    EXPECT_EQ(w->GetSubItem(2, 2), "10:02 AM");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+    }
+
+    // Back into the same home: the damaged entries stay unticked and nothing is added twice.
+    choose(*w, QStringLiteral("Appointments"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_FALSE(w->lvExport->isChecked(2)) << w->GetSubItem(2, 3).toStdString();
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("1 appointment is left unticked: the book holds it")))
+        << w->lblInfo->text().toStdString();
+    w->cmdImport_Click();
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_EQ(testdb::rows(diary, QStringLiteral("SELECT * FROM [APPOINTMENTS]")).size(), 2);
+
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    chooseSubject(*w, QStringLiteral("BIRTHDAY"));
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    EXPECT_FALSE(w->lvExport->isChecked(1));
+    EXPECT_FALSE(w->lvExport->isChecked(2));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 event is left unticked: its name arrived as question")))
+        << w->lblInfo->text().toStdString();
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 event is left unticked: the book holds it")));
+    w->cmdImport_Click();
+    EXPECT_EQ(testdb::rows(diary, QStringLiteral("SELECT * FROM [EVENTS]")).size(), 2);
+
+    // A fresh home takes the entry that keeps some letters, as it arrived.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    QFile::copy(homeFile(QStringLiteral("APPOINTS.TXT")), QDir(other.path()).filePath(QStringLiteral("APPOINTS.TXT")));
+    useDatabase(QDir(other.path()).filePath(QStringLiteral("ZELTO.MDB")));
+    const auto fresh = open(other.path());
+    choose(*fresh, QStringLiteral("Appointments"), exchange::Direction::Import);
+    ASSERT_EQ(fresh->lvExport->rowCount(), 2);
+    EXPECT_TRUE(fresh->lvExport->isChecked(2));
+    fresh->cmdImport_Click();
+    EXPECT_EQ(fresh->lblRecords->text(), "2");
+}
+
 TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
 {
     testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
@@ -256,7 +352,9 @@ TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
     choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
     EXPECT_FALSE(w->cboSubjects->isHidden());
     EXPECT_EQ(w->cboSubjects->currentIndex(), -1);
-    EXPECT_EQ(w->lblInfo->text(), "No Subject Data File available for Import");
+    EXPECT_EQ(w->lblInfo->text(), QStringLiteral("No Subject Data File available for Import yet: choose the subject "
+                                                 "whose file is in %1.")
+                                      .arg(QDir::toNativeSeparators(home())));
     // Only the subjects with a file are offered for import.
     EXPECT_EQ(w->cboSubjects->count(), 1);
 
@@ -287,6 +385,68 @@ TEST_F(TransferWindowTest, OnlyTheKeptSubjectsImportWithoutAsking)
     const auto rows = testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows.at(0).value("DELETE").toBool());
+}
+
+// The subjects offered are the home's as the main window lists them: those of its events and those every home has,
+// whether or not its list of subjects names them.
+TEST_F(TransferWindowTest, TheEventsExportOffersTheSubjectsOfTheHomesEvents)
+{
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("EVENTS"),
+                   {{"DATE", day(2026, 5, 17)}, {"SUBJECT", "Chess club"}, {"EVENT", "Final"}});
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    QStringList offered;
+    for (int i = 0; i < w->cboSubjects->count(); ++i)
+        offered << w->cboSubjects->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Chess club"))) << offered.join(u',').toStdString();
+    EXPECT_TRUE(offered.contains(QStringLiteral("BIRTHDAY")));
+    chooseSubject(*w, QStringLiteral("Chess club"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    w->cmdImport_Click();
+    EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("CHESS CLUB.TXT"))));
+}
+
+// A subject's file received by a home that lacks the subject is offered, and its import makes the subject.
+TEST_F(TransferWindowTest, AnEventsFileOfASubjectTheHomeLacksIsOfferedAndMakesItsSubject)
+{
+    testdb::insert(data::appGlobals().DataPath, QStringLiteral("SUBJECTS"), {{"SUBJECT", "BIRTHDAY"}});
+    writeHomeFile(QStringLiteral("Holidays.TXT"),
+                  "\"DATE\",\"DAY\",\"SUBJECT\",\"EVENT\"\r\n\"08/01/2026\",\"Sat\",\"Holidays\",\"Lake\"\r\n");
+    writeHomeFile(QStringLiteral("NOTES.TXT"), "shopping list\r\n");
+    writeHomeFile(QStringLiteral("APPOINTS.TXT"), "\"DATE\",\"DAY\",\"TIME\",\"APPOINTMENT\",\"MET\",\"DELETE\"\r\n");
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    ASSERT_EQ(w->cboSubjects->count(), 1);
+    EXPECT_EQ(w->cboSubjects->itemText(0), "Holidays");
+    chooseSubject(*w, QStringLiteral("Holidays"));
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(
+        QStringLiteral("\"Holidays\" is not one of your subjects yet: the import offers to make it.")));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblInfo->text(), "Nothing was imported.");
+    EXPECT_EQ(w->lblRecords->text(), "0");
+    EXPECT_TRUE(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]")).isEmpty());
+    w->lvExport_Click();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes); // make the subject
+        script.answer(dialogs::Answer::No);  // not marked for deletion
+        w->cmdImport_Click();
+    }
+    EXPECT_EQ(w->lblInfo->text(), "\"Holidays\" is now one of your subjects.");
+    EXPECT_EQ(w->lblRecords->text(), "1");
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [SUBJECTS] WHERE "
+                                                                       "[SUBJECT]='Holidays'"))
+                  .size(),
+              1);
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, QStringLiteral("SELECT * FROM [EVENTS]")).size(), 1);
+    // Now the home's own: listed once, and imported without the offer.
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    EXPECT_EQ(w->cboSubjects->count(), 1);
 }
 
 TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
@@ -348,8 +508,14 @@ TEST_F(TransferWindowTest, TheStoreEntriesNeedTheStoreAsMailClient)
     EXPECT_TRUE(w->optPort[0]->isHidden());
     EXPECT_TRUE(w->optPort[1]->isChecked());
     EXPECT_TRUE(w->cmdEmail->isEnabled());
-    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts are read from the address book folder")));
+    // Each address-book entry says what it does, in the direction chosen.
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The tasks are read from the Tasks folder")))
+        << w->lblInfo->text().toStdString();
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Export);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts listed are those not yet in the address")))
+        << w->lblInfo->text().toStdString();
     choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("The contacts are read from the address book folder")));
     EXPECT_FALSE(w->cmdEmail->isEnabled());
     EXPECT_FALSE(w->optPort[0]->isHidden());
     // An empty list says why.
@@ -415,6 +581,7 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     EXPECT_EQ(w->lvExport->model()->columnCount(), 109);
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lblInfo->text(), QStringLiteral("1 contact was written to %1/Contacts.").arg(store));
     EXPECT_EQ(QDir(store + QStringLiteral("/Contacts")).entryList(QDir::Files).size(), 3);
 
     // Another program deletes Cy's card: the import preview names Cy and unlinks on Yes; Cy stays in the book.
@@ -430,14 +597,14 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
         choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
         EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("\r\n\r\nCole, Cy\r\n\r\nUnlink")))
             << script.lastMessage().toStdString();
-        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) are linked to cards no longer")));
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact is linked to cards no longer")));
         EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), cyId);
     }
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes);
         choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
-        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact(s) whose card was deleted are unlinked")))
+        EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 contact whose card was deleted is unlinked")))
             << w->lblInfo->text().toStdString();
         ASSERT_EQ(cy().size(), 1);
         EXPECT_EQ(cy().value(0).value("ENTRYID").toString(), QString());
@@ -447,7 +614,7 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     choose(*w, QStringLiteral("Outlook - Tasks"), exchange::Direction::Import);
     ASSERT_EQ(w->lvExport->rowCount(), 1);
     EXPECT_EQ(w->GetSubItem(1, 1), QStringLiteral("1 - High"));
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 file(s) of the address book could not be read")))
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 file of the address book could not be read")))
         << w->lblInfo->text().toStdString();
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
