@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "print/ui/PrintDialog.h"
 #include "stickynote/TerminateWatch.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     // The note lives on with its tray icon while its other windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const platform::PasteGuard pasteGuard;
     printing::installPrintDialog();
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))

@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/WindowRaise.h"
 #include "wallpaper/SetWallpaper.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoscene"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoscene")));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const platform::PasteGuard pasteGuard;
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
