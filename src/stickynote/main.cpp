@@ -1,3 +1,4 @@
+#include "common/SettingsFile.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
@@ -42,7 +43,10 @@ int main(int argc, char* argv[])
     }
     const platform::InstanceBeacon beacon(beaconPath);
 
-    stickynote::frmSticky note(stickynote::NoteContext::forFolder(home));
+    const stickynote::NoteContext context = stickynote::NoteContext::forFolder(home);
+    if (!common::ReportUnusableSettingsFile(context.stickyIni))
+        (void)common::ReportUnusableSettingsFile(context.reminderIni);
+    stickynote::frmSticky note(context);
     QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &note, &stickynote::frmSticky::bringToFront);
     QObject::connect(&note, &stickynote::frmSticky::closed, &app, &QCoreApplication::quit);
     note.show();

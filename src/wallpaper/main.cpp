@@ -1,3 +1,4 @@
+#include "common/SettingsFile.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     const platform::InstanceBeacon beacon(beaconPath);
     QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &app, &platform::raiseProgramWindows);
 
+    (void)common::ReportUnusableSettingsFile(wallpaper::settingsPath());
     wallpaper::frmWallpaper window(wallpaper::listPath(), wallpaper::settingsPath(), home);
     window.show();
     return QApplication::exec();
