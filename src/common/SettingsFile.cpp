@@ -1,6 +1,7 @@
 #include "common/SettingsFile.h"
 
 #include "data/Globals.h"
+#include "platform/Prompter.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -22,6 +23,18 @@ platform::IniWriteResult WriteIniSetting(const QString& iniPath, const QString& 
         qWarning("Settings key %s of [%s] not written to %s: %s", qUtf8Printable(key), qUtf8Printable(section),
                  qUtf8Printable(iniPath), qUtf8Printable(result.message));
     return result;
+}
+
+bool ReportUnusableSettingsFile(const QString& iniPath)
+{
+    const QString why = platform::IniFile(iniPath).problem();
+    if (why.isEmpty())
+        return false;
+    dialogs::message(QStringLiteral("The settings file %1 cannot be read or saved: %2.\n\nThe program starts with its "
+                                    "default settings, and changes to them will not be kept.")
+                         .arg(iniPath, why),
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    return true;
 }
 
 std::optional<std::int32_t> ParseColourNumber(const QString& text)

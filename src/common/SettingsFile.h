@@ -21,6 +21,10 @@ namespace common {
 [[nodiscard]] platform::IniWriteResult WriteIniSetting(const QString& iniPath, const QString& section,
                                                        const QString& key, const QString& value);
 
+// Tells the user, in a box naming the file, when the settings file can be neither read nor saved (a link that is
+// not followed, no regular file, unreadable); true when it did.
+bool ReportUnusableSettingsFile(const QString& iniPath);
+
 // A colour number as the settings store it: decimal ("16777215") or "&H" hexadecimal ("&HFFFF&"), red in the
 // low byte. Negative numbers with the high bit set name the desktop's own colours (window, button face...).
 // No value for a text that is no number.

@@ -110,6 +110,8 @@ private:
     // A new file, made in memory and written out once it is complete.
     bool m_inMemory = false;
     QString m_backupPath;
+    // Where the file that could not be used was moved, when it was.
+    QString m_asidePath;
     std::int16_t m_oldVersion = 0;
     bool m_present = false;
     dao::Database m_db;
@@ -150,6 +152,9 @@ Rebuild::Flow Rebuild::runSteps()
         return flow;
 
     flow = step(RebuildStep::ReadVersion, [&]() -> dao::Status {
+        // A file that is no database at all has no version; it is set aside below like a damaged one.
+        if (before == dao::FileKind::Foreign)
+            return {};
         const dao::Result<std::int16_t> version =
             m_file.isProtected() ? GetProtectedDatabaseVersion(m_path, m_file.connect) : GetDatabaseVersion(m_path);
         if (!version && versionReadRefused(version.number()))
@@ -368,10 +373,22 @@ void Rebuild::reportFailure(const dao::Error& error) const
 
 dao::Status Rebuild::repair(bool& intact)
 {
+    // Whatever lies at the path and cannot be opened as a database is beyond repair, and is kept aside as the
+    // repair keeps a damaged file, so the same questions follow.
+    if (dao::Engine::fileKind(m_path) == dao::FileKind::Foreign) {
+        dao::Result<QString> aside = dao::Engine::instance().setAside(m_path);
+        if (!aside)
+            return aside.status();
+        intact = false;
+        m_asidePath = *aside;
+        return {};
+    }
     const dao::Result<dao::RepairReport> report = dao::Engine::instance().repairDatabase(m_path, m_file.connect);
     if (!report)
         return report.status();
     intact = report->outcome == dao::RepairReport::Outcome::Intact;
+    if (!report->asidePath.isEmpty())
+        m_asidePath = report->asidePath;
     return {};
 }
 
@@ -386,9 +403,11 @@ bool Rebuild::askRestore() const
 
 bool Rebuild::askNewDatabase() const
 {
-    const QString text = QStringLiteral("Database was corrupted beyond repair and should be recreated.") + kCrLf +
-                         QStringLiteral("If you have a backup you should restore the file: ") + m_path + kCrLf + kCrLf +
-                         QStringLiteral("Would you like to create a new database?");
+    const QString text =
+        QStringLiteral("Database was corrupted beyond repair and should be recreated.") + kCrLf +
+        QStringLiteral("If you have a backup you should restore the file: ") + m_path + kCrLf +
+        (m_asidePath.isEmpty() ? QString() : QStringLiteral("The damaged file is kept as: ") + m_asidePath + kCrLf) +
+        kCrLf + QStringLiteral("Would you like to create a new database?");
     return dialogs::message(text, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::First) ==
            dialogs::Answer::Yes;
 }

@@ -98,10 +98,28 @@ bool madeAfterTheWindow(DatabaseFile file)
     return file != DatabaseFile::Main;
 }
 
+// A file at a database path that cannot be opened as a database at all goes to its rebuild, which keeps it aside
+// and offers its backup or a new file, as for a file damaged beyond repair. False when the user chose to close the
+// program. A protected file locked by the admin password is left to its unlock.
+[[nodiscard]] bool setAsideFileThatIsNoDatabase(DatabaseToolkit& toolkit, DatabaseFile file, const QString& path,
+                                                bool keyedByAdmin, const AppGlobals& globals, Reported& reported,
+                                                Reported& keptAside)
+{
+    if (keyedByAdmin && databaseFileSpec(file, globals.DatabasePassword).isProtected())
+        return true;
+    const RebuildResult result = toolkit.createDatabase(file, path);
+    if (result == RebuildResult::NotRebuilt) {
+        reported.insert(path);
+        if (!QFileInfo::exists(path))
+            keptAside.insert(path);
+    }
+    return result != RebuildResult::CloseProgram;
+}
+
 // Both passes return false when the user chose to close the program. A file whose rebuild failed has been
 // reported by the rebuild itself.
 [[nodiscard]] bool createMissingFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
-                                      Reported& reported, Created& created, Waiting* waiting)
+                                      Reported& reported, Reported& keptAside, Created& created, Waiting* waiting)
 {
     const bool keyedByAdmin = readProtectedKeyRecord(globals.DataPath).keyed;
     // Only a first start (no diary yet) knows the main window opens none of the record books that wait: a later
@@ -111,6 +129,11 @@ bool madeAfterTheWindow(DatabaseFile file)
     for (const DatabaseFile file : kCreatedWhenMissing) {
         const QString& path = globals.databasePath(file);
         const dao::FileKind kind = dao::Engine::fileKind(path);
+        if (kind == dao::FileKind::Foreign) {
+            if (!setAsideFileThatIsNoDatabase(toolkit, file, path, keyedByAdmin, globals, reported, keptAside))
+                return false;
+            continue;
+        }
         if (kind != dao::FileKind::Missing && kind != dao::FileKind::Empty)
             continue;
         // Made now, a protected file would be under the setting's key beside files locked by the admin password;
@@ -145,12 +168,15 @@ bool madeAfterTheWindow(DatabaseFile file)
 }
 
 [[nodiscard]] bool rebuildAllFiles(DatabaseToolkit& toolkit, const AppGlobals& globals, const QString& programFolder,
-                                   Reported& reported, const Created& created)
+                                   Reported& reported, const Reported& keptAside, const Created& created)
 {
     for (const RebuildEntry& entry : kFullRebuild) {
         if (created.contains(entry.file))
             continue;
         const QString& path = globals.databasePath(entry.file);
+        // The user has just declined a new file in place of one kept aside.
+        if (keptAside.contains(path))
+            continue;
         // A protected file locked by the admin password stays untouched until the password unlocks it; then it is
         // brought up to this version, as the rest were now. Where the files have been keyed, one that opens with
         // the setting's key waits too: it is not the owner's, and its backup must not replace the owner's.
@@ -263,7 +289,9 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
 
         Created created;
         Waiting waiting;
-        if (!createMissingFiles(toolkit, globals, folder, reported, created,
+        // Files that were no database, kept aside, with neither their backup nor a new file in their place.
+        Reported keptAside;
+        if (!createMissingFiles(toolkit, globals, folder, reported, keptAside, created,
                                 options.passwordFilesLater ? &waiting : nullptr)) {
             outcome.closeProgram = true;
             return outcome;
@@ -273,10 +301,12 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         // merely busy, foreign or closed to us never starts a rebuild that could replace it; a damaged one goes to
         // the rebuild, whose repair is for exactly that.
         const dao::Result<std::int16_t> version = toolkit.databaseVersion(globals.DataPath);
-        if (!version && versionReadRefused(version.number())) {
+        if (keptAside.contains(globals.DataPath)) {
+            // Neither restored nor made anew, as the user chose: nothing is rebuilt over the missing diary.
+        } else if (!version && versionReadRefused(version.number())) {
             outcome.failures.append({globals.DataPath, version.error()});
         } else if ((version.valueOr(0) < CurrentDbVersion || created.contains(DatabaseFile::Main)) &&
-                   !rebuildAllFiles(toolkit, globals, folder, reported, created)) {
+                   !rebuildAllFiles(toolkit, globals, folder, reported, keptAside, created)) {
             outcome.closeProgram = true;
             return outcome;
         } else {

@@ -4,6 +4,7 @@
 #include "platform/IniDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -25,6 +27,33 @@ struct Loaded
     QByteArray bytes;
     QString message;
 };
+
+// The file a settings path stands for: the path itself, or the regular file a link of the user's leads to when that
+// file is the user's too. Any other link is refused with the reason, and neither read nor written through.
+struct Target
+{
+    QString path;
+    QString refused;
+};
+
+Target targetOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return {path, {}};
+    if (info.st_uid != ::geteuid())
+        return {{}, QStringLiteral("it is a link that another user made, which is not followed")};
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return {{}, QStringLiteral("it is a link to a file that does not exist")};
+    if (::lstat(QFile::encodeName(target).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {{}, QStringLiteral("it is a link to %1, which is not a regular file").arg(target)};
+    if (info.st_uid != ::geteuid())
+        return {{}, QStringLiteral("it is a link to %1, which belongs to another user").arg(target)};
+    return {target, {}};
+}
 
 Loaded load(const QString& path)
 {
@@ -170,7 +199,8 @@ IniFile::IniFile(QString path, std::chrono::milliseconds lockTimeout)
 
 QString IniFile::readString(QStringView section, QStringView key, QStringView defaultValue, qsizetype maxLength) const
 {
-    if (const std::shared_ptr<const IniDocument> doc = readDocument(m_path)) {
+    const Target target = targetOf(m_path);
+    if (const std::shared_ptr<const IniDocument> doc = target.path.isEmpty() ? nullptr : readDocument(target.path)) {
         if (std::optional<QString> found = doc->value(section, key))
             return cut(std::move(*found), maxLength);
     }
@@ -196,7 +226,10 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
     // Keys that already hold these values need neither the lock, whose file costs a synced write, nor a new file:
     // every start and every close saves keys that seldom change. The file read is whole (writers rename), so
     // this write counts as done at that read.
-    if (const std::shared_ptr<const IniDocument> current = readDocument(m_path)) {
+    const Target target = targetOf(m_path);
+    if (target.path.isEmpty())
+        return failure(IniWriteError::NotFollowed, m_path, target.refused);
+    if (const std::shared_ptr<const IniDocument> current = readDocument(target.path)) {
         IniDocument edited = *current;
         const bool applied = std::ranges::all_of(
             keyValues, [&](const auto& keyValue) { return edited.setValue(section, keyValue.first, keyValue.second); });
@@ -210,7 +243,11 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
                        lock.error() == QLockFile::LockFailedError ? QStringLiteral("locked by another process")
                                                                   : QStringLiteral("cannot create the lock file"));
 
-    const Loaded loaded = load(m_path);
+    // Looked at again under the lock: the link may have changed meanwhile.
+    const Target locked = targetOf(m_path);
+    if (locked.path.isEmpty())
+        return failure(IniWriteError::NotFollowed, m_path, locked.refused);
+    const Loaded loaded = load(locked.path);
     if (loaded.state == LoadState::Unreadable)
         return failure(IniWriteError::ReadFailed, m_path, loaded.message);
     if (loaded.state == LoadState::TooLarge)
@@ -225,7 +262,7 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
     if (loaded.state == LoadState::Read && bytes == loaded.bytes)
         return {};
 
-    QSaveFile out(m_path);
+    QSaveFile out(locked.path);
     // Unbuffered, so that a short write (disk full, size limit) shows in write()'s count: through the buffer
     // it could be committed as a cut-off file.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -241,6 +278,15 @@ IniWriteResult IniFile::writeStrings(QStringView section, const KeyValues& keyVa
     if (!out.commit())
         return failure(IniWriteError::SaveFailed, m_path, out.errorString());
     return {};
+}
+
+QString IniFile::problem() const
+{
+    const Target target = targetOf(m_path);
+    if (target.path.isEmpty())
+        return target.refused;
+    const Loaded loaded = load(target.path);
+    return loaded.state == LoadState::Read || loaded.state == LoadState::Missing ? QString() : loaded.message;
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@ enum class IniWriteError {
     ReadFailed,  // the file exists but cannot be read; it is left alone rather than replaced
     TooLarge,    // the file is larger than any settings file; it is left alone
     SaveFailed,  // the new content could not be written; the old file is still whole
+    NotFollowed, // a link that someone else made, or that leads to no regular file of the user's: never written through
 };
 
 struct IniWriteResult
@@ -29,7 +30,8 @@ struct IniWriteResult
 // calls (see IniDocument). Every read looks at the file afresh (an unchanged file is not parsed again), because
 // another program may have written it a moment ago. A write is a read-modify-write under the lock file "<path>.lock"
 // and replaces the file in one rename, so writers of different keys never lose each other's keys and readers, which
-// take no lock, never see half a file.
+// take no lock, never see half a file. A path that is a link (as dotfile managers make) stands for the file it leads
+// to when the link and that regular file are both the user's own; that file is read and replaced, the link kept.
 class IniFile
 {
 public:
@@ -60,6 +62,10 @@ public:
     // fails the whole batch before anything is written.
     using KeyValues = QList<std::pair<QString, QString>>;
     [[nodiscard]] IniWriteResult writeStrings(QStringView section, const KeyValues& keyValues) const;
+
+    // Why the file can be neither read nor saved (a link that is not followed, not a regular file, unreadable,
+    // too large); empty when it can, a missing file included, which the first write makes.
+    [[nodiscard]] QString problem() const;
 
 private:
     QString m_path;

@@ -136,12 +136,12 @@ bool Shortcuts::CreateLink(std::int32_t destination, const ShortcutProperties& p
     file.write(entry);
     if (!file.commit())
         return false;
-    const QString exec = execLine(file.fileName());
-    const QDir dir(folder);
-    for (const QString& other : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
-        if (other != id + QStringLiteral(".desktop") && execLine(dir.filePath(other)) == exec)
-            QFile::remove(dir.filePath(other));
-    }
+    // Earlier builds named the file after the shortcut's name; that file of ours goes, so the program does not
+    // start twice at log-in. A launcher the user made under any other name is never touched.
+    const QString former = QDir(folder).filePath(properties.name + QStringLiteral(".desktop"));
+    if (former != file.fileName() && !properties.name.contains(u'/') && QFileInfo(former).isFile() &&
+        execLine(former) == execLine(file.fileName()))
+        QFile::remove(former);
     // Desktops run a launcher on the desktop only when it is executable.
     QFile::setPermissions(file.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                                QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |

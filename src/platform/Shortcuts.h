@@ -51,10 +51,10 @@ public:
     [[nodiscard]] QString shortcutPath(std::int32_t destination, const QString& name) const;
 
     // Writes the launcher file "<launcherId>.desktop", replacing one of the same name, and makes it executable
-    // (desktops start only such launchers); any other launcher of the folder that starts the same program (an
-    // older one under another name) is removed, so a program never starts twice at log-in. A non-empty
-    // subFolder goes between folder and name and is made when missing. False when the destination is unknown
-    // or the file cannot be written; nothing is left half written.
+    // (desktops start only such launchers); the one an earlier build wrote as "<name>.desktop" for the same
+    // program is removed, and every other launcher of the folder is left as it is. A non-empty subFolder goes
+    // between folder and name and is made when missing. False when the destination is unknown or the file
+    // cannot be written; nothing is left half written.
     [[nodiscard]] bool CreateLink(std::int32_t destination, const ShortcutProperties& properties,
                                   const QString& subFolder = {}) const;
     // Whether "<folder>/<id>.desktop" exists (the sub-folder is not looked into).

@@ -95,6 +95,7 @@ Startup::LoadResult Startup::Load()
 
     data::AppGlobals& globals = data::appGlobals();
     globals.IniPath = QDir(m_programFolder).filePath(platform::settingsFileName());
+    (void)common::ReportUnusableSettingsFile(globals.IniPath);
     globals.DateDisplay = common::readSetting(globals.IniPath, "DateDisplay");
     // Read here, not when the contacts book opens: an address-book import done first must follow it too.
     globals.ContactsUpperCase =

@@ -8,6 +8,7 @@
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 #include "platform/WaitCursor.h"
@@ -325,7 +326,11 @@ void frmSetup::SaveSetupInfo()
     txtContactsDB->setText(saved.contactsPath);
 
     problems << saved.databaseFailures;
-    if (!saved.failedKeys.isEmpty())
+    // A file that can be neither read nor saved loses every key: the reason is said once, not each key.
+    if (const QString unusable = platform::IniFile(g.IniPath).problem();
+        !saved.failedKeys.isEmpty() && !unusable.isEmpty())
+        problems << QStringLiteral("none of the settings in %1: %2").arg(g.IniPath, unusable);
+    else if (!saved.failedKeys.isEmpty())
         problems << QStringLiteral("settings %1 in %2: %3")
                         .arg(saved.failedKeys.join(QStringLiteral(", ")), g.IniPath, saved.writeError);
     if (!problems.isEmpty())

@@ -11,6 +11,7 @@
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/WindowRaise.h"
 #include "print/ui/frmPreview.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoplan"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoplan")));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const platform::PasteGuard pasteGuard;
     printing::installPreviewWindow();
     startup::installReportMenu();
     // The record books open through the browser's registry; their web button and picture line name the program.

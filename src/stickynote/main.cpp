@@ -1,8 +1,10 @@
+#include "common/SettingsFile.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "print/ui/PrintDialog.h"
 #include "stickynote/TerminateWatch.h"
@@ -25,6 +27,7 @@ int main(int argc, char* argv[])
     // The note lives on with its tray icon while its other windows come and go.
     QApplication::setQuitOnLastWindowClosed(false);
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const platform::PasteGuard pasteGuard;
     printing::installPrintDialog();
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
@@ -40,7 +43,10 @@ int main(int argc, char* argv[])
     }
     const platform::InstanceBeacon beacon(beaconPath);
 
-    stickynote::frmSticky note(stickynote::NoteContext::forFolder(home));
+    const stickynote::NoteContext context = stickynote::NoteContext::forFolder(home);
+    if (!common::ReportUnusableSettingsFile(context.stickyIni))
+        (void)common::ReportUnusableSettingsFile(context.reminderIni);
+    stickynote::frmSticky note(context);
     QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &note, &stickynote::frmSticky::bringToFront);
     QObject::connect(&note, &stickynote::frmSticky::closed, &app, &QCoreApplication::quit);
     note.show();

@@ -1,8 +1,10 @@
+#include "common/SettingsFile.h"
 #include "platform/AppHome.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "platform/ui/WindowRaise.h"
 #include "wallpaper/SetWallpaper.h"
@@ -18,6 +20,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("zeltoscene"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("zeltoscene")));
     const dialogs::WidgetDialogs dialogsShown; // message boxes and choosers of this program are real windows
+    const platform::PasteGuard pasteGuard;
     const QString home = platform::appHome();
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
@@ -31,6 +34,7 @@ int main(int argc, char* argv[])
     const platform::InstanceBeacon beacon(beaconPath);
     QObject::connect(&beacon, &platform::InstanceBeacon::raiseRequested, &app, &platform::raiseProgramWindows);
 
+    (void)common::ReportUnusableSettingsFile(wallpaper::settingsPath());
     wallpaper::frmWallpaper window(wallpaper::listPath(), wallpaper::settingsPath(), home);
     window.show();
     return QApplication::exec();

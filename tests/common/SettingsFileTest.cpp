@@ -1,7 +1,9 @@
 #include "common/SettingsFile.h"
 
+#include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +22,26 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsOneLine)
     ASSERT_TRUE(WriteIniSetting(ini(), "Settings", "EmailName", "Jo\r\nBloggs\nJr").ok());
     EXPECT_EQ(ReadIniSetting(ini(), "Settings", "EmailName", "User"), "Jo  Bloggs Jr");
     EXPECT_EQ(readHomeFile("zeltoreminder.ini"), QByteArray("[Settings]\r\nEmailName=Jo  Bloggs Jr\r\n"));
+}
+
+// A settings file that can be neither read nor saved is named at the start, with the reason, not passed over.
+TEST_F(SettingsFileTest, AFileThatCanBeNeitherReadNorSavedIsReported)
+{
+    testsupport::ScriptedAnswers script;
+    EXPECT_FALSE(common::ReportUnusableSettingsFile(ini())) << "a missing file is made by the first write";
+    ASSERT_TRUE(WriteIniSetting(ini(), "Settings", "EmailName", "Ann").ok());
+    EXPECT_FALSE(common::ReportUnusableSettingsFile(ini()));
+    EXPECT_TRUE(script.calls().empty());
+
+    ASSERT_TRUE(QFile::remove(ini()));
+    ASSERT_TRUE(QFile::link(homeFile("gone/zeltoreminder.ini"), ini()));
+    script.answer(dialogs::Answer::OK);
+    EXPECT_TRUE(common::ReportUnusableSettingsFile(ini()));
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(
+        script.lastMessage().startsWith("The settings file " + ini() + " cannot be read or saved: it is a link"))
+        << script.lastMessage().toStdString();
+    EXPECT_FALSE(WriteIniSetting(ini(), "Settings", "EmailName", "Bo").ok());
 }
 
 TEST_F(SettingsFileTest, ReadsEmptyMissingAndLongValues)

@@ -216,11 +216,26 @@ protected:
         return QStringLiteral("Database was corrupted beyond repair.\r\nA backup has been found dated: ") + date +
                QStringLiteral("\r\nWould you like to restore this copy?");
     }
+    // Names the one file kept aside, where the damaged file now is.
     QString newDatabaseText() const
     {
+        const QStringList aside = QDir(home()).entryList({QFileInfo(m_path).fileName() + QStringLiteral(".corrupt-*")});
+        EXPECT_EQ(aside.size(), 1);
         return QStringLiteral("Database was corrupted beyond repair and should be recreated.\r\n"
                               "If you have a backup you should restore the file: ") +
-               m_path + QStringLiteral("\r\n\r\nWould you like to create a new database?");
+               m_path + QStringLiteral("\r\nThe damaged file is kept as: ") + QDir(home()).filePath(aside.value(0)) +
+               QStringLiteral("\r\n\r\nWould you like to create a new database?");
+    }
+    QString asideFile() const
+    {
+        const QStringList aside = QDir(home()).entryList({QFileInfo(m_path).fileName() + QStringLiteral(".corrupt-*")});
+        return aside.size() == 1 ? QDir(home()).filePath(aside.front()) : QString();
+    }
+    void writeFile(const QByteArray& bytes) const
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
     }
 
     QString m_path;
@@ -273,6 +288,42 @@ TEST_F(DamagedFileTest, BothQuestionsDeclinedLeavesNoFile)
     EXPECT_EQ(tempEntries(), QStringList());
     // The damaged file is kept aside, never deleted.
     EXPECT_EQ(QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")}).size(), 1);
+}
+
+// Random bytes, or any other file that is no database, are beyond repair too: kept aside, and the backup offered.
+TEST_F(DamagedFileTest, AFileThatIsNoDatabaseIsRestoredFromItsBackup)
+{
+    QByteArray noise(8192, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    writeFile(noise);
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::Yes);
+    const QDateTime changed = QFileInfo(m_backup).lastModified();
+    ASSERT_EQ(rebuild(fileSpec(newTables()), m_path), RebuildResult::Rebuilt);
+
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.calls()[0].text, restoreText(vb::Format(vb::wallClock(changed), u"General Date")));
+    EXPECT_EQ(rows(m_path, QStringLiteral("Things")).size(), 3);
+    EXPECT_EQ(versionOf(m_path), 290);
+    EXPECT_EQ(bytesOf(asideFile()), noise) << "the file that was there is kept whole";
+    EXPECT_EQ(tempEntries(), QStringList());
+}
+
+TEST_F(DamagedFileTest, AFileThatIsNoDatabaseWithoutBackupIsKeptAndTheUserToldWhere)
+{
+    ASSERT_TRUE(QFile::remove(m_backup));
+    const QByteArray text = "Shopping: milk, bread, Škoda parts\n";
+    writeFile(text);
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::No);
+    ASSERT_EQ(rebuild(fileSpec(newTables()), m_path), RebuildResult::NotRebuilt);
+
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(script.calls()[0].text, newDatabaseText());
+    EXPECT_FALSE(QFileInfo::exists(m_path));
+    EXPECT_EQ(bytesOf(asideFile()), text);
+    EXPECT_EQ(tempEntries(), QStringList());
 }
 
 TEST_F(DamagedFileTest, WithoutBackupOnlyTheNewDatabaseQuestionIsAsked)
@@ -521,15 +572,20 @@ TEST_F(CreateDatabaseTest, FileHeldBeforeTheRebuildStopsItBeforeAnyChange)
     EXPECT_EQ(tempEntries(), QStringList());
 }
 
-TEST_F(CreateDatabaseTest, FileThatIsNotOursIsReportedAndLeftAlone)
+// A file that is not ours is never overwritten: a new database is made only once it is kept aside.
+TEST_F(CreateDatabaseTest, FileThatIsNotOursIsKeptAsideWhenANewDatabaseIsChosen)
 {
     const QByteArray letter = "Dear Sir, this is not a database.\n";
     const QString path = writeHomeFile(QStringLiteral("ZELTO.MDB"), letter);
     testsupport::ScriptedAnswers script;
-    script.answer(Answer::OK);
-    ASSERT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::NotRebuilt);
-    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("Error in CreateDatabase: 3343")));
-    EXPECT_EQ(bytesOf(path), letter);
+    script.answer(Answer::Yes);
+    ASSERT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::Rebuilt);
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("Database was corrupted beyond repair and should")));
+    EXPECT_TRUE(rows(path, QStringLiteral("Things")).isEmpty());
+    const QStringList aside = QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(bytesOf(homeFile(aside.front())), letter);
     EXPECT_FALSE(QFileInfo::exists(data::backupPath(path)));
     EXPECT_EQ(tempEntries(), QStringList());
 }

@@ -374,24 +374,50 @@ TEST_F(InitializeDatabasesTest, MainFileAboveTheCurrentVersionIsNotRebuilt)
     EXPECT_EQ(recorder->calls, QStringList{"version ZELTO.MDB"});
 }
 
-TEST_F(InitializeDatabasesTest, UnreadableMainFileIsNeitherRebuiltNorTouchedAndIsReportedOnce)
+// A diary file that is no database at all is kept aside and the user asked; declined, nothing is rebuilt over it.
+TEST_F(InitializeDatabasesTest, MainFileThatIsNoDatabaseIsKeptAsideAndTheUserAskedOnce)
 {
     startOnce();
     replaceWithForeignFile(DatabaseFile::Main);
+    QFile::remove(homeFile("ZELTO.BAK"));
     const QByteArray before = readHomeFile("ZELTO.MDB");
     testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::No);
 
     const data::InitializeOutcome outcome = initialize();
 
-    EXPECT_EQ(recorder->calls, QStringList{"version ZELTO.MDB"});
-    EXPECT_EQ(readHomeFile("ZELTO.MDB"), before);
-    EXPECT_FALSE(outcome.failures.isEmpty());
+    EXPECT_EQ(recorder->calls, (QStringList{"create ZELTO.MDB", "version ZELTO.MDB"}));
+    EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Main)));
+    const QStringList aside = QDir(home()).entryList({QStringLiteral("ZELTO.MDB.corrupt-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readHomeFile(aside.front()), before);
     EXPECT_TRUE(std::ranges::all_of(outcome.failures,
                                     [&](const data::SeedFailure& f) { return f.path == pathOf(DatabaseFile::Main); }));
-    ASSERT_EQ(script.calls().size(), 1u);
-    EXPECT_EQ(script.lastMessage().count(pathOf(DatabaseFile::Main)), 1);
+    ASSERT_EQ(script.calls().size(), 1u) << "the question alone names the file";
+    EXPECT_TRUE(script.lastMessage().startsWith("Database was corrupted beyond repair and should be recreated."));
+    EXPECT_TRUE(script.lastMessage().contains(homeFile(aside.front())));
     EXPECT_EQ(busyCalls, (QList<bool>{true, false}));
+}
+
+// Any book's file that is no database goes to the same question at every start, with its backup offered.
+TEST_F(InitializeDatabasesTest, BookFileThatIsNoDatabaseIsRestoredFromItsBackupAtStart)
+{
+    startOnce();
+    execute(DatabaseFile::Movies, "INSERT INTO [MOVIES] ([TITLE]) VALUES ('Der Himmel über Berlin')");
+    ASSERT_TRUE(QFile::copy(pathOf(DatabaseFile::Movies), homeFile("MOVIES.BAK")));
+    replaceWithForeignFile(DatabaseFile::Movies);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.calls().front().text.startsWith("Database was corrupted beyond repair.\r\nA backup has been "
+                                                       "found dated: "))
+        << script.calls().front().text.toStdString();
+    EXPECT_EQ(countOf(DatabaseFile::Movies, "MOVIES"), 1);
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral("MOVIES.MDB.corrupt-*")}).size(), 1);
+    EXPECT_TRUE(outcome.failures.isEmpty());
 }
 
 TEST_F(InitializeDatabasesTest, DamagedMainFileGoesToTheRebuildsRepairQuestion)
@@ -424,13 +450,15 @@ TEST_F(InitializeDatabasesTest, AccountsFileThatCannotBeOpenedLeavesTheOtherStep
     execute(DatabaseFile::Main, "DELETE FROM [Setup]");
     execute(DatabaseFile::Garden, "DELETE FROM [Garden]");
     testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::OK);
+    script.answer(dialogs::Answer::No);
 
     const data::InitializeOutcome outcome = initialize();
 
-    // The default rows of ACCOUNTS.MDB and the chart both failed on it, and it is named once.
+    // Kept aside, no new file wanted: the default rows of ACCOUNTS.MDB and the chart both failed on it, and only
+    // the question named it.
     EXPECT_EQ(outcome.failures.size(), 2);
-    EXPECT_EQ(script.lastMessage().count(pathOf(DatabaseFile::Accounts)), 1);
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().contains(pathOf(DatabaseFile::Accounts)));
     EXPECT_EQ(countOf(DatabaseFile::Main, "Setup"), 1);
     EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
     EXPECT_EQ(busyCalls, (QList<bool>{true, false}));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -358,8 +359,11 @@ TEST_F(IniFileTest, RefusesNamesThatWouldNotReadBack)
 
 TEST_F(IniFileTest, LeavesWhatItCannotParseOrReplaceAlone)
 {
-    // Not a file (a folder, a pipe, a link to a device or to a file elsewhere): neither read nor replaced.
+    // Not a file (a folder, a pipe, a link to a device): neither read nor replaced. A link to a regular file is
+    // followed (below).
     for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        if (kind == testsupport::Planted::LinkToFile)
+            continue;
         SCOPED_TRACE(testsupport::plantedName(kind));
         testsupport::plant(iniPath(), kind, crlf({"[A]", "x=planted"}));
         const auto kindAt = [this] {
@@ -371,7 +375,9 @@ TEST_F(IniFileTest, LeavesWhatItCannotParseOrReplaceAlone)
         };
         const auto before = kindAt();
         EXPECT_EQ(IniFile(iniPath()).readString(u"A", u"x", u"dflt"), "dflt");
-        EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"1").error, IniWriteError::ReadFailed);
+        EXPECT_EQ(IniFile(iniPath()).writeString(u"A", u"x", u"1").error,
+                  kind == testsupport::Planted::LinkToZero ? IniWriteError::NotFollowed : IniWriteError::ReadFailed);
+        EXPECT_FALSE(IniFile(iniPath()).problem().isEmpty());
         EXPECT_EQ(kindAt(), before);
     }
     testsupport::removePlanted(iniPath());
@@ -387,6 +393,49 @@ TEST_F(IniFileTest, LeavesWhatItCannotParseOrReplaceAlone)
     const QString nowhere = homeFile("missing/zeltoreminder.ini");
     EXPECT_EQ(IniFile(nowhere).writeString(u"A", u"x", u"1").error, IniWriteError::LockFailed);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// Dotfile managers keep the settings file elsewhere and link it in: the user's own link to the user's own file
+// is read and written through, the link staying a link.
+TEST_F(IniFileTest, ALinkOfTheUsersToTheirOwnFileIsReadAndWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(homeFile("dotfiles")));
+    const QString kept = writeHomeFile("dotfiles/zeltoreminder.ini", crlf({"[Settings]", "DateDisplay=dd/mm/yyyy"}));
+    ASSERT_TRUE(QFile::link(kept, iniPath()));
+    const IniFile ini(iniPath());
+    EXPECT_TRUE(ini.problem().isEmpty()) << ini.problem().toStdString();
+    EXPECT_EQ(ini.readString(u"Settings", u"DateDisplay", u"dflt"), "dd/mm/yyyy");
+
+    ASSERT_TRUE(ini.writeString(u"Settings", u"UserName", u"山田 Škoda").ok());
+    EXPECT_TRUE(QFileInfo(iniPath()).isSymLink());
+    EXPECT_EQ(readHomeFile("dotfiles/zeltoreminder.ini"),
+              crlf({"[Settings]", "DateDisplay=dd/mm/yyyy", "UserName=山田 Škoda"}));
+    EXPECT_EQ(ini.readString(u"Settings", u"UserName", u"dflt"), "山田 Škoda");
+
+    // A link that leads nowhere is neither followed nor replaced, and says why.
+    ASSERT_TRUE(QFile::remove(kept));
+    EXPECT_EQ(ini.writeString(u"Settings", u"UserName", u"Ann").error, IniWriteError::NotFollowed);
+    EXPECT_TRUE(ini.problem().contains("does not exist")) << ini.problem().toStdString();
+    EXPECT_TRUE(QFileInfo(iniPath()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(kept));
+}
+
+// A link someone else made is never written through, whatever it leads to.
+TEST_F(IniFileTest, ALinkAnotherUserMadeIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a link to another user";
+    const QByteArray before = crlf({"[Settings]", "DateDisplay=dd/mm/yyyy"});
+    const QString target = writeHomeFile("elsewhere.ini", before);
+    ASSERT_TRUE(QFile::link(target, iniPath()));
+    ASSERT_EQ(::lchown(QFile::encodeName(iniPath()).constData(), 65534, 65534), 0);
+    const IniFile ini(iniPath());
+    EXPECT_EQ(ini.readString(u"Settings", u"DateDisplay", u"dflt"), "dflt");
+    const platform::IniWriteResult written = ini.writeString(u"Settings", u"DateDisplay", u"mm/dd/yyyy");
+    EXPECT_EQ(written.error, IniWriteError::NotFollowed);
+    EXPECT_TRUE(written.message.contains("another user")) << written.message.toStdString();
+    EXPECT_FALSE(ini.problem().isEmpty());
+    EXPECT_EQ(readHomeFile("elsewhere.ini"), before);
 }
 
 // Runs the helper program that writes keys as another of our programs would.

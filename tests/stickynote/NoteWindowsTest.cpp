@@ -213,6 +213,10 @@ TEST_F(NoteWindowsTest, ShortcutBoxesActOnEveryToggle)
     QDir().mkpath(folders.desktop);
     QDir().mkpath(folders.autostart);
     writeHomeFile("Desktop/Zeltonote.desktop", "[Desktop Entry]\n"); // another name: not ours
+    // The user's own launcher of the note, under a name of the user's choice.
+    const QString mine = "[Desktop Entry]\nType=Application\nName=My note\nExec=\"" +
+                         noteShortcut(context().executablesDir).target + "\"\n";
+    writeHomeFile("Desktop/My note.desktop", mine.toUtf8());
     frmStickySetup setup(context(), nullptr, folders);
     EXPECT_FALSE(setup.chkDesktopSticky->isChecked());
     setup.show();
@@ -226,6 +230,11 @@ TEST_F(NoteWindowsTest, ShortcutBoxesActOnEveryToggle)
     frmStickySetup reopened(context(), nullptr, folders);
     EXPECT_TRUE(reopened.chkDesktopSticky->isChecked());
     EXPECT_TRUE(QFile::exists(homeFile("Desktop/Zeltonote.desktop")));
+    reopened.chkDesktopSticky->setChecked(false);
+    EXPECT_FALSE(QFile::exists(homeFile("Desktop/zeltonote.desktop")));
+    QFile kept(homeFile("Desktop/My note.desktop"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "a launcher under another name is never removed";
+    EXPECT_EQ(QString::fromUtf8(kept.readAll()), mine);
 }
 
 TEST_F(NoteWindowsTest, MonthPanelShowsTheMonthsEntries)

@@ -76,6 +76,9 @@ public:
     // never touched (3343); a damaged file is never deleted, only moved aside. A password file is checked only
     // when `connect` carries its password, else it is left as it is.
     Result<RepairReport> repairDatabase(const QString& path, const QString& connect = {});
+    // Moves a file that cannot be used as a database out of the way, with its journal, as the repair moves a
+    // damaged one: to "<path>.corrupt-<time>", where whatever it holds stays. The new name.
+    Result<QString> setAside(const QString& path);
 
     // A consistent copy of a live database file, also while other connections use it: for backups, and to
     // write a rebuilt copy back over the file in use (3356 while another connection holds it). The

@@ -226,6 +226,16 @@ Result<RepairReport> repairProtected(const QString& path, const QString& connect
 
 } // namespace
 
+Result<QString> Engine::setAside(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return layerError(Err::FileNotFound, kSource, path);
+    QString aside;
+    if (Status s = moveAside(path, aside); !s)
+        return s.error();
+    return aside;
+}
+
 Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& connect)
 {
     const FileKind kind = fileKind(path);

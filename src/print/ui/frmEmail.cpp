@@ -125,8 +125,11 @@ void frmEmail::showWithFiles(const QString& subject, const QString& text, const 
     setFiles(subject, text, files);
     if (over)
         move(over->geometry().center() - rect().center());
+    // The program's window deletes itself when the user closes it; only one that is still there is reset.
+    const QPointer<frmEmail> self(this);
     exec();
-    setFiles({}, {}, {});
+    if (self)
+        setFiles({}, {}, {});
 }
 
 void frmEmail::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include "print/PageJpeg.h"
 #include "print/SmtpMail.h"
 #include "print/ui/MailLoginDialog.h"
+#include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -507,6 +509,28 @@ TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
     EXPECT_EQ(parts[1].body, "first recipe file");
     EXPECT_TRUE(parts[2].headers.contains("RECIPESB.TXT"));
     EXPECT_EQ(parts[2].body, "second recipe file");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramsEmailWindow, ClosingItAfterFilesLeavesAFreshWindowForTheNextMailOut)
+{
+    testsupport::ScriptedAnswers dialogs;
+    const QPointer<printing::frmEmail> first = &printing::emailWindow();
+    testsupport::whenModalOpens<printing::frmEmail>([](printing::frmEmail& window) {
+        EXPECT_EQ(window.txt_subject->text(), QStringLiteral("Recipes file"));
+        window.close();
+    });
+    first->showWithFiles(QStringLiteral("Recipes file"), QStringLiteral("One file attached."),
+                         {QStringLiteral("/tmp/RECIPESA.TXT")}, nullptr);
+    EXPECT_TRUE(first.isNull()) << "closing drops the window";
+    printing::frmEmail& next = printing::emailWindow();
+    EXPECT_TRUE(next.txt_subject->text().isEmpty());
+    EXPECT_TRUE(next.txt_attach->text().isEmpty());
+    EXPECT_FALSE(next.txt_attach->isReadOnly());
+    delete &next;
 }
 
 } // namespace
