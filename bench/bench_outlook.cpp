@@ -2,7 +2,8 @@
 // 20,000 contacts, half of them linked and unchanged (aim under 2 s); the import of 20,000 checked rows into a
 // book of 20,000 (aim under 2 s); what the user waits for from the button to the last row: the preview, the list
 // filled and shown, the import (aim under 1 s); the export of 20,000 contacts as cards, synced to the disk as
-// before (aim under 2 s).
+// before (aim under 2 s); the settling of 20,000 cards a killed export left waiting, against a book of 20,002
+// contacts that links them (aim under 2 s).
 #include "SchemaFile.h"
 #include "exchange/OutlookExchange.h"
 #include "exchange/PreviewList.h"
@@ -171,6 +172,40 @@ void BM_PreviewListImport20000(benchmark::State& state)
     state.counters["uncheck_ms"] = perRun(uncheckMs);
 }
 BENCHMARK(BM_PreviewListImport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the next preview or export settles after a household export was killed once its links were committed: every
+// card waits in its hidden file, and the book links them all.
+void BM_SettleStoppedExport20000(benchmark::State& state)
+{
+    const Fixture fixture(kCards);
+    {
+        auto db = fixture.fresh();
+        for (int extra = 0; extra < 2; ++extra)
+            (void)db->execute(QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)"),
+                              {QStringLiteral("Unlinked%1").arg(extra)});
+        (void)db->close();
+        QFile::remove(fixture.base);
+        QFile::copy(QDir(fixture.dir.path()).filePath(QStringLiteral("CONTACTS.MDB")), fixture.base);
+    }
+    qsizetype placed = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = fixture.fresh();
+        const QString root = QDir(fixture.dir.path()).filePath(QStringLiteral("left%1").arg(run++));
+        QDir().mkpath(root + QStringLiteral("/Contacts"));
+        for (int i = 0; i < kCards; ++i) {
+            QFile f(root + QStringLiteral("/Contacts/.card-%1.vcf.part").arg(i));
+            (void)f.open(QIODevice::WriteOnly);
+            f.write(card(i));
+        }
+        platform::pim::PimStore store(root);
+        state.ResumeTiming();
+        placed = ol::settleStoppedExport(store, *db);
+    }
+    state.counters["placed"] = static_cast<double>(placed);
+}
+BENCHMARK(BM_SettleStoppedExport20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ExportContacts20000(benchmark::State& state)
 {

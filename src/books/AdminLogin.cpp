@@ -364,9 +364,19 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
     if (p && wellFormed(*p) && *stored == p->oldHash)
         return resumeBegun(dataPath, typed, *accepted, delay, files, record);
     const bool done = p && wellFormed(*p) && *stored == p->newHash;
+    // A change stopped after its new hash was stored is finished with the old password as well, as one stopped
+    // before: its record, proven by the old password's owner, holds the new key sealed under the old one.
+    if (done && !*accepted && p->kind == Kind::Change && common::MatchesAdminHash(p->oldHash, typed)) {
+        const QString oldKey = common::adminFileKey(typed);
+        const QString newKey = unsealKey(p->newKeyUnderOld, oldKey);
+        if (recordProvenBy(record, oldKey) && common::MatchesAdminHash(p->newHash, newKey))
+            return finish(dataPath, delay, files, {oldKey, newKey, !record.keyed, *p});
+    }
     if (!*accepted) {
         if (done)
-            return refusedPending(delay, QStringLiteral("Enter the new admin password to finish it."));
+            return refusedPending(delay, p->kind == Kind::Change
+                                             ? QStringLiteral("Enter the old or the new admin password to finish it.")
+                                             : QStringLiteral("Enter the new admin password to finish it."));
         delay.refused();
         return {LoginOutcome::Refused};
     }

@@ -126,8 +126,6 @@ constexpr SettingKey kStartOnlyKeys[] = {
     // keys above), and the day its contacts were last imported.
     {"PimStorePath", F::Path, nullptr, ""},
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
-    // The mail server whose own certificate the user accepted, and that certificate's key.
-    {"MailServerKey", F::Text, nullptr, ""},
     // Set once the vehicle bills posted before they went to the expense account have moved there.
     {"VehicleBillsMoved", F::Truth, nullptr, "False"},
 };

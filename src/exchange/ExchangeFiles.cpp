@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace exchange {
 
@@ -51,8 +54,14 @@ bool isDateText(const QString& text)
 
 QString saveFile(const QString& path, const QByteArray& bytes)
 {
+    // A full disk (or a quota, or a size limit) is named as such, not as the library's last guess.
+    const auto reason = [](int error, const QString& otherwise) {
+        return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.") : otherwise;
+    };
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, and written here, so that a write cut short shows at once with its reason: through Qt's buffer a
+    // short write at the commit could be kept as a cut-off file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     // Exchange files hold the family's diary and contacts.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
@@ -60,13 +69,19 @@ QString saveFile(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return error;
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(file.handle(), bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            file.cancelWriting();
+            return reason(error, QString::fromLocal8Bit(std::strerror(error)));
+        }
+        done += n;
     }
     if (!file.commit())
-        return file.errorString();
+        return file.error() == QFileDevice::ResourceError ? reason(ENOSPC, {}) : file.errorString();
     return {};
 }
 

@@ -722,24 +722,37 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
 
 qsizetype settleStoppedExport(PimStore& store, dao::Database& contacts)
 {
-    qsizetype placed = 0;
+    const QList<platform::pim::WaitingItem> left = store.leftWaiting(platform::pim::DefaultFolder::Contacts);
+    if (left.isEmpty())
+        return 0;
+    // The book's links, read once: a killed household export leaves thousands of cards waiting, and a look-up per
+    // card searched the whole book each time. The book compares entry ids as Jet does, ASCII letters without case.
+    const auto folded = [](const QString& id) {
+        QString key = id.left(kEntryIdCompared);
+        for (QChar& c : key)
+            c = QChar(platform::pim::asciiLower(c));
+        return key;
+    };
+    QSet<QString> links;
+    if (!data::forEachRow(contacts, QStringLiteral("SELECT [ENTRYID] FROM [CONTACTS] WHERE [ENTRYID]<>''"), {},
+                          [&](const dao::Recordset& rs) { links.insert(folded(cellText(rs.get("ENTRYID")))); }))
+        return 0; // unread links would take every waiting card for unlinked: leave them for the next run
+    QList<platform::pim::WaitingItem> linked;
+    QList<platform::pim::WaitingItem> unlinked;
     QByteArray bytes;
-    for (const platform::pim::WaitingItem& item : store.leftWaiting(platform::pim::DefaultFolder::Contacts)) {
+    for (const platform::pim::WaitingItem& item : left) {
         QString uid;
         (void)PimStore::readContactFile(item.hidden, bytes, [&uid](platform::pim::StoredContact&& contact) {
             if (uid.isEmpty())
                 uid = contact.card.uid();
         });
-        bool linked = false;
-        if (!uid.isEmpty())
-            (void)data::forEachRow(contacts, QStringLiteral("SELECT [ID] FROM [CONTACTS] WHERE [ENTRYID]=?"),
-                                   {uid.left(kEntryIdCompared)}, [&linked](const dao::Recordset&) { linked = true; });
-        if (linked && store.putInPlace(item))
-            ++placed;
-        else
-            (void)store.removeItem(item.hidden);
+        (!uid.isEmpty() && links.contains(folded(uid)) ? linked : unlinked) << item;
     }
-    return placed;
+    // A linked card whose place another file took goes as well: that file is what the link finds.
+    const QList<platform::pim::WaitingItem> notPlaced = store.putInPlace(linked);
+    for (const platform::pim::WaitingItem& item : unlinked + notPlaced)
+        (void)store.removeItem(item.hidden);
+    return linked.size() - notPlaced.size();
 }
 
 QList<QStringList> taskRows(const PimStore& store, qsizetype* unreadable, qsizetype* textless)

@@ -1,15 +1,22 @@
 #include "print/MailServerTrust.h"
 
-#include "common/SettingsFile.h"
-#include "common/SettingsKeys.h"
+#include "platform/PrivateFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace printing {
 
 namespace {
 
-const QString kKey = QStringLiteral("MailServerKey");
+constexpr qint64 kLongestKeysFile = 64 * 1024;
 
 // The server as the key is kept for: its address in the form the mail library is given, in lower case.
 QString serverName(const QString& server)
@@ -17,26 +24,87 @@ QString serverName(const QString& server)
     return serverUrl(server).value_or(QString()).toLower();
 }
 
+// Whether the path lies in the folder of the settings file (or below it), links followed: what lies there can be
+// written by whoever can write the app home.
+bool insideSettingsFolder(const QString& path, const QString& iniPath)
+{
+    if (iniPath.isEmpty())
+        return false;
+    const QString home = QFileInfo(QFileInfo(iniPath).absolutePath()).canonicalFilePath();
+    QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (folder.isEmpty()) // not made yet: judged by the nearest folder that is there
+        folder = QFileInfo(QFileInfo(QFileInfo(path).absolutePath()).absolutePath()).canonicalFilePath();
+    return !home.isEmpty() && !folder.isEmpty() && (folder == home || folder.startsWith(home + u'/'));
+}
+
+// The file's lines when it is a regular file of this user that nobody else can write; else none. Opened without
+// following a link or waiting for a writer, its kind and owner taken from the opened file.
+QStringList ownPrivateLines(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info;
+    QByteArray bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_size <= kLongestKeysFile) {
+        bytes.resize(kLongestKeysFile + 1); // one byte past the cap: a file that grew meanwhile is not read
+        qsizetype size = 0;
+        while (size < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            size += n;
+        }
+        bytes.truncate(size > kLongestKeysFile ? 0 : size);
+    }
+    ::close(fd);
+    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+QString mailServerKeysPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("zeltoplan/mail-server-keys"));
+}
 
 QString acceptedServerKey(const QString& iniPath, const QString& server)
 {
     const QString name = serverName(server);
-    const QStringList kept = common::ReadIniSetting(iniPath, QString::fromLatin1(common::kSettingsSection), kKey, {})
-                                 .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (name.isEmpty() || kept.size() != 2 || kept.at(0) != name || !kept.at(1).startsWith(u"sha256//"))
+    const QString path = mailServerKeysPath();
+    if (name.isEmpty() || insideSettingsFolder(path, iniPath))
         return {};
-    return kept.at(1);
+    for (const QString& line : ownPrivateLines(path)) {
+        const QStringList kept = line.split(u' ', Qt::SkipEmptyParts);
+        if (kept.size() == 2 && kept.at(0) == name && kept.at(1).startsWith(u"sha256//"))
+            return kept.at(1);
+    }
+    return {};
 }
 
 bool acceptServerKey(const QString& iniPath, const QString& server, const QString& keyPin)
 {
     const QString name = serverName(server);
-    if (name.isEmpty() || !keyPin.startsWith(u"sha256//") || keyPin.contains(QLatin1Char(' ')))
+    const QString path = mailServerKeysPath();
+    if (name.isEmpty() || !keyPin.startsWith(u"sha256//") || keyPin.contains(u' ') || keyPin.contains(u'\n') ||
+        insideSettingsFolder(path, iniPath))
         return false;
-    return common::WriteIniSetting(iniPath, QString::fromLatin1(common::kSettingsSection), kKey,
-                                   name + QLatin1Char(' ') + keyPin)
-        .ok();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() &&
+        (!QDir().mkpath(folder) ||
+         !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)))
+        return false;
+    QStringList lines;
+    for (const QString& line : ownPrivateLines(path)) {
+        if (line.section(u' ', 0, 0) != name)
+            lines << line;
+    }
+    lines << name + u' ' + keyPin;
+    return platform::writePrivateFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 QString certificateQuestion(const QString& server, const ServerCertificate& certificate, bool changed)

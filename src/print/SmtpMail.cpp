@@ -531,13 +531,9 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
     api->setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     api->setopt(handle, CURLOPT_TIMEOUT, 120L);
     api->setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    if (!acceptedKey.isEmpty()) {
-        // No authority vouches for this server; the key the user accepted does, and the library refuses any other
-        // before a byte of the mail goes out.
-        api->setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
-        api->setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-        api->setopt(handle, CURLOPT_PINNEDPUBLICKEY, acceptedKey.constData());
-    }
+    const QByteArray authorities = QFile::encodeName(mail.authorities);
+    if (!authorities.isEmpty())
+        api->setopt(handle, CURLOPT_CAINFO, authorities.constData());
     QByteArray user;
     QByteArray password;
     if (mail.login) {
@@ -547,7 +543,16 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
         api->setopt(handle, CURLOPT_PASSWORD, password.constData());
     }
 
-    const CURLcode result = api->perform(handle);
+    CURLcode result = api->perform(handle);
+    if (result == CURLE_PEER_FAILED_VERIFICATION && !acceptedKey.isEmpty()) {
+        // No authority vouches for this server (the handshake ended before a byte of the mail went out); the key the
+        // user accepted for it does, and the library refuses any other.
+        api->setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
+        api->setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+        api->setopt(handle, CURLOPT_PINNEDPUBLICKEY, acceptedKey.constData());
+        errorText[0] = '\0';
+        result = api->perform(handle);
+    }
     password.fill('\0');
     if (result == CURLE_OK)
         return {};

@@ -32,8 +32,12 @@ struct MailContent
     // The login to give the server; none: the mail goes without one.
     std::optional<MailLogin> login{};
     // The server's public key as the user accepted it ("sha256//" and its hash in Base64), for a server whose
-    // certificate no authority signed; empty: the certificate must be signed by an authority the system trusts.
+    // certificate no authority signed: it is asked for only when no authority vouches for the certificate. Empty:
+    // the certificate must be signed by an authority the system trusts.
     QString acceptedKey{};
+    // A file of the authorities' certificates trusted besides the system's (a test's own authority); empty: the
+    // system's alone.
+    QString authorities{};
 };
 
 // A mail address with the name shown for it.
@@ -95,8 +99,9 @@ struct MailSent
 
 // Sends the mail over SMTP: TLS first (SMTPS or STARTTLS), required for any server not on this computer.
 // `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1. The
-// server's certificate must be signed by a trusted authority, or carry the accepted key (TLS is then required).
-// A certificate that is neither is fetched without sending anything and returned for the user to see.
+// server's certificate must be signed by a trusted authority for the server's name; only one that is not may carry
+// the accepted key instead (TLS is then required). A certificate that is neither is fetched without sending anything
+// and returned for the user to see.
 [[nodiscard]] MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls = std::nullopt);
 
 // The SHA-256 hash of the public key of a certificate (DER), as a key pin ("sha256//" and Base64); empty when

@@ -519,6 +519,16 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
         recoverAndCheck({op.newPassword, op.oldPassword}, where + ", new first");
         restore(stopped);
         recoverAndCheck({op.oldPassword, op.newPassword}, where + ", old first");
+        // While it is pending, either password alone finishes it, wherever it stopped (a first password has no old
+        // one to give); once its record is cleared, the change is whole and the new one alone is in force.
+        restore(stopped);
+        const bool pending = data::readProtectedKeyRecord(m_data).pending.has_value();
+        for (const QString& only : {op.oldPassword, op.newPassword}) {
+            if (only.isEmpty() || (only == op.oldPassword && !pending))
+                continue;
+            restore(stopped);
+            recoverAndCheck({only}, where + ", only " + only.toStdString());
+        }
     }
     // Record, four copies read, written and replaced, hash, record cleared.
     EXPECT_GE(steps, 15) << op.name;

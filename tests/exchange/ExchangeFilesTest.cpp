@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFiles.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -47,6 +48,24 @@ TEST_F(ExchangeFilesTest, SavesForTheOwnerOnlyAndReplacesWhole)
                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
 
     EXPECT_NE(exchange::saveFile(homeFile(QStringLiteral("missing/APPOINTS.TXT")), "x"), QString());
+}
+
+// A disk that fills during the write says so, whether the file is larger than a write's buffer (a contacts file)
+// or smaller (a few books), and leaves the old file whole.
+TEST_F(ExchangeFilesTest, AFullDiskIsNamedAndKeepsTheOldFile)
+{
+    const QString path = writeHomeFile(QStringLiteral("BOOKS.TXT"), "old");
+    for (const qsizetype size : {qsizetype(2 * 3475), qsizetype(3 * 12807)}) {
+        SCOPED_TRACE(size);
+        QString error;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            error = exchange::saveFile(path, QByteArray(size, 'b'));
+        }
+        EXPECT_EQ(error, QStringLiteral("Disk full."));
+        EXPECT_EQ(readHomeFile(QStringLiteral("BOOKS.TXT")), "old");
+        EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOOKS.TXT")});
+    }
 }
 
 TEST_F(ExchangeFilesTest, AFileAboveTheCapIsRefusedByNameBeforeItIsRead)

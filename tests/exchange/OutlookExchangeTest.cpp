@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -686,12 +689,21 @@ TEST_F(OutlookExchangeTest, SettlingPutsInPlaceOnlyTheWaitingCardsTheBookLinks)
     QFile junk(folder.filePath(QStringLiteral(".junk.vcf.part")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.close();
+    // A pipe under a waiting name, with a card of a linked contact in it that a reader could take: not read.
+    const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral(".piped.vcf.part")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray piped = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:piped\r\nFN:Ann\r\nEND:VCARD\r\n";
+    ASSERT_EQ(::write(writer, piped.constData(), piped.size()), piped.size());
     addContact({{"FirstName", "Ann"}, {"ENTRYID", "LINKED"}});
     addContact({{"FirstName", "Ann"}, {"ENTRYID", "taken"}});
+    addContact({{"FirstName", "Ann"}, {"ENTRYID", "piped"}});
 
     PimStore store(m_root);
     EXPECT_EQ(ol::settleStoppedExport(store, m_db), 1);
-    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList{"linked.vcf", "taken.vcf"}));
+    ::close(writer);
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), (QStringList{"linked.vcf", "taken.vcf"}));
     EXPECT_EQ(store.findContact(QStringLiteral("taken"))->card.formattedName(), QStringLiteral("Someone else"));
 }
 

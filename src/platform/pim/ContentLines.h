@@ -75,10 +75,11 @@ namespace platform::pim {
 [[nodiscard]] QString escapeText(const QString& text);
 [[nodiscard]] QString unescapeText(QStringView text);
 
-// The longest content line, once unfolded, that the store's readers take. Address books scale a contact's
-// photo down to well under a mebibyte (base64 on one line); this leaves room for a photo kept at its full size
-// and refuses only what no address book writes.
-inline constexpr qsizetype kMaxLineBytes = 8 * 1024 * 1024;
+// The largest item file the store reads, and so the longest content line, once unfolded, that its readers take:
+// one bound, so that a file the store reads is never refused for its line. Address books scale a contact's photo
+// down to well under a mebibyte (base64 on one line); this leaves room for a photo kept at its full size and
+// refuses only what no address book writes.
+inline constexpr qsizetype kMaxLineBytes = 16 * 1024 * 1024;
 
 // Whether no line of the file, once unfolded, is longer than `limit` octets; reads no further than the first
 // line over it and copies nothing.

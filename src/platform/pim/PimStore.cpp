@@ -108,31 +108,34 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
 }
 
 // Reads the file's bytes into `bytes`, unless it is larger than the store reads (also when it grows while it is
-// read); `tooLarge` tells which. The room of `bytes` is kept: a walk of twenty thousand cards that passes the same
-// array for each asks the allocator for it once, where a fresh large block per file also made it sweep its free
-// lists each time.
+// read); `tooLarge` tells which. Only a regular file is read: the folder is shared with other programs and sync
+// tools, and a pipe or device planted under an item's name would block the read for good. The file is opened
+// without waiting for a writer and its kind taken from the opened file, before any read. The room of `bytes` is
+// kept: a walk of twenty thousand cards that passes the same array for each asks the allocator for it once, where
+// a fresh large block per file also made it sweep its free lists each time.
 bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
 {
     tooLarge = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    // A card is mostly a few hundred octets: a first read into room for far more that comes back short has read
-    // the whole file, one call in place of a size look-up and two reads. A file that fills the room is looked at.
-    constexpr qsizetype kFirstRead = 64 * 1024;
-    bytes.resize(kFirstRead);
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (info.st_size > kMaxItemBytes) {
+        ::close(fd);
+        tooLarge = true;
+        return false;
+    }
+    // Room for the size the file has and a little more, so that a read that comes back short tells its end without
+    // another call; a file that grows meanwhile gets more room, up to the bound.
+    bytes.resize(std::max<qsizetype>(static_cast<qsizetype>(info.st_size) + 1, 4096));
     qsizetype size = 0;
-    bool regular = false;
     for (;;) {
         if (size == bytes.size()) {
-            if (size == kFirstRead) {
-                struct stat info;
-                if (::fstat(fd, &info) == 0) {
-                    regular = S_ISREG(info.st_mode);
-                    tooLarge = info.st_size > kMaxItemBytes;
-                }
-            }
-            if (tooLarge || size > kMaxItemBytes) {
+            if (size > kMaxItemBytes) {
                 ::close(fd);
                 tooLarge = true;
                 return false;
@@ -148,8 +151,8 @@ bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
             return false;
         }
         size += n;
-        // Only a regular file, as every file the store lists is, gives less than asked at its end alone.
-        if (n == 0 || (n < asked && (regular || size < kFirstRead)))
+        // A regular file gives less than asked at its end alone.
+        if (n == 0 || n < asked)
             break;
     }
     ::close(fd);
@@ -690,14 +693,27 @@ QList<WaitingItem> PimStore::leftWaiting(DefaultFolder folder) const
     return left;
 }
 
-bool PimStore::putInPlace(const WaitingItem& item)
+QList<WaitingItem> PimStore::putInPlace(const QList<WaitingItem>& items)
 {
-    if (QFileInfo::exists(item.file) || QFileInfo(item.file).isSymLink())
-        return false;
-    if (::rename(QFile::encodeName(item.hidden).constData(), QFile::encodeName(item.file).constData()) != 0)
-        return false;
-    m_listed = false;
-    return syncPath(QFileInfo(item.file).absolutePath(), false);
+    QList<WaitingItem> left;
+    QSet<QString> folders;
+    for (const WaitingItem& item : items) {
+        const QByteArray file = QFile::encodeName(item.file);
+        struct stat info;
+        // Nothing at the item's name, not even a link: a rename would replace it.
+        if (::lstat(file.constData(), &info) == 0 || errno != ENOENT ||
+            ::rename(QFile::encodeName(item.hidden).constData(), file.constData()) != 0) {
+            left << item;
+            continue;
+        }
+        folders.insert(QFileInfo(item.file).absolutePath());
+    }
+    if (!folders.isEmpty())
+        m_listed = false;
+    // One sync per folder, not per item: a killed household export leaves twenty thousand cards to put in place.
+    for (const QString& folder : std::as_const(folders))
+        (void)syncPath(folder, false);
+    return left;
 }
 
 std::optional<QDateTime> readCardTime(const QString& text)

@@ -71,7 +71,7 @@ struct CreatedContact
 };
 
 // Store files come from other programs and sync tools: a larger file is not read.
-inline constexpr qint64 kMaxItemBytes = 16 * 1024 * 1024;
+inline constexpr qint64 kMaxItemBytes = kMaxLineBytes;
 
 class PimStore
 {
@@ -153,8 +153,9 @@ public:
 
     // The waiting files of the folder that no batch of this store holds: what a stopped batch left.
     [[nodiscard]] QList<WaitingItem> leftWaiting(DefaultFolder folder) const;
-    // Puts a left item in place, unless a file is already at its name; false when it cannot.
-    bool putInPlace(const WaitingItem& item);
+    // Puts left items in place, each unless a file is already at its name, then syncs their folders once; returns
+    // those it could not put in place, which still wait.
+    [[nodiscard]] QList<WaitingItem> putInPlace(const QList<WaitingItem>& items);
 
 private:
     QString writeItem(const QString& folder, const QString& uid, const QString& suffix, const QByteArray& bytes);

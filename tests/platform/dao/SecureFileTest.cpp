@@ -1,6 +1,7 @@
 #include "platform/dao/SecureFile.h"
 
 #include "platform/dao/DaoTypes.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -436,35 +437,12 @@ TEST_F(SecureFileTest, WriteIntoReadOnlyFolderFailsAndKeepsOldFile)
     EXPECT_EQ(folderEntries(folder), QStringList{QStringLiteral("DATAP.MDB")});
 }
 
-// Lets files of this process grow to `bytes` only, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_previousHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int);
-};
-
 TEST_F(SecureFileTest, WriteThatRunsOutOfSpaceKeepsOldFile)
 {
     const QString path = writeVault("old");
     const QByteArray before = fileBytes(path);
     {
-        const FileSizeLimit limit(4096);
+        const testsupport::FileSizeLimit limit(4096);
         EXPECT_EQ(sf::write(path, kPassword, sampleImage(100000)), dao::Err::DiskFull);
     }
     EXPECT_EQ(fileBytes(path), before);

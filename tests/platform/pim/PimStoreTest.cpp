@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +280,42 @@ TEST_F(PimStoreTest, CardsAreReadWholeUpToTheSizeLimit)
     EXPECT_EQ(walk.unreadable, 2);
     ASSERT_FALSE(walk.contacts.isEmpty());
     EXPECT_EQ(walk.contacts.front().card.text(QStringLiteral("NOTE")), "last line");
+}
+
+// A file the store reads is never refused for its line: a photo kept at full size on one line of 12 MiB reads.
+TEST_F(PimStoreTest, ACardWithinTheSizeLimitIsReadWhateverItsLongestLine)
+{
+    const QByteArray photo(12 * 1024 * 1024, 'A');
+    put("Contacts/big.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big\r\nUID:uid-big\r\nPHOTO;ENCODING=b:" + photo + "\r\nEND:VCARD\r\n");
+    PimStore store(m_dir.path());
+    const platform::pim::ContactWalk walk = store.walkContacts();
+    EXPECT_EQ(names(walk.contacts), QStringList{"Big"});
+    EXPECT_EQ(walk.unreadable, 0);
+    ASSERT_TRUE(store.findContact("uid-big"));
+    EXPECT_EQ(store.findContact("uid-big")->card.first("PHOTO")->value.size(), photo.size());
+}
+
+// A pipe laid under a card's name is never read, not even one that a writer keeps open with a card in it (which a
+// read would take for the card's file, and an empty one would block the reader for good).
+TEST_F(PimStoreTest, OnlyRegularFilesAreRead)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Contacts")));
+    const QByteArray fifo = QFile::encodeName(path("Contacts/uid-p.vcf"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray piped = card("Piped", "uid-p");
+    const auto fill = [&] { ASSERT_EQ(::write(writer, piped.constData(), piped.size()), piped.size()); };
+    PimStore store(m_dir.path());
+    fill();
+    EXPECT_FALSE(store.findContact("uid-p"));
+    fill();
+    QByteArray bytes;
+    EXPECT_FALSE(PimStore::readContactFile(path("Contacts/uid-p.vcf"), bytes, [](platform::pim::StoredContact&&) {}));
+    fill();
+    EXPECT_TRUE(store.walkContacts().contacts.isEmpty());
+    ::close(writer);
 }
 
 TEST_F(PimStoreTest, EachCardOfAnExportWithoutUidsHasItsOwnId)

@@ -122,7 +122,11 @@ QList<QByteArray> LocalSmtpServer::mails() const
     return result;
 }
 
-SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const QString& name)
+namespace {
+
+// Makes the key and the certificate with openssl's `req` and these arguments, then reads what the server's tools
+// show of it.
+SelfSignedCertificate madeWith(const QString& folder, const QString& name, const QStringList& arguments)
 {
     SelfSignedCertificate made;
     const QDir dir(folder);
@@ -130,10 +134,11 @@ SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const Q
     const QString key = dir.filePath(name + QStringLiteral(".key"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=") + name, QStringLiteral("-keyout"), key,
-                   QStringLiteral("-out"), certificate});
+                  QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                              QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                              QStringLiteral("2"), QStringLiteral("-keyout"), key, QStringLiteral("-out"),
+                              certificate} +
+                      arguments);
     if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
         return made;
     // The fingerprint as the server's own tools show it, and the DER of the public key, from openssl itself.
@@ -155,6 +160,26 @@ SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const Q
     made.certificateFile = certificate;
     made.keyFile = key;
     return made;
+}
+
+} // namespace
+
+SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const QString& name)
+{
+    // openssl's own settings make such a certificate one that may sign others, as an authority's.
+    return madeWith(folder, name, {QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+}
+
+SelfSignedCertificate SelfSignedCertificate::signedBy(const SelfSignedCertificate& authority, const QString& folder,
+                                                      const QString& name)
+{
+    if (authority.certificateFile.isEmpty())
+        return {};
+    return madeWith(folder, name,
+                    {QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                     QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-addext"),
+                     QStringLiteral("basicConstraints=CA:FALSE"), QStringLiteral("-CA"), authority.certificateFile,
+                     QStringLiteral("-CAkey"), authority.keyFile});
 }
 
 QByteArray mailHeader(const QByteArray& mail, const QByteArray& name)

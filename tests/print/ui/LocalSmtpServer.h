@@ -15,6 +15,9 @@ struct SelfSignedCertificate
     QString keyPin;      // "sha256//" and the SHA-256 of its public key in Base64
 
     [[nodiscard]] static SelfSignedCertificate make(const QString& folder, const QString& name);
+    // A certificate for 127.0.0.1 that `authority` (one made by make(), standing for an authority) signed.
+    [[nodiscard]] static SelfSignedCertificate signedBy(const SelfSignedCertificate& authority, const QString& folder,
+                                                        const QString& name);
 };
 
 // Debian's aiosmtpd on 127.0.0.1 at a free port, keeping every mail it receives in a maildir. Started by the

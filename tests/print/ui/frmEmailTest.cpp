@@ -9,6 +9,7 @@
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,19 @@
 #include <sys/stat.h>
 
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 QImage samplePage()
 {
@@ -266,6 +280,37 @@ TEST(MailServer, ASelfSignedCertificateIsUsedOnlyWithTheAcceptedKey)
     EXPECT_TRUE(printing::publicKeyPin("not a certificate").isEmpty());
 }
 
+// A key accepted for a server stands in only for an authority that does not vouch: a server whose certificate an
+// authority signed is checked as any other, whatever key was accepted for it.
+TEST(MailServer, AnAcceptedKeyIsUsedOnlyWhereNoAuthorityVouches)
+{
+    QTemporaryDir folder;
+    const auto authority = testprint::SelfSignedCertificate::make(folder.path(), "authority");
+    const auto vouched = testprint::SelfSignedCertificate::signedBy(authority, folder.path(), "vouched");
+    const auto other = testprint::SelfSignedCertificate::make(folder.path(), "other.lan");
+    ASSERT_FALSE(vouched.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, vouched);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    printing::MailContent mail = shortMail(server.address());
+    mail.acceptedKey = other.keyPin;
+
+    mail.authorities = authority.certificateFile;
+    printing::MailSent sent = printing::sendMail(mail);
+    EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
+    EXPECT_EQ(server.mails().size(), 1);
+
+    // Where the authority is not trusted, the accepted key must be the server's.
+    mail.authorities.clear();
+    sent = printing::sendMail(mail);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_TRUE(sent.certificateChanged);
+    EXPECT_EQ(server.mails().size(), 1);
+    mail.acceptedKey = vouched.keyPin;
+    sent = printing::sendMail(mail);
+    EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
+    EXPECT_EQ(server.mails().size(), 2);
+}
+
 TEST(PageJpeg, NewFileIsPrivateAndAnOverwriteKeepsTimesAndPermissions)
 {
     QTemporaryDir folder;
@@ -307,10 +352,21 @@ protected:
     void SetUp() override
     {
         data::appGlobals().MailServer = QStringLiteral("127.0.0.1:%1").arg(testprint::closedPort());
+        // The accepted keys go to the user's settings folder: this test's own.
+        m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_previousConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         window.setPagePicture(samplePage());
         window.show();
     }
-    void TearDown() override { data::appGlobals().MailServer.clear(); }
+    void TearDown() override
+    {
+        data::appGlobals().MailServer.clear();
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
 
     void fill(const QString& server)
     {
@@ -321,7 +377,10 @@ protected:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir config;
     printing::frmEmail window{folder.path()};
+    bool m_hadConfig = false;
+    QByteArray m_previousConfig;
 };
 
 TEST_F(EmailWindowTest, BlankBoxesStopTheSendWithOneErrorLineEach)
@@ -469,11 +528,59 @@ TEST_F(EmailWindowTest, AServersOwnCertificateIsAcceptedOnceAfterItsFingerprintI
     EXPECT_EQ(printing::acceptedServerKey(ini, server.address()), own.keyPin);
     EXPECT_TRUE(printing::acceptedServerKey(ini, QStringLiteral("smtp.example.org")).isEmpty());
 
-    // Kept in the settings file: the next mail goes without a question.
+    // Kept by the program, owner-only, out of the settings file: the next mail goes without a question.
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(printing::mailServerKeysPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_FALSE(QFileInfo::exists(ini) && readFile(ini).contains("sha256//"));
     window.txt_email_to->setText(QStringLiteral("other@example.net"));
     window.cmdSend->click();
     EXPECT_EQ(dialogs.calls().size(), 2u);
     EXPECT_EQ(server.mails().size(), 2);
+    data::appGlobals().IniPath.clear();
+}
+
+// A key the program did not keep from the user's Yes is not taken: one written into the settings file (by anyone who
+// can write the app home), a file of keys others can write, or one inside the app home. The user is asked again,
+// with the fingerprint, and nothing goes before the answer.
+TEST_F(EmailWindowTest, AKeyThatTheProgramDidNotKeepIsAskedForAgain)
+{
+    const testprint::SelfSignedCertificate own = testprint::SelfSignedCertificate::make(folder.path(), "mail.home.lan");
+    ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, own);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    const QString ini = folder.filePath(QStringLiteral("zeltoreminder.ini"));
+    data::appGlobals().IniPath = ini;
+    const QByteArray line = "smtp://" + server.address().toLatin1() + " " + own.keyPin.toLatin1() + "\n";
+    writeFile(ini, "[Settings]\r\nMailServerKey=" + line.trimmed() + "\r\n");
+    const QString keys = printing::mailServerKeysPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keys).absolutePath()));
+    writeFile(keys, line);
+    ASSERT_TRUE(QFile::setPermissions(keys, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther));
+    testsupport::ScriptedAnswers dialogs;
+    fill(server.address());
+
+    dialogs.answer(dialogs::Answer::No);
+    window.cmdSend->click();
+    ASSERT_EQ(dialogs.calls().size(), 1u);
+    EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Mail Server Certificate"));
+    EXPECT_TRUE(dialogs.calls()[0].text.contains(own.fingerprint)) << dialogs.calls()[0].text.toStdString();
+    EXPECT_TRUE(server.mails().isEmpty());
+
+    // The user's own private file of keys, but in the app home's folder.
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    const QString planted = printing::mailServerKeysPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(planted).absolutePath()));
+    writeFile(planted, line);
+    ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    dialogs.answer(dialogs::Answer::No);
+    window.cmdSend->click();
+    EXPECT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_TRUE(server.mails().isEmpty());
     data::appGlobals().IniPath.clear();
 }
 
