@@ -3,6 +3,7 @@
 #include "books/AllBooks.h"
 #include "books/ProfileTree.h"
 #include "common/FormHelpers.h"
+#include "common/HomeFiles.h"
 #include "common/PictureDisplay.h"
 #include "common/PictureSetReader.h"
 #include "common/PictureSets.h"
@@ -133,7 +134,7 @@ void frmProfile::AddNewRecord()
         values[1].second = kExampleNames;
         const QString picture = platform::appHomeFile(kExamplePicture);
         if (QFileInfo(picture).isFile())
-            values.append({QStringLiteral("FILENAME"), picture});
+            values.append({QStringLiteral("FILENAME"), common::storedHomeFile(picture)});
     }
     const dao::Status added = navigator().addNew(values);
     if (!added.ok())

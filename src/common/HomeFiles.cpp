@@ -39,9 +39,11 @@ bool leadsOut(const QString& relative)
 
 QString storedHomeFile(const QString& path, const QString& home)
 {
-    if (path.trimmed().isEmpty() || QDir::isRelativePath(path) || home.isEmpty())
+    // Blanks around a name are no part of it: the readers trim them.
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || QDir::isRelativePath(trimmed) || home.isEmpty())
         return path;
-    const QString relative = relativeInside(path, home);
+    const QString relative = relativeInside(trimmed, home);
     return relative.isEmpty() || leadsOut(relative) ? path : relative;
 }
 
@@ -52,14 +54,15 @@ QString storedHomeFile(const QString& path)
 
 QString homeFilePath(const QString& value, const QString& home)
 {
-    if (value.trimmed().isEmpty())
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
         return value;
-    if (QDir::isRelativePath(value))
-        return leadsOut(value) ? QString() : QDir::cleanPath(QDir(home).filePath(value));
-    if (QFileInfo::exists(value))
+    if (QDir::isRelativePath(trimmed))
+        return leadsOut(trimmed) ? QString() : QDir::cleanPath(QDir(home).filePath(trimmed));
+    if (QFileInfo::exists(trimmed))
         return value;
     // The longest tail that names a file here: the old home's own subfolders are kept in the copy.
-    const QStringList parts = QDir::cleanPath(value).split(u'/', Qt::SkipEmptyParts);
+    const QStringList parts = QDir::cleanPath(trimmed).split(u'/', Qt::SkipEmptyParts);
     const QDir root(home);
     for (qsizetype first = 0; first < parts.size(); ++first) {
         const QString candidate = root.filePath(parts.mid(first).join(u'/'));
@@ -74,11 +77,30 @@ QString homeFilePath(const QString& value)
     return homeFilePath(value, platform::appHome());
 }
 
+QString copiedHomeFile(const QString& path, const QString& home)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || QDir::isRelativePath(trimmed))
+        return {};
+    const QString root = canonicalFolder(home);
+    QDir folder = QFileInfo(trimmed).absoluteDir();
+    do {
+        if (canonicalFolder(folder.path()) == root)
+            return {};
+        if (QFileInfo(folder.filePath(platform::settingsFileName())).isFile()) {
+            const QString candidate = QDir(home).filePath(folder.relativeFilePath(trimmed));
+            return QFileInfo(candidate).isFile() ? candidate : QString();
+        }
+    } while (folder.cdUp());
+    return {};
+}
+
 bool isInsideHome(const QString& path, const QString& home)
 {
-    if (path.trimmed().isEmpty() || QDir::isRelativePath(path))
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty() || QDir::isRelativePath(trimmed))
         return false;
-    const QString relative = relativeInside(path, home);
+    const QString relative = relativeInside(trimmed, home);
     return !relative.isEmpty() && !leadsOut(relative);
 }
 

@@ -20,6 +20,10 @@ namespace common {
 [[nodiscard]] QString homeFilePath(const QString& value, const QString& home);
 [[nodiscard]] QString homeFilePath(const QString& value);
 
+// For a full path into another app home (a folder above the file that holds its own zeltoreminder.ini): the file of
+// the same name relative to that home in `home`, when there is one; else "". Such a path came along with a copy.
+[[nodiscard]] QString copiedHomeFile(const QString& path, const QString& home);
+
 // True when a full path names a file inside `home`, compared as storedHomeFile does.
 [[nodiscard]] bool isInsideHome(const QString& path, const QString& home);
 

@@ -4,6 +4,7 @@
 #include "common/DisplayDate.h"
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
+#include "common/HomeFiles.h"
 #include "common/PictureDisplay.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
@@ -624,7 +625,7 @@ void frmCalendar::GetFilePath()
     if (m_month < 1 || m_month > 12)
         return;
     (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QString::fromLatin1(kMonthKeys[m_month - 1]),
-                                  lblPictureFile->text());
+                                  common::storedHomeFile(lblPictureFile->text()));
     DisplayPicture();
 }
 

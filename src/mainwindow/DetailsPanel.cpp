@@ -1,5 +1,6 @@
 #include "mainwindow/DetailsPanel.h"
 
+#include "common/HomeFiles.h"
 #include "common/PictureDisplay.h"
 #include "data/Globals.h"
 #include "mainwindow/DetailsText.h"
@@ -317,8 +318,9 @@ void DetailsPanel::showHoverHint(const HoverHint& hint)
     Print(hint.text);
 }
 
-void DetailsPanel::LoadDetailsPicture(const QString& file)
+void DetailsPanel::LoadDetailsPicture(const QString& stored)
 {
+    const QString file = common::homeFilePath(stored);
     m_picImage->clear();
     data::appGlobals().FilePickerPath = file;
     if (file.isEmpty() || !QFileInfo(file).isFile())

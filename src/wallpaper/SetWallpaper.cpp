@@ -1,5 +1,6 @@
 #include "wallpaper/SetWallpaper.h"
 
+#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "platform/AppHome.h"
@@ -35,7 +36,8 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
     const QString command = common::ReadIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCommand"), {});
     if (!platform::wallpaperSetter().setWallpaper(bitmap, command).taken)
         return SetOutcome::Refused;
-    (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"), picture);
+    (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"),
+                                  common::storedHomeFile(picture, programFolder));
     return SetOutcome::Set;
 }
 
