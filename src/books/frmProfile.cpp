@@ -3,7 +3,6 @@
 #include "books/AllBooks.h"
 #include "books/ProfileTree.h"
 #include "common/FormHelpers.h"
-#include "common/HomeFiles.h"
 #include "common/PictureDisplay.h"
 #include "common/PictureSetReader.h"
 #include "common/PictureSets.h"
@@ -12,6 +11,7 @@
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/rtf/RtfText.h"
@@ -134,7 +134,7 @@ void frmProfile::AddNewRecord()
         values[1].second = kExampleNames;
         const QString picture = platform::appHomeFile(kExamplePicture);
         if (QFileInfo(picture).isFile())
-            values.append({QStringLiteral("FILENAME"), common::storedHomeFile(picture)});
+            values.append({QStringLiteral("FILENAME"), platform::storedHomeFile(picture)});
     }
     const dao::Status added = navigator().addNew(values);
     if (!added.ok())

@@ -1,6 +1,6 @@
 #include "common/DatabasePathSetting.h"
 
-#include "common/HomeFiles.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ QString folderKey(const QString& folder)
 
 QString storedDatabasePath(const QString& path, const QString& programFolder)
 {
-    return storedHomeFile(path, programFolder);
+    return platform::storedHomeFile(path, programFolder);
 }
 
 DatabasePathReading readDatabasePath(const QString& value, const QString& programFolder)

@@ -4,7 +4,8 @@
 #include "common/DisplayDate.h"
 #include "common/EntryRules.h"
 #include "common/FormHelpers.h"
-#include "common/HomeFiles.h"
+#include "common/PictureSets.h"
+#include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/rtf/RtfText.h"
 
@@ -157,7 +158,7 @@ QVariant FieldBinder::displayed(const Binding& b) const
     if (value.isNull())
         return b.nullText;
     if (namesHomeFile(b))
-        return homeFilePath(value.toString());
+        return platform::homeFilePath(value.toString());
     if (m_data.fieldType(b.field) == dao::DataType::Date)
         return displayDate(value.toDateTime().date(), m_dateFormat);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
@@ -171,7 +172,7 @@ QVariant FieldBinder::stored(const Binding& b, const QVariant& value) const
         return value;
     const QString text = value.toString();
     if (namesHomeFile(b))
-        return storedHomeFile(text);
+        return platform::storedHomeFile(text);
     // A number box stores the number it shows ("1,299.00" is 1299), never the leading digits of its text.
     if (dao::isNumberType(m_data.fieldType(b.field)) && entryKind(b) == EntryKind::Number) {
         if (text.trimmed().isEmpty())

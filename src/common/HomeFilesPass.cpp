@@ -1,11 +1,12 @@
 #include "common/HomeFilesPass.h"
 
 #include "common/DbValues.h"
-#include "common/HomeFiles.h"
+#include "common/PictureSets.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/WallpaperRotation.h"
 #include "data/SchemaTables.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +136,7 @@ int rewriteWallpaperList(const QString& home, QStringList& failures)
     for (const QString& entry : stored) {
         const QString rewritten = rewrittenHomeFile(entry, home);
         changed += rewritten != entry;
-        entries << homeFilePath(rewritten, home);
+        entries << platform::homeFilePath(rewritten, home);
     }
     if (changed == 0)
         return 0;
@@ -152,12 +153,12 @@ QString rewrittenHomeFile(const QString& value, const QString& home)
 {
     if (value.trimmed().isEmpty() || QDir::isRelativePath(value))
         return value;
-    QString file = homeFilePath(value, home);
+    QString file = platform::homeFilePath(value, home);
     if (file == value) {
-        if (const QString copy = copiedHomeFile(value, home); !copy.isEmpty())
+        if (const QString copy = platform::copiedHomeFile(value, home); !copy.isEmpty())
             file = copy;
     }
-    const QString stored = storedHomeFile(file, home);
+    const QString stored = platform::storedHomeFile(file, home);
     return QDir::isRelativePath(stored) ? stored : value;
 }
 

@@ -1,9 +1,9 @@
 #include "common/PictureDisplay.h"
 
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Twips.h"
 
 #include <QDir>
@@ -282,7 +282,8 @@ QString GetMonthPictureFile(int month, const QString& iniPath)
                                          QLatin1String(kKeys[static_cast<std::size_t>(month - 1)]), QString());
     const QString ending = value.right(3).toUpper();
     // The settings file lies in the app home, whose files it names relative to it.
-    return ending == u"BMP" || ending == u"JPG" ? homeFilePath(value, QFileInfo(iniPath).absolutePath()) : QString();
+    return ending == u"BMP" || ending == u"JPG" ? platform::homeFilePath(value, QFileInfo(iniPath).absolutePath())
+                                                : QString();
 }
 
 QString GetMonthPictureFile(int month)

@@ -1,8 +1,8 @@
 #include "common/PictureSetReader.h"
 
 #include "common/DbValues.h"
-#include "common/HomeFiles.h"
 #include "data/Globals.h"
+#include "platform/HomeFiles.h"
 
 #include <QStringList>
 
@@ -35,7 +35,7 @@ dao::Result<QList<PictureSlot>> readPictureSlots(const PictureSetTable& table, c
     QList<PictureSlot> slots;
     for (; !rows->eof(); (void)rows->moveNext()) {
         for (int slot = 1; slot <= table.slots; ++slot) {
-            slots.append({homeFilePath(db::text(rows->get(pictureFileField(slot)))),
+            slots.append({platform::homeFilePath(db::text(rows->get(pictureFileField(slot)))),
                           db::text(rows->get(pictureCaptionField(slot))),
                           db::number(rows->get(pictureSortField(slot)))});
         }

@@ -1,11 +1,11 @@
 #include "common/WallpaperRotation.h"
 
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
+#include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/WallpaperSetter.h"
 
@@ -122,7 +122,7 @@ QStringList ReadWallpaperList(const QString& listFile)
     const QString home = QFileInfo(listFile).absolutePath();
     QStringList entries = ReadStoredWallpaperList(listFile);
     for (QString& entry : entries)
-        entry = homeFilePath(entry, home);
+        entry = platform::homeFilePath(entry, home);
     return entries;
 }
 
@@ -138,7 +138,7 @@ bool WriteWallpaperList(const QString& listFile, const QStringList& entries)
     for (const QString& entry : entries) {
         if (vb::Trim(entry).isEmpty() || !FitsWallpaperList(entry))
             continue;
-        bytes += '"' + storedHomeFile(entry, home).toUtf8() + "\"\r\n";
+        bytes += '"' + platform::storedHomeFile(entry, home).toUtf8() + "\"\r\n";
     }
     QSaveFile file(listFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
@@ -196,7 +196,7 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     const QString todayText = run.shortDateFormat.isEmpty() ? vb::Format(run.today, u"Short Date", run.locale)
                                                             : vb::Format(run.today, run.shortDateFormat, run.locale);
     writeSetting(run.iniPath, "WallpaperDate", todayText);
-    writeSetting(run.iniPath, "WallpaperCurrent", storedHomeFile(drawn, run.programFolder));
+    writeSetting(run.iniPath, "WallpaperCurrent", platform::storedHomeFile(drawn, run.programFolder));
     return WallpaperOutcome::Changed;
 }
 

@@ -1,10 +1,10 @@
 #include "mainwindow/DetailsPanel.h"
 
-#include "common/HomeFiles.h"
 #include "common/PictureDisplay.h"
 #include "data/Globals.h"
 #include "mainwindow/DetailsText.h"
 #include "mainwindow/FactTexts.h"
+#include "platform/HomeFiles.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
@@ -320,7 +320,7 @@ void DetailsPanel::showHoverHint(const HoverHint& hint)
 
 void DetailsPanel::LoadDetailsPicture(const QString& stored)
 {
-    const QString file = common::homeFilePath(stored);
+    const QString file = platform::homeFilePath(stored);
     m_picImage->clear();
     data::appGlobals().FilePickerPath = file;
     if (file.isEmpty() || !QFileInfo(file).isFile())

@@ -1,8 +1,8 @@
 #include "mainwindow/GridSettings.h"
 
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/pim/PimStore.h"
@@ -140,7 +140,7 @@ AppearanceSettings LoadGridSettings(const QString& iniPath, const QString& defau
 
     // The settings file lies in the app home, whose files it names relative to it.
     const QString picture =
-        common::homeFilePath(reader.read(QStringLiteral("SetupPicture"), {}), QFileInfo(iniPath).absolutePath());
+        platform::homeFilePath(reader.read(QStringLiteral("SetupPicture"), {}), QFileInfo(iniPath).absolutePath());
     if (picture.isEmpty())
         appearance.backgroundPicture = QString(); // the user removed the picture in the settings dialog
     else if (QFileInfo(picture).isFile())

@@ -1,8 +1,8 @@
 #include "mainwindow/WindowBackground.h"
 
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "mainwindow/MainCommands.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -29,7 +29,7 @@ DefaultBackground nextDefaultBackground(const QString& iniPath, const QString& p
     next.loaded = QImageReader(next.file).canRead();
     if (next.loaded)
         (void)common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("SetupPicture"),
-                                      common::storedHomeFile(next.file, programFolder));
+                                      platform::storedHomeFile(next.file, programFolder));
     return next;
 }
 

@@ -2,13 +2,13 @@
 
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "mainwindow/CalculatorPicture.h"
 #include "mainwindow/frmCalculatorConversion.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
@@ -273,7 +273,7 @@ void frmCalculator::applyBackColour(const QColor& colour)
 
 void frmCalculator::DisplayPicture()
 {
-    const QString file = common::homeFilePath(picture::pictureFromSetting(
+    const QString file = platform::homeFilePath(picture::pictureFromSetting(
         common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString())));
     const QSize inner = size();
     const int left = m_Readout->x() + m_Readout->width() + px(100);
@@ -320,14 +320,14 @@ void frmCalculator::QuitMe()
 void frmCalculator::GetFilePath()
 {
     // The user's own choice, never the default picture shown in its place: that one is no choice to keep.
-    const QString own = common::homeFilePath(picture::pictureFromSetting(
+    const QString own = platform::homeFilePath(picture::pictureFromSetting(
         common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString())));
     const std::optional<QString> chosen = m_chooser ? m_chooser(own) : std::nullopt;
     if (!chosen) {
         return; // closed without a choice: the setting stays as it is
     }
     m_pictureFile = *chosen;
-    writeSetting(kPictureKey, common::storedHomeFile(m_pictureFile));
+    writeSetting(kPictureKey, platform::storedHomeFile(m_pictureFile));
     DisplayPicture();
 }
 

@@ -1,9 +1,9 @@
 #include "wallpaper/SetWallpaper.h"
 
-#include "common/HomeFiles.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/WallpaperSetter.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
     if (!platform::wallpaperSetter().setWallpaper(bitmap, command).taken)
         return SetOutcome::Refused;
     (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"),
-                                  common::storedHomeFile(picture, programFolder));
+                                  platform::storedHomeFile(picture, programFolder));
     return SetOutcome::Set;
 }
 

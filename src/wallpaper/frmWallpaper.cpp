@@ -1,9 +1,9 @@
 #include "wallpaper/frmWallpaper.h"
 
-#include "common/HomeFiles.h"
 #include "common/MainProgram.h"
 #include "common/PictureDisplay.h"
 #include "common/WallpaperRotation.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -223,8 +223,8 @@ void frmWallpaper::LoadWallpaperList()
     if (m_list.count() > 0)
         lstAuto_Click(0);
     const QString current =
-        common::homeFilePath(platform::IniFile(m_iniPath).readString(u"Settings", u"WallpaperCurrent", u""),
-                             QFileInfo(m_iniPath).absolutePath());
+        platform::homeFilePath(platform::IniFile(m_iniPath).readString(u"Settings", u"WallpaperCurrent", u""),
+                               QFileInfo(m_iniPath).absolutePath());
     cmdCurrent->setText(current);
     if (QFileInfo(current).isFile())
         pick(current);

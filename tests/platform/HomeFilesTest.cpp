@@ -1,4 +1,4 @@
-#include "common/HomeFiles.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 
 namespace {
 
-bool touch(const QString& path)
+bool makeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
@@ -39,8 +39,8 @@ TEST(HomeFiles, FilesInsideTheHomeAreStoredRelativeToIt)
         {"", "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(common::storedHomeFile(c.path, home), c.stored) << c.path.toStdString();
-        EXPECT_EQ(common::isInsideHome(c.path, home), c.inside) << c.path.toStdString();
+        EXPECT_EQ(platform::storedHomeFile(c.path, home), c.stored) << c.path.toStdString();
+        EXPECT_EQ(platform::isInsideHome(c.path, home), c.inside) << c.path.toStdString();
     }
 }
 
@@ -50,8 +50,9 @@ TEST(HomeFiles, AStoredNameIsFoundInThisHome)
     const QDir dir(root.path());
     ASSERT_TRUE(dir.mkpath("Copy/ContactPictures") && dir.mkpath("Elsewhere"));
     const QString home = dir.filePath("Copy");
-    ASSERT_TRUE(touch(dir.filePath("Copy/Kanga.jpg")) && touch(dir.filePath("Copy/ContactPictures/Roo.jpg")) &&
-                touch(dir.filePath("Copy/ContactPictures/Tigger.jpg")) && touch(dir.filePath("Elsewhere/Own.jpg")));
+    ASSERT_TRUE(makeFile(dir.filePath("Copy/Kanga.jpg")) && makeFile(dir.filePath("Copy/ContactPictures/Roo.jpg")) &&
+                makeFile(dir.filePath("Copy/ContactPictures/Tigger.jpg")) &&
+                makeFile(dir.filePath("Elsewhere/Own.jpg")));
     const QString gone = dir.filePath("Original");
     const std::pair<QString, QString> cases[] = {
         {"Kanga.jpg", dir.filePath("Copy/Kanga.jpg")},
@@ -67,15 +68,7 @@ TEST(HomeFiles, AStoredNameIsFoundInThisHome)
         {"  ", "  "},
     };
     for (const auto& [value, path] : cases)
-        EXPECT_EQ(common::homeFilePath(value, home), path) << value.toStdString();
-}
-
-TEST(HomeFiles, TheFieldsThatNameAFile)
-{
-    for (const char* field : {"FILENAME", "SOUNDFILENAME", "PICFILE1", "PICFILE10", "filename"})
-        EXPECT_TRUE(common::isHomeFileField(QString::fromLatin1(field))) << field;
-    for (const char* field : {"PICFILE1CAPTION", "PIC1SORTNUM", "FILECOPY", "FILEDATE", "TITLE"})
-        EXPECT_FALSE(common::isHomeFileField(QString::fromLatin1(field))) << field;
+        EXPECT_EQ(platform::homeFilePath(value, home), path) << value.toStdString();
 }
 
 } // namespace

@@ -1,12 +1,11 @@
-#include "common/HomeFiles.h"
+#include "platform/HomeFiles.h"
 
 #include "platform/AppHome.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
-namespace common {
+namespace platform {
 
 namespace {
 
@@ -49,7 +48,7 @@ QString storedHomeFile(const QString& path, const QString& home)
 
 QString storedHomeFile(const QString& path)
 {
-    return storedHomeFile(path, platform::appHome());
+    return storedHomeFile(path, appHome());
 }
 
 QString homeFilePath(const QString& value, const QString& home)
@@ -74,7 +73,7 @@ QString homeFilePath(const QString& value, const QString& home)
 
 QString homeFilePath(const QString& value)
 {
-    return homeFilePath(value, platform::appHome());
+    return homeFilePath(value, appHome());
 }
 
 QString copiedHomeFile(const QString& path, const QString& home)
@@ -87,7 +86,7 @@ QString copiedHomeFile(const QString& path, const QString& home)
     do {
         if (canonicalFolder(folder.path()) == root)
             return {};
-        if (QFileInfo(folder.filePath(platform::settingsFileName())).isFile()) {
+        if (QFileInfo(folder.filePath(settingsFileName())).isFile()) {
             const QString candidate = QDir(home).filePath(folder.relativeFilePath(trimmed));
             return QFileInfo(candidate).isFile() ? candidate : QString();
         }
@@ -104,11 +103,4 @@ bool isInsideHome(const QString& path, const QString& home)
     return !relative.isEmpty() && !leadsOut(relative);
 }
 
-bool isHomeFileField(QStringView field)
-{
-    static const QRegularExpression named(QStringLiteral("^(FILENAME|SOUNDFILENAME|PICFILE\\d+)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return named.match(field).hasMatch();
-}
-
-} // namespace common
+} // namespace platform

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 
 // How the databases, the settings file and the wallpaper list name a file. A file inside the app home is kept by
 // its name relative to the home, so that a copy of the folder (a restored backup, a copy on a stick, a second family
 // folder) shows its own pictures and plays its own sounds; any other file by its full path. Every place that stores
 // or reads such a name goes through these two functions.
-namespace common {
+namespace platform {
 
 // The value to store for `path`: relative to `home` for a file inside it (links resolved, so no "../" ever comes
 // out), else the path as it is. A value that is already relative is kept.
@@ -27,8 +26,4 @@ namespace common {
 // True when a full path names a file inside `home`, compared as storedHomeFile does.
 [[nodiscard]] bool isInsideHome(const QString& path, const QString& home);
 
-// The fields of the record books that name a file: each book's picture (FILENAME) and sound (SOUNDFILENAME) and
-// the slots of the picture sets (PICFILE1 ...).
-[[nodiscard]] bool isHomeFileField(QStringView field);
-
-} // namespace common
+} // namespace platform
