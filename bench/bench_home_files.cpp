@@ -1,6 +1,6 @@
 // The one-off rewrite of full names of app-home files, run after the main window shows: a household of 20,000
 // contacts, each with its picture named in full in the folder an earlier version used, and 2,000 picture sets of
-// six; aim under 2 s. Once recorded, a start pays only the look at the settings file: aim under 1 ms.
+// six; aim under 1 s. Once recorded, a start pays only the look at the settings file: aim under 1 ms.
 #include "SchemaFile.h"
 #include "common/HomeFilesPass.h"
 #include "common/SettingsFile.h"

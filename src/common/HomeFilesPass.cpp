@@ -153,6 +153,9 @@ QString rewrittenHomeFile(const QString& value, const QString& home)
 {
     if (value.trimmed().isEmpty() || QDir::isRelativePath(value))
         return value;
+    // Most names are of this home's own files: those need no look elsewhere.
+    if (const QString inside = platform::storedHomeFile(value, home); inside != value)
+        return inside;
     QString file = platform::homeFilePath(value, home);
     if (file == value) {
         if (const QString copy = platform::copiedHomeFile(value, home); !copy.isEmpty())
