@@ -11,6 +11,7 @@
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/rtf/RtfText.h"
@@ -133,7 +134,7 @@ void frmProfile::AddNewRecord()
         values[1].second = kExampleNames;
         const QString picture = platform::appHomeFile(kExamplePicture);
         if (QFileInfo(picture).isFile())
-            values.append({QStringLiteral("FILENAME"), picture});
+            values.append({QStringLiteral("FILENAME"), platform::storedHomeFile(picture)});
     }
     const dao::Status added = navigator().addNew(values);
     if (!added.ok())

@@ -4,6 +4,7 @@
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
 #include "common/TextHelpers.h"
+#include "platform/HomeFiles.h"
 
 #include <QStringList>
 
@@ -211,7 +212,7 @@ dao::Result<bool> AddBirthdayEvent(const QString& diaryPath, const BirthdayRow& 
     QVariantList values{*date,
                         kBirthday,
                         birthdayEventText(row.surname, row.otherName, extras.birthdayFormat),
-                        wholeOrEmpty(extras.pictureFile.trimmed(), kFileNameWidth),
+                        wholeOrEmpty(platform::storedHomeFile(extras.pictureFile.trimmed()), kFileNameWidth),
                         extras.email,
                         wholeOrEmpty(extras.emailAddress, kEmailAddressWidth),
                         extras.contactId,

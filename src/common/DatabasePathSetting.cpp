@@ -1,5 +1,7 @@
 #include "common/DatabasePathSetting.h"
 
+#include "platform/HomeFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,14 +23,7 @@ QString folderKey(const QString& folder)
 
 QString storedDatabasePath(const QString& path, const QString& programFolder)
 {
-    if (path.trimmed().isEmpty() || QDir::isRelativePath(path))
-        return path;
-    const QFileInfo file(path);
-    const QString home = folderKey(programFolder);
-    const QString folder = folderKey(file.absolutePath());
-    if (folder != home && !folder.startsWith(home + QLatin1Char('/')))
-        return path;
-    return QDir(home).relativeFilePath(folder + QLatin1Char('/') + file.fileName());
+    return platform::storedHomeFile(path, programFolder);
 }
 
 DatabasePathReading readDatabasePath(const QString& value, const QString& programFolder)

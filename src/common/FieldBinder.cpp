@@ -4,6 +4,8 @@
 #include "common/DisplayDate.h"
 #include "common/EntryRules.h"
 #include "common/FormHelpers.h"
+#include "common/PictureSets.h"
+#include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/rtf/RtfText.h"
 
@@ -143,6 +145,11 @@ void FieldBinder::setControlValue(QWidget* control, const QVariant& value)
     }
 }
 
+bool FieldBinder::namesHomeFile(const Binding& b)
+{
+    return qobject_cast<const QLabel*>(b.control.data()) && isHomeFileField(b.field);
+}
+
 QVariant FieldBinder::displayed(const Binding& b) const
 {
     const QVariant value = m_data.value(b.field);
@@ -150,6 +157,8 @@ QVariant FieldBinder::displayed(const Binding& b) const
         return value.isNull() ? false : value.toBool();
     if (value.isNull())
         return b.nullText;
+    if (namesHomeFile(b))
+        return platform::homeFilePath(value.toString());
     if (m_data.fieldType(b.field) == dao::DataType::Date)
         return displayDate(value.toDateTime().date(), m_dateFormat);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
@@ -162,6 +171,8 @@ QVariant FieldBinder::stored(const Binding& b, const QVariant& value) const
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
+    if (namesHomeFile(b))
+        return platform::storedHomeFile(text);
     // A number box stores the number it shows ("1,299.00" is 1299), never the leading digits of its text.
     if (dao::isNumberType(m_data.fieldType(b.field)) && entryKind(b) == EntryKind::Number) {
         if (text.trimmed().isEmpty())

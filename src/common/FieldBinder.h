@@ -14,7 +14,8 @@
 // the form) changed since put their values into the navigator. Text boxes, rich-text boxes, combo boxes, labels
 // and check boxes can be bound. A date field is shown in the date format and read back in that same format. A
 // rich-text box (a QTextEdit that accepts rich text) stores its text as rich text and shows a stored plain text as it
-// is.
+// is. A label bound to a field that names a file (a picture, a sound) shows the file's full path and stores a file of
+// the app home by its name relative to it.
 namespace common {
 
 class DataControl;
@@ -66,6 +67,8 @@ private:
         std::optional<EntryKind> entry{};
         QString caption{};
     };
+    // A label that shows a record's picture or sound file: it holds the full path, the row the stored name.
+    [[nodiscard]] static bool namesHomeFile(const Binding& b);
     [[nodiscard]] QVariant displayed(const Binding& b) const;
     // Number or Date for a text box or editable list bound to a field of that type; none for others.
     [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;

@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Twips.h"
 
 #include <QDir>
@@ -280,7 +281,9 @@ QString GetMonthPictureFile(int month, const QString& iniPath)
     const QString value = ReadIniSetting(iniPath, QStringLiteral("Settings"),
                                          QLatin1String(kKeys[static_cast<std::size_t>(month - 1)]), QString());
     const QString ending = value.right(3).toUpper();
-    return ending == u"BMP" || ending == u"JPG" ? value : QString();
+    // The settings file lies in the app home, whose files it names relative to it.
+    return ending == u"BMP" || ending == u"JPG" ? platform::homeFilePath(value, QFileInfo(iniPath).absolutePath())
+                                                : QString();
 }
 
 QString GetMonthPictureFile(int month)

@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "data/Globals.h"
+#include "platform/HomeFiles.h"
 
 #include <QStringList>
 
@@ -34,7 +35,8 @@ dao::Result<QList<PictureSlot>> readPictureSlots(const PictureSetTable& table, c
     QList<PictureSlot> slots;
     for (; !rows->eof(); (void)rows->moveNext()) {
         for (int slot = 1; slot <= table.slots; ++slot) {
-            slots.append({db::text(rows->get(pictureFileField(slot))), db::text(rows->get(pictureCaptionField(slot))),
+            slots.append({platform::homeFilePath(db::text(rows->get(pictureFileField(slot)))),
+                          db::text(rows->get(pictureCaptionField(slot))),
                           db::number(rows->get(pictureSortField(slot)))});
         }
     }

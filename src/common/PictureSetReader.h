@@ -12,7 +12,7 @@ namespace common {
 
 struct PictureSlot
 {
-    QString file; // as stored; empty for an empty slot
+    QString file; // the full path (a name of the app home read there); empty for an empty slot
     QString caption;
     double sortNumber = 0;
 };

@@ -205,6 +205,13 @@ QString pictureFileField(int slot)
     return QStringLiteral("PICFILE%1").arg(slot);
 }
 
+bool isHomeFileField(QStringView field)
+{
+    static const QRegularExpression named(QStringLiteral("^(FILENAME|SOUNDFILENAME|PICFILE\\d+)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return named.match(field).hasMatch();
+}
+
 QString pictureCaptionField(int slot)
 {
     return QStringLiteral("PICFILE%1CAPTION").arg(slot);

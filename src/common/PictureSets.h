@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 
@@ -26,7 +27,10 @@ struct PictureSetTable
 [[nodiscard]] std::optional<PictureSetTable> pictureSetTable(const QString& sectionCode);
 
 // Slot n (1-based) of a picture-set row.
-[[nodiscard]] QString pictureFileField(int slot);    // PICFILEn
+[[nodiscard]] QString pictureFileField(int slot); // PICFILEn
+// The fields of the record books that name a file: each book's picture (FILENAME) and sound (SOUNDFILENAME) and
+// the slots of the picture sets (PICFILE1 ...).
+[[nodiscard]] bool isHomeFileField(QStringView field);
 [[nodiscard]] QString pictureCaptionField(int slot); // PICFILEnCAPTION
 [[nodiscard]] QString pictureSortField(int slot);    // PICnSORTNUM
 

@@ -128,6 +128,8 @@ constexpr SettingKey kStartOnlyKeys[] = {
     {"LastOutlookImportDate", F::Text, nullptr, "01/01/1900"},
     // Set once the vehicle bills posted before they went to the expense account have moved there.
     {"VehicleBillsMoved", F::Truth, nullptr, "False"},
+    // Set once the names of files in the app home have been rewritten relative to it.
+    {"HomeFilesRelative", F::Truth, nullptr, "False"},
 };
 
 constexpr std::string_view kPathKeys[] = {

@@ -5,6 +5,7 @@
 #include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
+#include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/WallpaperSetter.h"
 
@@ -102,7 +103,7 @@ std::optional<int> WallpaperPeriodDays(const QString& period)
     return std::nullopt;
 }
 
-QStringList ReadWallpaperList(const QString& listFile)
+QStringList ReadStoredWallpaperList(const QString& listFile)
 {
     const platform::HomeFileRead file = platform::readAppHomeFile(listFile, kMostWallpaperListBytes);
     if (!file.ok())
@@ -113,6 +114,38 @@ QStringList ReadWallpaperList(const QString& listFile)
             entries.append(item);
     }
     return entries;
+}
+
+QStringList ReadWallpaperList(const QString& listFile)
+{
+    // The list lies in the app home and names the home's pictures relative to it.
+    const QString home = QFileInfo(listFile).absolutePath();
+    QStringList entries = ReadStoredWallpaperList(listFile);
+    for (QString& entry : entries)
+        entry = platform::homeFilePath(entry, home);
+    return entries;
+}
+
+bool FitsWallpaperList(const QString& path)
+{
+    return !path.contains(u'"') && !path.contains(u'\r') && !path.contains(u'\n');
+}
+
+bool WriteWallpaperList(const QString& listFile, const QStringList& entries)
+{
+    const QString home = QFileInfo(listFile).absolutePath();
+    QByteArray bytes;
+    for (const QString& entry : entries) {
+        if (vb::Trim(entry).isEmpty() || !FitsWallpaperList(entry))
+            continue;
+        bytes += '"' + platform::storedHomeFile(entry, home).toUtf8() + "\"\r\n";
+    }
+    QSaveFile file(listFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
@@ -163,7 +196,7 @@ WallpaperOutcome RotateWallpaper(const WallpaperRun& run)
     const QString todayText = run.shortDateFormat.isEmpty() ? vb::Format(run.today, u"Short Date", run.locale)
                                                             : vb::Format(run.today, run.shortDateFormat, run.locale);
     writeSetting(run.iniPath, "WallpaperDate", todayText);
-    writeSetting(run.iniPath, "WallpaperCurrent", drawn);
+    writeSetting(run.iniPath, "WallpaperCurrent", platform::storedHomeFile(drawn, run.programFolder));
     return WallpaperOutcome::Changed;
 }
 

@@ -14,8 +14,17 @@ namespace common {
 // Days of a period name ("Daily" 1 ... "Annually" 365), compared exactly; no value for any other text.
 [[nodiscard]] std::optional<int> WallpaperPeriodDays(const QString& period);
 
-// The list's entries in file order: list-input items, each kept untrimmed unless it is blank.
+// The list's entries in file order: list-input items, each kept untrimmed unless it is blank, a picture of the app
+// home (the list's folder) named in full.
 [[nodiscard]] QStringList ReadWallpaperList(const QString& listFile);
+// The same items as the file holds them.
+[[nodiscard]] QStringList ReadStoredWallpaperList(const QString& listFile);
+// Replaces the list in one rename with every entry (a full path) that is not blank, quoted, each followed by CR LF;
+// a picture of the app home is written by its name relative to the home. False when the new file could not be
+// written; the old one is then still whole.
+[[nodiscard]] bool WriteWallpaperList(const QString& listFile, const QStringList& entries);
+// Whether the list can hold the path: a double quote or a line break would end the quoted item early.
+[[nodiscard]] bool FitsWallpaperList(const QString& path);
 
 enum class WallpaperOutcome {
     Off,        // switch off or period name unknown

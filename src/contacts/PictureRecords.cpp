@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 #include "contacts/ContactMaintenance.h"
 #include "data/Globals.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QSet>
@@ -49,7 +50,7 @@ dao::Result<qint64> CreateRecordsFromPictures(const PictureFeature& feature)
     QSet<QString> known;
     if (named->recordCount() > 0 && named->moveFirst()) {
         while (!named->eof()) {
-            known.insert(common::db::text(named->get("FILENAME")).toUpper());
+            known.insert(platform::homeFilePath(common::db::text(named->get("FILENAME"))).toUpper());
             if (!named->moveNext())
                 break;
         }
@@ -68,7 +69,7 @@ dao::Result<qint64> CreateRecordsFromPictures(const PictureFeature& feature)
         const QString title = dot < 0 ? stored : stored.left(dot);
         if (dao::Status s = db->execute(QStringLiteral("INSERT INTO [%1] ([%2],[FILENAME]) VALUES (?,?)")
                                             .arg(feature.table, feature.titleField),
-                                        {title, path});
+                                        {title, platform::storedHomeFile(path)});
             !s.ok()) {
             (void)db->rollback();
             return s.error();

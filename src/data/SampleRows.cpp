@@ -1,11 +1,19 @@
 #include "data/SampleRows.h"
 
+#include "platform/HomeFiles.h"
+
 #include <QDir>
 #include <QStringList>
 
 namespace data {
 
 namespace {
+
+// The samples' pictures lie in the program folder, so they are kept by their names in it.
+QString homePicture(const QDir& folder, const QString& name)
+{
+    return platform::storedHomeFile(folder.filePath(name), folder.path());
+}
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -59,7 +67,7 @@ QList<FieldValue> businessContact(const QDir& folder)
         {"GovernmentIDNumber", "48213907K"},
         {"PRINT", true},
         {"NOTES", "For a days fun cruising down the river"},
-        {"FILENAME", folder.filePath(QStringLiteral("DefaultPicG.jpg"))},
+        {"FILENAME", homePicture(folder, QStringLiteral("DefaultPicG.jpg"))},
     };
 }
 
@@ -114,7 +122,7 @@ QList<FieldValue> familyContact(const QDir& folder)
         {"ANNIVERSARYDATE1", "20/10/1976"},
         {"PRINT", true},
         {"NOTES", "This is a sample contact entry."},
-        {"FILENAME", folder.filePath(QStringLiteral("DefaultPicJ.jpg"))},
+        {"FILENAME", homePicture(folder, QStringLiteral("DefaultPicJ.jpg"))},
     };
 }
 
@@ -141,7 +149,7 @@ QList<FieldValue> contactPictureSet(const QDir& folder, const QVariant& ownerId)
     QStringList files;
     QStringList captions;
     for (int i = 0; i < 6; ++i) {
-        files << folder.filePath(QStringLiteral("DefaultPic%1.jpg").arg(QChar(u'A' + i)));
+        files << homePicture(folder, QStringLiteral("DefaultPic%1.jpg").arg(QChar(u'A' + i)));
         captions << QStringLiteral("Example #%1").arg(i + 1);
     }
     // The contacts book files a set under its owner's sort name too, and deletes it by that name.
@@ -247,7 +255,7 @@ QList<FieldValue> actorProfile(const QDir& folder)
         {"OtherNames", "Corwin"},
         {"Category", "Movie Stars"},
         {"NOTES", linesEachEnded(biography)},
-        {"FILENAME", folder.filePath(QString::fromLatin1(kActorSurname).toLower() + QStringLiteral(".jpg"))},
+        {"FILENAME", homePicture(folder, QString::fromLatin1(kActorSurname).toLower() + QStringLiteral(".jpg"))},
     };
 }
 
@@ -263,7 +271,7 @@ QList<FieldValue> houseProfile(const QDir& folder)
                       QStringLiteral("Renovations:"),
                       QStringLiteral("We added a second story in February 1990"),
                   })},
-        {"FILENAME", folder.filePath(QStringLiteral("DefaultPicC.jpg"))},
+        {"FILENAME", homePicture(folder, QStringLiteral("DefaultPicC.jpg"))},
     };
 }
 
@@ -285,7 +293,7 @@ QList<FieldValue> childProfile(const QDir& folder)
         {"Surname", kFamilyName},
         {"OtherNames", kFourthGivenNames},
         {"Category", "Family"},
-        {"FILENAME", folder.filePath(QStringLiteral("DefaultPicJ.jpg"))},
+        {"FILENAME", homePicture(folder, QStringLiteral("DefaultPicJ.jpg"))},
         {"NOTES", "You can profile anything or anyone from your children to your houses to boy/girl friends, even "
                   "your favourite sporting team"},
     };
@@ -296,7 +304,7 @@ QList<FieldValue> profilePictureSet(const QDir& folder, const QVariant& ownerId)
     QStringList files;
     QStringList captions;
     for (int i = 1; i <= 6; ++i) {
-        files << folder.filePath(QStringLiteral("PROFILEPIC%1.JPG").arg(i));
+        files << homePicture(folder, QStringLiteral("PROFILEPIC%1.JPG").arg(i));
         captions << QStringLiteral("EXAMPLE PIC #%1").arg(i);
     }
     captions.last() = QStringLiteral("EXAMPLE PIC #10 click Pics to add more");
@@ -318,7 +326,8 @@ dao::Status addProfiles(dao::Database& db, const QDir& folder, const QString& lo
         if (!*profiles)
             return {};
         for (const QList<FieldValue>& row :
-             {actorProfile(folder), houseProfile(folder), logoProfile(logoPicturePath), childProfile(folder)}) {
+             {actorProfile(folder), houseProfile(folder),
+              logoProfile(platform::storedHomeFile(logoPicturePath, folder.path())), childProfile(folder)}) {
             if (dao::Status s = addRow(**profiles, row); !s)
                 return s;
         }

@@ -14,6 +14,7 @@
 #include "diary/frmCalendarYearView.h"
 #include "diary/frmRecord.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -624,7 +625,7 @@ void frmCalendar::GetFilePath()
     if (m_month < 1 || m_month > 12)
         return;
     (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QString::fromLatin1(kMonthKeys[m_month - 1]),
-                                  lblPictureFile->text());
+                                  platform::storedHomeFile(lblPictureFile->text()));
     DisplayPicture();
 }
 

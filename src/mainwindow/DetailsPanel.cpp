@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 #include "mainwindow/DetailsText.h"
 #include "mainwindow/FactTexts.h"
+#include "platform/HomeFiles.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 
@@ -317,8 +318,9 @@ void DetailsPanel::showHoverHint(const HoverHint& hint)
     Print(hint.text);
 }
 
-void DetailsPanel::LoadDetailsPicture(const QString& file)
+void DetailsPanel::LoadDetailsPicture(const QString& stored)
 {
+    const QString file = platform::homeFilePath(stored);
     m_picImage->clear();
     data::appGlobals().FilePickerPath = file;
     if (file.isEmpty() || !QFileInfo(file).isFile())

@@ -45,9 +45,10 @@ public:
     void ShowCalendarInfo();
     // The hint of a tool button: heading in bold blue, text in black.
     void showHoverHint(const mainwindow::HoverHint& hint);
-    // Clears picImage and, when the file exists, shows it at the panel's top right and remembers it as
-    // DetailsPictureFile (also when it turns out to be no picture). FilePickerPath takes the name either way.
-    void LoadDetailsPicture(const QString& file);
+    // Clears picImage and, when the file that the stored name gives exists, shows it at the panel's top right and
+    // remembers it as DetailsPictureFile (also when it turns out to be no picture). FilePickerPath takes the file's
+    // path either way.
+    void LoadDetailsPicture(const QString& stored);
     // Loads the file (its name trimmed), cut to the panel's height plus 60 twips, into picImage at the right edge.
     void ShowPicture(const QString& file);
 

@@ -2,6 +2,7 @@
 
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/pim/PimStore.h"
@@ -137,7 +138,9 @@ AppearanceSettings LoadGridSettings(const QString& iniPath, const QString& defau
     appearance.useOutlook = reader.read(QStringLiteral("EmailClient"), {}) == QLatin1String("Outlook") ||
                             platform::pim::PimStore(reader.read(QStringLiteral("PimStorePath"), {})).isSetUp();
 
-    const QString picture = reader.read(QStringLiteral("SetupPicture"), {});
+    // The settings file lies in the app home, whose files it names relative to it.
+    const QString picture =
+        platform::homeFilePath(reader.read(QStringLiteral("SetupPicture"), {}), QFileInfo(iniPath).absolutePath());
     if (picture.isEmpty())
         appearance.backgroundPicture = QString(); // the user removed the picture in the settings dialog
     else if (QFileInfo(picture).isFile())

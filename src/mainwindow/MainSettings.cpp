@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/KeptConnection.h"
 #include "common/SettingsKeys.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ StartupChoices LoadMainWindowSettings(data::AppGlobals& g, const QString& progra
     g.AppointmentWarning = truth(ini, "AppointmentWarning");
     g.Network = truth(ini, "Network");
 
-    g.SoundFile = read(ini, "SoundFile");
+    g.SoundFile = platform::homeFilePath(read(ini, "SoundFile"), programFolder);
     if (g.SoundFile.isEmpty())
         g.SoundFile = QDir(programFolder).filePath(QStringLiteral("WISH.wav"));
     if (!QFileInfo(g.SoundFile).isFile())

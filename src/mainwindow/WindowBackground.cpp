@@ -2,6 +2,7 @@
 
 #include "common/SettingsFile.h"
 #include "mainwindow/MainCommands.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 
 #include <QDir>
@@ -27,7 +28,8 @@ DefaultBackground nextDefaultBackground(const QString& iniPath, const QString& p
     next.file = QDir(programFolder).filePath(defaultBackgroundFile(next.number));
     next.loaded = QImageReader(next.file).canRead();
     if (next.loaded)
-        (void)common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("SetupPicture"), next.file);
+        (void)common::WriteIniSetting(iniPath, QStringLiteral("Settings"), QStringLiteral("SetupPicture"),
+                                      platform::storedHomeFile(next.file, programFolder));
     return next;
 }
 

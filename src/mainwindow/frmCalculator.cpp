@@ -8,6 +8,7 @@
 #include "mainwindow/CalculatorPicture.h"
 #include "mainwindow/frmCalculatorConversion.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
@@ -272,8 +273,8 @@ void frmCalculator::applyBackColour(const QColor& colour)
 
 void frmCalculator::DisplayPicture()
 {
-    const QString file = picture::pictureFromSetting(
-        common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString()));
+    const QString file = platform::homeFilePath(picture::pictureFromSetting(
+        common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString())));
     const QSize inner = size();
     const int left = m_Readout->x() + m_Readout->width() + px(100);
     const QRect area(left, px(400), inner.width() - left - px(200), static_cast<int>(inner.height() * 0.66));
@@ -319,14 +320,14 @@ void frmCalculator::QuitMe()
 void frmCalculator::GetFilePath()
 {
     // The user's own choice, never the default picture shown in its place: that one is no choice to keep.
-    const QString own = picture::pictureFromSetting(
-        common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString()));
+    const QString own = platform::homeFilePath(picture::pictureFromSetting(
+        common::ReadIniSetting(data::appGlobals().IniPath, kSettings, kPictureKey, QString())));
     const std::optional<QString> chosen = m_chooser ? m_chooser(own) : std::nullopt;
     if (!chosen) {
         return; // closed without a choice: the setting stays as it is
     }
     m_pictureFile = *chosen;
-    writeSetting(kPictureKey, m_pictureFile);
+    writeSetting(kPictureKey, platform::storedHomeFile(m_pictureFile));
     DisplayPicture();
 }
 

@@ -3,6 +3,7 @@
 #include "common/DatabasePathSetting.h"
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
+#include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
 
@@ -167,7 +168,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     if (const std::optional<std::int16_t> position = common::readWholeSetting(ini, "ScreenFontColour");
         position && *position >= 0 && *position <= 15)
         v.screenFontColour = *position;
-    v.setupPicture = read("SetupPicture");
+    v.setupPicture = platform::homeFilePath(read("SetupPicture"), programFolder);
 
     setIf(v.defaultColour, common::readColourNumberSetting(ini, "DefaultColour"));
     setIf(v.editColour, common::readColourNumberSetting(ini, "EditColour"));
@@ -183,7 +184,7 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     setIf(v.recipeFontSize, common::readSizeSetting(ini, "RecipeFontSize"));
 
     for (std::size_t i = 0; i < kMonthPictureSlots; ++i)
-        v.calendarPictures[i] = read(common::monthPictureKeys()[i].name);
+        v.calendarPictures[i] = platform::homeFilePath(read(common::monthPictureKeys()[i].name), programFolder);
 
     setIf(v.wallpaper, truth("Wallpaper"));
     v.wallpaperPeriod = read("WallpaperPeriod");
@@ -283,7 +284,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
         // The calculator's picture is kept as it is; an empty month means no picture.
         if (i < 12 && !picture.isEmpty() && !QFileInfo(picture).isFile())
             picture = defaultFilePath(programFolder, "DefaultL.jpg");
-        out.write(common::monthPictureKeys()[i].name, picture);
+        out.write(common::monthPictureKeys()[i].name, platform::storedHomeFile(picture, programFolder));
     }
 
     if (db)
@@ -328,7 +329,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     g.NumberFormat = v.numberFormat;
     out.write("NumberFormat", v.numberFormat);
 
-    out.write("SetupPicture", v.setupPicture);
+    out.write("SetupPicture", platform::storedHomeFile(v.setupPicture, programFolder));
     out.writeNumber("ScreenFontColour", v.screenFontColour);
     out.writeTruth("ShowSplashScreen", v.showSplash == 1);
     out.writeTruth("ShowAssetPic", v.showAssetPic == 1);
@@ -344,7 +345,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.write("DateDisplay", g.DateDisplay);
     out.write("Category", categoryStored(v.category));
     g.SoundFile = v.soundFile;
-    out.write("SoundFile", v.soundFile);
+    out.write("SoundFile", platform::storedHomeFile(v.soundFile, programFolder));
 
     outcome.dataPath = savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB"));
     out.write("DataPath", common::storedDatabasePath(outcome.dataPath, programFolder));

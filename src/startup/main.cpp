@@ -3,6 +3,7 @@
 #include "accounts/frmReport.h"
 #include "books/BookForms.h"
 #include "books/RecordBookForm.h"
+#include "common/HomeFilesPass.h"
 #include "common/ProgramVersion.h"
 #include "contacts/ContactForms.h"
 #include "data/Globals.h"
@@ -90,9 +91,10 @@ int main(int argc, char* argv[])
             Qt::QueuedConnection);
     }
     // Over the main window, before anything else asks, once the accounts file is there.
-    QObject::connect(&splash, &startup::Startup::filesMade, &app, [] {
+    QObject::connect(&splash, &startup::Startup::filesMade, &app, [home] {
         if (const std::optional<QString> moved = accounts::MoveOldVehicleBillsOnce(data::appGlobals().IniPath))
             dialogs::message(*moved, dialogs::Icon::Information);
+        common::RewriteHomeFilesOnce(data::appGlobals(), home);
     });
     if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;

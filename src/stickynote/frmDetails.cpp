@@ -2,6 +2,7 @@
 
 #include "common/PictureLimit.h"
 #include "platform/AppHomeFile.h"
+#include "platform/HomeFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -190,7 +191,7 @@ void frmDetails::GetDetails()
     if (!contact)
         return;
     const QVariant file = contact->value(QStringLiteral("FILENAME"));
-    m_contactPicture = file.isNull() ? QString() : file.toString();
+    m_contactPicture = file.isNull() ? QString() : platform::homeFilePath(file.toString(), m_context.programFolder);
     if (!m_contactPicture.isEmpty() && QFileInfo(m_contactPicture).isFile())
         ShowCardPicture(m_contactPicture);
     else {
@@ -303,7 +304,8 @@ void frmDetails::cmdSave_Click()
     const bool textSaved = saveRichFile(m_context.file(QStringLiteral("StickyCard.txt")), *rtbDetails->document());
     // The picture's path goes with every saved card, so a loaded card shows its own picture.
     QSaveFile picture(m_context.file(QStringLiteral("StickyCardPic.txt")));
-    const QByteArray line = '"' + QString(m_cardPicture).remove(u'"').toUtf8() + "\"\r\n";
+    const QString stored = platform::storedHomeFile(m_cardPicture, m_context.programFolder);
+    const QByteArray line = '"' + QString(stored).remove(u'"').toUtf8() + "\"\r\n";
     const bool pictureSaved =
         picture.open(QIODevice::WriteOnly) && picture.write(line) == line.size() && picture.commit();
     if (!textSaved || !pictureSaved)
@@ -320,7 +322,7 @@ void frmDetails::cmdLoad_Click()
         picture.ok()) {
         const QStringList items = vb::InputItems(QString::fromUtf8(picture.bytes));
         if (!items.isEmpty())
-            m_cardPicture = items.first();
+            m_cardPicture = platform::homeFilePath(items.first(), m_context.programFolder);
     }
     {
         const QSignalBlocker blocker(lstSearch);

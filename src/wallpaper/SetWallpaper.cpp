@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/WallpaperSetter.h"
 
 #include <QDir>
@@ -35,7 +36,8 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
     const QString command = common::ReadIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCommand"), {});
     if (!platform::wallpaperSetter().setWallpaper(bitmap, command).taken)
         return SetOutcome::Refused;
-    (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"), picture);
+    (void)common::WriteIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCurrent"),
+                                  platform::storedHomeFile(picture, programFolder));
     return SetOutcome::Set;
 }
 

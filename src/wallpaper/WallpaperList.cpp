@@ -1,10 +1,8 @@
 #include "wallpaper/WallpaperList.h"
 
 #include "common/WallpaperRotation.h"
-#include "platform/VbRuntime.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace wallpaper {
 
@@ -17,23 +15,12 @@ QStringList loadWallpaperFile(const QString& listFile)
 
 bool saveWallpaperFile(const QString& listFile, const QStringList& entries)
 {
-    QByteArray bytes;
-    for (const QString& entry : entries) {
-        if (vb::Trim(entry).isEmpty() || !fitsWallpaperFile(entry))
-            continue;
-        bytes += '"' + entry.toUtf8() + "\"\r\n";
-    }
-    QSaveFile file(listFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return common::WriteWallpaperList(listFile, entries);
 }
 
 bool fitsWallpaperFile(const QString& path)
 {
-    return !path.contains(u'"') && !path.contains(u'\r') && !path.contains(u'\n');
+    return common::FitsWallpaperList(path);
 }
 
 WallpaperList::WallpaperList(QStringList entries) : m_entries(std::move(entries))

@@ -5,14 +5,16 @@
 #include <functional>
 
 // The list of pictures the organiser's rotation draws the desktop wallpaper from: Wallpaper.txt of the program
-// folder, one double-quoted full path a line. Free of widgets.
+// folder, one double-quoted path a line: a picture of the program folder by its name relative to the folder, any
+// other by its full path. Free of widgets.
 namespace wallpaper {
 
 // The entries of the file that are not blank and name an existing file, in file order. A missing or unreadable
 // file gives an empty list.
 [[nodiscard]] QStringList loadWallpaperFile(const QString& listFile);
 
-// Replaces the file in one rename with every entry that is not blank, quoted, each followed by CR LF. False when
+// Replaces the file in one rename with every entry that is not blank, quoted, each followed by CR LF (the entries
+// are full paths). False when
 // the new file could not be written; the old one is then still whole.
 [[nodiscard]] bool saveWallpaperFile(const QString& listFile, const QStringList& entries);
 

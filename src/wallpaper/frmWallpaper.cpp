@@ -3,6 +3,7 @@
 #include "common/MainProgram.h"
 #include "common/PictureDisplay.h"
 #include "common/WallpaperRotation.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -221,7 +222,9 @@ void frmWallpaper::LoadWallpaperList()
     refreshList();
     if (m_list.count() > 0)
         lstAuto_Click(0);
-    const QString current = platform::IniFile(m_iniPath).readString(u"Settings", u"WallpaperCurrent", u"");
+    const QString current =
+        platform::homeFilePath(platform::IniFile(m_iniPath).readString(u"Settings", u"WallpaperCurrent", u""),
+                               QFileInfo(m_iniPath).absolutePath());
     cmdCurrent->setText(current);
     if (QFileInfo(current).isFile())
         pick(current);

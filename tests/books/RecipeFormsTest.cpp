@@ -190,7 +190,7 @@ TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
     const qint64 id = form.navigator().currentKey();
     EXPECT_EQ(
         rows(data::DatabaseFile::Main, "SELECT [SURNAME],[CATEGORY],[FILENAME] FROM [PROFILE] WHERE [ID]=?", {id}),
-        (QList<QVariantList>{{"Harrow", "UNCATEGORIZED", homeFile("ProfileExample.jpg")}}))
+        (QList<QVariantList>{{"Harrow", "UNCATEGORIZED", "ProfileExample.jpg"}}))
         << "the example is saved at once";
     EXPECT_EQ(treeTexts(form), (QStringList{"H", "Harrow, Tessa"}));
 
@@ -228,7 +228,7 @@ TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
         rows(data::DatabaseFile::Main,
              "SELECT [PICFILE1],[PICFILE2],[PICFILE3],[PIC1SORTNUM],[PIC6SORTNUM] FROM [PROFILEDATA] WHERE [ID]=?",
              {id}),
-        (QList<QVariantList>{{homeFile("p2.jpg"), homeFile("p3.jpg"), homeFile("p1.jpg"), 1.0, 6.0}}));
+        (QList<QVariantList>{{"p2.jpg", "p3.jpg", "p1.jpg", 1.0, 6.0}}));
     EXPECT_EQ(form.control<QLabel>("lblOtherPicture(0)")->text(), homeFile("p2.jpg")) << "shown in the new order";
 
     // The page lists the set's pictures; Delete takes the sets with the profile.

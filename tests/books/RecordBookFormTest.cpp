@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -142,6 +143,28 @@ TEST_F(BookFormTest, EveryTabStripStandsWhereTheLayoutPutsIt)
         EXPECT_EQ(form.tabStrip()->pos(), laid.topLeft());
         EXPECT_LT(form.tabStrip()->x(), form.width() / 2);
     }
+}
+
+TEST_F(BookFormTest, ABookInACopiedHomeShowsItsOwnPictureAndStoresOneByItsName)
+{
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    ASSERT_TRUE(QDir(home()).mkpath("BookPictures") && cover.save(homeFile("BookPictures/Cover.jpg")) &&
+                cover.save(homeFile("Other.jpg")));
+    // Written in full into the folder this home was copied from, since removed.
+    const qint64 id = testdb::insert(path(data::DatabaseFile::Books), "BOOKS",
+                                     {{"TITLE", "Alpha"}, {"FILENAME", home() + "-original/BookPictures/Cover.jpg"}});
+    books::frmBooks form;
+    form.resize(900, 650);
+    form.show();
+    ASSERT_TRUE(form.findRecord(id));
+    EXPECT_EQ(form.control<QLabel>("lblPictureFile")->text(), homeFile("BookPictures/Cover.jpg"));
+    EXPECT_FALSE(form.shownPicture().isDefault) << "the book's own picture, found in this home";
+
+    form.control<QLabel>("lblPictureFile")->setText(homeFile("Other.jpg"));
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [FILENAME] FROM [BOOKS] WHERE [ID]=?", id).toString(),
+              "Other.jpg");
 }
 
 TEST_F(BookFormTest, SaveAppliesTheOwnCopyRuleAndKeepsTheRow)

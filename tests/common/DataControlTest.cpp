@@ -4,6 +4,7 @@
 #include "common/FieldBinder.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <functional>
@@ -263,6 +264,46 @@ TEST_F(DataControlTest, BinderShowsDatesInTheDisplayFormatAndReadsThemBackInIt)
     EXPECT_EQ(scalar(path, "SELECT [TIME] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).isNull(), true)
         << "an untouched no-date text writes nothing";
     EXPECT_EQ(scalar(path, "SELECT [MET] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).toBool(), true);
+}
+
+TEST_F(DataControlTest, BinderShowsAPictureOfTheHomeInFullAndStoresItRelative)
+{
+    const QString original = home() + QStringLiteral("-original");
+    writeHomeFile("Kanga.jpg", "jpeg");
+    ASSERT_TRUE(QDir(home()).mkpath("EventPictures"));
+    writeHomeFile("EventPictures/Roo.jpg", "jpeg");
+    const qint64 copied = insert(path, "EVENTS", {{"EVENT", "Copied"}, {"FILENAME", original + "/Kanga.jpg"}});
+    const qint64 relative = insert(path, "EVENTS", {{"EVENT", "Relative"}, {"FILENAME", "EventPictures/Roo.jpg"}});
+    const qint64 outside = insert(path, "EVENTS", {{"EVENT", "Outside"}, {"FILENAME", "/nowhere/Photo.jpg"}});
+    dc.setRecordSource({QStringLiteral("SELECT * FROM [EVENTS] ORDER BY [ID]"), {}}, QStringLiteral("EVENTS"),
+                       QStringLiteral("ID"));
+    ASSERT_TRUE(dc.refresh().ok());
+    QLabel picture;
+    QLineEdit typed;
+    common::FieldBinder binder(dc);
+    binder.bind(&picture, "FILENAME");
+    binder.show();
+    // The folder it was made in is gone; its copy holds the picture.
+    EXPECT_EQ(picture.text(), homeFile("Kanga.jpg"));
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(picture.text(), homeFile("EventPictures/Roo.jpg"));
+    picture.setText(homeFile("Kanga.jpg"));
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(picture.text(), "/nowhere/Photo.jpg");
+    picture.setText("/nowhere/Other.jpg");
+    ASSERT_TRUE(dc.movePrevious());
+    auto storedName = [this](qint64 id) {
+        return scalar(path, "SELECT [FILENAME] FROM [EVENTS] WHERE [ID]=?", {id}).toString();
+    };
+    EXPECT_EQ(storedName(copied), original + "/Kanga.jpg") << "an untouched name is not rewritten by a move";
+    EXPECT_EQ(storedName(relative), "Kanga.jpg");
+    EXPECT_EQ(storedName(outside), "/nowhere/Other.jpg");
+    // A text box bound to FILENAME (the backup register's file) keeps what it is given.
+    binder.bind(&typed, "FILENAME");
+    binder.show();
+    typed.setText(homeFile("Kanga.jpg"));
+    ASSERT_TRUE(dc.moveNext());
+    EXPECT_EQ(storedName(relative), homeFile("Kanga.jpg"));
 }
 
 } // namespace

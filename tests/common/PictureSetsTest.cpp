@@ -214,4 +214,12 @@ TEST(PictureSetTables, SlotsAndKeysByBook)
     EXPECT_FALSE(common::pictureSetTable("mv").has_value());
 }
 
+TEST(HomeFileFields, TheFieldsThatNameAFile)
+{
+    for (const char* field : {"FILENAME", "SOUNDFILENAME", "PICFILE1", "PICFILE10", "filename"})
+        EXPECT_TRUE(common::isHomeFileField(QString::fromLatin1(field))) << field;
+    for (const char* field : {"PICFILE1CAPTION", "PIC1SORTNUM", "FILECOPY", "FILEDATE", "TITLE"})
+        EXPECT_FALSE(common::isHomeFileField(QString::fromLatin1(field))) << field;
+}
+
 } // namespace

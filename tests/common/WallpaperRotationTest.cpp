@@ -138,7 +138,7 @@ TEST_F(WallpaperRotationTest, OnlyExistingPicturesAreSetAndTheListedPathIsKept)
                          }),
                   WallpaperOutcome::Changed);
         EXPECT_EQ(candidates, 1); // the missing files are never drawn
-        EXPECT_EQ(setting("WallpaperCurrent"), existing);
+        EXPECT_EQ(setting("WallpaperCurrent"), "My Pictures long name.png") << "a picture of the home by its name";
     }
     // Each change a new file, since a desktop takes the same name for no change; the earlier ones are gone.
     EXPECT_EQ(desktop.pictures(),

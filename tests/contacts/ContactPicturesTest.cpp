@@ -127,7 +127,7 @@ TEST_F(ContactPicturesTest, ASlotClickWithoutASetAddsOneAndSaveStoresTheChosenPi
     EXPECT_TRUE(slot(form, 2)->styleSheet().isEmpty());
 
     form.Save();
-    EXPECT_EQ(sets(id)[0]["PICFILE3"].toString(), chosen);
+    EXPECT_EQ(sets(id)[0]["PICFILE3"].toString(), "Downloads/beach.jpg");
 
     // Moving away and back shows it again; another contact has no sets.
     const qint64 other = contact("Moss", "Ann");
@@ -137,6 +137,26 @@ TEST_F(ContactPicturesTest, ASlotClickWithoutASetAddsOneAndSaveStoresTheChosenPi
     EXPECT_FALSE(slot(form, 2)->hasPicture());
     ASSERT_TRUE(form.findRecord(id));
     EXPECT_TRUE(slot(form, 2)->hasPicture());
+}
+
+TEST_F(ContactPicturesTest, ACopiedHomeShowsTheContactsOwnPictures)
+{
+    // Written in full by an earlier version into the folder this home was copied from, since removed.
+    const QString original = home() + "-original";
+    picture("Kanga.jpg");
+    picture("ContactPictures/Roo.jpg");
+    const qint64 id = contact("Lane", "Kim", original + "/Kanga.jpg");
+    testdb::insert(m_path, "ContactData", {{"ID", id}, {"PICFILE1", original + "/ContactPictures/Roo.jpg"}});
+    frmContacts form;
+    ASSERT_TRUE(form.findRecord(id));
+    showPictures(form);
+    EXPECT_EQ(form.control<QLabel>("lblPictureFile")->text(), homeFile("Kanga.jpg"));
+    EXPECT_FALSE(form.pictures().showsDefaultPicture()) << "the contact's own picture, found in this home";
+    EXPECT_TRUE(slot(form, 0)->hasPicture());
+    form.Save();
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [FILENAME] FROM [Contacts]")[0]["FILENAME"].toString(),
+              original + "/Kanga.jpg")
+        << "a save without a change of picture leaves the name to the one-off pass";
 }
 
 TEST_F(ContactPicturesTest, NewOnThePicturesPageAddsASetOnlyForAStoredContact)
@@ -258,7 +278,7 @@ TEST_F(ContactPicturesTest, MainPictureIsChosenShownAndRemoved)
     const int treeWidth = form.tree()->width();
     EXPECT_NEAR(main->x() + main->width() / 2.0, treeWidth / 2.0, 12);
     form.Save();
-    EXPECT_EQ(testdb::rows(m_path, "SELECT [FILENAME] FROM [Contacts]")[0]["FILENAME"].toString(), chosen);
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [FILENAME] FROM [Contacts]")[0]["FILENAME"].toString(), "Downloads/kim.jpg");
 
     testsupport::whenModalOpens<common::frmDataPath>([](common::frmDataPath& picker) { picker.cmdRemove->click(); });
     form.pictures().GetFilePath();
@@ -321,7 +341,8 @@ TEST_F(ContactPicturesTest, ABirthdayEventTakesTheContactsPicture)
     ASSERT_TRUE(form.findRecord(id));
     form.control<QTabWidget>("SSTab1")->setCurrentIndex(4);
     form.control<QCheckBox>("chkEventsDOB(0)")->click();
-    EXPECT_EQ(testdb::rows(diary, "SELECT [FILENAME] FROM [EVENTS]").value(0)["FILENAME"].toString(), face);
+    EXPECT_EQ(testdb::rows(diary, "SELECT [FILENAME] FROM [EVENTS]").value(0)["FILENAME"].toString(),
+              "ContactPictures/kim.jpg");
 }
 
 TEST_F(ContactPicturesTest, ViewWritesTheSetPicturesAtTheirPaintedSizesAndLeavesTheFirstSetShown)
@@ -382,7 +403,7 @@ TEST_F(ContactPicturesTest, TheSlideShowTakesThePictureJustChosenAndNeedsASet)
     });
     slides->click();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(sets(id)[0]["PICFILE2"].toString(), homeFile("party.jpg")) << "the set was saved first";
+    EXPECT_EQ(sets(id)[0]["PICFILE2"].toString(), "party.jpg") << "the set was saved first";
 }
 
 } // namespace

@@ -599,7 +599,7 @@ TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)
     ASSERT_EQ(form.navigator().currentKey(), adams);
     const auto nameColour = [&form] { return form.control("txtFullName")->palette().color(QPalette::Text); };
     EXPECT_EQ(nameColour(), QColor(255, 0, 255)) << "the full name shows the import";
-    EXPECT_EQ(data::appGlobals().FilePickerPath, "bo.jpg");
+    EXPECT_EQ(data::appGlobals().FilePickerPath, homeFile("bo.jpg")) << "a stored name of the home, in full";
     EXPECT_EQ(nodeColour(form, "ADAMS, Bo"), QColor(255, 0, 255));
     {
         frmContacts opener;

@@ -63,7 +63,7 @@ TEST_F(SampleRowsTest, NewFilesGetTheContactsTheRoseAndTheProfiles)
     EXPECT_EQ(firm["Category"], "Boat Rides");
     EXPECT_EQ(firm["HomeFaxNumber"], firm["BusinessFaxNumber"]);
     EXPECT_EQ(firm["NOTES"], "For a days fun cruising down the river");
-    EXPECT_EQ(firm["FILENAME"], picture("DefaultPicG.jpg"));
+    EXPECT_EQ(firm["FILENAME"], QString("DefaultPicG.jpg"));
     EXPECT_EQ(firm["BusinessAddressPostalCode"].toString().size(), 4);
     EXPECT_EQ(firm["GovernmentIDNumber"].toString().size(), 9);
 
@@ -82,7 +82,7 @@ TEST_F(SampleRowsTest, NewFilesGetTheContactsTheRoseAndTheProfiles)
     EXPECT_EQ(family["DOB4"], "11/11/1978");
     EXPECT_EQ(family["ANNIVERSARYDATE1"], "20/10/1976");
     EXPECT_EQ(family["ANNIVERSARYREASON1"], "Wedding");
-    EXPECT_EQ(family["FILENAME"], picture("DefaultPicJ.jpg"));
+    EXPECT_EQ(family["FILENAME"], QString("DefaultPicJ.jpg"));
     EXPECT_FALSE(family["UsersName"].isValid());
 
     const QList<QVariantMap> contactSets = rows(DatabaseFile::Contacts, "ContactData");
@@ -91,7 +91,7 @@ TEST_F(SampleRowsTest, NewFilesGetTheContactsTheRoseAndTheProfiles)
     EXPECT_EQ(contactSets[0]["USERNAME"], family["SORTNAME"]);
     for (int i = 1; i <= 6; ++i) {
         EXPECT_EQ(contactSets[0][QString("PICFILE%1").arg(i)],
-                  picture(QString("DefaultPic%1.jpg").arg(QChar('A' + i - 1))));
+                  QString(QString("DefaultPic%1.jpg").arg(QChar('A' + i - 1))));
         EXPECT_EQ(contactSets[0][QString("PICFILE%1CAPTION").arg(i)], QString("Example #%1").arg(i));
         EXPECT_EQ(contactSets[0][QString("PIC%1SORTNUM").arg(i)], double(i));
     }
@@ -116,23 +116,23 @@ TEST_F(SampleRowsTest, NewFilesGetTheContactsTheRoseAndTheProfiles)
     EXPECT_EQ(biography[7], "Some of his films include:-");
     EXPECT_EQ(biography.mid(8, 12).filter(QRegularExpression("^-- \\S")).size(), 12);
     EXPECT_EQ(profiles[0]["Category"], "Movie Stars");
-    EXPECT_EQ(profiles[0]["FILENAME"], picture(profiles[0]["Surname"].toString().toLower() + ".jpg"));
+    EXPECT_EQ(profiles[0]["FILENAME"], QString(profiles[0]["Surname"].toString().toLower() + ".jpg"));
     EXPECT_EQ(profiles[1]["Category"], "Houses");
     EXPECT_EQ(profiles[1]["OtherNames"], firm["BusinessAddressStreet"]);
     EXPECT_EQ(profiles[1]["NOTES"], "We rented this house in June 1987\r\nWe purchased it in January 1989\r\n"
                                     "Renovations:\r\nWe added a second story in February 1990\r\n");
-    EXPECT_EQ(profiles[1]["FILENAME"], picture("DefaultPicC.jpg"));
+    EXPECT_EQ(profiles[1]["FILENAME"], QString("DefaultPicC.jpg"));
     EXPECT_EQ(profiles[2]["FILENAME"], "/pictures/logo.jpg");
     EXPECT_FALSE(profiles[2]["NOTES"].isValid());
     EXPECT_EQ(profiles[3]["Surname"], family["DOBSURNAME"]);
-    EXPECT_EQ(profiles[3]["FILENAME"], picture("DefaultPicJ.jpg"));
+    EXPECT_EQ(profiles[3]["FILENAME"], QString("DefaultPicJ.jpg"));
 
     const QList<QVariantMap> profileSets = rows(DatabaseFile::Main, "ProfileData");
     ASSERT_EQ(profileSets.size(), 1);
     EXPECT_EQ(profileSets[0]["ID"], 4);
     EXPECT_EQ(profileSets[0]["USERNAME"],
               profiles[3]["OtherNames"].toString() + " " + profiles[3]["Surname"].toString());
-    EXPECT_EQ(profileSets[0]["PICFILE6"], picture("PROFILEPIC6.JPG"));
+    EXPECT_EQ(profileSets[0]["PICFILE6"], QString("PROFILEPIC6.JPG"));
     EXPECT_EQ(profileSets[0]["PICFILE5CAPTION"], "EXAMPLE PIC #5");
     EXPECT_EQ(profileSets[0]["PICFILE6CAPTION"], "EXAMPLE PIC #10 click Pics to add more");
     EXPECT_EQ(profileSets[0]["PIC6SORTNUM"], 6.0);
@@ -188,16 +188,16 @@ TEST_F(SampleRowsTest, TableWithAnyRowGetsNoSamples)
 
 TEST_F(SampleRowsTest, GroupThatDoesNotFitIsLeftOutWholeAndTheOthersAreAdded)
 {
-    // Picture paths longer than their fields.
-    const QString deepFolder = "/" + QString(250, u'x');
-    const data::SeedFailures failures = data::AddSampleRows(globals, deepFolder, "");
+    // A logo outside the program folder keeps its full path, here longer than the field.
+    const QString deepLogo = "/" + QString(250, u'x') + "/logo.jpg";
+    const data::SeedFailures failures = data::AddSampleRows(globals, home(), deepLogo);
 
-    ASSERT_EQ(failures.size(), 2);
-    EXPECT_EQ(failures[0].path, pathOf(DatabaseFile::Contacts));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].path, pathOf(DatabaseFile::Main));
     EXPECT_EQ(failures[0].error.number, dao::Err::FieldTooSmall);
-    EXPECT_EQ(failures[1].path, pathOf(DatabaseFile::Main));
-    EXPECT_EQ(countOf(DatabaseFile::Contacts, "Contacts"), 0);
     EXPECT_EQ(countOf(DatabaseFile::Main, "PROFILE"), 0);
+    EXPECT_EQ(countOf(DatabaseFile::Main, "ProfileData"), 0);
+    EXPECT_EQ(countOf(DatabaseFile::Contacts, "Contacts"), 2) << "the pictures of the program folder fit by name";
     EXPECT_EQ(countOf(DatabaseFile::Garden, "Garden"), 1);
 }
 

@@ -293,7 +293,7 @@ TEST_F(CalendarTest, AChosenPictureIsStoredForTheShownMonthAndRemovingItEmptiesT
         return common::ReadIniSetting(data::appGlobals().IniPath, QStringLiteral("Settings"),
                                       QStringLiteral("DecPicFile"), QStringLiteral("none"));
     };
-    EXPECT_EQ(key(), picture);
+    EXPECT_EQ(key(), "tree.jpg") << "a picture of the home by its name";
     EXPECT_EQ(form.lblPictureFile->text(), picture);
     EXPECT_EQ(form.picturePath(), picture);
     answer.clear();

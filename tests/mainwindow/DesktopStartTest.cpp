@@ -61,7 +61,7 @@ TEST_F(DesktopStartTest, DailyRotationChangesTheWallpaperOnceADay)
     start();
     EXPECT_EQ(desktop.pictures(), (QStringList{homeFile("TempWall-1.bmp"), homeFile("TempWall-2.bmp")}));
     EXPECT_EQ(common::ReadIniSetting(data::appGlobals().IniPath, "Settings", "WallpaperCurrent", {}),
-              homeFile("Lake at dawn.png"));
+              "Lake at dawn.png");
 }
 
 TEST_F(DesktopStartTest, ABirthdayOfThePeriodIsGreetedAtTheFirstStartOfTheDay)

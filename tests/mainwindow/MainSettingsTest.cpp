@@ -87,6 +87,22 @@ TEST_F(MainSettingsTest, StoredValuesAndTheirEdgeCases)
     EXPECT_FALSE(mainwindow::LoadMainWindowSettings(g(), home()).maximised);
 }
 
+TEST_F(MainSettingsTest, TheSoundOfACopiedHomeIsItsOwn)
+{
+    writeHomeFile("Sounds/chime.wav", "RIFF");
+    const std::pair<QString, QString> cases[] = {
+        {"Sounds/chime.wav", homeFile("Sounds/chime.wav")},
+        // Written in full by an earlier version into the folder this one was copied from, since removed.
+        {home() + "-original/Sounds/chime.wav", homeFile("Sounds/chime.wav")},
+        {"../chime.wav", ""}, // leads out of the home
+    };
+    for (const auto& [stored, played] : cases) {
+        set("SoundFile", stored);
+        (void)mainwindow::LoadMainWindowSettings(g(), home());
+        EXPECT_EQ(g().SoundFile, played) << stored.toStdString();
+    }
+}
+
 TEST_F(MainSettingsTest, SetupRowDays)
 {
     g().DeleteAfterDays = 99;

@@ -42,7 +42,7 @@ TEST_F(WindowBackgroundTest, DefaultPicturesRunOneToTenAndOnlyOneThatLoadsIsKept
     const DefaultBackground first = nextDefaultBackground(ini(), home(), 10);
     EXPECT_EQ(first.number, 1);
     EXPECT_TRUE(first.loaded);
-    EXPECT_EQ(setting("SetupPicture"), homeFile("defaultscreen1.jpg"));
+    EXPECT_EQ(setting("SetupPicture"), "defaultscreen1.jpg") << "a picture of the home by its name";
 
     // A missing picture leaves the stored one alone.
     ASSERT_TRUE(platform::IniFile(ini()).writeString(u"Settings", u"SetupPicture", u"/home/me/own.jpg").ok());

@@ -234,7 +234,7 @@ TEST_F(CalculatorWindowTest, AClickOnThePictureChoosesItInThePickerAndTheSetting
             picker.cmdApply->click();
         });
         clickPicture(window);
-        EXPECT_TRUE(settings().contains(QStringLiteral("CalPicFile=") + picture));
+        EXPECT_TRUE(settings().contains(QStringLiteral("CalPicFile=lake.jpg")));
         EXPECT_EQ(window.pictureFile(), picture);
         // Shown at its own size, not enlarged to the area.
         EXPECT_EQ(child<QLabel>(window, QStringLiteral("picImage"))->pixmap().size(), QSize(40, 20));

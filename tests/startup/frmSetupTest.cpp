@@ -243,14 +243,15 @@ TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)
     EXPECT_EQ(ini("BackUpGridColour"), "255");
     EXPECT_EQ(ini("GridFontSize"), "9");
     EXPECT_EQ(ini("HowTo", "Features"), "0");
-    EXPECT_EQ(ini("MarPicFile"), homeFile("DefaultL.jpg")) << "a month whose picture is gone";
-    EXPECT_EQ(ini("CalPicFile"), calculatorPicture) << "the calculator's picture is kept";
+    EXPECT_EQ(ini("MarPicFile"), "DefaultL.jpg") << "a month whose picture is gone";
+    EXPECT_EQ(ini("CalPicFile"), "gone/calc.jpg") << "the calculator's picture is kept, by its name in the home";
     EXPECT_EQ(ini("EmailName"), "The Household");
     EXPECT_EQ(g.UserName, "Sam");
     EXPECT_EQ(g.DateDisplay, g.LongDateFormat);
     EXPECT_EQ(g.AWarningBefore, 5);
     EXPECT_EQ(g.DeleteAfterDays, 45);
     EXPECT_EQ(g.SoundFile, sound);
+    EXPECT_EQ(ini("SoundFile"), "bell.wav") << "the home's sound by its name, so a copy of the home plays its own";
     EXPECT_TRUE(g.Network);
     EXPECT_FALSE(g.Tips);
     EXPECT_EQ(rows(main, "SELECT [Name] FROM [Users]").size(), 2) << "Sam added";

@@ -156,7 +156,7 @@ TEST_F(NoteWindowsTest, CardLookUpSaveLoadAndPrintToPdf)
         script.answer(dialogs::Answer::Yes);
         card->cmdSave_Click();
     }
-    EXPECT_EQ(readHomeFile("StickyCardPic.txt"), ("\"" + homeFile("ann.png") + "\"\r\n").toUtf8());
+    EXPECT_EQ(readHomeFile("StickyCardPic.txt"), QByteArray("\"ann.png\"\r\n"));
     card->rtbDetails->clear();
     card->cmdLoad_Click();
     EXPECT_TRUE(card->rtbDetails->toPlainText().startsWith("Ann Lee"));

@@ -33,6 +33,19 @@ protected:
     QString setting(const QString& key) const { return common::ReadIniSetting(ini(), "Settings", key, "<missing>"); }
 };
 
+TEST_F(WallpaperListTest, ACopiedHomeReadsItsOwnPictures)
+{
+    ASSERT_TRUE(QDir(home()).mkpath("Scenes"));
+    const QString lake = picture("Scenes/lake.png");
+    // A list an earlier version wrote in full in the folder this home was copied from, since removed.
+    const QString original = home() + "-original";
+    writeHomeFile(
+        "Wallpaper.txt",
+        ("\"" + original + "/Scenes/lake.png\"\r\n\"" + original + "/gone.png\"\r\n\"../x.png\"\r\n").toUtf8());
+    EXPECT_EQ(wallpaper::loadWallpaperFile(listFile()), QStringList{lake});
+    EXPECT_EQ(common::ReadWallpaperList(listFile()).value(0), lake) << "the rotation draws from the same";
+}
+
 TEST_F(WallpaperListTest, FileKeepsQuotedPathsWithCommasAndDropsMissingOrBlankOnes)
 {
     const QString comma = picture("beach, evening.png");
@@ -43,7 +56,8 @@ TEST_F(WallpaperListTest, FileKeepsQuotedPathsWithCommasAndDropsMissingOrBlankOn
     EXPECT_EQ(loaded, QStringList({comma, plain}));
 
     ASSERT_TRUE(wallpaper::saveWallpaperFile(listFile(), loaded));
-    EXPECT_EQ(readHomeFile("Wallpaper.txt"), ("\"" + comma + "\"\r\n\"" + plain + "\"\r\n").toUtf8());
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"), QByteArray("\"beach, evening.png\"\r\n\"hills.png\"\r\n"))
+        << "pictures of the home by their names";
     // The organiser's rotation reads the same file the same way.
     EXPECT_EQ(common::ReadWallpaperList(listFile()), loaded);
 
@@ -111,14 +125,14 @@ TEST_F(WallpaperListTest, SetAsWallpaperWritesTheBitmapAndTheKeyOnlyWhenTheDeskt
 
     desktop.setSucceeds(true);
     EXPECT_EQ(wallpaper::setAsWallpaper(chosen, home(), ini()), wallpaper::SetOutcome::Set);
-    EXPECT_EQ(setting("WallpaperCurrent"), chosen);
+    EXPECT_EQ(setting("WallpaperCurrent"), "lake.png");
     EXPECT_EQ(desktop.pictures().last(), homeFile("WallChang.bmp"));
     EXPECT_EQ(QImage(homeFile("WallChang.bmp")).size(), QSize(12, 8));
     EXPECT_EQ(readHomeFile("lake.png"), original);
 
     writeHomeFile("broken.png", "not a picture");
     EXPECT_EQ(wallpaper::setAsWallpaper(homeFile("broken.png"), home(), ini()), wallpaper::SetOutcome::Unreadable);
-    EXPECT_EQ(setting("WallpaperCurrent"), chosen);
+    EXPECT_EQ(setting("WallpaperCurrent"), "lake.png");
     EXPECT_EQ(desktop.pictures().size(), 2);
 }
 
@@ -143,7 +157,7 @@ TEST_F(WallpaperListTest, RotationSettingsRoundTripAndTheOrganiserRotationUsesTh
     run.today = QDate(2026, 12, 13);
     run.shortDateFormat = "dd/mm/yyyy";
     EXPECT_EQ(common::RotateWallpaper(run), common::WallpaperOutcome::Changed);
-    EXPECT_EQ(setting("WallpaperCurrent"), drawn);
+    EXPECT_EQ(setting("WallpaperCurrent"), QDir(home()).relativeFilePath(drawn));
 }
 
 TEST(PictureLimitTest, LongerSideHeldToTheLimit)

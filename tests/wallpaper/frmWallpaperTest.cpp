@@ -58,7 +58,7 @@ TEST_F(frmWallpaperTest, AddPreviewSetAndRemoveAllThenClose)
     window->lstAuto_Click(0);
     window->cmdSetWallpaper_Click();
     EXPECT_EQ(window->cmdCurrent->text(), first);
-    EXPECT_EQ(common::ReadIniSetting(ini(), "Settings", "WallpaperCurrent", ""), first);
+    EXPECT_EQ(common::ReadIniSetting(ini(), "Settings", "WallpaperCurrent", ""), "a.png");
 
     {
         testsupport::ScriptedAnswers script;
