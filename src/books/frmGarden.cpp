@@ -82,37 +82,42 @@ bool placeRecordNode(QTreeWidget& tree, const RecordPlace& place,
     if (!heading)
         return false;
     const QString tag = place.node.tag;
+    // The first record that follows the node in the fill's order and stands under the same heading.
+    QTreeWidgetItem* before = nullptr;
+    for (qsizetype i = place.orderedTags.indexOf(tag) + 1; i > 0 && i < place.orderedTags.size(); ++i) {
+        const auto found = records.constFind(place.orderedTags.at(i));
+        if (found != records.constEnd() && found->second == place.heading) {
+            before = found->first;
+            break;
+        }
+    }
+    const auto isHeading = [](const QTreeWidgetItem* item) {
+        return !item || item->data(0, common::kRecordTagRole).toString().isEmpty();
+    };
     QTreeWidgetItem* node = nullptr;
     if (const auto found = records.constFind(tag); found != records.constEnd()) {
         node = found->first;
         const QString oldHeading = found->second;
         const int at = tree.indexOfTopLevelItem(node);
+        QTreeWidgetItem* const next = tree.topLevelItem(at + 1);
+        // A node already in its place only changes its text: moving it costs the view a pass over every row.
+        if (oldHeading == place.heading && (before ? next == before : isHeading(next))) {
+            node->setText(0, place.node.text);
+            return true;
+        }
         tree.takeTopLevelItem(at);
-        records.remove(tag);
         // The old heading goes when the node was its last record, unless it always shows.
-        const QTreeWidgetItem* next = tree.topLevelItem(at);
-        const bool lastOfHeading = (!next || next->data(0, common::kRecordTagRole).toString().isEmpty()) && at > 0 &&
-                                   tree.topLevelItem(at - 1)->data(0, common::kRecordTagRole).toString().isEmpty();
-        if (lastOfHeading && oldHeading != place.heading && !keepEmpty(oldHeading))
+        if (isHeading(next) && at > 0 && isHeading(tree.topLevelItem(at - 1)) && oldHeading != place.heading &&
+            !keepEmpty(oldHeading))
             delete tree.takeTopLevelItem(at - 1);
         node->setText(0, place.node.text);
     } else {
         node = common::MakeRecordTreeItem(place.node);
     }
-    // Before the first record that follows it in the fill's order and stands under the same heading; else last
-    // under its heading.
-    int at = -1;
-    for (qsizetype i = place.orderedTags.indexOf(tag) + 1; i > 0 && i < place.orderedTags.size(); ++i) {
-        const auto found = records.constFind(place.orderedTags.at(i));
-        if (found != records.constEnd() && found->second == place.heading) {
-            at = tree.indexOfTopLevelItem(found->first);
-            break;
-        }
-    }
+    int at = before ? tree.indexOfTopLevelItem(before) : -1;
     if (at < 0) {
         at = tree.indexOfTopLevelItem(heading) + 1;
-        while (at < tree.topLevelItemCount() &&
-               !tree.topLevelItem(at)->data(0, common::kRecordTagRole).toString().isEmpty())
+        while (at < tree.topLevelItemCount() && !isHeading(tree.topLevelItem(at)))
             ++at;
     }
     tree.insertTopLevelItem(at, node);
