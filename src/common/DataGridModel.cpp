@@ -179,6 +179,7 @@ dao::Status RecordsetModel::refresh()
     if (database)
         return refresh(*database);
     beginResetModel();
+    m_shownRead.reset();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
@@ -191,13 +192,18 @@ dao::Status RecordsetModel::refresh()
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
     beginResetModel();
+    keepShownRows();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
     const QString sql = readQuery(m_source, database, m_wanted);
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     if (!takeReadAhead(sql, database))
         status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
+    // Rows read while the file stood still (or taken from such a read) are what this query gives until it changes.
+    if (status.ok() && before && database.changeStamp() == before)
+        m_shownRead = ShownRead{sql, m_source.query.params, *before};
     rebuildColumnMap();
     m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
@@ -272,12 +278,27 @@ dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& d
     if (!status.ok() || !before || database.changeStamp() != before)
         return status;
     read.stamp = *before;
+    keepRead(std::move(read));
+    return status;
+}
+
+void RecordsetModel::keepRead(ReadAheadRows read)
+{
     std::erase_if(m_readAhead,
                   [&read](const ReadAheadRows& kept) { return kept.sql == read.sql && kept.params == read.params; });
     if (m_readAhead.size() >= kReadAheadKept)
         m_readAhead.erase(m_readAhead.begin());
     m_readAhead.push_back(std::move(read));
-    return status;
+}
+
+void RecordsetModel::keepShownRows()
+{
+    if (!m_shownRead)
+        return;
+    ShownRead shown = *std::exchange(m_shownRead, std::nullopt);
+    keepRead({std::move(shown.sql), std::move(shown.params), shown.stamp, std::move(m_fields), std::move(m_rows)});
+    m_fields.clear();
+    m_rows.clear();
 }
 
 std::vector<std::unique_ptr<RecordsetModel>> RecordsetModel::readAheadModels() const
@@ -394,6 +415,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         // The add row becomes the new row and a new add row appears below it, so the cell being typed in (and
         // the view's current cell) stays on the new row.
         beginInsertRows({}, row + 1, row + 1);
+        m_shownRead.reset();
         m_rows.push_back(*stored);
         m_looks.emplace_back(std::nullopt);
         endInsertRows();
@@ -418,6 +440,7 @@ dao::Status RecordsetModel::deleteRow(int row)
     if (!deleted.ok())
         return deleted;
     beginRemoveRows({}, row, row);
+    m_shownRead.reset();
     m_rows.erase(m_rows.begin() + row);
     m_looks.erase(m_looks.begin() + row);
     endRemoveRows();
@@ -450,6 +473,7 @@ void RecordsetModel::arrange(const std::vector<qsizetype>& order)
         seen[std::size_t(i)] = true;
     }
     beginResetModel();
+    m_shownRead.reset();
     decltype(m_rows) arranged;
     arranged.reserve(m_rows.size());
     for (const qsizetype i : order)
@@ -780,6 +804,7 @@ void RecordsetModel::rebuildColumnMap()
 
 void RecordsetModel::setRowValues(int row, const QVariantList& values)
 {
+    m_shownRead.reset();
     m_rows[static_cast<std::size_t>(row)] = values;
     m_looks[static_cast<std::size_t>(row)].reset();
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));

@@ -180,8 +180,9 @@ public:
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);
     // Reads the rows `source` gives, as a refresh on it would, without showing them. The last few such reads are
-    // kept: a refresh on the same query through the same connection takes its rows from them while the file has
-    // not changed since they were read; otherwise it reads.
+    // kept, and so are the rows a refresh replaces while they are as read: a refresh on the same query through the
+    // same connection takes its rows from them while the file has not changed since they were read; otherwise it
+    // reads.
     dao::Status readAhead(const GridSource& source, dao::Database& database);
     // The rows read ahead and kept, each in a model of this one's columns, styles and look that reads and writes
     // nothing: what a refresh to them would show, for laying their texts out before they are shown.
@@ -293,6 +294,17 @@ private:
     };
     static constexpr std::size_t kReadAheadKept = 3;
     std::vector<ReadAheadRows> m_readAhead;
+    void keepRead(ReadAheadRows read);
+    // The rows shown, while they are as read, go to the rows kept, so that a list chosen again is not read again.
+    void keepShownRows();
+    // What the rows shown were read by, until a write or a new order changes them.
+    struct ShownRead
+    {
+        QString sql;
+        QVariantList params;
+        dao::ChangeStamp stamp;
+    };
+    std::optional<ShownRead> m_shownRead;
 };
 
 } // namespace common

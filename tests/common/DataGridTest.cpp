@@ -332,6 +332,48 @@ TEST_F(DataGridTest, RowsReadAheadShowAsAFreshReadWouldAndDrawAsTheStyleDoes)
     EXPECT_EQ(texts(grid.model(), 2), (QStringList{"Buy rolls", "fix tap"}));
 }
 
+// A list shown before and chosen again shows what a fresh read would: the rows it showed while the file has not
+// changed, else a new read; rows that the user re-ordered or wrote to are not kept as the query's.
+TEST_F(DataGridTest, AListChosenAgainShowsWhatAFreshReadWould)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    const common::GridSource high{path, "TODO", {"select * from [TODO] where [Priority] = ? ORDER BY [ID]", {"High"}}};
+    const auto fresh = [this](const common::GridSource& s) {
+        RecordsetModel other;
+        other.setColumns(columns());
+        EXPECT_TRUE(other.setSource(s).ok());
+        return texts(other, 2);
+    };
+    const std::pair<const char*, std::function<void()>> betweens[] = {
+        {"nothing", [] {}},
+        {"written through another connection",
+         [&] {
+             insert(path, "TODO", {{"ToDo", "fix tap"}, {"Priority", "High"}});
+         }},
+        {"a row of the list written", [&] { ASSERT_TRUE(model.setData(model.index(0, 2), "Buy milk")); }},
+        {"the list re-ordered",
+         [&] {
+             std::vector<qsizetype> reversed;
+             for (qsizetype row = model.recordCount() - 1; row >= 0; --row)
+                 reversed.push_back(row);
+             model.arrange(reversed);
+         }},
+    };
+    for (const auto& [between, change] : betweens) {
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        ASSERT_TRUE(model.setSource(high, *db).ok());
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        change();
+        ASSERT_TRUE(model.setSource(high, *db).ok());
+        EXPECT_EQ(texts(model, 2), fresh(high)) << between;
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        EXPECT_EQ(texts(model, 2), fresh(source())) << between;
+    }
+}
+
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
 {
     const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};
