@@ -5,6 +5,8 @@
 //   connection opened for the fill, as the first fill after a start reads;
 // - the same month in the window's three due grids, shown: the month chosen (one not shown just before), the
 //   grids read, laid out and painted; aim 5 ms;
+// - a month chosen again (the one shown before the month now shown) on a diary of 200,000 appointments, shown as
+//   above; aim 5 ms;
 // - one reminder tick with 5,000 appointments in the shown week; aim 2 ms.
 #include "PaintCount.h"
 #include "SchemaFile.h"
@@ -41,13 +43,15 @@ const QDate kBusyDay(2005, 3, 16);
 class Diary
 {
 public:
-    Diary()
+    explicit Diary(int appointments = 50000)
     {
         path = folder.filePath(QStringLiteral("ZELTO.MDB"));
         auto created = benchdata::createSchemaFile(path, data::DatabaseFile::Main);
         (void)data::CreateEngineIndexes(*created, data::DatabaseFile::Main);
-        ready = benchdata::fillTenYearDiary(
-            *created, {.today = kToday, .busyWeek = mainwindow::firstDayOfWeek(kBusyDay, 1), .busyRows = 5000});
+        ready = benchdata::fillTenYearDiary(*created, {.today = kToday,
+                                                       .busyWeek = mainwindow::firstDayOfWeek(kBusyDay, 1),
+                                                       .busyRows = 5000,
+                                                       .appointments = appointments});
         (void)created->close();
     }
 
@@ -59,6 +63,12 @@ public:
 Diary& diary()
 {
     static Diary d;
+    return d;
+}
+
+Diary& largeDiary()
+{
+    static Diary d(200000);
     return d;
 }
 
@@ -135,11 +145,11 @@ BENCHMARK(BM_FillDueGridsYear)->Unit(benchmark::kMillisecond);
 // The window's three due grids on the ten-year diary, laid out as the main window lays them out.
 struct ShownGrids
 {
-    ShownGrids()
+    explicit ShownGrids(const QString& path = diary().path)
     {
         g.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
         g.DateDisplay = QStringLiteral("dd/mm/yyyy");
-        g.DataPath = diary().path;
+        g.DataPath = path;
         frame.resize(1200, 800);
         grids.setUpColumns(QFont(QStringLiteral("Arial"), 9));
         grids.APPOINTMENTSGRID()->setGeometry(0, 0, 1200, 400);
@@ -148,9 +158,9 @@ struct ShownGrids
     }
 
     // The period chosen, its lists read, then laid out and painted as the event loop does it after a reload.
-    bool show(mainwindow::PeriodChoice period)
+    bool show(mainwindow::PeriodChoice period, QDate today = kToday)
     {
-        mainwindow::ApplyPeriod(g, period, kToday);
+        mainwindow::ApplyPeriod(g, period, today);
         bool read = true;
         for (const dao::Status& status : grids.loadAll({g.AppointmentsQuery, g.BillsQuery, g.EventsQuery}))
             read = read && status.ok();
@@ -164,7 +174,8 @@ struct ShownGrids
 };
 
 // The period menu's month in the window's grids: read, marked, laid out and painted, as the event loop does it
-// after a reload. The months alternate, so each fill shows rows the grids did not hold before.
+// after a reload. The months follow each other through a year, so each fill shows rows the grids did not hold nor
+// keep from before.
 void BM_DueGridsMonthShown(benchmark::State& state)
 {
     ShownGrids shown;
@@ -176,7 +187,7 @@ void BM_DueGridsMonthShown(benchmark::State& state)
     int rows = 0;
     int turn = 0;
     for (auto _ : state) {
-        if (!shown.show(turn++ % 2 ? mainwindow::PeriodChoice::NextMonth : mainwindow::PeriodChoice::ThisMonth))
+        if (!shown.show(mainwindow::PeriodChoice::ThisMonth, kToday.addMonths(turn++ % 12)))
             state.SkipWithError("a due list could not be read");
         rows = 0;
         for (int i = 0; i < 3; ++i)
@@ -189,6 +200,32 @@ void BM_DueGridsMonthShown(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_DueGridsMonthShown)->Unit(benchmark::kMillisecond);
+
+// A month chosen again on the diary of 200,000 appointments: this month and the next shown in turn, each the one
+// shown before the month then shown, read, laid out and painted.
+void BM_DueGridsMonthChosenAgain200k(benchmark::State& state)
+{
+    if (!largeDiary().ready) {
+        state.SkipWithError("the diary could not be made");
+        return;
+    }
+    ShownGrids shown(largeDiary().path);
+    shown.frame.show();
+    QApplication::processEvents();
+    (void)shown.show(mainwindow::PeriodChoice::ThisMonth);
+    (void)shown.show(mainwindow::PeriodChoice::NextMonth);
+    int turn = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        if (!shown.show(turn++ % 2 ? mainwindow::PeriodChoice::NextMonth : mainwindow::PeriodChoice::ThisMonth))
+            state.SkipWithError("a due list could not be read");
+        rows = 0;
+        for (int i = 0; i < 3; ++i)
+            rows += shown.grids.grid(static_cast<DueGrid>(i)).model().recordCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DueGridsMonthChosenAgain200k)->Unit(benchmark::kMillisecond);
 
 // The first change of month after a start: the grids shown on this month through the window's kept connection,
 // and the months beside it read ahead once the window is up, as the start leaves them; then the next month chosen,

@@ -2,6 +2,8 @@
 // painted as the user sees it (aim under 100 ms each). The books and recipes have benchmarks of their own with
 // fuller rows; here each book's rows carry what its tree and lists read (the grouping fields, the category, the
 // listed fields) and a review, so the tree, the lists and the first record are read as on a family's file.
+// The garden and vehicle windows also time a Save as the user meets it: a changed name stored, the tree brought up to
+// date and the window painted again (aim 50 ms).
 #include "Household.h"
 #include "PaintCount.h"
 #include "SchemaFile.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -160,5 +163,42 @@ void BM_OpenHealth20000(benchmark::State& state)
     openPainted<books::frmHealth>(state, books::healthBook());
 }
 BENCHMARK(BM_OpenHealth20000)->Unit(benchmark::kMillisecond);
+
+// A Save through the window: the name box changed (so the row is written), Save pressed, the window painted.
+template <typename Form>
+void savePainted(benchmark::State& state, const books::BookDef& def, const QString& nameBox, const QString& finish = {})
+{
+    const BookFile file(def, finish);
+    Form form;
+    form.findRecord(kRecords / 2);
+    if (!showToFirstPaint(form))
+        state.SkipWithError("the window was not painted once");
+    auto* name = form.template findChild<QLineEdit*>(nameBox);
+    if (!name) {
+        state.SkipWithError("no name box");
+        return;
+    }
+    const QString original = name->text();
+    int turn = 0;
+    for (auto _ : state) {
+        name->setText(original + (turn++ % 2 ? QStringLiteral(" b") : QStringLiteral(" a")));
+        if (!form.Save())
+            state.SkipWithError("the record was not saved");
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_SaveGarden20000(benchmark::State& state)
+{
+    savePainted<books::frmGarden>(state, books::gardenBook(), QStringLiteral("txtPlantName"),
+                                  QStringLiteral("UPDATE [Garden] SET [PLANTNAME]=[SORTNAME]"));
+}
+BENCHMARK(BM_SaveGarden20000)->Unit(benchmark::kMillisecond);
+
+void BM_SaveVehicle20000(benchmark::State& state)
+{
+    savePainted<books::frmVehicle>(state, books::vehicleBook(), QStringLiteral("txtModel"));
+}
+BENCHMARK(BM_SaveVehicle20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -93,22 +93,31 @@ void BM_BindAndPaintContacts(benchmark::State& state)
 BENCHMARK(BM_BindAndPaintContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The first showing of the contacts view in a run, as the user's first click on Contacts after a start: nothing of
-// the book read before. Only one is timed: run the program once per figure with --benchmark_filter=FirstBind.
+// the book read before; timed until its first screen is painted, with the reading of the rest of the book, which
+// the event loop does next, beside it (rest_ms). Only one is timed: run the program once per figure with
+// --benchmark_filter=FirstBind.
 void BM_FirstBindAndPaintContacts(benchmark::State& state)
 {
     contacts();
     Window window;
     QCoreApplication::processEvents();
     const mainwindow::SubjectView& view = *mainwindow::subjectView(QStringLiteral("P"));
+    double restMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         (void)window.grid.bind(view, view.query, 270);
         window.grid.grid().show();
-        QCoreApplication::processEvents();
+        window.grid.grid().repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // The rest of the book, read once the event loop is idle again: the window is frozen meanwhile.
+        clock.restart();
+        QCoreApplication::processEvents();
+        restMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
-    if (window.grid.grid().model().recordCount() != kContacts)
+    state.counters["rest_ms"] = restMs;
+    if (window.grid.grid().model().recordCount() != kContacts ||
+        window.grid.grid().model().displayText(kContacts - 1, 1).isEmpty())
         state.SkipWithError("not every contact was read");
 }
 BENCHMARK(BM_FirstBindAndPaintContacts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

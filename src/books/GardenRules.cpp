@@ -80,6 +80,43 @@ dao::Result<QStringList> distinctTexts(const QString& path, const QString& sql)
     return out;
 }
 
+// The tags of a read's rows, in its order.
+std::optional<QStringList> orderedTags(dao::Database& db, const QString& sql, const QVariantList& params = {})
+{
+    QStringList tags;
+    const dao::Status status = data::forEachRow(
+        db, sql, params, [&](const dao::Recordset& rs) { tags << common::db::text(rs.value(0).valueOr(QVariant())); });
+    if (!status.ok())
+        return std::nullopt;
+    return tags;
+}
+
+// One record's fields that place it in its tree.
+std::optional<QVariantList> recordFields(dao::Database& db, const QString& sql, qint64 id)
+{
+    std::optional<QVariantList> fields;
+    const dao::Status status = data::forEachRow(db, sql, {id}, [&](const dao::Recordset& rs) {
+        QVariantList values;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.value(i).valueOr(QVariant());
+        fields = values;
+    });
+    if (!status.ok())
+        return std::nullopt;
+    return fields;
+}
+
+// The garden tree's order by letter: every plant with a sort name, by sort name. The fill and a save's placing of
+// one node read the same order.
+const QString kGardenByLetter = QStringLiteral(" FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]");
+// "+" keeps the engine from walking the whole index of sort names for each category: the category's rows are read
+// and then sorted, as without that index.
+const QString kGardenInCategory = QStringLiteral(" FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY +[SORTNAME]");
+const QString kVehiclesByLetter = QStringLiteral(" FROM [MOTORVEHICLE] ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]");
+// "+": the category's rows sorted by make and model alone, as without the index by make, model and year.
+const QString kVehiclesInCategory =
+    QStringLiteral(" FROM [MOTORVEHICLE] WHERE [CATEGORY]=? ORDER BY +[VEHICLEMAKE],+[VEHICLEMODEL]");
+
 } // namespace
 
 QString gardenSaveName(const QString& typed, bool upperCase)
@@ -131,8 +168,7 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode, bool upper
         // One ordered read grouped in memory, each heading shown whether or not it has plants.
         LetterBuckets letters;
         if (db) {
-            read(fill, *db,
-                 QStringLiteral("SELECT [ID],[SORTNAME] FROM [Garden] WHERE [SORTNAME]<>'' ORDER BY [SORTNAME]"), {},
+            read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME]") + kGardenByLetter, {},
                  [&](const dao::Recordset& rs) {
                      const QString sortName = common::db::text(rs.value(1).valueOr(QVariant()));
                      letters[letterBucket(sortName)].push_back(
@@ -156,15 +192,44 @@ TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode, bool upper
         // An absent category matches no plant, as the comparison with Null never holds.
         if (category.isNull())
             continue;
-        // "+" keeps the engine from walking the whole index of sort names for each category: the category's rows
-        // are read and then sorted, as without that index.
-        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME] FROM [GARDEN] WHERE [CATEGORY]=? ORDER BY +[SORTNAME]"),
-             {category}, [&](const dao::Recordset& rs) {
+        read(fill, *db, QStringLiteral("SELECT [ID],[SORTNAME]") + kGardenInCategory, {category},
+             [&](const dao::Recordset& rs) {
                  fill.nodes << record(gardenSaveName(common::db::text(rs.get(QStringLiteral("SORTNAME"))), upperCase),
                                       rs.get(QStringLiteral("ID")));
              });
     }
     return fill;
+}
+
+std::optional<RecordPlace> gardenRecordPlace(const QString& databasePath, GardenTreeMode mode, bool upperCase,
+                                             qint64 id)
+{
+    auto db = common::db::open(databasePath);
+    if (!db)
+        return std::nullopt;
+    const auto fields =
+        recordFields(*db, QStringLiteral("SELECT [SORTNAME],[CATEGORY] FROM [Garden] WHERE [ID]=?"), id);
+    if (!fields || fields->isEmpty())
+        return std::nullopt;
+    const QString sortName = common::db::text(fields->at(0));
+    const QVariant category = fields->at(1);
+    RecordPlace place{record(gardenSaveName(sortName, upperCase), id), {}, {}};
+    std::optional<QStringList> tags;
+    if (mode == GardenTreeMode::ByLetter) {
+        if (sortName.isEmpty())
+            return std::nullopt;
+        place.heading = bucketHeader(letterBucket(sortName)).text;
+        tags = orderedTags(*db, QStringLiteral("SELECT [ID]") + kGardenByLetter);
+    } else {
+        if (category.isNull())
+            return std::nullopt;
+        place.heading = common::db::text(category);
+        tags = orderedTags(*db, QStringLiteral("SELECT [ID]") + kGardenInCategory, {category});
+    }
+    if (!tags)
+        return std::nullopt;
+    place.orderedTags = std::move(*tags);
+    return place;
 }
 
 bool plantNameMatches(const QString& plantName, const QString& typed)
@@ -233,10 +298,8 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
     };
     if (mode == VehicleTreeMode::ByLetter) {
         LetterBuckets letters;
-        read(fill, *db,
-             QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] "
-                            "ORDER BY [VEHICLEMAKE],[VEHICLEMODEL],[YEAR]"),
-             {}, [&](const dao::Recordset& rs) {
+        read(fill, *db, QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL]") + kVehiclesByLetter, {},
+             [&](const dao::Recordset& rs) {
                  const QString made = make(rs);
                  letters[letterBucket(made)].push_back(vehicle(rs, made));
              });
@@ -249,13 +312,38 @@ TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode)
          [&](const dao::Recordset& rs) { categories << common::db::text(rs.value(0).valueOr(QVariant())); });
     for (const QString& category : categories) {
         fill.nodes << header(category);
-        read(fill, *db,
-             // "+": the category's rows sorted by make and model alone, as without the index by make, model and year.
-             QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL] FROM [MOTORVEHICLE] WHERE [CATEGORY]=? "
-                            "ORDER BY +[VEHICLEMAKE],+[VEHICLEMODEL]"),
-             {category}, [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs, make(rs)); });
+        read(fill, *db, QStringLiteral("SELECT [ID],[VEHICLEMAKE],[VEHICLEMODEL]") + kVehiclesInCategory, {category},
+             [&](const dao::Recordset& rs) { fill.nodes << vehicle(rs, make(rs)); });
     }
     return fill;
+}
+
+std::optional<RecordPlace> vehicleRecordPlace(const QString& databasePath, VehicleTreeMode mode, qint64 id)
+{
+    auto db = common::db::open(databasePath);
+    if (!db)
+        return std::nullopt;
+    const auto fields = recordFields(
+        *db, QStringLiteral("SELECT [VEHICLEMAKE],[VEHICLEMODEL],[CATEGORY] FROM [MOTORVEHICLE] WHERE [ID]=?"), id);
+    if (!fields || fields->isEmpty())
+        return std::nullopt;
+    const QString make = common::db::text(fields->at(0));
+    const QString category = common::db::text(fields->at(2));
+    RecordPlace place{record(make + u' ' + common::db::text(fields->at(1)), id), {}, {}};
+    std::optional<QStringList> tags;
+    if (mode == VehicleTreeMode::ByLetter) {
+        place.heading = bucketHeader(letterBucket(make)).text;
+        tags = orderedTags(*db, QStringLiteral("SELECT [ID]") + kVehiclesByLetter);
+    } else {
+        if (category.isEmpty())
+            return std::nullopt;
+        place.heading = category;
+        tags = orderedTags(*db, QStringLiteral("SELECT [ID]") + kVehiclesInCategory, {category});
+    }
+    if (!tags)
+        return std::nullopt;
+    place.orderedTags = std::move(*tags);
+    return place;
 }
 
 dao::Result<QStringList> vehicleCategories(const QString& databasePath)

@@ -58,6 +58,21 @@ struct TreeFill
 // (gardenSaveName), so a plant reads the same before and after it is saved, as in the other books' trees.
 [[nodiscard]] TreeFill gardenTree(const QString& databasePath, GardenTreeMode mode, bool upperCase);
 
+// Where one record's node stands in a tree as the fill above lays it out: the node, the text of its heading, and
+// the tags of the records under the same arrangement in the order the fill reads them (the record's own among
+// them), so that a save can move the one node instead of filling the tree again.
+struct RecordPlace
+{
+    common::RecordTreeNode node;
+    QString heading;
+    QStringList orderedTags;
+};
+
+// The plant's place in the garden tree; none when the tree does not show it (no sort name, no category) or a read
+// failed.
+[[nodiscard]] std::optional<RecordPlace> gardenRecordPlace(const QString& databasePath, GardenTreeMode mode,
+                                                           bool upperCase, qint64 id);
+
 // The search box: the name starts with the typed text, case ignored, "*", "?", "#" and "[" keeping their
 // pattern meaning. A text that is no pattern matches nothing.
 [[nodiscard]] bool plantNameMatches(const QString& plantName, const QString& typed);
@@ -85,6 +100,10 @@ enum class VehicleTreeMode { ByLetter = 1, ByCategory = 4 };
 // The vehicle tree: by letter, only letters with vehicles, make + " " + model ordered by make, model and year;
 // by category, each non-empty category with its vehicles ordered by make and model.
 [[nodiscard]] TreeFill vehicleTree(const QString& databasePath, VehicleTreeMode mode);
+
+// The vehicle's place in the vehicle tree; none when the tree does not show it (no category) or a read failed.
+[[nodiscard]] std::optional<RecordPlace> vehicleRecordPlace(const QString& databasePath, VehicleTreeMode mode,
+                                                            qint64 id);
 
 // The distinct categories, an empty or absent one as an empty item.
 [[nodiscard]] dao::Result<QStringList> vehicleCategories(const QString& databasePath);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,72 @@ void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes
     tree.addTopLevelItems(items);
     tree.expandAll();
     tree.show();
+}
+
+bool placeRecordNode(QTreeWidget& tree, const RecordPlace& place,
+                     const std::function<bool(const QString& heading)>& keepEmpty)
+{
+    // Each record's node and the heading it stands under, from one pass over the tree.
+    QHash<QString, std::pair<QTreeWidgetItem*, QString>> records;
+    QTreeWidgetItem* heading = nullptr;
+    QString under;
+    records.reserve(tree.topLevelItemCount());
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree.topLevelItem(i);
+        const QString tag = item->data(0, common::kRecordTagRole).toString();
+        if (tag.isEmpty()) {
+            under = item->text(0);
+            if (under == place.heading && !heading)
+                heading = item;
+        } else {
+            records.insert(tag, {item, under});
+        }
+    }
+    if (!heading)
+        return false;
+    const QString tag = place.node.tag;
+    // The first record that follows the node in the fill's order and stands under the same heading.
+    QTreeWidgetItem* before = nullptr;
+    for (qsizetype i = place.orderedTags.indexOf(tag) + 1; i > 0 && i < place.orderedTags.size(); ++i) {
+        const auto found = records.constFind(place.orderedTags.at(i));
+        if (found != records.constEnd() && found->second == place.heading) {
+            before = found->first;
+            break;
+        }
+    }
+    const auto isHeading = [](const QTreeWidgetItem* item) {
+        return !item || item->data(0, common::kRecordTagRole).toString().isEmpty();
+    };
+    QTreeWidgetItem* node = nullptr;
+    if (const auto found = records.constFind(tag); found != records.constEnd()) {
+        node = found->first;
+        const QString oldHeading = found->second;
+        const int at = tree.indexOfTopLevelItem(node);
+        QTreeWidgetItem* const next = tree.topLevelItem(at + 1);
+        // A node already in its place only changes its text: moving it costs the view a pass over every row.
+        if (oldHeading == place.heading && (before ? next == before : isHeading(next))) {
+            node->setText(0, place.node.text);
+            return true;
+        }
+        tree.takeTopLevelItem(at);
+        // The old heading goes when the node was its last record, unless it always shows.
+        if (isHeading(next) && at > 0 && isHeading(tree.topLevelItem(at - 1)) && oldHeading != place.heading &&
+            !keepEmpty(oldHeading))
+            delete tree.takeTopLevelItem(at - 1);
+        node->setText(0, place.node.text);
+    } else {
+        node = common::MakeRecordTreeItem(place.node);
+    }
+    int at = before ? tree.indexOfTopLevelItem(before) : -1;
+    if (at < 0) {
+        at = tree.indexOfTopLevelItem(heading) + 1;
+        while (at < tree.topLevelItemCount() && !isHeading(tree.topLevelItem(at)))
+            ++at;
+    }
+    tree.insertTopLevelItem(at, node);
+    // As the fill marks its records.
+    node->setExpanded(true);
+    return true;
 }
 
 frmGarden::frmGarden(QWidget* parent) : RecordBookForm(gardenBook(), parent)
@@ -185,7 +252,7 @@ bool frmGarden::Save()
     m_explicitWrite = false;
     if (!written)
         return false;
-    fillTree(int(m_treeMode), {});
+    placeSavedPlant(id);
     ShowPic();
     if (id > 0)
         navigator().moveToKey(id);
@@ -253,6 +320,25 @@ void frmGarden::FillGardenTree(int grouping)
     showGardenTree();
     // The tree's fill leaves the first plant by sort name current.
     (void)navigator().refresh();
+    selectCurrentNode();
+}
+
+void frmGarden::placeSavedPlant(qint64 id)
+{
+    // The saved plant's node moves to its place; the whole tree is filled again only when its heading is new.
+    const auto place =
+        id > 0 ? gardenRecordPlace(navigator().databaseName(), m_treeMode, data::appGlobals().ContactsUpperCase, id)
+               : std::nullopt;
+    const auto alwaysShown = [this](const QString& heading) {
+        return m_treeMode == GardenTreeMode::ByLetter && heading != common::otherInitialsHeading();
+    };
+    if (!place || !placeRecordNode(*tree(), *place, alwaysShown)) {
+        fillTree(int(m_treeMode), {});
+        return;
+    }
+    // The navigator's order follows the sort names.
+    (void)navigator().refresh();
+    m_namesRead = false;
     selectCurrentNode();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QSizeF>
+#include <functional>
 
 class QTreeWidget;
 
@@ -57,6 +58,7 @@ protected:
     void fillTree(int grouping, const QString& field) override;
     // The tree by category for grouping 2, else by initial; leaves the first plant by sort name current.
     void FillGardenTree(int grouping);
+    void placeSavedPlant(qint64 id);
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,5 +99,11 @@ private:
 
 // Puts the nodes into a record tree, hidden while it fills.
 void showTreeNodes(QTreeWidget& tree, const QList<common::RecordTreeNode>& nodes);
+
+// Moves (or adds) one record's node in a tree that showTreeNodes filled, to the place the tree's fill would give it;
+// a heading left without records goes, unless `keepEmpty` says it stays. False, with the tree as it was, when the
+// node's heading is not in the tree: the tree is then filled again.
+bool placeRecordNode(QTreeWidget& tree, const RecordPlace& place,
+                     const std::function<bool(const QString& heading)>& keepEmpty);
 
 } // namespace books

@@ -570,7 +570,7 @@ bool frmVehicle::Save()
             return false;
     }
     postPendingExpenses(0, true);
-    fillTree(int(m_treeMode), {});
+    placeSavedVehicle(id);
     m_categories->invalidate();
     if (id > 0)
         navigator().moveToKey(id);
@@ -657,6 +657,17 @@ void frmVehicle::FillVehicleTree(int grouping)
     showTreeNodes(*tree(), fill.nodes);
     if (currentId() != 0)
         selectCurrentNode();
+}
+
+void frmVehicle::placeSavedVehicle(qint64 id)
+{
+    // The saved vehicle's node moves to its place; the whole tree is filled again only when its heading is new.
+    const auto place = id > 0 ? vehicleRecordPlace(navigator().databaseName(), m_treeMode, id) : std::nullopt;
+    if (!place || !placeRecordNode(*tree(), *place, [](const QString&) { return false; })) {
+        fillTree(int(m_treeMode), {});
+        return;
+    }
+    selectCurrentNode();
 }
 
 void frmVehicle::pickDate(const QString& code, const QString& box)

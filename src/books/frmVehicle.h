@@ -81,6 +81,7 @@ protected:
     void fillTree(int grouping, const QString& field) override;
     // The tree by category for grouping 4, else by initial.
     void FillVehicleTree(int grouping);
+    void placeSavedVehicle(qint64 id);
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

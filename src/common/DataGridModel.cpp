@@ -5,6 +5,7 @@
 
 #include <QBrush>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 
@@ -113,7 +114,7 @@ void RecordsetModel::setColumns(QList<GridColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     rebuildColumnMap();
-    m_looks.assign(m_rows.size(), std::nullopt);
+    m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
     endResetModel();
     // Rows read for other columns lack the new columns' fields.
     if (!m_wanted.isEmpty() && std::any_of(m_columns.cbegin(), m_columns.cend(), [this](const GridColumn& column) {
@@ -176,9 +177,35 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
 dao::Status RecordsetModel::refresh()
 {
     auto database = openSource(m_source);
+    if (database && m_shownFirst) {
+        beginResetModel();
+        m_shownRead.reset();
+        m_pending.reset();
+        m_rows.clear();
+        m_looks.clear();
+        m_fields.clear();
+        const QString sql = readQuery(m_source, *database, m_wanted);
+        dao::Status status;
+        if (!readFirstRows(*database, sql)) {
+            m_rows.clear();
+            m_fields.clear();
+            status = readRows(*database, sql, m_source.query.params, m_fields, m_rows);
+        }
+        rebuildColumnMap();
+        m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+        endResetModel();
+        if (m_pending) {
+            // The rest of the rows are read once the event loop has shown the first ones.
+            m_pending->database = std::make_shared<dao::Database>(std::move(*database));
+            QTimer::singleShot(0, this, [this] { completeRows(); });
+        }
+        return status;
+    }
     if (database)
         return refresh(*database);
     beginResetModel();
+    m_shownRead.reset();
+    m_pending.reset();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
@@ -191,13 +218,19 @@ dao::Status RecordsetModel::refresh()
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
     beginResetModel();
+    m_pending.reset();
+    keepShownRows();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
     dao::Status status;
     const QString sql = readQuery(m_source, database, m_wanted);
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     if (!takeReadAhead(sql, database))
         status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
+    // Rows read while the file stood still (or taken from such a read) are what this query gives until it changes.
+    if (status.ok() && before && database.changeStamp() == before)
+        m_shownRead = ShownRead{sql, m_source.query.params, *before};
     rebuildColumnMap();
     m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
@@ -226,6 +259,83 @@ dao::Status RecordsetModel::readRows(dao::Database& database, const QString& sql
         }
     }
     return {};
+}
+
+bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
+{
+    const std::optional<dao::ChangeStamp> stamp = database.changeStamp();
+    if (!stamp)
+        return false;
+    const QString inner = sql.trimmed();
+    // Counted without the list's order, which the engine would otherwise sort the whole list for.
+    static const QRegularExpression trailingOrder(QStringLiteral(R"(\s+order\s+by\s+(?:(?!\blimit\b)[^()'"])*$)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QString unordered = inner;
+    unordered.remove(trailingOrder);
+    auto counted = database.openRecordset(QStringLiteral("select count(*) from (%1)").arg(unordered),
+                                          dao::RecordsetType::Snapshot, m_source.query.params);
+    if (!counted || counted->recordCount() != 1 || !counted->moveFirst().ok())
+        return false;
+    const int total = counted->value(0).valueOr(QVariant()).toInt();
+    if (total <= kFirstRows)
+        return false; // a short list is read whole
+    if (!readRows(database, QStringLiteral("select * from (%1) limit %2").arg(inner).arg(kFirstRows),
+                  m_source.query.params, m_fields, m_rows)
+             .ok() ||
+        static_cast<int>(m_rows.size()) != kFirstRows || database.changeStamp() != stamp)
+        return false;
+    m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr};
+    return true;
+}
+
+void RecordsetModel::completeRows() const
+{
+    if (!m_pending)
+        return;
+    auto& self = const_cast<RecordsetModel&>(*this);
+    const PendingRows pending = *std::exchange(self.m_pending, std::nullopt);
+    const std::size_t total = static_cast<std::size_t>(pending.total);
+    // The whole list is read as a read without first rows would read it, through the same connection, whose stamp
+    // tells whether the file changed since the first rows were read.
+    if (pending.database && pending.database->changeStamp() == pending.stamp) {
+        QStringList fields;
+        std::vector<QVariantList> rows;
+        const dao::Status read = readRows(*pending.database, pending.sql, pending.params, fields, rows);
+        // The first rows' names come through a query around the list's, which may give them in another case.
+        const bool sameFields =
+            fields.size() == m_fields.size() &&
+            std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(),
+                       [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+        if (read.ok() && rows.size() != total && sameFields && pending.database->changeStamp() == pending.stamp) {
+            // The count did not give the list's rows (a query the count cannot see through): it is read whole
+            // from now on.
+            self.m_shownFirst = false;
+        } else if (read.ok() && sameFields && pending.database->changeStamp() == pending.stamp) {
+            const std::size_t first = m_rows.size();
+            const bool same = std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin());
+            self.m_rows = std::move(rows);
+            self.m_fields = std::move(fields);
+            // Rows equal in order may come first in another order than a short read gave them.
+            if (!same && first > 0) {
+                std::fill_n(self.m_looks.begin(), std::min(first, self.m_looks.size()), std::nullopt);
+                Q_EMIT self.dataChanged(index(0, 0), index(int(first) - 1, columnCount() - 1));
+            }
+            return;
+        }
+    }
+    // The file changed between the two reads: the rows promised stay empty until the list is read again.
+    self.m_rows.resize(total);
+    QMetaObject::invokeMethod(
+        &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+}
+
+const QVariantList* RecordsetModel::rowValues(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    if (static_cast<std::size_t>(row) >= m_rows.size())
+        completeRows();
+    return static_cast<std::size_t>(row) < m_rows.size() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
 bool RecordsetModel::takeReadAhead(const QString& sql, dao::Database& database)
@@ -272,12 +382,27 @@ dao::Status RecordsetModel::readAhead(const GridSource& source, dao::Database& d
     if (!status.ok() || !before || database.changeStamp() != before)
         return status;
     read.stamp = *before;
+    keepRead(std::move(read));
+    return status;
+}
+
+void RecordsetModel::keepRead(ReadAheadRows read)
+{
     std::erase_if(m_readAhead,
                   [&read](const ReadAheadRows& kept) { return kept.sql == read.sql && kept.params == read.params; });
     if (m_readAhead.size() >= kReadAheadKept)
         m_readAhead.erase(m_readAhead.begin());
     m_readAhead.push_back(std::move(read));
-    return status;
+}
+
+void RecordsetModel::keepShownRows()
+{
+    if (!m_shownRead)
+        return;
+    ShownRead shown = *std::exchange(m_shownRead, std::nullopt);
+    keepRead({std::move(shown.sql), std::move(shown.params), shown.stamp, std::move(m_fields), std::move(m_rows)});
+    m_fields.clear();
+    m_rows.clear();
 }
 
 std::vector<std::unique_ptr<RecordsetModel>> RecordsetModel::readAheadModels() const
@@ -303,7 +428,8 @@ QVariant RecordsetModel::value(int row, const QString& field) const
     const int f = fieldIndex(field);
     if (row < 0 || row >= recordCount() || f < 0)
         return {};
-    return m_rows[static_cast<std::size_t>(row)].value(f);
+    const QVariantList* values = rowValues(row);
+    return values ? values->value(f) : QVariant();
 }
 
 QVariant RecordsetModel::value(int row, int column) const
@@ -317,8 +443,8 @@ const QVariant& RecordsetModel::storedValue(int row, int column) const
     if (column < 0 || column >= static_cast<int>(m_columnField.size()) || row < 0 || row >= recordCount())
         return none;
     const int f = m_columnField[static_cast<std::size_t>(column)];
-    const QVariantList& values = m_rows[static_cast<std::size_t>(row)];
-    return f < 0 || f >= values.size() ? none : values.at(f);
+    const QVariantList* values = rowValues(row);
+    return !values || f < 0 || f >= values->size() ? none : values->at(f);
 }
 
 qint64 RecordsetModel::id(int row) const
@@ -341,6 +467,7 @@ int RecordsetModel::rowOfId(qint64 rowId) const
     const int f = fieldIndex(keyColumn());
     if (f < 0)
         return -1;
+    completeRows();
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         if (m_rows[r].value(f).toLongLong() == rowId)
             return static_cast<int>(r);
@@ -356,6 +483,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     };
     if (column < 0 || column >= m_columns.size() || m_columns[column].field.isEmpty() || row < 0 || row >= rowCount())
         return fail(db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("No such cell")));
+    completeRows();
 
     QVariantMap values{{m_columns[column].field, newValue}};
     if (m_beforeWrite)
@@ -394,6 +522,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         // The add row becomes the new row and a new add row appears below it, so the cell being typed in (and
         // the view's current cell) stays on the new row.
         beginInsertRows({}, row + 1, row + 1);
+        m_shownRead.reset();
         m_rows.push_back(*stored);
         m_looks.emplace_back(std::nullopt);
         endInsertRows();
@@ -410,6 +539,7 @@ dao::Status RecordsetModel::deleteRow(int row)
 {
     if (row < 0 || row >= recordCount())
         return db::error(dao::Err::NoCurrentRecord, QStringLiteral("DataGrid"), QStringLiteral("No current row"));
+    completeRows();
     auto database = openSource(m_source);
     if (!database)
         return database.status();
@@ -418,6 +548,7 @@ dao::Status RecordsetModel::deleteRow(int row)
     if (!deleted.ok())
         return deleted;
     beginRemoveRows({}, row, row);
+    m_shownRead.reset();
     m_rows.erase(m_rows.begin() + row);
     m_looks.erase(m_looks.begin() + row);
     endRemoveRows();
@@ -430,6 +561,7 @@ void RecordsetModel::sortBy(const SortKey& key)
     const int f = fieldIndex(key.field);
     if (f < 0)
         return;
+    completeRows();
     beginResetModel();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList& a, const QVariantList& b) {
         const int c = compareValues(a.value(f), b.value(f));
@@ -441,6 +573,7 @@ void RecordsetModel::sortBy(const SortKey& key)
 
 void RecordsetModel::arrange(const std::vector<qsizetype>& order)
 {
+    completeRows();
     if (order.size() != m_rows.size())
         return;
     std::vector<bool> seen(m_rows.size(), false);
@@ -450,6 +583,7 @@ void RecordsetModel::arrange(const std::vector<qsizetype>& order)
         seen[std::size_t(i)] = true;
     }
     beginResetModel();
+    m_shownRead.reset();
     decltype(m_rows) arranged;
     arranged.reserve(m_rows.size());
     for (const qsizetype i : order)
@@ -461,7 +595,7 @@ void RecordsetModel::arrange(const std::vector<qsizetype>& order)
 
 void RecordsetModel::restyle()
 {
-    m_looks.assign(m_rows.size(), std::nullopt);
+    m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -780,6 +914,7 @@ void RecordsetModel::rebuildColumnMap()
 
 void RecordsetModel::setRowValues(int row, const QVariantList& values)
 {
+    m_shownRead.reset();
     m_rows[static_cast<std::size_t>(row)] = values;
     m_looks[static_cast<std::size_t>(row)].reset();
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));

@@ -173,6 +173,12 @@ public:
 
     // Sets the source and reads its rows.
     dao::Status setSource(GridSource source);
+    // When set, a read through the model's own connection reads at once only the rows a screen shows and counts
+    // the rest, which are read when a row past them is first asked for or the event loop is next idle: a long list
+    // shows without waiting for all its rows. Everything the model answers is as if all were read at once.
+    void setReadShownFirst(bool shownFirst) { m_shownFirst = shownFirst; }
+    // The rows such a read reads first: a few screens of a maximised window.
+    static constexpr int kFirstRows = 100;
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
@@ -180,8 +186,9 @@ public:
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);
     // Reads the rows `source` gives, as a refresh on it would, without showing them. The last few such reads are
-    // kept: a refresh on the same query through the same connection takes its rows from them while the file has
-    // not changed since they were read; otherwise it reads.
+    // kept, and so are the rows a refresh replaces while they are as read: a refresh on the same query through the
+    // same connection takes its rows from them while the file has not changed since they were read; otherwise it
+    // reads.
     dao::Status readAhead(const GridSource& source, dao::Database& database);
     // The rows read ahead and kept, each in a model of this one's columns, styles and look that reads and writes
     // nothing: what a refresh to them would show, for laying their texts out before they are shown.
@@ -193,7 +200,7 @@ public:
     [[nodiscard]] const QStringList& fields() const { return m_fields; }
 
     // Rows read, without the add row.
-    [[nodiscard]] int recordCount() const { return static_cast<int>(m_rows.size()); }
+    [[nodiscard]] int recordCount() const { return m_pending ? m_pending->total : static_cast<int>(m_rows.size()); }
     [[nodiscard]] bool isAddRow(int row) const { return m_allowAddNew && row == recordCount(); }
     [[nodiscard]] QVariant value(int row, const QString& field) const;
     [[nodiscard]] QVariant value(int row, int column) const;
@@ -293,6 +300,36 @@ private:
     };
     static constexpr std::size_t kReadAheadKept = 3;
     std::vector<ReadAheadRows> m_readAhead;
+    void keepRead(ReadAheadRows read);
+
+    // The rows not yet read of a read that showed its first rows first: counted, and read through the connection
+    // that read the first ones while the file has not changed since.
+    struct PendingRows
+    {
+        QString sql;
+        QVariantList params;
+        int total = 0;
+        dao::ChangeStamp stamp;
+        std::shared_ptr<dao::Database> database;
+    };
+    bool m_shownFirst = false;
+    std::optional<PendingRows> m_pending;
+    // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.
+    bool readFirstRows(dao::Database& database, const QString& sql);
+    // Reads the rows still pending; a file changed meanwhile is read again whole, once the event loop is back.
+    void completeRows() const;
+    // The row's values, read first if pending; null for a row that is not there.
+    [[nodiscard]] const QVariantList* rowValues(int row) const;
+    // The rows shown, while they are as read, go to the rows kept, so that a list chosen again is not read again.
+    void keepShownRows();
+    // What the rows shown were read by, until a write or a new order changes them.
+    struct ShownRead
+    {
+        QString sql;
+        QVariantList params;
+        dao::ChangeStamp stamp;
+    };
+    std::optional<ShownRead> m_shownRead;
 };
 
 } // namespace common

@@ -48,6 +48,8 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
     m_grid->setReplaceApostrophes(true);
     m_grid->hide();
     common::RecordsetModel& model = m_grid->model();
+    // A book of thousands of records shows its first screen without waiting for the rest.
+    model.setReadShownFirst(true);
     model.setRowStyler(
         [this](const common::RecordsetModel& m, int row, common::RowLook& look) { styleRow(m, row, look); });
     model.setBeforeWrite([this](int row, int column, QVariantMap& values) { beforeWrite(row, column, values); });

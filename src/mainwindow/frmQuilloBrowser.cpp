@@ -17,8 +17,10 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
@@ -147,6 +149,11 @@ void frmQuillo::fitDesignWidths()
     common::DataGrid& grid = m_subjects->grid();
     const double dpi = platform::logicalDpi(screen());
     const int widest = platform::pixelsToTwips(width() / 3, dpi);
+    // Fitted to the rows of the first screens, which the view reads first, not to rows further down.
+    QHeaderView& heading = *grid.view().horizontalHeader();
+    const int precision = heading.resizeContentsPrecision();
+    heading.setResizeContentsPrecision(common::RecordsetModel::kFirstRows);
+    const auto restore = qScopeGuard([&heading, precision] { heading.setResizeContentsPrecision(precision); });
     for (int column = 1; column <= spec.readColumns && column < grid.model().columnCount(); ++column) {
         const auto slot = static_cast<std::size_t>(column);
         if (slot >= entry.widths.size() || entry.widths[slot] != spec.defaults[column - 1].toInt())

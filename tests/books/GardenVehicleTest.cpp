@@ -536,6 +536,78 @@ TEST_F(GardenVehicleTest, APlantReadsTheSameInTheTreeBeforeAndAfterASave)
     }
 }
 
+// A save moves the saved record's node where a fill of the whole tree would put it, whatever the change: within its
+// heading, to another heading (leaving one empty), to a heading the tree lacks, or as a new record.
+TEST_F(GardenVehicleTest, ASaveLeavesTheTreeAsAFillWouldShowIt)
+{
+    const auto shown = [](const QTreeWidget& t) {
+        QStringList out;
+        for (int i = 0; i < t.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = t.topLevelItem(i);
+            const QString tag = item->data(0, common::kRecordTagRole).toString();
+            out << (tag.isEmpty() ? u'[' + item->text(0) + u']' : item->text(0) + u'#' + tag);
+            if (!tag.isEmpty()) {
+                EXPECT_TRUE(item->isExpanded()) << item->text(0).toStdString();
+            }
+        }
+        return out;
+    };
+    const auto filled = [](const QList<common::RecordTreeNode>& nodes) {
+        QStringList out;
+        for (const auto& n : nodes)
+            out << (n.header ? u'[' + n.text + u']' : n.text + u'#' + n.tag);
+        return out;
+    };
+    for (const char* name : {"Basil", "Bay", "Mint", "Rose", "Rosemary", "2 Lips"})
+        plant(name, QString::fromLatin1(name).size() > 4 ? "Herbs" : "Roses");
+    const qint64 sage = plant("Sage", "Herbs");
+    struct Change
+    {
+        const char* name;
+        const char* category;
+    };
+    const Change changes[] = {{"Ruta", "Herbs"},   {"Aloe", "Herbs"}, {"Škoda", "Roses"}, {"Yarrow", "Trees"},
+                              {"Zinnia", "Herbs"}, {"Bay", "Roses"},  {"1 Bud", "Roses"}};
+    for (const char* arrangement : {"cmdAll", "cmdCategory"}) {
+        books::frmGarden form;
+        form.control<QPushButton>(arrangement)->click();
+        const auto mode = QByteArray(arrangement) == "cmdAll" ? GardenTreeMode::ByLetter : GardenTreeMode::ByCategory;
+        ASSERT_TRUE(form.findRecord(sage));
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(arrangement) + " " + c.name);
+            form.control<QLineEdit>("txtPlantName")->setText(QString::fromUtf8(c.name));
+            form.control<QComboBox>("cboCategory")->setEditText(c.category);
+            ASSERT_TRUE(form.Save());
+            EXPECT_EQ(shown(*form.tree()), filled(books::gardenTree(garden(), mode, true).nodes));
+            EXPECT_EQ(form.tree()->currentItem()->data(0, common::kRecordTagRole).toString(), QString::number(sage));
+        }
+        form.AddNewRecord();
+        form.control<QLineEdit>("txtPlantName")->setText("Lavender");
+        form.control<QComboBox>("cboCategory")->setEditText("Herbs");
+        ASSERT_TRUE(form.Save());
+        EXPECT_EQ(shown(*form.tree()), filled(books::gardenTree(garden(), mode, true).nodes));
+    }
+
+    const qint64 ute = vehicle("Holden", "Ute", "Work", "2001");
+    vehicle("Holden", "Ute", "Work", "1999");
+    vehicle("Audi", "A4", "Family");
+    vehicle("Ford", "Falcon", "Work");
+    const Change vehicles[] = {{"Holden", "Family"}, {"Abarth", "Work"}, {"Škoda", "Work"}, {"4x4 Co", "Farm"}};
+    for (const char* arrangement : {"cmdAll", "cmdCategory"}) {
+        books::frmVehicle form;
+        const auto mode = QByteArray(arrangement) == "cmdAll" ? VehicleTreeMode::ByLetter : VehicleTreeMode::ByCategory;
+        form.control<QPushButton>(arrangement)->click();
+        ASSERT_TRUE(form.findRecord(ute));
+        for (const Change& c : vehicles) {
+            SCOPED_TRACE(std::string(arrangement) + " " + c.name);
+            form.control<QLineEdit>("txtMake")->setText(QString::fromUtf8(c.name));
+            form.control<QComboBox>("cboCategory")->setEditText(c.category);
+            ASSERT_TRUE(form.Save());
+            EXPECT_EQ(shown(*form.tree()), filled(books::vehicleTree(howTo(), mode).nodes));
+        }
+    }
+}
+
 TEST_F(GardenVehicleTest, UnnamedPlantLeftByTheNavigatorAgainstSave)
 {
     plant("Basil", "Herbs");

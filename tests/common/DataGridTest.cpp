@@ -332,6 +332,98 @@ TEST_F(DataGridTest, RowsReadAheadShowAsAFreshReadWouldAndDrawAsTheStyleDoes)
     EXPECT_EQ(texts(grid.model(), 2), (QStringList{"Buy rolls", "fix tap"}));
 }
 
+// A list shown before and chosen again shows what a fresh read would: the rows it showed while the file has not
+// changed, else a new read; rows that the user re-ordered or wrote to are not kept as the query's.
+TEST_F(DataGridTest, AListChosenAgainShowsWhatAFreshReadWould)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    const common::GridSource high{path, "TODO", {"select * from [TODO] where [Priority] = ? ORDER BY [ID]", {"High"}}};
+    const auto fresh = [this](const common::GridSource& s) {
+        RecordsetModel other;
+        other.setColumns(columns());
+        EXPECT_TRUE(other.setSource(s).ok());
+        return texts(other, 2);
+    };
+    const std::pair<const char*, std::function<void()>> betweens[] = {
+        {"nothing", [] {}},
+        {"written through another connection",
+         [&] {
+             insert(path, "TODO", {{"ToDo", "fix tap"}, {"Priority", "High"}});
+         }},
+        {"a row of the list written", [&] { ASSERT_TRUE(model.setData(model.index(0, 2), "Buy milk")); }},
+        {"the list re-ordered",
+         [&] {
+             std::vector<qsizetype> reversed;
+             for (qsizetype row = model.recordCount() - 1; row >= 0; --row)
+                 reversed.push_back(row);
+             model.arrange(reversed);
+         }},
+    };
+    for (const auto& [between, change] : betweens) {
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        ASSERT_TRUE(model.setSource(high, *db).ok());
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        change();
+        ASSERT_TRUE(model.setSource(high, *db).ok());
+        EXPECT_EQ(texts(model, 2), fresh(high)) << between;
+        ASSERT_TRUE(model.setSource(source(), *db).ok());
+        EXPECT_EQ(texts(model, 2), fresh(source())) << between;
+    }
+}
+
+// A list that reads its first rows first answers as one read whole: the same rows in the same order, before and
+// after the rest are read (asked for, or once the event loop runs); a file changed between the two reads is read
+// again whole.
+TEST_F(DataGridTest, AListReadFirstRowsFirstAnswersAsOneReadWhole)
+{
+    const int many = RecordsetModel::kFirstRows * 2 + 7;
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->beginTrans().ok());
+        for (int i = 0; i < many; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
+                                    {QStringLiteral("task %1").arg(i % 37), i % 3 ? "High" : "Low"})
+                            .ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    // Ties in the order are many: the rows must still come back in the one order of a whole read.
+    const common::GridSource ordered{
+        path, "TODO", {"select * from [TODO] where [Priority] <> ? ORDER BY [ToDo]", {"x"}}};
+    const auto whole = [&] {
+        RecordsetModel model;
+        model.setColumns(columns());
+        EXPECT_TRUE(model.setSource(ordered).ok());
+        return model.recordCount() > 0 ? std::pair(texts(model, 2), model.id(model.recordCount() - 1))
+                                       : std::pair(QStringList(), qint64(0));
+    };
+    const auto [expected, lastId] = whole();
+    ASSERT_EQ(expected.size(), many + 2) << "the task without a priority is not listed";
+
+    RecordsetModel model;
+    model.setReadShownFirst(true);
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(ordered).ok());
+    EXPECT_EQ(model.recordCount(), expected.size());
+    EXPECT_EQ(model.rowCount(), expected.size() + 1) << "the add row after all of them";
+    EXPECT_EQ(texts(model, 2), expected) << "a row past the first ones is read when asked for";
+    EXPECT_EQ(model.rowOfId(lastId), model.recordCount() - 1);
+
+    ASSERT_TRUE(model.setSource(ordered).ok());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(model, 2), expected) << "read once the event loop ran";
+
+    ASSERT_TRUE(model.setSource(ordered).ok());
+    insert(path, "TODO", {{"ToDo", "aaa first of all"}, {"Priority", "High"}});
+    const int promised = model.recordCount();
+    EXPECT_TRUE(model.displayText(promised - 1, 2).isEmpty()) << "the file changed: the rest are not mixed in";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(model, 2), whole().first) << "read again whole";
+}
+
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
 {
     const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};
