@@ -470,6 +470,59 @@ void EntryCopy::putInto(const EntryBoxes& boxes) const
     boxes.tax.total->setText(amounts.total.plainText());
 }
 
+QStringList EntryBoxes::texts() const
+{
+    return {contact->currentText(), accountType->currentText(), account->currentText(), date->text(),
+            reference->text(),      memo->toPlainText(),        tax.amount->text(),     tax.gst->text(),
+            tax.otherTax->text(),   tax.total->text()};
+}
+
+void NewEntry::started(qint64 key, QStringList texts)
+{
+    m_key = key;
+    m_texts = std::move(texts);
+}
+
+void NewEntry::stored(qint64 key)
+{
+    if (key == m_key)
+        m_key = 0;
+}
+
+NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& textsNow, const QString& noun,
+                                const std::function<bool()>& save, QWidget* window)
+{
+    if (m_key == 0)
+        return Left::Go;
+    if (!data.hasRow() || data.currentKey() != m_key) {
+        m_key = 0;
+        return Left::Go;
+    }
+    // The box being typed in is left first, so what leaving it asks (a name not in the contacts) comes before the
+    // question below, not over it.
+    if (QWidget* typing = window->focusWidget())
+        typing->clearFocus();
+    if (textsNow != m_texts) {
+        switch (dialogs::message(QStringLiteral("This new %1 is not saved yet. Do you want to save it?").arg(noun),
+                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        case dialogs::Answer::Yes:
+            // Saved with its amount, or the user stays to mend what Update refused.
+            return save() && m_key == 0 ? Left::Go : Left::Stay;
+        case dialogs::Answer::No:
+            break;
+        default:
+            return Left::Stay;
+        }
+    }
+    data.cancelUpdate();
+    if (const dao::Status s = data.deleteCurrent(); !s) {
+        reportFailure(QStringLiteral("The new %1 was not removed.").arg(noun), s.error());
+        return Left::Stay;
+    }
+    m_key = 0;
+    return Left::Dropped;
+}
+
 void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function<void()>& checkLock)
 {
     QLineEdit* total = boxes.tax.total;

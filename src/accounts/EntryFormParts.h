@@ -232,6 +232,8 @@ struct EntryBoxes
 
     // The text boxes the lock makes read-only (the memo is the window's own choice).
     void setTextsReadOnly(bool on) const;
+    // What the boxes read, to tell whether anything was typed since.
+    [[nodiscard]] QStringList texts() const;
 };
 
 // Binds the boxes to the row's fields; a box of the window's own is bound by the window.
@@ -249,6 +251,30 @@ struct EntryCopy
 
     [[nodiscard]] static EntryCopy of(const EntryBoxes& boxes);
     void putInto(const EntryBoxes& boxes) const;
+};
+
+// A row New added, until it is stored with an amount. Before the window leaves it (closing, Escape, New, a move, a
+// search, the other window), settle() asks: a row nobody typed into is removed; one typed into is saved through the
+// window's own checks, removed, or kept on screen, as the user answers. So no half-filled row stays behind.
+class NewEntry
+{
+public:
+    enum class Left { Stay, Go, Dropped };
+
+    // New added the row `key`, its boxes reading `texts`.
+    void started(qint64 key, QStringList texts);
+    // The row `key` was stored with an amount: from now on it is a row like any other.
+    void stored(qint64 key);
+    [[nodiscard]] qint64 key() const { return m_key; }
+
+    // `textsNow` are the boxes as they read now; `noun` names the row in the question ("bill", "income"); `save`
+    // runs the window's Update and is true when it stored the row.
+    Left settle(common::DataControl& data, const QStringList& textsNow, const QString& noun,
+                const std::function<bool()>& save, QWidget* window);
+
+private:
+    qint64 m_key = 0;
+    QStringList m_texts; // the boxes as New left them
 };
 
 // After a write whose total is zero: the user is told, the lock opened (`checkLock` applies it) and the total box
