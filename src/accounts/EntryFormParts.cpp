@@ -7,6 +7,7 @@
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
@@ -17,6 +18,7 @@
 #include "platform/AppHome.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -60,6 +62,7 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
     auto* b = named(new QLineEdit(parent), name);
     b->setAlignment(Qt::AlignRight);
     b->setMaximumWidth(130);
+    common::selectWholeOnFocus(*b);
     return b;
 }
 
@@ -214,6 +217,15 @@ void WindowBackground::paint(QPainter& painter, const QRect& area) const
         painter.drawPixmap(area, m_screen);
     else if (!m_picture.isNull())
         painter.drawPixmap(area.topLeft(), m_picture);
+}
+
+void leaveQuietly(QWidget& window)
+{
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing || !window.isAncestorOf(typing))
+        return;
+    const QSignalBlocker quiet(typing);
+    typing->clearFocus();
 }
 
 void reportFailure(const QString& what, const dao::Error& error)

@@ -119,6 +119,10 @@ private:
     QPixmap m_screen;
 };
 
+// Takes the focus from the window's box being typed in without a word from it: a window being destroyed must not
+// hear its own box report that it was left, when the members that would answer are gone already.
+void leaveQuietly(QWidget& window);
+
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
 

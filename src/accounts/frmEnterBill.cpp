@@ -66,6 +66,7 @@ frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA
 
 frmEnterBill::~frmEnterBill()
 {
+    entry::leaveQuietly(*this);
     (void)BILLDATA.close();
 }
 

@@ -75,6 +75,7 @@ frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
 
 frmIncome::~frmIncome()
 {
+    entry::leaveQuietly(*this);
     (void)INCOMEDATA.close();
 }
 

@@ -186,7 +186,22 @@ void FieldBinder::show()
         const QVariant value = m_data.hasRow() ? displayed(b) : QVariant(QString());
         setControlValue(b.control, qobject_cast<QCheckBox*>(b.control.data()) ? QVariant(value.toBool()) : value);
         b.shown = controlValue(b.control);
+        // Known once the navigator has its fields: typing into a number box replaces what it shows.
+        if (auto* line = qobject_cast<QLineEdit*>(b.control.data());
+            line && !b.selectsWhole && entryKind(b) == EntryKind::Number) {
+            selectWholeOnFocus(*line);
+            b.selectsWhole = true;
+        }
     }
+}
+
+std::optional<EntryKind> FieldBinder::entryOf(const QWidget* control) const
+{
+    for (const Binding& b : m_bindings) {
+        if (b.control == control)
+            return entryKind(b);
+    }
+    return std::nullopt;
 }
 
 std::optional<EntryKind> FieldBinder::entryKind(const Binding& b) const

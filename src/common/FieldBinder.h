@@ -40,6 +40,8 @@ public:
     void setDateFormat(const QString& format) { m_dateFormat = format; }
 
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    // Number or Date for a bound box that reads its text by that kind's rule; none for any other control.
+    [[nodiscard]] std::optional<EntryKind> entryOf(const QWidget* control) const;
     // True when the control holds other than what show() put into it.
     [[nodiscard]] bool changed(const QWidget* control) const;
     [[nodiscard]] QWidget* controlOf(const QString& field) const;
@@ -65,6 +67,7 @@ private:
         QVariant shown; // what show() put into the control
         std::optional<EntryKind> entry{};
         QString caption{};
+        bool selectsWhole = false; // a number box, set to select its text when it takes the focus
     };
     [[nodiscard]] QVariant displayed(const Binding& b) const;
     // Number or Date for a text box or editable list bound to a field of that type; none for others.

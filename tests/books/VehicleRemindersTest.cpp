@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -476,6 +477,21 @@ TEST_F(VehicleExpenseTest, TypedMoneyIsReadWholeOrRefusedByItsColumnOrBox)
     EXPECT_TRUE(form.Save());
     EXPECT_DOUBLE_EQ(stored("COST").toDouble(), 24990);
     EXPECT_DOUBLE_EQ(stored("GST").toDouble(), 2499);
+}
+
+// The purchase page's money boxes select their amount when a click brings the focus, as the accounts' boxes do.
+TEST_F(VehicleExpenseTest, AClickIntoAMoneyBoxSelectsTheAmountSoTypingReplacesIt)
+{
+    books::frmVehicle form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ShowInfo(2);
+    auto* cost = form.control<QLineEdit>("txtCost");
+    ASSERT_EQ(cost->text(), "0.00");
+    QTest::mouseClick(cost, Qt::LeftButton, {}, QPoint(3, cost->height() / 2));
+    QTest::keyClicks(cost, "24990");
+    EXPECT_EQ(cost->text(), "24990");
 }
 
 } // namespace
