@@ -362,6 +362,7 @@ void AmountBoxes::add(QLineEdit* box, const QString& field, bool blankWhenNull)
 {
     m_entries.append({box, field, blankWhenNull});
     m_boxes.append(box);
+    box->setProperty(kAmountFieldProperty, field);
 }
 
 void AmountBoxes::show(const common::DataControl& data)

@@ -186,6 +186,9 @@ void RecalcFromTotal(const TaxBoxes& boxes, const TaxRates& rates);
 // typing a tax works out the total; `rates` is read at each keystroke, so a window may load it later.
 void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates);
 
+// The property that names the Currency field of a box AmountBoxes reads and writes.
+inline constexpr char kAmountFieldProperty[] = "zeltoAmountField";
+
 // Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
 // the user changed since is written back, so browsing never rewrites a row.
 class AmountBoxes

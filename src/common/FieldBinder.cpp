@@ -27,6 +27,13 @@ void FieldBinder::bind(QWidget* control, const QString& field, const QString& nu
 {
     unbind(control);
     m_bindings.append({control, field, nullText, {}});
+    // The control knows its binder: a check over every window finds how each box is read.
+    control->setProperty(kBinderProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+const FieldBinder* FieldBinder::of(const QWidget* control)
+{
+    return qobject_cast<const FieldBinder*>(control->property(kBinderProperty).value<QObject*>());
 }
 
 void FieldBinder::unbind(const QWidget* control)

@@ -39,6 +39,8 @@ public:
     // The pattern dates are shown in (vb::Format; empty: the short date).
     void setDateFormat(const QString& format) { m_dateFormat = format; }
 
+    // The binder a control was last bound by; null for an unbound control.
+    [[nodiscard]] static const FieldBinder* of(const QWidget* control);
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
     // Number or Date for a bound box that reads its text by that kind's rule; none for any other control.
     [[nodiscard]] std::optional<EntryKind> entryOf(const QWidget* control) const;
@@ -59,6 +61,7 @@ public:
     static void setControlValue(QWidget* control, const QVariant& value);
 
 private:
+    static constexpr char kBinderProperty[] = "zeltoFieldBinder";
     struct Binding
     {
         QPointer<QWidget> control;
