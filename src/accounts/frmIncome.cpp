@@ -159,7 +159,11 @@ void frmIncome::buildControls()
     cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
 
     INCOMEDATABar = new common::NavigatorBar(QStringLiteral("INCOMEDATA"), QStringLiteral("INCOME"), this);
-    INCOMEDATABar->drive(INCOMEDATA);
+    INCOMEDATABar->drive(INCOMEDATA, [this](bool stepping) {
+        // A dropped new income was the last row: the one before it is shown already.
+        const entry::NewEntry::Left left = settleNewIncome();
+        return left == entry::NewEntry::Left::Go || (left == entry::NewEntry::Left::Dropped && !stepping);
+    });
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -140,8 +140,8 @@ private:
     [[nodiscard]] QList<QLineEdit*> mainAmountBoxes() const;
     // Update's checks and write; true when the income was stored.
     bool saveIncome();
-    // Asked before the window leaves a new income not yet saved with its amount (New, the search, the Expenses
-    // menu, closing): see entry::NewEntry.
+    // Asked before the window leaves a new income not yet saved with its amount (a move, New, the search, the
+    // Expenses menu, closing): see entry::NewEntry.
     entry::NewEntry::Left settleNewIncome();
     [[nodiscard]] QStringList entryTexts() const;
 

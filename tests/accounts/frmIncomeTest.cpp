@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -435,6 +436,20 @@ TEST_F(frmIncomeTest, ANewIncomeLeftBeforeItsAmountIsStoredIsSavedOrDropped)
         EXPECT_TRUE(allIncome().isEmpty());
     }
     {
+        // Moving away from it asks too; No drops it and the row before it is shown.
+        addIncome(QStringLiteral("Harlow Mills"), QStringLiteral("Salary"), 900.0);
+        accounts::frmIncome w;
+        w.show();
+        w.cmdNew->click();
+        w.TXT_Memo->setPlainText(QStringLiteral("half typed"));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w.findChild<QToolButton*>(QStringLiteral("INCOMEDATAPrevious"))->click();
+        EXPECT_EQ(script.lastMessage(), question);
+        ASSERT_EQ(allIncome().size(), 1);
+        EXPECT_EQ(w.cboSource->currentText(), QStringLiteral("Harlow Mills"));
+    }
+    {
         accounts::frmIncome w;
         w.show();
         w.cmdNew->click();
@@ -448,9 +463,9 @@ TEST_F(frmIncomeTest, ANewIncomeLeftBeforeItsAmountIsStoredIsSavedOrDropped)
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
         const QList<QVariantMap> all = allIncome();
-        ASSERT_EQ(all.size(), 1);
-        EXPECT_EQ(all[0].value("VENDOR").toString(), QStringLiteral("Harlow Mills"));
-        EXPECT_DOUBLE_EQ(all[0].value("TOTALAMOUNT").toDouble(), 1250.0);
+        ASSERT_EQ(all.size(), 2);
+        EXPECT_EQ(all[1].value("VENDOR").toString(), QStringLiteral("Harlow Mills"));
+        EXPECT_DOUBLE_EQ(all[1].value("TOTALAMOUNT").toDouble(), 1250.0);
     }
 }
 
