@@ -12,6 +12,8 @@
 #include "dbsupport/DbFiles.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmRecord.h"
+#include "mainwindow/DueGridColumns.h"
+#include "mainwindow/GridLayouts.h"
 #include "platform/Prompter.h"
 
 #include <QAbstractSpinBox>
@@ -230,6 +232,19 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
         };
         (void)(*common::RecordForms::instance().registered(code))(context, 0);
     }
+    // The main window's due grids, the diary's bills among them, as the main window builds them.
+    for (const mainwindow::DueGrid due :
+         {mainwindow::DueGrid::Appointments, mainwindow::DueGrid::Bills, mainwindow::DueGrid::Events}) {
+        common::DataGrid grid;
+        grid.setObjectName(mainwindow::dueGridTable(due));
+        grid.setColumns(mainwindow::dueGridColumns(due, {data::appGlobals().DateDisplay, QLocale()}));
+        ASSERT_TRUE(grid.model()
+                        .setSource({data::appGlobals().DataPath,
+                                    mainwindow::dueGridTable(due),
+                                    {QStringLiteral("SELECT * FROM [%1]").arg(mainwindow::dueGridTable(due)), {}}})
+                        .ok());
+        checkGrid(grid, QStringLiteral("main window.") + grid.objectName(), seen);
+    }
     {
         diary::frmRecord& bill = diary::prepareEditor(QStringLiteral("B"), diary::wholeTableQuery("B"), 0);
         checkWindow(bill, QStringLiteral("diary bill"), seen);
@@ -247,7 +262,7 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
           "MV/frmVehicle.grdExpenses.PST", "I/frmInventory.txtCost", "I/frmInventory.txtInsuredAmt",
           "Q/frmSport.txtHandicap", "Q/frmSport.grdSport.SCORE", "O/frmHealth.grdWeight.VALUE",
           "EX/frmEnterBill.txtAmount", "IN/frmIncome.txtDeductionAmt_9", "Invoice/frmInvoiceStd.txtLabourAmount",
-          "diary bill.txtAmount"}) {
+          "diary bill.txtAmount", "main window.BILLS.AMOUNT"}) {
         EXPECT_TRUE(seen.contains(QLatin1String(input)))
             << input << " was not found among " << seen.join(u' ').toStdString();
     }
