@@ -7,6 +7,7 @@
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
 #include "contacts/ContactForms.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "data/SeedSupport.h"
 #include "dbsupport/DbFiles.h"
@@ -14,6 +15,7 @@
 #include "diary/frmRecord.h"
 #include "mainwindow/DueGridColumns.h"
 #include "mainwindow/GridLayouts.h"
+#include "mainwindow/SubjectViews.h"
 #include "platform/Prompter.h"
 
 #include <QAbstractSpinBox>
@@ -245,6 +247,17 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
                         .ok());
         checkGrid(grid, QStringLiteral("main window.") + grid.objectName(), seen);
     }
+    // The record-book browser's views that are typed into (the shopping list's prices and totals among them).
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (!view.edit || view.table.isEmpty() || data::databaseFileSpec(view.file).isProtected())
+            continue;
+        common::DataGrid grid;
+        grid.setObjectName(view.code);
+        grid.setColumns(mainwindow::subjectGridColumns(view, {data::appGlobals().DateDisplay, {}, {}, QLocale()}));
+        ASSERT_TRUE(grid.model().setSource({data::appGlobals().databasePath(view.file), view.table, view.query}).ok())
+            << view.code.toStdString();
+        checkGrid(grid, QStringLiteral("browser.") + view.code, seen);
+    }
     {
         diary::frmRecord& bill = diary::prepareEditor(QStringLiteral("B"), diary::wholeTableQuery("B"), 0);
         checkWindow(bill, QStringLiteral("diary bill"), seen);
@@ -262,7 +275,7 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
           "MV/frmVehicle.grdExpenses.PST", "I/frmInventory.txtCost", "I/frmInventory.txtInsuredAmt",
           "Q/frmSport.txtHandicap", "Q/frmSport.grdSport.SCORE", "O/frmHealth.grdWeight.VALUE",
           "EX/frmEnterBill.txtAmount", "IN/frmIncome.txtDeductionAmt_9", "Invoice/frmInvoiceStd.txtLabourAmount",
-          "diary bill.txtAmount", "main window.BILLS.AMOUNT"}) {
+          "diary bill.txtAmount", "main window.BILLS.AMOUNT", "browser.H.LASTCOST", "browser.H.TOTAL"}) {
         EXPECT_TRUE(seen.contains(QLatin1String(input)))
             << input << " was not found among " << seen.join(u' ').toStdString();
     }
