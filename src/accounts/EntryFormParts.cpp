@@ -7,6 +7,7 @@
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
 #include "common/FieldBinder.h"
+#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
@@ -17,6 +18,7 @@
 #include "platform/AppHome.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -60,6 +62,7 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
     auto* b = named(new QLineEdit(parent), name);
     b->setAlignment(Qt::AlignRight);
     b->setMaximumWidth(130);
+    common::selectWholeOnFocus(*b);
     return b;
 }
 
@@ -216,6 +219,15 @@ void WindowBackground::paint(QPainter& painter, const QRect& area) const
         painter.drawPixmap(area.topLeft(), m_picture);
 }
 
+void leaveQuietly(QWidget& window)
+{
+    QWidget* typing = QApplication::focusWidget();
+    if (!typing || !window.isAncestorOf(typing))
+        return;
+    const QSignalBlocker quiet(typing);
+    typing->clearFocus();
+}
+
 void reportFailure(const QString& what, const dao::Error& error)
 {
     dialogs::message(what + QStringLiteral("\n") + error.description,
@@ -350,6 +362,7 @@ void AmountBoxes::add(QLineEdit* box, const QString& field, bool blankWhenNull)
 {
     m_entries.append({box, field, blankWhenNull});
     m_boxes.append(box);
+    box->setProperty(kAmountFieldProperty, field);
 }
 
 void AmountBoxes::show(const common::DataControl& data)
@@ -468,6 +481,59 @@ void EntryCopy::putInto(const EntryBoxes& boxes) const
     boxes.tax.gst->setText(amounts.gst.plainText());
     boxes.tax.otherTax->setText(amounts.otherTax.plainText());
     boxes.tax.total->setText(amounts.total.plainText());
+}
+
+QStringList EntryBoxes::texts() const
+{
+    return {contact->currentText(), accountType->currentText(), account->currentText(), date->text(),
+            reference->text(),      memo->toPlainText(),        tax.amount->text(),     tax.gst->text(),
+            tax.otherTax->text(),   tax.total->text()};
+}
+
+void NewEntry::started(qint64 key, QStringList texts)
+{
+    m_key = key;
+    m_texts = std::move(texts);
+}
+
+void NewEntry::stored(qint64 key)
+{
+    if (key == m_key)
+        m_key = 0;
+}
+
+NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& textsNow, const QString& noun,
+                                const std::function<bool()>& save, QWidget* window)
+{
+    if (m_key == 0)
+        return Left::Go;
+    if (!data.hasRow() || data.currentKey() != m_key) {
+        m_key = 0;
+        return Left::Go;
+    }
+    // The box being typed in is left first, so what leaving it asks (a name not in the contacts) comes before the
+    // question below, not over it.
+    if (QWidget* typing = window->focusWidget())
+        typing->clearFocus();
+    if (textsNow != m_texts) {
+        switch (dialogs::message(QStringLiteral("This new %1 is not saved yet. Do you want to save it?").arg(noun),
+                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        case dialogs::Answer::Yes:
+            // Saved with its amount, or the user stays to mend what Update refused.
+            return save() && m_key == 0 ? Left::Go : Left::Stay;
+        case dialogs::Answer::No:
+            break;
+        default:
+            return Left::Stay;
+        }
+    }
+    data.cancelUpdate();
+    if (const dao::Status s = data.deleteCurrent(); !s) {
+        reportFailure(QStringLiteral("The new %1 was not removed.").arg(noun), s.error());
+        return Left::Stay;
+    }
+    m_key = 0;
+    return Left::Dropped;
 }
 
 void warnZeroTotal(const EntryBoxes& boxes, QCheckBox* lock, const std::function<void()>& checkLock)

@@ -119,6 +119,10 @@ private:
     QPixmap m_screen;
 };
 
+// Takes the focus from the window's box being typed in without a word from it: a window being destroyed must not
+// hear its own box report that it was left, when the members that would answer are gone already.
+void leaveQuietly(QWidget& window);
+
 // A failed read or write, told with the engine's words.
 void reportFailure(const QString& what, const dao::Error& error);
 
@@ -182,6 +186,9 @@ void RecalcFromTotal(const TaxBoxes& boxes, const TaxRates& rates);
 // typing a tax works out the total; `rates` is read at each keystroke, so a window may load it later.
 void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates);
 
+// The property that names the Currency field of a box AmountBoxes reads and writes.
+inline constexpr char kAmountFieldProperty[] = "zeltoAmountField";
+
 // Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
 // the user changed since is written back, so browsing never rewrites a row.
 class AmountBoxes
@@ -232,6 +239,8 @@ struct EntryBoxes
 
     // The text boxes the lock makes read-only (the memo is the window's own choice).
     void setTextsReadOnly(bool on) const;
+    // What the boxes read, to tell whether anything was typed since.
+    [[nodiscard]] QStringList texts() const;
 };
 
 // Binds the boxes to the row's fields; a box of the window's own is bound by the window.
@@ -249,6 +258,30 @@ struct EntryCopy
 
     [[nodiscard]] static EntryCopy of(const EntryBoxes& boxes);
     void putInto(const EntryBoxes& boxes) const;
+};
+
+// A row New added, until it is stored with an amount. Before the window leaves it (closing, Escape, New, a move, a
+// search, the other window), settle() asks: a row nobody typed into is removed; one typed into is saved through the
+// window's own checks, removed, or kept on screen, as the user answers. So no half-filled row stays behind.
+class NewEntry
+{
+public:
+    enum class Left { Stay, Go, Dropped };
+
+    // New added the row `key`, its boxes reading `texts`.
+    void started(qint64 key, QStringList texts);
+    // The row `key` was stored with an amount: from now on it is a row like any other.
+    void stored(qint64 key);
+    [[nodiscard]] qint64 key() const { return m_key; }
+
+    // `textsNow` are the boxes as they read now; `noun` names the row in the question ("bill", "income"); `save`
+    // runs the window's Update and is true when it stored the row.
+    Left settle(common::DataControl& data, const QStringList& textsNow, const QString& noun,
+                const std::function<bool()>& save, QWidget* window);
+
+private:
+    qint64 m_key = 0;
+    QStringList m_texts; // the boxes as New left them
 };
 
 // After a write whose total is zero: the user is told, the lock opened (`checkLock` applies it) and the total box

@@ -199,11 +199,11 @@ TotalResult computeTotal(const TotalInputs& in, const AskIncludeTax& ask)
             adjustment += tax;
         adjustment -= prePaid;
         adjustment += labour;
-        if (!r.gstTicked && !Val(in.otherGst).isZero() && ask && ask(LabourTax::First)) {
+        if (!r.gstTicked && !gst.isZero() && ask && ask(LabourTax::First)) {
             r.gstTicked = true;
             continue;
         }
-        if (!r.taxTicked && !Val(in.otherTax).isZero() && ask && ask(LabourTax::Second)) {
+        if (!r.taxTicked && !tax.isZero() && ask && ask(LabourTax::Second)) {
             r.taxTicked = true;
             continue;
         }

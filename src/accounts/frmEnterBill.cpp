@@ -66,6 +66,7 @@ frmEnterBill::frmEnterBill(QWidget* parent) : QDialog(parent), m_binder(BILLDATA
 
 frmEnterBill::~frmEnterBill()
 {
+    entry::leaveQuietly(*this);
     (void)BILLDATA.close();
 }
 
@@ -156,9 +157,9 @@ void frmEnterBill::buildControls()
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, go] {
             // A dropped new bill was the last one: the bill before it is shown already.
-            const NewBillLeft left = settleNewBill();
-            if (left == NewBillLeft::Stay ||
-                (left == NewBillLeft::Dropped &&
+            const entry::NewEntry::Left left = settleNewBill();
+            if (left == entry::NewEntry::Left::Stay ||
+                (left == entry::NewEntry::Left::Dropped &&
                  (go == &common::DataControl::moveNext || go == &common::DataControl::movePrevious)))
                 return;
             (void)(BILLDATA.*go)();
@@ -229,7 +230,7 @@ void frmEnterBill::buildControls()
                                   {cmdNew, cmdUpdate, cmdDelete, cmdReplicate, cmdPayBill, cmdReport, cmdInfo},
                                   QStringLiteral("&Income"), "mnuIncome", mnuIncome, mnuInvoice);
     connect(mnuIncome, &QAction::triggered, this, [this] {
-        if (settleNewBill() == NewBillLeft::Stay)
+        if (settleNewBill() == entry::NewEntry::Left::Stay)
             return;
         m_switch = AccountsSwitch::Income;
         if (BILLDATA.hasRow())
@@ -481,7 +482,7 @@ qint64 frmEnterBill::shownBillId() const
 
 void frmEnterBill::cmdNew_Click()
 {
-    if (settleNewBill() == NewBillLeft::Stay)
+    if (settleNewBill() == entry::NewEntry::Left::Stay)
         return;
     if (!entry::addEntryRow(BILLDATA,
                             {{QStringLiteral("AP-Account"), QString()},
@@ -500,62 +501,23 @@ void frmEnterBill::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newBill = BILLDATA.currentKey();
-    m_newBillTexts = entryTexts();
+    m_newBill.started(BILLDATA.currentKey(), entryTexts());
 }
 
 QStringList frmEnterBill::entryTexts() const
 {
-    return {cboVendor->currentText(),
-            cboAccountType->currentText(),
-            cboAccount->currentText(),
-            txtDate->text(),
-            txtDueDate->text(),
-            TXT_Reference->text(),
-            TXT_Memo->toPlainText(),
-            txtAmount->text(),
-            txtGST->text(),
-            txtOtherTax->text(),
-            txtAmountDue->text(),
-            chkCredit->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+    return entryBoxes().texts() << txtDueDate->text() << (chkCredit->isChecked() ? QStringLiteral("1") : QString());
 }
 
-frmEnterBill::NewBillLeft frmEnterBill::settleNewBill()
+entry::NewEntry::Left frmEnterBill::settleNewBill()
 {
-    if (m_newBill == 0)
-        return NewBillLeft::Go;
-    if (!BILLDATA.hasRow() || BILLDATA.currentKey() != m_newBill) {
-        m_newBill = 0;
-        return NewBillLeft::Go;
-    }
-    // The box being typed in is left first, so what leaving it asks (a vendor not in the contacts) comes before
-    // the question below, not over it.
-    if (QWidget* typing = focusWidget())
-        typing->clearFocus();
-    if (entryTexts() != m_newBillTexts) {
-        switch (dialogs::message(QStringLiteral("This new bill is not saved yet. Do you want to save it?"),
-                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
-        case dialogs::Answer::Yes:
-            // Saved with its amount, or the user stays to mend what Update refused.
-            return saveBill() && m_newBill == 0 ? NewBillLeft::Go : NewBillLeft::Stay;
-        case dialogs::Answer::No:
-            break;
-        default:
-            return NewBillLeft::Stay;
-        }
-    }
-    BILLDATA.cancelUpdate();
-    if (const dao::Status s = BILLDATA.deleteCurrent(); !s) {
-        reportFailure(QStringLiteral("The new bill was not removed."), s.error());
-        return NewBillLeft::Stay;
-    }
-    m_newBill = 0;
-    return NewBillLeft::Dropped;
+    return m_newBill.settle(
+        BILLDATA, entryTexts(), QStringLiteral("bill"), [this] { return saveBill(); }, this);
 }
 
 void frmEnterBill::reject()
 {
-    if (settleNewBill() != NewBillLeft::Stay)
+    if (settleNewBill() != entry::NewEntry::Left::Stay)
         QDialog::reject();
 }
 
@@ -601,8 +563,8 @@ bool frmEnterBill::saveBill()
         return false; // reported; the bill stays open for a correction
     repositioned();
     // A new bill stored with a total of 0 is still waiting for its amount.
-    if (!typedAmountOrZero(txtAmountDue->text()).isZero() && BILLDATA.currentKey() == m_newBill)
-        m_newBill = 0;
+    if (!typedAmountOrZero(txtAmountDue->text()).isZero())
+        m_newBill.stored(BILLDATA.currentKey());
     entry::warnZeroTotal(entryBoxes(), CHK_Lock, [this] { CheckLock(); });
     return true;
 }
@@ -634,7 +596,7 @@ void frmEnterBill::cmdReplicate_Click()
 
 void frmEnterBill::cmdPayBill_Click()
 {
-    if (settleNewBill() == NewBillLeft::Stay)
+    if (settleNewBill() == entry::NewEntry::Left::Stay)
         return;
     const qint64 id = shownBillId();
     if (BILLDATA.isDirty() || BILLDATA.hasRow())
@@ -681,7 +643,7 @@ void frmEnterBill::vendorLeft()
 
 void frmEnterBill::searchChanged(const QString& text)
 {
-    if (settleNewBill() == NewBillLeft::Stay)
+    if (settleNewBill() == entry::NewEntry::Left::Stay)
         return;
     entry::findReference(BILLDATA, text);
 }

@@ -141,12 +141,10 @@ private:
     [[nodiscard]] qint64 shownBillId() const;
     // Update's checks and write; true when the bill was stored.
     bool saveBill();
-    // What leaving the shown bill did to a new bill not yet saved with its amount.
-    enum class NewBillLeft { Stay, Go, Dropped };
     // Asked before the window leaves the shown bill (a move, a search, New, Pay Bill, the Income menu, closing):
     // a new bill nobody typed into is dropped; one typed into is saved (through Update's checks) or dropped as
     // the user answers, or the user stays on it.
-    NewBillLeft settleNewBill();
+    entry::NewEntry::Left settleNewBill();
     [[nodiscard]] QStringList entryTexts() const;
 
     common::FieldBinder m_binder;
@@ -155,8 +153,7 @@ private:
     entry::AmountBoxes m_amounts;
     bool m_shownCredit = false; // CREDIT as the last arrival showed it
     bool m_sendingKey = false;
-    qint64 m_newBill = 0;       // the bill New added, until Update stores it with an amount
-    QStringList m_newBillTexts; // the boxes as New left them
+    entry::NewEntry m_newBill; // the bill New added, until Update stores it with an amount
     AccountsSwitch m_switch = AccountsSwitch::None;
 };
 

@@ -75,6 +75,7 @@ frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
 
 frmIncome::~frmIncome()
 {
+    entry::leaveQuietly(*this);
     (void)INCOMEDATA.close();
 }
 
@@ -158,7 +159,11 @@ void frmIncome::buildControls()
     cmdInfo = button("cmdInfo", QStringLiteral("Info"), QStringLiteral(" Displays or Closes Information "));
 
     INCOMEDATABar = new common::NavigatorBar(QStringLiteral("INCOMEDATA"), QStringLiteral("INCOME"), this);
-    INCOMEDATABar->drive(INCOMEDATA);
+    INCOMEDATABar->drive(INCOMEDATA, [this](bool stepping) {
+        // A dropped new income was the last row: the one before it is shown already.
+        const entry::NewEntry::Left left = settleNewIncome();
+        return left == entry::NewEntry::Left::Go || (left == entry::NewEntry::Left::Dropped && !stepping);
+    });
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -250,8 +255,10 @@ void frmIncome::buildControls()
         if (!locked())
             entry::contactLeft(cboSource, lblAccountNumber, this);
     });
-    connect(txtSearch, &QLineEdit::textChanged, this,
-            [this](const QString& text) { entry::findReference(INCOMEDATA, text); });
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (settleNewIncome() != entry::NewEntry::Left::Stay)
+            entry::findReference(INCOMEDATA, text);
+    });
     connect(lstDeductions, &QListWidget::itemClicked, this, &frmIncome::lstDeductions_Click);
     entry::showColour(this, QColor(0xC0, 0xFF, 0xFF));
 }
@@ -413,6 +420,8 @@ void frmIncome::chkPST_Click()
 
 void frmIncome::cmdNew_Click()
 {
+    if (settleNewIncome() == entry::NewEntry::Left::Stay)
+        return;
     if (!entry::addEntryRow(INCOMEDATA,
                             {{QStringLiteral("AccountType"), QStringLiteral("Income")},
                              {QStringLiteral("AP-Account"), QString()},
@@ -425,23 +434,53 @@ void frmIncome::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
+    m_newIncome.started(INCOMEDATA.currentKey(), entryTexts());
+}
+
+QStringList frmIncome::entryTexts() const
+{
+    QStringList texts = entryBoxes().texts();
+    for (int i = 0; i < kDeductions; ++i)
+        texts << txtDeductionName.at(std::size_t(i))->text() << txtDeductionAmt.at(std::size_t(i))->text();
+    return texts;
+}
+
+entry::NewEntry::Left frmIncome::settleNewIncome()
+{
+    return m_newIncome.settle(
+        INCOMEDATA, entryTexts(), QStringLiteral("income"), [this] { return saveIncome(); }, this);
+}
+
+void frmIncome::reject()
+{
+    if (settleNewIncome() != entry::NewEntry::Left::Stay)
+        QDialog::reject();
 }
 
 void frmIncome::cmdUpdate_Click()
 {
+    (void)saveIncome();
+}
+
+bool frmIncome::saveIncome()
+{
     if (m_amounts.refuseUnreadable())
-        return;
+        return false;
     TotalIncome();
     if (cboSource->currentText().trimmed().isEmpty()) {
         dialogs::message(QStringLiteral("Source Contact Not Selected"), dialogs::Buttons::OK);
         cboSource->setFocus();
-        return;
+        return false;
     }
     if (!INCOMEDATA.updateRecord())
-        return; // reported; the row stays open for a correction
+        return false; // reported; the row stays open for a correction
     repositioned();
+    // A new income stored with a total of 0 is still waiting for its amount.
+    if (!typedAmountOrZero(txtAmountDue->text()).isZero())
+        m_newIncome.stored(INCOMEDATA.currentKey());
     entry::warnZeroTotal(entryBoxes(), CHK_Lock, [this] { CheckLock(); });
     FillDeductions();
+    return true;
 }
 
 void frmIncome::cmdDelete_Click()
@@ -506,6 +545,8 @@ void frmIncome::cmdInfo_Click()
 
 void frmIncome::mnuExpenses_Click()
 {
+    if (settleNewIncome() == entry::NewEntry::Left::Stay)
+        return;
     m_switch = AccountsSwitch::Expenses;
     if (INCOMEDATA.hasRow())
         (void)INCOMEDATA.updateRecord();

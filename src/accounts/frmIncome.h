@@ -111,6 +111,10 @@ public:
     QAction* mnuExpenses = nullptr;
     QAction* mnuInvoice = nullptr;
 
+public Q_SLOTS:
+    // Escape and the close box: a new income not yet saved with its amount is settled first.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -134,13 +138,20 @@ private:
     void collectAmounts();
     void mnuExpenses_Click();
     [[nodiscard]] QList<QLineEdit*> mainAmountBoxes() const;
+    // Update's checks and write; true when the income was stored.
+    bool saveIncome();
+    // Asked before the window leaves a new income not yet saved with its amount (a move, New, the search, the
+    // Expenses menu, closing): see entry::NewEntry.
+    entry::NewEntry::Left settleNewIncome();
+    [[nodiscard]] QStringList entryTexts() const;
 
     common::FieldBinder m_binder;
     entry::AmountBoxes m_amounts;
     TaxRates m_rates;
     entry::WindowBackground m_background;
     AccountsSwitch m_switch = AccountsSwitch::None;
-    bool m_keyToggle = false; // the tax box being clicked was toggled by the keyboard
+    entry::NewEntry m_newIncome; // the income New added, until Update stores it with an amount
+    bool m_keyToggle = false;    // the tax box being clicked was toggled by the keyboard
 };
 
 } // namespace accounts

@@ -66,7 +66,8 @@ QVariant moneyParse(const QString& text)
 
 QVariant numberParse(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(Val(text).toDouble());
+    const std::optional<double> number = common::readNumberEntry(text);
+    return number ? QVariant(*number) : QVariant();
 }
 
 QString rateCell(const QVariant& v)
@@ -143,6 +144,8 @@ void frmInvoiceStd::buildControls()
         auto* b = named(new QLineEdit(panInfo), name);
         b->setAlignment(Qt::AlignRight);
         m_amountFields.insert(b, field);
+        b->setProperty(entry::kAmountFieldProperty, field);
+        common::selectWholeOnFocus(*b);
         return b;
     };
     const auto button = [this](const char* name, const QString& text, const QString& tip,
@@ -377,6 +380,8 @@ void frmInvoiceStd::buildGrid()
         c.alignment = right;
         c.format = money ? &moneyCell : [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
         c.parse = money ? &moneyParse : &numberParse;
+        // What is no number is refused by the cell, never stored as 0.
+        c.entry = common::EntryKind::Number;
         return c;
     };
     const auto hidden = [](const char* heading, const char* field) {
@@ -910,17 +915,19 @@ void frmInvoiceStd::formatAmounts(const QLineEdit* skip)
 
 void frmInvoiceStd::chkGST_Click()
 {
-    txtGST->setText(chkGST->isChecked()
-                        ? invoice::labourTax(Val(txtLabourAmount->text()), m_settings.firstRate).plainText()
-                        : QStringLiteral("0"));
+    txtGST->setText(
+        chkGST->isChecked()
+            ? invoice::labourTax(invoice::readAmountBox(txtLabourAmount->text()), m_settings.firstRate).plainText()
+            : QStringLiteral("0"));
     TotalInvoice();
 }
 
 void frmInvoiceStd::chkTax_Click()
 {
-    txtTax->setText(chkTax->isChecked()
-                        ? invoice::labourTax(Val(txtLabourAmount->text()), m_settings.secondRate).plainText()
-                        : QStringLiteral("0"));
+    txtTax->setText(
+        chkTax->isChecked()
+            ? invoice::labourTax(invoice::readAmountBox(txtLabourAmount->text()), m_settings.secondRate).plainText()
+            : QStringLiteral("0"));
     TotalInvoice();
 }
 

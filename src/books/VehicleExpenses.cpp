@@ -1,5 +1,6 @@
 #include "books/VehicleExpenses.h"
 
+#include "common/EntryRules.h"
 #include "platform/VbRuntime.h"
 
 namespace books {
@@ -30,7 +31,10 @@ QString expenseMoneyText(const QVariant& value)
 QString vehicleMoneyText(const QString& text, const QString& numberFormat)
 {
     const QString format = numberFormat.isEmpty() ? QStringLiteral("######0.00") : numberFormat;
-    return vb::Format(vb::Val(text), format, QLocale::c());
+    if (text.trimmed().isEmpty())
+        return vb::Format(0.0, format, QLocale::c());
+    const std::optional<double> amount = common::readNumberEntry(text);
+    return amount ? vb::Format(*amount, format, QLocale::c()) : text;
 }
 
 } // namespace books

@@ -14,8 +14,9 @@ namespace books {
 // The grid's money cells: "#####0.00".
 [[nodiscard]] QString expenseMoneyText(const QVariant& value);
 
-// A purchase or sale amount box's text in the program's number format: its leading number ("12.5" gives
-// "12.50" with "######0.00", an empty or wordy text "0.00"), always with a point.
+// A purchase or sale amount box's text in the program's number format, read by the one rule of typed amounts
+// ("1,299.5" gives "1299.50" with "######0.00", an empty text "0.00"), always with a point; a text that is no
+// amount is given back as it stands, for the save to refuse.
 [[nodiscard]] QString vehicleMoneyText(const QString& text, const QString& numberFormat);
 
 } // namespace books

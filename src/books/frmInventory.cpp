@@ -46,6 +46,9 @@ frmInventory::frmInventory(QWidget* parent) : RecordBookForm(inventoryBook(), pa
         if (auto* b = control<QPushButton>(QLatin1String(name)))
             connect(b, &QPushButton::clicked, this, slot);
     };
+    // The insured amount is kept as text, but typed as an amount.
+    if (QWidget* insured = control(QStringLiteral("txtInsuredAmt")))
+        binder().setEntry(insured, common::EntryKind::Number, QStringLiteral("Amount"));
     onClick("cmdRefresh", [this] { RefreshTree(); });
     onClick("cmdTransfer", [this] { TransferToEvents(); });
     onClick("cmdDatePurchased", [this] { pickDate(QStringLiteral("P")); });

@@ -269,7 +269,8 @@ void frmVehicle::setUpExpenses()
         if (money) {
             c.alignment = Qt::AlignRight | Qt::AlignVCenter;
             c.format = [](const QVariant& v) { return expenseMoneyText(v); };
-            c.parse = [](const QString& text) { return QVariant(expenseAmount(text)); };
+            // Read by the accounts' rule, the cell refusing what is no amount: never its leading digits.
+            c.entry = common::EntryKind::Number;
         }
         return c;
     };

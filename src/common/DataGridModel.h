@@ -182,6 +182,8 @@ public:
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
+    // Number or Date when a text typed into the column is read by that kind's rule and refused otherwise.
+    [[nodiscard]] std::optional<EntryKind> columnEntry(int column) { return entryKindOf(m_columns.at(column)); }
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);

@@ -29,6 +29,13 @@ void FieldBinder::bind(QWidget* control, const QString& field, const QString& nu
 {
     unbind(control);
     m_bindings.append({control, field, nullText, {}});
+    // The control knows its binder: a check over every window finds how each box is read.
+    control->setProperty(kBinderProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+const FieldBinder* FieldBinder::of(const QWidget* control)
+{
+    return qobject_cast<const FieldBinder*>(control->property(kBinderProperty).value<QObject*>());
 }
 
 void FieldBinder::unbind(const QWidget* control)
@@ -197,7 +204,22 @@ void FieldBinder::show()
         const QVariant value = m_data.hasRow() ? displayed(b) : QVariant(QString());
         setControlValue(b.control, qobject_cast<QCheckBox*>(b.control.data()) ? QVariant(value.toBool()) : value);
         b.shown = controlValue(b.control);
+        // Known once the navigator has its fields: typing into a number box replaces what it shows.
+        if (auto* line = qobject_cast<QLineEdit*>(b.control.data());
+            line && !b.selectsWhole && entryKind(b) == EntryKind::Number) {
+            selectWholeOnFocus(*line);
+            b.selectsWhole = true;
+        }
     }
+}
+
+std::optional<EntryKind> FieldBinder::entryOf(const QWidget* control) const
+{
+    for (const Binding& b : m_bindings) {
+        if (b.control == control)
+            return entryKind(b);
+    }
+    return std::nullopt;
 }
 
 std::optional<EntryKind> FieldBinder::entryKind(const Binding& b) const

@@ -40,7 +40,11 @@ public:
     // The pattern dates are shown in (vb::Format; empty: the short date).
     void setDateFormat(const QString& format) { m_dateFormat = format; }
 
+    // The binder a control was last bound by; null for an unbound control.
+    [[nodiscard]] static const FieldBinder* of(const QWidget* control);
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    // Number or Date for a bound box that reads its text by that kind's rule; none for any other control.
+    [[nodiscard]] std::optional<EntryKind> entryOf(const QWidget* control) const;
     // True when the control holds other than what show() put into it.
     [[nodiscard]] bool changed(const QWidget* control) const;
     [[nodiscard]] QWidget* controlOf(const QString& field) const;
@@ -58,6 +62,7 @@ public:
     static void setControlValue(QWidget* control, const QVariant& value);
 
 private:
+    static constexpr char kBinderProperty[] = "zeltoFieldBinder";
     struct Binding
     {
         QPointer<QWidget> control;
@@ -66,6 +71,7 @@ private:
         QVariant shown; // what show() put into the control
         std::optional<EntryKind> entry{};
         QString caption{};
+        bool selectsWhole = false; // a number box, set to select its text when it takes the focus
     };
     // A label that shows a record's picture or sound file: it holds the full path, the row the stored name.
     [[nodiscard]] static bool namesHomeFile(const Binding& b);

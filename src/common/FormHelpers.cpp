@@ -9,12 +9,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace common {
 
@@ -202,6 +204,53 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength)
         cursor.removeSelectedText();
         box.setTextCursor(cursor);
     });
+}
+
+namespace {
+
+// Qt's line edit selects its text when Tab brings the focus; a click only places the cursor, which in a
+// right-aligned "0.00" lies before the amount. The press that brings the focus (given before the press reaches the
+// box) selects the text instead.
+class WholeSelection final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_clicked = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::FocusOut:
+            m_clicked = false;
+            break;
+        case QEvent::MouseButtonPress:
+            if (std::exchange(m_clicked, false) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                static_cast<QLineEdit*>(watched)->selectAll();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_clicked = false; // the focus came with a mouse press not yet seen
+};
+
+} // namespace
+
+void selectWholeOnFocus(QLineEdit& box)
+{
+    static const char* const kMark = "zeltoSelectsWhole";
+    if (box.property(kMark).toBool())
+        return;
+    box.setProperty(kMark, true);
+    box.installEventFilter(new WholeSelection(&box));
 }
 
 } // namespace common

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QComboBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -65,5 +66,9 @@ void UndoTextEdit(QWidget* control);
 // Lets a multi-line box take at most `maxLength` characters, as a one-line box's limit does: typing past it
 // does nothing and a paste keeps only what fits, so no text that its field cannot hold is ever taken.
 void LimitPlainText(QPlainTextEdit& box, int maxLength);
+
+// A money or number box that takes the focus by a click or by Tab selects its whole text, so what is typed replaces
+// the amount shown ("0.00") instead of going in before it; a click in a box that has the focus places the cursor.
+void selectWholeOnFocus(QLineEdit& box);
 
 } // namespace common

@@ -82,12 +82,19 @@ void NavigatorBar::fitArrows()
     m_caption->setFont(font);
 }
 
-void NavigatorBar::drive(DataControl& navigator)
+void NavigatorBar::drive(DataControl& navigator, std::function<bool(bool stepping)> mayMove)
 {
-    connect(this, &NavigatorBar::firstClicked, &navigator, [&navigator] { navigator.moveFirst(); });
-    connect(this, &NavigatorBar::previousClicked, &navigator, [&navigator] { navigator.movePrevious(); });
-    connect(this, &NavigatorBar::nextClicked, &navigator, [&navigator] { navigator.moveNext(); });
-    connect(this, &NavigatorBar::lastClicked, &navigator, [&navigator] { navigator.moveLast(); });
+    const auto arrow = [this, &navigator, mayMove](void (NavigatorBar::*clicked)(), bool (DataControl::*go)(),
+                                                   bool stepping) {
+        connect(this, clicked, &navigator, [&navigator, mayMove, go, stepping] {
+            if (!mayMove || mayMove(stepping))
+                (void)(navigator.*go)();
+        });
+    };
+    arrow(&NavigatorBar::firstClicked, &DataControl::moveFirst, false);
+    arrow(&NavigatorBar::previousClicked, &DataControl::movePrevious, true);
+    arrow(&NavigatorBar::nextClicked, &DataControl::moveNext, true);
+    arrow(&NavigatorBar::lastClicked, &DataControl::moveLast, false);
     connect(&navigator, &DataControl::repositioned, this, [this, &navigator] {
         m_caption->setToolTip(
             navigator.hasRow()

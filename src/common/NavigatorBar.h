@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -25,8 +26,9 @@ public:
     // "Caption".
     NavigatorBar(const QString& name, const QString& caption, QWidget* parent = nullptr);
 
-    // The arrows move `navigator`; the caption's tool tip follows its rows.
-    void drive(DataControl& navigator);
+    // The arrows move `navigator`; the caption's tool tip follows its rows. `mayMove`, when given, is asked before
+    // each arrow moves (true for Previous and Next, which step from the row shown); false keeps the row.
+    void drive(DataControl& navigator, std::function<bool(bool stepping)> mayMove = {});
     [[nodiscard]] QLabel* captionLabel() const { return m_caption; }
 
 protected:

@@ -69,6 +69,14 @@ void RecordForms::registerForm(const QString& formCode, RecordFormOpener opener)
         m_openers.erase(formCode);
 }
 
+QStringList RecordForms::formCodes() const
+{
+    QStringList codes;
+    for (const auto& [code, opener] : m_openers)
+        codes << code;
+    return codes;
+}
+
 void RecordForms::unregisterForm(const QString& formCode)
 {
     m_openers.erase(formCode);

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <map>
@@ -78,6 +79,8 @@ public:
 
     // The opener registered under `formCode`; null when none is.
     [[nodiscard]] const RecordFormOpener* registered(const QString& formCode) const;
+    // The codes of every registered form.
+    [[nodiscard]] QStringList formCodes() const;
     // The opener that serves `sectionCode`; null when the code has no row or its form is not registered.
     [[nodiscard]] const RecordFormOpener* opener(const QString& sectionCode) const;
 

@@ -2,6 +2,7 @@
 
 #include "common/DateHelpers.h"
 #include "common/DbValues.h"
+#include "common/EntryRules.h"
 #include "common/TextHelpers.h"
 #include "mainwindow/ReminderCheck.h"
 #include "mainwindow/basQueries.h"
@@ -206,8 +207,11 @@ QList<GridColumn> dueGridColumns(DueGrid grid, const DueGridFormats& formats)
         amount.format = [locale = formats.locale](const QVariant& value) {
             return value.isNull() ? QString() : vb::Format(value.toDouble(), u"Currency", locale);
         };
+        // Typed as every amount is: what is no amount is refused, never read as its digits.
+        amount.entry = common::EntryKind::Number;
         amount.parse = [locale = formats.locale](const QString& text) -> QVariant {
-            return common::ParseAmount(text, locale);
+            const std::optional<double> typed = common::readNumberEntry(text, locale);
+            return typed ? QVariant(*typed) : QVariant();
         };
         columns << amount << checkColumn(QStringLiteral("PAID"), QStringLiteral("PAID"), designedWidth(grid, 5));
         break;

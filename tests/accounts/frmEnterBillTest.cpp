@@ -121,6 +121,29 @@ TEST_F(frmEnterBillTest, ANewBillIsTaxedFromItsAmountAndLockedOnUpdate)
     EXPECT_DOUBLE_EQ(saved[0].value("TOTALAMOUNT").toDouble(), 110);
 }
 
+// A click into the empty part of an amount box showing "0.00" selects the amount, so what is typed replaces it instead
+// of going in before it ("12990.00"); a click in the box that has the focus places the cursor as usual.
+TEST_F(frmEnterBillTest, AClickIntoAnAmountBoxSelectsTheAmountSoTypingReplacesIt)
+{
+    accounts::frmEnterBill w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cmdNew->click();
+    w.chkGST->setChecked(false);
+    w.chkPST->setChecked(false);
+    w.FormatCurrencyValues();
+    ASSERT_EQ(w.txtAmount->text(), QStringLiteral("0.00"));
+    const QPoint emptyLeft(3, w.txtAmount->height() / 2);
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, emptyLeft);
+    QTest::keyClicks(w.txtAmount, QStringLiteral("1299"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("1299"));
+    EXPECT_EQ(w.txtAmountDue->text(), QStringLiteral("1299"));
+    w.txtAmount->setFocus();
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, emptyLeft);
+    EXPECT_FALSE(w.txtAmount->hasSelectedText()) << "a click in the box being typed in only moves the cursor";
+}
+
 TEST_F(frmEnterBillTest, UpdateRefusesMissingOrTooLongTextsAndSavesNothing)
 {
     accounts::frmEnterBill w;

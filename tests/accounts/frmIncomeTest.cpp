@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -396,6 +397,76 @@ TEST_F(frmIncomeTest, TheMenusHandOverBetweenIncomeAndExpenses)
     EXPECT_EQ((*income)(common::RecordFormContext{.showModal = modal}, id), id);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Income"), QStringLiteral("Enter Bill or Expense "),
                                   QStringLiteral("Income")}));
+}
+
+// A new income left before its amount is stored leaves no half-filled row behind: an untouched one is dropped; one
+// typed into is saved through Update's checks, dropped, or kept open, as the user answers, as a new bill is.
+TEST_F(frmIncomeTest, ANewIncomeLeftBeforeItsAmountIsStoredIsSavedOrDropped)
+{
+    const QString question = QStringLiteral("This new income is not saved yet. Do you want to save it?");
+    {
+        accounts::frmIncome w;
+        w.show();
+        w.cmdNew->click();
+        QTest::keyClick(&w, Qt::Key_Escape); // nothing typed: dropped without a question
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(allIncome().isEmpty());
+    }
+    {
+        accounts::frmIncome w;
+        w.show();
+        w.cmdNew->click();
+        w.TXT_Memo->setPlainText(QStringLiteral("June wages"));
+        testsupport::ScriptedAnswers script;
+        script.cancel(testsupport::DialogKind::Message);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(script.lastMessage(), question);
+        // Yes runs Update: no payer, so the user stays on the income and nothing is stored of it.
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Source Contact Not Selected"));
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_EQ(allIncome().size(), 1);
+        EXPECT_TRUE(allIncome().first().value("MEMO").toString().isEmpty());
+        // No drops it, and the window closes.
+        script.answer(dialogs::Answer::No);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(allIncome().isEmpty());
+    }
+    {
+        // Moving away from it asks too; No drops it and the row before it is shown.
+        addIncome(QStringLiteral("Harlow Mills"), QStringLiteral("Salary"), 900.0);
+        accounts::frmIncome w;
+        w.show();
+        w.cmdNew->click();
+        w.TXT_Memo->setPlainText(QStringLiteral("half typed"));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w.findChild<QToolButton*>(QStringLiteral("INCOMEDATAPrevious"))->click();
+        EXPECT_EQ(script.lastMessage(), question);
+        ASSERT_EQ(allIncome().size(), 1);
+        EXPECT_EQ(w.cboSource->currentText(), QStringLiteral("Harlow Mills"));
+    }
+    {
+        accounts::frmIncome w;
+        w.show();
+        w.cmdNew->click();
+        w.cboSource->setEditText(QStringLiteral("Harlow Mills"));
+        w.cboAccount->setEditText(QStringLiteral("Salary"));
+        w.chkGST->setChecked(false);
+        w.chkPST->setChecked(false);
+        typeInto(w.txtAmount, QStringLiteral("1,250.00"));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        const QList<QVariantMap> all = allIncome();
+        ASSERT_EQ(all.size(), 2);
+        EXPECT_EQ(all[1].value("VENDOR").toString(), QStringLiteral("Harlow Mills"));
+        EXPECT_DOUBLE_EQ(all[1].value("TOTALAMOUNT").toDouble(), 1250.0);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +41,9 @@ TEST(VehicleMoney, AmountBoxesAndExpenseCells)
 {
     EXPECT_EQ(books::vehicleMoneyText("12.5", ""), "12.50");
     EXPECT_EQ(books::vehicleMoneyText("", "######0.00"), "0.00");
-    EXPECT_EQ(books::vehicleMoneyText("abc", ""), "0.00");
+    EXPECT_EQ(books::vehicleMoneyText("1,299.5", ""), "1299.50");
+    EXPECT_EQ(books::vehicleMoneyText("abc", ""), "abc") << "a text that is no amount stays for the save to refuse";
+    EXPECT_EQ(books::vehicleMoneyText("2.499,00", ""), "2.499,00");
     EXPECT_EQ(books::vehicleMoneyText("1234.567", "#0.0"), "1234.6");
     EXPECT_DOUBLE_EQ(books::expenseTotal("100", 50.0, "15 tax", QVariant()), 165);
     EXPECT_EQ(books::expenseMoneyText(165.0), "165.00");
@@ -216,10 +219,8 @@ TEST_F(VehicleExpenseTest, RowTotalIsPostedAsOneBillPerExpense)
     ASSERT_TRUE(model.writeCell(0, 2, "04/03/2027").ok());
     const QList<std::pair<int, QString>> cells{{3, "Joe`s Garage"}, {4, "Service"}, {5, "100"},
                                                {6, "50"},           {7, "15"},      {8, "0"}};
-    for (const auto& [column, text] : cells) {
-        const auto& parse = model.columns().at(column).parse;
-        ASSERT_TRUE(model.writeCell(0, column, parse ? parse(text) : QVariant(text)).ok()) << column;
-    }
+    for (const auto& [column, text] : cells)
+        ASSERT_TRUE(model.setData(model.index(0, column), text, Qt::EditRole)) << column;
     EXPECT_DOUBLE_EQ(model.value(0, "TOTALCOST").toDouble(), 165);
     auto posted = bills();
     ASSERT_EQ(posted.size(), 1);
@@ -247,10 +248,8 @@ TEST_F(VehicleExpenseTest, RowTotalIsPostedAsOneBillPerExpense)
 // Writes the cells of one expense row as the user types them.
 void typeExpense(common::RecordsetModel& model, int row, const QList<std::pair<int, QString>>& cells)
 {
-    for (const auto& [column, text] : cells) {
-        const auto& parse = model.columns().at(column).parse;
-        ASSERT_TRUE(model.writeCell(row, column, parse ? parse(text) : QVariant(text)).ok()) << column;
-    }
+    for (const auto& [column, text] : cells)
+        ASSERT_TRUE(model.setData(model.index(row, column), text, Qt::EditRole)) << column;
 }
 
 TEST_F(VehicleExpenseTest, ADeletedExpenseTakesItsUnpaidBillAndAPaidOneStaysAsHistory)
@@ -416,6 +415,83 @@ TEST_F(VehicleExpenseTest, AmountsShowInTheNumberFormat)
     EXPECT_EQ(form.control<QLineEdit>("txtMake")->text(), "Audi");
     EXPECT_EQ(form.control<QLineEdit>("txtCost")->text(), "12.50");
     EXPECT_EQ(form.control<QLineEdit>("txtSaleAmount")->text(), "0.00");
+}
+
+// Money typed into the expense grid and the purchase boxes is read whole by the accounts' rule: "1,299.00" is
+// 1299.00, and a text that is no amount is refused naming its column or box, with nothing stored or posted.
+TEST_F(VehicleExpenseTest, TypedMoneyIsReadWholeOrRefusedByItsColumnOrBox)
+{
+    accountsOn(true);
+    books::frmVehicle form;
+    common::RecordsetModel& model = form.control<common::DataGrid>("grdExpenses")->model();
+    const auto type = [&model](int column, const char* text) {
+        return model.setData(model.index(0, column), QString::fromUtf8(text), Qt::EditRole);
+    };
+    ASSERT_TRUE(type(2, "10/12/2026"));
+    ASSERT_TRUE(type(3, "Autohaus Müller"));
+    ASSERT_TRUE(type(5, "1,299.00"));
+    for (const char* wrong : {"abc", "2.499,00", "12o", "1,2"}) {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_FALSE(type(6, wrong)) << wrong;
+        EXPECT_TRUE(script.lastMessage().startsWith(u'"' + QString::fromLatin1(wrong) + u'"'))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().contains("\"LABOUR COST\"")) << script.lastMessage().toStdString();
+    }
+    EXPECT_TRUE(model.value(0, "LABOURCOST").isNull() || model.value(0, "LABOURCOST").toDouble() == 0);
+    ASSERT_TRUE(type(6, "100"));
+    EXPECT_DOUBLE_EQ(model.value(0, "PARTSCOST").toDouble(), 1299);
+    EXPECT_DOUBLE_EQ(model.value(0, "TOTALCOST").toDouble(), 1399);
+    auto posted = bills();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_DOUBLE_EQ(posted[0].value("AMOUNT").toDouble(), 1399);
+    EXPECT_DOUBLE_EQ(posted[0].value("TOTALAMOUNT").toDouble(), 1399);
+    EXPECT_EQ(posted[0].value("VENDOR").toString(), "Autohaus Müller");
+
+    // The purchase page: leaving a box formats what reads, and keeps what does not for the save to refuse.
+    form.ShowInfo(2);
+    auto* cost = form.control<QLineEdit>("txtCost");
+    auto* gst = form.control<QLineEdit>("txtGST");
+    cost->setText("24,990.00");
+    gst->setText("2.499,00");
+    form.FormatCurrencyValues();
+    EXPECT_EQ(cost->text(), "24990.00");
+    EXPECT_EQ(gst->text(), "2.499,00");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_FALSE(form.Save());
+        EXPECT_TRUE(script.lastMessage().startsWith("\"2.499,00\"")) << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().contains("\"GST ($)\"")) << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(gst->text(), "2.499,00");
+    const auto stored = [&form](const char* field) {
+        return testdb::rows(data::appGlobals().HowToDBPath,
+                            QStringLiteral("SELECT [%1] FROM [MotorVehicle] WHERE [ID]=?").arg(QLatin1String(field)),
+                            {form.navigator().currentKey()})
+            .value(0)
+            .value(QLatin1String(field));
+    };
+    EXPECT_TRUE(stored("GST").isNull() || stored("GST").toDouble() == 0) << "nothing of it is stored";
+    gst->setText("2,499.00");
+    EXPECT_TRUE(form.Save());
+    EXPECT_DOUBLE_EQ(stored("COST").toDouble(), 24990);
+    EXPECT_DOUBLE_EQ(stored("GST").toDouble(), 2499);
+}
+
+// The purchase page's money boxes select their amount when a click brings the focus, as the accounts' boxes do.
+TEST_F(VehicleExpenseTest, AClickIntoAMoneyBoxSelectsTheAmountSoTypingReplacesIt)
+{
+    books::frmVehicle form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ShowInfo(2);
+    auto* cost = form.control<QLineEdit>("txtCost");
+    ASSERT_EQ(cost->text(), "0.00");
+    QTest::mouseClick(cost, Qt::LeftButton, {}, QPoint(3, cost->height() / 2));
+    QTest::keyClicks(cost, "24990");
+    EXPECT_EQ(cost->text(), "24990");
 }
 
 } // namespace

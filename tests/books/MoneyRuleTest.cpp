@@ -1,0 +1,284 @@
+#include "accounts/EntryFormParts.h"
+#include "accounts/frmEnterBill.h"
+#include "books/BookForms.h"
+#include "common/DataGrid.h"
+#include "common/EntryRules.h"
+#include "common/FieldBinder.h"
+#include "common/FormRegistry.h"
+#include "common/RecordForms.h"
+#include "contacts/ContactForms.h"
+#include "data/DatabaseRegister.h"
+#include "data/Globals.h"
+#include "data/SeedSupport.h"
+#include "dbsupport/DbFiles.h"
+#include "diary/DiaryOpeners.h"
+#include "diary/frmRecord.h"
+#include "mainwindow/DueGridColumns.h"
+#include "mainwindow/GridLayouts.h"
+#include "mainwindow/SubjectViews.h"
+#include "platform/Prompter.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Every money and number input of the program reads what is typed by the one typed-amount rule: "1,299.00" is
+// 1299, and a text that is no amount is refused, never cut to its first digits. The boxes and grid columns are
+// found by walking the windows themselves (every form of the record-form registry, the diary's bill editor), so a
+// box added outside the rule fails here.
+namespace {
+
+// A user who answers every message with its safe button and chooses nothing.
+class SafeUser final : public dialogs::Prompter
+{
+public:
+    SafeUser() : m_scope(*this) {}
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        return dialogs::safeAnswer(request.style.buttons());
+    }
+    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
+    QString openFile(const dialogs::FileRequest&) override { return {}; }
+    QString saveFile(const dialogs::FileRequest&) override { return {}; }
+    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+
+private:
+    dialogs::ScopedPrompter m_scope;
+};
+
+// Boxes that are bound to no field and hold no amount, each with what it holds. A new box that is neither bound
+// nor listed here fails the test: it must go through the rule, or be listed with its reason.
+const struct
+{
+    const char* pattern; // the whole object name, a regular expression
+    const char* holds;
+} kUnboundTexts[] = {
+    {"txtSearch", "a reference or name to find"},
+    {"txtCaption_\\d+", "a picture's caption"},
+    {"txtFrom|txtTo", "the dates of a report period"},
+    {"txtDate|txtDateTo", "the date of a journal page, the last date of a bill's series"},
+    {"txtEmail", "the address a bill's reminder is mailed to"},
+    {"txtLPP|txtLogPages", "whole counts of a print panel, kept to their range as they are typed"},
+};
+
+// Names that say "money or number": a box so named must be read by the rule.
+const QRegularExpression kMoneyName(QStringLiteral("(Cost|Amt|Amount|Price|Tax|GST|PST|Total|Owing|Paid|Value|"
+                                                   "Handicap|Score|Par(?![a-z])|Weight|Rate|Qty|Quantity)"));
+
+// Grid columns named like an amount that hold a text as the user writes it, each with what it holds.
+const QHash<QString, const char*> kTextColumns = {
+    {QStringLiteral("R/frmRecipes.grdIngredients.AMOUNT"), "an ingredient's quantity as written: \"1/2\", \"a pinch\""},
+};
+
+// Fields that hold money or a number whatever their type: a grid column over one must be read by the rule.
+const QRegularExpression
+    kMoneyField(QStringLiteral("(?i)^(\\w*COST|\\w*AMOUNT|\\w*AMT|PRICE|QTY|QUANTITY|\\w*TAX|GST|PST|"
+                               "TOTAL\\w*|SCORE|PAR|HANDICAP|WEIGHT|VALUE|RATE)$"));
+
+bool insideOtherControl(const QLineEdit& box, const QWidget& form)
+{
+    for (const QWidget* up = box.parentWidget(); up && up != &form; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+            qobject_cast<const common::DataGrid*>(up))
+            return true;
+    }
+    return false;
+}
+
+bool listedAsText(const QString& name)
+{
+    for (const auto& t : kUnboundTexts) {
+        if (QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(t.pattern))).match(name).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// Types `text` into the box as the user does and leaves it.
+void typeAndLeave(QLineEdit& box, const QString& text)
+{
+    box.setEnabled(true);
+    box.setReadOnly(false);
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &out);
+}
+
+class MoneyRuleTest : public testdb::DatabaseHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseHomeTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        g.UserName = "Ann";
+        g.DatabasePassword = "house-key";
+        g.DateDisplay = "dd/mm/yyyy";
+        g.ShortDateFormat = "dd/mm/yyyy";
+        g.LongDateFormat = "dd mmm yyyy";
+        g.NumberFormat = "######0.00";
+        makeAllDatabases(true);
+    }
+
+    // Every number box and number column of the window, checked; `seen` collects them by name.
+    void checkWindow(QWidget& form, const QString& window, QStringList& seen)
+    {
+        SCOPED_TRACE(window.toStdString());
+        for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+            if (insideOtherControl(*box, form))
+                continue;
+            const QString name = box->objectName();
+            SCOPED_TRACE(name.toStdString());
+            bool number = box->property(accounts::entry::kAmountFieldProperty).isValid();
+            bool bound = number;
+            if (const common::FieldBinder* binder = common::FieldBinder::of(box)) {
+                bound = true;
+                number = number || binder->entryOf(box) == common::EntryKind::Number;
+            }
+            if (!number) {
+                EXPECT_TRUE(bound || listedAsText(name))
+                    << "a box bound to no field and not listed as text: if it takes a number, read it by the rule";
+                EXPECT_FALSE(kMoneyName.match(name).hasMatch() && !listedAsText(name))
+                    << "named for an amount but not read as one";
+                continue;
+            }
+            seen << window + u'.' + name;
+            checkBox(*box);
+        }
+        for (common::DataGrid* grid : form.findChildren<common::DataGrid*>())
+            checkGrid(*grid, window + u'.' + grid->objectName(), seen);
+    }
+
+    // Leaving a number box keeps the amount typed, in whatever form the box shows it, and leaves a text that is no
+    // amount as it stands for the write to refuse: never some other number.
+    static void checkBox(QLineEdit& box)
+    {
+        if (box.maxLength() >= 8) {
+            typeAndLeave(box, QStringLiteral("1,299.00"));
+            EXPECT_EQ(common::readNumberEntry(box.text()), 1299.0) << box.text().toStdString();
+        }
+        for (const char* wrong : {"2.499,00", "12o"}) {
+            if (box.maxLength() < int(qstrlen(wrong)))
+                continue; // the box would cut it short as it is typed
+            typeAndLeave(box, QString::fromLatin1(wrong));
+            EXPECT_FALSE(common::readNumberEntry(box.text()).has_value())
+                << wrong << " became " << box.text().toStdString();
+        }
+        box.clear();
+    }
+
+    // A column over a number field, or one that reads its own texts, refuses what is no number and stores what the
+    // rule reads. A grid that shows no rows yet is checked by its columns alone.
+    static void checkGrid(common::DataGrid& grid, const QString& where, QStringList& seen)
+    {
+        common::RecordsetModel& model = grid.model();
+        const common::GridSource& source = model.source();
+        std::optional<dao::TableDef> table;
+        if (!source.table.isEmpty() && source.connect.isEmpty()) {
+            dao::Result<dao::Database> db = data::openShared(source.databasePath);
+            ASSERT_TRUE(db) << where.toStdString();
+            dao::Result<dao::TableDef> def = db->tableDef(source.table);
+            ASSERT_TRUE(def) << where.toStdString();
+            table = std::move(*def);
+        }
+        for (int c = 0; c < model.columns().size(); ++c) {
+            const common::GridColumn& column = model.columns().at(c);
+            const dao::Field* field = table && !column.field.isEmpty() ? table->findField(column.field) : nullptr;
+            const bool number = (field && dao::isNumberType(field->type())) ||
+                                column.entry == common::EntryKind::Number || kMoneyField.match(column.field).hasMatch();
+            const QString name = where + u'.' + column.field;
+            if (!number || !column.visible || column.kind != common::GridColumnKind::Text || column.readOnly ||
+                kTextColumns.contains(name))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            seen << name;
+            EXPECT_EQ(model.columnEntry(c), common::EntryKind::Number) << "a typed text that is no number is refused";
+            if (column.parse) {
+                EXPECT_DOUBLE_EQ(column.parse(QStringLiteral("1,299.00")).toDouble(), 1299.0);
+                EXPECT_DOUBLE_EQ(column.parse(QStringLiteral("(12.50)")).toDouble(), -12.5);
+            }
+            if (column.format) {
+                const QString shown = column.format(1299.5);
+                EXPECT_TRUE(shown.isEmpty() || common::readNumberEntry(shown) == 1299.5) << shown.toStdString();
+            }
+        }
+    }
+};
+
+TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRule)
+{
+    books::registerBookForms();
+    accounts::registerRecordForms();
+    contacts::registerContactForms();
+    diary::registerRecordForms();
+    const QStringList before = common::RecordForms::instance().formCodes();
+    const common::FormRegistry loaded;
+    SafeUser user;
+    QStringList seen;
+    QStringList opened;
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        common::RecordFormContext context;
+        context.showModal = [&](QDialog& form) {
+            opened << code;
+            checkWindow(form, code + u'/' + form.objectName(), seen);
+        };
+        (void)(*common::RecordForms::instance().registered(code))(context, 0);
+    }
+    // The main window's due grids, the diary's bills among them, as the main window builds them.
+    for (const mainwindow::DueGrid due :
+         {mainwindow::DueGrid::Appointments, mainwindow::DueGrid::Bills, mainwindow::DueGrid::Events}) {
+        common::DataGrid grid;
+        grid.setObjectName(mainwindow::dueGridTable(due));
+        grid.setColumns(mainwindow::dueGridColumns(due, {data::appGlobals().DateDisplay, QLocale()}));
+        ASSERT_TRUE(grid.model()
+                        .setSource({data::appGlobals().DataPath,
+                                    mainwindow::dueGridTable(due),
+                                    {QStringLiteral("SELECT * FROM [%1]").arg(mainwindow::dueGridTable(due)), {}}})
+                        .ok());
+        checkGrid(grid, QStringLiteral("main window.") + grid.objectName(), seen);
+    }
+    // The record-book browser's views that are typed into (the shopping list's prices and totals among them).
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (!view.edit || view.table.isEmpty() || data::databaseFileSpec(view.file).isProtected())
+            continue;
+        common::DataGrid grid;
+        grid.setObjectName(view.code);
+        grid.setColumns(mainwindow::subjectGridColumns(view, {data::appGlobals().DateDisplay, {}, {}, QLocale()}));
+        ASSERT_TRUE(grid.model().setSource({data::appGlobals().databasePath(view.file), view.table, view.query}).ok())
+            << view.code.toStdString();
+        checkGrid(grid, QStringLiteral("browser.") + view.code, seen);
+    }
+    {
+        diary::frmRecord& bill = diary::prepareEditor(QStringLiteral("B"), diary::wholeTableQuery("B"), 0);
+        checkWindow(bill, QStringLiteral("diary bill"), seen);
+        bill.close();
+    }
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        if (!before.contains(code))
+            common::RecordForms::instance().unregisterForm(code);
+    }
+    // The windows of the household's money all opened, and their amounts were found.
+    for (const char* code : {"MV", "I", "O", "Q", "Z", "R", "EX", "IN", "Invoice"})
+        EXPECT_TRUE(opened.contains(QLatin1String(code))) << code;
+    for (const char* input :
+         {"MV/frmVehicle.txtCost", "MV/frmVehicle.txtSaleGST", "MV/frmVehicle.grdExpenses.PARTSCOST",
+          "MV/frmVehicle.grdExpenses.PST", "I/frmInventory.txtCost", "I/frmInventory.txtInsuredAmt",
+          "Q/frmSport.txtHandicap", "Q/frmSport.grdSport.SCORE", "O/frmHealth.grdWeight.VALUE",
+          "EX/frmEnterBill.txtAmount", "IN/frmIncome.txtDeductionAmt_9", "Invoice/frmInvoiceStd.txtLabourAmount",
+          "diary bill.txtAmount", "main window.BILLS.AMOUNT", "browser.H.LASTCOST", "browser.H.TOTAL"}) {
+        EXPECT_TRUE(seen.contains(QLatin1String(input)))
+            << input << " was not found among " << seen.join(u' ').toStdString();
+    }
+}
+
+} // namespace
