@@ -196,6 +196,23 @@ TEST_F(DataGridTest, SortsInMemoryUntilTheNextRead)
     EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
 }
 
+TEST_F(DataGridTest, TextsSortAsTheTreesFileThem)
+{
+    // Letters with marks beside their base letter, as the trees and the printed lists have them, not after Z.
+    insert(path, "TODO", {{"ToDo", "ŠKODA service"}, {"Actioned", false}});
+    insert(path, "TODO", {{"ToDo", "Zeman's fence"}, {"Actioned", false}});
+    insert(path, "TODO", {{"ToDo", "skála visit"}, {"Actioned", false}});
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+
+    model.sortBy({"ToDo", false});
+    EXPECT_EQ(texts(model, 2),
+              (QStringList{"Buy bread", "call Sam", "paint fence", "skála visit", "ŠKODA service", "Zeman's fence"}));
+    model.sortBy({"ToDo", true});
+    EXPECT_EQ(texts(model, 2).mid(0, 3), (QStringList{"Zeman's fence", "ŠKODA service", "skála visit"}));
+}
+
 TEST_F(DataGridTest, ATableWideQueryReadsOnlyWhatTheGridUses)
 {
     QList<GridColumn> shown = columns();
