@@ -397,7 +397,7 @@ void RecordBookForm::open()
             load = &g;
     }
     if (load)
-        fillTree(load->grouping, load->field);
+        showTree(load->grouping, load->field);
     if (QWidget* marked = control(m_def.loadMarkedButton))
         common::paintControl(*marked, common::ColourFromNumber(m_def.loadMarkColour));
     selectCurrentNode();
@@ -527,8 +527,12 @@ bool RecordBookForm::Save()
         if (!m_data.updateRecord().ok())
             return false;
     }
-    if (m_newRecordAdded && m_def.rebuildTreeOnEdit) {
-        rebuildTree();
+    if (m_def.rebuildTreeOnEdit) {
+        // A saved new record shows in the book's first grouping; an edit shows in the grouping the tree has.
+        if (m_newRecordAdded || m_treeGrouping == 0)
+            rebuildTree();
+        else
+            showTree(m_treeGrouping, m_treeField);
         selectCurrentNode();
     }
     m_newRecordAdded = false;
@@ -573,11 +577,18 @@ void RecordBookForm::rebuildTree()
 {
     for (const GroupingDef& g : m_def.groupings) {
         if (g.grouping == m_def.rebuildGrouping) {
-            fillTree(g.grouping, g.field);
+            showTree(g.grouping, g.field);
             return;
         }
     }
-    fillTree(1, QStringLiteral("TITLE"));
+    showTree(1, QStringLiteral("TITLE"));
+}
+
+void RecordBookForm::showTree(int grouping, const QString& field)
+{
+    m_treeGrouping = grouping;
+    m_treeField = field;
+    fillTree(grouping, field);
 }
 
 void RecordBookForm::ShowInfo(int tab)
@@ -598,7 +609,7 @@ void RecordBookForm::groupBy(const QString& button)
         if (QWidget* b = control(g.button))
             common::paintControl(*b, g.button == button ? kChosenButton : palette().color(QPalette::Button));
         if (g.button == button)
-            fillTree(g.grouping, g.field);
+            showTree(g.grouping, g.field);
     }
     selectCurrentNode();
     if (QTreeWidget* t = tree())
@@ -948,7 +959,13 @@ bool RecordBookForm::writeOnLeave()
 {
     // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
     // window open with the edits.
-    return !m_data.hasRow() || m_blankNew->discardNow() || m_data.updateRecord().ok();
+    if (m_blankNew->discardNow()) {
+        // The dropped record was never shown to the opener: its list stays where it was, not on the row the
+        // navigator fell back to.
+        data::appGlobals().CurrentRecordID = 0;
+        return true;
+    }
+    return !m_data.hasRow() || m_data.updateRecord().ok();
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

@@ -126,6 +126,8 @@ protected:
     virtual void paintOwnColours() {}
     // Rebuilds the tree in a grouping; a book with its own tree replaces it.
     virtual void fillTree(int grouping, const QString& field);
+    // Fills the tree in a grouping and keeps it as the one a Save refills.
+    void showTree(int grouping, const QString& field);
     void selectCurrentNode();
     [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;
@@ -173,6 +175,9 @@ private:
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
     bool m_loaded = false;
+    // The grouping the tree shows (0: not filled yet) and its field.
+    int m_treeGrouping = 0;
+    QString m_treeField;
 };
 
 // The own-copy rule of the collection books, on the storage number about to be saved: unticked empties it, ticked

@@ -64,6 +64,9 @@ frmInventory::frmInventory(QWidget* parent) : RecordBookForm(inventoryBook(), pa
         caption->setObjectName(QStringLiteral("lblInsuranceCaption"));
         caption->move(6, 2);
     }
+    // The item's details follow it, not the tab strip made between them.
+    if (QWidget* item = control(QStringLiteral("cboItem")); item && control(QStringLiteral("txtMake")))
+        setTabOrder(item, control(QStringLiteral("txtMake")));
     // The engine showed the first row before this window's own steps were in place.
     afterReposition();
 }
@@ -208,7 +211,7 @@ void frmInventory::pickDate(const QString& code)
 
 void frmInventory::RefreshTree()
 {
-    fillTree(1, QStringLiteral("ITEM"));
+    showTree(1, QStringLiteral("ITEM"));
     selectCurrentNode();
 }
 
