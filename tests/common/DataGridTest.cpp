@@ -156,6 +156,8 @@ TEST_F(DataGridTest, AValueTheTableRefusesKeepsTheCell)
     EXPECT_FALSE(model.setData(model.index(0, 2), QString(300, u'x')));
     ASSERT_EQ(failed->size(), 1);
     EXPECT_EQ(failed->first().first().value<dao::Error>().number, dao::Err::FieldTooSmall);
+    EXPECT_EQ(failed->first().first().value<dao::Error>().description,
+              "The field 'ToDo' is too small for the data you tried to add. It holds at most 255 characters.");
     EXPECT_EQ(model.index(0, 2).data().toString(), "paint fence");
     EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint fence");
 
