@@ -462,9 +462,15 @@ TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)
     dialog->chkGST->setChecked(false);
     EXPECT_TRUE(dialog->txtGST->isHidden());
     dialog->txtPST->setText("lots");
+    dialog->txtInvoiceTopMargin->setText("abc");
     closeDialog(dialog);
 
-    EXPECT_TRUE(script.lastMessage().contains("ProvDefault")) << script.lastMessage().toStdString();
+    // Said as every window says it, by the box's caption, not by the field's name.
+    const QString said = script.lastMessage();
+    EXPECT_TRUE(said.contains("\"abc\" is not a number.\nPlease type a number in \"Invoice Top Margin\"."))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("\"lots\" is not a number.")) << said.toStdString();
+    EXPECT_FALSE(said.contains("conversion")) << said.toStdString();
     const QVariantMap row = rows(accounts, "SELECT * FROM [SETUP]").value(0);
     EXPECT_EQ(row.value("POSTCODE"), "AB1 2CD");
     EXPECT_EQ(row.value("OTHERSTARTPERCENT"), 60);
