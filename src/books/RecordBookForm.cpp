@@ -914,9 +914,46 @@ void RecordBookForm::clearGrownControls()
             row.push_back(&c);
     }
     std::ranges::sort(row, {}, [this](const ControlDef* c) { return control(c->name)->x(); });
+    // Whether two controls of the list stand on one line of one panel: the middle of either lies within the other's
+    // height (a caption a few pixels taller than its box does not reach the row below).
+    const auto sharesRow = [&](std::size_t a, std::size_t b) {
+        const QRect ga = control(row[a]->name)->geometry();
+        const QRect gb = control(row[b]->name)->geometry();
+        const auto within = [](const QRect& r, int y) { return y >= r.top() && y <= r.bottom(); };
+        return row[a]->panel == row[b]->panel && !row[a]->design.intersects(row[b]->design) &&
+               (within(ga, gb.center().y()) || within(gb, ga.center().y()));
+    };
+    // A caption that grew against the right edge grows to the left instead, when nothing stands there: pushed, the box
+    // after it would be cut by the edge.
+    const auto growLeft = [&](std::size_t i) {
+        QWidget* const grown = control(row[i]->name);
+        const QWidget* const parent = grown->parentWidget();
+        if (!qobject_cast<QLabel*>(grown) || !parent)
+            return false;
+        int room = 0;
+        bool pastEdge = false;
+        for (std::size_t j = i + 1; j < row.size(); ++j) {
+            const QWidget* next = control(row[j]->name);
+            if (!sharesRow(i, j) || grown->geometry().right() + kGap - next->x() <= 0)
+                continue;
+            room = std::max(room, grown->geometry().right() + kGap - next->x());
+            pastEdge = pastEdge || next->geometry().right() + room > parent->width();
+        }
+        const QRect moved = grown->geometry().translated(-room, 0);
+        if (!pastEdge || moved.left() < 0)
+            return false;
+        // A control hidden now (a page's own navigator) does not hold the caption where it is.
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const QWidget* other = control(row[j]->name);
+            if (j != i && !other->isHidden() && sharesRow(i, j) && other->geometry().intersects(moved))
+                return false;
+        }
+        grown->move(moved.topLeft());
+        return true;
+    };
     for (std::size_t i = 0; i < row.size(); ++i) {
         QWidget* const grown = control(row[i]->name);
-        if (std::ranges::find(m_grown, grown) == m_grown.end())
+        if (std::ranges::find(m_grown, grown) == m_grown.end() || growLeft(i))
             continue;
         for (std::size_t j = i + 1; j < row.size(); ++j) {
             QWidget* const next = control(row[j]->name);

@@ -753,6 +753,20 @@ TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCateg
     EXPECT_EQ(garden.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
 }
 
+TEST_F(GardenVehicleTest, TheGardenSearchBoxAndCommandsStandWholeInsideTheWindow)
+{
+    books::frmGarden form;
+    form.resize(1148, 700); // the window on a 1355 x 842 screen
+    form.show();
+    for (const char* name : {"txtSearch", "lblSearch", "cmdNew", "cmdDelete", "cmdInfo"}) {
+        const QWidget* w = form.control(QLatin1String(name));
+        EXPECT_TRUE(form.rect().contains(w->geometry())) << name;
+    }
+    const QRect caption = form.control("lblSearch")->geometry();
+    EXPECT_LT(caption.right(), form.control("txtSearch")->x()) << "the caption stands before its box";
+    EXPECT_GE(caption.width(), form.control<QLabel>("lblSearch")->sizeHint().width());
+}
+
 TEST_F(GardenVehicleTest, TheVehicleWindowAtItsSmallestShowsEveryControlAndHeadingWhole)
 {
     books::frmVehicle form;
