@@ -974,6 +974,7 @@ void RecordBookForm::layOut()
 {
     const QSize client = platform::pixelsToTwips(size() - QSize(0, reservedBottom()), screen());
     layOutBook(m_def, client.width(), client.height(), m_rects);
+    fitPageCaptions();
     m_grown.clear();
     for (const ControlDef& c : m_def.controls) {
         if (c.kind != ControlKind::Picture && c.name != QLatin1String("lblPicInfo1") &&

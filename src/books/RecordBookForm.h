@@ -117,6 +117,9 @@ protected:
     virtual void openWebSite();
     // Pixels at the window's foot that the book keeps for a line of its own, below the laid-out controls.
     [[nodiscard]] virtual int reservedBottom() const { return 0; }
+    // A book's own fitting of its captions to the places just laid out, before the controls are put there: a
+    // caption that then fits pushes no box out of line.
+    virtual void fitPageCaptions() {}
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
     // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.

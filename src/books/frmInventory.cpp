@@ -113,29 +113,9 @@ void frmInventory::done(int result)
     RecordBookForm::done(result);
 }
 
-void frmInventory::resizeEvent(QResizeEvent* event)
+void frmInventory::fitPageCaptions()
 {
-    RecordBookForm::resizeEvent(event);
-    fitCaptions();
-}
-
-void frmInventory::fitCaptions()
-{
-    const auto onPage = [](const ControlDef& c) { return !c.panel.isEmpty() && c.kind == ControlKind::Label; };
-    books::fitCaptions(*this, onPage);
-    // One size for every caption of the pages: the size the narrowest place needs.
-    qreal size = font().pointSizeF();
-    for (const ControlDef& c : def().controls) {
-        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty())
-            size = std::min(size, label->font().pointSizeF());
-    }
-    for (const ControlDef& c : def().controls) {
-        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty()) {
-            QFont smaller = label->font();
-            smaller.setPointSizeF(size);
-            label->setFont(smaller);
-        }
-    }
+    books::fitCaptionsOneSize(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
 }
 
 void frmInventory::FormatCurrencyValues()

@@ -82,6 +82,7 @@ protected:
     // The tree by category for grouping 4, else by initial.
     void FillVehicleTree(int grouping);
     void resizeEvent(QResizeEvent* event) override;
+    void fitPageCaptions() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -767,6 +767,22 @@ TEST_F(GardenVehicleTest, TheGardenSearchBoxAndCommandsStandWholeInsideTheWindow
     EXPECT_GE(caption.width(), form.control<QLabel>("lblSearch")->sizeHint().width());
 }
 
+TEST_F(GardenVehicleTest, TheVehicleDatesStandInLineUnderCaptionsOfOneSize)
+{
+    books::frmVehicle form;
+    form.resize(1148, 700);
+    form.show();
+    const int column = form.control("txtInsuranceExpiryDate")->x();
+    const qreal size = form.control("lblInsuranceExpiryDate")->font().pointSizeF();
+    for (const char* box : {"txtRegoExpiryDate", "txtNextServiceDate", "txtInsuranceCompany"})
+        EXPECT_EQ(form.control(QLatin1String(box))->x(), column) << box;
+    for (const char* caption : {"lblRegoExpiryDate", "lblNextServiceDate", "lblInsuranceCompany"}) {
+        const auto* label = form.control<QLabel>(QLatin1String(caption));
+        EXPECT_EQ(label->font().pointSizeF(), size) << caption;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << caption;
+    }
+}
+
 TEST_F(GardenVehicleTest, TheVehicleWindowAtItsSmallestShowsEveryControlAndHeadingWhole)
 {
     books::frmVehicle form;
