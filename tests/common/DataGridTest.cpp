@@ -501,6 +501,16 @@ protected:
     common::DataGrid grid;
 };
 
+TEST_F(DataGridWidgetTest, AColumnFittedToItsTextsKeepsRoomForItsButton)
+{
+    ASSERT_TRUE(grid.model().writeCell(0, 1, QDateTime(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC)).ok());
+    const int text = grid.view().fontMetrics().horizontalAdvance("31/12/2024");
+    grid.view().resizeColumnToContents(1);
+    EXPECT_GE(grid.view().columnWidth(1), text + grid.view().rowHeight(0) / 2 + 4) << "the date beside the button";
+    grid.view().resizeColumnToContents(2); // no button: only the text
+    EXPECT_LT(grid.view().columnWidth(2), grid.view().fontMetrics().horizontalAdvance("paint fence") + 30);
+}
+
 TEST_F(DataGridWidgetTest, TypedApostropheBecomesBackquoteAndEnterCanBeKept)
 {
     grid.setReplaceApostrophes(true);
