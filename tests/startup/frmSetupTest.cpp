@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -174,6 +175,24 @@ TEST_F(SetupDialog, TheDialogFitsOverTheMainWindowOnTheScreen)
     EXPECT_TRUE(area.contains(dialog.frameGeometry()));
     EXPECT_LT(dialog.width(), mainWindow.width());
     EXPECT_LT(dialog.height(), mainWindow.height());
+}
+
+TEST_F(SetupDialog, TheColoursAndFontsPageShowsItsButtonsWholeAtTheDefaultSize)
+{
+    auto dialog = open();
+    dialog->SSTab1->setCurrentIndex(1);
+    dialog->show();
+    // The page scrolls; what the user sees is its viewport.
+    const auto* area = qobject_cast<QScrollArea*>(dialog->SSTab1->currentWidget());
+    ASSERT_NE(area, nullptr);
+    const QWidget* seen = area->viewport();
+    for (const QPushButton* button : area->widget()->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(area->widget()))
+            continue;
+        const QRect shown(button->mapTo(seen, QPoint()), button->size());
+        EXPECT_TRUE(seen->rect().contains(shown))
+            << button->objectName().toStdString() << ' ' << button->text().toStdString();
+    }
 }
 
 // The main window's details panel stands in the title band whole, at its own size: its tips line is not cut.
