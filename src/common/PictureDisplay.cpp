@@ -267,10 +267,11 @@ ShownPicture ShowFormPicture(const PictureControls& window, const QString& file,
                 window.lblPicInfo2->move(window.lblPicInfo2->x(),
                                          std::max(below, box->height() - window.lblPicInfo2->height()));
             }
-            if (const auto colours = defaultPictureLabelColours(shown.path)) {
-                setLabelColour(window.lblPicInfo1, readableOn(*box, window.lblPicInfo1, colours->first));
-                setLabelColour(window.lblPicInfo2, readableOn(*box, window.lblPicInfo2, colours->second));
-            }
+            // A picture with no colours of its own takes the box's text colour, not the last picture's.
+            const QColor plain = box->palette().color(QPalette::WindowText);
+            const auto colours = defaultPictureLabelColours(shown.path);
+            setLabelColour(window.lblPicInfo1, readableOn(*box, window.lblPicInfo1, colours ? colours->first : plain));
+            setLabelColour(window.lblPicInfo2, readableOn(*box, window.lblPicInfo2, colours ? colours->second : plain));
         }
     }
     return shown;

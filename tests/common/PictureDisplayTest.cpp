@@ -151,6 +151,11 @@ TEST_F(PictureWindowTest, TheDefaultPicturesHintsStandOutFromWhatIsBehindThem)
     (void)common::ShowFormPicture({"frmVehicle", picImage, lbl1, lbl2}, "", {0, 0, 3000, 3040}, "MV", 0.13);
     EXPECT_EQ(colour(lbl1), QColor(255, 255, 255));
     EXPECT_EQ(colour(lbl2), QColor(255, 255, 0));
+    // A picture without colours of its own does not keep the last one's yellow over its pale sand.
+    picture("DefaultPicL.jpg", {300, 300}, QColor(230, 215, 170));
+    (void)common::ShowFormPicture({"frmMusic", picImage, lbl1, lbl2}, "", {0, 0, 3000, 3040}, "U", 0.47);
+    EXPECT_EQ(colour(lbl1), QColor(Qt::black));
+    EXPECT_EQ(colour(lbl2), QColor(Qt::black));
 }
 
 TEST_F(PictureWindowTest, PictureFoldersAreMadeOnceAndStopAtTheFirstFailure)
