@@ -100,7 +100,6 @@ frmPasswordAdmin::frmPasswordAdmin(QWidget* parent) : QDialog(parent)
         activateWindow();
         m_password->setFocus();
     });
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2);
     m_password->setFocus();
 }
 

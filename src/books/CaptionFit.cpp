@@ -25,4 +25,26 @@ void fitCaptions(RecordBookForm& form, const std::function<bool(const ControlDef
     }
 }
 
+void fitCaptionsOneSize(RecordBookForm& form, const std::function<bool(const ControlDef&)>& chosen)
+{
+    fitCaptions(form, chosen);
+    const auto captions = [&form, &chosen] {
+        QList<QLabel*> out;
+        for (const ControlDef& c : form.def().controls) {
+            if (auto* label = form.control<QLabel>(c.name);
+                label && c.kind == ControlKind::Label && c.field.isEmpty() && chosen(c))
+                out << label;
+        }
+        return out;
+    }();
+    qreal size = form.font().pointSizeF();
+    for (const QLabel* label : captions)
+        size = std::min(size, label->font().pointSizeF());
+    for (QLabel* label : captions) {
+        QFont smaller = label->font();
+        smaller.setPointSizeF(size);
+        label->setFont(smaller);
+    }
+}
+
 } // namespace books

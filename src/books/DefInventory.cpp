@@ -72,7 +72,6 @@ BookDef makeInventory()
                            QStringLiteral("SERIALNUM"),     QStringLiteral("LOCATION"), QStringLiteral("DATEPURCHASED"),
                            QStringLiteral("PURCHASEDFROM"), QStringLiteral("ONLOAN"),   QStringLiteral("FILENAME")};
     d.newRowFocus = QStringLiteral("cboItem");
-    d.rebuildTreeOnEdit = false;
     d.designClient = {8925, 4590};
 
     d.groupings = {

@@ -407,7 +407,7 @@ void RecordBookForm::open()
             load = &g;
     }
     if (load)
-        fillTree(load->grouping, load->field);
+        showTree(load->grouping, load->field);
     if (QWidget* marked = control(m_def.loadMarkedButton))
         common::paintControl(*marked, common::ColourFromNumber(m_def.loadMarkColour));
     selectCurrentNode();
@@ -537,8 +537,12 @@ bool RecordBookForm::Save()
         if (!m_data.updateRecord().ok())
             return false;
     }
-    if (m_newRecordAdded && m_def.rebuildTreeOnEdit) {
-        rebuildTree();
+    if (m_def.rebuildTreeOnEdit) {
+        // A saved new record shows in the book's first grouping; an edit shows in the grouping the tree has.
+        if (m_newRecordAdded || m_treeGrouping == 0)
+            rebuildTree();
+        else
+            showTree(m_treeGrouping, m_treeField);
         selectCurrentNode();
     }
     m_newRecordAdded = false;
@@ -583,11 +587,18 @@ void RecordBookForm::rebuildTree()
 {
     for (const GroupingDef& g : m_def.groupings) {
         if (g.grouping == m_def.rebuildGrouping) {
-            fillTree(g.grouping, g.field);
+            showTree(g.grouping, g.field);
             return;
         }
     }
-    fillTree(1, QStringLiteral("TITLE"));
+    showTree(1, QStringLiteral("TITLE"));
+}
+
+void RecordBookForm::showTree(int grouping, const QString& field)
+{
+    m_treeGrouping = grouping;
+    m_treeField = field;
+    fillTree(grouping, field);
 }
 
 void RecordBookForm::ShowInfo(int tab)
@@ -608,7 +619,7 @@ void RecordBookForm::groupBy(const QString& button)
         if (QWidget* b = control(g.button))
             common::paintControl(*b, g.button == button ? kChosenButton : palette().color(QPalette::Button));
         if (g.button == button)
-            fillTree(g.grouping, g.field);
+            showTree(g.grouping, g.field);
     }
     selectCurrentNode();
     if (QTreeWidget* t = tree())
@@ -913,9 +924,46 @@ void RecordBookForm::clearGrownControls()
             row.push_back(&c);
     }
     std::ranges::sort(row, {}, [this](const ControlDef* c) { return control(c->name)->x(); });
+    // Whether two controls of the list stand on one line of one panel: the middle of either lies within the other's
+    // height (a caption a few pixels taller than its box does not reach the row below).
+    const auto sharesRow = [&](std::size_t a, std::size_t b) {
+        const QRect ga = control(row[a]->name)->geometry();
+        const QRect gb = control(row[b]->name)->geometry();
+        const auto within = [](const QRect& r, int y) { return y >= r.top() && y <= r.bottom(); };
+        return row[a]->panel == row[b]->panel && !row[a]->design.intersects(row[b]->design) &&
+               (within(ga, gb.center().y()) || within(gb, ga.center().y()));
+    };
+    // A caption that grew against the right edge grows to the left instead, when nothing stands there: pushed, the box
+    // after it would be cut by the edge.
+    const auto growLeft = [&](std::size_t i) {
+        QWidget* const grown = control(row[i]->name);
+        const QWidget* const parent = grown->parentWidget();
+        if (!qobject_cast<QLabel*>(grown) || !parent)
+            return false;
+        int room = 0;
+        bool pastEdge = false;
+        for (std::size_t j = i + 1; j < row.size(); ++j) {
+            const QWidget* next = control(row[j]->name);
+            if (!sharesRow(i, j) || grown->geometry().right() + kGap - next->x() <= 0)
+                continue;
+            room = std::max(room, grown->geometry().right() + kGap - next->x());
+            pastEdge = pastEdge || next->geometry().right() + room > parent->width();
+        }
+        const QRect moved = grown->geometry().translated(-room, 0);
+        if (!pastEdge || moved.left() < 0)
+            return false;
+        // A control hidden now (a page's own navigator) does not hold the caption where it is.
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const QWidget* other = control(row[j]->name);
+            if (j != i && !other->isHidden() && sharesRow(i, j) && other->geometry().intersects(moved))
+                return false;
+        }
+        grown->move(moved.topLeft());
+        return true;
+    };
     for (std::size_t i = 0; i < row.size(); ++i) {
         QWidget* const grown = control(row[i]->name);
-        if (std::ranges::find(m_grown, grown) == m_grown.end())
+        if (std::ranges::find(m_grown, grown) == m_grown.end() || growLeft(i))
             continue;
         for (std::size_t j = i + 1; j < row.size(); ++j) {
             QWidget* const next = control(row[j]->name);
@@ -936,6 +984,7 @@ void RecordBookForm::layOut()
 {
     const QSize client = platform::pixelsToTwips(size() - QSize(0, reservedBottom()), screen());
     layOutBook(m_def, client.width(), client.height(), m_rects);
+    fitPageCaptions();
     m_grown.clear();
     for (const ControlDef& c : m_def.controls) {
         if (c.kind != ControlKind::Picture && c.name != QLatin1String("lblPicInfo1") &&
@@ -958,7 +1007,13 @@ bool RecordBookForm::writeOnLeave()
 {
     // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
     // window open with the edits.
-    return !m_data.hasRow() || m_blankNew->discardNow() || m_data.updateRecord().ok();
+    if (m_blankNew->discardNow()) {
+        // The dropped record was never shown to the opener: its list stays where it was, not on the row the
+        // navigator fell back to.
+        data::appGlobals().CurrentRecordID = 0;
+        return true;
+    }
+    return !m_data.hasRow() || m_data.updateRecord().ok();
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

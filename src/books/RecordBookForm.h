@@ -117,6 +117,9 @@ protected:
     virtual void openWebSite();
     // Pixels at the window's foot that the book keeps for a line of its own, below the laid-out controls.
     [[nodiscard]] virtual int reservedBottom() const { return 0; }
+    // A book's own fitting of its captions to the places just laid out, before the controls are put there: a
+    // caption that then fits pushes no box out of line.
+    virtual void fitPageCaptions() {}
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
     // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.
@@ -126,6 +129,8 @@ protected:
     virtual void paintOwnColours() {}
     // Rebuilds the tree in a grouping; a book with its own tree replaces it.
     virtual void fillTree(int grouping, const QString& field);
+    // Fills the tree in a grouping and keeps it as the one a Save refills.
+    void showTree(int grouping, const QString& field);
     void selectCurrentNode();
     [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;
@@ -173,6 +178,9 @@ private:
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
     bool m_loaded = false;
+    // The grouping the tree shows (0: not filled yet) and its field.
+    int m_treeGrouping = 0;
+    QString m_treeField;
 };
 
 // The own-copy rule of the collection books, on the storage number about to be saved: unticked empties it, ticked

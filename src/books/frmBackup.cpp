@@ -233,7 +233,12 @@ void frmBackup::stampToday()
 void frmBackup::CopyFile()
 {
     const QString source = line(kFilename) ? line(kFilename)->text() : QString();
-    const QString target = line(kFileCopy) ? line(kFileCopy)->text() : QString();
+    QString target = line(kFileCopy) ? line(kFileCopy)->text() : QString();
+    // A folder typed as the copy takes the file's name, as a folder chosen from the list does.
+    if (!target.isEmpty() && QFileInfo(target).isDir()) {
+        target = backupCopyTarget(QDir::cleanPath(target), source);
+        line(kFileCopy)->setText(target);
+    }
     if (source == target || (!target.isEmpty() && isSameFile(source, target))) {
         dialogs::message(copiedToItselfMessage(), dialogs::Buttons::OK | dialogs::Icon::Information);
         return;

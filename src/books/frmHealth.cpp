@@ -489,13 +489,17 @@ void frmHealth::ShowPic()
                                   path->text(), area, def().code, QRandomGenerator::global()->generateDouble());
 }
 
+void frmHealth::fitPageCaptions()
+{
+    // The meal captions are wider in the desktop's font than their design places.
+    fitCaptionsOneSize(*this, [](const ControlDef& c) {
+        return c.name == u"lblBreakfast" || c.name == u"lblLunch" || c.name == u"lblDinner";
+    });
+}
+
 void frmHealth::resizeEvent(QResizeEvent* event)
 {
     RecordBookForm::resizeEvent(event);
-    // The meal captions are wider in the desktop's font than their design places.
-    fitCaptions(*this, [](const ControlDef& c) {
-        return c.name == u"lblBreakfast" || c.name == u"lblLunch" || c.name == u"lblDinner";
-    });
     // The NOTES column takes what the date, weight and variation columns leave.
     common::DataGrid& grid = weightGrid();
     const TwipRect g = rects().get(kWeight);

@@ -64,6 +64,7 @@ protected:
     void afterReposition() override;
     void paintOwnColours() override;
     void resizeEvent(QResizeEvent* event) override;
+    void fitPageCaptions() override;
     void done(int result) override;
 
 private:

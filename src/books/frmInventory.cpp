@@ -67,6 +67,9 @@ frmInventory::frmInventory(QWidget* parent) : RecordBookForm(inventoryBook(), pa
         caption->setObjectName(QStringLiteral("lblInsuranceCaption"));
         caption->move(6, 2);
     }
+    // The item's details follow it, not the tab strip made between them.
+    if (QWidget* item = control(QStringLiteral("cboItem")); item && control(QStringLiteral("txtMake")))
+        setTabOrder(item, control(QStringLiteral("txtMake")));
     // The engine showed the first row before this window's own steps were in place.
     afterReposition();
 }
@@ -113,29 +116,9 @@ void frmInventory::done(int result)
     RecordBookForm::done(result);
 }
 
-void frmInventory::resizeEvent(QResizeEvent* event)
+void frmInventory::fitPageCaptions()
 {
-    RecordBookForm::resizeEvent(event);
-    fitCaptions();
-}
-
-void frmInventory::fitCaptions()
-{
-    const auto onPage = [](const ControlDef& c) { return !c.panel.isEmpty() && c.kind == ControlKind::Label; };
-    books::fitCaptions(*this, onPage);
-    // One size for every caption of the pages: the size the narrowest place needs.
-    qreal size = font().pointSizeF();
-    for (const ControlDef& c : def().controls) {
-        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty())
-            size = std::min(size, label->font().pointSizeF());
-    }
-    for (const ControlDef& c : def().controls) {
-        if (auto* label = control<QLabel>(c.name); label && onPage(c) && c.field.isEmpty()) {
-            QFont smaller = label->font();
-            smaller.setPointSizeF(size);
-            label->setFont(smaller);
-        }
-    }
+    books::fitCaptionsOneSize(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
 }
 
 void frmInventory::FormatCurrencyValues()
@@ -211,7 +194,7 @@ void frmInventory::pickDate(const QString& code)
 
 void frmInventory::RefreshTree()
 {
-    fillTree(1, QStringLiteral("ITEM"));
+    showTree(1, QStringLiteral("ITEM"));
     selectCurrentNode();
 }
 

@@ -34,7 +34,9 @@ protected:
     // An amount still being typed is put into the money format before the row is written on leaving.
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The captions on the pages end where their design places end, just left of their boxes, in one smaller font
+    // where the desktop's font is wider than the room.
+    void fitPageCaptions() override;
     void afterReposition() override;
     // Make and model, one blank between.
     [[nodiscard]] QString pictureInfo() const override;
@@ -42,9 +44,6 @@ protected:
 
 private:
     [[nodiscard]] QLineEdit* line(const QString& name) const;
-    // The captions on the pages end where their design places end, just left of their boxes, in a smaller font
-    // where the desktop's font is wider than the room.
-    void fitCaptions();
 
     QString m_shownPeriod; // the period the last shown row put into its box
 };

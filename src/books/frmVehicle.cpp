@@ -781,12 +781,16 @@ void frmVehicle::PrintExpenseReport(int linesPerPage)
                               linesPerPage);
 }
 
+void frmVehicle::fitPageCaptions()
+{
+    // The pages' captions are sized for the old desktop font; the longest ("Registration Expiry Date") is wider.
+    fitCaptionsOneSize(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
+}
+
 void frmVehicle::resizeEvent(QResizeEvent* event)
 {
     RecordBookForm::resizeEvent(event);
     placePrintPanel();
-    // The pages' captions are sized for the old desktop font; the longest ("Registration Expiry Date") is wider.
-    fitCaptions(*this, [](const ControlDef& c) { return !c.panel.isEmpty(); });
     if (m_sets)
         m_sets->LoadOtherPics();
 }

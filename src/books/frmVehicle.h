@@ -83,6 +83,7 @@ protected:
     void FillVehicleTree(int grouping);
     void placeSavedVehicle(qint64 id);
     void resizeEvent(QResizeEvent* event) override;
+    void fitPageCaptions() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -312,6 +312,16 @@ class DataGridDelegate final : public QStyledItemDelegate
 public:
     DataGridDelegate(DataGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
+    // A cell with a button keeps room for its text beside the button.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QList<GridColumn>& columns = m_grid.model().columns();
+        if (index.column() >= 0 && index.column() < columns.size() && columns.at(index.column()).cellButton)
+            size.rwidth() += cellButtonRect(QRect(QPoint(), option.rect.size().expandedTo(size))).width();
+        return size;
+    }
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         Q_UNUSED(option);

@@ -1,6 +1,7 @@
 #include "common/DataGridModel.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "platform/VbRuntime.h"
 
 #include <QBrush>
@@ -562,13 +563,26 @@ void RecordsetModel::sortBy(const SortKey& key)
     if (f < 0)
         return;
     completeRows();
-    beginResetModel();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-        const int c = compareValues(a.value(f), b.value(f));
+    // Texts in the order of the user's language, as the trees and the printed lists file names (Škoda beside
+    // Skála); each is turned into a sort key once.
+    const QCollator collator = localeCollator();
+    std::vector<std::optional<QCollatorSortKey>> textKeys;
+    textKeys.reserve(m_rows.size());
+    for (const QVariantList& row : m_rows) {
+        const QVariant value = row.value(f);
+        textKeys.push_back(value.typeId() == QMetaType::QString ? std::optional(collator.sortKey(value.toString()))
+                                                                : std::nullopt);
+    }
+    std::vector<qsizetype> order(m_rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const auto& left = textKeys[std::size_t(a)];
+        const auto& right = textKeys[std::size_t(b)];
+        const int c = left && right ? left->compare(*right)
+                                    : compareValues(m_rows[std::size_t(a)].value(f), m_rows[std::size_t(b)].value(f));
         return key.descending ? c > 0 : c < 0;
     });
-    m_looks.assign(m_rows.size(), std::nullopt);
-    endResetModel();
+    arrange(order);
 }
 
 void RecordsetModel::arrange(const std::vector<qsizetype>& order)

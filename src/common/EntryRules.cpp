@@ -61,7 +61,10 @@ QString entryRefusal(EntryKind kind, const QString& caption, const QString& type
     const QString name = caption.trimmed().isEmpty() ? QStringLiteral("this box") : u'"' + caption.trimmed() + u'"';
     if (kind == EntryKind::Number)
         return QStringLiteral("\"%1\" is not a number.\nPlease type a number in %2.").arg(typed.trimmed(), name);
-    const QString form = displayFormat.trimmed().isEmpty() ? QStringLiteral("dd/mm/yyyy") : displayFormat.toLower();
+    QString form = displayFormat.trimmed().isEmpty() ? QStringLiteral("dd/mm/yyyy") : displayFormat.toLower();
+    // A message box wraps long lines after a slash or hyphen; a word joiner keeps the form on one line.
+    for (const QChar separator : {u'/', u'-'})
+        form.replace(separator, QString(separator) + QChar(0x2060));
     return QStringLiteral("\"%1\" is not a date of the calendar.\nPlease type a date in %2, in the form %3.")
         .arg(typed.trimmed(), name, form);
 }

@@ -250,17 +250,23 @@ void FieldBinder::collect()
     if (!m_data.hasRow())
         return;
     const Binding* refused = nullptr;
+    m_entryRefusals.clear();
     for (Binding& b : m_bindings) {
         if (!b.control)
             continue;
         const QVariant now = controlValue(b.control);
         // A number or date box keeps what it cannot take out of the row, and the write waits for a mend; a form that
-        // writes what it can lets the field refuse it and writes the rest.
-        const std::optional<EntryKind> kind = now == b.shown || m_data.writesWhatItCan() ? std::nullopt : entryKind(b);
+        // writes what it can writes the rest and reports the refusals with its own.
+        const std::optional<EntryKind> kind = now == b.shown ? std::nullopt : entryKind(b);
         if (kind && !entryTaken(*kind, now.toString(), b.entry ? dateFormat() : m_dateFormat)) {
-            if (!refused)
-                refused = &b;
             m_data.setValue(b.field, m_data.storedValue(b.field));
+            if (m_data.writesWhatItCan()) {
+                m_entryRefusals << entryRefusal(*kind,
+                                                b.caption.isEmpty() ? entryCaption(*b.control, b.field) : b.caption,
+                                                now.toString(), dateFormat());
+            } else if (!refused) {
+                refused = &b;
+            }
             continue;
         }
         m_data.setValue(b.field, now == b.shown ? m_data.storedValue(b.field) : stored(b, now));

@@ -54,6 +54,9 @@ public:
     void show();
     // Puts the value of every control changed since show() into the navigator's edit buffer.
     void collect();
+    // For a navigator that writes what it can: what the last collect() kept out of the row, as the refusal of a
+    // number or date box says it ("Please type a number in ..."); the form reports them with its other failures.
+    [[nodiscard]] const QStringList& entryRefusals() const { return m_entryRefusals; }
     // Takes what the controls hold now as the row's shown state (after a write).
     void markShown();
 
@@ -84,6 +87,7 @@ private:
     DataControl& m_data;
     QList<Binding> m_bindings;
     QString m_dateFormat;
+    QStringList m_entryRefusals;
 };
 
 } // namespace common

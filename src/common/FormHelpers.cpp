@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QWidget>
@@ -29,6 +31,28 @@ QString entryCaption(const QWidget& box, const QString& fallback)
             return label->text().remove(u'&').trimmed();
     }
     return fallback;
+}
+
+namespace {
+
+class RoomForMarks final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int ink = QFontMetrics(option.font).boundingRect(QStringLiteral("ÁŠÜÅ")).height();
+        size.setHeight(std::max(size.height(), ink + 4));
+        return size;
+    }
+};
+
+} // namespace
+
+void GiveRowsRoomForMarks(QAbstractItemView& view)
+{
+    view.setItemDelegate(new RoomForMarks(&view));
 }
 
 void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QString& displayFormat)

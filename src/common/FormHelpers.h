@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,9 @@ void refuseEntry(QWidget& box, EntryKind kind, const QString& caption, const QSt
 // Lays the child over the main window by childFormGeometry, in the main window's screen's pixels, and keeps it on
 // the screen (KeepOnScreen).
 void PlaceChildForm(QWidget& child, const QWidget& mainWindow);
+
+// Rows of a list as high as the marks over capitals need (Ü, Š, Á), which the font's own line height cuts.
+void GiveRowsRoomForMarks(QAbstractItemView& view);
 
 // Keeps a window inside the usable area of its screen: smaller when it is larger than that area (not below its
 // minimum size), then moved in where it lies partly outside.

@@ -1,6 +1,5 @@
 #include "common/LocaleOrder.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <algorithm>
 #include <numeric>
@@ -8,9 +7,7 @@
 
 namespace common {
 
-namespace {
-
-QCollator userCollator()
+QCollator localeCollator()
 {
     // The C locale names no language and would order by character numbers; the common order of the Unicode
     // collation still files Š beside S.
@@ -22,11 +19,9 @@ QCollator userCollator()
     return collator;
 }
 
-} // namespace
-
 QList<qsizetype> localeOrder(const QList<QStringList>& texts)
 {
-    const QCollator collator = userCollator();
+    const QCollator collator = localeCollator();
     std::vector<std::vector<QCollatorSortKey>> keys;
     keys.reserve(static_cast<std::size_t>(texts.size()));
     for (const QStringList& row : texts) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QList>
 #include <QStringList>
 #include <utility>
@@ -7,6 +8,9 @@
 // Lists of names in the order of the user's language, as people look them up: Škoda beside Skála, not after Z;
 // Cyrillic and other scripts after the Latin ones.
 namespace common {
+
+// The collator of that order, for the lists that compare texts themselves (a grid sorted by a heading).
+[[nodiscard]] QCollator localeCollator();
 
 // The indexes of `texts` in that order, each row compared by its first text, then its second, and so on; rows
 // that compare equal keep their given order. Each text is turned into a sort key once, so long lists sort fast.

@@ -28,6 +28,43 @@ bool unusable(const QString& file)
     return file.trimmed().isEmpty() || file.contains(u'*') || !QFileInfo(file).isFile();
 }
 
+// Relative luminance, 0 for black to 1 for white.
+double luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The colour a hint over the picture is drawn in: the one given where it stands out from the part of the picture
+// behind it, else black or white, whichever stands out more. The given colours suit dark pictures; the default
+// pictures shipped are pale.
+QColor readableOn(const PictureBox& box, const QLabel* label, const QColor& wanted)
+{
+    const QImage& image = box.image();
+    if (!label || image.isNull() || box.width() <= 0 || box.height() <= 0)
+        return wanted;
+    const QPoint at = label->mapTo(label->window(), QPoint()) - box.mapTo(box.window(), QPoint());
+    const QRect behind = QRect(at.x() * image.width() / box.width(), at.y() * image.height() / box.height(),
+                               std::max(1, label->width() * image.width() / box.width()),
+                               std::max(1, label->height() * image.height() / box.height()))
+                             .intersected(image.rect());
+    if (behind.isEmpty())
+        return wanted;
+    const QColor average =
+        image.copy(behind).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0);
+    constexpr double kReadable = 3.0;
+    if (contrast(wanted, average) >= kReadable)
+        return wanted;
+    return contrast(Qt::black, average) >= contrast(Qt::white, average) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void setLabelColour(QLabel* label, const QColor& colour)
 {
     if (!label)
@@ -218,10 +255,6 @@ ShownPicture ShowFormPicture(const PictureControls& window, const QString& file,
                 label->setVisible(shown.isDefault);
         }
         if (shown.isDefault) {
-            if (const auto colours = defaultPictureLabelColours(shown.path)) {
-                setLabelColour(window.lblPicInfo1, colours->first);
-                setLabelColour(window.lblPicInfo2, colours->second);
-            }
             // The hints wrap to the box's width; the second stands at the foot, below the first however short the box.
             for (QLabel* label : {window.lblPicInfo1, window.lblPicInfo2}) {
                 if (!label)
@@ -235,6 +268,11 @@ ShownPicture ShowFormPicture(const PictureControls& window, const QString& file,
                 window.lblPicInfo2->move(window.lblPicInfo2->x(),
                                          std::max(below, box->height() - window.lblPicInfo2->height()));
             }
+            // A picture with no colours of its own takes the box's text colour, not the last picture's.
+            const QColor plain = box->palette().color(QPalette::WindowText);
+            const auto colours = defaultPictureLabelColours(shown.path);
+            setLabelColour(window.lblPicInfo1, readableOn(*box, window.lblPicInfo1, colours ? colours->first : plain));
+            setLabelColour(window.lblPicInfo2, readableOn(*box, window.lblPicInfo2, colours ? colours->second : plain));
         }
     }
     return shown;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace common {
 
@@ -279,7 +280,7 @@ void frmDataPath::layOut()
                             px(captionHeight));
     place(panSlide, w / 2 - twips(panSlide->width()) / 2, twips(txtCaption->y()) + captionHeight + 20);
     place(lblInfo, 100, h - 250);
-    lstFiles->setGeometry(px(100), px(550), px(kListWidth), px(std::max(h - 550 - 400, 0)));
+    lstFiles->setGeometry(px(100), px(550), px(listWidth()), px(std::max(h - 550 - 400, 0)));
     picImage->show();
     if (inSlideShow()) {
         ShowSlide();
@@ -294,6 +295,16 @@ void frmDataPath::layOut()
     const int pathWidth = std::max(w - twips(lblCurrentPath->x()) - 50, 10);
     lblCurrentPath->resize(px(pathWidth), lblCurrentPath->height());
     lblSelectedPath->resize(px(pathWidth), lblSelectedPath->height());
+}
+
+int frmDataPath::listWidth() const
+{
+    // As wide as its longest name, so none is cut, within a third of the window.
+    int widest = 0;
+    for (int row = 0; row < lstFiles->count(); ++row)
+        widest = std::max(widest, lstFiles->fontMetrics().horizontalAdvance(lstFiles->item(row)->text()));
+    const int chrome = 2 * lstFiles->frameWidth() + lstFiles->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    return std::clamp(twips(widest + chrome), kListWidth, std::max(kListWidth, twips(width()) / 3));
 }
 
 void frmDataPath::showPickerPicture()
@@ -311,7 +322,7 @@ void frmDataPath::centrePicture()
     const int h = twips(height());
     int left = w / 2 - twips(picImage->width()) / 2 - kButtonWidth;
     if (!lstFiles->isHidden())
-        left = std::max(left, 100 + kListWidth + 100); // beside the file list, not over it
+        left = std::max(left, 100 + listWidth() + 100); // beside the file list, not over it
     picImage->move(px(left), px(h / 2 - twips(picImage->height()) / 2 + 500));
 }
 

@@ -98,6 +98,8 @@ private:
     void layOut();
     void showPickerPicture();
     void centrePicture();
+    // Twips.
+    [[nodiscard]] int listWidth() const;
     void sync();
     void search();
     void fillFileList();

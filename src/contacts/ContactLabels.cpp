@@ -1,6 +1,7 @@
 #include "contacts/ContactLabels.h"
 
 #include "common/DbValues.h"
+#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "platform/VbRuntime.h"
 
@@ -47,6 +48,8 @@ dao::Result<QList<LabelRow>> ReadLabelRows(const QString& contactsPath, const QS
         if (dao::Status s = rs->moveNext(); !s.ok())
             return s.error();
     }
+    // The engine orders by character numbers; the list follows the tree's order of names (Škoda under S).
+    common::sortByLocale(rows, [](const LabelRow& row) { return QStringList{row.name}; });
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "contacts/frmCategories.h"
 
+#include "common/FormHelpers.h"
 #include "contacts/ContactCategories.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@ frmCategories::frmCategories(const QString& databasePath, QWidget* parent) : QDi
     m_list->setHeaderLabels({QStringLiteral("CATEGORY")});
     m_list->setRootIsDecorated(false);
     m_list->setToolTip(QStringLiteral(" Tick to Display This Category "));
+    common::GiveRowsRoomForMarks(*m_list);
     layout->addWidget(m_list);
     m_checkAll = new QCheckBox(QStringLiteral("Check All Records"), this);
     m_checkAll->setObjectName(QStringLiteral("chkRecords"));

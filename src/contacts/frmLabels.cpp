@@ -1,5 +1,6 @@
 #include "contacts/frmLabels.h"
 
+#include "common/FormHelpers.h"
 #include "common/SettingsFile.h"
 #include "contacts/ContactLabels.h"
 #include "contacts/EnvelopePrint.h"
@@ -114,6 +115,7 @@ frmLabels::frmLabels(QWidget* parent, Mode mode) : QDialog(parent), m_mode(mode)
     const int widths[] = {3400, 3000, 3000, 1500, 1200, 1500};
     for (int i = 0; i < 6; ++i)
         m_list->setColumnWidth(i, widths[i] / 15);
+    common::GiveRowsRoomForMarks(*m_list);
     body->addWidget(m_list, 1);
     body->addWidget(m_sheet);
 

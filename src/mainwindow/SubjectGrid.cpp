@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -163,7 +164,27 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
     source.table = view.table;
     source.query = query;
     source.connect = spec.connect;
-    return m_grid->model().setSource(std::move(source));
+    const dao::Status bound = m_grid->model().setSource(std::move(source));
+    fitRowsToLines();
+    return bound;
+}
+
+void SubjectGrid::fitRowsToLines()
+{
+    // The lists whose cells hold a line for each number or part of an address: a row as high as the most lines any
+    // cell holds, so that a second number is not cut by a height meant for one.
+    static const QStringList kLined{QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("T"), QStringLiteral("X")};
+    if (!m_view || !kLined.contains(m_view->code))
+        return;
+    const common::RecordsetModel& model = m_grid->model();
+    qsizetype lines = 1;
+    for (int row = 0; row < model.recordCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            lines = std::max(lines, model.index(row, column).data().toString().count(u'\n') + 1);
+    }
+    const int needed = int(lines) * m_grid->view().fontMetrics().lineSpacing() + 4;
+    if (needed > m_grid->view().verticalHeader()->defaultSectionSize())
+        m_grid->setRowHeightTwips(platform::pixelsToTwips(needed, m_grid->screen()));
 }
 
 dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
@@ -174,7 +195,9 @@ dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
     common::GridSource source = m_grid->model().source();
     source.query = query;
     m_pointerRow = -1;
-    return m_grid->model().setSource(std::move(source));
+    const dao::Status bound = m_grid->model().setSource(std::move(source));
+    fitRowsToLines();
+    return bound;
 }
 
 void SubjectGrid::unbind()

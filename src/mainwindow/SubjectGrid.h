@@ -70,6 +70,7 @@ protected:
 
 private:
     void applyViewLook(const mainwindow::SubjectView* view, int rowHeightTwips);
+    void fitRowsToLines();
     void styleRow(const common::RecordsetModel& model, int row, common::RowLook& look) const;
     void beforeWrite(int row, int column, QVariantMap& values);
     bool writeGuard(int row, int column, const QVariantMap& values);

@@ -410,8 +410,6 @@ QPushButton* frmCalculator::keyFor(const QKeyEvent* event) const
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return m_Operator[4];
-    case Qt::Key_Escape:
-        return m_Cancel;
     case Qt::Key_Delete:
         return m_CancelEntry;
     default:
@@ -450,14 +448,14 @@ QPushButton* frmCalculator::keyFor(const QKeyEvent* event) const
 
 void frmCalculator::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Close)) {
+    if (event->matches(QKeySequence::Close) || event->key() == Qt::Key_Escape) {
         QuitMe();
         return;
     }
     const QWidget* focus = focusWidget();
     const bool inConverter = focus != nullptr && m_panConversion->isAncestorOf(focus);
     const bool plain = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
-    if (plain && (!inConverter || event->key() == Qt::Key_Escape)) {
+    if (plain && !inConverter) {
         if (QPushButton* key = keyFor(event)) {
             key->click();
             return;

@@ -461,7 +461,10 @@ void frmQuillo::openRecordForm(bool blank)
             dialogs::message(QStringLiteral("This record no longer exists. The list is read again."),
                              dialogs::Icon::Exclamation);
         } else if (open) {
-            m_globals.CurrentRecordID = (*open)(recordFormContext(), id);
+            // A form that kept no record (a new one dropped unchanged) leaves the list on the row it was on.
+            const qint64 listed = m_subjects->currentId();
+            const qint64 shown = (*open)(recordFormContext(), id);
+            m_globals.CurrentRecordID = shown > 0 ? shown : listed;
         }
     }
     GetData();

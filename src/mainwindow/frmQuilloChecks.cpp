@@ -18,7 +18,12 @@
 
 void frmQuillo::Timer2_Timer()
 {
-    m_status->lblTime->setText(mainwindow::clockText(now()));
+    const QDateTime current = now();
+    m_status->lblTime->setText(mainwindow::clockText(current));
+    // The date turns with the clock at midnight, not at the next reload of the lists.
+    const QString today = vb::Format(current.date(), m_globals.DateDisplay);
+    if (m_status->lblDate->text() != today)
+        m_status->lblDate->setText(today);
     CheckAppointments();
 }
 

@@ -356,7 +356,7 @@ QStringList frmSetup::saveAccountsRow()
             values.append({field, common::FieldBinder::controlValue(m_accountsFields.controlOf(field))});
         saved = dtaSetup.addNew(values);
     }
-    QStringList problems;
+    QStringList problems = m_accountsFields.entryRefusals();
     if (!saved) {
         for (const QString& reason : saved.error().description.split(u'\n'))
             problems << QStringLiteral("accounts details, %1").arg(reason);

@@ -15,9 +15,11 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace startup {
 
@@ -108,7 +110,14 @@ void frmSetup::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SSTab1);
-    resize(760, 600);
+    // Wide enough that no page scrolls sideways at the default size: its buttons on the right stand whole.
+    int width = 760;
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        if (const auto* area = qobject_cast<const QScrollArea*>(SSTab1->widget(i)))
+            width = std::max(width, area->widget()->sizeHint().width() + area->verticalScrollBar()->sizeHint().width() +
+                                        2 * area->frameWidth() + 8);
+    }
+    resize(width, 600);
 }
 
 QWidget* frmSetup::buildFilesTab()

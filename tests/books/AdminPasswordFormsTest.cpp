@@ -4,6 +4,7 @@
 #include "common/AdminPrompt.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/ui/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -97,6 +98,15 @@ TEST_F(AdminPasswordFormsTest, AnEarlyTryWaitsAndKeepsThePromptOpen)
 }
 
 // Back from the change dialog, however it closed, the prompt takes the next try in its password box.
+TEST_F(AdminPasswordFormsTest, ThePromptIsWideEnoughForItsWholeTitle)
+{
+    QApplication::setApplicationDisplayName("Zelto Reminder");
+    books::frmPasswordAdmin form;
+    form.show();
+    EXPECT_GE(form.width(), dialogs::titleWidth(form));
+    QApplication::setApplicationDisplayName({});
+}
+
 TEST_F(AdminPasswordFormsTest, AfterTheChangeDialogThePasswordBoxHasTheFocus)
 {
     books::frmPasswordAdmin form;

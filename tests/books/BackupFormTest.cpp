@@ -184,6 +184,31 @@ TEST_F(BackupFormTest, CopyReplacesTheTargetWholeStampsTodayAndRefusesTheSameFil
     EXPECT_EQ(line(*form, "txtBackupDate")->text(), "01/01/2024");
 }
 
+TEST_F(BackupFormTest, AFolderTypedAsTheCopyTakesTheFilesName)
+{
+    const QString source = file("accounts.db", "new content");
+    QDir(home()).mkpath("usb/stick");
+    const auto form = openOn(entry(source, day(30), 7));
+    for (const QString& typed : {homeFile("usb"), homeFile("usb/stick/")}) {
+        line(*form, "txtFileCopy")->setText(typed);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        form->control<QPushButton>("cmdFileCopy")->click();
+        const QString target = QDir::cleanPath(typed) + "/accounts.db";
+        EXPECT_EQ(line(*form, "txtFileCopy")->text(), target);
+        EXPECT_TRUE(script.lastMessage().endsWith("\nTo\n" + target + "?")) << script.lastMessage().toStdString();
+        QFile copy(target);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << target.toStdString();
+        EXPECT_EQ(copy.readAll(), "new content");
+    }
+    // The source's own folder names the source itself.
+    line(*form, "txtFileCopy")->setText(home());
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    form->control<QPushButton>("cmdFileCopy")->click();
+    EXPECT_EQ(script.lastMessage(), "A file cannot be copied to itself!");
+}
+
 TEST_F(BackupFormTest, RunStartsTheProgramWithoutAShellAndAsksBeforeStamping)
 {
     const QString program = file("backup-tool", "#!/bin/sh\n");

@@ -825,6 +825,36 @@ TEST_F(GardenVehicleTest, VehicleGridsTurnATypedApostropheIntoABackquoteAndCateg
     EXPECT_EQ(garden.control<QComboBox>("cboCategory")->lineEdit()->maxLength(), 50);
 }
 
+TEST_F(GardenVehicleTest, TheGardenSearchBoxAndCommandsStandWholeInsideTheWindow)
+{
+    books::frmGarden form;
+    form.resize(1148, 700); // the window on a 1355 x 842 screen
+    form.show();
+    for (const char* name : {"txtSearch", "lblSearch", "cmdNew", "cmdDelete", "cmdInfo"}) {
+        const QWidget* w = form.control(QLatin1String(name));
+        EXPECT_TRUE(form.rect().contains(w->geometry())) << name;
+    }
+    const QRect caption = form.control("lblSearch")->geometry();
+    EXPECT_LT(caption.right(), form.control("txtSearch")->x()) << "the caption stands before its box";
+    EXPECT_GE(caption.width(), form.control<QLabel>("lblSearch")->sizeHint().width());
+}
+
+TEST_F(GardenVehicleTest, TheVehicleDatesStandInLineUnderCaptionsOfOneSize)
+{
+    books::frmVehicle form;
+    form.resize(1148, 700);
+    form.show();
+    const int column = form.control("txtInsuranceExpiryDate")->x();
+    const qreal size = form.control("lblInsuranceExpiryDate")->font().pointSizeF();
+    for (const char* box : {"txtRegoExpiryDate", "txtNextServiceDate", "txtInsuranceCompany"})
+        EXPECT_EQ(form.control(QLatin1String(box))->x(), column) << box;
+    for (const char* caption : {"lblRegoExpiryDate", "lblNextServiceDate", "lblInsuranceCompany"}) {
+        const auto* label = form.control<QLabel>(QLatin1String(caption));
+        EXPECT_EQ(label->font().pointSizeF(), size) << caption;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << caption;
+    }
+}
+
 TEST_F(GardenVehicleTest, TheVehicleWindowAtItsSmallestShowsEveryControlAndHeadingWhole)
 {
     books::frmVehicle form;

@@ -1,3 +1,4 @@
+#include "books/HealthLayout.h"
 #include "books/HealthRules.h"
 #include "books/frmHealth.h"
 #include "books/frmSport.h"
@@ -70,6 +71,22 @@ TEST_F(HealthFormTest, NewPersonHasTodayAsLongDateAndNoSet)
     EXPECT_EQ(form.control<QLineEdit>("txtName")->text(), "");
     EXPECT_EQ(rows("SELECT COUNT(*) AS N FROM [GeneralHealth]").first().value("N").toInt(), 0);
     EXPECT_TRUE(form.control("cmdUpdate")->isEnabled());
+}
+
+TEST_F(HealthFormTest, TheMealBoxesStandInColumnsAtTheOpeningSize)
+{
+    person("Ann");
+    books::frmHealth form;
+    form.resize(1148, 700);
+    form.show();
+    for (int day = 0; day < 7; ++day) {
+        const int column = form.control(books::mealBoxName(1, day))->x();
+        for (int meal : {0, 2})
+            EXPECT_EQ(form.control(books::mealBoxName(meal, day))->x(), column) << meal << ' ' << day;
+    }
+    const qreal size = form.control("lblLunch")->font().pointSizeF();
+    EXPECT_EQ(form.control("lblBreakfast")->font().pointSizeF(), size);
+    EXPECT_EQ(form.control("lblDinner")->font().pointSizeF(), size);
 }
 
 TEST_F(HealthFormTest, WeightRowsAreStampedAndVariationsWorkedOutAtSave)

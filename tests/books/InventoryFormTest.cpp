@@ -229,7 +229,7 @@ TEST_F(InventoryFormTest, ShowingARowFormatsItsAmountsAndDatesAndTheInsuranceFra
     EXPECT_TRUE(form.control("fraInsurance")->isHidden());
 }
 
-TEST_F(InventoryFormTest, NewRowIsStoredWithItsDefaultsAndGetsATreeNodeOnlyOnRefresh)
+TEST_F(InventoryFormTest, NewRowIsStoredWithItsDefaultsAndSaveShowsItInTheTree)
 {
     asset({{"ITEM", "Amplifier"}});
     frmInventory form;
@@ -244,9 +244,25 @@ TEST_F(InventoryFormTest, NewRowIsStoredWithItsDefaultsAndGetsATreeNodeOnlyOnRef
 
     form.control<QComboBox>("cboItem")->setEditText("Blender");
     ASSERT_TRUE(form.Save());
-    EXPECT_EQ(treeTexts(form), QStringList({"A", "AMPLIFIER"})) << "Save leaves the tree";
-    form.control<QPushButton>("cmdRefresh")->click();
     EXPECT_EQ(treeTexts(form), QStringList({"A", "AMPLIFIER", "B", "BLENDER"}));
+    EXPECT_EQ(form.tree()->currentItem()->text(0), "BLENDER");
+    form.control<QComboBox>("cboItem")->setEditText("Clock");
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(treeTexts(form), QStringList({"A", "AMPLIFIER", "C", "CLOCK"})) << "an edit shows too";
+    form.control<QPushButton>("cmdRefresh")->click();
+    EXPECT_EQ(treeTexts(form), QStringList({"A", "AMPLIFIER", "C", "CLOCK"}));
+}
+
+TEST_F(InventoryFormTest, TabFromTheItemGoesToTheMake)
+{
+    asset({{"ITEM", "Lamp"}});
+    frmInventory form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto* item = form.control<QComboBox>("cboItem");
+    item->setFocus();
+    QTest::keyClick(item->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.control("txtMake"));
 }
 
 TEST_F(InventoryFormTest, TreeListsDigitItemsUnderHashAndCategoriesOfferEachValueOnce)

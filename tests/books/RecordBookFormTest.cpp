@@ -527,6 +527,40 @@ TEST_F(BookFormTest, ClosingWritesTheEditsAndLeavesTheShownRecord)
 
 namespace {
 
+TEST_F(BookFormTest, MusicOpenedOnANewRecordShowsItsTreeAndEverySaveUpdatesIt)
+{
+    const QString music = path(data::DatabaseFile::Music);
+    testdb::insert(music, "MUSIC", {{"TITLE", "Blue"}, {"CATEGORY", "Jazz"}});
+    books::registerBookForms();
+    QStringList atOpen;
+    QStringList afterSave;
+    QStringList afterEdit;
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = static_cast<RecordBookForm&>(dialog);
+        atOpen = treeTexts(form);
+        form.control<QLineEdit>("txtTitle")->setText("Abbey");
+        (void)form.Save();
+        afterSave = treeTexts(form);
+        form.control<QLineEdit>("txtTitle")->setText("Zoo");
+        (void)form.Save();
+        afterEdit = treeTexts(form);
+        form.close();
+    };
+    EXPECT_GT((*common::RecordForms::instance().registered("U"))(context, 0), 0);
+    EXPECT_EQ(atOpen, QStringList({"Jazz", "BLUE"})) << "the book's records, as at a plain open";
+    EXPECT_TRUE(afterSave.contains("ABBEY")) << afterSave.join(u',').toStdString();
+    EXPECT_TRUE(afterEdit.contains("ZOO")) << afterEdit.join(u',').toStdString();
+    EXPECT_FALSE(afterEdit.contains("ABBEY")) << afterEdit.join(u',').toStdString();
+
+    // New, then Escape: the blank record goes and no other is handed back for the opener's list to jump to.
+    context.showModal = [](QDialog& dialog) { dialog.reject(); };
+    EXPECT_EQ((*common::RecordForms::instance().registered("U"))(context, 0), 0);
+    EXPECT_EQ(testdb::rows(music, "SELECT [ID] FROM [MUSIC]").size(), 2);
+    for (const char* code : {"K", "V", "U"})
+        common::RecordForms::instance().unregisterForm(code);
+}
+
 TEST_F(BookFormTest, RegisteredOpenersStandOnTheRecordOrAddOneAndHandBackTheLastShown)
 {
     const qint64 a = book("Alpha");

@@ -156,6 +156,8 @@ TEST_F(DataGridTest, AValueTheTableRefusesKeepsTheCell)
     EXPECT_FALSE(model.setData(model.index(0, 2), QString(300, u'x')));
     ASSERT_EQ(failed->size(), 1);
     EXPECT_EQ(failed->first().first().value<dao::Error>().number, dao::Err::FieldTooSmall);
+    EXPECT_EQ(failed->first().first().value<dao::Error>().description,
+              "The field 'ToDo' is too small for the data you tried to add. It holds at most 255 characters.");
     EXPECT_EQ(model.index(0, 2).data().toString(), "paint fence");
     EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), "paint fence");
 
@@ -194,6 +196,23 @@ TEST_F(DataGridTest, SortsInMemoryUntilTheNextRead)
     EXPECT_EQ(texts(model, 2).first(), "Buy bread"); // yes sorts before no, as stored (-1 before 0)
     ASSERT_TRUE(model.refresh().ok());
     EXPECT_EQ(texts(model, 2), (QStringList{"paint fence", "Buy bread", "call Sam"}));
+}
+
+TEST_F(DataGridTest, TextsSortAsTheTreesFileThem)
+{
+    // Letters with marks beside their base letter, as the trees and the printed lists have them, not after Z.
+    insert(path, "TODO", {{"ToDo", "ŠKODA service"}, {"Actioned", false}});
+    insert(path, "TODO", {{"ToDo", "Zeman's fence"}, {"Actioned", false}});
+    insert(path, "TODO", {{"ToDo", "skála visit"}, {"Actioned", false}});
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+
+    model.sortBy({"ToDo", false});
+    EXPECT_EQ(texts(model, 2),
+              (QStringList{"Buy bread", "call Sam", "paint fence", "skála visit", "ŠKODA service", "Zeman's fence"}));
+    model.sortBy({"ToDo", true});
+    EXPECT_EQ(texts(model, 2).mid(0, 3), (QStringList{"Zeman's fence", "ŠKODA service", "skála visit"}));
 }
 
 TEST_F(DataGridTest, ATableWideQueryReadsOnlyWhatTheGridUses)
@@ -573,6 +592,16 @@ protected:
 
     common::DataGrid grid;
 };
+
+TEST_F(DataGridWidgetTest, AColumnFittedToItsTextsKeepsRoomForItsButton)
+{
+    ASSERT_TRUE(grid.model().writeCell(0, 1, QDateTime(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC)).ok());
+    const int text = grid.view().fontMetrics().horizontalAdvance("31/12/2024");
+    grid.view().resizeColumnToContents(1);
+    EXPECT_GE(grid.view().columnWidth(1), text + grid.view().rowHeight(0) / 2 + 4) << "the date beside the button";
+    grid.view().resizeColumnToContents(2); // no button: only the text
+    EXPECT_LT(grid.view().columnWidth(2), grid.view().fontMetrics().horizontalAdvance("paint fence") + 30);
+}
 
 TEST_F(DataGridWidgetTest, TypedApostropheBecomesBackquoteAndEnterCanBeKept)
 {

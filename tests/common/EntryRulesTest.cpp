@@ -1,5 +1,7 @@
 #include "common/EntryRules.h"
 
+#include <QFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +43,30 @@ TEST(EntryRules, TheMessageNamesWhatWasTypedAndTheBox)
     EXPECT_EQ(common::entryRefusal(EntryKind::Date, QStringLiteral("Birthday 1"), QStringLiteral("31/02/1980"),
                                    QStringLiteral("dd/mm/yyyy")),
               QStringLiteral("\"31/02/1980\" is not a date of the calendar.\nPlease type a date in \"Birthday 1\", in "
-                             "the form dd/mm/yyyy."));
+                             "the form dd/\u2060mm/\u2060yyyy."));
+}
+
+TEST(EntryRules, TheDatesFormIsNeverBrokenAcrossLines)
+{
+    for (const char* format : {"dd/mm/yyyy", "mm-dd-yyyy"}) {
+        const QString said = common::entryRefusal(EntryKind::Date, QStringLiteral("Registration Expiry Date"),
+                                                  QStringLiteral("abc"), QLatin1String(format))
+                                 .section(u'\n', 1);
+        const QString form = said.mid(said.lastIndexOf(u' ') + 1).chopped(1);
+        for (int width = 40; width <= 400; width += 7) {
+            QTextLayout layout(said, QFont(QStringLiteral("Liberation Sans"), 9));
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            bool whole = false;
+            for (int i = 0; i < layout.lineCount(); ++i) {
+                const QTextLine line = layout.lineAt(i);
+                whole = whole || said.mid(line.textStart(), line.textLength()).contains(form);
+            }
+            EXPECT_TRUE(whole) << format << " at " << width;
+        }
+    }
 }
 
 } // namespace

@@ -78,10 +78,10 @@ protected:
         lbl2->resize(300, 20);
     }
 
-    QString picture(const QString& name, QSize pixels)
+    QString picture(const QString& name, QSize pixels, const QColor& fill = Qt::darkGreen)
     {
         QImage image(pixels, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
+        image.fill(fill);
         image.setDotsPerMeterX(3780);
         image.setDotsPerMeterY(3780);
         const QString path = homeFile(name);
@@ -136,6 +136,26 @@ TEST_F(PictureWindowTest, AMissingFileShowsTheBooksDefaultWithoutChangingTheCall
     const auto picker = common::ShowFormPicture({"frmDataPath", picImage}, missing, {0, 0, 1500, 1540}, "Z", 0.5);
     EXPECT_EQ(picker.path, QString());
     EXPECT_FALSE(picImage->isVisibleTo(&window));
+}
+
+TEST_F(PictureWindowTest, TheDefaultPicturesHintsStandOutFromWhatIsBehindThem)
+{
+    const auto colour = [](const QLabel* label) { return label->palette().color(QPalette::WindowText); };
+    // A pale sky: white and yellow would vanish, black reads.
+    picture("DefaultPicA.jpg", {300, 300}, QColor(200, 230, 250));
+    (void)common::ShowFormPicture({"frmVehicle", picImage, lbl1, lbl2}, "", {0, 0, 3000, 3040}, "MV", 0.0);
+    EXPECT_EQ(colour(lbl1), QColor(Qt::black));
+    EXPECT_EQ(colour(lbl2), QColor(Qt::black));
+    // A dark picture keeps the colours the picture was given.
+    picture("DefaultPicD.jpg", {300, 300}, QColor(20, 30, 80));
+    (void)common::ShowFormPicture({"frmVehicle", picImage, lbl1, lbl2}, "", {0, 0, 3000, 3040}, "MV", 0.13);
+    EXPECT_EQ(colour(lbl1), QColor(255, 255, 255));
+    EXPECT_EQ(colour(lbl2), QColor(255, 255, 0));
+    // A picture without colours of its own does not keep the last one's yellow over its pale sand.
+    picture("DefaultPicL.jpg", {300, 300}, QColor(230, 215, 170));
+    (void)common::ShowFormPicture({"frmMusic", picImage, lbl1, lbl2}, "", {0, 0, 3000, 3040}, "U", 0.47);
+    EXPECT_EQ(colour(lbl1), QColor(Qt::black));
+    EXPECT_EQ(colour(lbl2), QColor(Qt::black));
 }
 
 TEST_F(PictureWindowTest, PictureFoldersAreMadeOnceAndStopAtTheFirstFailure)

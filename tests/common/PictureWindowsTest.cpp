@@ -92,6 +92,7 @@ TEST_F(PictureWindowsTest, ThePickerListsTheFoldersPicturesAtOnceAndAClickChoose
     const QString rosePath = picture("GardenPictures/rose.JPG");
     picture("GardenPictures/Aster.png");
     picture("GardenPictures/tulip.jpeg");
+    picture("GardenPictures/Great Maiden's Blush, June.jpg");
     QFile notes(homeFile("GardenPictures/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
@@ -101,8 +102,15 @@ TEST_F(PictureWindowsTest, ThePickerListsTheFoldersPicturesAtOnceAndAClickChoose
         ASSERT_TRUE(picker.lstFiles->isVisible());
         for (int row = 0; row < picker.lstFiles->count(); ++row)
             listed.append(picker.lstFiles->item(row)->text());
-        ASSERT_EQ(picker.lstFiles->count(), 3);
-        const QRect rose = picker.lstFiles->visualItemRect(picker.lstFiles->item(1));
+        ASSERT_EQ(picker.lstFiles->count(), 4);
+        // Every name whole, none cut to "Great Maid…".
+        for (int row = 0; row < picker.lstFiles->count(); ++row) {
+            const QListWidgetItem* item = picker.lstFiles->item(row);
+            EXPECT_GE(picker.lstFiles->viewport()->width(),
+                      picker.lstFiles->fontMetrics().horizontalAdvance(item->text()))
+                << item->text().toStdString();
+        }
+        const QRect rose = picker.lstFiles->visualItemRect(picker.lstFiles->item(2));
         QTest::mouseClick(picker.lstFiles->viewport(), Qt::LeftButton, {}, rose.center());
         EXPECT_EQ(picker.lblSelectedPath->text(), rosePath);
         EXPECT_TRUE(picker.picImage->hasPicture());
@@ -111,7 +119,7 @@ TEST_F(PictureWindowsTest, ThePickerListsTheFoldersPicturesAtOnceAndAClickChoose
     });
     const auto result = common::ShowFilePicker({"Garden Picture", "", "Rose", true, {}});
 
-    EXPECT_EQ(listed, QStringList({"Aster.png", "rose.JPG", "tulip.jpeg"}));
+    EXPECT_EQ(listed, QStringList({"Aster.png", "Great Maiden's Blush, June.jpg", "rose.JPG", "tulip.jpeg"}));
     EXPECT_EQ(result.path, rosePath);
     EXPECT_TRUE(script.calls().empty());
 

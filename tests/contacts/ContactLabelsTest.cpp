@@ -51,6 +51,22 @@ TEST_F(ContactLabelsTest, RowsAreTickedByTheirMailingAddressAndFilteredByCategor
     EXPECT_EQ(*categories, QStringList({"All", "Family", "Work"}));
 }
 
+TEST_F(ContactLabelsTest, NamesStandWhereTheTreeFilesThem)
+{
+    for (const char* name : {"ZEMAN, Jan", "ŠKODA, Petr", "SKÁLA, Eva", "MÜLLER, Anke", "NASH, Bo"})
+        testdb::insert(m_path, "Contacts", {{"SORTNAME", name}, {"Category", "Work"}});
+
+    for (const char* category : {"All", "Work"}) {
+        const auto rows = contacts::ReadLabelRows(m_path, category);
+        ASSERT_TRUE(rows);
+        QStringList names;
+        for (const contacts::LabelRow& row : *rows)
+            names << row.name;
+        EXPECT_EQ(names, QStringList({"MÜLLER, Anke", "NASH, Bo", "SKÁLA, Eva", "ŠKODA, Petr", "ZEMAN, Jan"}))
+            << category;
+    }
+}
+
 TEST(ContactLabelsRules, StartPlaceStaysOnTheSheet)
 {
     const std::pair<const char*, int> cases[] = {{"1", 1}, {"13", 13}, {"14", 14}, {"20", 14}, {"", 1}, {"0", 1}};

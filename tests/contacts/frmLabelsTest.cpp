@@ -54,6 +54,19 @@ TEST_F(frmLabelsTest, CategoriesFilterTheListAndTheStartBoxStaysOnTheSheet)
     EXPECT_EQ(start->text(), "7");
 }
 
+TEST_F(frmLabelsTest, NamesWithMarksOverTheirCapitalsShowWhole)
+{
+    for (const char* name : {"ŠKODA, Petr", "MÜLLER, Anke", "SKÁLA, Eva"})
+        testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS", {{"SORTNAME", name}});
+    contacts::frmLabels form;
+    form.show();
+    auto* list = form.findChild<QTreeWidget*>("lvList");
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    const int ink = list->fontMetrics().boundingRect(QStringLiteral("ÁŠÜÅ")).height();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        EXPECT_GE(list->visualItemRect(list->topLevelItem(row)).height(), ink + 4) << row; // a margin above the marks
+}
+
 TEST_F(frmLabelsTest, TheNoteIsNeverCutOffEvenInTheNarrowEnvelopeWindow)
 {
     contacts::frmLabels envelope(nullptr, contacts::frmLabels::Mode::Envelope);

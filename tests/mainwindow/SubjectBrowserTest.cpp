@@ -416,6 +416,25 @@ TEST_F(SubjectBrowserTest, SearchFindsRowsByWhatTheyShowAndTheirLooksKeepTheView
     }
 }
 
+TEST_F(SubjectBrowserTest, PrivateNumbersRowsAreTallEnoughForEveryNumber)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    testdb::insert(contacts, "CONTACTS",
+                   {{"SORTNAME", "ŠKODA, Petr"},
+                    {"PRIVATE", true},
+                    {"HomeTelephoneNumber", "555 0101"},
+                    {"Home2TelephoneNumber", "555 0102"},
+                    {"MobileTelephoneNumber", "0412 555 777"}});
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Private");
+    common::DataGrid& g = grid(*w);
+    ASSERT_EQ(g.model().recordCount(), 1);
+    const QString numbers = g.model().index(0, 2).data().toString();
+    ASSERT_EQ(numbers.count(u'\n'), 2) << numbers.toStdString();
+    EXPECT_GE(g.view().rowHeight(0), 3 * g.view().fontMetrics().lineSpacing());
+}
+
 TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
 {
     const qint64 milk = insert("SHOPPING", {{"ITEM", "Milk"}, {"STORE", "Corner"}, {"NUMBER", 1}, {"AMOUNT", 1.0}});

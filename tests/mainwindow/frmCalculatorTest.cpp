@@ -124,10 +124,9 @@ TEST_F(CalculatorWindowTest, KeypadClicksAndTypedKeysDriveTheDisplay)
     EXPECT_EQ(display(window), QStringLiteral("0."));
     QTest::keyClicks(&window, QStringLiteral("6="));
     EXPECT_EQ(display(window), QStringLiteral("6"));
-    // Escape clears all and keeps the window open.
+    // Escape closes the window, as it closes every other one.
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_EQ(display(window), QStringLiteral("0."));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(CalculatorWindowTest, DivisionByZeroWarnsAndKeepsTheRunningResult)

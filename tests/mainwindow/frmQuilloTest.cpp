@@ -490,6 +490,18 @@ TEST_F(MainWindowTest, AReminderThatFellDueWhileARecordWindowWasOpenIsShownAfter
     EXPECT_TRUE(w->statusPanels().reminderTag().contains("Later"));
 }
 
+TEST_F(MainWindowTest, TheStatusBarShowsTheNewDayAtTheFirstTickAfterMidnight)
+{
+    clock = at(2003, 12, 17, 23, 59, 50);
+    auto w = load();
+    const QLabel& date = *w->statusPanels().lblDate;
+    const QString before = date.text();
+    ASSERT_TRUE(before.contains("17")) << before.toStdString();
+    clock = at(2003, 12, 18, 0, 0, 6);
+    w->Timer2_Timer();
+    EXPECT_EQ(date.text(), QString(before).replace("17", "18"));
+}
+
 TEST_F(MainWindowTest, RemindersIgnoreTheChosenPeriod)
 {
     appointment(17, "09:02 AM", "Today");

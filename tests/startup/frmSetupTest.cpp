@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -174,6 +175,24 @@ TEST_F(SetupDialog, TheDialogFitsOverTheMainWindowOnTheScreen)
     EXPECT_TRUE(area.contains(dialog.frameGeometry()));
     EXPECT_LT(dialog.width(), mainWindow.width());
     EXPECT_LT(dialog.height(), mainWindow.height());
+}
+
+TEST_F(SetupDialog, TheColoursAndFontsPageShowsItsButtonsWholeAtTheDefaultSize)
+{
+    auto dialog = open();
+    dialog->SSTab1->setCurrentIndex(1);
+    dialog->show();
+    // The page scrolls; what the user sees is its viewport.
+    const auto* area = qobject_cast<QScrollArea*>(dialog->SSTab1->currentWidget());
+    ASSERT_NE(area, nullptr);
+    const QWidget* seen = area->viewport();
+    for (const QPushButton* button : area->widget()->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(area->widget()))
+            continue;
+        const QRect shown(button->mapTo(seen, QPoint()), button->size());
+        EXPECT_TRUE(seen->rect().contains(shown))
+            << button->objectName().toStdString() << ' ' << button->text().toStdString();
+    }
 }
 
 // The main window's details panel stands in the title band whole, at its own size: its tips line is not cut.
@@ -463,9 +482,15 @@ TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)
     dialog->chkGST->setChecked(false);
     EXPECT_TRUE(dialog->txtGST->isHidden());
     dialog->txtPST->setText("lots");
+    dialog->txtInvoiceTopMargin->setText("abc");
     closeDialog(dialog);
 
-    EXPECT_TRUE(script.lastMessage().contains("ProvDefault")) << script.lastMessage().toStdString();
+    // Said as every window says it, by the box's caption, not by the field's name.
+    const QString said = script.lastMessage();
+    EXPECT_TRUE(said.contains("\"abc\" is not a number.\nPlease type a number in \"Invoice Top Margin\"."))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("\"lots\" is not a number.")) << said.toStdString();
+    EXPECT_FALSE(said.contains("conversion")) << said.toStdString();
     const QVariantMap row = rows(accounts, "SELECT * FROM [SETUP]").value(0);
     EXPECT_EQ(row.value("POSTCODE"), "AB1 2CD");
     EXPECT_EQ(row.value("OTHERSTARTPERCENT"), 60);

@@ -142,6 +142,14 @@ Error zeroCharacter(const char* source, const QString& field)
             QStringLiteral(" holds a zero character, which cannot be stored."));
 }
 
+// The user is told how much the field holds, so the text can be cut to fit.
+Error tooLong(const char* source, const Field& field)
+{
+    return layerErrorText(Err::FieldTooSmall, source,
+                          describe(Err::FieldTooSmall, field.name()) +
+                              QStringLiteral(" It holds at most %1 characters.").arg(field.size()));
+}
+
 Result<QVariant> failure(Convert c, const Field& field, const char* source)
 {
     return layerError(c == Convert::Overflow ? Err::ValueOutOfRange : Err::TypeMismatch, source, field.name());
@@ -333,7 +341,7 @@ Result<QVariant> toStorage(const Field& field, const QVariant& value, const char
     case DataType::Memo: {
         const QString text = textForm(value);
         if (field.type() == DataType::Text && characterCount(text) > field.size())
-            return layerError(Err::FieldTooSmall, source, field.name());
+            return tooLong(source, field);
         if (text.contains(QChar(0)))
             return zeroCharacter(source, field.name());
         return QVariant(text);
