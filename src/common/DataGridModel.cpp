@@ -175,16 +175,21 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
     return refresh(database);
 }
 
+void RecordsetModel::clearRows()
+{
+    m_shownRead.reset();
+    m_pending.reset();
+    m_rows.clear();
+    m_looks.clear();
+    m_fields.clear();
+}
+
 dao::Status RecordsetModel::refresh()
 {
     auto database = openSource(m_source);
     if (database && m_shownFirst) {
         beginResetModel();
-        m_shownRead.reset();
-        m_pending.reset();
-        m_rows.clear();
-        m_looks.clear();
-        m_fields.clear();
+        clearRows();
         const QString sql = readQuery(m_source, *database, m_wanted);
         dao::Status status;
         if (!readFirstRows(*database, sql)) {
@@ -205,11 +210,7 @@ dao::Status RecordsetModel::refresh()
     if (database)
         return refresh(*database);
     beginResetModel();
-    m_shownRead.reset();
-    m_pending.reset();
-    m_rows.clear();
-    m_looks.clear();
-    m_fields.clear();
+    clearRows();
     m_wanted.clear();
     rebuildColumnMap();
     endResetModel();

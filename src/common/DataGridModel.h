@@ -318,6 +318,8 @@ private:
     std::optional<PendingRows> m_pending;
     // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.
     bool readFirstRows(dao::Database& database, const QString& sql);
+    // Empties the rows shown and forgets what they were read by.
+    void clearRows();
     // Reads the rows still pending; a file changed meanwhile is read again whole, once the event loop is back.
     void completeRows() const;
     // The row's values, read first if pending; null for a row that is not there.
