@@ -203,6 +203,10 @@ void Startup::LoadZelto()
 void Startup::makePasswordFiles()
 {
     const std::function<bool()> make = std::exchange(m_makePasswordFiles, {});
+    // A main window closed already ends the program: the files would be new and empty, the next start makes them,
+    // and the end would wait for them and their key.
+    if (make && m_hooks.loadMainWindow && (!m_mainWindow || !m_mainWindow->isVisible()))
+        return;
     if (make && !make()) {
         // The user chose to close at a file that could not be made, as during the splash.
         if (m_mainWindow)

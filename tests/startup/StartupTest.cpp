@@ -128,6 +128,41 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_TRUE(missingWhenToldMade.isEmpty()) << missingWhenToldMade.join(", ").toStdString();
 }
 
+TEST_F(StartupForm, AFirstStartClosedBeforeItsFilesWereMadeLeavesThemToTheNextStart)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    {
+        Calls calls;
+        Startup splash(hooks(calls));
+        ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        int toldMade = 0;
+        QObject::connect(&splash, &Startup::filesMade, [&toldMade] { ++toldMade; });
+        // Closed as soon as it shows: the end does not wait for new, empty files and their key.
+        QObject::connect(&splash, &Startup::mainWindowShown, &mainWindow, &QWidget::hide);
+        splash.LoadZelto();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toldMade, 0);
+        EXPECT_TRUE(QFileInfo(g.DataPath).isFile());
+        for (const QString& path : {g.DataPDBPath, g.DataJDBPath, g.ContactsDBPath, g.AccountsDBPath})
+            EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    // The next start makes every one of them, the record books before its window, the password files after it.
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(QFileInfo(g.ContactsDBPath).isFile());
+    EXPECT_TRUE(QFileInfo(g.AccountsDBPath).isFile());
+    int toldMade = 0;
+    QObject::connect(&splash, &Startup::filesMade, [&toldMade] { ++toldMade; });
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toldMade, 1);
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+}
+
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
 {
     const struct
