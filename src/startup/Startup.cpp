@@ -121,7 +121,7 @@ Startup::LoadResult Startup::Load()
         globals.DateDisplay = globals.ShortDateFormat;
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
-    // does not ask, and the start asks once it is over (askPrinter).
+    // does not ask, and the start asks once it is over (afterWindowShown).
     globals.PrinterPresent.setProbe(m_hooks.printerPresent ? m_hooks.printerPresent
                                                            : std::function<bool()>(GetPrinter));
 
@@ -197,7 +197,7 @@ void Startup::LoadZelto()
 
     QCoreApplication::processEvents();
     m_busy.reset();
-    QTimer::singleShot(0, this, &Startup::askPrinter);
+    QTimer::singleShot(0, this, &Startup::afterWindowShown);
 }
 
 void Startup::makePasswordFiles()
@@ -217,8 +217,10 @@ void Startup::makePasswordFiles()
     Q_EMIT filesMade();
 }
 
-void Startup::askPrinter()
+void Startup::afterWindowShown()
 {
+    if (m_hooks.shown)
+        m_hooks.shown();
     // Loading the print system costs more than the main window's whole first show: it is done once the window is
     // on screen, and the window follows the answer.
     (void)static_cast<bool>(data::appGlobals().PrinterPresent);

@@ -29,6 +29,8 @@ protected:
         std::vector<std::pair<int, bool>> disabledButtons;
         int calendars = 0;
         bool mainWindowShownBeforeCalendar = false;
+        int shownSteps = 0;
+        bool mainWindowShownBeforeSteps = false;
     };
 
     // Loads the start-up form, the user answering the one message it shows; that message.
@@ -58,6 +60,11 @@ protected:
                     calls.mainWindowShownBeforeCalendar = mainWindow.isVisible();
                 },
             .printerPresent = [] { return true; },
+            .shown =
+                [this, &calls] {
+                    ++calls.shownSteps;
+                    calls.mainWindowShownBeforeSteps = mainWindow.isVisible();
+                },
             .diaryPasses = [&calls] { ++calls.diaryPasses; },
             .programFolder = home(),
         };
@@ -121,10 +128,13 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(calls.calendars, 0) << "CalendarStart is off by default at start";
     EXPECT_TRUE(calls.disabledButtons.empty());
+    EXPECT_EQ(calls.shownSteps, 0) << "the steps that change nothing shown wait for the window";
     QCoreApplication::processEvents();
     for (const QString& path : later)
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_EQ(toldMade, 1);
+    EXPECT_EQ(calls.shownSteps, 1);
+    EXPECT_TRUE(calls.mainWindowShownBeforeSteps);
     EXPECT_TRUE(missingWhenToldMade.isEmpty()) << missingWhenToldMade.join(", ").toStdString();
 }
 
