@@ -110,8 +110,8 @@ Startup::LoadResult Startup::Load()
 
     readDatabasePaths();
 
-    const data::InitializeOutcome prepared =
-        data::InitializeDatabases(globals, {.programFolder = m_programFolder, .passwordFilesLater = true});
+    const data::InitializeOutcome prepared = data::InitializeDatabases(
+        globals, {.programFolder = m_programFolder, .passwordFilesLater = true, .indexesLater = true});
     if (prepared.closeProgram) {
         m_busy.reset();
         hide();
@@ -130,6 +130,7 @@ Startup::LoadResult Startup::Load()
     // A first start's password files wait for their slow key, derived while the window above was built and shown;
     // the files its window does not open wait with them.
     m_makePasswordFiles = prepared.makePasswordFiles;
+    m_makeIndexes = prepared.makeIndexes;
 
     // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
     Timer1->start(std::max(0, kSplashPauseMs - static_cast<int>(m_shownFor.elapsed())));
@@ -226,6 +227,9 @@ void Startup::afterWindowShown()
     (void)static_cast<bool>(data::appGlobals().PrinterPresent);
     if (m_hooks.printerAnswered)
         m_hooks.printerAnswered();
+    // Before the read ahead, which they speed up.
+    if (const std::function<void()> make = std::exchange(m_makeIndexes, {}))
+        make();
     if (m_hooks.settled)
         QTimer::singleShot(0, this, m_hooks.settled);
 }

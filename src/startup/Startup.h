@@ -96,6 +96,8 @@ private:
     // A first start's password files and the files its main window does not open, made once the window is on
     // screen: their slow key and their making do not hold it up.
     std::function<bool()> m_makePasswordFiles;
+    // The look for engine indexes missing from the files in place, once the window is on screen.
+    std::function<void()> m_makeIndexes;
 };
 
 } // namespace startup

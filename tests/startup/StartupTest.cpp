@@ -2,6 +2,7 @@
 
 #include "StartupFixture.h"
 #include "data/Globals.h"
+#include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -171,6 +172,37 @@ TEST_F(StartupForm, AFirstStartClosedBeforeItsFilesWereMadeLeavesThemToTheNextSt
         const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     }
+}
+
+TEST_F(StartupForm, AnEngineIndexMissingFromTheDiaryIsMadeOnceTheWindowIsOnScreen)
+{
+    {
+        Calls calls;
+        Startup first(hooks(calls));
+        ASSERT_EQ(first.Load(), Startup::LoadResult::Continue);
+        first.LoadZelto();
+        QCoreApplication::processEvents();
+        mainWindow.hide();
+    }
+    const QString diary = data::appGlobals().DataPath;
+    const auto indexed = [&diary] {
+        auto db = dao::Engine::instance().openDatabase(diary);
+        auto rows =
+            db->openRecordset(QStringLiteral("SELECT name FROM sqlite_schema WHERE name='engine_EVENTS_yearly'"),
+                              dao::RecordsetType::Snapshot);
+        return rows && rows->recordCount() == 1;
+    };
+    {
+        auto db = dao::Engine::instance().openDatabase(diary);
+        ASSERT_TRUE(db && db->execute(QStringLiteral("DROP INDEX \"engine_EVENTS_yearly\"")).ok());
+    }
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_FALSE(indexed()) << "only speed depends on it: the window does not wait for it";
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(indexed());
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
