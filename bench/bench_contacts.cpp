@@ -1,6 +1,6 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
 // - the window opened, shown and painted once, as the user waits for it, and Save after a category change with
-//   its repaint (aim 100 ms each);
+//   its repaint (aim 100 ms each); its first opening in a run also on a book of 100,000 (aim 100 ms);
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -31,7 +31,7 @@ namespace {
 class Contacts
 {
 public:
-    Contacts()
+    explicit Contacts(int count)
     {
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
         auto db = benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
@@ -41,7 +41,7 @@ public:
                                                  "sto", "tur", "ul",  "van", "wil", "xan", "yor", "zel"};
         if (!db->beginTrans())
             qFatal("cannot write %s", qUtf8Printable(path));
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < count; ++i) {
             QString last;
             for (int s = 0; s < 3; ++s)
                 last += QLatin1String(kSyllables[random.bounded(26)]);
@@ -65,7 +65,11 @@ public:
         }
         if (!db->commitTrans())
             qFatal("commit failed");
-        data::appGlobals().ContactsDBPath = path;
+    }
+
+    void use() const
+    {
+        data::appGlobals().ContactsDBPath = QDir(m_dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
         data::appGlobals().IniPath = QDir(m_dir.path()).filePath(QStringLiteral("zeltoreminder.ini"));
     }
 
@@ -73,9 +77,16 @@ private:
     QTemporaryDir m_dir;
 };
 
-void useContacts()
+// The book of 20,000 contacts, or of `count`.
+void useContacts(int count = 20000)
 {
-    static Contacts contacts;
+    if (count == 20000) {
+        static const Contacts book(count);
+        book.use();
+        return;
+    }
+    static const Contacts large(count);
+    large.use();
 }
 
 void BM_ContactTreeFill20000(benchmark::State& state)
@@ -115,9 +126,9 @@ BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
 // Only one opening is timed, so run the program once per figure with --benchmark_filter=FirstOpen. The book's
 // file is written in this process, so the file is in the system's cache, as on a machine in use.
-void BM_ContactFormFirstOpenPainted20000(benchmark::State& state)
+void firstOpenPainted(benchmark::State& state, int contacts)
 {
-    useContacts();
+    useContacts(contacts);
     // The started program's main window has loaded the fonts and the style already.
     QTableWidget started(20, 4);
     started.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Main window")));
@@ -136,7 +147,19 @@ void BM_ContactFormFirstOpenPainted20000(benchmark::State& state)
             state.SkipWithError("the window was not painted once");
     }
 }
+
+void BM_ContactFormFirstOpenPainted20000(benchmark::State& state)
+{
+    firstOpenPainted(state, 20000);
+}
 BENCHMARK(BM_ContactFormFirstOpenPainted20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The same on a book of 100,000 contacts (aim 100 ms).
+void BM_ContactFormFirstOpenPainted100000(benchmark::State& state)
+{
+    firstOpenPainted(state, 100000);
+}
+BENCHMARK(BM_ContactFormFirstOpenPainted100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The window opened again after an edit was saved and the window closed: the book changed since the last read.
 void BM_ContactFormOpenAfterSave20000(benchmark::State& state)

@@ -1,7 +1,8 @@
 // Process start to main window shown, each run paired with a run of the Qt floor (a minimal Qt Widgets program
 // that shows a main window with a table and quits), so that the ratio stays fair while the machine is busy:
 // - a first start on an empty app home (settings file and the databases the window needs made on the way, the other
-//   record books and the password files once it shows); aim 5x the floor;
+//   record books and the password files once it shows; closed at once, as here, it leaves them to the next start
+//   and its end waits neither for them nor for their key); aim 3x the floor;
 // - a warm start on a home that holds the ten-year diary;
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
 //   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;
@@ -121,6 +122,9 @@ void BM_FirstStart(benchmark::State& state)
 }
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(9);
 
+// A wait after the window shows that ends after the work the start posted then (a timer after posted events).
+constexpr int kStayUntilPostedWorkDone = 2;
+
 // A home after its first start with data added to its files by `fill`, then started once more to settle what the
 // first start after the data arrived may do once.
 class FilledHome
@@ -128,8 +132,10 @@ class FilledHome
 public:
     explicit FilledHome(const std::function<bool(const QString& home)>& fill)
     {
-        m_ready = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok && fill(m_home.path()) &&
-                  runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
+        // The first start stays until the work it posts when its window shows is done: the files it leaves for
+        // after the window are made then, and are there to be filled.
+        m_ready = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path(), kStayUntilPostedWorkDone).ok &&
+                  fill(m_home.path()) && runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), m_home.path()).ok;
     }
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] QString path() const { return m_home.path(); }

@@ -310,18 +310,27 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
             outcome.closeProgram = true;
             return outcome;
         } else {
+            // Only speed depends on them; the rebuild or the next start makes them. A file made at this start was
+            // made with them.
+            QList<std::pair<QString, DatabaseFile>> unmade;
             for (const auto& [path, file] :
                  {std::pair{globals.DataPath, DatabaseFile::Main},
                   std::pair{globals.AccountsDBPath, DatabaseFile::Accounts},
                   std::pair{globals.databasePath(DatabaseFile::Recipe), DatabaseFile::Recipe}}) {
-                // Only speed depends on them; the rebuild or the next start makes them. A file made at this start
-                // was made with them.
-                if (created.contains(file))
-                    continue;
-                if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
-                    qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),
-                             qUtf8Printable(indexed.error().description));
+                if (!created.contains(file))
+                    unmade.append({path, file});
             }
+            auto makeIndexes = [unmade] {
+                for (const auto& [path, file] : unmade) {
+                    if (const dao::Status indexed = CreateEngineIndexes(path, file); !indexed)
+                        qWarning("Indexes of %s not made: %d %s", qUtf8Printable(path), indexed.number(),
+                                 qUtf8Printable(indexed.error().description));
+                }
+            };
+            if (options.indexesLater)
+                outcome.makeIndexes = std::move(makeIndexes);
+            else
+                makeIndexes();
         }
 
         outcome.failures += WriteDefaultRows(globals, now, options.locale, created);

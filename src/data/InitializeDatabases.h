@@ -63,6 +63,9 @@ struct InitializeOptions
     // Leaves the missing password files to InitializeOutcome::makePasswordFiles, so that what the caller does
     // next runs while their slow key is derived; the record books no window of the start opens go with them.
     bool passwordFilesLater = false;
+    // Leaves the look for engine indexes missing from the files in place to InitializeOutcome::makeIndexes: only
+    // speed depends on them.
+    bool indexesLater = false;
 };
 
 struct InitializeOutcome
@@ -74,6 +77,8 @@ struct InitializeOutcome
     // Set when files were left to be made (InitializeOptions::passwordFilesLater): makes them in their order, each
     // reporting its own failure, and returns false when the user chose to close the program.
     std::function<bool()> makePasswordFiles{};
+    // Set when the look for missing engine indexes was left for later (InitializeOptions::indexesLater).
+    std::function<void()> makeIndexes{};
 };
 
 // Sets the date patterns, creates each missing database file, rebuilds every file when ZELTO.MDB is below

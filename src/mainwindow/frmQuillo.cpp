@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 using mainwindow::DueGrid;
 using mainwindow::PeriodChoice;
@@ -284,12 +285,19 @@ void frmQuillo::Form_Load()
     cmdCat(17)->setEnabled(m_journalAvailable);
     cmdCat(4)->setEnabled(m_vaultAvailable);
 
-    CreateAppointsFile();
     m_timer2->start();
     Timer2_Timer();
+    m_shownStepsDue = true;
+}
 
+void frmQuillo::runShownSteps()
+{
+    if (!std::exchange(m_shownStepsDue, false))
+        return;
+    CreateAppointsFile();
     // The desktop and mail steps of every start, after the due lists hold the period; each ends quietly on its
     // own failure and the start goes on.
+    const QDate today = now().date();
     common::WallpaperRun wallpaper;
     wallpaper.iniPath = m_globals.IniPath;
     wallpaper.programFolder = m_services.programFolder;

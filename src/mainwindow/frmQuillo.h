@@ -178,6 +178,9 @@ public:
     // The printer has been asked for (the start asks once the window is on screen): a category shown while it was
     // not known offered printing, and is shown again when printing turns out not to be there.
     void printerAnswered();
+    // The steps of a start that change nothing the window shows, run once it is on screen: the pop-up feed, the
+    // wallpaper rotation and the birthday greetings. Once a load; later calls do nothing.
+    void runShownSteps();
     // Reads the due lists of this month and the months beside it ahead, so that the first change to one of them
     // does not wait for the file.
     void readAheadPeriods();
@@ -376,4 +379,5 @@ private:
     bool m_popupStarted = false;
     bool m_unloaded = false;
     bool m_shownOnce = false;
+    bool m_shownStepsDue = false; // loaded, and the steps once on screen not yet run
 };

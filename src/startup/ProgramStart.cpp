@@ -97,6 +97,11 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 if (m_mainWindow)
                     m_mainWindow->ShowCalendarWindow();
             },
+        .shown =
+            [this] {
+                if (m_mainWindow)
+                    m_mainWindow->runShownSteps();
+            },
         .printerAnswered =
             [this] {
                 if (m_mainWindow)

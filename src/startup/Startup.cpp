@@ -111,8 +111,8 @@ Startup::LoadResult Startup::Load()
 
     readDatabasePaths();
 
-    const data::InitializeOutcome prepared =
-        data::InitializeDatabases(globals, {.programFolder = m_programFolder, .passwordFilesLater = true});
+    const data::InitializeOutcome prepared = data::InitializeDatabases(
+        globals, {.programFolder = m_programFolder, .passwordFilesLater = true, .indexesLater = true});
     if (prepared.closeProgram) {
         m_busy.reset();
         hide();
@@ -122,7 +122,7 @@ Startup::LoadResult Startup::Load()
         globals.DateDisplay = globals.ShortDateFormat;
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
-    // does not ask, and the start asks once it is over (askPrinter).
+    // does not ask, and the start asks once it is over (afterWindowShown).
     globals.PrinterPresent.setProbe(m_hooks.printerPresent ? m_hooks.printerPresent
                                                            : std::function<bool()>(GetPrinter));
 
@@ -131,6 +131,7 @@ Startup::LoadResult Startup::Load()
     // A first start's password files wait for their slow key, derived while the window above was built and shown;
     // the files its window does not open wait with them.
     m_makePasswordFiles = prepared.makePasswordFiles;
+    m_makeIndexes = prepared.makeIndexes;
 
     // The pause runs from the splash's appearance, alongside the loading; whatever is left of it runs now.
     Timer1->start(std::max(0, kSplashPauseMs - static_cast<int>(m_shownFor.elapsed())));
@@ -198,12 +199,16 @@ void Startup::LoadZelto()
 
     QCoreApplication::processEvents();
     m_busy.reset();
-    QTimer::singleShot(0, this, &Startup::askPrinter);
+    QTimer::singleShot(0, this, &Startup::afterWindowShown);
 }
 
 void Startup::makePasswordFiles()
 {
     const std::function<bool()> make = std::exchange(m_makePasswordFiles, {});
+    // A main window closed already ends the program: the files would be new and empty, the next start makes them,
+    // and the end would wait for them and their key.
+    if (make && m_hooks.loadMainWindow && (!m_mainWindow || !m_mainWindow->isVisible()))
+        return;
     if (make && !make()) {
         // The user chose to close at a file that could not be made, as during the splash.
         if (m_mainWindow)
@@ -214,13 +219,18 @@ void Startup::makePasswordFiles()
     Q_EMIT filesMade();
 }
 
-void Startup::askPrinter()
+void Startup::afterWindowShown()
 {
+    if (m_hooks.shown)
+        m_hooks.shown();
     // Loading the print system costs more than the main window's whole first show: it is done once the window is
     // on screen, and the window follows the answer.
     (void)static_cast<bool>(data::appGlobals().PrinterPresent);
     if (m_hooks.printerAnswered)
         m_hooks.printerAnswered();
+    // Before the read ahead, which they speed up.
+    if (const std::function<void()> make = std::exchange(m_makeIndexes, {}))
+        make();
     if (m_hooks.settled)
         QTimer::singleShot(0, this, m_hooks.settled);
 }

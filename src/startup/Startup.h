@@ -30,6 +30,9 @@ struct StartupHooks
     std::function<void()> showCalendar{};
     // Whether a printer can be used; empty: GetPrinter.
     std::function<bool()> printerPresent{};
+    // Told once the main window is on screen, before the printer is asked for: the steps that change nothing it
+    // shows.
+    std::function<void()> shown{};
     // Told once the printer has been asked for, after the main window showed.
     std::function<void()> printerAnswered{};
     // Told after that, once the start is over: what only makes later steps quicker.
@@ -77,7 +80,7 @@ protected:
 
 private:
     void placeOnScreen();
-    void askPrinter();
+    void afterWindowShown();
     void makePasswordFiles();
     void readDatabasePaths();
 
@@ -93,6 +96,8 @@ private:
     // A first start's password files and the files its main window does not open, made once the window is on
     // screen: their slow key and their making do not hold it up.
     std::function<bool()> m_makePasswordFiles;
+    // The look for engine indexes missing from the files in place, once the window is on screen.
+    std::function<void()> m_makeIndexes;
 };
 
 } // namespace startup

@@ -4,6 +4,7 @@
 #include "RebuildFixtures.h"
 #include "SeedTestFiles.h"
 #include "data/DatabaseRegister.h"
+#include "data/EngineIndexes.h"
 #include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/dao/SecureFile.h"
@@ -72,10 +73,11 @@ protected:
         recorder = std::make_unique<RecordingToolkit>(globals, home());
     }
 
-    data::InitializeOutcome initialize(bool passwordFilesLater = false)
+    data::InitializeOutcome initialize(bool passwordFilesLater = false, bool indexesLater = false)
     {
         data::InitializeOptions options;
         options.passwordFilesLater = passwordFilesLater;
+        options.indexesLater = indexesLater;
         options.programFolder = home();
         options.now = QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15));
         options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -183,6 +185,37 @@ TEST_F(InitializeDatabasesTest, AFileMadeAtThisStartIsNotOpenedAgainForItsIndexe
     recorder->afterCreate = {};
     ASSERT_FALSE(initialize().closeProgram);
     EXPECT_EQ(indexes(), QStringList{"engine_EVENTS_yearly"});
+}
+
+TEST_F(InitializeDatabasesTest, IndexesLeftForLaterAreMadeWhenTheCallerRunsThem)
+{
+    ASSERT_FALSE(initialize().closeProgram);
+    const auto indexes = [this] {
+        QStringList names;
+        for (const DatabaseFile file : {DatabaseFile::Main, DatabaseFile::Accounts}) {
+            auto db = dao::Engine::instance().openDatabase(pathOf(file));
+            (void)data::forEachRow(*db, "SELECT name FROM sqlite_schema WHERE name LIKE 'engine_%' ORDER BY name", {},
+                                   [&names](const dao::Recordset& rs) { names << rs.get("name").toString(); });
+        }
+        return names;
+    };
+    const QStringList all = indexes();
+    ASSERT_TRUE(all.contains("engine_EVENTS_yearly"));
+    for (const DatabaseFile file : {DatabaseFile::Main, DatabaseFile::Accounts}) {
+        auto db = dao::Engine::instance().openDatabase(pathOf(file));
+        for (const data::EngineIndexSpec& index : data::engineIndexes(file))
+            ASSERT_TRUE(db->execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"")
+                                        .arg(QString::fromUtf8(index.name.data(), qsizetype(index.name.size()))))
+                            .ok());
+    }
+    ASSERT_TRUE(indexes().isEmpty());
+
+    const data::InitializeOutcome outcome = initialize(false, true);
+    ASSERT_FALSE(outcome.closeProgram);
+    EXPECT_TRUE(indexes().isEmpty()) << "left for later";
+    ASSERT_TRUE(outcome.makeIndexes);
+    outcome.makeIndexes();
+    EXPECT_EQ(indexes(), all);
 }
 
 // A new file is put in place once, complete with its default and sample rows: a start that ends right after it

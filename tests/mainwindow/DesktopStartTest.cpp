@@ -16,7 +16,7 @@ using mainwindowtest::at;
 class DesktopStartTest : public mainwindowtest::MainDbFixture
 {
 protected:
-    // One start of the program on the clock's day: the window loads, then closes.
+    // One start of the program on the clock's day: the window loads, runs its steps once on screen, then closes.
     void start()
     {
         MainWindowServices services;
@@ -26,6 +26,13 @@ protected:
         services.playAlertSound = [](int) {};
         services.endProgram = [] {};
         auto window = std::make_unique<frmQuillo>(services);
+        // Nothing of them before the window is on screen.
+        EXPECT_EQ(desktop.pictures().size(), shownPictures);
+        EXPECT_EQ(launches.opened().size(), shownMails);
+        window->runShownSteps();
+        window->runShownSteps(); // once a load
+        shownPictures = desktop.pictures().size();
+        shownMails = launches.opened().size();
         window->close();
     }
 
@@ -38,6 +45,8 @@ protected:
     testsupport::LaunchRecorder launches;
     testsupport::WallpaperRecorder desktop;
     QDateTime clock = at(2024, 3, 12, 8, 30);
+    qsizetype shownPictures = 0;
+    qsizetype shownMails = 0;
 };
 
 TEST_F(DesktopStartTest, DailyRotationChangesTheWallpaperOnceADay)

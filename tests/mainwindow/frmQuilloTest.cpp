@@ -828,6 +828,9 @@ TEST_F(MainWindowTest, TheStartUpLoadsOneMainWindow)
     EXPECT_NE(qobject_cast<frmQuillo*>(&first), nullptr);
     EXPECT_FALSE(first.isVisible()); // loaded hidden; the start-up shows it
     EXPECT_EQ(&mainwindow::LoadMainWindow(), &first);
+    // The pop-up feed is written once the window is on screen.
+    EXPECT_FALSE(QFile::exists(homeFile(mainwindow::kPopupFeedFile)));
+    static_cast<frmQuillo&>(first).runShownSteps();
     EXPECT_TRUE(QFile::exists(homeFile(mainwindow::kPopupFeedFile)));
 }
 

@@ -10,14 +10,15 @@ namespace {
 class ProgramStart : public testsupport::TempHomeTest
 {
 protected:
-    // Runs the program until its main window is on screen. A message box would keep it from getting there.
-    int runUntilShown()
+    // Runs the program until its main window is on screen, and closes it then, or, `stay`, once the work the
+    // start posted when the window showed is done. A message box would keep it from getting there.
+    int runUntilShown(bool stay = false)
     {
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZELTO_HOME", home());
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ZELTO_QUIT_WHEN_SHOWN", "1");
+        env.insert("ZELTO_QUIT_WHEN_SHOWN", stay ? "2" : "1");
         program.setProcessEnvironment(env);
         program.start(testsupport::builtPath(QStringLiteral("../zeltoplan")), {});
         if (!program.waitForFinished(120000)) {
@@ -36,11 +37,16 @@ TEST_F(ProgramStart, AFreshHomeGetsItsSettingsAndDatabasesWithoutAQuestion)
     const QByteArray settings = readHomeFile("zeltoreminder.ini");
     EXPECT_TRUE(settings.contains("DataPath=ZELTO.MDB\r\n")) << settings.toStdString();
     EXPECT_TRUE(settings.contains("DataJDBPath=DATAJ.MDB\r\n"));
+    // Closed as soon as it showed, the first start left the files its window does not open to the next one.
+    EXPECT_EQ(QDir(home()).entryList({"*.MDB"}, QDir::Files), QStringList{"ZELTO.MDB"});
+    EXPECT_EQ(runUntilShown(true), 0);
     EXPECT_EQ(QDir(home()).entryList({"*.MDB"}, QDir::Files).size(), 13);
+    const QByteArray kept = readHomeFile("zeltoreminder.ini");
+    EXPECT_TRUE(kept.startsWith(settings.left(settings.indexOf("GridFontName")))) << kept.toStdString();
 
-    // The second start finds everything in place.
+    // A later start finds everything in place.
     EXPECT_EQ(runUntilShown(), 0);
-    EXPECT_EQ(readHomeFile("zeltoreminder.ini"), settings);
+    EXPECT_EQ(readHomeFile("zeltoreminder.ini"), kept);
 }
 
 } // namespace

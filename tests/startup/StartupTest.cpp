@@ -2,6 +2,7 @@
 
 #include "StartupFixture.h"
 #include "data/Globals.h"
+#include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@ protected:
         std::vector<std::pair<int, bool>> disabledButtons;
         int calendars = 0;
         bool mainWindowShownBeforeCalendar = false;
+        int shownSteps = 0;
+        bool mainWindowShownBeforeSteps = false;
     };
 
     // Loads the start-up form, the user answering the one message it shows; that message.
@@ -58,6 +61,11 @@ protected:
                     calls.mainWindowShownBeforeCalendar = mainWindow.isVisible();
                 },
             .printerPresent = [] { return true; },
+            .shown =
+                [this, &calls] {
+                    ++calls.shownSteps;
+                    calls.mainWindowShownBeforeSteps = mainWindow.isVisible();
+                },
             .diaryPasses = [&calls] { ++calls.diaryPasses; },
             .programFolder = home(),
         };
@@ -121,11 +129,80 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(calls.calendars, 0) << "CalendarStart is off by default at start";
     EXPECT_TRUE(calls.disabledButtons.empty());
+    EXPECT_EQ(calls.shownSteps, 0) << "the steps that change nothing shown wait for the window";
     QCoreApplication::processEvents();
     for (const QString& path : later)
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
     EXPECT_EQ(toldMade, 1);
+    EXPECT_EQ(calls.shownSteps, 1);
+    EXPECT_TRUE(calls.mainWindowShownBeforeSteps);
     EXPECT_TRUE(missingWhenToldMade.isEmpty()) << missingWhenToldMade.join(", ").toStdString();
+}
+
+TEST_F(StartupForm, AFirstStartClosedBeforeItsFilesWereMadeLeavesThemToTheNextStart)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    {
+        Calls calls;
+        Startup splash(hooks(calls));
+        ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        int toldMade = 0;
+        QObject::connect(&splash, &Startup::filesMade, [&toldMade] { ++toldMade; });
+        // Closed as soon as it shows: the end does not wait for new, empty files and their key.
+        QObject::connect(&splash, &Startup::mainWindowShown, &mainWindow, &QWidget::hide);
+        splash.LoadZelto();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toldMade, 0);
+        EXPECT_TRUE(QFileInfo(g.DataPath).isFile());
+        for (const QString& path : {g.DataPDBPath, g.DataJDBPath, g.ContactsDBPath, g.AccountsDBPath})
+            EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    // The next start makes every one of them, the record books before its window, the password files after it.
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(QFileInfo(g.ContactsDBPath).isFile());
+    EXPECT_TRUE(QFileInfo(g.AccountsDBPath).isFile());
+    int toldMade = 0;
+    QObject::connect(&splash, &Startup::filesMade, [&toldMade] { ++toldMade; });
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toldMade, 1);
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const QString path = g.databasePath(static_cast<data::DatabaseFile>(i));
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    }
+}
+
+TEST_F(StartupForm, AnEngineIndexMissingFromTheDiaryIsMadeOnceTheWindowIsOnScreen)
+{
+    {
+        Calls calls;
+        Startup first(hooks(calls));
+        ASSERT_EQ(first.Load(), Startup::LoadResult::Continue);
+        first.LoadZelto();
+        QCoreApplication::processEvents();
+        mainWindow.hide();
+    }
+    const QString diary = data::appGlobals().DataPath;
+    const auto indexed = [&diary] {
+        auto db = dao::Engine::instance().openDatabase(diary);
+        auto rows =
+            db->openRecordset(QStringLiteral("SELECT name FROM sqlite_schema WHERE name='engine_EVENTS_yearly'"),
+                              dao::RecordsetType::Snapshot);
+        return rows && rows->recordCount() == 1;
+    };
+    {
+        auto db = dao::Engine::instance().openDatabase(diary);
+        ASSERT_TRUE(db && db->execute(QStringLiteral("DROP INDEX \"engine_EVENTS_yearly\"")).ok());
+    }
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_FALSE(indexed()) << "only speed depends on it: the window does not wait for it";
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(indexed());
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)

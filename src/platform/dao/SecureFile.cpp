@@ -366,10 +366,17 @@ struct ProcessState
     std::atomic<int> keysAhead{0}; // derivations of KeyAhead still running
 };
 
+// Shared, so that a key derived ahead keeps what it writes to alive when the program ends before it: the exit
+// does not wait for a key nobody will use.
+const std::shared_ptr<ProcessState>& sharedProcessState()
+{
+    static const std::shared_ptr<ProcessState> state = std::make_shared<ProcessState>();
+    return state;
+}
+
 ProcessState& processState()
 {
-    static ProcessState state;
-    return state;
+    return *sharedProcessState();
 }
 
 Limits newFileLimits(const ProcessState& state)
@@ -634,22 +641,17 @@ KeyAhead::KeyAhead(const QString& password)
     std::promise<void> held;
     std::future<void> heldNow = held.get_future();
     ++state.keysAhead;
-    m_thread = std::thread([password, limits, held = std::move(held)]() mutable {
+    std::thread([shared = sharedProcessState(), password, limits, held = std::move(held)]() mutable {
         // Behind the thread that builds the window: on a single core the window comes first, and whoever needs
         // the key later waits for it with the core to itself.
         (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
         Salt salt;
         randombytes_buf(salt.data(), salt.size());
-        (void)processState().keys.key(password, salt, limits, [&held] { held.set_value(); });
-        --processState().keysAhead;
-    });
+        (void)shared->keys.key(password, salt, limits, [&held] { held.set_value(); });
+        --shared->keysAhead;
+    }).detach();
+    // From here on the cache is held until the key is in it: a save that needs the key waits for it there.
     heldNow.wait();
-}
-
-KeyAhead::~KeyAhead()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void useFastKeyDerivationForTests()

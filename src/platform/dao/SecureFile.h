@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
-#include <thread>
 
 namespace dao {
 
@@ -79,19 +78,17 @@ private:
 // Derives, on a thread of its own, the key that the next new container for `password` will take, so that the
 // slow derivation overlaps other work; a save that needs the key meanwhile waits for it instead of deriving
 // another. On a single processor there is nothing to overlap: nothing is derived ahead, and the save derives
-// the key when it comes. The destructor waits for the derivation to end.
+// the key when it comes. Nothing waits for the derivation but a save that needs its key: a program that ends
+// before then does not wait for it (the derivation writes no file, only the key into this process's memory).
 class KeyAhead
 {
 public:
     explicit KeyAhead(const QString& password);
-    ~KeyAhead();
     KeyAhead(const KeyAhead&) = delete;
     KeyAhead& operator=(const KeyAhead&) = delete;
 
 private:
     [[nodiscard]] static bool oneCore();
-
-    std::thread m_thread;
 };
 
 // Key derivation is slow on purpose; tests call this once to use the cheapest limits for new files.

@@ -333,6 +333,11 @@ TEST_F(SecureFileTest, AKeyIsDerivedAheadOnlyWhereAnotherProcessorCanDoIt)
         {
             const sf::KeyAhead ahead(kPassword);
         }
+        // Its owner gone, the derivation still ends in the cache: the save waits for that key instead of
+        // deriving another.
+        ASSERT_EQ(sf::write(homeFile(QStringLiteral("DATAP.MDB")), kPassword, "vault"), 0);
+        EXPECT_EQ(sf::keyDerivationCount(), start + 1);
+        EXPECT_EQ(sf::read(homeFile(QStringLiteral("DATAP.MDB")), kPassword).plain, "vault");
         EXPECT_EQ(sf::keyDerivationCount(), start + 1);
         sf::forgetKeys();
         start = sf::keyDerivationCount();
