@@ -1,0 +1,251 @@
+// The main window's contacts view as the user waits for it, on a whole household's app home (Household.h) that the
+// program has started on before, with the window started in this process as the program starts it:
+// - the first click on the Contacts button after the start: the view read, its columns fitted and its first screen
+//   painted; aim 100 ms. The event loop's next pass, which reads the rest of the book while the window cannot
+//   answer, is given beside it (rest_ms). With 20,000 and with 100,000 contacts;
+// - a later switch: away to the books and back to Contacts, timed from the click back to the painted view;
+// - the first keystroke in the search box after the first switch (the event loop run once after the switch, as
+//   before a person can type): a letter whose first match lies near the end of the book, until that row is current,
+//   marked and painted; aim 16 ms.
+// The first-time figures are one per process: run the program once per figure with --benchmark_filter=<its name>.
+#include "Household.h"
+#include "PaintCount.h"
+#include "common/DataGrid.h"
+#include "common/DataGridModel.h"
+#include "common/FormRegistry.h"
+#include "data/Globals.h"
+#include "mainwindow/SubjectGrid.h"
+#include "mainwindow/frmQuillo.h"
+#include "platform/dao/Dao.h"
+#include "startup/Startup.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kContactsButton = 8;
+constexpr int kBooksButton = 9;
+
+// The program itself, started on the home until its window shows; false when it did not get there.
+bool startProgram(const QString& home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZELTO_HOME"), home);
+    env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZELTOPLAN_BINARY), {});
+    return process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A household's home made by a first start, filled, and started on once more (what a start after new data does
+// once is done there), then the program's start in this process up to its window shown and settled.
+class StartedHousehold
+{
+public:
+    explicit StartedHousehold(int contacts)
+    {
+        if (!startProgram(m_home.path()) ||
+            !benchdata::fillHousehold(m_home.path(), {.today = QDate::currentDate(), .contacts = contacts}) ||
+            !startProgram(m_home.path()))
+            return;
+        qputenv("ZELTO_HOME", QFile::encodeName(m_home.path()));
+        MainWindowServices services;
+        services.programFolder = m_home.path();
+        services.playAlertSound = [](int) {};
+        services.notify = [](const QString&, const QString&) {};
+        services.endProgram = [] {};
+        m_splash = std::make_unique<startup::Startup>(startup::StartupHooks{
+            .loadMainWindow =
+                [this, services] {
+                    m_window = std::make_unique<frmQuillo>(services);
+                    return m_window.get();
+                },
+            .disableButtons = [this](int count, bool enabled) { m_window->DisableButtons(count, enabled); },
+            .printerAnswered = [this] { m_window->printerAnswered(); },
+            .settled = [this] { m_window->readAheadPeriods(); },
+            .programFolder = m_home.path(),
+        });
+        bool shown = false;
+        QObject::connect(m_splash.get(), &startup::Startup::mainWindowShown, [&shown] { shown = true; });
+        if (m_splash->Load() != startup::Startup::LoadResult::Continue)
+            return;
+        const QDeadlineTimer deadline(60000);
+        while (!shown && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // A person looks at the window a moment before the first click; the start's last steps run meanwhile.
+        waitMs(1000);
+        m_ready = shown && m_window && m_window->isVisible();
+    }
+    ~StartedHousehold()
+    {
+        m_window.reset();
+        m_splash.reset();
+    }
+
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] frmQuillo& window() const { return *m_window; }
+    [[nodiscard]] common::DataGrid& grid() const { return m_window->subjectGrid().grid(); }
+
+    // A click on a category button, timed until the window is painted; the grid's paints are counted.
+    double clickAndPaint(int button, PaintCount& paints) const
+    {
+        QWidget& viewport = *grid().view().viewport();
+        viewport.installEventFilter(&paints);
+        QElapsedTimer clock;
+        clock.start();
+        m_window->cmdCat(button)->click();
+        m_window->repaint();
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        viewport.removeEventFilter(&paints);
+        return ms;
+    }
+
+    // The event loop's next pass, timed.
+    static double nextPassMs()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::processEvents();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+
+    // Whether the contacts view is shown with every visible contact of the book.
+    [[nodiscard]] bool showsContacts() const
+    {
+        const common::RecordsetModel& model = grid().model();
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        if (!db)
+            return false;
+        auto counted = db->openRecordset(QStringLiteral("SELECT COUNT(*) FROM [CONTACTS] WHERE [INVISIBLE]=0"),
+                                         dao::RecordsetType::Snapshot);
+        if (!counted || !counted->moveFirst().ok())
+            return false;
+        const int visible = counted->value(0).valueOr(QVariant()).toInt();
+        return visible > 0 && data::appGlobals().SectionCode == u"P" && grid().isVisible() && model.recordCount() == visible &&
+               !model.displayText(visible - 1, 1).isEmpty();
+    }
+
+private:
+    const common::FormRegistry m_forms;
+    QTemporaryDir m_home;
+    std::unique_ptr<frmQuillo> m_window;
+    std::unique_ptr<startup::Startup> m_splash;
+    bool m_ready = false;
+};
+
+void BM_FirstSwitchToContacts(benchmark::State& state)
+{
+    const int contacts = static_cast<int>(state.range(0));
+    StartedHousehold home(contacts);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    double restMs = 0;
+    PaintCount paints;
+    for (auto _ : state) {
+        state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
+        restMs = StartedHousehold::nextPassMs();
+    }
+    state.counters["rest_ms"] = restMs;
+    state.counters["rows"] = home.grid().model().recordCount();
+    if (paints.paints < 1 || !home.showsContacts())
+        state.SkipWithError("the contacts view was not shown whole and painted");
+}
+BENCHMARK(BM_FirstSwitchToContacts)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// Away to the books and back: the click back to Contacts until the view is painted.
+void BM_LaterSwitchToContacts(benchmark::State& state)
+{
+    constexpr int kContacts = 20000;
+    StartedHousehold home(kContacts);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kContactsButton, paints);
+    (void)StartedHousehold::nextPassMs();
+    double restMs = 0;
+    for (auto _ : state) {
+        PaintCount away;
+        (void)home.clickAndPaint(kBooksButton, away);
+        (void)StartedHousehold::nextPassMs();
+        state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
+        restMs += StartedHousehold::nextPassMs();
+    }
+    state.counters["rest_ms"] = benchmark::Counter(restMs, benchmark::Counter::kAvgIterations);
+    if (paints.paints < state.iterations() + 1 || !home.showsContacts())
+        state.SkipWithError("the contacts view was not shown whole and painted each time");
+}
+BENCHMARK(BM_LaterSwitchToContacts)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseManualTime();
+
+// The first keystroke in the search box after the first switch to Contacts: "z", whose first match is the first
+// sort name under Z, near the end of the book.
+void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
+{
+    constexpr int kContacts = 20000;
+    StartedHousehold home(kContacts);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kContactsButton, paints);
+    // A person cannot type before the event loop has run once.
+    (void)StartedHousehold::nextPassMs();
+    QLineEdit& box = home.window().txtSearch();
+    common::DataGrid& grid = home.grid();
+    QWidget& viewport = *grid.view().viewport();
+    PaintCount marked;
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        viewport.installEventFilter(&marked);
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendEvent(&box, &press);
+        QCoreApplication::sendEvent(&box, &release);
+        home.window().repaint();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        viewport.removeEventFilter(&marked);
+    }
+    const common::RecordsetModel& model = grid.model();
+    const int row = grid.currentRow();
+    state.counters["row"] = row;
+    state.counters["rows"] = model.recordCount();
+    if (box.text() != u"z" || marked.paints < 1 || grid.activeRowStyle() != u"SEARCH" ||
+        row < model.recordCount() * 9 / 10 || !model.displayText(row, 1).startsWith(u'Z') ||
+        model.displayText(row - 1, 1).startsWith(u'Z'))
+        state.SkipWithError("the first contact under Z was not found, marked and painted");
+}
+BENCHMARK(BM_FirstSearchKeystrokeInContacts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+} // namespace
