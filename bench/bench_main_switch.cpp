@@ -1,11 +1,12 @@
 // The main window's contacts view as the user waits for it, on a whole household's app home (Household.h) that the
 // program has started on before, with the window started in this process as the program starts it:
 // - the first click on the Contacts button after the start: the view read, its columns fitted and its first screen
-//   painted; aim 100 ms. The event loop's next pass, which reads the rest of the book while the window cannot
-//   answer, is given beside it (rest_ms). With 20,000 and with 100,000 contacts;
+//   painted; aim 100 ms. The event loop's next passes, which read the rest of the book a share at a time, are given
+//   beside it: their sum (rest_ms) and the longest (longest_pass_ms), while which the window cannot answer. With
+//   20,000 and with 100,000 contacts;
 // - a later switch: away to the books and back to Contacts, timed from the click back to the painted view;
-// - the first keystroke in the search box after the first switch (the event loop run once after the switch, as
-//   before a person can type): a letter whose first match lies near the end of the book, until that row is current,
+// - the first keystroke in the search box after the first switch (the event loop's passes after the switch run, as
+//   before a person types): a letter whose first match lies near the end of the book, until that row is current,
 //   marked and painted; aim 16 ms.
 // The first-time figures are one per process: run the program once per figure with --benchmark_filter=<its name>.
 #include "Household.h"
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -44,7 +46,9 @@ bool startProgram(const QString& home)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZELTO_HOME"), home);
-    env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QStringLiteral("1"));
+    // It stays until the work it posts when its window shows is done: a first start makes the files it leaves for
+    // after its window then, and they are there to be filled.
+    env.insert(QStringLiteral("ZELTO_QUIT_WHEN_SHOWN"), QStringLiteral("2"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
@@ -131,6 +135,26 @@ public:
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
 
+    // The passes of the event loop after a switch, which read the rest of the book a share at a time: their sum
+    // and the longest, during which the window cannot answer.
+    struct Rest
+    {
+        double ms = 0;
+        double longestMs = 0;
+    };
+    static Rest restPasses()
+    {
+        // Enough to read the rest of 100,000 contacts.
+        constexpr int kPasses = 40;
+        Rest rest;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            const double ms = nextPassMs();
+            rest.ms += ms;
+            rest.longestMs = std::max(rest.longestMs, ms);
+        }
+        return rest;
+    }
+
     // Whether the contacts view is shown with every visible contact of the book.
     [[nodiscard]] bool showsContacts() const
     {
@@ -143,8 +167,8 @@ public:
         if (!counted || !counted->moveFirst().ok())
             return false;
         const int visible = counted->value(0).valueOr(QVariant()).toInt();
-        return visible > 0 && data::appGlobals().SectionCode == u"P" && grid().isVisible() && model.recordCount() == visible &&
-               !model.displayText(visible - 1, 1).isEmpty();
+        return visible > 0 && data::appGlobals().SectionCode == u"P" && grid().isVisible() &&
+               model.recordCount() == visible && !model.displayText(visible - 1, 1).isEmpty();
     }
 
 private:
@@ -163,13 +187,14 @@ void BM_FirstSwitchToContacts(benchmark::State& state)
         state.SkipWithError("the household's window did not start");
         return;
     }
-    double restMs = 0;
+    StartedHousehold::Rest rest;
     PaintCount paints;
     for (auto _ : state) {
         state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
-        restMs = StartedHousehold::nextPassMs();
+        rest = StartedHousehold::restPasses();
     }
-    state.counters["rest_ms"] = restMs;
+    state.counters["rest_ms"] = rest.ms;
+    state.counters["longest_pass_ms"] = rest.longestMs;
     state.counters["rows"] = home.grid().model().recordCount();
     if (paints.paints < 1 || !home.showsContacts())
         state.SkipWithError("the contacts view was not shown whole and painted");
@@ -192,16 +217,20 @@ void BM_LaterSwitchToContacts(benchmark::State& state)
     }
     PaintCount paints;
     (void)home.clickAndPaint(kContactsButton, paints);
-    (void)StartedHousehold::nextPassMs();
+    (void)StartedHousehold::restPasses();
     double restMs = 0;
+    double longestPassMs = 0;
     for (auto _ : state) {
         PaintCount away;
         (void)home.clickAndPaint(kBooksButton, away);
-        (void)StartedHousehold::nextPassMs();
+        (void)StartedHousehold::restPasses();
         state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
-        restMs += StartedHousehold::nextPassMs();
+        const StartedHousehold::Rest rest = StartedHousehold::restPasses();
+        restMs += rest.ms;
+        longestPassMs = std::max(longestPassMs, rest.longestMs);
     }
     state.counters["rest_ms"] = benchmark::Counter(restMs, benchmark::Counter::kAvgIterations);
+    state.counters["longest_pass_ms"] = longestPassMs;
     if (paints.paints < state.iterations() + 1 || !home.showsContacts())
         state.SkipWithError("the contacts view was not shown whole and painted each time");
 }
@@ -219,8 +248,8 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
     }
     PaintCount paints;
     (void)home.clickAndPaint(kContactsButton, paints);
-    // A person cannot type before the event loop has run once.
-    (void)StartedHousehold::nextPassMs();
+    // A person types a good while after the view appears: the event loop has read the rest of the book by then.
+    (void)StartedHousehold::restPasses();
     QLineEdit& box = home.window().txtSearch();
     common::DataGrid& grid = home.grid();
     QWidget& viewport = *grid.view().viewport();

@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -203,7 +204,7 @@ dao::Status RecordsetModel::refresh()
         if (m_pending) {
             // The rest of the rows are read once the event loop has shown the first ones.
             m_pending->database = std::make_shared<dao::Database>(std::move(*database));
-            QTimer::singleShot(0, this, [this] { completeRows(); });
+            QTimer::singleShot(0, this, [this] { readRowsInTurn(); });
         }
         return status;
     }
@@ -286,49 +287,117 @@ bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
              .ok() ||
         static_cast<int>(m_rows.size()) != kFirstRows || database.changeStamp() != stamp)
         return false;
-    m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr};
+    m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr, orderedByAnIndex(database, inner)};
+    return true;
+}
+
+bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sql) const
+{
+    // A list the engine sorts for itself is sorted anew by every read of a share of it: it is read at once.
+    auto plan = database.openRecordset(QStringLiteral("explain query plan ") + sql, dao::RecordsetType::Snapshot,
+                                       m_source.query.params);
+    if (!plan || plan->recordCount() == 0 || !plan->moveFirst().ok())
+        return false;
+    const int detail = plan->fieldIndex("detail");
+    if (detail < 0)
+        return false;
+    while (!plan->eof()) {
+        if (plan->value(detail).valueOr(QVariant()).toString().contains(QLatin1String("TEMP B-TREE")))
+            return false;
+        if (!plan->moveNext().ok())
+            break;
+    }
     return true;
 }
 
 void RecordsetModel::completeRows() const
 {
+    readPendingRows(-1);
+}
+
+void RecordsetModel::readRowsInTurn()
+{
+    // A share of the rows at each pass of the event loop, so the window answers between them.
+    readPendingRows(m_pending && m_pending->inTurns ? kRowsATurn : -1);
+    if (m_pending)
+        QTimer::singleShot(0, this, [this] { readRowsInTurn(); });
+}
+
+void RecordsetModel::readPendingRows(int count) const
+{
     if (!m_pending)
         return;
     auto& self = const_cast<RecordsetModel&>(*this);
-    const PendingRows pending = *std::exchange(self.m_pending, std::nullopt);
+    const PendingRows& pending = *m_pending;
     const std::size_t total = static_cast<std::size_t>(pending.total);
-    // The whole list is read as a read without first rows would read it, through the same connection, whose stamp
-    // tells whether the file changed since the first rows were read.
+    const std::size_t first = m_rows.size();
+    const std::size_t wanted = count < 0 ? total - first : std::min(std::size_t(count), total - first);
+    // Read through the first rows' connection, whose stamp tells whether the file changed since.
+    bool read = false;
     if (pending.database && pending.database->changeStamp() == pending.stamp) {
         QStringList fields;
         std::vector<QVariantList> rows;
-        const dao::Status read = readRows(*pending.database, pending.sql, pending.params, fields, rows);
-        // The first rows' names come through a query around the list's, which may give them in another case.
+        const dao::Status status =
+            readRows(*pending.database,
+                     QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(wanted).arg(first),
+                     pending.params, fields, rows);
+        // The first rows' names come through the same query around the list's, but compared as the engine does.
         const bool sameFields =
             fields.size() == m_fields.size() &&
             std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(),
-                       [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-        if (read.ok() && rows.size() != total && sameFields && pending.database->changeStamp() == pending.stamp) {
-            // The count did not give the list's rows (a query the count cannot see through): it is read whole
-            // from now on.
-            self.m_shownFirst = false;
-        } else if (read.ok() && sameFields && pending.database->changeStamp() == pending.stamp) {
-            const std::size_t first = m_rows.size();
-            const bool same = std::equal(m_rows.cbegin(), m_rows.cend(), rows.cbegin());
-            self.m_rows = std::move(rows);
-            self.m_fields = std::move(fields);
-            // Rows equal in order may come first in another order than a short read gave them.
-            if (!same && first > 0) {
-                std::fill_n(self.m_looks.begin(), std::min(first, self.m_looks.size()), std::nullopt);
-                Q_EMIT self.dataChanged(index(0, 0), index(int(first) - 1, columnCount() - 1));
+                       [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; });
+        if (status.ok() && sameFields && pending.database->changeStamp() == pending.stamp) {
+            if (rows.size() == wanted) {
+                self.m_rows.reserve(total);
+                std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));
+                read = true;
+            } else {
+                // The count did not give the list's rows (a query it cannot see through): read whole from now on.
+                self.m_shownFirst = false;
             }
+        }
+    }
+    if (read && m_rows.size() < total)
+        return;
+    const std::shared_ptr<dao::Database> database = pending.database;
+    const QString sql = pending.sql;
+    const QVariantList params = pending.params;
+    const dao::ChangeStamp stamp = pending.stamp;
+    self.m_pending.reset();
+    if (read && !repeatsAKey())
+        return;
+    // Rows of equal order that two reads gave in other orders are read again at once, whole; a file that changed
+    // meanwhile leaves the rows promised empty until the list is read again.
+    if (read && database) {
+        QStringList fields;
+        std::vector<QVariantList> rows;
+        if (readRows(*database, sql, params, fields, rows).ok() && rows.size() == total &&
+            database->changeStamp() == stamp) {
+            self.m_rows = std::move(rows);
+            self.m_looks.assign(total, std::nullopt);
+            Q_EMIT self.dataChanged(index(0, 0), index(int(total) - 1, columnCount() - 1));
             return;
         }
     }
-    // The file changed between the two reads: the rows promised stay empty until the list is read again.
     self.m_rows.resize(total);
     QMetaObject::invokeMethod(
         &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+}
+
+bool RecordsetModel::repeatsAKey() const
+{
+    const int f = fieldIndex(keyColumn());
+    if (f < 0)
+        return false;
+    QSet<qint64> keys;
+    keys.reserve(qsizetype(m_rows.size()));
+    for (const QVariantList& row : m_rows) {
+        const qint64 key = row.value(f).toLongLong();
+        if (keys.contains(key))
+            return true;
+        keys.insert(key);
+    }
+    return false;
 }
 
 const QVariantList* RecordsetModel::rowValues(int row) const

@@ -313,15 +313,24 @@ private:
         int total = 0;
         dao::ChangeStamp stamp;
         std::shared_ptr<dao::Database> database;
+        bool inTurns = false; // a share at each pass of the event loop, else all at once
     };
+    static constexpr int kRowsATurn = 5000;
     bool m_shownFirst = false;
     std::optional<PendingRows> m_pending;
     // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.
     bool readFirstRows(dao::Database& database, const QString& sql);
     // Empties the rows shown and forgets what they were read by.
     void clearRows();
+    // Whether the engine reads the list in its order from an index, so that a share of it costs only that share.
+    [[nodiscard]] bool orderedByAnIndex(dao::Database& database, const QString& sql) const;
     // Reads the rows still pending; a file changed meanwhile is read again whole, once the event loop is back.
     void completeRows() const;
+    // Reads up to `count` of the rows still pending (all for -1).
+    void readPendingRows(int count) const;
+    void readRowsInTurn();
+    // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
+    [[nodiscard]] bool repeatsAKey() const;
     // The row's values, read first if pending; null for a row that is not there.
     [[nodiscard]] const QVariantList* rowValues(int row) const;
     // The rows shown, while they are as read, go to the rows kept, so that a list chosen again is not read again.

@@ -435,6 +435,29 @@ TEST_F(DataGridTest, AListReadFirstRowsFirstAnswersAsOneReadWhole)
     QCoreApplication::processEvents();
     EXPECT_EQ(texts(model, 2), expected) << "read once the event loop ran";
 
+    // A list read in its order from an index comes a share at each pass of the event loop.
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < RecordsetModel::kFirstRows * 60; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,'Low')", {i}).ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    const common::GridSource byId{path, "TODO", {"select * from [TODO] ORDER BY [ID]", {}}};
+    RecordsetModel wholeById;
+    wholeById.setColumns(columns());
+    ASSERT_TRUE(wholeById.setSource(byId).ok());
+    RecordsetModel inTurns;
+    inTurns.setReadShownFirst(true);
+    inTurns.setColumns(columns());
+    ASSERT_TRUE(inTurns.setSource(byId).ok());
+    int redrawn = 0;
+    QObject::connect(&inTurns, &QAbstractItemModel::dataChanged, &inTurns, [&redrawn] { ++redrawn; });
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(texts(inTurns, 2), texts(wholeById, 2));
+    EXPECT_EQ(redrawn, 0) << "the shares followed on without a read of the whole list";
+
     ASSERT_TRUE(model.setSource(ordered).ok());
     insert(path, "TODO", {{"ToDo", "aaa first of all"}, {"Priority", "High"}});
     const int promised = model.recordCount();
