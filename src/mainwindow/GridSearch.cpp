@@ -15,7 +15,8 @@ class SearchText
 {
 public:
     explicit SearchText(const QString& typed)
-        : m_trimmed(typed.trimmed()), m_pattern(QString(u'*' + typed.toUpper() + u'*')),
+        : m_trimmed(typed.trimmed()), m_firstUpper(m_trimmed.toUpper()),
+          m_pattern(QString(u'*' + typed.toUpper() + u'*')),
           m_plain(std::none_of(typed.cbegin(), typed.cend(),
                                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'[' || c == u']'; })),
           m_typed(typed, Qt::CaseInsensitive)
@@ -29,7 +30,7 @@ public:
         if (m_trimmed.isEmpty())
             return false;
         if (m_trimmed.size() == 1)
-            return !rowText.isEmpty() && rowText.left(1).toUpper() == m_trimmed.toUpper();
+            return !rowText.isEmpty() && rowText.left(1).toUpper() == m_firstUpper;
         // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
         if (m_plain)
             return m_typed.indexIn(rowText) >= 0;
@@ -38,6 +39,7 @@ public:
 
 private:
     QString m_trimmed;
+    QString m_firstUpper; // the one character typed, as a row's first is compared with it
     QString m_pattern;
     bool m_plain;
     QStringMatcher m_typed; // prepared once: searching 20,000 rows' texts for it is most of a keystroke
@@ -74,13 +76,20 @@ GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
     return result;
 }
 
-QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row)
+int gridSearchNeeded(const QString& typed)
+{
+    return typed.trimmed().size() == 1 ? 1 : -1;
+}
+
+QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, int needed)
 {
     const auto cell = [&](int column) { return model.displayText(row, column); };
     if (code == u"A" || code == u"E")
         return cell(4);
     if (code == u"P") {
         QString joined = cell(1);
+        if (needed >= 0 && joined.size() >= needed)
+            return joined;
         joined.reserve(joined.size() + 80); // room for five numbers and an address: one allocation a row
         for (int column = 2; column <= 6; ++column)
             joined += cell(column);

@@ -14,8 +14,13 @@ class RecordsetModel;
 namespace mainwindow {
 
 // The text a row is searched by in the view of `code`, read as shown: column 4 for appointments and events,
-// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1.
-[[nodiscard]] QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row);
+// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1. With `needed`, only that many characters
+// from its start are asked for (a one-character search tests the first): the text may then stop after them.
+[[nodiscard]] QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row,
+                                        int needed = -1);
+
+// How many characters from a row text's start the search for `typed` needs; -1 for the whole text.
+[[nodiscard]] int gridSearchNeeded(const QString& typed);
 
 // Whether a row's text matches what was typed: a one-character text (blanks trimmed) is a prefix test, a longer
 // one a contains test with the wildcards "?", "#", "*" and "[...]", case ignored both ways. No value for a text

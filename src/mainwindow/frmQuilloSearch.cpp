@@ -91,7 +91,9 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
     const int rows = model.recordCount();
     const QString code = m_globals.SectionCode;
     const mainwindow::GridSearchResult result = mainwindow::searchGridRows(
-        rows, SearchStartRow, typed, [&](int row) { return mainwindow::gridSearchRowText(model, code, row); });
+        rows, SearchStartRow, typed, [&, needed = mainwindow::gridSearchNeeded(typed)](int row) {
+            return mainwindow::gridSearchRowText(model, code, row, needed);
+        });
     if (result.failed)
         return;
     SearchStartRow = result.nextStart;

@@ -3,8 +3,11 @@
 #include "MainDbFixture.h"
 #include "common/DataGrid.h"
 #include "common/FormRegistry.h"
+#include "data/Globals.h"
 #include "mainwindow/DueGrids.h"
+#include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/dao/Dao.h"
 #include "support/LaunchRecorder.h"
 
 #include <QLineEdit>
@@ -164,6 +167,46 @@ TEST_F(GridSearchWindowTest, AMatchBelowTheShownRowsIsScrolledIntoView)
     ASSERT_EQ(grid.model().index(grid.currentRow(), 4).data().toString(), "Appointment 30586");
     const QRect shown = grid.view().visualRect(grid.model().index(grid.currentRow(), 4));
     EXPECT_TRUE(grid.view().viewport()->rect().contains(shown.center()));
+}
+
+// The contacts view's search runs over the whole book, rows past those read first included, and a one-character
+// search tests the first character a row shows, whichever column gives it.
+TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCharacterShown)
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.ContactsDBPath = homeFile("CONTACTS.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(g.ContactsDBPath, data::DatabaseFile::Contacts));
+    {
+        auto db = dao::Engine::instance().openDatabase(g.ContactsDBPath);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < common::RecordsetModel::kFirstRows * 3; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME],[INVISIBLE]) VALUES (?,0)",
+                                    {QStringLiteral("Adams%1, Ann").arg(i, 3, 10, QChar(u'0'))})
+                            .ok());
+        ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME],[HOMETELEPHONENUMBER],[INVISIBLE]) VALUES "
+                                "('Zeman, Jan','02 555',0),('','7 Nameless Row',0)")
+                        .ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    frmQuillo w(servicesAt(QTime(9, 0)));
+    w.DisplayCategory("Contacts");
+    common::DataGrid& grid = w.subjectGrid().grid();
+    const int rows = grid.model().recordCount();
+    ASSERT_EQ(rows, common::RecordsetModel::kFirstRows * 3 + 2);
+    const auto found = [&](const char* typed) {
+        w.txtSearch().clear();
+        QTest::keyClicks(&w.txtSearch(), typed);
+        return grid.activeRowStyle() == "SEARCH" ? grid.model().displayText(grid.currentRow(), 1) + u'|' +
+                                                       grid.model().displayText(grid.currentRow(), 2)
+                                                 : QString();
+    };
+    EXPECT_EQ(found("z"), "Zeman, Jan|02 555");
+    EXPECT_EQ(found("7"), "|7 Nameless Row") << "a row without a name is found by its first number";
+    EXPECT_EQ(found("an, j"), "Zeman, Jan|02 555");
+    for (const int row : {0, rows / 2, rows - 1}) {
+        const QString whole = mainwindow::gridSearchRowText(grid.model(), "P", row);
+        EXPECT_EQ(mainwindow::gridSearchRowText(grid.model(), "P", row, 1).left(1), whole.left(1)) << row;
+    }
 }
 
 } // namespace
