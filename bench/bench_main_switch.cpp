@@ -145,7 +145,7 @@ public:
     static Rest restPasses()
     {
         // Enough to read the rest of 100,000 contacts.
-        constexpr int kPasses = 40;
+        constexpr int kPasses = 80;
         Rest rest;
         for (int pass = 0; pass < kPasses; ++pass) {
             const double ms = nextPassMs();

@@ -315,7 +315,7 @@ private:
         std::shared_ptr<dao::Database> database;
         bool inTurns = false; // a share at each pass of the event loop, else all at once
     };
-    static constexpr int kRowsATurn = 5000;
+    static constexpr int kRowsATurn = 2000;
     bool m_shownFirst = false;
     std::optional<PendingRows> m_pending;
     // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.
