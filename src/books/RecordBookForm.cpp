@@ -397,8 +397,11 @@ void RecordBookForm::open()
     m_data.setDatabaseName(path);
     m_data.setConnect(spec.connect);
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
-    if (const dao::Status opened = m_data.refresh(); !opened.ok())
-        qWarning("%s: %s", qPrintable(m_def.formName), qPrintable(opened.error().description));
+    // A book whose file is there but cannot be read is never shown as if it were empty without a word.
+    if (const dao::Status opened = m_data.refresh(); !opened.ok() && QFileInfo::exists(path))
+        dialogs::message(QStringLiteral("The book's file could not be read:\n") + QDir::toNativeSeparators(path) +
+                             u'\n' + opened.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     m_lists->invalidate();
     AllowInput();
     const GroupingDef* load = nullptr;

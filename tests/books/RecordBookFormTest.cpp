@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +306,22 @@ TEST_F(BookFormTest, NewRecordIsStoredAtOnceWithTheBooksDefaults)
                      data::appGlobals().CurrentRecordID)
                   .toString(),
               "Ann");
+}
+
+TEST_F(BookFormTest, ABookWhoseFileCannotBeReadSaysSoInsteadOfShowingNoRecords)
+{
+    const QString movies = path(data::DatabaseFile::Movies);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    books::frmMovies form;
+    EXPECT_TRUE(script.lastMessage().startsWith("The book's file could not be read:"));
+    EXPECT_TRUE(script.lastMessage().contains(QDir::toNativeSeparators(movies)));
+    EXPECT_EQ(QFile(movies).size(), 8192) << "the file is left as it was";
 }
 
 TEST_F(BookFormTest, TooLongTextIsReportedAndTheEditsStay)
