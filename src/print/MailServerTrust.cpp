@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,31 +38,37 @@ bool insideSettingsFolder(const QString& path, const QString& iniPath)
     return !home.isEmpty() && !folder.isEmpty() && (folder == home || folder.startsWith(home + u'/'));
 }
 
-// The file's lines when it is a regular file of this user that nobody else can write; else none. Opened without
-// following a link or waiting for a writer, its kind and owner taken from the opened file.
-QStringList ownPrivateLines(const QString& path)
+// The file's lines when it is a regular file of this user that nobody else can write; none when it is missing; no
+// value when something else stands there (a link, another's file, one others can write, one too long). Opened
+// without following a link or waiting for a writer, its kind and owner taken from the opened file.
+std::optional<QStringList> ownPrivateLines(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return {};
+        return errno == ENOENT ? std::optional(QStringList()) : std::nullopt;
     struct stat info;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_size <= kLongestKeysFile) {
-        bytes.resize(kLongestKeysFile + 1); // one byte past the cap: a file that grew meanwhile is not read
+        bytes.emplace(kLongestKeysFile + 1, '\0'); // one byte past the cap: a file that grew meanwhile is not read
         qsizetype size = 0;
-        while (size < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+        while (size < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + size, static_cast<size_t>(bytes->size() - size));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             size += n;
         }
-        bytes.truncate(size > kLongestKeysFile ? 0 : size);
+        if (size > kLongestKeysFile)
+            bytes.reset();
+        else
+            bytes->truncate(size);
     }
     ::close(fd);
-    return QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -78,7 +85,7 @@ QString acceptedServerKey(const QString& iniPath, const QString& server)
     const QString path = mailServerKeysPath();
     if (name.isEmpty() || insideSettingsFolder(path, iniPath))
         return {};
-    for (const QString& line : ownPrivateLines(path)) {
+    for (const QString& line : ownPrivateLines(path).value_or(QStringList())) {
         const QStringList kept = line.split(u' ', Qt::SkipEmptyParts);
         if (kept.size() == 2 && kept.at(0) == name && kept.at(1).startsWith(u"sha256//"))
             return kept.at(1);
@@ -98,8 +105,12 @@ bool acceptServerKey(const QString& iniPath, const QString& server, const QStrin
         (!QDir().mkpath(folder) ||
          !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)))
         return false;
+    // A file of keys that is not the user's own private file is not written over: the keys it holds stay.
+    const std::optional<QStringList> kept = ownPrivateLines(path);
+    if (!kept)
+        return false;
     QStringList lines;
-    for (const QString& line : ownPrivateLines(path)) {
+    for (const QString& line : *kept) {
         if (line.section(u' ', 0, 0) != name)
             lines << line;
     }

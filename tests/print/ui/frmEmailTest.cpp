@@ -584,6 +584,24 @@ TEST_F(EmailWindowTest, AKeyThatTheProgramDidNotKeepIsAskedForAgain)
     data::appGlobals().IniPath.clear();
 }
 
+// A file of keys that is not the user's own private file is not written over when a key is accepted: the keys it
+// holds stay, and the new one is not kept.
+TEST_F(EmailWindowTest, AnAcceptedKeyNeverWritesOverAFileOfKeysOthersCanWrite)
+{
+    const QString ini = folder.filePath(QStringLiteral("zeltoreminder.ini"));
+    const QString keys = printing::mailServerKeysPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keys).absolutePath()));
+    const QByteArray held = "smtp://other.lan sha256//AAAA\n";
+    writeFile(keys, held);
+    ASSERT_TRUE(QFile::setPermissions(keys, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::WriteGroup));
+    EXPECT_FALSE(
+        printing::acceptServerKey(ini, QStringLiteral("smtp://mail.home.lan"), QStringLiteral("sha256//BBBB")));
+    QFile file(keys);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), held);
+}
+
 TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
 {
     testprint::LocalSmtpServer server;
