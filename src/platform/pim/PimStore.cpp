@@ -24,6 +24,18 @@ namespace platform::pim {
 
 namespace {
 
+// Renames only onto a name nothing holds, not even a link, so a card a sync tool wrote there meanwhile is never
+// replaced; where the file system cannot say so at the rename, the name is looked at just before.
+bool renameOverNothing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat info;
+    return ::lstat(to.constData(), &info) != 0 && errno == ENOENT && ::rename(from.constData(), to.constData()) == 0;
+}
+
 // Contacts and tasks are private: only the owner reads the store.
 constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kFolderPermissions =
@@ -698,11 +710,7 @@ QList<WaitingItem> PimStore::putInPlace(const QList<WaitingItem>& items)
     QList<WaitingItem> left;
     QSet<QString> folders;
     for (const WaitingItem& item : items) {
-        const QByteArray file = QFile::encodeName(item.file);
-        struct stat info;
-        // Nothing at the item's name, not even a link: a rename would replace it.
-        if (::lstat(file.constData(), &info) == 0 || errno != ENOENT ||
-            ::rename(QFile::encodeName(item.hidden).constData(), file.constData()) != 0) {
+        if (!renameOverNothing(QFile::encodeName(item.hidden), QFile::encodeName(item.file))) {
             left << item;
             continue;
         }
