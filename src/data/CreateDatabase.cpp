@@ -7,6 +7,7 @@
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <vector>
@@ -376,6 +377,10 @@ dao::Status Rebuild::repair(bool& intact)
     // Whatever lies at the path and cannot be opened as a database is beyond repair, and is kept aside as the
     // repair keeps a damaged file, so the same questions follow.
     if (dao::Engine::fileKind(m_path) == dao::FileKind::Foreign) {
+        // One that cannot even be read (another user's, a failing disk) is not ours to move.
+        if (!dao::Engine::holdsNoDatabase(m_path))
+            return dao::Error{kPathFileAccessError, QStringLiteral("CreateDatabase"),
+                              QStringLiteral("The file cannot be read: ") + QDir::toNativeSeparators(m_path)};
         dao::Result<QString> aside = dao::Engine::instance().setAside(m_path);
         if (!aside)
             return aside.status();

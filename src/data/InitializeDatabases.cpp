@@ -130,6 +130,9 @@ bool madeAfterTheWindow(DatabaseFile file)
         const QString& path = globals.databasePath(file);
         const dao::FileKind kind = dao::Engine::fileKind(path);
         if (kind == dao::FileKind::Foreign) {
+            // A file that cannot be read is left as it is; the book that opens it says so.
+            if (!dao::Engine::holdsNoDatabase(path))
+                continue;
             if (!setAsideFileThatIsNoDatabase(toolkit, file, path, keyedByAdmin, globals, reported, keptAside))
                 return false;
             continue;

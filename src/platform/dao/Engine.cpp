@@ -153,6 +153,13 @@ FileKind Engine::fileKind(const QString& path)
     return FileKind::Foreign;
 }
 
+bool Engine::holdsNoDatabase(const QString& path)
+{
+    if (fileKind(path) != FileKind::Foreign)
+        return false;
+    return !QFileInfo(path).isFile() || !readFileStart(path).isEmpty();
+}
+
 Result<Database> Engine::createDatabase(const QString& path, const QString& locale, int options)
 {
     Q_UNUSED(options);

@@ -91,6 +91,9 @@ public:
 
     // What lies at a path.
     [[nodiscard]] static FileKind fileKind(const QString& path);
+    // Whether what lies at a path was read and is no database of ours (or is no file at all). A file this user
+    // cannot read (another's, or an error of the disk) is not: it is neither set aside nor replaced.
+    [[nodiscard]] static bool holdsNoDatabase(const QString& path);
 
     // The engine's idle call; committed writes are always visible at once, so there is nothing to do.
     void idle(int flags = 0) { Q_UNUSED(flags); }
