@@ -178,7 +178,9 @@ void SubjectGrid::fitRowsToLines()
         return;
     const common::RecordsetModel& model = m_grid->model();
     qsizetype lines = 1;
-    for (int row = 0; row < model.recordCount(); ++row) {
+    // Measured on the rows read first, as the columns are fitted: a long list is not read whole for it.
+    const int measured = std::min(model.recordCount(), common::RecordsetModel::kFirstRows);
+    for (int row = 0; row < measured; ++row) {
         for (int column = 0; column < model.columnCount(); ++column)
             lines = std::max(lines, model.index(row, column).data().toString().count(u'\n') + 1);
     }
