@@ -66,11 +66,10 @@ bool BlankNewRow::discardNow()
     if (!untouched())
         return false;
     const qint64 id = std::exchange(m_id, 0);
-    if (!m_data.deleteCurrent().ok())
-        return false;
+    // Its detail rows go first: a stop between the two deletes leaves an empty record, never rows of none.
     if (m_onDiscard)
         m_onDiscard(id);
-    return true;
+    return m_data.deleteCurrent().ok();
 }
 
 } // namespace common
