@@ -28,12 +28,12 @@ std::optional<QDate> warrantyExpiry(QDate purchased, const QString& periodText)
     return expiry;
 }
 
-QString moneyText(const QString& text, const QString& numberFormat)
+QString moneyText(const QString& text, const QString& numberFormat, const QLocale& locale)
 {
     if (text.trimmed().isEmpty())
-        return vb::Format(0.0, numberFormat);
+        return vb::Format(0.0, numberFormat, locale);
     const std::optional<double> amount = common::readNumberEntry(text);
-    return amount ? vb::Format(*amount, numberFormat) : text;
+    return amount ? vb::Format(*amount, numberFormat, locale) : text;
 }
 
 QString warrantyEventText(const QString& item, const QString& make, const QString& model)

@@ -3,6 +3,7 @@
 #include "platform/dao/Error.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -16,7 +17,7 @@ namespace books {
 
 // An amount box's text in the money format: the number it holds (common::readNumberEntry), 0 for an empty box. A
 // text that is no amount is kept as typed, for the save to refuse by name.
-[[nodiscard]] QString moneyText(const QString& text, const QString& numberFormat);
+[[nodiscard]] QString moneyText(const QString& text, const QString& numberFormat, const QLocale& locale = QLocale());
 
 // The event text of an asset: item, make and model with one blank between each, blanks kept for empty parts.
 [[nodiscard]] QString warrantyEventText(const QString& item, const QString& make, const QString& model);

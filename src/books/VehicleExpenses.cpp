@@ -1,5 +1,6 @@
 #include "books/VehicleExpenses.h"
 
+#include "books/InventoryRules.h"
 #include "common/EntryRules.h"
 #include "platform/VbRuntime.h"
 
@@ -30,11 +31,7 @@ QString expenseMoneyText(const QVariant& value)
 
 QString vehicleMoneyText(const QString& text, const QString& numberFormat)
 {
-    const QString format = numberFormat.isEmpty() ? QStringLiteral("######0.00") : numberFormat;
-    if (text.trimmed().isEmpty())
-        return vb::Format(0.0, format, QLocale::c());
-    const std::optional<double> amount = common::readNumberEntry(text);
-    return amount ? vb::Format(*amount, format, QLocale::c()) : text;
+    return moneyText(text, numberFormat.isEmpty() ? QStringLiteral("######0.00") : numberFormat, QLocale::c());
 }
 
 } // namespace books
