@@ -764,17 +764,26 @@ bool frmImportEvents::previewDiaryImport(DiaryKind kind)
                          problems.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
                          problems.mid(0, 3).join(QStringLiteral("; ")));
     }
-    // An entry of the diary that comes back with "?" for its lost letters is no new entry.
-    auto diary = common::db::open(data::appGlobals().DataPath);
-    auto book = diary ? diaryLostLetters(*diary, kind) : dao::Result<LostLetters>(diary.error());
+    // An entry of the diary that comes back with "?" for its lost letters is no new entry. Only a file that holds a
+    // "?" can hold one: the diary is read for them only then.
     QList<QStringList> keys;
     keys.reserve(m_importRecords.size());
-    for (const DiaryRecord& r : m_importRecords)
+    bool questionMarks = false;
+    for (const DiaryRecord& r : m_importRecords) {
         keys << diaryEntryTexts(kind, r);
+        questionMarks = questionMarks || keys.last().join(QString()).contains(u'?');
+    }
+    LostLetters book;
+    if (questionMarks) {
+        if (auto diary = common::db::open(data::appGlobals().DataPath)) {
+            if (auto held = diaryLostLetters(*diary, kind))
+                book = std::move(*held);
+        }
+    }
     const bool appointments = kind == DiaryKind::Appointments;
-    if (const QString damaged = untickDamaged(keys, book ? *book : LostLetters{},
-                                              appointments ? QStringLiteral("appointment") : QStringLiteral("event"),
-                                              appointments ? QStringLiteral("appointments") : QStringLiteral("events"));
+    if (const QString damaged =
+            untickDamaged(keys, book, appointments ? QStringLiteral("appointment") : QStringLiteral("event"),
+                          appointments ? QStringLiteral("appointments") : QStringLiteral("events"));
         !damaged.isEmpty())
         told << damaged;
     if (kind == DiaryKind::Events && subjectIsNew())
