@@ -9,14 +9,6 @@ namespace platform {
 
 namespace {
 
-// The folder's canonical form where it exists, so that a link or "a/../b" names the same folder.
-QString canonicalFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 // The name of `path` relative to `home`, or "" when it lies outside.
 QString relativeInside(const QString& path, const QString& home)
 {
@@ -35,6 +27,13 @@ bool leadsOut(const QString& relative)
 }
 
 } // namespace
+
+QString canonicalFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 
 QString storedHomeFile(const QString& path, const QString& home)
 {

@@ -8,6 +8,9 @@
 // or reads such a name goes through these two functions.
 namespace platform {
 
+// The folder's canonical form where it exists, so that a link or "a/../b" names the same folder.
+[[nodiscard]] QString canonicalFolder(const QString& folder);
+
 // The value to store for `path`: relative to `home` for a file inside it (links resolved, so no "../" ever comes
 // out), else the path as it is. A value that is already relative is kept.
 [[nodiscard]] QString storedHomeFile(const QString& path, const QString& home);
