@@ -1,6 +1,7 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
 // - the window opened, shown and painted once, as the user waits for it, and Save after a category change with
-//   its repaint (aim 100 ms each); its first opening in a run also on a book of 100,000 (aim 100 ms);
+//   its repaint (aim 100 ms each); its first opening in a run also on a book of 100,000 (aim 100 ms), with the
+//   passes after it that bring the rest of a long book's tree;
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -145,6 +147,18 @@ void firstOpenPainted(benchmark::State& state, int contacts)
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         if (window.paints != 1)
             state.SkipWithError("the window was not painted once");
+        // A long book's tree comes whole in the passes after the first paint; the window answers between them.
+        QElapsedTimer rest;
+        rest.start();
+        qint64 longest = 0;
+        while (!form.treeWhole()) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, pass.nsecsElapsed());
+        }
+        state.counters["rest_ms"] = static_cast<double>(rest.nsecsElapsed()) / 1e6;
+        state.counters["longest_pass_ms"] = static_cast<double>(longest) / 1e6;
     }
 }
 

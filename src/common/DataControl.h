@@ -53,6 +53,9 @@ public:
     dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                         Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
+    // The navigator's own connection, for reads that must see the file as the keys were read from it; null
+    // before the first refresh and after close.
+    [[nodiscard]] dao::Database* database() { return m_db ? &*m_db : nullptr; }
 
     [[nodiscard]] int recordCount() const;
     // 0-based place of the current row; -1 when there is none.

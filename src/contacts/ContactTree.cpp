@@ -4,6 +4,7 @@
 #include "common/TextHelpers.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -381,7 +382,8 @@ QList<RecordTreeNode> BuildContactTree(const QList<ContactTreeRow>& visibleConta
 
 namespace {
 
-ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params)
+ContactRowsRead readVisible(dao::Database& database, const QString& more, const QVariantList& params,
+                            const QString& limit = {})
 {
     ContactRowsRead read;
     // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
@@ -391,7 +393,7 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
         QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
                        "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] "
                        "FROM [Contacts] WHERE [INVISIBLE]=?") +
-            more + ContactsOrder(),
+            more + ContactsOrder() + limit,
         params, [&read](const dao::RowView& value) {
             ContactTreeRow& row = read.rows.emplace_back();
             row.id = value.integer(0);
@@ -443,6 +445,107 @@ ContactRowsRead ReadVisibleContacts(dao::Database& database)
 ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
 {
     return readVisible(databasePath, QStringLiteral(" AND [ID]=?"), {false, id});
+}
+
+ContactRowsRead ReadVisibleContactsFrom(dao::Database& database, qsizetype from, qsizetype count)
+{
+    return readVisible(database, QString(), {false, count, from}, QStringLiteral(" LIMIT ? OFFSET ?"));
+}
+
+FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows)
+{
+    FirstContactRows first;
+    const auto whole = [&database, &first] {
+        first.read = ReadVisibleContacts(database);
+        first.keys.clear();
+        first.keys.reserve(first.read.rows.size());
+        for (const ContactTreeRow& row : std::as_const(first.read.rows))
+            first.keys.append(row.id);
+        first.inOrder = first.keys.size();
+        first.stamp.reset();
+        return std::move(first);
+    };
+    first.stamp = database.changeStamp();
+    if (!first.stamp)
+        return whole();
+    const dao::Status keysRead =
+        database.forEachRow(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=?") + ContactsOrder(),
+                            {false}, [&first](const dao::RowView& row) { first.keys.append(row.integer(0)); });
+    if (!keysRead.ok() || first.keys.size() <= firstRows)
+        return whole();
+    first.read = readVisible(database, QString(), {false, firstRows}, QStringLiteral(" LIMIT ?"));
+    QList<ContactTreeRow>& rows = first.read.rows;
+    if (first.read.error || rows.size() != firstRows ||
+        !std::equal(rows.cbegin(), rows.cend(), first.keys.cbegin(),
+                    [](const ContactTreeRow& row, qint64 key) { return row.id == key; }))
+        return whole();
+    // The rows not read yet follow the last one read under its letter, or stand under a later one, as long as that
+    // name begins with a letter of ASCII: the order puts the other initials (digits, blanks) first.
+    const QString& last = rows.constLast().sortName;
+    if (last.isEmpty() || !(last.front().isLetter() && last.front().unicode() < 0x80))
+        return whole();
+    // The persons of the firms among those rows (their names case-folded, as the tree matches them), wherever the
+    // order puts them. The engine matches names in ASCII regardless of case; any name with other letters is
+    // fetched to be matched here.
+    QSet<QString> firms;
+    QVariantList params{false};
+    for (const ContactTreeRow& row : std::as_const(rows)) {
+        const QString name = row.companyName.value_or(QString());
+        if (!row.isPrivate && !firms.contains(name.toCaseFolded())) {
+            firms.insert(name.toCaseFolded());
+            params.append(name);
+        }
+    }
+    QString persons;
+    if (!firms.isEmpty()) {
+        QStringList marks(params.size() - 1, QStringLiteral("?"));
+        persons = QStringLiteral("([CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN (%1) OR "
+                                 "[COMPANYNAME] GLOB ?)) OR ")
+                      .arg(marks.join(u','));
+        params.append(QStringLiteral("*[^\x01-\x7f]*")); // any name with a character out of ASCII
+    }
+    params.append(QString(QChar(0x80)));
+    ContactRowsRead others = readVisible(database, QStringLiteral(" AND (%1[SORTNAME]>=?)").arg(persons), params);
+    if (others.error || database.changeStamp() != first.stamp)
+        return whole();
+    QSet<qint64> inOrder;
+    inOrder.reserve(rows.size());
+    for (const ContactTreeRow& row : std::as_const(rows))
+        inOrder.insert(row.id);
+    for (ContactTreeRow& row : others.rows) {
+        const bool person =
+            !row.contact.isEmpty() && row.companyName && firms.contains(row.companyName->toCaseFolded());
+        const bool outOfAscii = !row.sortName.isEmpty() && row.sortName.front().unicode() >= 0x80;
+        if ((person || outOfAscii) && !inOrder.contains(row.id))
+            rows.append(std::move(row));
+    }
+    first.inOrder = firstRows;
+    first.read.order.clear();
+    return first;
+}
+
+QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
+                                       qsizetype inOrder)
+{
+    using Kind = ContactTreeEntry::Kind;
+    if (inOrder <= 0 || inOrder > rows.size())
+        return entries;
+    const int letter = common::initialLetter(rows.at(inOrder - 1).sortName);
+    qsizetype cut = -1;
+    int heading = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ContactTreeEntry& entry = entries.at(i);
+        if (entry.kind == Kind::LetterHeading)
+            heading = entry.index;
+        else if (heading == letter && !entry.isHeading() && entry.kind != Kind::Person && entry.index < inOrder)
+            cut = i + 1;
+    }
+    if (cut < 0)
+        return entries;
+    while (cut < entries.size() && entries.at(cut).kind == Kind::Person)
+        ++cut;
+    entries.resize(cut);
+    return entries;
 }
 
 void ReplaceContactRow(QList<ContactTreeRow>& rows, qint64 id, const QList<ContactTreeRow>& read)

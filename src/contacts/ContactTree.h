@@ -76,6 +76,27 @@ struct ContactRowsRead
 // order; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(dao::Database& database);
+// The visible contacts from the place `from` of ContactsOrder's order on, `count` of them (the rest with -1).
+[[nodiscard]] ContactRowsRead ReadVisibleContactsFrom(dao::Database& database, qsizetype from, qsizetype count);
+
+// What the contacts window reads before it is first shown: the navigator's keys whole, and of a long book only the
+// rows its first lines show, the rest to come in shares while the file stays as it was.
+struct FirstContactRows
+{
+    QList<qint64> keys; // every visible contact, in ContactsOrder's order
+    // Every visible contact; or, while `inOrder` is less than the keys' count, the first `inOrder` of them followed
+    // by the others that may stand among the first lines: the contact persons of firms and names that begin with
+    // a letter out of ASCII (Škoda under S), which the order puts last.
+    ContactRowsRead read;
+    qsizetype inOrder = 0;
+    std::optional<dao::ChangeStamp> stamp; // the file's stamp while the share was read; none when read whole
+};
+[[nodiscard]] FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows);
+// The lines of the letter view built from such a share, as far as they are those of the whole book: up to the last
+// contact of the share's first rows and its persons.
+[[nodiscard]] QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
+                                                     qsizetype inOrder);
+
 // The ORDER BY of the contacts window's rows: by SORTNAME, then ID.
 [[nodiscard]] QString ContactsOrder();
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.

@@ -39,11 +39,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 namespace contacts {
 
@@ -53,6 +56,10 @@ const QColor kChosenView(0, 255, 255);
 const QColor kImportedName(255, 0, 255);
 const QColor kNameColour(128, 0, 0);
 constexpr int kDatesTab = 4;
+// A long book's tree is shown first from this many rows, more lines than a screen holds; the rest is read this
+// many at a pass of the event loop, so the window answers between them.
+constexpr qsizetype kFirstTreeRows = 300;
+constexpr qsizetype kTreeRowsATurn = 5000;
 
 // A bound box of a tab page: its name, its field and the caption before it.
 struct Box
@@ -638,14 +645,17 @@ QString rowSource(bool includeHidden, const QString& columns)
 
 } // namespace
 
-void frmContacts::readRowSource()
+void frmContacts::readRowSource(bool firstLinesFirst)
 {
+    // The tree showing a share of the rows read before is made whole from this read.
+    const bool shareShown = m_treeRest.has_value();
+    m_treeRest.reset();
     m_lastNamesRead = false;
     m_treeRows.reset();
     m_data.setRecordSource({rowSource(m_includeHidden, QStringLiteral("*")), {}}, QStringLiteral("Contacts"),
                            QStringLiteral("ID"));
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
-    const auto readTreeRows = [this](dao::Database& database) -> std::optional<QList<qint64>> {
+    const auto readTreeRows = [this, firstLinesFirst](dao::Database& database) -> std::optional<QList<qint64>> {
         if (m_includeHidden)
             return std::nullopt;
         // A book made before the tree's index gets it at the window's first read; only speed depends on it.
@@ -656,6 +666,21 @@ void frmContacts::readRowSource()
                 !indexed)
                 qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
         }
+        m_treeRowsWritten.clear();
+        if (firstLinesFirst) {
+            FirstContactRows first = ReadFirstVisibleContacts(database, kFirstTreeRows);
+            if (first.read.error)
+                return std::nullopt;
+            m_treeOrder = std::move(first.read.order);
+            m_treeRows = std::move(first.read.rows);
+            if (first.stamp && first.inOrder < first.keys.size()) {
+                QList<ContactTreeRow> inOrder = m_treeRows->first(first.inOrder);
+                inOrder.reserve(first.keys.size());
+                m_treeRest = TreeRest{*first.stamp, first.keys, std::move(inOrder), first.inOrder};
+                QTimer::singleShot(0, this, [this] { readTreeRestInTurn(); });
+            }
+            return first.keys;
+        }
         ContactRowsRead read = ReadVisibleContacts(database);
         if (read.error)
             return std::nullopt;
@@ -665,11 +690,56 @@ void frmContacts::readRowSource()
         for (const qsizetype i : std::as_const(m_treeOrder))
             keys.append(read.rows.at(i).id);
         m_treeRows = std::move(read.rows);
-        m_treeRowsWritten.clear();
         return keys;
     };
     if (const dao::Status read = m_data.refresh(readTreeRows); !read.ok())
         qWarning("contacts: %s", qPrintable(read.error().description));
+    if (shareShown)
+        FillContactsTree();
+}
+
+void frmContacts::readTreeRest(qsizetype count)
+{
+    if (!m_treeRest)
+        return;
+    TreeRest& rest = *m_treeRest;
+    const qsizetype from = rest.rows.size();
+    const qsizetype wanted = count < 0 ? rest.keys.size() - from : std::min(count, rest.keys.size() - from);
+    // Read through the navigator's connection, whose stamp tells whether the file changed since the keys.
+    dao::Database* database = m_data.database();
+    bool read = false;
+    if (database && database->changeStamp() == rest.stamp) {
+        ContactRowsRead more = ReadVisibleContactsFrom(*database, from, wanted);
+        if (!more.error && more.rows.size() == wanted && database->changeStamp() == rest.stamp) {
+            rest.rows.append(std::move(more.rows));
+            read = true;
+        }
+    }
+    if (read && rest.rows.size() < rest.keys.size())
+        return;
+    const bool whole = read && std::equal(rest.rows.cbegin(), rest.rows.cend(), rest.keys.cbegin(),
+                                          [](const ContactTreeRow& row, qint64 key) { return row.id == key; });
+    if (whole) {
+        m_treeOrder.resize(rest.rows.size());
+        std::iota(m_treeOrder.begin(), m_treeOrder.end(), qsizetype(0));
+        m_treeRows = std::move(rest.rows);
+    } else {
+        m_treeOrder.clear();
+        m_treeRows.reset();
+    }
+    m_treeRest.reset();
+}
+
+void frmContacts::readTreeRestInTurn()
+{
+    // Someone who needed the whole tree made it so already.
+    if (!m_treeRest)
+        return;
+    readTreeRest(kTreeRowsATurn);
+    if (m_treeRest)
+        QTimer::singleShot(0, this, [this] { readTreeRestInTurn(); });
+    else
+        completeTree();
 }
 
 void frmContacts::open()
@@ -685,11 +755,11 @@ void frmContacts::open()
     m_backColour = stored ? *stored : palette().color(QPalette::Window);
     GetColours();
     fillAnniversaryReasons();
-    readRowSource();
+    readRowSource(true);
     common::paintControl(*control(QStringLiteral("cmdAll")), kChosenView);
     m_lists->invalidate();
     m_view = ContactView::All;
-    FillContactsTree();
+    showTreeLines(false);
     AllowInput();
     m_tabs->setCurrentIndex(0);
     ShowInfo(1);
@@ -1009,6 +1079,19 @@ void frmContacts::ShowInfo(int tab)
 
 void frmContacts::FillContactsTree()
 {
+    completeTreeRows();
+    showTreeLines(false);
+}
+
+void frmContacts::completeTree()
+{
+    completeTreeRows();
+    showTreeLines(true);
+}
+
+void frmContacts::completeTreeRows()
+{
+    readTreeRest(-1);
     for (const qint64 id : std::as_const(m_treeRowsWritten)) {
         if (!m_treeRows)
             break;
@@ -1027,14 +1110,30 @@ void frmContacts::FillContactsTree()
             qWarning("contacts tree: %s", qPrintable(read.error->description));
         m_treeRows = std::move(read.rows);
     }
+}
+
+void frmContacts::showTreeLines(bool keepPlace)
+{
+    if (!m_treeRows)
+        return;
     m_tree->setUpdatesEnabled(false);
+    const int scrolled = m_tree->verticalScrollBar()->value();
     QFont bold = m_tree->font();
     bold.setBold(true);
     m_treeModel->setHeadingFont(bold);
-    m_treeModel->show(*m_treeRows, BuildContactTreeEntries(*m_treeRows, m_view, m_treeOrder));
+    QList<ContactTreeEntry> entries = BuildContactTreeEntries(*m_treeRows, m_view, m_treeOrder);
+    if (m_treeRest)
+        entries = FirstTreeLines(std::move(entries), *m_treeRows, m_treeRest->shown);
+    m_treeModel->show(*m_treeRows, std::move(entries));
+    m_treeFilled = true;
+    if (keepPlace) {
+        selectTreeNode();
+        m_tree->verticalScrollBar()->setValue(scrolled);
+        m_tree->setUpdatesEnabled(true);
+        return;
+    }
     m_tree->scrollToTop();
     m_tree->setUpdatesEnabled(true);
-    m_treeFilled = true;
     selectTreeNode();
 }
 
@@ -1043,6 +1142,11 @@ void frmContacts::selectTreeNode()
     if (m_treeModel->rowCount() == 0)
         return;
     const int line = m_data.hasRow() ? m_treeModel->lineOf(currentId()) : -1;
+    // A contact beyond the first lines shown is in the rest of the book.
+    if (line < 0 && m_treeRest) {
+        completeTree();
+        return;
+    }
     const QModelIndex chosen = m_treeModel->index(std::max(line, 0));
     m_tree->setCurrentIndex(chosen);
     m_tree->selectionModel()->select(chosen, QItemSelectionModel::Select);

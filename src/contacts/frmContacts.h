@@ -51,6 +51,8 @@ public:
     [[nodiscard]] QColor backColour() const { return m_backColour; }
     // The birthday or anniversary row (0 to 5) last entered on the Dates page.
     [[nodiscard]] int dateRow() const { return m_dates->dateRow(); }
+    // False while the tree shows the first lines of a long book and reads the rest between the user's steps.
+    [[nodiscard]] bool treeWhole() const { return !m_treeRest; }
 
     // ---- What the openers call ----
     // The accounts windows show hidden contacts too.
@@ -115,8 +117,20 @@ private:
     void selectTreeNode();
     [[nodiscard]] qint64 currentId() const;
     void place(const QString& name);
-    // Reads the navigator's rows; the visible contacts' tree rows come with them, in one read.
-    void readRowSource();
+    // Reads the navigator's rows; the visible contacts' tree rows come with them, in one read. On opening, a long
+    // book's tree rows are read as far as the first lines, the rest in shares after the window is shown.
+    void readRowSource(bool firstLinesFirst = false);
+    // Reads a share of the tree's rows still to come (all of them with -1); the file changed since the first rows
+    // leaves none, to be read whole at the next fill.
+    void readTreeRest(qsizetype count);
+    void readTreeRestInTurn();
+    // The tree's rows as the tree is to show them: what is left read, the contacts written since read again.
+    void completeTreeRows();
+    // Shows the tree of the rows read, selects the shown contact and scrolls to it; `keepPlace` keeps the lines in
+    // view where they stood (the rest of the book came in).
+    void showTreeLines(bool keepPlace);
+    // The tree and its rows read whole, the lines in view kept.
+    void completeTree();
     // Draws the contact's tree entry as one no longer new from an import.
     void unmarkTreeNode(qint64 id);
     [[nodiscard]] bool isUntouchedNewContact() const;
@@ -155,6 +169,15 @@ private:
     bool m_treeIndexChecked = false; // the book was given the tree's index if it lacked it
     // The contacts written since: the tree reads them alone into m_treeRows before it is built again.
     QSet<qint64> m_treeRowsWritten;
+    // The tree's rows still to come while m_treeRows holds the share read for the first lines.
+    struct TreeRest
+    {
+        dao::ChangeStamp stamp; // the navigator's file as the keys and the share were read
+        QList<qint64> keys;
+        QList<ContactTreeRow> rows; // the rows in order read so far
+        qsizetype shown = 0;        // of them in the tree's lines
+    };
+    std::optional<TreeRest> m_treeRest;
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

@@ -1,5 +1,6 @@
 #include "contacts/ContactTree.h"
 
+#include "common/DbValues.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
@@ -240,6 +241,87 @@ TEST_F(ContactTreeTest, TheBooksOrderGivesTheNavigatorItsRowsAndLeavesTheTreeAsI
         EXPECT_EQ(shown(view, read.order.mid(1)), plain) << int(view) << ": an order of other rows is ignored";
     }
     EXPECT_TRUE(shown(ContactView::All, read.order).contains(QStringLiteral("山田|#000000|5")));
+}
+
+// A long book is shown first from a share of its rows: whatever the share's size, its lines are the whole book's
+// first lines, and the navigator gets every key.
+TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
+{
+    struct Row
+    {
+        QVariant sortName;
+        QVariant company = QVariant();
+        QVariant contact = QVariant();
+    };
+    const Row rows[] = {
+        {"Aaron, Bo"},
+        {"ACME", "ACME", "Cy Acme"},
+        {"Zimmer, Ann", "acme", "Ann Zimmer"}, // a person of a firm near the top, far down the order
+        {"Alpha Müller", "ALPHA MÜLLER", "Al Pha"},
+        {"Young, Al", "alpha müller", "Al Young"}, // matched regardless of case out of ASCII
+        {"Ärzte Haus"},                            // under A, though the order puts it last
+        {" Abel"},
+        {"3M", "3M", "Tess Em"},
+        {"Bauer, Jo"},
+        {"bauer, jo"},
+        {"Baker & Co", QVariant(), "Bea Baker"},
+        {"Quill, Em", "", "Em Quill"}, // a person of the firm without a company name
+        {"Smith, Jo"},
+        {"Škoda"},
+        {"Zed"},
+        {"山田"},
+        {QVariant()},
+        {"{curly}"},
+        {"ß"},
+        {"Ｂ wide"},
+    };
+    for (const Row& r : rows)
+        add({r.sortName, !r.company.isValid() && !r.contact.isValid(), r.company, r.contact});
+    add({"Adams, Hid", true, QVariant(), QVariant(), QVariant(), {}, {}, 0, true});
+
+    auto db = common::db::open(m_path);
+    ASSERT_TRUE(db);
+    const contacts::ContactRowsRead whole = contacts::ReadVisibleContacts(*db);
+    ASSERT_FALSE(whole.error.has_value());
+    QList<qint64> keys;
+    for (const contacts::ContactTreeRow& row : whole.rows)
+        keys << row.id;
+    const auto lines = [](const QList<contacts::ContactTreeEntry>& entries, const QList<contacts::ContactTreeRow>& of) {
+        QStringList out;
+        for (const contacts::ContactTreeEntry& e : entries)
+            out << contacts::ContactTreeText(e, of) + u'|' + contacts::ContactTreeColour(e, of).name() + u'|' +
+                       QString::number(contacts::ContactTreeId(e, of));
+        return out;
+    };
+    const QStringList wholeLines = lines(contacts::BuildContactTreeEntries(whole.rows, ContactView::All), whole.rows);
+
+    int shares = 0;
+    for (qsizetype firstRows = 1; firstRows <= keys.size(); ++firstRows) {
+        const contacts::FirstContactRows first = contacts::ReadFirstVisibleContacts(*db, firstRows);
+        ASSERT_FALSE(first.read.error.has_value());
+        EXPECT_EQ(first.keys, keys) << firstRows;
+        if (first.inOrder == first.keys.size()) {
+            EXPECT_EQ(lines(contacts::BuildContactTreeEntries(first.read.rows, ContactView::All), first.read.rows),
+                      wholeLines);
+            continue;
+        }
+        ++shares;
+        EXPECT_TRUE(first.stamp.has_value());
+        const QStringList shown =
+            lines(contacts::FirstTreeLines(contacts::BuildContactTreeEntries(first.read.rows, ContactView::All),
+                                           first.read.rows, first.inOrder),
+                  first.read.rows);
+        ASSERT_LE(shown.size(), wholeLines.size()) << firstRows;
+        EXPECT_EQ(shown, wholeLines.mid(0, shown.size())) << firstRows;
+        EXPECT_GT(shown.size(), 1) << firstRows << ": a share shows more than a heading";
+        const contacts::ContactRowsRead rest =
+            contacts::ReadVisibleContactsFrom(*db, first.inOrder, keys.size() - first.inOrder);
+        QList<qint64> restKeys;
+        for (const contacts::ContactTreeRow& row : rest.rows)
+            restKeys << row.id;
+        EXPECT_EQ(restKeys, keys.mid(first.inOrder)) << firstRows;
+    }
+    EXPECT_GT(shares, 3) << "most sizes of share end on a name of ASCII letters";
 }
 
 TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)

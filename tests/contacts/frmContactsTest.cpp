@@ -1,5 +1,6 @@
 #include "contacts/frmContacts.h"
 
+#include "common/DbValues.h"
 #include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
 #include "contacts/ContactForms.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -85,6 +87,104 @@ protected:
 
     QString m_path;
 };
+
+// A book longer than the tree's first share: private contacts "Name 000" on, and a firm at the top whose contact
+// person is filed at the end.
+class LongContactBookTest : public frmContactsTest
+{
+protected:
+    static constexpr int kNames = 700;
+
+    void SetUp() override
+    {
+        frmContactsTest::SetUp();
+        auto db = common::db::open(m_path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->beginTrans());
+        const QString insert = QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[LastName],[Private],[CompanyName],"
+                                              "[Contact],[Invisible]) VALUES (?,?,?,?,?,0)");
+        for (int i = 0; i < kNames; ++i) {
+            const QString name = QStringLiteral("Name %1").arg(i, 3, 10, QLatin1Char('0'));
+            ASSERT_TRUE(db->execute(insert, {name, name, true, QVariant(), QVariant()}));
+        }
+        ASSERT_TRUE(db->execute(insert, {"AAA Firm", "", false, "AAA Firm", "Cy Firm"}));
+        ASSERT_TRUE(db->execute(insert, {"Zulu, Pat", "ZULU", true, "aaa firm", "Pat Zulu"}));
+        ASSERT_TRUE(db->commitTrans());
+    }
+    static void readRest(const frmContacts& form)
+    {
+        for (int pass = 0; pass < 100 && !form.treeWhole(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(form.treeWhole());
+    }
+    // Each contact's line once, in the order of the whole tree.
+    static void expectWhole(const QStringList& tree)
+    {
+        for (int i = 0; i < kNames; i += 99)
+            EXPECT_EQ(tree.count(QStringLiteral("Name %1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
+        EXPECT_EQ(tree.count("Zulu, Pat"), 1);
+        EXPECT_EQ(tree.count("-   Pat Zulu"), 1);
+        EXPECT_EQ(tree.size(), kNames + 2 + 2 + 26);
+    }
+};
+
+TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesBetweenTheUsersSteps)
+{
+    frmContacts form;
+    ASSERT_FALSE(form.treeWhole());
+    const QStringList first = treeTexts(form);
+    ASSERT_GE(first.size(), 40) << "more lines than a screen holds";
+    EXPECT_EQ(first.mid(0, 5), QStringList({"A", "AAA Firm", "-   Cy Firm", "-   Pat Zulu", "B"}));
+    EXPECT_EQ(currentTreeText(form), "-   Cy Firm");
+
+    readRest(form);
+    const QStringList whole = treeTexts(form);
+    EXPECT_EQ(whole.mid(0, first.size()), first);
+    expectWhole(whole);
+    EXPECT_EQ(currentTreeText(form), "-   Cy Firm");
+    form.setView(contacts::ContactView::All);
+    EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
+}
+
+TEST_F(LongContactBookTest, AStepBeyondTheFirstLinesOrAChangeOfViewReadsTheRestAtOnce)
+{
+    {
+        frmContacts form;
+        ASSERT_FALSE(form.treeWhole());
+        form.navigator().moveTo(form.navigator().recordCount() - 2);
+        EXPECT_TRUE(form.treeWhole());
+        EXPECT_EQ(currentTreeText(form), "Name 699");
+        expectWhole(treeTexts(form));
+    }
+    frmContacts form;
+    ASSERT_FALSE(form.treeWhole());
+    form.setView(contacts::ContactView::Private);
+    EXPECT_TRUE(form.treeWhole());
+    EXPECT_EQ(treeTexts(form).count("Name 699"), 1);
+}
+
+TEST_F(LongContactBookTest, ABookChangedWhileTheRestIsReadIsReadAgainWhole)
+{
+    {
+        frmContacts form;
+        ASSERT_FALSE(form.treeWhole());
+        contact("Abbot", "New");
+        readRest(form);
+        const QStringList tree = treeTexts(form);
+        EXPECT_EQ(tree.count("ABBOT, New"), 1);
+        expectWhole(QStringList(tree).filter(QRegularExpression("^(?!ABBOT)")));
+    }
+    // A contact of the lines shown renamed in its place: the rows after it are where they were.
+    frmContacts form;
+    ASSERT_FALSE(form.treeWhole());
+    auto db = common::db::open(m_path);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTNAME]='Name 010 b' WHERE [SORTNAME]='Name 010'"));
+    readRest(form);
+    const QStringList tree = treeTexts(form);
+    EXPECT_EQ(tree.count("Name 010 b"), 1);
+    EXPECT_EQ(tree.count("Name 010"), 0);
+}
 
 TEST_F(frmContactsTest, NewContactIsSavedWithItsKeysAndFoundBySearch)
 {
