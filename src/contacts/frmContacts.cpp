@@ -1485,6 +1485,8 @@ void frmContacts::done(int result)
     m_writtenOnClose = true;
     data::appGlobals().CurrentRecordID = currentId();
     m_closing = true;
+    // A window that is done reads no more of its tree.
+    m_treeRest.reset();
     (void)m_data.close();
     QDialog::done(result);
 }
