@@ -136,7 +136,7 @@ int rewriteWallpaperList(const QString& home, QStringList& failures)
     for (const QString& entry : stored) {
         const QString rewritten = rewrittenHomeFile(entry, home);
         changed += rewritten != entry;
-        entries << platform::homeFilePath(rewritten, home);
+        entries << rewritten;
     }
     if (changed == 0)
         return 0;
@@ -156,13 +156,14 @@ QString rewrittenHomeFile(const QString& value, const QString& home)
     // Most names are of this home's own files: those need no look elsewhere.
     if (const QString inside = platform::storedHomeFile(value, home); inside != value)
         return inside;
-    QString file = platform::homeFilePath(value, home);
-    if (file == value) {
-        if (const QString copy = platform::copiedHomeFile(value, home); !copy.isEmpty())
-            file = copy;
+    // A file of a home this one is a copy of, which its settings file tells.
+    if (const QString copy = platform::copiedHomeFile(value, home); !copy.isEmpty()) {
+        const QString stored = platform::storedHomeFile(copy, home);
+        return QDir::isRelativePath(stored) ? stored : value;
     }
-    const QString stored = platform::storedHomeFile(file, home);
-    return QDir::isRelativePath(stored) ? stored : value;
+    // A gone file is found by its tail each time it is read, but its name stays: a picture on a drive that is
+    // not plugged in is not pointed for good at a file here that happens to share its name.
+    return value;
 }
 
 HomeFilesPassOutcome RewriteHomeFiles(const data::AppGlobals& g, const QString& home)

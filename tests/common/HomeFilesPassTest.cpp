@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 #include "common/SettingsFile.h"
+#include "platform/HomeFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -64,22 +65,26 @@ TEST_F(HomeFilesPassTest, FullNamesOfTheHomeBecomeRelativeOnceAndOthersStay)
     set("SoundFile", homeFile("WISH.wav"));
     set("JanPicFile", gone + "/Kanga.jpg");
     set("WallpaperCurrent", own);
-    writeHomeFile("Wallpaper.txt", ("\"" + homeFile("lake.png") + "\"\r\n\"" + own + "\"\r\n").toUtf8());
+    writeHomeFile("Wallpaper.txt",
+                  ("\"" + homeFile("lake.png") + "\"\r\n\"" + own + "\"\r\n\"" + gone + "/lake.png\"\r\n").toUtf8());
 
     common::RewriteHomeFilesOnce(data::appGlobals(), home());
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", inHome), "Kanga.jpg");
-    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", copied), "Kanga.jpg") << "found in the copy";
+    // A gone file (a removed original, or a drive not plugged in) keeps its name, and is found here while gone.
+    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", copied), gone + "/Kanga.jpg");
+    EXPECT_EQ(platform::homeFilePath(gone + "/Kanga.jpg", home()), homeFile("Kanga.jpg"));
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", fromOther), "Kanga.jpg") << "the copy keeps to its own";
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", elsewhere), own);
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", lost), gone + "/Lost.jpg") << "nothing here to name";
-    EXPECT_EQ(field(contacts, "ContactData", "PICFILE1", inHome), "ContactPictures/Roo.jpg");
+    EXPECT_EQ(field(contacts, "ContactData", "PICFILE1", inHome), gone + "/ContactPictures/Roo.jpg");
     EXPECT_EQ(field(contacts, "ContactData", "PICFILE2", inHome), "Kanga.jpg");
     EXPECT_EQ(field(main, "FILEBACKUP", "FILENAME", backup), homeFile("Kanga.jpg")) << "the user's file to back up";
     EXPECT_EQ(setting("SoundFile"), "WISH.wav");
-    EXPECT_EQ(setting("JanPicFile"), "Kanga.jpg");
+    EXPECT_EQ(setting("JanPicFile"), gone + "/Kanga.jpg");
     EXPECT_EQ(setting("WallpaperCurrent"), own);
     EXPECT_EQ(setting("SetupPicture"), "absent") << "a key the file lacks is not written";
-    EXPECT_EQ(readHomeFile("Wallpaper.txt"), ("\"lake.png\"\r\n\"" + own + "\"\r\n").toUtf8());
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"),
+              ("\"lake.png\"\r\n\"" + own + "\"\r\n\"" + gone + "/lake.png\"\r\n").toUtf8());
     EXPECT_EQ(setting("HomeFilesRelative"), "TRUE");
 
     // Recorded: the next start does not look again.
