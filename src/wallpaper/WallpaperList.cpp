@@ -6,10 +6,15 @@
 
 namespace wallpaper {
 
-QStringList loadWallpaperFile(const QString& listFile)
+QStringList loadWallpaperFile(const QString& listFile, QStringList* away)
 {
-    QStringList entries = common::ReadWallpaperList(listFile);
-    entries.removeIf([](const QString& entry) { return !QFileInfo(entry).isFile(); });
+    QStringList entries;
+    for (QString& entry : common::ReadWallpaperList(listFile)) {
+        if (QFileInfo(entry).isFile())
+            entries.append(std::move(entry));
+        else if (away)
+            away->append(std::move(entry));
+    }
     return entries;
 }
 
@@ -23,7 +28,8 @@ bool fitsWallpaperFile(const QString& path)
     return common::FitsWallpaperList(path);
 }
 
-WallpaperList::WallpaperList(QStringList entries) : m_entries(std::move(entries))
+WallpaperList::WallpaperList(QStringList entries, QStringList away)
+    : m_entries(std::move(entries)), m_away(std::move(away))
 {
     if (!m_entries.isEmpty())
         m_selected = 0;
@@ -57,9 +63,20 @@ bool WallpaperList::removeSelected()
     return true;
 }
 
+QStringList WallpaperList::entriesToWrite() const
+{
+    QStringList all = m_entries;
+    for (const QString& entry : m_away) {
+        if (!all.contains(entry))
+            all.append(entry);
+    }
+    return all;
+}
+
 void WallpaperList::clear()
 {
     m_entries.clear();
+    m_away.clear();
     m_selected = -1;
 }
 

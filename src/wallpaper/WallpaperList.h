@@ -10,8 +10,9 @@
 namespace wallpaper {
 
 // The entries of the file that are not blank and name an existing file, in file order. A missing or unreadable
-// file gives an empty list.
-[[nodiscard]] QStringList loadWallpaperFile(const QString& listFile);
+// file gives an empty list. `away`, when given, takes the entries whose file is not there now (a picture on a drive
+// that is not plugged in): the editor does not show them, but writes them back.
+[[nodiscard]] QStringList loadWallpaperFile(const QString& listFile, QStringList* away = nullptr);
 
 // Replaces the file in one rename with every entry that is not blank, quoted, each followed by CR LF (the entries
 // are full paths). False when
@@ -26,9 +27,12 @@ class WallpaperList
 {
 public:
     WallpaperList() = default;
-    explicit WallpaperList(QStringList entries);
+    // `away`: the file's entries whose pictures are not there now, kept to be written back.
+    explicit WallpaperList(QStringList entries, QStringList away = {});
 
     [[nodiscard]] const QStringList& entries() const { return m_entries; }
+    // What the file is to hold: the entries, then those whose pictures were away and not removed with Remove All.
+    [[nodiscard]] QStringList entriesToWrite() const;
     [[nodiscard]] qsizetype count() const { return m_entries.size(); }
     [[nodiscard]] qsizetype selected() const { return m_selected; }
     [[nodiscard]] QString selectedEntry() const;
@@ -39,6 +43,7 @@ public:
     // Removes the selected entry; the entry now at its place is selected, or the new last one. False when
     // nothing was selected.
     bool removeSelected();
+    // Empties the list, the entries whose pictures are away with it.
     void clear();
     // Selects a random entry (draw gives 0 to count - 1); false for an empty list.
     bool selectRandom(const std::function<qsizetype(qsizetype)>& draw);
@@ -47,6 +52,7 @@ public:
 
 private:
     QStringList m_entries;
+    QStringList m_away;
     qsizetype m_selected = -1;
 };
 

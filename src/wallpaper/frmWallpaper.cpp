@@ -218,7 +218,9 @@ void frmWallpaper::buildWindow()
 
 void frmWallpaper::LoadWallpaperList()
 {
-    m_list = WallpaperList(loadWallpaperFile(m_listFile));
+    QStringList away;
+    QStringList entries = loadWallpaperFile(m_listFile, &away);
+    m_list = WallpaperList(std::move(entries), std::move(away));
     refreshList();
     if (m_list.count() > 0)
         lstAuto_Click(0);
@@ -232,7 +234,7 @@ void frmWallpaper::LoadWallpaperList()
 
 bool frmWallpaper::SaveWallpaperList()
 {
-    if (saveWallpaperFile(m_listFile, m_list.entries()))
+    if (saveWallpaperFile(m_listFile, m_list.entriesToWrite()))
         return true;
     return false;
 }

@@ -77,6 +77,35 @@ TEST_F(frmWallpaperTest, AddPreviewSetAndRemoveAllThenClose)
     EXPECT_EQ(again->lblFiles->text(), "1");
 }
 
+// A picture on a drive that is not plugged in is not shown, but closing the window does not drop it from the file.
+TEST_F(frmWallpaperTest, APictureThatIsAwayStaysInTheFileUntilRemoveAll)
+{
+    const QString shown = picture("a.png");
+    const QString added = picture("b.png");
+    const QString away = "/media/not-plugged-in/Holiday/cat.png";
+    writeHomeFile("Wallpaper.txt", ("\"" + away + "\"\r\n\"a.png\"\r\n").toUtf8());
+    {
+        auto window = open();
+        EXPECT_EQ(window->list().entries(), QStringList({shown}));
+        EXPECT_EQ(window->lblFiles->text(), "1");
+        window->showFolder(home());
+        chooseFile(*window, "b.png");
+        window->cmdAdd_Click();
+        EXPECT_EQ(window->list().entries(), QStringList({shown, added}));
+        window->close();
+    }
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"), ("\"a.png\"\r\n\"b.png\"\r\n\"" + away + "\"\r\n").toUtf8());
+
+    auto window = open();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        window->cmdRemoveAll_Click();
+    }
+    window->close();
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"), QByteArray()) << "Remove All takes the pictures away with the others";
+}
+
 TEST_F(frmWallpaperTest, ARefusedWallpaperSaysSoAndKeepsTheCurrentOne)
 {
     const QString chosen = picture("c.png");
