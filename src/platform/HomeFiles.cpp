@@ -50,6 +50,15 @@ QString storedHomeFile(const QString& path)
     return storedHomeFile(path, appHome());
 }
 
+QString storedHomeFile(const QString& shown, const QString& stored, const QString& home)
+{
+    const QString trimmed = stored.trimmed();
+    if (!trimmed.isEmpty() && !QDir::isRelativePath(trimmed) && !QFileInfo::exists(trimmed) &&
+        homeFilePath(stored, home) == shown)
+        return stored;
+    return storedHomeFile(shown, home);
+}
+
 QString homeFilePath(const QString& value, const QString& home)
 {
     const QString trimmed = value.trimmed();

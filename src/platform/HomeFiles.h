@@ -22,6 +22,11 @@ namespace platform {
 [[nodiscard]] QString homeFilePath(const QString& value, const QString& home);
 [[nodiscard]] QString homeFilePath(const QString& value);
 
+// The value to store for a name shown as `shown` that was read from the value `stored` (through homeFilePath): a
+// gone file's full path as it stands while the name shown is still what it resolved to, so a file found here by its
+// tail keeps its own name; else storedHomeFile of `shown`.
+[[nodiscard]] QString storedHomeFile(const QString& shown, const QString& stored, const QString& home);
+
 // For a full path into another app home (a folder above the file that holds its own zeltoreminder.ini): the file of
 // the same name relative to that home in `home`, when there is one; else "". Such a path came along with a copy.
 [[nodiscard]] QString copiedHomeFile(const QString& path, const QString& home);

@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
 #include "platform/HomeFiles.h"
+#include "platform/IniFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
 
@@ -257,6 +258,14 @@ bool databasePathChanged(const QString& saved, const QString& running)
 SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, const QString& programFolder)
 {
     SaveSetupOutcome outcome;
+    // A file name the window shows as it was read is stored as it stood: a gone file found here by its tail keeps
+    // its own name.
+    const platform::IniFile before(g.IniPath);
+    const auto fileName = [&before, &programFolder](std::string_view key, const QString& shown) {
+        return platform::storedHomeFile(
+            shown, before.readString(u"Settings", QString::fromLatin1(key.data(), qsizetype(key.size())), u""),
+            programFolder);
+    };
     common::SettingsWriter out(g.IniPath);
     auto db = dao::Engine::instance().openDatabase(g.DataPath);
     if (!db)
@@ -284,7 +293,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
         // The calculator's picture is kept as it is; an empty month means no picture.
         if (i < 12 && !picture.isEmpty() && !QFileInfo(picture).isFile())
             picture = defaultFilePath(programFolder, "DefaultL.jpg");
-        out.write(common::monthPictureKeys()[i].name, platform::storedHomeFile(picture, programFolder));
+        out.write(common::monthPictureKeys()[i].name, fileName(common::monthPictureKeys()[i].name, picture));
     }
 
     if (db)
@@ -329,7 +338,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     g.NumberFormat = v.numberFormat;
     out.write("NumberFormat", v.numberFormat);
 
-    out.write("SetupPicture", platform::storedHomeFile(v.setupPicture, programFolder));
+    out.write("SetupPicture", fileName("SetupPicture", v.setupPicture));
     out.writeNumber("ScreenFontColour", v.screenFontColour);
     out.writeTruth("ShowSplashScreen", v.showSplash == 1);
     out.writeTruth("ShowAssetPic", v.showAssetPic == 1);
@@ -345,7 +354,7 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.write("DateDisplay", g.DateDisplay);
     out.write("Category", categoryStored(v.category));
     g.SoundFile = v.soundFile;
-    out.write("SoundFile", platform::storedHomeFile(v.soundFile, programFolder));
+    out.write("SoundFile", fileName("SoundFile", v.soundFile));
 
     outcome.dataPath = savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB"));
     out.write("DataPath", common::storedDatabasePath(outcome.dataPath, programFolder));

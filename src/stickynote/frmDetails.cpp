@@ -192,10 +192,12 @@ void frmDetails::GetDetails()
         return;
     const QVariant file = contact->value(QStringLiteral("FILENAME"));
     m_contactPicture = file.isNull() ? QString() : platform::homeFilePath(file.toString(), m_context.programFolder);
-    if (!m_contactPicture.isEmpty() && QFileInfo(m_contactPicture).isFile())
+    if (!m_contactPicture.isEmpty() && QFileInfo(m_contactPicture).isFile()) {
         ShowCardPicture(m_contactPicture);
-    else {
+        m_cardPictureStored = file.toString();
+    } else {
         m_cardPicture.clear();
+        m_cardPictureStored.clear();
         hidePicture();
     }
 
@@ -304,7 +306,7 @@ void frmDetails::cmdSave_Click()
     const bool textSaved = saveRichFile(m_context.file(QStringLiteral("StickyCard.txt")), *rtbDetails->document());
     // The picture's path goes with every saved card, so a loaded card shows its own picture.
     QSaveFile picture(m_context.file(QStringLiteral("StickyCardPic.txt")));
-    const QString stored = platform::storedHomeFile(m_cardPicture, m_context.programFolder);
+    const QString stored = platform::storedHomeFile(m_cardPicture, m_cardPictureStored, m_context.programFolder);
     const QByteArray line = '"' + QString(stored).remove(u'"').toUtf8() + "\"\r\n";
     const bool pictureSaved =
         picture.open(QIODevice::WriteOnly) && picture.write(line) == line.size() && picture.commit();
@@ -317,12 +319,15 @@ void frmDetails::cmdLoad_Click()
 {
     loadRichFile(m_context.file(QStringLiteral("StickyCard.txt")), *rtbDetails->document());
     m_cardPicture.clear();
+    m_cardPictureStored.clear();
     if (const platform::HomeFileRead picture =
             platform::readAppHomeFile(m_context.file(QStringLiteral("StickyCardPic.txt")), kMostCardPictureBytes);
         picture.ok()) {
         const QStringList items = vb::InputItems(QString::fromUtf8(picture.bytes));
-        if (!items.isEmpty())
-            m_cardPicture = platform::homeFilePath(items.first(), m_context.programFolder);
+        if (!items.isEmpty()) {
+            m_cardPictureStored = items.first();
+            m_cardPicture = platform::homeFilePath(m_cardPictureStored, m_context.programFolder);
+        }
     }
     {
         const QSignalBlocker blocker(lstSearch);

@@ -69,8 +69,9 @@ private:
     NoteContext m_context;
     frmSticky& m_note;
     QString m_database;
-    QString m_contactPicture; // the looked-up contact's picture, which a click enlarges
-    QString m_cardPicture;    // the picture the card shows, saved with it
+    QString m_contactPicture;    // the looked-up contact's picture, which a click enlarges
+    QString m_cardPicture;       // the picture the card shows, saved with it
+    QString m_cardPictureStored; // the name it was read from, stored again while it is unchanged
     QImage m_fullPicture;
     QSize m_pictureTwips;
     QPointer<frmPrintNote> m_print;

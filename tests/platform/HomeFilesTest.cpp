@@ -71,4 +71,35 @@ TEST(HomeFiles, AStoredNameIsFoundInThisHome)
         EXPECT_EQ(platform::homeFilePath(value, home), path) << value.toStdString();
 }
 
+// A window that shows a stored name as found and writes it back unchanged stores what was stored: a picture on a
+// drive that is not plugged in, found here by its tail, keeps its own name. A name the user changed is stored anew.
+TEST(HomeFiles, ANameShownAsFoundIsStoredAsItStood)
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath("Home") && dir.mkpath("Elsewhere"));
+    const QString home = dir.filePath("Home");
+    ASSERT_TRUE(makeFile(dir.filePath("Home/cat.jpg")) && makeFile(dir.filePath("Home/dog.jpg")) &&
+                makeFile(dir.filePath("Elsewhere/Own.jpg")));
+    const QString away = "/media/not-plugged-in/cat.jpg";
+    struct Case
+    {
+        QString stored;
+        QString shown;
+        QString written;
+    };
+    const Case cases[] = {
+        {away, dir.filePath("Home/cat.jpg"), away},
+        {away, dir.filePath("Home/dog.jpg"), "dog.jpg"}, // the user chose another
+        {away, "", ""},
+        {dir.filePath("Home/cat.jpg"), dir.filePath("Home/cat.jpg"), "cat.jpg"}, // inside the home: by its name
+        {"cat.jpg", dir.filePath("Home/cat.jpg"), "cat.jpg"},
+        {dir.filePath("Elsewhere/Own.jpg"), dir.filePath("Elsewhere/Own.jpg"), dir.filePath("Elsewhere/Own.jpg")},
+        {"", dir.filePath("Home/cat.jpg"), "cat.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::storedHomeFile(c.shown, c.stored, home), c.written)
+            << c.stored.toStdString() << " shown as " << c.shown.toStdString();
+}
+
 } // namespace

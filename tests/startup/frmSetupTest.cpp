@@ -322,6 +322,20 @@ TEST_F(SetupDialog, ChoicesOffTheListAreShownAndKeptAsStored)
     EXPECT_EQ(ini("ScreenFontColour"), "-1");
 }
 
+// Pictures on a drive that is not plugged in are shown as the files of the home that share their names; closing the
+// dialog keeps their own names.
+TEST_F(SetupDialog, PicturesThatAreAwayKeepTheirNamesWhenTheDialogCloses)
+{
+    writeHomeFile("jan.jpg", "x");
+    writeHomeFile("back.jpg", "x");
+    setIni("JanPicFile", "/media/not-plugged-in/jan.jpg");
+    setIni("SetupPicture", "/media/not-plugged-in/back.jpg");
+    auto dialog = open();
+    closeDialog(dialog);
+    EXPECT_EQ(ini("JanPicFile"), "/media/not-plugged-in/jan.jpg");
+    EXPECT_EQ(ini("SetupPicture"), "/media/not-plugged-in/back.jpg");
+}
+
 TEST_F(SetupDialog, CountBoxesTakeDigitsOnlyAndAStoredWordKeepsTheRunningValue)
 {
     setIni("AWarningBefore", "abc");
