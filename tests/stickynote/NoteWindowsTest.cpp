@@ -163,6 +163,17 @@ TEST_F(NoteWindowsTest, CardLookUpSaveLoadAndPrintToPdf)
     EXPECT_EQ(card->lstSearch->count(), 0);
     EXPECT_TRUE(card->showsPicture());
 
+    // A card whose picture is on a drive not plugged in shows the home's file of that name, and keeps its own.
+    writeHomeFile("StickyCardPic.txt", "\"/media/not-plugged-in/ann.png\"\r\n");
+    card->cmdLoad_Click();
+    EXPECT_EQ(card->cardPicture(), homeFile("ann.png"));
+    {
+        ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        card->cmdSave_Click();
+    }
+    EXPECT_EQ(readHomeFile("StickyCardPic.txt"), QByteArray("\"/media/not-plugged-in/ann.png\"\r\n"));
+
     card->cmdPrint_Click();
     frmPrintNote* print = card->printWindow();
     ASSERT_NE(print, nullptr);
