@@ -1,6 +1,7 @@
 #include "exchange/ExchangeFiles.h"
 
 #include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDate>
@@ -8,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace exchange {
 
@@ -54,35 +53,14 @@ bool isDateText(const QString& text)
 
 QString saveFile(const QString& path, const QByteArray& bytes)
 {
-    // A full disk (or a quota, or a size limit) is named as such, not as the library's last guess.
-    const auto reason = [](int error, const QString& otherwise) {
-        return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.") : otherwise;
-    };
-    QSaveFile file(path);
-    // Unbuffered, and written here, so that a write cut short shows at once with its reason: through Qt's buffer a
-    // short write at the commit could be kept as a cut-off file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    // Exchange files hold the family's diary and contacts.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(file.handle(), bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            file.cancelWriting();
-            return reason(error, QString::fromLocal8Bit(std::strerror(error)));
-        }
-        done += n;
-    }
-    if (!file.commit())
-        return file.error() == QFileDevice::ResourceError ? reason(ENOSPC, {}) : file.errorString();
-    return {};
+    // Exchange files hold the family's diary and contacts: the owner's alone, replaced in one step, and a link
+    // planted at the name is replaced, never written through. A full disk (or a quota, or a size limit) is named
+    // as such, not as the library's last guess.
+    const int error = platform::writePrivateFileError(path, bytes);
+    if (error == 0)
+        return {};
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
+                                                                : QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString tooLargeFile(const QString& path, qint64 size, const QString& done)

@@ -12,6 +12,7 @@ namespace platform {
 
 namespace {
 
+// A write that stops short without an error of its own ran out of room.
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
@@ -19,8 +20,11 @@ bool writeAll(int fd, const QByteArray& bytes)
         const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             return false;
+        }
         done += n;
     }
     return true;
@@ -53,28 +57,38 @@ bool holds(const QByteArray& path, const QByteArray& bytes)
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes)
 {
+    return writePrivateFileError(path, bytes) == 0;
+}
+
+int writePrivateFileError(const QString& path, const QByteArray& bytes)
+{
     // Unchanged content stays in its file, synced when it was written: the start-up writes its feed of the
     // period's appointments every time, mostly as it was.
     if (holds(QFile::encodeName(path), bytes))
-        return true;
+        return 0;
     const QFileInfo info(path);
     QByteArray temp =
         QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
-    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        return errno;
+    int error = 0;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temp.constData());
-        return false;
+        return error;
     }
     const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         (void)::fsync(folder);
         ::close(folder);
     }
-    return true;
+    return 0;
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +67,26 @@ TEST_F(ExchangeFilesTest, AFullDiskIsNamedAndKeepsTheOldFile)
         EXPECT_EQ(readHomeFile(QStringLiteral("BOOKS.TXT")), "old");
         EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOOKS.TXT")});
     }
+}
+
+// A link planted at an exchange file's name is replaced by the export, never written through to its target.
+TEST_F(ExchangeFilesTest, AnExportReplacesALinkAtItsNameAndLeavesTheTargetAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("own.rc"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    const QString path = homeFile(QStringLiteral("CONTACTS.TXT"));
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_EQ(exchange::saveFile(path, "\"card\"\r\n"), QString());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readHomeFile(QStringLiteral("CONTACTS.TXT")), "\"card\"\r\n");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "mine");
 }
 
 TEST_F(ExchangeFilesTest, AFileAboveTheCapIsRefusedByNameBeforeItIsRead)
