@@ -126,7 +126,8 @@ void BM_ContactFormOpenPainted20000(benchmark::State& state)
 BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
 
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
-// Only one opening is timed, so run the program once per figure with --benchmark_filter=FirstOpen. The book's
+// Only one opening is timed, and only the first in a process is one, so run the program once per figure with a
+// filter naming one of them (--benchmark_filter=FirstOpenPainted100000). The book's
 // file is written in this process, so the file is in the system's cache, as on a machine in use.
 void firstOpenPainted(benchmark::State& state, int contacts)
 {

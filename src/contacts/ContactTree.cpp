@@ -311,6 +311,12 @@ private:
     QHash<QString, QList<const ContactTreeRow*>> m_persons;
 };
 
+// The engine's pattern of a text that holds a character out of ASCII.
+QString outOfAscii()
+{
+    return QStringLiteral("*[^\x01-\x7f]*");
+}
+
 std::optional<QString> optionalText(const dao::RowView& row, int column)
 {
     QString text = row.text(column);
@@ -502,23 +508,37 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
         persons = QStringLiteral("([CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN (%1) OR "
                                  "[COMPANYNAME] GLOB ?)) OR ")
                       .arg(marks.join(u','));
-        params.append(QStringLiteral("*[^\x01-\x7f]*")); // any name with a character out of ASCII
+        params.append(outOfAscii());
     }
     params.append(QString(QChar(0x80)));
     ContactRowsRead others = readVisible(database, QStringLiteral(" AND (%1[SORTNAME]>=?)").arg(persons), params);
-    if (others.error || database.changeStamp() != first.stamp)
+    // The engine orders letters out of ASCII by their code, case and all, where the tree folds them ("Skála"
+    // before "SKÁLA, Eva"; "Straßburg" before "Strauss"): names under the last letter read that hold one may
+    // stand above the last row read, and are read with the share.
+    const QChar letter = last.front().toLower();
+    const ContactRowsRead sameLetter =
+        readVisible(database, QStringLiteral(" AND [SORTNAME]>=? AND [SORTNAME]<? AND [SORTNAME] GLOB ?"),
+                    {false, QString(letter), QString(QChar(letter.unicode() + 1)), outOfAscii()});
+    if (others.error || sameLetter.error || database.changeStamp() != first.stamp)
         return whole();
-    QSet<qint64> inOrder;
-    inOrder.reserve(rows.size());
+    QSet<qint64> taken;
+    taken.reserve(rows.size());
     for (const ContactTreeRow& row : std::as_const(rows))
-        inOrder.insert(row.id);
-    for (ContactTreeRow& row : others.rows) {
+        taken.insert(row.id);
+    const auto take = [&rows, &taken](const ContactTreeRow& row) {
+        if (!taken.contains(row.id)) {
+            taken.insert(row.id);
+            rows.append(row);
+        }
+    };
+    for (const ContactTreeRow& row : std::as_const(others.rows)) {
         const bool person =
             !row.contact.isEmpty() && row.companyName && firms.contains(row.companyName->toCaseFolded());
-        const bool outOfAscii = !row.sortName.isEmpty() && row.sortName.front().unicode() >= 0x80;
-        if ((person || outOfAscii) && !inOrder.contains(row.id))
-            rows.append(std::move(row));
+        const bool initialOutOfAscii = !row.sortName.isEmpty() && row.sortName.front().unicode() >= 0x80;
+        if (person || initialOutOfAscii)
+            take(row);
     }
+    std::for_each(sameLetter.rows.cbegin(), sameLetter.rows.cend(), take);
     first.inOrder = firstRows;
     first.read.order.clear();
     return first;

@@ -46,6 +46,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 namespace contacts {
@@ -60,6 +61,8 @@ constexpr int kDatesTab = 4;
 // many at a pass of the event loop, so the window answers between them.
 constexpr qsizetype kFirstTreeRows = 300;
 constexpr qsizetype kTreeRowsATurn = 5000;
+constexpr std::chrono::milliseconds kPaintWait{10};
+constexpr int kPaintWaits = 20;
 
 // A bound box of a tab page: its name, its field and the caption before it.
 struct Box
@@ -296,6 +299,7 @@ void frmContacts::build()
     add(new common::PictureBox(this), QStringLiteral("picImage"));
     m_tree = new QTreeView(this);
     add(m_tree, QStringLiteral("TreeView"));
+    m_tree->viewport()->installEventFilter(this);
     m_treeModel = new ContactTreeModel(m_tree);
     m_tree->setModel(m_treeModel);
     m_tree->setHeaderHidden(true);
@@ -647,8 +651,6 @@ QString rowSource(bool includeHidden, const QString& columns)
 
 void frmContacts::readRowSource(bool firstLinesFirst)
 {
-    // The tree showing a share of the rows read before is made whole from this read.
-    const bool shareShown = m_treeRest.has_value();
     m_treeRest.reset();
     m_lastNamesRead = false;
     m_treeRows.reset();
@@ -694,8 +696,6 @@ void frmContacts::readRowSource(bool firstLinesFirst)
     };
     if (const dao::Status read = m_data.refresh(readTreeRows); !read.ok())
         qWarning("contacts: %s", qPrintable(read.error().description));
-    if (shareShown)
-        FillContactsTree();
 }
 
 void frmContacts::readTreeRest(qsizetype count)
@@ -735,6 +735,13 @@ void frmContacts::readTreeRestInTurn()
     // Someone who needed the whole tree made it so already.
     if (!m_treeRest)
         return;
+    // A shown window paints its first lines before the rest is read; one that is not painted soon (hidden
+    // behind others, minimised) does not hold the rest back.
+    if (isVisible() && !m_linesPainted && m_paintWaits < kPaintWaits) {
+        ++m_paintWaits;
+        QTimer::singleShot(kPaintWait, this, [this] { readTreeRestInTurn(); });
+        return;
+    }
     readTreeRest(kTreeRowsATurn);
     if (m_treeRest)
         QTimer::singleShot(0, this, [this] { readTreeRestInTurn(); });
@@ -768,7 +775,11 @@ void frmContacts::open()
 void frmContacts::includeHiddenContacts()
 {
     m_includeHidden = true;
+    // A tree still showing its first lines is made whole from this read.
+    const bool shareShown = !treeWhole();
     readRowSource();
+    if (shareShown)
+        FillContactsTree();
 }
 
 bool frmContacts::findRecord(qint64 id)
@@ -1142,9 +1153,9 @@ void frmContacts::selectTreeNode()
     if (m_treeModel->rowCount() == 0)
         return;
     const int line = m_data.hasRow() ? m_treeModel->lineOf(currentId()) : -1;
-    // A contact beyond the first lines shown is in the rest of the book.
+    // A contact beyond the first lines shown is in the rest of the book: the tree is made whole and shows it.
     if (line < 0 && m_treeRest) {
-        completeTree();
+        FillContactsTree();
         return;
     }
     const QModelIndex chosen = m_treeModel->index(std::max(line, 0));
@@ -1199,9 +1210,12 @@ void frmContacts::search(const QString& typed)
 void frmContacts::refreshContacts()
 {
     const qint64 id = currentId();
+    const bool shareShown = !treeWhole();
     readRowSource();
     if (id > 0)
         m_data.moveToKey(id);
+    if (shareShown)
+        FillContactsTree();
 }
 
 void frmContacts::FillCategories()
@@ -1305,9 +1319,12 @@ void frmContacts::chooseCategories()
 
 void frmContacts::treeNodeClicked(const QModelIndex& node)
 {
-    if (!node.isValid() || !SaveContact())
+    if (!node.isValid())
         return;
+    // Taken before the write, whose questions wait in an event loop where the rest of the book may come in.
     const qint64 id = node.data(common::kRecordTagRole).toString().toLongLong();
+    if (!SaveContact())
+        return;
     if (id > 0)
         m_data.moveToKey(id);
 }
@@ -1363,7 +1380,9 @@ void frmContacts::SizePage()
 
 bool frmContacts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
+    if (event->type() == QEvent::Paint && watched == m_tree->viewport()) {
+        m_linesPainted = true;
+    } else if (event->type() == QEvent::Resize && m_pages.contains(watched)) {
         placeOnPage(*static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonDblClick) {
         doubleClicked(watched->objectName());

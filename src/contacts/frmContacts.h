@@ -178,6 +178,8 @@ private:
         qsizetype shown = 0;        // of them in the tree's lines
     };
     std::optional<TreeRest> m_treeRest;
+    bool m_linesPainted = false; // the tree's lines were painted once
+    int m_paintWaits = 0;        // turns the rest waited for that paint
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

@@ -267,6 +267,10 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"Baker & Co", QVariant(), "Bea Baker"},
         {"Quill, Em", "", "Em Quill"}, // a person of the firm without a company name
         {"Smith, Jo"},
+        {"SKÁLA, Eva"}, // the engine orders case out of ASCII by code: "Skála, Adam" after her, the tree before
+        {"Skála, Adam"},
+        {"Strauss"},
+        {"Straßburg"}, // folded "strassburg", before "strauss"
         {"Škoda"},
         {"Zed"},
         {"山田"},

@@ -163,6 +163,27 @@ TEST_F(LongContactBookTest, AStepBeyondTheFirstLinesOrAChangeOfViewReadsTheRestA
     EXPECT_EQ(treeTexts(form).count("Name 699"), 1);
 }
 
+// On screen: the first lines are painted before any of the rest is read, and a step to a contact beyond them shows
+// its line.
+TEST_F(LongContactBookTest, AShownWindowPaintsItsFirstLinesFirstAndScrollsToAStepBeyondThem)
+{
+    frmContacts form;
+    form.resize(900, 600);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.treeWhole()) << "painted before the rest is read";
+    form.navigator().moveTo(form.navigator().recordCount() - 2);
+    ASSERT_TRUE(form.treeWhole());
+    EXPECT_EQ(currentTreeText(form), "Name 699");
+    const QTreeView& tree = *form.tree();
+    EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
+
+    frmContacts other;
+    other.show();
+    EXPECT_TRUE(QTest::qWaitFor([&other] { return other.treeWhole(); }, 5000));
+    expectWhole(treeTexts(other));
+}
+
 TEST_F(LongContactBookTest, ABookChangedWhileTheRestIsReadIsReadAgainWhole)
 {
     {
