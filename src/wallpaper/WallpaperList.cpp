@@ -1,21 +1,15 @@
 #include "wallpaper/WallpaperList.h"
 
 #include "common/WallpaperRotation.h"
+#include "platform/HomeFiles.h"
 
 #include <QFileInfo>
 
 namespace wallpaper {
 
-QStringList loadWallpaperFile(const QString& listFile, QStringList* away)
+QStringList loadWallpaperFile(const QString& listFile)
 {
-    QStringList entries;
-    for (QString& entry : common::ReadWallpaperList(listFile)) {
-        if (QFileInfo(entry).isFile())
-            entries.append(std::move(entry));
-        else if (away)
-            away->append(std::move(entry));
-    }
-    return entries;
+    return WallpaperList::fromFile(listFile).entries();
 }
 
 bool saveWallpaperFile(const QString& listFile, const QStringList& entries)
@@ -28,11 +22,32 @@ bool fitsWallpaperFile(const QString& path)
     return common::FitsWallpaperList(path);
 }
 
-WallpaperList::WallpaperList(QStringList entries, QStringList away)
-    : m_entries(std::move(entries)), m_away(std::move(away))
+WallpaperList::WallpaperList(QStringList entries) : m_entries(std::move(entries))
 {
     if (!m_entries.isEmpty())
         m_selected = 0;
+}
+
+WallpaperList WallpaperList::fromFile(const QString& listFile)
+{
+    const QString home = QFileInfo(listFile).absolutePath();
+    QStringList entries;
+    QStringList away;
+    QHash<QString, QString> storedAs;
+    for (const QString& stored : common::ReadStoredWallpaperList(listFile)) {
+        const QString entry = platform::homeFilePath(stored, home);
+        if (!QFileInfo(entry).isFile()) {
+            away.append(entry);
+            continue;
+        }
+        entries.append(entry);
+        if (const QString kept = platform::storedHomeFile(entry, stored, home); kept == stored)
+            storedAs.insert(entry, stored);
+    }
+    WallpaperList list(std::move(entries));
+    list.m_away = std::move(away);
+    list.m_storedAs = std::move(storedAs);
+    return list;
 }
 
 QString WallpaperList::selectedEntry() const
@@ -65,7 +80,9 @@ bool WallpaperList::removeSelected()
 
 QStringList WallpaperList::entriesToWrite() const
 {
-    QStringList all = m_entries;
+    QStringList all;
+    for (const QString& entry : m_entries)
+        all.append(m_storedAs.value(entry, entry));
     for (const QString& entry : m_away) {
         if (!all.contains(entry))
             all.append(entry);
@@ -77,6 +94,7 @@ void WallpaperList::clear()
 {
     m_entries.clear();
     m_away.clear();
+    m_storedAs.clear();
     m_selected = -1;
 }
 

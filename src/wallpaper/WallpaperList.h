@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,9 +11,8 @@
 namespace wallpaper {
 
 // The entries of the file that are not blank and name an existing file, in file order. A missing or unreadable
-// file gives an empty list. `away`, when given, takes the entries whose file is not there now (a picture on a drive
-// that is not plugged in): the editor does not show them, but writes them back.
-[[nodiscard]] QStringList loadWallpaperFile(const QString& listFile, QStringList* away = nullptr);
+// file gives an empty list.
+[[nodiscard]] QStringList loadWallpaperFile(const QString& listFile);
 
 // Replaces the file in one rename with every entry that is not blank, quoted, each followed by CR LF (the entries
 // are full paths). False when
@@ -27,8 +27,11 @@ class WallpaperList
 {
 public:
     WallpaperList() = default;
-    // `away`: the file's entries whose pictures are not there now, kept to be written back.
-    explicit WallpaperList(QStringList entries, QStringList away = {});
+    explicit WallpaperList(QStringList entries);
+    // The list the file holds (loadWallpaperFile's entries), with what it is to write back as it stood: the
+    // entries whose pictures are not there now (a drive not plugged in), which are not shown, and the stored name
+    // of a picture found in the home by its tail while its own place is away.
+    [[nodiscard]] static WallpaperList fromFile(const QString& listFile);
 
     [[nodiscard]] const QStringList& entries() const { return m_entries; }
     // What the file is to hold: the entries, then those whose pictures were away and not removed with Remove All.
@@ -53,6 +56,7 @@ public:
 private:
     QStringList m_entries;
     QStringList m_away;
+    QHash<QString, QString> m_storedAs; // an entry found by its tail, to the name it was stored under
     qsizetype m_selected = -1;
 };
 

@@ -218,9 +218,7 @@ void frmWallpaper::buildWindow()
 
 void frmWallpaper::LoadWallpaperList()
 {
-    QStringList away;
-    QStringList entries = loadWallpaperFile(m_listFile, &away);
-    m_list = WallpaperList(std::move(entries), std::move(away));
+    m_list = WallpaperList::fromFile(m_listFile);
     refreshList();
     if (m_list.count() > 0)
         lstAuto_Click(0);

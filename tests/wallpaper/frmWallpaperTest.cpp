@@ -83,18 +83,22 @@ TEST_F(frmWallpaperTest, APictureThatIsAwayStaysInTheFileUntilRemoveAll)
     const QString shown = picture("a.png");
     const QString added = picture("b.png");
     const QString away = "/media/not-plugged-in/Holiday/cat.png";
-    writeHomeFile("Wallpaper.txt", ("\"" + away + "\"\r\n\"a.png\"\r\n").toUtf8());
+    // Away too, but named like a picture of the home: shown as that picture, and kept under its own name.
+    const QString foundHere = picture("sea.png");
+    const QString awayFoundHere = "/media/not-plugged-in/Holiday/sea.png";
+    writeHomeFile("Wallpaper.txt", ("\"" + away + "\"\r\n\"a.png\"\r\n\"" + awayFoundHere + "\"\r\n").toUtf8());
     {
         auto window = open();
-        EXPECT_EQ(window->list().entries(), QStringList({shown}));
-        EXPECT_EQ(window->lblFiles->text(), "1");
+        EXPECT_EQ(window->list().entries(), QStringList({shown, foundHere}));
+        EXPECT_EQ(window->lblFiles->text(), "2");
         window->showFolder(home());
         chooseFile(*window, "b.png");
         window->cmdAdd_Click();
-        EXPECT_EQ(window->list().entries(), QStringList({shown, added}));
+        EXPECT_EQ(window->list().entries(), QStringList({shown, foundHere, added}));
         window->close();
     }
-    EXPECT_EQ(readHomeFile("Wallpaper.txt"), ("\"a.png\"\r\n\"b.png\"\r\n\"" + away + "\"\r\n").toUtf8());
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"),
+              ("\"a.png\"\r\n\"" + awayFoundHere + "\"\r\n\"b.png\"\r\n\"" + away + "\"\r\n").toUtf8());
 
     auto window = open();
     {
