@@ -4,14 +4,17 @@
 #include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
+#include "exchange/LostLetters.h"
 
 namespace exchange {
 
 namespace {
 
+// A title and its second field as the file gives them back, so that a title exported with "`" for its "'" (or
+// "?" for a letter the file cannot carry) is still the one the book holds.
 QString dupKey(const QString& title, const QString& second)
 {
-    return (title.trimmed() + u'\x1f' + second.trimmed()).toCaseFolded();
+    return LostLetters::returnedForm({title, second});
 }
 
 QString backquoted(const QString& text)

@@ -59,9 +59,9 @@ struct CollectionListing
 };
 [[nodiscard]] CollectionListing readCollectionFile(Collection collection, RecordReader& file);
 
-// Adds the checked rows that the table does not hold (title and second field, trimmed, letter case ignored);
-// `held` gets the indexes of the rows found held, which the window unchecks. One transaction, committed up to a
-// failure.
+// Adds the checked rows that the table does not hold (title and second field as LostLetters::returnedForm gives
+// them: trimmed, letter case ignored, "'" and "`" alike, a letter the file cannot carry alike with "?"); `held` gets
+// the indexes of the rows found held, which the window unchecks. One transaction, committed up to a failure.
 struct CollectionImport
 {
     qsizetype added = 0;

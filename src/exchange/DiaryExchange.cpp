@@ -4,6 +4,7 @@
 #include "data/basDatabase.h"
 #include "exchange/CsvReader.h"
 #include "exchange/CsvWriter.h"
+#include "exchange/ExchangeFiles.h"
 #include "exchange/RecordFile.h"
 #include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
@@ -412,6 +413,31 @@ QString subjectFileName(const QString& subject)
     return subject + QStringLiteral(".TXT");
 }
 
+namespace {
+
+// The head of an events file read for its subject: the header and the first record of any file ours or the old
+// program wrote, whose fields are short.
+constexpr qint64 kEventsFileHead = 64 * 1024;
+
+// The SUBJECT of the first record of an events file's head; empty when the head holds no record or its first is
+// not an event's.
+QString firstRecordsSubject(const platform::HomeFileRead& head)
+{
+    const QList<CsvRecord> records = CsvReader::read(head.bytes).records;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const QStringList& fields = records.at(i).fields;
+        if (isHeader(DiaryKind::Events, fields))
+            continue;
+        // A record cut with the head holds its whole SUBJECT once the next field has begun.
+        const bool cut = head.state == platform::HomeFileState::TooLarge && i + 1 == records.size();
+        const bool event = cut ? fields.size() > 3 : fields.size() == diaryHeader(DiaryKind::Events).size();
+        return event ? fields.at(2) : QString();
+    }
+    return {};
+}
+
+} // namespace
+
 QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects)
 {
     const QByteArray header = writeDiaryFile(DiaryKind::Events, {}).chopped(2); // whatever its line end
@@ -423,17 +449,21 @@ QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& su
     for (const QString& entry : dir.entryList(QDir::Files, QDir::Name)) {
         if (!entry.endsWith(QStringLiteral(".TXT"), Qt::CaseInsensitive))
             continue;
-        const QString subject = entry.chopped(4);
-        if (subject.size() > kLongestSubject || !subjectFileProblem(subject).isEmpty() ||
-            known.contains(subject.toCaseFolded()))
-            continue;
         // Only the head is read: a file that is no events file is left alone.
-        const platform::HomeFileRead head = platform::readAppHomeFile(dir.filePath(entry), header.size());
-        if ((head.state == platform::HomeFileState::Read || head.state == platform::HomeFileState::TooLarge) &&
-            head.bytes.startsWith(header)) {
-            known.insert(subject.toCaseFolded());
-            found << subject;
-        }
+        const QString path = dir.filePath(entry);
+        const platform::HomeFileRead head = platform::readAppHomeFile(path, kEventsFileHead);
+        if ((head.state != platform::HomeFileState::Read && head.state != platform::HomeFileState::TooLarge) ||
+            !head.bytes.startsWith(header))
+            continue;
+        // The subject is the one its events are stored under: the file's name is in capitals since our export
+        // wrote it, and a letter beyond ASCII would not even match in the engine's case-blind comparison. The
+        // subject must name this very file, or choosing it would open another or none.
+        const QString subject = firstRecordsSubject(head);
+        if (subject.size() > kLongestSubject || !subjectFileProblem(subject).isEmpty() ||
+            known.contains(subject.toCaseFolded()) || findFile(folder, subjectFileName(subject)) != path)
+            continue;
+        known.insert(subject.toCaseFolded());
+        found << subject;
     }
     return found;
 }

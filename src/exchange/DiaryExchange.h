@@ -90,8 +90,9 @@ struct DiaryImport
 inline constexpr qsizetype kLongestSubject = 20;
 
 // The subjects of the folder's events files that are not among `subjects` (letter case ignored), in file-name
-// order: files whose first record is the events header, named by a subject that can name a file and fits the list
-// of subjects. A file received for a subject the home lacks is offered with them.
+// order: files whose first record is the events header, each offered under the SUBJECT of its first event, which
+// its import stores its events under, when that subject can name a file, names this one and fits the list of
+// subjects. A file received for a subject the home lacks is offered with them.
 [[nodiscard]] QStringList newSubjectsOfEventFiles(const QString& folder, const QStringList& subjects);
 
 } // namespace exchange

@@ -51,16 +51,30 @@ bool isDateText(const QString& text)
     return dayFirst ? QDate(year, second, first).isValid() : QDate(year, first, second).isValid();
 }
 
-QString saveFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+// A full disk (or a quota, or a size limit) is named as such, not as the library's last guess.
+QString failureText(int error)
 {
-    // Exchange files hold the family's diary and contacts: the owner's alone, replaced in one step, and a link
-    // planted at the name is replaced, never written through. A full disk (or a quota, or a size limit) is named
-    // as such, not as the library's last guess.
-    const int error = platform::writePrivateFileError(path, bytes);
-    if (error == 0)
-        return {};
     return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
                                                                 : QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+// Exchange files hold the family's diary and contacts: the owner's alone, replaced in one step, and a link planted
+// at the name is replaced, never written through.
+QString saveFile(const QString& path, const QByteArray& bytes)
+{
+    const int error = platform::writePrivateFileError(path, bytes);
+    return error == 0 ? QString() : failureText(error);
+}
+
+QString saveFiles(const QList<platform::PrivateFileContent>& files)
+{
+    qsizetype failed = 0;
+    const int error = platform::writePrivateFilesError(files, &failed);
+    return error == 0 ? QString() : QStringLiteral("%1: %2").arg(files.at(failed).path, failureText(error));
 }
 
 QString tooLargeFile(const QString& path, qint64 size, const QString& done)

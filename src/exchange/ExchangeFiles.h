@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/PrivateFile.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Exchange files lie in the app home under fixed names. They are written in capitals, as the Windows program
@@ -30,5 +33,8 @@ inline constexpr qint64 kLargestExchangeFile = qint64(16) << 20;
 
 // Replaces `path` with `bytes` in one step, readable by the owner only. Empty on success, else what failed.
 [[nodiscard]] QString saveFile(const QString& path, const QByteArray& bytes);
+// Replaces files that an import reads together: when one of them cannot be written, none is replaced. Empty on
+// success, else the path of the file that failed and what failed ("path: Disk full.").
+[[nodiscard]] QString saveFiles(const QList<platform::PrivateFileContent>& files);
 
 } // namespace exchange

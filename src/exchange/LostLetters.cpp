@@ -9,11 +9,7 @@
 
 namespace exchange {
 
-namespace {
-
-// The texts as a file gives them back: trimmed, each character beyond the code page as "?", one apostrophe for
-// both forms the preview shows, letter case folded.
-QString returnedForm(const QStringList& texts)
+QString LostLetters::returnedForm(const QStringList& texts)
 {
     QStringList trimmed;
     trimmed.reserve(texts.size());
@@ -23,8 +19,6 @@ QString returnedForm(const QStringList& texts)
     form.replace(u'`', u'\'');
     return form.toCaseFolded();
 }
-
-} // namespace
 
 void LostLetters::addBookRecord(const QStringList& texts)
 {

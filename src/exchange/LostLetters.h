@@ -19,6 +19,10 @@ public:
     // the file could not carry; letter case is ignored.
     [[nodiscard]] bool isBooksRecord(const QStringList& texts) const;
 
+    // The texts as a file gives them back: trimmed, each character beyond the code page as "?", one apostrophe
+    // for both forms the previews show, letter case folded. Two records of the same form are one record.
+    [[nodiscard]] static QString returnedForm(const QStringList& texts);
+
 private:
     QSet<QString> m_forms;
 };

@@ -4,6 +4,7 @@
 #include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
+#include "exchange/LostLetters.h"
 
 #include <QHash>
 #include <QSet>
@@ -17,10 +18,11 @@ QString backquoted(const QString& text)
     return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
 }
 
-// Category, title and source of a recipe, as the duplicate test compares them.
+// Category, title and source of a recipe, as the duplicate test compares them: as the file gives them back, so
+// that a recipe exported with "`" for its "'" is still the one the book holds.
 QString recipeKey(const QString& category, const QString& title, const QString& source)
 {
-    return QStringList{category.trimmed(), title.trimmed(), source.trimmed()}.join(u'\x1f').toCaseFolded();
+    return LostLetters::returnedForm({category, title, source});
 }
 
 struct IngredientLine

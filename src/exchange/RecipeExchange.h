@@ -34,10 +34,11 @@ struct RecipeFiles
 // a blank title marks the file corrupted (still listed).
 [[nodiscard]] CollectionListing readRecipeFile(RecordReader& file);
 
-// Adds the checked recipes the book does not hold (category, title and source, trimmed, letter case ignored),
-// each with the ingredient lines of RECIPESB.TXT that carry its old ID, under its new ID. `held` gets the rows
-// found held. One transaction, committed up to a failure. Only the lines of the checked recipes are kept while
-// the lines' file is read.
+// Adds the checked recipes the book does not hold (category, title and source as LostLetters::returnedForm gives
+// them: trimmed, letter case ignored, "'" and "`" alike, a letter the file cannot carry alike with "?"), each with
+// the ingredient lines of RECIPESB.TXT that carry its old ID, under its new ID. `held` gets the rows found held.
+// One transaction, committed up to a failure. Only the lines of the checked recipes are kept while the lines' file
+// is read.
 [[nodiscard]] CollectionImport importRecipes(dao::Database& db, const QList<CheckedRow>& rows,
                                              RecordReader& ingredients);
 

@@ -475,17 +475,20 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
         return refused.join(u'\n');
     if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
         return {};
-    if (QString error = save(w.programFolder(), kRecipesFile, files->recipes); !error.isEmpty())
-        return error;
-    if (files->writeIngredients) {
-        if (QString error = save(w.programFolder(), kRecipeLinesFile, files->ingredients); !error.isEmpty())
-            return error;
-    } else if (const QString old = findFile(w.programFolder(), kRecipeLinesFile); !old.isEmpty()) {
-        QFile::remove(old); // no recipes went out, so no lines go with them
-    }
-    QStringList places{writePath(w.programFolder(), kRecipesFile)};
+    // The recipes and their lines are replaced together: the lines of an older export beside new recipes would be
+    // tied to them by IDs that named other recipes.
+    QList<platform::PrivateFileContent> written{{writePath(w.programFolder(), kRecipesFile), files->recipes}};
     if (files->writeIngredients)
-        places << writePath(w.programFolder(), kRecipeLinesFile);
+        written.append({writePath(w.programFolder(), kRecipeLinesFile), files->ingredients});
+    if (QString error = saveFiles(written); !error.isEmpty())
+        return error;
+    if (!files->writeIngredients) {
+        if (const QString old = findFile(w.programFolder(), kRecipeLinesFile); !old.isEmpty())
+            QFile::remove(old); // no recipes went out, so no lines go with them
+    }
+    QStringList places;
+    for (const platform::PrivateFileContent& file : written)
+        places << file.path;
     w.tellWritten(files->written, QStringLiteral("recipe"), QStringLiteral("recipes"), places);
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Files that hold the family's own text are readable by their owner alone, like the databases.
@@ -12,5 +13,16 @@ namespace platform {
 [[nodiscard]] bool writePrivateFile(const QString& path, const QByteArray& bytes);
 // The same, giving the system's error number of a failure (0 when the file was written).
 [[nodiscard]] int writePrivateFileError(const QString& path, const QByteArray& bytes);
+
+struct PrivateFileContent
+{
+    QString path;
+    QByteArray bytes;
+};
+// Replaces files that belong together, each as writePrivateFile does, but only once every new file is written and
+// synced beside its name: a failure of any write (a full disk) leaves all the old files as they were and removes
+// the new ones. Gives the system's error number of the first failure (0 when all were replaced), and the index of
+// its file in `failed`.
+[[nodiscard]] int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* failed = nullptr);
 
 } // namespace platform

@@ -212,4 +212,41 @@ TEST_F(DiaryExchangeTest, TooLongTextsAndBadSubjectsAreRefused)
     EXPECT_FALSE(exchange::keepsEventsForever(QStringLiteral("Birthday")));
 }
 
+// A received events file is offered under the SUBJECT of its first event, the one its import stores the events
+// under, and only when choosing that subject opens this very file.
+TEST_F(DiaryExchangeTest, AReceivedEventsFileIsOfferedUnderItsEventsSubject)
+{
+    const auto eventsFile = [](const QString& subject, const char* event = "Final") {
+        return exchange::writeDiaryFile(DiaryKind::Events, {{QStringLiteral("05/17/2026"), QStringLiteral("Sun"),
+                                                             subject, QString::fromLatin1(event)}});
+    };
+    struct Case
+    {
+        const char* file;
+        QByteArray bytes;
+        const char* offered; // null: not offered
+    };
+    const Case cases[] = {
+        {"CHESS CLUB.TXT", eventsFile(QStringLiteral("Chess club")), "Chess club"},
+        // an event longer than the head read: the subject is still read
+        {"LONG.TXT", eventsFile(QStringLiteral("Long"), QByteArray(100 * 1024, 'e').constData()), "Long"},
+        {"MÜLLER-FESTE.TXT", eventsFile(QStringLiteral("Müller-Feste")), "Müller-Feste"},
+        {"STRASSE.TXT", eventsFile(QStringLiteral("Straße")), "Straße"},
+        // the subject would open another file, or none
+        {"HOLIDAYS(1).TXT", eventsFile(QStringLiteral("Holidays")), nullptr},
+        {"birthday.txt", eventsFile(QStringLiteral("Birthday")), nullptr}, // the home's own
+        {"EMPTY.TXT", exchange::writeDiaryFile(DiaryKind::Events, {}), nullptr},
+        {"BROKEN.TXT", eventsFile(QStringLiteral("Broken")).replace(",\"Final\"", ""), nullptr},
+        {"TOO LONG SUBJECT NAME.TXT", eventsFile(QStringLiteral("Too long subject name")), nullptr},
+        {"NOTES.TXT", "\"DATE\",\"Sun\",\"Notes\",\"x\"\r\n", nullptr},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        writeHomeFile(QString::fromUtf8(c.file), c.bytes);
+        if (c.offered)
+            expected << QString::fromUtf8(c.offered);
+    }
+    EXPECT_EQ(exchange::newSubjectsOfEventFiles(home(), {QStringLiteral("BIRTHDAY")}), expected);
+}
+
 } // namespace

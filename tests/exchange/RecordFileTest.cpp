@@ -12,6 +12,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -451,6 +452,88 @@ TEST_F(RecordFileTest, CollectionsRoundTripWithEmptyPlacesAndHeldTitles)
     EXPECT_TRUE(books.rows.isEmpty());
     EXPECT_TRUE(listCollection(Collection::Music, QByteArray(1420, '\xff')).rows.size() == 1);
     EXPECT_TRUE(listCollection(Collection::Music, "x").rows.isEmpty());
+}
+
+// An export read back into the home it came from adds nothing: its "'" arrived as "`", its letters beyond the code
+// page as "?", and the book still knows each record as its own.
+TEST_F(RecordFileTest, AnExportImportedIntoItsOwnHomeDoublesNothing)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"O'Brien's Day", "Flann O'Brien"}, {"山田の庭", "山田"}, {"Lieder", "MÜLLER"}, {"Škoda", "Hrabal"}};
+    struct Case
+    {
+        const char* category;
+        data::DatabaseFile file;
+        std::optional<Collection> collection; // none for recipes
+    };
+    const Case cases[] = {{"Books", data::DatabaseFile::Books, Collection::Books},
+                          {"Movies", data::DatabaseFile::Movies, Collection::Movies},
+                          {"Music", data::DatabaseFile::Music, Collection::Music},
+                          {"Recipes", data::DatabaseFile::Recipe, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const bool recipes = !c.collection;
+        const QString name = QLatin1String(c.category) + QStringLiteral(".MDB");
+        dao::Database db = database(c.file, name);
+        const QString table = recipes ? QStringLiteral("RECIPE") : QLatin1String(collectionSpec(*c.collection).table);
+        const QString second =
+            recipes ? QStringLiteral("SOURCE") : QLatin1String(collectionSpec(*c.collection).secondField);
+        for (const auto& [title, by] : names) {
+            testdb::Row row{{"TITLE", QString::fromUtf8(title)}, {second, QString::fromUtf8(by)}};
+            if (recipes)
+                row.append({QStringLiteral("CATEGORY"), QStringLiteral("Cook's own")});
+            const qint64 id = testdb::insert(m_paths.value(name), table, row);
+            if (recipes)
+                testdb::insert(m_paths.value(name), QStringLiteral("INGREDIENTS"),
+                               {{"ID", id}, {"INGREDIENT", "Salt"}});
+        }
+
+        QList<CheckedRow> back;
+        CollectionImport result;
+        if (recipes) {
+            auto cells = recipeRows(db);
+            ASSERT_TRUE(cells.ok());
+            QList<CheckedRow> out;
+            for (const QStringList& row : *cells)
+                out << CheckedRow{row, true};
+            auto files = writeRecipeFiles(db, out);
+            ASSERT_TRUE(files.ok());
+            for (const ListedRecord& r : listRecipes(files->recipes).rows)
+                back << CheckedRow{r.cells, true};
+            result = importRecipesWith(db, back, files->ingredients);
+        } else {
+            auto cells = collectionRows(db, *c.collection);
+            ASSERT_TRUE(cells.ok());
+            QList<CheckedRow> out;
+            for (const QStringList& row : *cells)
+                out << CheckedRow{row, true};
+            const CollectionFile file = writeCollectionFile(*c.collection, out);
+            for (const ListedRecord& r : listCollection(*c.collection, file.bytes).rows)
+                back << CheckedRow{r.cells, true};
+            // A new title still comes in, once, whichever apostrophe it arrives with.
+            QStringList fresh = back.constFirst().cells;
+            fresh[0] = QStringLiteral("O`Brien's Night");
+            back << CheckedRow{fresh, true};
+            fresh[0] = QStringLiteral("O'Brien`s Night");
+            back << CheckedRow{fresh, true};
+            result = importCollection(db, *c.collection, back);
+        }
+        ASSERT_TRUE(result.status.ok());
+        const qsizetype exported = std::size(names);
+        ASSERT_EQ(back.size(), recipes ? exported : exported + 2);
+        EXPECT_EQ(result.added, recipes ? 0 : 1);
+        QList<qsizetype> held;
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            if (i != exported)
+                held << i;
+        }
+        EXPECT_EQ(result.held, held);
+        EXPECT_EQ(rows(name, QStringLiteral("SELECT * FROM [%1]").arg(table)).size(),
+                  recipes ? exported : exported + 1);
+        if (recipes) {
+            EXPECT_EQ(rows(name, QStringLiteral("SELECT * FROM [INGREDIENTS]")).size(), exported);
+        }
+    }
 }
 
 TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)

@@ -2,6 +2,7 @@
 #include "dbsupport/DbFiles.h"
 #include "exchange/PreviewList.h"
 #include "exchange/frmImportEvents.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -413,6 +414,53 @@ TEST_F(RecordWindowTest, ARecipeBooksManyIngredientLinesComeBackAndARefusedFileS
     w->cmdImport_Click();
     EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("RECIPESB.TXT")));
     EXPECT_EQ(w->lblRecords->text(), "0");
+}
+
+// The recipes and their lines are replaced together: when the lines cannot be written (a full disk), both files
+// of the last export stay as they were, so that no import ties old lines to new recipes.
+TEST_F(RecordWindowTest, ARecipeExportWhoseLinesCannotBeWrittenLeavesBothOldFiles)
+{
+    const QString recipes = data::appGlobals().RecipeDBPath;
+    const qint64 punch =
+        testdb::insert(recipes, QStringLiteral("RECIPE"), {{"CATEGORY", "Drinks"}, {"TITLE", "Punch"}});
+    testdb::insert(recipes, QStringLiteral("INGREDIENTS"), {{"ID", punch}, {"INGREDIENT", "Rum"}});
+    const auto w = open(home());
+    choose(*w, QStringLiteral("Recipes"), 0);
+    w->cmdImport_Click();
+    const QByteArray oldRecipes = readHomeFile(QStringLiteral("RECIPESA.TXT"));
+    const QByteArray oldLines = readHomeFile(QStringLiteral("RECIPESB.TXT"));
+    ASSERT_EQ(oldRecipes.size(), 6404);
+    ASSERT_EQ(oldLines.size(), 194);
+
+    // A second recipe, whose lines make their file larger than the limit below, the recipes' file not.
+    const qint64 stock = testdb::insert(recipes, QStringLiteral("RECIPE"), {{"CATEGORY", "Soup"}, {"TITLE", "Stock"}});
+    {
+        auto db = dao::Engine::instance().openDatabase(recipes);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                               "i < 400) INSERT INTO [INGREDIENTS] ([ID],[INGREDIENT]) SELECT ?, "
+                                               "'Bone ' || i FROM n"),
+                                {stock})
+                        .ok());
+    }
+    choose(*w, QStringLiteral("Recipes"), 0);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    {
+        const testsupport::FileSizeLimit limit(64 * 1024);
+        w->cmdImport_Click();
+    }
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("RECIPESB.TXT: Disk full.")))
+        << script.lastMessage().toStdString();
+    EXPECT_TRUE(readHomeFile(QStringLiteral("RECIPESA.TXT")) == oldRecipes);
+    EXPECT_TRUE(readHomeFile(QStringLiteral("RECIPESB.TXT")) == oldLines);
+    EXPECT_TRUE(QDir(home()).entryList({QStringLiteral(".RECIPES*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    // With room, both are replaced.
+    w->cmdImport_Click();
+    EXPECT_EQ(readHomeFile(QStringLiteral("RECIPESA.TXT")).size(), 2 * 6404);
+    EXPECT_EQ(readHomeFile(QStringLiteral("RECIPESB.TXT")).size(), 401 * 194);
 }
 
 TEST_F(RecordWindowTest, ExportListsFollowTheLanguagesOrder)

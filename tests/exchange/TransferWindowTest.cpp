@@ -449,6 +449,62 @@ TEST_F(TransferWindowTest, AnEventsFileOfASubjectTheHomeLacksIsOfferedAndMakesIt
     EXPECT_EQ(w->cboSubjects->count(), 1);
 }
 
+// A subject's file as our export names it, in capitals, makes the subject its events are stored under, so the
+// subject and its events agree, with letters beyond ASCII too.
+TEST_F(TransferWindowTest, AnExportedEventsFileMakesTheSubjectItsEventsCarry)
+{
+    const QString diary = data::appGlobals().DataPath;
+    const QStringList subjects{QStringLiteral("Chess club"), QStringLiteral("Müller-Feste")};
+    for (const QString& subject : subjects)
+        testdb::insert(diary, QStringLiteral("EVENTS"),
+                       {{"DATE", day(2026, 5, 17)}, {"SUBJECT", subject}, {"EVENT", "Final"}});
+    {
+        const auto w = open();
+        choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+        for (const QString& subject : subjects) {
+            chooseSubject(*w, subject);
+            ASSERT_EQ(w->lvExport->rowCount(), 1);
+            w->cmdImport_Click();
+        }
+    }
+    ASSERT_TRUE(QFile::exists(homeFile(QStringLiteral("CHESS CLUB.TXT"))));
+    ASSERT_TRUE(QFile::exists(homeFile(QStringLiteral("MÜLLER-FESTE.TXT"))));
+    // The home no longer holds the subjects, as a home that received the files.
+    {
+        auto db = dao::Engine::instance().openDatabase(diary);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [EVENTS]")).ok());
+    }
+
+    const auto w = open();
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Import);
+    QStringList offered;
+    for (int i = 0; i < w->cboSubjects->count(); ++i)
+        offered << w->cboSubjects->itemText(i);
+    EXPECT_EQ(offered, subjects);
+    for (const QString& subject : subjects) {
+        SCOPED_TRACE(subject.toStdString());
+        chooseSubject(*w, subject);
+        ASSERT_EQ(w->lvExport->rowCount(), 1);
+        EXPECT_TRUE(w->lblInfo->text().startsWith(QStringLiteral("\"%1\" is not one of your subjects").arg(subject)));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes); // make the subject
+        script.answer(dialogs::Answer::No);  // not marked for deletion
+        w->cmdImport_Click();
+        EXPECT_EQ(w->lblRecords->text(), "1");
+        EXPECT_EQ(testdb::rows(diary, QStringLiteral("SELECT * FROM [EVENTS] WHERE [SUBJECT]=?"), {subject}).size(), 1);
+    }
+    QStringList made;
+    for (const QVariantMap& row : testdb::rows(diary, QStringLiteral("SELECT [SUBJECT] FROM [SUBJECTS] ORDER BY [ID]")))
+        made << row.value("SUBJECT").toString();
+    EXPECT_EQ(made, subjects);
+    // Now the home's own, each listed once and its events found under it.
+    choose(*w, QStringLiteral("Events"), exchange::Direction::Export);
+    EXPECT_EQ(w->cboSubjects->findText(QStringLiteral("MÜLLER-FESTE")), -1);
+    chooseSubject(*w, QStringLiteral("Müller-Feste"));
+    EXPECT_EQ(w->lvExport->rowCount(), 1);
+}
+
 TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
 {
     const testsupport::LaunchRecorder launches;

@@ -1,8 +1,11 @@
 #include "platform/PrivateFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,6 +75,31 @@ TEST_F(PrivateFileTest, RewritesOnlyWhatChangedOrIsNotPrivate)
         EXPECT_EQ(readHomeFile("POPAPPS.TXT"), c.bytes);
     }
     EXPECT_EQ(readHomeFile("elsewhere.txt"), "linked") << "a link is replaced, never written through";
+}
+
+// Files that belong together: a write that fails, of the first file or of a later one, leaves every old file as
+// it was and no new one behind; otherwise all are replaced.
+TEST_F(PrivateFileTest, FilesThatBelongTogetherAreReplacedAllOrNone)
+{
+    const QByteArray tooLarge(8192, 'n'); // past the limit below
+    for (const qsizetype failing : {qsizetype(-1), qsizetype(0), qsizetype(1)}) {
+        SCOPED_TRACE(failing);
+        writeHomeFile("A.TXT", "old a");
+        writeHomeFile("B.TXT", "old b");
+        const QList<platform::PrivateFileContent> files{{homeFile("A.TXT"), failing == 0 ? tooLarge : "new a"},
+                                                        {homeFile("B.TXT"), failing == 1 ? tooLarge : "new b"}};
+        qsizetype failed = -1;
+        int error = 0;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            error = platform::writePrivateFilesError(files, &failed);
+        }
+        EXPECT_EQ(error, failing < 0 ? 0 : EFBIG);
+        EXPECT_EQ(failed, failing);
+        EXPECT_EQ(readHomeFile("A.TXT"), failing < 0 ? "new a" : "old a");
+        EXPECT_EQ(readHomeFile("B.TXT"), failing < 0 ? "new b" : "old b");
+        EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), (QStringList{"A.TXT", "B.TXT"}));
+    }
 }
 
 } // namespace
