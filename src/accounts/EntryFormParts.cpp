@@ -425,6 +425,16 @@ bool AmountBoxes::collect(common::DataControl& data) const
     return all;
 }
 
+void AmountBoxes::collectOrRefuse(common::DataControl& data) const
+{
+    if (collect(data))
+        return;
+    const bool told = data.entryRefused();
+    data.refuseWrite();
+    if (!told)
+        (void)refuseUnreadable();
+}
+
 void AmountBoxes::format()
 {
     for (const Box& e : m_entries) {

@@ -205,6 +205,10 @@ public:
     // Puts the boxes changed since remember() into the navigator's edit buffer; a box whose text is no amount is
     // left out (its stored value stays) and false is returned.
     bool collect(common::DataControl& data) const;
+    // The same for an aboutToWrite handler: a box whose text is no amount refuses the write (refuseWrite), so a
+    // move, a save in place and the window's leaving wait for the user to mend it. The user is told once a write:
+    // not again when a bound box has told of its own refusal.
+    void collectOrRefuse(common::DataControl& data) const;
     // Each box in the picture: blank reads 0, or stays blank for a deduction; a text that is no amount stays.
     void format();
     // The first editable box changed since remember() whose text is no amount; none when all read.

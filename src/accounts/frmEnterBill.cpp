@@ -232,9 +232,10 @@ void frmEnterBill::buildControls()
     connect(mnuIncome, &QAction::triggered, this, [this] {
         if (settleNewBill() == entry::NewEntry::Left::Stay)
             return;
+        // A box that holds what its field cannot take keeps the window open, for the user to mend it.
+        if (BILLDATA.hasRow() && !BILLDATA.updateRecord().ok())
+            return;
         m_switch = AccountsSwitch::Income;
-        if (BILLDATA.hasRow())
-            (void)BILLDATA.updateRecord();
         accept();
     });
 
@@ -467,10 +468,7 @@ void frmEnterBill::collectAmounts()
 {
     if (!BILLDATA.hasRow())
         return;
-    if (!m_amounts.collect(BILLDATA)) {
-        BILLDATA.cancelMove();
-        (void)m_amounts.refuseUnreadable();
-    }
+    m_amounts.collectOrRefuse(BILLDATA);
     if (chkCredit->isChecked() != m_shownCredit)
         BILLDATA.setValue(QStringLiteral("Type"), chkCredit->isChecked() ? 1 : 0);
 }
@@ -517,8 +515,12 @@ entry::NewEntry::Left frmEnterBill::settleNewBill()
 
 void frmEnterBill::reject()
 {
-    if (settleNewBill() != entry::NewEntry::Left::Stay)
-        QDialog::reject();
+    if (settleNewBill() == entry::NewEntry::Left::Stay)
+        return;
+    // Escape and the close box write the bill as the menu does, and stay on a box the bill cannot take.
+    if (BILLDATA.hasRow() && !BILLDATA.updateRecord().ok())
+        return;
+    QDialog::reject();
 }
 
 void frmEnterBill::cmdUpdate_Click()
@@ -599,8 +601,9 @@ void frmEnterBill::cmdPayBill_Click()
     if (settleNewBill() == entry::NewEntry::Left::Stay)
         return;
     const qint64 id = shownBillId();
-    if (BILLDATA.isDirty() || BILLDATA.hasRow())
-        (void)BILLDATA.updateRecord();
+    // The bill is paid as stored: an edit it cannot take is mended first.
+    if (BILLDATA.hasRow() && !BILLDATA.updateRecord().ok())
+        return;
     {
         frmPayBill pay(this);
         pay.setWindowTitle(QStringLiteral("General Ledger - Payments Cashbook"));

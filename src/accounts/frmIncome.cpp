@@ -9,8 +9,6 @@
 #include "accounts/frmReport.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
-#include "common/EntryRules.h"
-#include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
@@ -54,14 +52,6 @@ frmIncome::frmIncome(QWidget* parent) : QDialog(parent), m_binder(INCOMEDATA)
     connect(&INCOMEDATA, &common::DataControl::repositioned, this, &frmIncome::repositioned);
     connect(&INCOMEDATA, &common::DataControl::aboutToWrite, this, [this] {
         m_binder.collect();
-        // An amount that is no number is refused, as every number box refuses one, and no amount is written.
-        if (!common::entryTaken(common::EntryKind::Number, txtAmount->text())) {
-            if (!INCOMEDATA.entryRefused()) {
-                INCOMEDATA.refuseWrite();
-                common::refuseEntry(*txtAmount, common::EntryKind::Number, QStringLiteral("Amount (ex tax)"));
-            }
-            return;
-        }
         collectAmounts();
     });
     connect(&INCOMEDATA, &common::DataControl::written, this, [this] {
@@ -386,10 +376,7 @@ void frmIncome::remember()
 
 void frmIncome::collectAmounts()
 {
-    if (!m_amounts.collect(INCOMEDATA)) {
-        INCOMEDATA.cancelMove();
-        (void)m_amounts.refuseUnreadable();
-    }
+    m_amounts.collectOrRefuse(INCOMEDATA);
 }
 
 void frmIncome::TotalIncome()
@@ -453,8 +440,12 @@ entry::NewEntry::Left frmIncome::settleNewIncome()
 
 void frmIncome::reject()
 {
-    if (settleNewIncome() != entry::NewEntry::Left::Stay)
-        QDialog::reject();
+    if (settleNewIncome() == entry::NewEntry::Left::Stay)
+        return;
+    // Escape and the close box write the row as the menu does, and stay on a box the row cannot take.
+    if (INCOMEDATA.hasRow() && !INCOMEDATA.updateRecord().ok())
+        return;
+    QDialog::reject();
 }
 
 void frmIncome::cmdUpdate_Click()
@@ -521,8 +512,9 @@ void frmIncome::cmdReceipt_Click()
 
 void frmIncome::cmdReport_Click()
 {
-    if (INCOMEDATA.hasRow())
-        (void)INCOMEDATA.updateRecord();
+    // The report reads the rows as stored: an edit the row cannot take is mended first.
+    if (INCOMEDATA.hasRow() && !INCOMEDATA.updateRecord().ok())
+        return;
     frmReport report(this);
     report.exec();
 }
@@ -547,9 +539,10 @@ void frmIncome::mnuExpenses_Click()
 {
     if (settleNewIncome() == entry::NewEntry::Left::Stay)
         return;
+    // A box that holds what its field cannot take keeps the window open, for the user to mend it.
+    if (INCOMEDATA.hasRow() && !INCOMEDATA.updateRecord().ok())
+        return;
     m_switch = AccountsSwitch::Expenses;
-    if (INCOMEDATA.hasRow())
-        (void)INCOMEDATA.updateRecord();
     accept();
 }
 

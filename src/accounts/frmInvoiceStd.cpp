@@ -59,9 +59,12 @@ QString moneyCell(const QVariant& v)
     return v.isNull() ? QString() : Currency::fromVariant(v).format(u"0.00");
 }
 
+// An amount as every amount box reads it (at most four places, within Currency's range); Null for an empty cell
+// and for a text that is no amount, which the grid then refuses.
 QVariant moneyParse(const QString& text)
 {
-    return text.trimmed().isEmpty() ? QVariant() : QVariant(invoice::readAmountBox(text).toDouble());
+    const std::optional<Currency> amount = text.trimmed().isEmpty() ? std::nullopt : readTypedAmount(text);
+    return amount ? QVariant(amount->toDouble()) : QVariant();
 }
 
 QVariant numberParse(const QString& text)
@@ -380,7 +383,7 @@ void frmInvoiceStd::buildGrid()
         c.alignment = right;
         c.format = money ? &moneyCell : [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
         c.parse = money ? &moneyParse : &numberParse;
-        // What is no number is refused by the cell, never stored as 0.
+        // What the parse reads no value from is refused by the cell, never stored as 0.
         c.entry = common::EntryKind::Number;
         return c;
     };

@@ -842,24 +842,41 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
         const QString text = newValue.toString();
         if (text == cellText(index.row(), index.column()))
             return true; // nothing changed: nothing to write
-        const QString dateFormat = data::appGlobals().ShortDateFormat;
-        const std::optional<EntryKind> kind = entryKindOf(spec);
-        if (kind && !entryTaken(*kind, text, dateFormat)) {
-            Q_EMIT entryRefused(entryRefusal(*kind, spec.heading, text, dateFormat), index.row(), index.column());
+        std::optional<QVariant> typed = typedValue(index.column(), text);
+        if (!typed) {
+            const QString dateFormat = data::appGlobals().ShortDateFormat;
+            Q_EMIT entryRefused(
+                entryRefusal(entryKindOf(spec).value_or(EntryKind::Number), spec.heading, text, dateFormat),
+                index.row(), index.column());
             return false;
         }
-        if (spec.parse)
-            stored = spec.parse(text);
-        else if (const std::optional<double> number = kind == EntryKind::Number ? readNumberEntry(text) : std::nullopt)
-            stored = *number; // the number the cell shows, never the leading digits of its text
-        else if (kind == EntryKind::Number)
-            stored = QVariant(); // an emptied cell
-        else
-            stored = text;
+        stored = std::move(*typed);
     } else {
         return false;
     }
     return writeCell(index.row(), index.column(), stored).ok();
+}
+
+std::optional<QVariant> RecordsetModel::typedValue(int column, const QString& text)
+{
+    const GridColumn& spec = m_columns.at(column);
+    const std::optional<EntryKind> kind = entryKindOf(spec);
+    if (kind == EntryKind::Number && spec.parse) {
+        // The column's own reading is its check: what it cannot store is refused, never stored as 0 or cut.
+        QVariant value = spec.parse(text);
+        if (value.isNull() && !text.trimmed().isEmpty())
+            return std::nullopt;
+        return value;
+    }
+    if (kind && !entryTaken(*kind, text, data::appGlobals().ShortDateFormat))
+        return std::nullopt;
+    if (spec.parse)
+        return spec.parse(text);
+    if (kind != EntryKind::Number)
+        return QVariant(text);
+    // The number the cell shows, never the leading digits of its text; an emptied cell is Null.
+    const std::optional<double> number = readNumberEntry(text);
+    return number ? QVariant(*number) : QVariant();
 }
 
 std::optional<EntryKind> RecordsetModel::entryKindOf(const GridColumn& column)

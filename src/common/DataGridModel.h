@@ -56,7 +56,8 @@ struct GridColumn
     // The value to store for a typed text; unset: the text itself.
     std::function<QVariant(const QString&)> parse{};
     // A number or date cell: a typed text that is neither is refused in words (entryRefusal). Unset: as the
-    // number field of the table, for a column without its own parse.
+    // number field of the table, for a column without its own parse. A number column with its own parse is checked
+    // by it: a text it gives no value for (Null) is refused, an empty one excepted.
     std::optional<EntryKind> entry{};
 };
 
@@ -184,6 +185,10 @@ public:
     [[nodiscard]] const GridSource& source() const { return m_source; }
     // Number or Date when a text typed into the column is read by that kind's rule and refused otherwise.
     [[nodiscard]] std::optional<EntryKind> columnEntry(int column) { return entryKindOf(m_columns.at(column)); }
+    // What a text typed into the column stores, as setData reads it; no value when the cell refuses the text. A
+    // number column that reads its own texts (parse) takes what that reading gives a value for, so a text is never
+    // taken that it then stores as something else.
+    [[nodiscard]] std::optional<QVariant> typedValue(int column, const QString& text);
     // Reads the rows again; on failure the grid is left empty.
     dao::Status refresh();
     dao::Status refresh(dao::Database& database);

@@ -6,6 +6,8 @@
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,8 +16,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -250,6 +255,84 @@ TEST_F(frmEnterBillTest, ANewBillLeftBeforeItsAmountIsStoredIsSavedOrDropped)
     w.findChild<QToolButton*>(QStringLiteral("BILLDATAPrevious"))->click();
     EXPECT_EQ(w.BILLDATA.currentKey(), last);
     EXPECT_EQ(allBills().size(), 2);
+}
+
+// Leaving by the Income menu, Escape or the close box writes the bill first; an amount box holding what the bill
+// cannot take keeps the window open on it, told once, with nothing of the bill stored, until it is mended.
+TEST_F(frmEnterBillTest, LeavingStaysOnAnAmountTheBillCannotTakeUntilItIsMended)
+{
+    addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("40"));
+    const std::pair<const char*, std::function<void(accounts::frmEnterBill&)>> exits[] = {
+        {"menu", [](accounts::frmEnterBill& w) { w.mnuIncome->trigger(); }},
+        {"Escape", [](accounts::frmEnterBill& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](accounts::frmEnterBill& w) { w.close(); }},
+    };
+    for (const auto& [exit, leave] : exits) {
+        SCOPED_TRACE(exit);
+        const QVariantMap before = allBills().first();
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        {
+            accounts::frmEnterBill w;
+            w.show();
+            w.CHK_Lock->setChecked(false);
+            w.TXT_Reference->setText(QStringLiteral("R-%1").arg(QString::fromLatin1(exit).toUpper()));
+            w.txtAmount->clear();
+            QTest::keyClicks(w.txtAmount, QStringLiteral("1o0"));
+            const QString typed = w.txtAmount->text();
+            leave(w);
+            ASSERT_EQ(script.calls().size(), 1u);
+            EXPECT_EQ(script.lastMessage(), QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as "
+                                                           "1,200.50.")
+                                                .arg(typed));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.switchTo(), accounts::AccountsSwitch::None);
+            EXPECT_EQ(w.txtAmount->text(), typed);
+            EXPECT_EQ(allBills().first(), before) << "neither the amount nor the other edits are stored";
+
+            // Mended, the same way out stores the bill and leaves.
+            w.txtAmount->clear();
+            QTest::keyClicks(w.txtAmount, QStringLiteral("100"));
+            leave(w);
+            EXPECT_FALSE(w.isVisible());
+        }
+        EXPECT_EQ(script.calls().size(), 1u) << "told once, not again as the window goes";
+        const QVariantMap after = allBills().first();
+        EXPECT_DOUBLE_EQ(after.value("AMOUNT").toDouble(), 100.0);
+        EXPECT_EQ(after.value("REFERENCE").toString(), QStringLiteral("R-%1").arg(QString::fromLatin1(exit).toUpper()));
+    }
+}
+
+// Pay Bill pays the bill as stored: an amount box holding what the bill cannot take is told once and mended first,
+// and no payment window opens meanwhile.
+TEST_F(frmEnterBillTest, PayBillWaitsForAnAmountTheBillCannotTake)
+{
+    addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("40"));
+    const QVariantMap before = allBills().first();
+    accounts::frmEnterBill w;
+    w.show();
+    w.CHK_Lock->setChecked(false);
+    const QString shown = w.txtAmount->text();
+    w.txtAmount->clear();
+    QTest::keyClicks(w.txtAmount, QStringLiteral("1o0"));
+    bool payOpened = false;
+    QTimer::singleShot(0, &w, [&payOpened] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* pay = qobject_cast<accounts::frmPayBill*>(top); pay && pay->isVisible()) {
+                payOpened = true;
+                pay->done(QDialog::Rejected);
+            }
+        }
+    });
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w.cmdPayBill->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(payOpened);
+    EXPECT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("1O0"));
+    EXPECT_EQ(allBills().first(), before);
+    w.txtAmount->setText(shown); // put back, so the window goes without a word
 }
 
 TEST_F(frmEnterBillTest, PagingThroughBillsWritesNothing)

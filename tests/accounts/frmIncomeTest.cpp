@@ -4,11 +4,13 @@
 #include "WindowPixels.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmEnterBill.h"
+#include "accounts/frmReport.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -18,8 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -467,6 +472,79 @@ TEST_F(frmIncomeTest, ANewIncomeLeftBeforeItsAmountIsStoredIsSavedOrDropped)
         EXPECT_EQ(all[1].value("VENDOR").toString(), QStringLiteral("Harlow Mills"));
         EXPECT_DOUBLE_EQ(all[1].value("TOTALAMOUNT").toDouble(), 1250.0);
     }
+}
+
+// Leaving by the Expenses menu, Escape or the close box writes the income row first; an amount box holding what
+// the row cannot take keeps the window open on it, told once, with nothing of the row stored, until it is mended.
+TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
+{
+    addIncome(QStringLiteral("A"), QStringLiteral("Salary"), 5.0);
+    const std::pair<const char*, std::function<void(accounts::frmIncome&)>> exits[] = {
+        {"menu", [](accounts::frmIncome& w) { w.mnuExpenses->trigger(); }},
+        {"Escape", [](accounts::frmIncome& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](accounts::frmIncome& w) { w.close(); }},
+    };
+    for (const auto& [exit, leave] : exits) {
+        SCOPED_TRACE(exit);
+        const QVariantMap before = allIncome().first();
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        {
+            accounts::frmIncome w;
+            w.show();
+            w.CHK_Lock->setChecked(false);
+            w.TXT_Reference->setText(QStringLiteral("R-%1").arg(QLatin1String(exit)));
+            typeInto(w.txtAmount, QStringLiteral("1o0"));
+            leave(w);
+            ASSERT_EQ(script.calls().size(), 1u);
+            EXPECT_EQ(script.lastMessage(),
+                      QStringLiteral("\"1o0\" is not an amount.\nPlease type a number such as 1,200.50."));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.switchTo(), accounts::AccountsSwitch::None);
+            EXPECT_EQ(w.txtAmount->text(), QStringLiteral("1o0"));
+            EXPECT_EQ(allIncome().first(), before) << "neither the amount nor the other edits are stored";
+
+            // Mended, the same way out stores the row and leaves.
+            typeInto(w.txtAmount, QStringLiteral("100"));
+            leave(w);
+            EXPECT_FALSE(w.isVisible());
+        }
+        EXPECT_EQ(script.calls().size(), 1u) << "told once, not again as the window goes";
+        const QVariantMap after = allIncome().first();
+        EXPECT_DOUBLE_EQ(after.value("AMOUNT").toDouble(), 100.0);
+        EXPECT_EQ(after.value("REFERENCE").toString(), QStringLiteral("R-%1").arg(QLatin1String(exit)));
+    }
+}
+
+// Report shows the rows as stored: an amount box holding what the row cannot take is told once and mended first,
+// and no report window opens meanwhile.
+TEST_F(frmIncomeTest, ReportWaitsForAnAmountTheRowCannotTake)
+{
+    addIncome(QStringLiteral("A"), QStringLiteral("Salary"), 5.0);
+    const QVariantMap before = allIncome().first();
+    accounts::frmIncome w;
+    w.show();
+    w.CHK_Lock->setChecked(false);
+    const QString shown = w.txtAmount->text();
+    typeInto(w.txtAmount, QStringLiteral("1o0"));
+    bool reportOpened = false;
+    QTimer::singleShot(0, &w, [&reportOpened] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* report = qobject_cast<accounts::frmReport*>(top); report && report->isVisible()) {
+                reportOpened = true;
+                report->done(QDialog::Rejected);
+            }
+        }
+    });
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    w.cmdReport->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reportOpened);
+    EXPECT_EQ(script.calls().size(), 1u);
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("1o0"));
+    EXPECT_EQ(allIncome().first(), before);
+    w.txtAmount->setText(shown); // put back, so the window goes without a word
 }
 
 } // namespace

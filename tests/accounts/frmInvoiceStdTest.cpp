@@ -222,6 +222,45 @@ TEST_F(frmInvoiceStdTest, TypedLinesAreWorkedOutStoredInPlaceAndTotalled)
     EXPECT_EQ(documentRow(10).value(QStringLiteral("LABOURAMOUNT")).toDouble(), 1250.0);
 }
 
+// A price cell takes what an amount box takes and stores it as typed; more places than a Currency keeps, or more
+// than it holds, is refused in words with the line unchanged, never stored as 0.
+TEST_F(frmInvoiceStdTest, APriceCellStoresTheAmountTypedOrRefusesIt)
+{
+    sixDocuments();
+    frmInvoiceStd w;
+    w.cmdOrders_Click();
+    ASSERT_TRUE(goTo(w, 10));
+    common::RecordsetModel& grid = w.INVOICEGRID->model();
+    const auto storedPrice = [this] {
+        return rows(m_accounts, QStringLiteral("SELECT [ExTaxPrice] FROM [tblInvoiceTransactions] "
+                                               "WHERE [InvoiceNumber]=10"))
+            .value(0)
+            .value(QStringLiteral("EXTAXPRICE"));
+    };
+    for (const char* refused : {"12.34567", "1000000000000000", "12o"}) {
+        SCOPED_TRACE(refused);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_FALSE(grid.setData(grid.index(0, ColExTax), QString::fromLatin1(refused)));
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("\"%1\" is not a number.").arg(refused)))
+            << script.lastMessage().toStdString();
+        EXPECT_DOUBLE_EQ(storedPrice().toDouble(), 10.0);
+    }
+    const struct
+    {
+        const char* typed;
+        double stored;
+    } taken[] = {{"12.3456", 12.3456}, {"1,299.50", 1299.5}, {"(2.25)", -2.25}};
+    for (const auto& t : taken) {
+        SCOPED_TRACE(t.typed);
+        testsupport::ScriptedAnswers script;
+        EXPECT_TRUE(grid.setData(grid.index(0, ColExTax), QString::fromLatin1(t.typed)));
+        EXPECT_TRUE(script.calls().empty());
+        EXPECT_DOUBLE_EQ(storedPrice().toDouble(), t.stored);
+    }
+}
+
 TEST_F(frmInvoiceStdTest, AnUntickedLabourTaxIsAskedAboutOncePerDocumentShown)
 {
     sixDocuments();

@@ -203,9 +203,27 @@ protected:
             SCOPED_TRACE(name.toStdString());
             seen << name;
             EXPECT_EQ(model.columnEntry(c), common::EntryKind::Number) << "a typed text that is no number is refused";
-            if (column.parse) {
-                EXPECT_DOUBLE_EQ(column.parse(QStringLiteral("1,299.00")).toDouble(), 1299.0);
-                EXPECT_DOUBLE_EQ(column.parse(QStringLiteral("(12.50)")).toDouble(), -12.5);
+            // What the cell takes it stores as the number the rule reads, never as 0 nor rounded nor cut. A number
+            // with more places than the field keeps, or beyond its range, may be refused instead.
+            enum class Cell { Takes, TakesOrRefuses, Refuses };
+            const std::pair<const char*, Cell> typed[] = {{"1,299.00", Cell::Takes},
+                                                          {"(12.50)", Cell::Takes},
+                                                          {"0.12345", Cell::TakesOrRefuses},
+                                                          {"1000000000000000", Cell::TakesOrRefuses},
+                                                          {"12o", Cell::Refuses},
+                                                          {"2.499,00", Cell::Refuses}};
+            for (const auto& [text, cell] : typed) {
+                const std::optional<QVariant> taken = model.typedValue(c, QString::fromLatin1(text));
+                if (!taken) {
+                    EXPECT_NE(cell, Cell::Takes) << text << " was refused";
+                    continue;
+                }
+                EXPECT_NE(cell, Cell::Refuses) << text << " was taken";
+                const std::optional<double> rule = common::readNumberEntry(QString::fromLatin1(text));
+                if (rule) {
+                    EXPECT_DOUBLE_EQ(taken->toDouble(), *rule)
+                        << text << " was taken as " << taken->toString().toStdString();
+                }
             }
             if (column.format) {
                 const QString shown = column.format(1299.5);
