@@ -318,15 +318,13 @@ void RecordBookForm::bindFields()
         const auto grids = findChildren<common::DataGrid*>();
         return std::ranges::any_of(grids, [](const common::DataGrid* g) { return g->model().recordCount() > 0; });
     });
-    // Rows New made for the record elsewhere (a golfer's picture set) go with it; one added since keeps it.
+    // Rows New made for the record elsewhere (a golfer's picture set) go with it, as Delete takes them; one added
+    // since keeps it.
     if (common::hasRecordDetails(m_def.code)) {
         m_blankNew->setDetailCount(
             [this](qint64 id) { return common::CountRecordDetails(m_def.code, std::int32_t(id)).valueOr(-1); });
-        m_blankNew->setOnDiscard([this](qint64 id) {
-            if (const dao::Status s = common::DeleteRecordDetails(m_def.code, std::int32_t(id)); !s)
-                qWarning("%s: the rows of a dropped new record stay: %s", qPrintable(m_def.code),
-                         qPrintable(s.error().description));
-        });
+        m_blankNew->setOnDiscard(
+            [this](dao::Database& database, qint64 id) { return deleteDetailsWithRecord(database, std::int32_t(id)); });
     }
     m_blankNew->setOtherBinders([this] {
         QList<const common::FieldBinder*> binders;
@@ -563,18 +561,8 @@ void RecordBookForm::Delete()
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
         const auto id = std::int32_t(currentId());
         beforeDelete(id);
-        dao::Status deleted;
-        const QString detailsFile = common::recordDetailsPath(m_def.code);
-        if (!detailsFile.isEmpty() && QDir::cleanPath(detailsFile) == QDir::cleanPath(m_data.databaseName())) {
-            // Detail rows in the record's own file go with it in one transaction: both or neither.
-            deleted = m_data.deleteCurrent(
-                [&](dao::Database& database) { return common::DeleteRecordDetails(database, m_def.code, id); });
-        } else {
-            // Elsewhere they go first, all or none, so no row is left pointing at a deleted record.
-            deleted = common::DeleteRecordDetails(m_def.code, id);
-            if (deleted.ok())
-                deleted = m_data.deleteCurrent();
-        }
+        const dao::Status deleted =
+            m_data.deleteCurrent([&](dao::Database& database) { return deleteDetailsWithRecord(database, id); });
         if (!deleted.ok())
             reportRefused(deleted.error());
         else
@@ -584,6 +572,22 @@ void RecordBookForm::Delete()
     if (m_def.rebuildTreeOnEdit)
         rebuildTree();
     selectCurrentNode();
+}
+
+dao::Status RecordBookForm::deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const
+{
+    const QString detailsFile = common::recordDetailsPath(m_def.code);
+    const QString recordFile = m_data.databaseName();
+    if (!detailsFile.isEmpty() &&
+        (QDir::cleanPath(detailsFile) == QDir::cleanPath(recordFile) ||
+         (QFileInfo(detailsFile).canonicalFilePath() == QFileInfo(recordFile).canonicalFilePath() &&
+          QFileInfo::exists(detailsFile)))) {
+        // In the record's own file they go in the record's transaction: both or neither.
+        return common::DeleteRecordDetails(database, m_def.code, id);
+    }
+    // Elsewhere they go first, all or none in a transaction of their own, so a failure after them leaves a record
+    // without them, never rows pointing at a deleted record. A book without detail rows opens nothing.
+    return common::DeleteRecordDetails(m_def.code, id);
 }
 
 void RecordBookForm::rebuildTree()

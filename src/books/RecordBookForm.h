@@ -159,6 +159,8 @@ private:
     void rebuildTree();
     void refreshDetails();
     [[nodiscard]] bool writeOnLeave();
+    // Deletes the record's detail rows within the navigator's transaction on `database` that deletes the record.
+    [[nodiscard]] dao::Status deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const;
     // Shows the tab page holding the box, when one does.
     void showPageOf(const QWidget& box);
 

@@ -29,12 +29,15 @@ BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* 
     // After the boxes have put their values into the row: a move or close then deletes it instead.
     connect(&m_data, &DataControl::aboutToWrite, this, [this] {
         if (untouched())
-            m_data.discardRow();
+            m_data.discardRow(alongside(m_id));
     });
-    connect(&m_data, &DataControl::discarded, this, [this](qint64 key) {
-        if (key == m_id && key != 0 && m_onDiscard)
-            m_onDiscard(key);
-    });
+}
+
+DataControl::Alongside BlankNewRow::alongside(qint64 id) const
+{
+    if (!m_onDiscard)
+        return {};
+    return [discard = m_onDiscard, id](dao::Database& database) { return discard(database, id); };
 }
 
 QVariantList BlankNewRow::boxes() const
@@ -66,10 +69,7 @@ bool BlankNewRow::discardNow()
     if (!untouched())
         return false;
     const qint64 id = std::exchange(m_id, 0);
-    // Its detail rows go first: a stop between the two deletes leaves an empty record, never rows of none.
-    if (m_onDiscard)
-        m_onDiscard(id);
-    return m_data.deleteCurrent().ok();
+    return m_data.deleteCurrent(alongside(id)).ok();
 }
 
 } // namespace common

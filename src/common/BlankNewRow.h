@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/DataControl.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <functional>
@@ -14,7 +16,6 @@
 //   if (!blank.discardNow()) navigator.updateRecord(); // on the window's own close
 namespace common {
 
-class DataControl;
 class FieldBinder;
 
 class BlankNewRow : public QObject
@@ -34,8 +35,12 @@ public:
     // The record's rows in other tables (its picture sets): a row added or removed since New keeps the record,
     // since the boxes show only one of them. -1 when they cannot be counted, which keeps it too.
     void setDetailCount(std::function<int(qint64 id)> count) { m_detailCount = std::move(count); }
-    // Runs once the record is deleted, to take with it the rows New made for it elsewhere.
-    void setOnDiscard(std::function<void(qint64 id)> discard) { m_onDiscard = std::move(discard); }
+    // Deletes the rows New made for the record elsewhere, run on the record's file in the transaction that deletes
+    // the record: both go or neither (as the window's Delete takes them).
+    void setOnDiscard(std::function<dao::Status(dao::Database&, qint64 id)> discard)
+    {
+        m_onDiscard = std::move(discard);
+    }
 
     // The current row is the one remembered, and nothing of it changed.
     [[nodiscard]] bool untouched() const;
@@ -44,13 +49,14 @@ public:
 
 private:
     [[nodiscard]] QVariantList boxes() const;
+    [[nodiscard]] DataControl::Alongside alongside(qint64 id) const;
 
     DataControl& m_data;
     const FieldBinder& m_binder;
     std::function<bool()> m_kept;
     std::function<QList<const FieldBinder*>()> m_others;
     std::function<int(qint64)> m_detailCount;
-    std::function<void(qint64)> m_onDiscard;
+    std::function<dao::Status(dao::Database&, qint64)> m_onDiscard;
     qint64 m_id = 0;
     int m_details = 0;    // the record's detail rows when it was shown
     QVariantList m_shape; // what the bound boxes held when the row was shown

@@ -206,12 +206,12 @@ void DataControl::loadRow()
 bool DataControl::leaveRow(bool inPlace)
 {
     m_moveCancelled = false;
-    m_discardRow = false;
+    m_discard.reset();
     m_discarded = false;
     m_entryRefused = false;
     Q_EMIT aboutToWrite();
     if (inPlace)
-        m_discardRow = false;
+        m_discard.reset();
     if (m_entryRefused)
         m_moveCancelled = true;
     if (m_moveCancelled)
@@ -226,10 +226,11 @@ bool DataControl::leaveRow(bool inPlace)
 
 dao::Status DataControl::writeOrDiscard()
 {
-    if (!std::exchange(m_discardRow, false) || !hasRow())
+    const std::optional<Alongside> discard = std::exchange(m_discard, std::nullopt);
+    if (!discard || !hasRow())
         return writePending();
     const qint64 key = keyed() ? currentKey() : 0;
-    const dao::Status removed = removeCurrent();
+    const dao::Status removed = removeCurrent(*discard);
     m_discarded = removed.ok();
     if (m_discarded) {
         m_position = -1;
@@ -400,10 +401,10 @@ void DataControl::cancelUpdate()
 
 bool DataControl::collectForSave()
 {
-    m_discardRow = false;
+    m_discard.reset();
     m_entryRefused = false;
     Q_EMIT aboutToWrite();
-    m_discardRow = false;
+    m_discard.reset();
     return !std::exchange(m_entryRefused, false);
 }
 
@@ -418,7 +419,7 @@ dao::Status DataControl::updateRecord()
     return written;
 }
 
-dao::Status DataControl::updateRecord(const std::function<dao::Status(dao::Database&)>& alongside)
+dao::Status DataControl::updateRecord(const Alongside& alongside)
 {
     if (!collectForSave())
         return dao::Error{3421, QStringLiteral("DataControl"),
@@ -514,14 +515,17 @@ dao::Status DataControl::deleteCurrent()
     return {};
 }
 
-dao::Status DataControl::deleteCurrent(const std::function<dao::Status(dao::Database&)>& alongside)
+dao::Status DataControl::removeCurrent(const Alongside& alongside)
 {
+    if (!alongside)
+        return removeCurrent();
     if (!hasRow() || !m_rows || !m_db)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
     if (const dao::Status s = m_db->beginTrans(); !s)
         return s;
     const qint64 key = currentKey();
     const int position = m_position;
+    const QVariantMap pending = m_edits;
     bool removed = false;
     dao::Status s = alongside(*m_db);
     if (s) {
@@ -530,16 +534,31 @@ dao::Status DataControl::deleteCurrent(const std::function<dao::Status(dao::Data
     }
     if (s)
         s = m_db->commitTrans();
-    if (!s) {
-        (void)m_db->rollback();
-        if (removed) {
-            // The cursor forgot the row the rollback kept.
-            (void)refresh();
-            if (!(key > 0 ? moveToKey(key) : moveTo(position)))
-                show(m_position);
-        }
-        return s;
+    if (s)
+        return {};
+    (void)m_db->rollback();
+    // The cursor is put back as it was without leaving the row, which would have it written or discarded again.
+    if (keyed()) {
+        if (removed)
+            m_keys.insert(position, key);
+        m_position = position;
+        loadRow();
+        m_edits = pending;
+    } else if (removed) {
+        // The rows read lost the row the rollback kept: they are read again.
+        m_position = -1;
+        (void)refresh();
+        show(std::min(position, recordCount() - 1));
+    } else {
+        m_edits = pending;
     }
+    return s;
+}
+
+dao::Status DataControl::deleteCurrent(const Alongside& alongside)
+{
+    if (const dao::Status s = removeCurrent(alongside); !s)
+        return s;
     const int count = recordCount();
     show(m_position < count ? m_position : count - 1);
     return {};
@@ -549,7 +568,7 @@ dao::Status DataControl::close()
 {
     dao::Status written;
     if (hasRow()) {
-        m_discardRow = false;
+        m_discard.reset();
         Q_EMIT aboutToWrite();
         m_entryRefused = false;
         written = writeOrDiscard();

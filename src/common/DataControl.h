@@ -28,6 +28,9 @@ class DataControl : public QObject
     Q_OBJECT
 
 public:
+    // What a write or delete runs on the navigator's own file in its transaction: both are stored or neither.
+    using Alongside = std::function<dao::Status(dao::Database&)>;
+
     explicit DataControl(QObject* parent = nullptr);
     ~DataControl() override;
 
@@ -96,9 +99,9 @@ public:
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
     // Called from an aboutToWrite handler when the row being left (a move, refresh, new row or close) holds
-    // nothing worth keeping: the row is deleted instead of written. A save in place, or a move onto the row
-    // shown, ignores it.
-    void discardRow() { m_discardRow = true; }
+    // nothing worth keeping: the row is deleted instead of written, as deleteCurrent(alongside) deletes it, so what
+    // `alongside` deletes goes with it or neither does. A save in place, or a move onto the row shown, ignores it.
+    void discardRow(Alongside alongside = {}) { m_discard = std::move(alongside); }
     // Called from an aboutToWrite handler when a bound box holds what its field cannot take and the user has been
     // told: the move, refresh or new row does not happen and a save in place writes nothing (it returns the
     // failure without writeRefused). A close still writes the other edits.
@@ -110,7 +113,7 @@ public:
     dao::Status updateRecord();
     // The same, with what `alongside` writes on this file in the same transaction: both are stored or neither. On
     // a failure the row is read again as stored, the edits stay pending and writeRefused tells the failure.
-    dao::Status updateRecord(const std::function<dao::Status(dao::Database&)>& alongside);
+    dao::Status updateRecord(const Alongside& alongside);
     // A value one field refuses holds back the whole row, whichever way it is written (save, move, close). A form
     // that cannot stay open for the value to be mended (the settings dialog writes as it closes) switches this on:
     // the fields that take their values are then written and only the refused ones stay pending.
@@ -124,8 +127,8 @@ public:
     // Deletes the current row; then the next row is current, or the last when that was the end, or none.
     dao::Status deleteCurrent();
     // The same, with what `alongside` writes on this file in the same transaction: both are stored or neither, and
-    // on a failure the cursor is read again and stays on the row.
-    dao::Status deleteCurrent(const std::function<dao::Status(dao::Database&)>& alongside);
+    // on a failure the cursor stays on the row. An empty `alongside` deletes as deleteCurrent() does.
+    dao::Status deleteCurrent(const Alongside& alongside);
 
     // Writes the pending edits and lets go of the file; the cursor then has no rows.
     dao::Status close();
@@ -151,6 +154,8 @@ private:
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();
     dao::Status removeCurrent();
+    // Removes the current row with what `alongside` writes, in one transaction; on a failure the cursor is as before.
+    dao::Status removeCurrent(const Alongside& alongside);
     bool leaveRow(bool inPlace = false);
     // Writes the pending edits of the row being left, or deletes it when a handler asked for that.
     dao::Status writeOrDiscard();
@@ -179,9 +184,9 @@ private:
     bool m_moveCancelled = false;         // set by cancelMove() during the last leaveRow()
     bool m_writesWhatItCan = false;
     QStringList m_refusedFields;
-    bool m_discardRow = false;   // set by discardRow() during an aboutToWrite
-    bool m_entryRefused = false; // set by refuseWrite() during an aboutToWrite
-    bool m_discarded = false;    // the last leaveRow() deleted the row it left
+    std::optional<Alongside> m_discard; // set by discardRow() during an aboutToWrite
+    bool m_entryRefused = false;        // set by refuseWrite() during an aboutToWrite
+    bool m_discarded = false;           // the last leaveRow() deleted the row it left
 };
 
 } // namespace common

@@ -9,9 +9,11 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +31,32 @@ struct Loaded
 };
 
 // The file a settings path stands for: the path itself, or the regular file a link of the user's leads to when that
-// file is the user's too. Any other link is refused with the reason, and neither read nor written through.
+// file and every link on the way are the user's too. Any other link is refused with the reason, and neither read nor
+// written through.
 struct Target
 {
     QString path;
     QString refused;
 };
+
+// The kernel's own limit on links followed for one path.
+constexpr int kMaxLinks = 40;
+
+// Root can change any file anyway; a link of anyone else's may be turned to another file of the user's at any time.
+bool trustedLink(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+std::optional<QString> linkText(const QString& path)
+{
+    QByteArray text(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    if (length <= 0 || length >= text.size())
+        return std::nullopt;
+    text.truncate(length);
+    return QFile::decodeName(text);
+}
 
 Target targetOf(const QString& path)
 {
@@ -43,16 +65,54 @@ Target targetOf(const QString& path)
     };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return {path, {}};
-    if (info.st_uid != ::geteuid())
+    if (!trustedLink(info))
         return {{}, QStringLiteral("it is a link that another user made, which is not followed")};
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        return {{}, QStringLiteral("it is a link to a file that does not exist")};
-    if (::lstat(QFile::encodeName(target).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {{}, QStringLiteral("it is a link to %1, which is not a regular file").arg(target)};
+    const QString nowhere = QStringLiteral("it is a link to a file that does not exist");
+    // Followed one name at a time without letting the system follow anything, so that every link on the way, in
+    // the chain and in the folders it passes through, is looked at: resolving the whole path at once would let a
+    // link of someone else's halfway turn the write to any file of the user's. The folder holding the settings
+    // name is taken as it is, as it is for a plain file.
+    const QFileInfo named(path);
+    QString resolved = QFileInfo(named.absolutePath()).canonicalFilePath();
+    if (resolved.isEmpty())
+        return {{}, nowhere};
+    QStringList pending{named.fileName()};
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..") {
+            resolved.truncate(std::max<qsizetype>(resolved.lastIndexOf(u'/'), 1));
+            continue;
+        }
+        const QString next = resolved.endsWith(u'/') ? resolved + part : resolved + u'/' + part;
+        if (::lstat(QFile::encodeName(next).constData(), &info) != 0)
+            return {{}, nowhere};
+        if (!S_ISLNK(info.st_mode)) {
+            if (!pending.isEmpty() && !S_ISDIR(info.st_mode))
+                return {{}, nowhere};
+            resolved = next;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return {{}, QStringLiteral("it is a link that leads through too many links")};
+        if (!trustedLink(info))
+            return {
+                {},
+                QStringLiteral("it is a link through %1, which another user made and which is not followed").arg(next)};
+        const std::optional<QString> text = linkText(next);
+        if (!text)
+            return {{}, nowhere};
+        if (text->startsWith(u'/'))
+            resolved = QStringLiteral("/");
+        pending = text->split(u'/') + pending;
+    }
+    if (::lstat(QFile::encodeName(resolved).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {{}, QStringLiteral("it is a link to %1, which is not a regular file").arg(resolved)};
     if (info.st_uid != ::geteuid())
-        return {{}, QStringLiteral("it is a link to %1, which belongs to another user").arg(target)};
-    return {target, {}};
+        return {{}, QStringLiteral("it is a link to %1, which belongs to another user").arg(resolved)};
+    return {resolved, {}};
 }
 
 Loaded load(const QString& path)

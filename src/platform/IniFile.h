@@ -15,7 +15,8 @@ enum class IniWriteError {
     ReadFailed,  // the file exists but cannot be read; it is left alone rather than replaced
     TooLarge,    // the file is larger than any settings file; it is left alone
     SaveFailed,  // the new content could not be written; the old file is still whole
-    NotFollowed, // a link that someone else made, or that leads to no regular file of the user's: never written through
+    NotFollowed, // a link that someone else made, or that leads through one or to no regular file of the user's:
+                 // never written through
 };
 
 struct IniWriteResult
@@ -31,7 +32,8 @@ struct IniWriteResult
 // another program may have written it a moment ago. A write is a read-modify-write under the lock file "<path>.lock"
 // and replaces the file in one rename, so writers of different keys never lose each other's keys and readers, which
 // take no lock, never see half a file. A path that is a link (as dotfile managers make) stands for the file it leads
-// to when the link and that regular file are both the user's own; that file is read and replaced, the link kept.
+// to when every link on the way (root's count as the user's) and that regular file are the user's own; that file is
+// read and replaced, the links kept.
 class IniFile
 {
 public:

@@ -3,6 +3,7 @@
 #include "common/PictureSetPanel.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -176,6 +177,47 @@ TEST_F(GolfFormTest, AnUntouchedNewGolferLeavesNoRowsBehind)
     EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 1);
     EXPECT_EQ(count("Personal"), 1);
     EXPECT_EQ(count("Golf"), 1);
+}
+
+// A golfer left as New made it, for another golfer or by closing the window, goes with its picture set in one
+// transaction: when the set cannot be deleted, the golfer stays with it rather than leaving a set of no golfer.
+TEST_F(GolfFormTest, AnUntouchedNewGolferGoesWithItsSetOrBothStay)
+{
+    const qint64 kim = golfer("Kim");
+    for (const bool byMove : {true, false}) {
+        for (const bool setStays : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (byMove ? "left for another golfer" : "closed")
+                                            << (setStays ? ", its set cannot be deleted" : ""));
+            qint64 added = 0;
+            {
+                books::frmSport form;
+                ASSERT_TRUE(form.findRecord(kim));
+                form.AddNewRecord();
+                added = form.navigator().currentKey();
+                ASSERT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {added}).size(), 1);
+                if (setStays) {
+                    auto db = dao::Engine::instance().openDatabase(sports());
+                    ASSERT_TRUE(db.ok());
+                    ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER [keep%1] BEFORE DELETE ON [Personal] WHEN "
+                                                           "OLD.[IDNUM]=%1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                                                .arg(added))
+                                    .ok());
+                }
+                testsupport::ScriptedAnswers script;
+                if (byMove) {
+                    if (setStays)
+                        script.answer(dialogs::Answer::OK); // the move is refused and says why
+                    EXPECT_EQ(form.findRecord(kim), !setStays);
+                    EXPECT_EQ(form.navigator().currentKey(), setStays ? added : kim);
+                }
+                form.reject();
+            }
+            EXPECT_EQ(rows("SELECT * FROM [General] WHERE [ID]=?", {added}).size(), setStays ? 1 : 0);
+            EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {added}).size(), setStays ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(rows("SELECT * FROM [General] WHERE [ID]=?", {kim}).size(), 1);
+    EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 1);
 }
 
 // A caption typed into the new golfer's set, shown or not, keeps the golfer and the set.

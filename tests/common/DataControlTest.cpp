@@ -172,6 +172,65 @@ TEST_F(DataControlTest, ARowAHandlerDiscardsIsDeletedOnLeavingAndTheMoveLandsOnI
     EXPECT_EQ(scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS]").toInt(), 2);
 }
 
+// A row discarded with a step alongside (its detail rows) goes with what the step writes in one transaction: when
+// either fails neither is stored, the write is refused and the cursor stays on the row, ready to leave again.
+TEST_F(DataControlTest, ADiscardedRowGoesWithWhatIsWrittenAlongsideOrNeitherDoes)
+{
+    enum class Fails { Nothing, Alongside, Row };
+    const auto count = [this](qint64 id) {
+        return scalar(path, "SELECT COUNT(*) FROM [APPOINTMENTS] WHERE [ID]=?", {id}).toInt();
+    };
+    qint64 discard = 0;
+    Fails fails = Fails::Nothing;
+    QString marker;
+    QObject::connect(&dc, &common::DataControl::aboutToWrite, [&] {
+        if (dc.currentKey() != discard)
+            return;
+        dc.discardRow([&](dao::Database& database) {
+            const dao::Status s =
+                database.execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]=? WHERE [ID]=?", {marker, ids[0]});
+            if (s && fails == Fails::Alongside)
+                return dao::Status(dao::Error{3022, "test", "the details stay"});
+            return s;
+        });
+    });
+    int refused = 0;
+    QObject::connect(&dc, &common::DataControl::writeRefused, [&refused] { ++refused; });
+    for (const bool byMove : {true, false}) {
+        for (const Fails f : {Fails::Alongside, Fails::Row, Fails::Nothing}) {
+            SCOPED_TRACE(testing::Message() << (byMove ? "move " : "close ") << int(f));
+            fails = f;
+            const qint64 blank = insert(path, "APPOINTMENTS", {{"DATE", day(2004, 1, 1)}, {"APPOINTMENT", "Blank"}});
+            marker = QStringLiteral("went with %1").arg(blank);
+            openAll();
+            ASSERT_TRUE(dc.moveToKey(blank));
+            if (f == Fails::Row) {
+                ASSERT_TRUE(dc.database()
+                                ->execute(QStringLiteral("CREATE TRIGGER [keep%1] BEFORE DELETE ON [APPOINTMENTS] "
+                                                         "WHEN OLD.[ID]=%1 BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                                              .arg(blank))
+                                .ok());
+            }
+            discard = blank;
+            refused = 0;
+            const bool left = byMove ? dc.moveFirst() : dc.close().ok();
+            const bool gone = f == Fails::Nothing;
+            EXPECT_EQ(left, gone);
+            EXPECT_EQ(refused, gone ? 0 : 1);
+            EXPECT_EQ(count(blank), gone ? 0 : 1);
+            EXPECT_EQ(stored(ids[0], "APPOINTMENT") == marker, gone);
+            if (byMove && !gone) {
+                EXPECT_EQ(dc.currentKey(), blank);
+                EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Blank");
+                discard = 0;
+                EXPECT_TRUE(dc.moveFirst());
+                EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dentist");
+            }
+            discard = 0;
+        }
+    }
+}
+
 TEST_F(DataControlTest, AddNewStoresAtOnceAndBecomesTheLastRow)
 {
     openAll();

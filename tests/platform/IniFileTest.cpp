@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -436,6 +438,78 @@ TEST_F(IniFileTest, ALinkAnotherUserMadeIsNotFollowed)
     EXPECT_TRUE(written.message.contains("another user")) << written.message.toStdString();
     EXPECT_FALSE(ini.problem().isEmpty());
     EXPECT_EQ(readHomeFile("elsewhere.ini"), before);
+}
+
+// A chain of links is followed one link at a time: each link on the way, and each folder link it passes through,
+// must be the user's, or a link someone else made in a shared folder could turn the write onto any file of the
+// user's (their shell start-up file here).
+TEST_F(IniFileTest, AChainOfLinksIsFollowedOnlyWhenEveryLinkOnTheWayIsTheUsers)
+{
+    struct Link
+    {
+        const char* name;   // under the case's folder
+        const char* target; // as written into the link
+        bool byOther;       // made by another user
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Link> links;
+        bool followed;
+    } cases[] = {
+        {"the user's own chain, relative links and a folder link of the user's",
+         {{"zeltoreminder.ini", "dotfiles/link.ini", false},
+          {"dotfiles", "kept", false},
+          {"kept/link.ini", "../kept/./end.ini", false}},
+         true},
+        {"a link in a shared folder that another user made",
+         {{"zeltoreminder.ini", "family/zeltoreminder.ini", false},
+          {"family/zeltoreminder.ini", "../kept/end.ini", true}},
+         false},
+        {"a folder on the way that is another user's link",
+         {{"zeltoreminder.ini", "family/sub/end.ini", false}, {"family/sub", "../kept", true}},
+         false},
+    };
+    const QByteArray before = "alias ll='ls -l'\n";
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool byOther = std::ranges::any_of(c.links, [](const Link& link) { return link.byOther; });
+        if (byOther && ::geteuid() != 0)
+            continue; // only the superuser can give a link to another user
+        const QString folder = homeFile(QStringLiteral("case%1").arg(++number));
+        ASSERT_TRUE(QDir().mkpath(folder + "/kept"));
+        ASSERT_TRUE(QDir().mkpath(folder + "/family"));
+        const QString end = folder + "/kept/end.ini";
+        {
+            QFile file(end);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(before), before.size());
+        }
+        for (const Link& link : c.links) {
+            const QByteArray name = QFile::encodeName(folder + u'/' + QString::fromUtf8(link.name));
+            ASSERT_EQ(::symlink(link.target, name.constData()), 0) << name.constData();
+            if (link.byOther) {
+                ASSERT_EQ(::lchown(name.constData(), 65534, 65534), 0);
+            }
+        }
+        const IniFile ini(folder + "/zeltoreminder.ini");
+        const platform::IniWriteResult written = ini.writeString(u"Settings", u"UserName", u"Ann");
+        QFile file(end);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (c.followed) {
+            EXPECT_TRUE(written.ok()) << written.message.toStdString();
+            EXPECT_EQ(file.readAll(), before + "[Settings]\nUserName=Ann\n"); // the file's own line ends
+            EXPECT_EQ(ini.readString(u"Settings", u"UserName", u"dflt"), "Ann");
+            EXPECT_TRUE(QFileInfo(ini.path()).isSymLink());
+        } else {
+            EXPECT_EQ(written.error, IniWriteError::NotFollowed);
+            EXPECT_TRUE(written.message.contains("another user")) << written.message.toStdString();
+            EXPECT_FALSE(ini.problem().isEmpty());
+            EXPECT_EQ(file.readAll(), before);
+            EXPECT_EQ(ini.readString(u"Settings", u"UserName", u"dflt"), "dflt");
+        }
+    }
 }
 
 // Runs the helper program that writes keys as another of our programs would.
