@@ -112,7 +112,9 @@ public:
     [[nodiscard]] frmQuillo& window() const { return *m_window; }
     [[nodiscard]] common::DataGrid& grid() const { return m_window->subjectGrid().grid(); }
 
-    // A click on a category button, timed until the window is painted; the grid's paints are counted.
+    // A click on a category button, timed until the window is painted; the grid's paints are counted. The click's
+    // handler returns to the event loop, whose next pass handles what it posted before it paints (the paint is
+    // posted at a low priority): that pass is timed with it, as the user waits for it.
     double clickAndPaint(int button, PaintCount& paints) const
     {
         QWidget& viewport = *grid().view().viewport();
@@ -120,7 +122,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         m_window->cmdCat(button)->click();
-        m_window->repaint();
+        QCoreApplication::processEvents();
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         viewport.removeEventFilter(&paints);
         return ms;

@@ -576,18 +576,7 @@ void RecordBookForm::Delete()
 
 dao::Status RecordBookForm::deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const
 {
-    const QString detailsFile = common::recordDetailsPath(m_def.code);
-    const QString recordFile = m_data.databaseName();
-    if (!detailsFile.isEmpty() &&
-        (QDir::cleanPath(detailsFile) == QDir::cleanPath(recordFile) ||
-         (QFileInfo(detailsFile).canonicalFilePath() == QFileInfo(recordFile).canonicalFilePath() &&
-          QFileInfo::exists(detailsFile)))) {
-        // In the record's own file they go in the record's transaction: both or neither.
-        return common::DeleteRecordDetails(database, m_def.code, id);
-    }
-    // Elsewhere they go first, all or none in a transaction of their own, so a failure after them leaves a record
-    // without them, never rows pointing at a deleted record. A book without detail rows opens nothing.
-    return common::DeleteRecordDetails(m_def.code, id);
+    return common::DeleteRecordDetailsWithRecord(database, m_def.code, id);
 }
 
 void RecordBookForm::rebuildTree()

@@ -614,10 +614,18 @@ dao::Status RecordsetModel::deleteRow(int row)
     auto database = openSource(m_source);
     if (!database)
         return database.status();
-    const dao::Status deleted =
-        database->execute(QStringLiteral("delete from [%1] where %2").arg(m_source.table, keyWhere()), {id(row)});
-    if (!deleted.ok())
+    const qint64 key = id(row);
+    if (const dao::Status begun = database->beginTrans(); !begun.ok())
+        return begun;
+    dao::Status deleted = m_deleteAlongside ? m_deleteAlongside(*database, key) : dao::Status();
+    if (deleted.ok())
+        deleted = database->execute(QStringLiteral("delete from [%1] where %2").arg(m_source.table, keyWhere()), {key});
+    if (deleted.ok())
+        deleted = database->commitTrans();
+    if (!deleted.ok()) {
+        (void)database->rollback();
         return deleted;
+    }
     beginRemoveRows({}, row, row);
     m_shownRead.reset();
     m_rows.erase(m_rows.begin() + row);

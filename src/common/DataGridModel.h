@@ -220,8 +220,14 @@ public:
 
     // Writes a value into one cell, as an edit of the user's would (the before-write hook runs first).
     dao::Status writeCell(int row, int column, const QVariant& value);
-    // Deletes the rows from the table.
+    // Deletes the rows from the table, with what the alongside step (setDeleteAlongside) writes in the same
+    // transaction: both or neither.
     dao::Status deleteRow(int row);
+    // A step run in the transaction that deletes a row, given the row's key: the rows that belong to it.
+    void setDeleteAlongside(std::function<dao::Status(dao::Database&, qint64)> alongside)
+    {
+        m_deleteAlongside = std::move(alongside);
+    }
 
     // Orders the rows read by one field, in memory, until the next refresh. Text ignores letter case, Null comes
     // first; equal values keep their order.
@@ -293,6 +299,7 @@ private:
 
     GridSource m_source;
     QStringList m_fields;
+    std::function<dao::Status(dao::Database&, qint64)> m_deleteAlongside;
     QStringList m_wanted; // what the last narrowed read asked for; empty when the query was read as it stands
     std::vector<QVariantList> m_rows;
     mutable std::vector<std::optional<RowLook>> m_looks;

@@ -3,6 +3,8 @@
 #include "common/DbValues.h"
 #include "data/Globals.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <initializer_list>
 #include <vector>
 
@@ -97,6 +99,20 @@ dao::Status DeleteRecordDetails(const QString& sectionCode, std::int32_t recordI
     if (dao::Status s = database.commitTrans(); !s)
         return s;
     return database.close();
+}
+
+dao::Status DeleteRecordDetailsWithRecord(dao::Database& recordDatabase, const QString& sectionCode,
+                                          std::int32_t recordId)
+{
+    const QString detailsFile = recordDetailsPath(sectionCode);
+    const QString recordFile = recordDatabase.name();
+    if (!detailsFile.isEmpty() && (QDir::cleanPath(detailsFile) == QDir::cleanPath(recordFile) ||
+                                   (QFileInfo::exists(detailsFile) && QFileInfo(detailsFile).canonicalFilePath() ==
+                                                                          QFileInfo(recordFile).canonicalFilePath())))
+        return DeleteRecordDetails(recordDatabase, sectionCode, recordId);
+    // A second connection to the record's own file would wait on the record's write lock: two spellings of one
+    // file are told apart above. A book without detail rows opens nothing.
+    return DeleteRecordDetails(sectionCode, recordId);
 }
 
 dao::Result<int> CountRecordDetails(const QString& sectionCode, std::int32_t recordId)

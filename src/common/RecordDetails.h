@@ -29,6 +29,11 @@ namespace common {
 // whose records lie in that file deletes the record in the same transaction.
 [[nodiscard]] dao::Status DeleteRecordDetails(dao::Database& database, const QString& sectionCode,
                                               std::int32_t recordId);
+// The detail rows of a record about to be deleted through `recordDatabase` (the record's file, in the transaction
+// that deletes it): in that transaction when they lie in the same file, both or neither; else first, all or none in
+// a transaction of their own, so a failure after them leaves a record without them, never rows of none.
+[[nodiscard]] dao::Status DeleteRecordDetailsWithRecord(dao::Database& recordDatabase, const QString& sectionCode,
+                                                        std::int32_t recordId);
 // How many detail rows the record `recordId` of the book has; 0 for a book without them, an error when the file
 // cannot be read.
 [[nodiscard]] dao::Result<int> CountRecordDetails(const QString& sectionCode, std::int32_t recordId);

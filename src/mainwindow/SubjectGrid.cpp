@@ -57,8 +57,10 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
     model.setWriteGuard(
         [this](int row, int column, const QVariantMap& values) { return writeGuard(row, column, values); });
     connect(&model, &common::RecordsetModel::rowWritten, this, &SubjectGrid::rowWritten);
-    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex&, int first, int) { rowsAboutToGo(first); });
+    // A record goes with its detail rows: in its transaction, or just before it when they lie in another file.
+    model.setDeleteAlongside([this](dao::Database& database, qint64 id) {
+        return common::DeleteRecordDetailsWithRecord(database, sectionCode(), static_cast<std::int32_t>(id));
+    });
     connect(&model, &common::RecordsetModel::rowDeleted, this, &SubjectGrid::rowDeleted);
     connect(m_grid, &common::DataGrid::rowDoubleClicked, this, &SubjectGrid::doubleClicked);
     connect(m_grid, &common::DataGrid::cellButtonClicked, this, &SubjectGrid::cellButton);
@@ -289,23 +291,9 @@ void SubjectGrid::rowWritten(int row, int column)
     model.restyle();
 }
 
-void SubjectGrid::rowsAboutToGo(int first)
-{
-    m_deletingId = m_grid->model().id(first);
-}
-
 void SubjectGrid::rowDeleted()
 {
-    const qint64 id = m_deletingId;
-    m_deletingId = 0;
-    const QString code = sectionCode();
-    if (id > 0 && common::hasRecordDetails(code)) {
-        const dao::Status cascaded = common::DeleteRecordDetails(code, static_cast<std::int32_t>(id));
-        if (!cascaded.ok())
-            Q_EMIT deleteFailed(QStringLiteral("The record was deleted, but its details could not be: ") +
-                                cascaded.error().description);
-    }
-    if (code == u"H") {
+    if (sectionCode() == u"H") {
         FillShoppingVariables();
         showShoppingCaption();
     }

@@ -62,8 +62,6 @@ Q_SIGNALS:
     void taskRequested(const QString& subject, const QString& priority, bool done);
     // The current row changed or the pointer moved onto another row: the details card of `row` (-1 none).
     void detailsRowChanged(int row);
-    // A delete or the cascade behind it could not be completed.
-    void deleteFailed(const QString& message);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,7 +73,6 @@ private:
     void beforeWrite(int row, int column, QVariantMap& values);
     bool writeGuard(int row, int column, const QVariantMap& values);
     void rowWritten(int row, int column);
-    void rowsAboutToGo(int first);
     void rowDeleted();
     void doubleClicked(int row, int column);
     void cellButton(int row, int column);
@@ -90,7 +87,6 @@ private:
     QHash<QString, QColor> m_backgrounds;
     mainwindow::ShoppingTotals m_shopping;
     bool m_clearingPicks = false;
-    qint64 m_deletingId = 0;
     mainwindow::HeadingSort& m_sort;
     int m_pointerRow = -1;
 };

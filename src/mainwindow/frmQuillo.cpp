@@ -198,8 +198,6 @@ void frmQuillo::connectSubjectGrid()
     connect(m_subjects, &SubjectGrid::messagesChanged, this, &frmQuillo::CheckForMessages);
     connect(m_subjects, &SubjectGrid::detailsRowChanged, this,
             [this](int row) { SetToolTip(m_subjects->grid(), 0, 0, row + 1); });
-    connect(m_subjects, &SubjectGrid::deleteFailed, this,
-            [](const QString& message) { dialogs::message(message, dialogs::Icon::Exclamation); });
     connect(m_subjects, &SubjectGrid::datePickerRequested, this, [this](const QString& cellText) {
         common::DatePickerFormats formats = common::DatePickerFormats::current();
         const QDateTime clock = now();

@@ -182,6 +182,29 @@ TEST_F(DataGridTest, DeletesRowsAndEmptiesOnAFailedRead)
     EXPECT_EQ(model.recordCount(), 0);
 }
 
+// A row goes with the rows that belong to it, written alongside in its transaction: both or neither.
+TEST_F(DataGridTest, ARowGoesWithWhatItsDeleteWritesAlongsideOrNeitherDoes)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    qint64 asked = 0;
+    model.setDeleteAlongside([&asked](dao::Database& database, qint64 id) {
+        asked = id;
+        return database.execute("delete from [TODO] where [ToDo] = 'call Sam'");
+    });
+    const qint64 first = model.id(0);
+    ASSERT_TRUE(model.deleteRow(0).ok());
+    EXPECT_EQ(asked, first);
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 1);
+
+    ASSERT_TRUE(model.refresh().ok());
+    model.setDeleteAlongside([](dao::Database& database, qint64) { return database.execute("delete from [NOSUCH]"); });
+    EXPECT_FALSE(model.deleteRow(0).ok());
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 1) << "the row stays when what goes with it cannot go";
+    EXPECT_EQ(model.recordCount(), 1);
+}
+
 TEST_F(DataGridTest, SortsInMemoryUntilTheNextRead)
 {
     RecordsetModel model;
