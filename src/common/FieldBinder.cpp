@@ -40,7 +40,21 @@ const FieldBinder* FieldBinder::of(const QWidget* control)
 
 void FieldBinder::unbind(const QWidget* control)
 {
-    m_bindings.removeIf([control](const Binding& b) { return b.control == control; });
+    m_bindings.removeIf([control](const Binding& b) {
+        if (b.control != control)
+            return false;
+        b.control->setProperty(kBinderProperty, QVariant());
+        return true;
+    });
+}
+
+FieldBinder::~FieldBinder()
+{
+    // A control that outlives its binder names none.
+    for (const Binding& b : std::as_const(m_bindings)) {
+        if (b.control)
+            b.control->setProperty(kBinderProperty, QVariant());
+    }
 }
 
 void FieldBinder::setEntry(const QWidget* control, EntryKind kind, const QString& caption)

@@ -26,6 +26,7 @@ class FieldBinder : public QObject
 
 public:
     explicit FieldBinder(DataControl& data, QObject* parent = nullptr);
+    ~FieldBinder() override;
 
     // Binds the control to the field; `nullText` is shown for a Null value and, while it stands unchanged, writes
     // nothing. A control bound again takes the new field.

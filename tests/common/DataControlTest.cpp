@@ -325,6 +325,22 @@ TEST_F(DataControlTest, BinderShowsDatesInTheDisplayFormatAndReadsThemBackInIt)
     EXPECT_EQ(scalar(path, "SELECT [MET] FROM [APPOINTMENTS] WHERE [ID]=?", {ids[0]}).toBool(), true);
 }
 
+// A control names its binder while it is bound, and none once unbound or the binder is gone.
+TEST_F(DataControlTest, AControlNamesItsBinderOnlyWhileItIsBound)
+{
+    QLineEdit kept;
+    QLineEdit unbound;
+    {
+        common::FieldBinder binder(dc);
+        binder.bind(&kept, "APPOINTMENT");
+        binder.bind(&unbound, "DATE");
+        EXPECT_EQ(common::FieldBinder::of(&kept), &binder);
+        binder.unbind(&unbound);
+        EXPECT_EQ(common::FieldBinder::of(&unbound), nullptr);
+    }
+    EXPECT_EQ(common::FieldBinder::of(&kept), nullptr);
+}
+
 TEST_F(DataControlTest, BinderShowsAPictureOfTheHomeInFullAndStoresItRelative)
 {
     const QString original = home() + QStringLiteral("-original");
