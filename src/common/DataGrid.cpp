@@ -1259,6 +1259,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_view->viewport())
             fillWidth();
         break;
+    case QEvent::Paint:
+        // The rows read first are on screen: the rest may be read now.
+        if (watched == m_view->viewport())
+            m_model->startReadTurns();
+        break;
     case QEvent::MouseMove:
         reportPointer(*static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position().toPoint(), heading);
         break;

@@ -5,6 +5,8 @@
 #include "platform/VbRuntime.h"
 
 #include <QBrush>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -202,9 +204,11 @@ dao::Status RecordsetModel::refresh()
         m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
         endResetModel();
         if (m_pending) {
-            // The rest of the rows are read once the event loop has shown the first ones.
+            // The rest of the rows are read once the view has painted the first ones (startReadTurns), or a moment
+            // after, when no view paints them.
             m_pending->database = std::make_shared<dao::Database>(std::move(*database));
-            QTimer::singleShot(0, this, [this] { readRowsInTurn(); });
+            m_readTurnsStarted = false;
+            QTimer::singleShot(kFirstTurnAtLatest, this, [this] { startReadTurns(); });
         }
         return status;
     }
@@ -320,7 +324,36 @@ void RecordsetModel::readRowsInTurn()
     // A share of the rows at each pass of the event loop, so the window answers between them.
     readPendingRows(m_pending && m_pending->inTurns ? kRowsATurn : -1);
     if (m_pending)
-        QTimer::singleShot(0, this, [this] { readRowsInTurn(); });
+        postReadTurn();
+}
+
+namespace {
+
+// A turn of reading the rest of the rows, posted to the model.
+const QEvent::Type kReadTurn = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
+
+void RecordsetModel::startReadTurns()
+{
+    if (!m_pending || m_readTurnsStarted)
+        return;
+    m_readTurnsStarted = true;
+    postReadTurn();
+}
+
+void RecordsetModel::postReadTurn()
+{
+    // Behind the paints and other posted work of the pass.
+    QCoreApplication::postEvent(this, new QEvent(kReadTurn), Qt::LowEventPriority);
+}
+
+bool RecordsetModel::event(QEvent* event)
+{
+    if (event->type() != kReadTurn)
+        return QAbstractTableModel::event(event);
+    readRowsInTurn();
+    return true;
 }
 
 void RecordsetModel::readPendingRows(int count) const

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -180,6 +181,10 @@ public:
     void setReadShownFirst(bool shownFirst) { m_shownFirst = shownFirst; }
     // The rows such a read reads first: a few screens of a maximised window.
     static constexpr int kFirstRows = 100;
+    // The view painted the rows read first: the rest is read from now on, a share at each pass.
+    void startReadTurns();
+    // False while rows read first are shown and the rest is still to come.
+    [[nodiscard]] bool allRowsRead() const { return !m_pending; }
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
@@ -341,6 +346,10 @@ private:
     // Reads up to `count` of the rows still pending (all for -1).
     void readPendingRows(int count) const;
     void readRowsInTurn();
+    void postReadTurn();
+    static constexpr std::chrono::milliseconds kFirstTurnAtLatest{50};
+    bool m_readTurnsStarted = false;
+    bool event(QEvent* event) override;
     // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
     [[nodiscard]] bool repeatsAKey() const;
     // The row's values, read first if pending; null for a row that is not there.

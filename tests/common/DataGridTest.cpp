@@ -799,6 +799,31 @@ TEST(DataGridDropDownTest, AListGivenBySourceIsReadOnceWhenFirstWantedAndAFixedL
 
 } // namespace
 
+// A long list on screen: its first rows are painted before any of the rest is read, and the rest follows the paint
+// in the passes after it.
+TEST_F(DataGridTest, TheRestOfALongListIsReadAfterItsFirstRowsArePainted)
+{
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        // One pass of the event loop would read all the rest.
+        for (int i = 0; i < RecordsetModel::kFirstRows * 20; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,'Low')", {i}).ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    common::DataGrid grid;
+    grid.setColumns(columns());
+    grid.resize(600, 400);
+    grid.model().setReadShownFirst(true);
+    ASSERT_TRUE(grid.model().setSource({path, "TODO", {"select * from [TODO] ORDER BY [ID]", {}}}).ok());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.model().allRowsRead()) << "nothing painted yet: nothing more read";
+    grid.show();
+    for (int pass = 0; pass < 10 && !grid.model().allRowsRead(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(grid.model().allRowsRead());
+}
+
 // The record selectors measure two rows for their width where a table's own header measures them all: both come to
 // the same, with the add row's star and without it, for few rows and for many.
 TEST_F(DataGridTest, RecordSelectorsAreAsWideAsATableOwnHeaderMakesThem)
