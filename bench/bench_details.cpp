@@ -179,8 +179,9 @@ void BM_SearchKeystrokeContacts(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystrokeContacts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The first keystroke after the view was switched to the contacts: the view bound anew and the event loop run once,
-// as before a person types (not timed), then one keystroke, whose rows the grid has not shown before.
+// The first keystroke after the view was switched to the contacts: the view bound anew and the event loop run until
+// the rest of the book is read, as before a person types (not timed), then one keystroke, whose rows the grid has
+// not shown before. The first keystroke in a process is BM_FirstSearchKeystrokeInContacts (bench_main_switch).
 void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
 {
     ContactsSubjects shown;
@@ -197,7 +198,8 @@ void BM_FirstSearchKeystrokeAfterViewSwitch(benchmark::State& state)
             state.SkipWithError("the view did not bind");
         frame.repaint();
         // The event loop runs before a person can type: what the view leaves for it is done.
-        QCoreApplication::processEvents();
+        while (!grid.model().allRowsRead())
+            QCoreApplication::processEvents();
         state.ResumeTiming();
         if (const int row = searchKeystroke(grid, typed); row >= 0)
             found = row;

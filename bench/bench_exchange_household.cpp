@@ -10,6 +10,7 @@
 // The household holds names in other alphabets (山田, MÜLLER, Škoda, Даль), whose letters the files cannot carry.
 #include "Household.h"
 #include "SchemaFile.h"
+#include "YesPrompter.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/Globals.h"
@@ -31,19 +32,6 @@ namespace {
 
 const QString kYoga = QStringLiteral("Yoga 山田 太郎 MÜLLER Škoda Даль 🚗");
 constexpr int kTasks = 2000;
-
-// Says Yes to every question: write despite lost letters, make the subject; OK to the rest.
-class YesPrompter final : public dialogs::Prompter
-{
-public:
-    dialogs::Answer message(const dialogs::MessageRequest&) override { return dialogs::Answer::Yes; }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-};
 
 struct FileOfHome
 {

@@ -4,6 +4,7 @@
 // - copying a 1 GB file from the register's Copy command, with the longest pause of the window's event loop
 //   while it copies (the window stays responsive when that pause is short).
 #include "SchemaFile.h"
+#include "YesPrompter.h"
 #include "books/frmBackup.h"
 #include "books/frmInventory.h"
 #include "common/RecordTree.h"
@@ -94,19 +95,6 @@ void BM_OpenInventoryWindow10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenInventoryWindow10000)->Unit(benchmark::kMillisecond);
-
-// Says Yes to the copy's question and OK to everything else.
-class YesPrompter final : public dialogs::Prompter
-{
-public:
-    dialogs::Answer message(const dialogs::MessageRequest&) override { return dialogs::Answer::Yes; }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-};
 
 void BM_BackupCopy1GB(benchmark::State& state)
 {

@@ -108,11 +108,13 @@ void BM_FirstBindAndPaintContacts(benchmark::State& state)
         clock.start();
         (void)window.grid.bind(view, view.query, 270);
         window.grid.grid().show();
-        window.grid.grid().repaint();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        // The rest of the book, read once the event loop is idle again: the window is frozen meanwhile.
-        clock.restart();
+        // The event loop's next pass paints what the bind left, as after a click.
         QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        // The rest of the book, read a share at each later pass of the event loop.
+        clock.restart();
+        while (!window.grid.grid().model().allRowsRead())
+            QCoreApplication::processEvents();
         restMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["rest_ms"] = restMs;
