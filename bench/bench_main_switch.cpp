@@ -144,17 +144,30 @@ public:
         double ms = 0;
         double longestMs = 0;
     };
-    static Rest restPasses()
+    [[nodiscard]] Rest restPasses() const
     {
-        // Enough to read the rest of 100,000 contacts.
-        constexpr int kPasses = 80;
+        // Until the last share is in (a grid nobody paints starts its shares a moment after its read).
         Rest rest;
-        for (int pass = 0; pass < kPasses; ++pass) {
+        const QDeadlineTimer deadline(30000);
+        while (!grid().model().allRowsRead() && !deadline.hasExpired()) {
             const double ms = nextPassMs();
             rest.ms += ms;
             rest.longestMs = std::max(rest.longestMs, ms);
         }
         return rest;
+    }
+
+    // The first switch to Contacts, untimed, and its rest read, as a person sees the view before what is timed.
+    [[nodiscard]] bool switchedToContacts(benchmark::State& state, PaintCount& paints) const
+    {
+        if (!ready()) {
+            state.SkipWithError("the household's window did not start");
+            return false;
+        }
+        (void)clickAndPaint(kContactsButton, paints);
+        (void)restPasses();
+        waitMs(1000);
+        return true;
     }
 
     // Whether the contacts view is shown with every visible contact of the book.
@@ -193,7 +206,7 @@ void BM_FirstSwitchToContacts(benchmark::State& state)
     PaintCount paints;
     for (auto _ : state) {
         state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
-        rest = StartedHousehold::restPasses();
+        rest = home.restPasses();
     }
     state.counters["rest_ms"] = rest.ms;
     state.counters["longest_pass_ms"] = rest.longestMs;
@@ -212,22 +225,18 @@ BENCHMARK(BM_FirstSwitchToContacts)
 void BM_LaterSwitchToContacts(benchmark::State& state)
 {
     constexpr int kContacts = 20000;
-    StartedHousehold home(kContacts);
-    if (!home.ready()) {
-        state.SkipWithError("the household's window did not start");
-        return;
-    }
+    const StartedHousehold home(kContacts);
     PaintCount paints;
-    (void)home.clickAndPaint(kContactsButton, paints);
-    (void)StartedHousehold::restPasses();
+    if (!home.switchedToContacts(state, paints))
+        return;
     double restMs = 0;
     double longestPassMs = 0;
     for (auto _ : state) {
         PaintCount away;
         (void)home.clickAndPaint(kBooksButton, away);
-        (void)StartedHousehold::restPasses();
+        (void)home.restPasses();
         state.SetIterationTime(home.clickAndPaint(kContactsButton, paints) / 1e3);
-        const StartedHousehold::Rest rest = StartedHousehold::restPasses();
+        const StartedHousehold::Rest rest = home.restPasses();
         restMs += rest.ms;
         longestPassMs = std::max(longestPassMs, rest.longestMs);
     }
@@ -243,15 +252,11 @@ BENCHMARK(BM_LaterSwitchToContacts)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
 {
     constexpr int kContacts = 20000;
-    StartedHousehold home(kContacts);
-    if (!home.ready()) {
-        state.SkipWithError("the household's window did not start");
-        return;
-    }
+    const StartedHousehold home(kContacts);
     PaintCount paints;
-    (void)home.clickAndPaint(kContactsButton, paints);
     // A person types a good while after the view appears: the event loop has read the rest of the book by then.
-    (void)StartedHousehold::restPasses();
+    if (!home.switchedToContacts(state, paints))
+        return;
     QLineEdit& box = home.window().txtSearch();
     common::DataGrid& grid = home.grid();
     QWidget& viewport = *grid.view().viewport();
