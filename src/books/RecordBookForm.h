@@ -131,6 +131,12 @@ protected:
     virtual void fillTree(int grouping, const QString& field);
     // Fills the tree in a grouping and keeps it as the one a Save refills.
     void showTree(int grouping, const QString& field);
+    // The grouping the next Save refills the tree in, without filling it now.
+    void refillTreeOnSaveIn(int grouping, const QString& field)
+    {
+        m_treeGrouping = grouping;
+        m_treeField = field;
+    }
     void selectCurrentNode();
     [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;

@@ -167,10 +167,9 @@ bool frmProfile::Save()
         return true;
     if (!m_sets->saveShownSet().ok())
         return false;
-    const bool saved = RecordBookForm::Save();
-    fillTree(1, QString());
-    selectCurrentNode();
-    return saved;
+    // A Save shows the tree by surname, whichever grouping it showed: filled once, by the Save itself.
+    refillTreeOnSaveIn(1, QString());
+    return RecordBookForm::Save();
 }
 
 void frmProfile::SaveProfileRecord()

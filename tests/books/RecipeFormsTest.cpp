@@ -203,6 +203,10 @@ TEST_F(RecipeFormsTest, ProfileExampleTreeAndPictureSetsRenumbered)
     form.control<QLineEdit>("txtSurname")->setText("d'Arcy");
     ASSERT_TRUE(form.Save());
     EXPECT_EQ(treeTexts(form), (QStringList{"D", "d'Arcy", "H", "Harrow, Tessa"}));
+    form.control<QPushButton>("cmdCategory")->click();
+    EXPECT_NE(treeTexts(form), (QStringList{"D", "d'Arcy", "H", "Harrow, Tessa"}));
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(treeTexts(form), (QStringList{"D", "d'Arcy", "H", "Harrow, Tessa"})) << "a Save shows them by surname";
 
     ASSERT_TRUE(form.findRecord(id));
     form.ShowInfo(3);
