@@ -120,6 +120,8 @@ protected:
     // A book's own fitting of its captions to the places just laid out, before the controls are put there: a
     // caption that then fits pushes no box out of line.
     virtual void fitPageCaptions() {}
+    // For a form whose captions, measured in the desktop's font, move its own columns.
+    [[nodiscard]] LayoutRects& layoutRects() { return m_rects; }
     // A book's own steps after the window has moved to another row (or to none).
     virtual void afterReposition() {}
     // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.

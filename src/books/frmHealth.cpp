@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTextEdit>
+#include <array>
 
 namespace books {
 
@@ -495,6 +496,20 @@ void frmHealth::fitPageCaptions()
     fitCaptionsOneSize(*this, [](const ControlDef& c) {
         return c.name == u"lblBreakfast" || c.name == u"lblLunch" || c.name == u"lblDinner";
     });
+    // A caption still wider than its place in this font widens the caption column, so that the meal boxes move
+    // as columns instead of the wide caption pushing its own row's box out of line.
+    const std::array<QString, 3> captions{QStringLiteral("lblBreakfast"), QStringLiteral("lblLunch"),
+                                          QStringLiteral("lblDinner")};
+    int needed = 0;
+    for (const QString& caption : captions)
+        needed = std::max(needed, platform::pixelsToTwips(control(caption)->sizeHint().width(), screen()));
+    LayoutRects& rects = layoutRects();
+    if (needed <= rects.get(captions[0]).width)
+        return;
+    for (const QString& caption : captions)
+        rects.setWidth(caption, needed);
+    const TwipRect page = rects.get(QStringLiteral("picMeal"));
+    layOutHealth(page.width, page.height, rects);
 }
 
 void frmHealth::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
@@ -228,6 +229,21 @@ void frmDataPath::fillFileList()
             lstFiles->setCurrentItem(item);
     }
     lstFiles->show();
+    widenForList();
+}
+
+void frmDataPath::widenForList()
+{
+    // A font wider than the one the window was drawn with needs more than the list's third: the window grows,
+    // within its screen, rather than cut a name.
+    const int needed = listWidthNeeded();
+    if (twips(width()) / 3 >= needed)
+        return;
+    int widest = px(3 * needed);
+    if (const QScreen* s = screen())
+        widest = std::min(widest, s->availableGeometry().width());
+    if (widest > width())
+        resize(widest, height());
 }
 
 void frmDataPath::openViewer(const QString& path, const QString& info)
@@ -297,14 +313,20 @@ void frmDataPath::layOut()
     lblSelectedPath->resize(px(pathWidth), lblSelectedPath->height());
 }
 
-int frmDataPath::listWidth() const
+int frmDataPath::listWidthNeeded() const
 {
-    // As wide as its longest name, so none is cut, within a third of the window.
     int widest = 0;
     for (int row = 0; row < lstFiles->count(); ++row)
         widest = std::max(widest, lstFiles->fontMetrics().horizontalAdvance(lstFiles->item(row)->text()));
     const int chrome = 2 * lstFiles->frameWidth() + lstFiles->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-    return std::clamp(twips(widest + chrome), kListWidth, std::max(kListWidth, twips(width()) / 3));
+    // Rounded up: a name one pixel short of its room is cut.
+    return twips(widest + chrome) + 15;
+}
+
+int frmDataPath::listWidth() const
+{
+    // As wide as its longest name, so none is cut, within a third of the window.
+    return std::clamp(listWidthNeeded(), kListWidth, std::max(kListWidth, twips(width()) / 3));
 }
 
 void frmDataPath::showPickerPicture()

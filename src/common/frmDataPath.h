@@ -100,6 +100,8 @@ private:
     void centrePicture();
     // Twips.
     [[nodiscard]] int listWidth() const;
+    [[nodiscard]] int listWidthNeeded() const;
+    void widenForList();
     void sync();
     void search();
     void fillFileList();

@@ -83,15 +83,16 @@ frmSetup::frmSetup(SetupHost host, QWidget* parent)
     buildForm();
     fillDesignLists();
     m_focusColouring = new common::FocusColouring(this);
-    if (m_host.mainWindow != nullptr)
-        common::PlaceChildForm(*this, *m_host.mainWindow);
-    else
-        common::KeepOnScreen(*this);
     connectHandlers();
     loadAccountsRow();
     SSTab1->setCurrentIndex(0);
     fillLists();
     LoadSetupInfo();
+    fitToPages();
+    if (m_host.mainWindow != nullptr)
+        common::PlaceChildForm(*this, *m_host.mainWindow);
+    else
+        common::KeepOnScreen(*this);
 }
 
 frmSetup::~frmSetup() = default;

@@ -178,6 +178,7 @@ public:
 private:
     // Layout, one tab each (frmSetupLayout.cpp).
     void buildForm();
+    void fitToPages();
     QWidget* buildFilesTab();
     QWidget* buildColoursTab();
     QWidget* buildOtherTab();

@@ -110,14 +110,20 @@ void frmSetup::buildForm()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SSTab1);
-    // Wide enough that no page scrolls sideways at the default size: its buttons on the right stand whole.
+    resize(760, 600);
+}
+
+void frmSetup::fitToPages()
+{
+    // Wide enough that no page scrolls sideways at the default size: its buttons on the right stand whole. Measured
+    // once the settings are shown, in the desktop's font: a long font name widens its page.
     int width = 760;
     for (int i = 0; i < SSTab1->count(); ++i) {
         if (const auto* area = qobject_cast<const QScrollArea*>(SSTab1->widget(i)))
             width = std::max(width, area->widget()->sizeHint().width() + area->verticalScrollBar()->sizeHint().width() +
                                         2 * area->frameWidth() + 8);
     }
-    resize(width, 600);
+    resize(std::max(width, this->width()), height());
 }
 
 QWidget* frmSetup::buildFilesTab()
@@ -302,9 +308,12 @@ QWidget* frmSetup::buildColoursTab()
     cboScreenFontColor = combo("cboScreenFontColor", false, page);
     pictureButtons->addWidget(cmdDefaultScreen);
     pictureButtons->addWidget(cmdRemovePic);
-    pictureButtons->addWidget(new QLabel(QStringLiteral(" Font Color"), page));
-    pictureButtons->addWidget(cboScreenFontColor);
     pictureBox->addLayout(pictureButtons);
+    // The colour on a row of its own: beside the buttons it made the page wider than a small screen in a wide font.
+    auto* fontColour = new QHBoxLayout;
+    fontColour->addWidget(new QLabel(QStringLiteral(" Font Color"), page));
+    fontColour->addWidget(cboScreenFontColor, 1);
+    pictureBox->addLayout(fontColour);
     right->addWidget(fraPicture);
     right->addStretch();
     return page;

@@ -6,6 +6,7 @@
 #include "common/PictureSetPanel.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "support/DesktopFonts.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -76,17 +77,25 @@ TEST_F(HealthFormTest, NewPersonHasTodayAsLongDateAndNoSet)
 TEST_F(HealthFormTest, TheMealBoxesStandInColumnsAtTheOpeningSize)
 {
     person("Ann");
-    books::frmHealth form;
-    form.resize(1148, 700);
-    form.show();
-    for (int day = 0; day < 7; ++day) {
-        const int column = form.control(books::mealBoxName(1, day))->x();
-        for (int meal : {0, 2})
-            EXPECT_EQ(form.control(books::mealBoxName(meal, day))->x(), column) << meal << ' ' << day;
+    for (const QFont& font : testsupport::desktopFonts()) {
+        SCOPED_TRACE(font.family().toStdString());
+        const testsupport::AppFont shownIn(font);
+        books::frmHealth form;
+        form.resize(1148, 700);
+        form.show();
+        for (int day = 0; day < 7; ++day) {
+            const int column = form.control(books::mealBoxName(1, day))->x();
+            for (int meal : {0, 2})
+                EXPECT_EQ(form.control(books::mealBoxName(meal, day))->x(), column) << meal << ' ' << day;
+        }
+        const qreal size = form.control("lblLunch")->font().pointSizeF();
+        EXPECT_EQ(form.control("lblBreakfast")->font().pointSizeF(), size);
+        EXPECT_EQ(form.control("lblDinner")->font().pointSizeF(), size);
+        // No caption runs into its row's first box.
+        for (const char* caption : {"lblBreakfast", "lblLunch", "lblDinner"})
+            EXPECT_LE(form.control(caption)->geometry().right(), form.control(books::mealBoxName(0, 0))->x())
+                << caption;
     }
-    const qreal size = form.control("lblLunch")->font().pointSizeF();
-    EXPECT_EQ(form.control("lblBreakfast")->font().pointSizeF(), size);
-    EXPECT_EQ(form.control("lblDinner")->font().pointSizeF(), size);
 }
 
 TEST_F(HealthFormTest, WeightRowsAreStampedAndVariationsWorkedOutAtSave)

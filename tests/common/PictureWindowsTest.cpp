@@ -5,6 +5,7 @@
 #include "common/frmDataPath.h"
 #include "common/frmPictureSort.h"
 #include "data/Globals.h"
+#include "support/DesktopFonts.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -85,6 +87,30 @@ TEST_F(PictureWindowsTest, ANewUserChoosesAPictureForAProfile)
     EXPECT_EQ(script.calls()[0].folder, homeFile("ProfilePictures")); // no current file: the kind's folder
     // Photos as cameras and phones save them are in the one picture filter.
     EXPECT_EQ(script.calls()[0].filter, "Pictures(*.bmp;*.jpg;*.jpeg;*.png;*.gif)|*.bmp;*.jpg;*.jpeg;*.png;*.gif");
+}
+
+// In a font wider than the one the window was drawn with, the picker grows rather than cut a name.
+TEST_F(PictureWindowsTest, ThePickerShowsEveryNameWholeInTheDesktopsFonts)
+{
+    picture("GardenPictures/Great Maiden's Blush, June.jpg");
+    picture("GardenPictures/rose.JPG");
+    for (const QFont& font : testsupport::desktopFonts()) {
+        SCOPED_TRACE(font.family().toStdString());
+        const testsupport::AppFont shownIn(font);
+        testsupport::ScriptedAnswers script;
+        int checked = 0;
+        whenOpen<common::frmDataPath>([&](common::frmDataPath& picker) {
+            for (int row = 0; row < picker.lstFiles->count(); ++row, ++checked) {
+                const QString name = picker.lstFiles->item(row)->text();
+                EXPECT_GE(picker.lstFiles->viewport()->width(), picker.lstFiles->fontMetrics().horizontalAdvance(name))
+                    << name.toStdString();
+            }
+            EXPECT_LE(picker.width(), picker.screen()->availableGeometry().width());
+            picker.reject();
+        });
+        (void)common::ShowFilePicker({"Garden Picture", "", "Rose", true, {}});
+        EXPECT_EQ(checked, 2);
+    }
 }
 
 TEST_F(PictureWindowsTest, ThePickerListsTheFoldersPicturesAtOnceAndAClickChoosesOne)

@@ -8,10 +8,13 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace printing;
@@ -308,11 +311,21 @@ QList<int> pdfPictureWidths(const QByteArray& pdf)
     return widths;
 }
 
+// Whether an installed font draws `c`: without one the letter vanishes from the printout.
+bool someFontHas(char32_t c)
+{
+    const QStringList families = QFontDatabase::families();
+    return std::ranges::any_of(families,
+                               [c](const QString& family) { return QFontMetrics(QFont(family)).inFontUcs4(c); });
+}
+
 // A pictograph the printing font lacks comes from a colour fallback font, which a PDF cannot carry: that
 // pictograph alone is placed as a picture drawn as the screen draws it, and every other character of the line
 // stays text, in any alphabet.
 TEST(ScriptPlayerPdf, OnlyTheEmojiOfATextIsPlacedAsAPicture)
 {
+    ASSERT_TRUE(someFontHas(0x5C71)) << "no installed font has Japanese letters: install fonts-ipafont-gothic";
+    ASSERT_TRUE(someFontHas(0x1F697)) << "no installed font has emoji: install fonts-noto-color-emoji";
     const QFont arial(QStringLiteral("Arial"));
     EXPECT_TRUE(needsColourGlyphs(QStringLiteral("Party \U0001F389"), arial));
     EXPECT_TRUE(needsColourGlyphs(QStringLiteral("A\U0001F600B"), arial));

@@ -9,6 +9,7 @@
 #include "data/DatabaseRegister.h"
 #include "data/DateFormats.h"
 #include "data/Globals.h"
+#include "support/DesktopFonts.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -179,19 +180,23 @@ TEST_F(SetupDialog, TheDialogFitsOverTheMainWindowOnTheScreen)
 
 TEST_F(SetupDialog, TheColoursAndFontsPageShowsItsButtonsWholeAtTheDefaultSize)
 {
-    auto dialog = open();
-    dialog->SSTab1->setCurrentIndex(1);
-    dialog->show();
-    // The page scrolls; what the user sees is its viewport.
-    const auto* area = qobject_cast<QScrollArea*>(dialog->SSTab1->currentWidget());
-    ASSERT_NE(area, nullptr);
-    const QWidget* seen = area->viewport();
-    for (const QPushButton* button : area->widget()->findChildren<QPushButton*>()) {
-        if (!button->isVisibleTo(area->widget()))
-            continue;
-        const QRect shown(button->mapTo(seen, QPoint()), button->size());
-        EXPECT_TRUE(seen->rect().contains(shown))
-            << button->objectName().toStdString() << ' ' << button->text().toStdString();
+    for (const QFont& font : testsupport::desktopFonts()) {
+        SCOPED_TRACE(font.family().toStdString());
+        const testsupport::AppFont shownIn(font);
+        auto dialog = open();
+        dialog->SSTab1->setCurrentIndex(1);
+        dialog->show();
+        // The page scrolls; what the user sees is its viewport.
+        const auto* area = qobject_cast<QScrollArea*>(dialog->SSTab1->currentWidget());
+        ASSERT_NE(area, nullptr);
+        const QWidget* seen = area->viewport();
+        for (const QPushButton* button : area->widget()->findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(area->widget()))
+                continue;
+            const QRect shown(button->mapTo(seen, QPoint()), button->size());
+            EXPECT_TRUE(seen->rect().contains(shown))
+                << button->objectName().toStdString() << ' ' << button->text().toStdString();
+        }
     }
 }
 
