@@ -10,7 +10,7 @@ namespace {
 
 QString cased(const QString& text, bool upperCase)
 {
-    return upperCase ? text.toUpper() : common::ProperCaseName(text);
+    return upperCase ? common::UpperCaseLetters(text) : common::ProperCaseName(text);
 }
 
 } // namespace
@@ -28,10 +28,10 @@ void updateNames(NewContactEntry& e, bool upperCase)
     QString sort;
     QString full;
     if (upperCase) {
-        sort = last.toUpper() + tail;
+        sort = common::UpperCaseLetters(last) + tail;
         full = sort.trimmed();
         if (e.isPrivate)
-            e.surname = last.toUpper();
+            e.surname = common::UpperCaseLetters(last);
     } else if (e.isPrivate) {
         sort = common::ProperCaseName(last + tail);
         e.surname = common::ProperCaseName(last);

@@ -9,6 +9,7 @@
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
+#include "common/TextHelpers.h"
 #include "common/frmCalendarDrop.h"
 #include "data/DefaultAccounts.h"
 #include "data/Globals.h"
@@ -265,7 +266,7 @@ void frmEnterBill::buildControls()
     });
     connect(cboVendor->lineEdit(), &QLineEdit::editingFinished, this, &frmEnterBill::vendorLeft);
     connect(TXT_Reference, &QLineEdit::editingFinished, this,
-            [this] { TXT_Reference->setText(TXT_Reference->text().toUpper()); });
+            [this] { TXT_Reference->setText(common::UpperCaseLetters(TXT_Reference->text())); });
     connect(txtSearch, &QLineEdit::textChanged, this, &frmEnterBill::searchChanged);
 
     // The window sees every key first.

@@ -121,7 +121,7 @@ const QString kVehiclesInCategory =
 
 QString gardenSaveName(const QString& typed, bool upperCase)
 {
-    return upperCase ? typed.toUpper() : common::ProperCaseName(typed, QStringLiteral("Z"));
+    return upperCase ? common::UpperCaseLetters(typed) : common::ProperCaseName(typed, QStringLiteral("Z"));
 }
 
 PlantNames validatedPlant(PlantNames plant)
@@ -135,8 +135,8 @@ PlantNames validatedPlant(PlantNames plant)
 
 QString toggledNameCase(const QString& name)
 {
-    if (name != name.toUpper())
-        return name.toUpper();
+    if (const QString upper = common::UpperCaseLetters(name); name != upper)
+        return upper;
     return common::ProperCaseName(name, QStringLiteral("Z"));
 }
 

@@ -15,7 +15,9 @@ QString proper(const QString& text)
 
 NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
 {
-    const auto caseOf = [upperCase](const QString& text) { return upperCase ? text.toUpper() : proper(text); };
+    const auto caseOf = [upperCase](const QString& text) {
+        return upperCase ? common::UpperCaseLetters(text) : proper(text);
+    };
 
     b.companyName = caseOf(b.companyName).trimmed();
     b.surname = b.isPrivate ? caseOf(b.surname).trimmed() : b.companyName;
@@ -27,12 +29,12 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
     const QString s = b.surname.trimmed();
     if (upperCase) {
         if (b.isPrivate) {
-            b.sortName = s.toUpper() + firstPart();
-            b.surname = s.toUpper();
+            b.sortName = common::UpperCaseLetters(s) + firstPart();
+            b.surname = common::UpperCaseLetters(s);
         } else if (!s.isEmpty()) {
-            b.sortName = s.toUpper() + firstPart();
+            b.sortName = common::UpperCaseLetters(s) + firstPart();
         } else {
-            b.sortName = b.companyName.trimmed().toUpper();
+            b.sortName = common::UpperCaseLetters(b.companyName.trimmed());
             b.surname = caseOf(b.companyName).trimmed();
             b.firstName.clear();
             b.middleName.clear();

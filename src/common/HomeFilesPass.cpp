@@ -153,16 +153,17 @@ QString rewrittenHomeFile(const QString& value, const QString& home)
 {
     if (value.trimmed().isEmpty() || QDir::isRelativePath(value))
         return value;
-    // Most names are of this home's own files: those need no look elsewhere.
     if (const QString inside = platform::storedHomeFile(value, home); inside != value)
         return inside;
-    // A file of a home this one is a copy of, which its settings file tells.
-    if (const QString copy = platform::copiedHomeFile(value, home); !copy.isEmpty()) {
-        const QString stored = platform::storedHomeFile(copy, home);
+    // A file that is there stays where the user chose it, whatever folder lies above it.
+    if (QFileInfo::exists(value.trimmed()))
+        return value;
+    // A gone file that its tail finds here came along with a copy of the home: named relative to it, the copy keeps
+    // to its own file even when a folder turns up at the old place again.
+    if (const QString found = platform::homeFilePath(value, home); found != value) {
+        const QString stored = platform::storedHomeFile(found, home);
         return QDir::isRelativePath(stored) ? stored : value;
     }
-    // A gone file is found by its tail each time it is read, but its name stays: a picture on a drive that is
-    // not plugged in is not pointed for good at a file here that happens to share its name.
     return value;
 }
 

@@ -16,9 +16,9 @@ struct HomeFilesPassOutcome
     QStringList failures; // what could not be read or written, in words; the pass runs again at the next start
 };
 
-// The stored form of a value written in full: relative to `home` for a file of it and for a file of another app home
-// that this one holds too (a copy); else the value as it is. A gone file is left as named: its readers find it here
-// by its tail while it is gone, and at its own place once it is back.
+// The stored form of a value written in full: relative to `home` for a file of it, and for a gone file whose tail
+// names a file here (the value came along with a copy of the home); else the value as it is. A file that exists
+// elsewhere keeps its full name.
 [[nodiscard]] QString rewrittenHomeFile(const QString& value, const QString& home);
 
 // Rewrites every such value of the databases that `g` names, of the settings file and of Wallpaper.txt. The vault

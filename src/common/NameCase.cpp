@@ -26,7 +26,7 @@ public:
     }
 
     QString proper(const QString& text) const { return ProperCaseName(text, m_request.sectionCode); }
-    QString styled(const QString& text) const { return m_request.upperCase ? text.toUpper() : proper(text); }
+    QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
     dao::Status convertTable(const QString& path, const QString& table, const RowConverter& convert) const
     {
@@ -105,6 +105,13 @@ private:
     const BusyProgressScope& m_progress;
 };
 
+NameCaseRequest programRequest()
+{
+    const data::AppGlobals& g = data::appGlobals();
+    return NameCaseRequest{g.ContactsDBPath, g.MovieDBPath,       g.BooksDBPath, g.MusicDBPath,
+                           g.DataPath,       g.ContactsUpperCase, g.SectionCode};
+}
+
 } // namespace
 
 dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress)
@@ -134,10 +141,39 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
 
 dao::Status ConvertNameCase(BusyProgress* progress)
 {
-    const data::AppGlobals& g = data::appGlobals();
-    return ConvertNameCase(NameCaseRequest{g.ContactsDBPath, g.MovieDBPath, g.BooksDBPath, g.MusicDBPath, g.DataPath,
-                                           g.ContactsUpperCase, g.SectionCode},
-                           progress);
+    return ConvertNameCase(programRequest(), progress);
+}
+
+dao::Result<NameCaseRows> CountNameCaseRows(const NameCaseRequest& request)
+{
+    const std::pair<const QString*, const char*> tables[] = {
+        {&request.contactsPath, "CONTACTS"}, {&request.moviesPath, "MOVIES"},  {&request.booksPath, "BOOKS"},
+        {&request.musicPath, "MUSIC"},       {&request.dataPath, "INVENTORY"}, {&request.dataPath, "EVENTS"},
+    };
+    NameCaseRows rows;
+    for (const auto& [path, table] : tables) {
+        auto opened = db::open(*path);
+        if (!opened)
+            return opened.error();
+        auto counted = opened->openRecordset(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QLatin1String(table)),
+                                             dao::RecordsetType::Snapshot);
+        if (!counted)
+            return counted.error();
+        const qint64 n = counted->value(0).valueOr(QVariant(0)).toLongLong();
+        (path == &request.contactsPath ? rows.contacts : rows.others) += n;
+    }
+    return rows;
+}
+
+dao::Result<NameCaseRows> CountNameCaseRows()
+{
+    return CountNameCaseRows(programRequest());
+}
+
+QString NameCaseQuestion(const NameCaseRows& rows, const QLocale& locale)
+{
+    return QStringLiteral("Change the case of %1 contacts and %2 titles and names? This cannot be undone.")
+        .arg(locale.toString(rows.contacts), locale.toString(rows.others));
 }
 
 } // namespace common

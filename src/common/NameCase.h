@@ -3,6 +3,7 @@
 #include "common/BusyProgress.h"
 #include "platform/dao/Error.h"
 
+#include <QLocale>
 #include <QString>
 
 // One case style for the names kept in the books.
@@ -31,5 +32,18 @@ struct NameCaseRequest
 [[nodiscard]] dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress = nullptr);
 // The same on the program's files, with ContactsUpperCase and SectionCode.
 [[nodiscard]] dao::Status ConvertNameCase(BusyProgress* progress = nullptr);
+
+// The rows a run rewrites: the contacts, and the rows of the other tables (titles, item names, event subjects).
+struct NameCaseRows
+{
+    qint64 contacts = 0;
+    qint64 others = 0;
+};
+// Counts them in the files the request names; a file that cannot be read is an error, as it would be for the run.
+[[nodiscard]] dao::Result<NameCaseRows> CountNameCaseRows(const NameCaseRequest& request);
+// The program's own files.
+[[nodiscard]] dao::Result<NameCaseRows> CountNameCaseRows();
+// The question asked before a run: what it rewrites and how many rows, in the locale's numbers.
+[[nodiscard]] QString NameCaseQuestion(const NameCaseRows& rows, const QLocale& locale = QLocale());
 
 } // namespace common

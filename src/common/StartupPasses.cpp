@@ -6,7 +6,9 @@
 #include "platform/VbRuntime.h"
 
 #include <QHash>
+#include <QLatin1StringView>
 #include <QtGlobal>
+#include <algorithm>
 #include <malloc.h>
 #include <optional>
 
@@ -24,6 +26,9 @@ struct PeriodicTable
 
 constexpr PeriodicTable kPeriodicTables[] = {{"APPOINTMENTS", "APPOINTMENT"}, {"BILLS", "BILL"}};
 constexpr const char* kPurgedTables[] = {"APPOINTMENTS", "BILLS", "EVENTS", "MESSAGES"};
+// The subjects whose events the diary lists every year, as the Recurring ones.
+constexpr QLatin1StringView kYearlySubjects[] = {QLatin1StringView("ANNIVERSARY"), QLatin1StringView("BIRTHDAY"),
+                                                 QLatin1StringView("ON THIS DAY"), QLatin1StringView("HOLIDAY")};
 
 // The rows of a table by text and date, as the look-up for an existing copy compares them: the text without
 // regard to the letter case of A-Z (as the database compares texts) and the date exactly. Kept up to date as
@@ -221,6 +226,39 @@ private:
     CopyIndex m_copies;
 };
 
+bool shownEveryYear(const QVariant& subject, const QVariant& recurring)
+{
+    if (recurring.toBool())
+        return true;
+    const QString trimmed = db::text(subject).trimmed();
+    return std::any_of(std::begin(kYearlySubjects), std::end(kYearlySubjects), [&trimmed](QLatin1StringView yearly) {
+        return trimmed.compare(yearly, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Events: a yearly one is judged by its occurrence, the others by their date. The marked rows are few, so they are
+// read and judged here and deleted by their ID.
+dao::Status purgeEvents(dao::Database& db, const QDateTime& limit, int deleteAfterDays, QDate today)
+{
+    QVariantList doomed;
+    const dao::Status read = data::forEachRow(
+        db, QStringLiteral("SELECT [ID], [DATE], [SUBJECT], [Recurring] FROM [EVENTS] WHERE [Delete]<>0 AND [DATE]<?"),
+        {limit}, [&](const dao::Recordset& row) {
+            const QVariant date = row.value(1).valueOr(QVariant());
+            const bool yearly = shownEveryYear(row.value(2).valueOr(QVariant()), row.value(3).valueOr(QVariant()));
+            const QDate counted = yearly ? purgeCountDate(date.toDateTime().date(), today) : QDate();
+            if (!yearly || counted.daysTo(today) > deleteAfterDays)
+                doomed << row.value(0).valueOr(QVariant());
+        });
+    if (!read)
+        return read;
+    for (const QVariant& id : doomed) {
+        if (dao::Status s = db.execute(QStringLiteral("DELETE FROM [EVENTS] WHERE [ID]=?"), {id}); !s)
+            return s;
+    }
+    return {};
+}
+
 dao::Status fillAppointmentTimes(dao::Database& db, const QLocale& locale)
 {
     // The condition is the one of the engine's index of such rows, term for term, so the pass reads only them.
@@ -267,6 +305,30 @@ QString appTimeText(const QDateTime& time, const QLocale& locale)
     return longTime.size() <= kAppTimeLength ? longTime : vb::Format(time, u"hh:nn:ss", locale);
 }
 
+QDate purgeCountDate(QDate stored, QDate today)
+{
+    if (!stored.isValid() || !today.isValid())
+        return stored;
+    // 29 February falls on 1 March in a common year, as the due lists show it.
+    const auto inYear = [&stored](int year) {
+        return QDate::isLeapYear(year) || stored.month() != 2 || stored.day() != 29
+                   ? QDate(year, stored.month(), stored.day())
+                   : QDate(year, 3, 1);
+    };
+    QDate before; // the latest occurrence up to today
+    QDate after;  // the first one after it
+    for (int year = std::max(stored.year(), today.year() - 1); year <= today.year() + 1; ++year) {
+        const QDate occurrence = year == stored.year() ? stored : inYear(year);
+        if (occurrence <= today)
+            before = occurrence;
+        else if (!after.isValid())
+            after = occurrence;
+    }
+    if (!before.isValid())
+        return after.isValid() ? after : stored;
+    return after.isValid() && today.daysTo(after) < before.daysTo(today) ? after : before;
+}
+
 dao::Status RollForwardRecurring(const QString& dataPath, QDate today)
 {
     auto opened = db::open(dataPath);
@@ -293,6 +355,11 @@ dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QD
     const QDateTime limit = vb::makeDate(today.addDays(-deleteAfterDays));
     // "[Delete]<>0" is the condition of the engine's index of deleted rows, so the purge reads only those.
     for (const char* table : kPurgedTables) {
+        if (QLatin1StringView(table) == QLatin1StringView("EVENTS")) {
+            if (dao::Status s = purgeEvents(database, limit, deleteAfterDays, today); !s)
+                return s;
+            continue;
+        }
         const dao::Status s = database.execute(
             QStringLiteral("DELETE FROM [%1] WHERE [Delete]<>0 AND [DATE]<?").arg(QLatin1String(table)), {limit});
         if (!s)

@@ -19,10 +19,16 @@ namespace common {
 [[nodiscard]] dao::Status RollForwardRecurring(const QString& dataPath, QDate today);
 
 // Deletes the appointments, bills, events and messages marked for deletion whose date lies more than
-// `deleteAfterDays` calendar days before today; then gives every appointment whose TimeUpdate is off and whose
-// TIME holds a time its APPTIME text (the locale's long time, "2:05:00 PM") and sets TimeUpdate.
+// `deleteAfterDays` calendar days before today; an event the diary shows every year (Recurring, or of a yearly
+// subject) counts its days from purgeCountDate instead of its first date. Then gives every appointment whose TimeUpdate
+// is off and whose TIME holds a time its APPTIME text (the locale's long time, "2:05:00 PM") and sets TimeUpdate.
 [[nodiscard]] dao::Status PurgeDeletedEntries(const QString& dataPath, int deleteAfterDays, QDate today,
                                               const QLocale& locale = QLocale());
+
+// The occurrence a yearly event stored on `stored` counts its days from: the one nearest today, before or after it
+// (a birthday three days ahead counts from this year's, one in mid-January from last December's). Never before
+// `stored`, the first occurrence.
+[[nodiscard]] QDate purgeCountDate(QDate stored, QDate today);
 
 // The APPTIME text of a time of day, as the purge writes it: the locale's long time ("2:05:00 PM").
 [[nodiscard]] QString appTimeText(const QDateTime& time, const QLocale& locale = QLocale());

@@ -62,6 +62,24 @@ QString ProperCaseName(const QString& name)
     return ProperCaseName(name, data::appGlobals().SectionCode);
 }
 
+QString UpperCaseLetters(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i).isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate()) {
+            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(out.at(i), out.at(i + 1)));
+            if (QChar::requiresSurrogates(upper)) {
+                out[i] = QChar(QChar::highSurrogate(upper));
+                out[i + 1] = QChar(QChar::lowSurrogate(upper));
+            }
+            ++i;
+        } else {
+            out[i] = out.at(i).toUpper();
+        }
+    }
+    return out;
+}
+
 QString StripBlanksAndCommas(const QString& text)
 {
     QString out = text;

@@ -16,6 +16,10 @@ namespace common {
 // The same for the book in front (SectionCode).
 [[nodiscard]] QString ProperCaseName(const QString& name);
 
+// The text in capitals letter by letter, each character its own capital, so the text keeps its length: "Weiß"
+// gives "WEIß", where a capital form of the whole text gives "WEISS", which no rule can turn back.
+[[nodiscard]] QString UpperCaseLetters(const QString& text);
+
 // Trimmed, without any blank or comma, in capitals: "12 Hill St, Box 4" gives "12HILLSTBOX4".
 [[nodiscard]] QString StripBlanksAndCommas(const QString& text);
 

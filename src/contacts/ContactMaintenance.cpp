@@ -836,7 +836,8 @@ dao::Result<PhoneConversion> ConvertOldPhoneList(const QString& contactsPath, co
                     put(QLatin1String(m.target), m.carry == Carry::Text ? common::db::textParam(text(old)) : old);
                     if (QLatin1String(m.target) == QLatin1String("Private")) {
                         put(QStringLiteral("SORTNAME"),
-                            others.isEmpty() ? surname.toUpper() : surname.toUpper() + QStringLiteral(", ") + others);
+                            others.isEmpty() ? common::UpperCaseLetters(surname)
+                                             : common::UpperCaseLetters(surname) + QStringLiteral(", ") + others);
                         put(QStringLiteral("FullName"), others + u' ' + surname);
                     }
                 }

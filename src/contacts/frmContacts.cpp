@@ -1270,7 +1270,7 @@ void frmContacts::FillCategories()
         QSet<QString> listed;
         for (int b = 0; b < 4; ++b) {
             for (QString v : distinct[k * 4 + b]) {
-                v = upper ? v.toUpper() : common::ProperCaseName(v, QStringLiteral("C"));
+                v = upper ? common::UpperCaseLetters(v) : common::ProperCaseName(v, QStringLiteral("C"));
                 if (!v.trimmed().isEmpty() && !listed.contains(v)) {
                     listed.insert(v);
                     values.append(v);
@@ -1445,6 +1445,17 @@ void frmContacts::convertNameCase()
     // The shown contact's edits go in first; afterwards it is read again, so its old full name is not written
     // back over the converted one.
     if (m_data.hasRow() && !m_data.updateRecord().ok())
+        return;
+    // Every name and title of five books is rewritten for good: the user is told how many first.
+    const dao::Result<common::NameCaseRows> rows = common::CountNameCaseRows();
+    if (!rows) {
+        dialogs::message(QStringLiteral("The names could not be counted, so none was changed:\n") +
+                             rows.error().description,
+                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
+    if (dialogs::message(common::NameCaseQuestion(*rows), dialogs::Buttons::YesNo | dialogs::Icon::Question |
+                                                              dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
     const qint64 id = currentId();
     QApplication::setOverrideCursor(Qt::WaitCursor);

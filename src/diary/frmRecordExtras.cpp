@@ -156,8 +156,12 @@ void frmRecord::cmdPrint_Click()
     const auto printer = printing::printerOrPdfFile(QStringLiteral("Event"), QStringLiteral("Event.pdf"));
     if (!printer)
         return;
-    document->print(&printer->printer());
-    if (printer->printer().printerState() == QPrinter::Error)
+    bool failed = false;
+    const bool printed = printer->printDirectly([&](QPrinter& device) {
+        document->print(&device);
+        failed = device.printerState() == QPrinter::Error;
+    });
+    if (printed && failed)
         dialogs::message(QStringLiteral("The entry could not be printed."), dialogs::Icon::Exclamation);
 }
 

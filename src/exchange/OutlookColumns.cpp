@@ -399,7 +399,7 @@ const Column* columnOfField(const QString& field)
 
 QString nameCase(const QString& text, bool upperCase)
 {
-    return upperCase ? text.toUpper() : common::ProperCaseName(text, QStringLiteral("P"));
+    return upperCase ? common::UpperCaseLetters(text) : common::ProperCaseName(text, QStringLiteral("P"));
 }
 
 QString textCell(const Column& column, const QString& value, bool upperCase)

@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/KeptConnection.h"
 #include "common/SubjectsShopping.h"
+#include "common/TextHelpers.h"
 #include "mainwindow/basQueries.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -331,8 +332,8 @@ void DueGrids::appointmentRightPressed(int pointedRow, int pointedColumn)
     if (g.currentColumn() != AC::Appointment || row < 0 || row >= g.model().recordCount())
         return;
     const QString text = common::db::text(g.model().value(row, AC::Appointment));
-    if (text != text.toUpper()) {
-        const dao::Status written = g.model().writeCell(row, AC::Appointment, text.toUpper());
+    if (const QString upper = common::UpperCaseLetters(text); text != upper) {
+        const dao::Status written = g.model().writeCell(row, AC::Appointment, upper);
         Q_UNUSED(written); // a failure was reported by the grid
     }
 }

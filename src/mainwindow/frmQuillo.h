@@ -181,6 +181,9 @@ public:
     // The steps of a start that change nothing the window shows, run once it is on screen: the pop-up feed, the
     // wallpaper rotation and the birthday greetings. Once a load; later calls do nothing.
     void runShownSteps();
+    // The start's diary passes (roll-forward and purge) on the window's day; the due grids, filled before them, are
+    // read again so that no row the passes moved or deleted stays on show.
+    void runDiaryPasses();
     // Reads the due lists of this month and the months beside it ahead, so that the first change to one of them
     // does not wait for the file.
     void readAheadPeriods();

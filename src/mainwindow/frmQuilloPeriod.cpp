@@ -2,6 +2,7 @@
 #include "common/DataGrid.h"
 #include "common/FeatureSwitches.h"
 #include "common/SettingsKeys.h"
+#include "common/StartupPasses.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
@@ -60,6 +61,13 @@ void frmQuillo::mnuPeriod_Click(PeriodChoice choice)
 {
     mainwindow::ApplyPeriod(m_globals, choice, now().date());
     GetData();
+}
+
+void frmQuillo::runDiaryPasses()
+{
+    common::RunDiaryStartupPasses(m_globals.DataPath, now().date());
+    // A failure to read was told when the grids were first filled.
+    loadDueGrids(false, {});
 }
 
 void frmQuillo::readAheadPeriods()

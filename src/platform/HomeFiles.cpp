@@ -84,24 +84,6 @@ QString homeFilePath(const QString& value)
     return homeFilePath(value, appHome());
 }
 
-QString copiedHomeFile(const QString& path, const QString& home)
-{
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || QDir::isRelativePath(trimmed))
-        return {};
-    const QString root = canonicalFolder(home);
-    QDir folder = QFileInfo(trimmed).absoluteDir();
-    do {
-        if (canonicalFolder(folder.path()) == root)
-            return {};
-        if (QFileInfo(folder.filePath(settingsFileName())).isFile()) {
-            const QString candidate = QDir(home).filePath(folder.relativeFilePath(trimmed));
-            return QFileInfo(candidate).isFile() ? candidate : QString();
-        }
-    } while (folder.cdUp());
-    return {};
-}
-
 bool isInsideHome(const QString& path, const QString& home)
 {
     const QString trimmed = path.trimmed();

@@ -27,10 +27,6 @@ namespace platform {
 // tail keeps its own name; else storedHomeFile of `shown`.
 [[nodiscard]] QString storedHomeFile(const QString& shown, const QString& stored, const QString& home);
 
-// For a full path into another app home (a folder above the file that holds its own zeltoreminder.ini): the file of
-// the same name relative to that home in `home`, when there is one; else "". Such a path came along with a copy.
-[[nodiscard]] QString copiedHomeFile(const QString& path, const QString& home);
-
 // True when a full path names a file inside `home`, compared as storedHomeFile does.
 [[nodiscard]] bool isInsideHome(const QString& path, const QString& home);
 

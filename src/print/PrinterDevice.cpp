@@ -1,20 +1,32 @@
 #include "print/PrinterDevice.h"
 
+#include "platform/Prompter.h"
+#include "platform/ReplacementFile.h"
 #include "print/PrintChoice.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace printing {
 
 namespace {
 
 constexpr double kTwipsPerPoint = 20.0;
+
+void tell(const QString& text)
+{
+    dialogs::message(text, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 } // namespace
 
@@ -111,17 +123,83 @@ QPaintDevice* PrinterDevice::paintDevice() const
 
 bool PrinterDevice::beginDocument(QPainter& painter)
 {
-    if (const QString path = m_printer->outputFileName(); !path.isEmpty()) {
-        // The pages may hold the vault or the journal: the file is its owner's alone, like the databases. The
-        // printer empties and writes the file it finds, keeping its mode.
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            (void)::fchmod(fd, S_IRUSR | S_IWUSR);
-            ::close(fd);
-        }
+    if (!openPdfTarget())
+        return false;
+    if (painter.begin(m_printer.get()))
+        return true;
+    closePdfTarget();
+    return false;
+}
+
+void PrinterDevice::finishDocument(QPainter& painter)
+{
+    painter.end();
+    closePdfTarget();
+}
+
+bool PrinterDevice::printDirectly(const std::function<void(QPrinter&)>& print)
+{
+    if (!openPdfTarget())
+        return false;
+    print(*m_printer);
+    return closePdfTarget();
+}
+
+bool PrinterDevice::openPdfTarget()
+{
+    const QString path = m_printer->outputFileName();
+    if (path.isEmpty() || m_pdfTarget)
+        return true;
+    const QString shown = QDir::toNativeSeparators(path);
+    // The pages may hold the vault's passwords or the journal: they go into a file of the user's alone, never
+    // through a link planted under the name nor into a file someone else owns.
+    switch (platform::ReplacementFile::refusal(path)) {
+    case platform::ReplacementFile::Refusal::None:
+        break;
+    case platform::ReplacementFile::Refusal::Link:
+        tell(QStringLiteral("%1 is a link to another file. The printout is not written through it: please choose "
+                            "another name.")
+                 .arg(shown));
+        return false;
+    case platform::ReplacementFile::Refusal::OtherUser:
+        tell(QStringLiteral("%1 belongs to another user. The printout is not written into it: please choose another "
+                            "name.")
+                 .arg(shown));
+        return false;
+    case platform::ReplacementFile::Refusal::NotAFile:
+        tell(QStringLiteral("%1 is not a file. The printout cannot be written there: please choose another name.")
+                 .arg(shown));
+        return false;
     }
-    return painter.begin(m_printer.get());
+    auto target = std::make_unique<platform::ReplacementFile>(path);
+    if (const int error = target->create(); error != 0) {
+        tell(QStringLiteral("The printout cannot be written in %1:\n%2")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), systemError(error)));
+        return false;
+    }
+    m_pdfName = path;
+    m_printer->setOutputFileName(target->writePath());
+    m_pdfTarget = std::move(target);
+    return true;
+}
+
+bool PrinterDevice::closePdfTarget()
+{
+    if (!m_pdfTarget)
+        return true;
+    const std::unique_ptr<platform::ReplacementFile> target = std::move(m_pdfTarget);
+    const bool written = m_printer->printerState() != QPrinter::Error;
+    m_printer->setOutputFileName(std::exchange(m_pdfName, QString()));
+    const QString shown = QDir::toNativeSeparators(m_printer->outputFileName());
+    if (!written) {
+        tell(QStringLiteral("The printout could not be written to %1.").arg(shown));
+        return false;
+    }
+    if (const int error = target->commit(); error != 0) {
+        tell(QStringLiteral("The printout could not be saved as %1:\n%2").arg(shown, systemError(error)));
+        return false;
+    }
+    return true;
 }
 
 void PrinterDevice::beginNextPage(QPainter& painter)

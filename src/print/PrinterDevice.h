@@ -3,10 +3,15 @@
 #include "print/PainterDevice.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QPrinter;
+
+namespace platform {
+class ReplacementFile;
+}
 
 namespace printing {
 
@@ -32,6 +37,10 @@ public:
     void setOrientation(Orientation orientation) override;
     void endDoc() override;
 
+    // Prints by `print`, which draws on the printer itself (a text document's print); a PDF file is written as
+    // every printout of the device is. False when nothing was printed; the user has been told why.
+    bool printDirectly(const std::function<void(QPrinter&)>& print);
+
     // The printer itself, for those who set it up or print on it directly. Its holder may change its page at any
     // time, so from then on the device asks the printer at every measure.
     [[nodiscard]] QPrinter& printer() const
@@ -46,6 +55,7 @@ protected:
     [[nodiscard]] bool showsColourGlyphs() const override { return false; }
     bool beginDocument(QPainter& painter) override;
     void beginNextPage(QPainter& painter) override;
+    void finishDocument(QPainter& painter) override;
 
 private:
     explicit PrinterDevice(std::unique_ptr<QPrinter> printer);
@@ -60,10 +70,19 @@ private:
     };
     [[nodiscard]] Layout layout() const;
 
+    // A PDF file is written into a new owner-only file beside its name, renamed over it at the end. False when that
+    // file cannot be made or the name is refused (a link, another user's file); the user is told.
+    bool openPdfTarget();
+    // Puts the pages written in place, or drops them when the printer failed; false when they are not in place.
+    bool closePdfTarget();
+
     std::unique_ptr<QPrinter> m_printer;
     // Kept from the last question while only this device changes the printer's page.
     mutable std::optional<Layout> m_layout;
     mutable bool m_handedOut = false;
+    // While a PDF job runs: the new file and the name the user chose.
+    std::unique_ptr<platform::ReplacementFile> m_pdfTarget;
+    QString m_pdfName;
 };
 
 // Whether at least one printer is installed.

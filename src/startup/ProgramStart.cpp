@@ -1,5 +1,6 @@
 #include "startup/ProgramStart.h"
 
+#include "common/StartupPasses.h"
 #include "contacts/frmAdmin.h"
 #include "data/DatabaseRegister.h"
 #include "diary/DiaryOpeners.h"
@@ -111,6 +112,13 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
             [this] {
                 if (m_mainWindow)
                     m_mainWindow->readAheadPeriods();
+            },
+        .diaryPasses =
+            [this] {
+                if (m_mainWindow)
+                    m_mainWindow->runDiaryPasses();
+                else
+                    common::RunDiaryStartupPasses();
             },
         .programFolder = programFolder,
     };

@@ -4,6 +4,7 @@
 #include "common/FormHelpers.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
+#include "common/TextHelpers.h"
 #include "common/frmDataPath.h"
 #include "data/Globals.h"
 #include "platform/Launcher.h"
@@ -126,7 +127,7 @@ void frmSetup::connectHandlers()
             cboStartPercent->setEditText(QStringLiteral("60"));
     });
     connect(txtPostcode, &QLineEdit::editingFinished, this,
-            [this] { txtPostcode->setText(txtPostcode->text().toUpper()); });
+            [this] { txtPostcode->setText(common::UpperCaseLetters(txtPostcode->text())); });
     // The user name stands in SQL texts of older files, which quote it with apostrophes.
     connect(cboUsername->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& typed) {
         if (!typed.contains(u'\''))
@@ -345,7 +346,7 @@ QStringList frmSetup::saveAccountsRow()
 {
     if (!dtaSetup.isOpen() || dtaSetup.fieldNames().isEmpty())
         return {};
-    txtPostcode->setText(txtPostcode->text().toUpper());
+    txtPostcode->setText(common::UpperCaseLetters(txtPostcode->text()));
     dao::Status saved;
     if (dtaSetup.hasRow()) {
         saved = dtaSetup.updateRecord();

@@ -497,9 +497,9 @@ void frmSticky::cmdPrint_Click()
         QTextDocument selection;
         selection.setDefaultFont(rtbSticky->document()->defaultFont());
         QTextCursor(&selection).insertFragment(cursor.selection());
-        selection.print(&device->printer());
+        device->printDirectly([&selection](QPrinter& printer) { selection.print(&printer); });
     } else {
-        rtbSticky->document()->print(&device->printer());
+        device->printDirectly([this](QPrinter& printer) { rtbSticky->document()->print(&printer); });
     }
 }
 

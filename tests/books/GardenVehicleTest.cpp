@@ -67,6 +67,9 @@ TEST(GardenRules, SaveNameAndTheNavigatorsDefaults)
     EXPECT_EQ(books::validatedPlant({"Mint", "MINT"}).sortName, "MINT");
     EXPECT_EQ(books::toggledNameCase("lavender"), "LAVENDER");
     EXPECT_EQ(books::toggledNameCase("LAVENDER"), "Lavender");
+    EXPECT_EQ(books::gardenSaveName("edelweiß", true), "EDELWEIß");
+    EXPECT_EQ(books::toggledNameCase("Edelweiß"), "EDELWEIß");
+    EXPECT_EQ(books::toggledNameCase("EDELWEIß"), "Edelweiß");
 }
 
 TEST(GardenRules, WebBox)

@@ -41,6 +41,10 @@ const KeyCase kCases[] = {
     {"business without any name, capitals", true, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"business without any name, proper", false, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"private without surname", true, true, "", "", "Ada", "", ", Ada", ", Ada", "", "Ada", ""},
+    // Capitals letter by letter: ß has none of its own and stays, so the name is never respelt.
+    {"sharp s in capitals", true, true, "", "weiß", "Jörg", "", "WEIß, Jörg", "WEIß, Jörg", "WEIß", "Jörg", ""},
+    {"sharp s of a business", true, false, "straße & söhne", "", "", "", "STRAßE & SÖHNE", "STRAßE & SÖHNE",
+     "STRAßE & SÖHNE", "", ""},
 };
 
 NameBoxes boxesOf(const KeyCase& c)

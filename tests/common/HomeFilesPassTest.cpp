@@ -48,7 +48,7 @@ protected:
 TEST_F(HomeFilesPassTest, FullNamesOfTheHomeBecomeRelativeOnceAndOthersStay)
 {
     const QString gone = home() + "-original";
-    // Another home this one was copied from, still there: its own settings file tells it apart.
+    // A second family home, still there: its files are its own, whatever its settings file says.
     QTemporaryDir other;
     ASSERT_TRUE(QFile(other.filePath("zeltoreminder.ini")).open(QIODevice::WriteOnly));
     ASSERT_TRUE(QFile(other.filePath("Kanga.jpg")).open(QIODevice::WriteOnly));
@@ -70,22 +70,30 @@ TEST_F(HomeFilesPassTest, FullNamesOfTheHomeBecomeRelativeOnceAndOthersStay)
 
     common::RewriteHomeFilesOnce(data::appGlobals(), home());
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", inHome), "Kanga.jpg");
-    // A gone file (a removed original, or a drive not plugged in) keeps its name, and is found here while gone.
-    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", copied), gone + "/Kanga.jpg");
-    EXPECT_EQ(platform::homeFilePath(gone + "/Kanga.jpg", home()), homeFile("Kanga.jpg"));
-    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", fromOther), "Kanga.jpg") << "the copy keeps to its own";
+    // A gone file whose tail is here came along with a copy: it keeps to this home's file for good.
+    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", copied), "Kanga.jpg");
+    EXPECT_EQ(field(contacts, "Contacts", "FILENAME", fromOther), other.filePath("Kanga.jpg"))
+        << "a file that is there is never pointed elsewhere";
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", elsewhere), own);
     EXPECT_EQ(field(contacts, "Contacts", "FILENAME", lost), gone + "/Lost.jpg") << "nothing here to name";
-    EXPECT_EQ(field(contacts, "ContactData", "PICFILE1", inHome), gone + "/ContactPictures/Roo.jpg");
+    EXPECT_EQ(field(contacts, "ContactData", "PICFILE1", inHome), "ContactPictures/Roo.jpg");
     EXPECT_EQ(field(contacts, "ContactData", "PICFILE2", inHome), "Kanga.jpg");
     EXPECT_EQ(field(main, "FILEBACKUP", "FILENAME", backup), homeFile("Kanga.jpg")) << "the user's file to back up";
     EXPECT_EQ(setting("SoundFile"), "WISH.wav");
-    EXPECT_EQ(setting("JanPicFile"), gone + "/Kanga.jpg");
+    EXPECT_EQ(setting("JanPicFile"), "Kanga.jpg");
     EXPECT_EQ(setting("WallpaperCurrent"), own);
     EXPECT_EQ(setting("SetupPicture"), "absent") << "a key the file lacks is not written";
-    EXPECT_EQ(readHomeFile("Wallpaper.txt"),
-              ("\"lake.png\"\r\n\"" + own + "\"\r\n\"" + gone + "/lake.png\"\r\n").toUtf8());
+    EXPECT_EQ(readHomeFile("Wallpaper.txt"), ("\"lake.png\"\r\n\"" + own + "\"\r\n\"lake.png\"\r\n").toUtf8());
     EXPECT_EQ(setting("HomeFilesRelative"), "TRUE");
+
+    // An old backup restored at the original's place later: the copy still shows its own files.
+    ASSERT_TRUE(QDir().mkpath(gone + "/ContactPictures"));
+    for (const char* name : {"Kanga.jpg", "ContactPictures/Roo.jpg"})
+        ASSERT_TRUE(QFile(gone + "/" + name).open(QIODevice::WriteOnly));
+    EXPECT_EQ(platform::homeFilePath(field(contacts, "Contacts", "FILENAME", copied), home()), homeFile("Kanga.jpg"));
+    EXPECT_EQ(platform::homeFilePath(field(contacts, "ContactData", "PICFILE1", inHome), home()),
+              homeFile("ContactPictures/Roo.jpg"));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
 
     // Recorded: the next start does not look again.
     set("SoundFile", homeFile("WISH.wav"));

@@ -88,6 +88,7 @@ TEST_F(NameCaseTest, TitlesItemsAndSubjectsButNotTheSubjectList)
     insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
     insert(m_books, "BOOKS", {{"TITLE", "o'brien's war"}});
     insert(m_music, "MUSIC", {{"TITLE", "blue moon"}});
+    insert(m_music, "MUSIC", {{"TITLE", "weiße weihnacht 𐐨"}});
     insert(m_data, "INVENTORY", {{"ITEM", "lawn mower"}});
     insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
     insert(m_data, "SUBJECTS", {{"SUBJECT", "birthday"}});
@@ -95,7 +96,9 @@ TEST_F(NameCaseTest, TitlesItemsAndSubjectsButNotTheSubjectList)
     ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
     EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
     EXPECT_EQ(scalar(m_books, "SELECT [TITLE] FROM [BOOKS]").toString(), "O'BRIEN'S WAR");
-    EXPECT_EQ(scalar(m_music, "SELECT [TITLE] FROM [MUSIC]").toString(), "BLUE MOON");
+    EXPECT_EQ(scalar(m_music, "SELECT [TITLE] FROM [MUSIC] ORDER BY [ID]").toString(), "BLUE MOON");
+    // Letter by letter: ß keeps its place and the text its length; a letter beyond the first plane has its capital.
+    EXPECT_EQ(scalar(m_music, "SELECT [TITLE] FROM [MUSIC] ORDER BY [ID] DESC").toString(), "WEIßE WEIHNACHT 𐐀");
     EXPECT_EQ(scalar(m_data, "SELECT [ITEM] FROM [INVENTORY]").toString(), "LAWN MOWER");
     EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "BIRTHDAY");
     EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [SUBJECTS]").toString(), "birthday");

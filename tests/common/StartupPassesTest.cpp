@@ -133,6 +133,45 @@ TEST_F(StartupPassesTest, PurgeOnBothSidesOfTheDays)
     }
 }
 
+// An event the diary shows every year counts its days from the occurrence nearest the start, not from its first date:
+// the warning when it is marked speaks of the date shown.
+TEST_F(StartupPassesTest, AYearlyEventCountsFromItsOccurrence)
+{
+    struct Case
+    {
+        QDate stored;
+        const char* subject;
+        bool recurring;
+        QDate today;
+        int afterDays;
+        bool gone;
+    };
+    const Case cases[] = {
+        {QDate(1950, 12, 18), "BIRTHDAY", true, QDate(2026, 12, 15), 30, false}, // marked just before it
+        {QDate(1950, 12, 18), "PARTY", true, QDate(2026, 12, 15), 30, false},
+        {QDate(1950, 12, 18), "PARTY", true, QDate(2027, 1, 17), 30, false}, // 30 days after this year's
+        {QDate(1950, 12, 18), "PARTY", true, QDate(2027, 1, 18), 30, true},
+        {QDate(1950, 12, 18), "Birthday", false, QDate(2026, 12, 15), 30, false}, // a yearly subject
+        {QDate(1950, 12, 18), "PARTY", false, QDate(2026, 12, 15), 30, true},     // shown once only
+        {QDate(2010, 3, 10), "PARTY", true, QDate(2026, 12, 15), 0, false},       // next March is nearer
+        {QDate(2010, 7, 10), "PARTY", true, QDate(2026, 12, 15), 30, true},       // July is past and nearer
+        {QDate(2000, 2, 29), "PARTY", true, QDate(2027, 3, 1), 0, false},         // falls on 1 March
+        {QDate(2000, 2, 29), "PARTY", true, QDate(2027, 3, 2), 0, true},
+        {QDate(2026, 11, 1), "PARTY", true, QDate(2026, 12, 15), 30, true}, // its first date is the latest
+    };
+    for (const Case& c : cases) {
+        const qint64 id = insert(m_data, "EVENTS",
+                                 {{"DATE", day(c.stored.year(), c.stored.month(), c.stored.day())},
+                                  {"SUBJECT", c.subject},
+                                  {"Recurring", c.recurring},
+                                  {"Delete", true}});
+        ASSERT_TRUE(common::PurgeDeletedEntries(m_data, c.afterDays, c.today).ok());
+        const QVariant left = scalar(m_data, "SELECT [ID] FROM [EVENTS] WHERE [ID]=?", {id});
+        EXPECT_EQ(left.isNull(), c.gone) << c.stored.toString(Qt::ISODate).toStdString() << " " << c.subject << " on "
+                                         << c.today.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(StartupPassesTest, TimeTextFilledOnceFromTheTime)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);

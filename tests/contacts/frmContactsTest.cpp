@@ -399,12 +399,28 @@ TEST_F(frmContactsTest, CaseButtonConvertsTheBookAndShowsTheConvertedContact)
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "ContactsUpperCase", "False").ok());
     const qint64 adams = contact("Adams", "Bo");
     contact("Quill", "Mara");
+    testdb::insert(g.MovieDBPath, "MOVIES", {{"TITLE", "iPhone Stories"}});
+    testdb::insert(g.DataPath, "EVENTS", {{"SUBJECT", "BIRTHDAY"}});
+    testdb::insert(g.DataPath, "INVENTORY", {{"ITEM", "iPhone"}});
     {
         frmContacts form;
         ASSERT_TRUE(form.findRecord(adams));
         EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "ADAMS, Bo");
-        testsupport::ScriptedAnswers script; // no message expected
+        // The click asks first, No its default: a No leaves every name as it was.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No).answer(dialogs::Answer::Yes);
         form.control<QPushButton>("cmdUCase")->click();
+        ASSERT_EQ(script.calls().size(), 1U);
+        EXPECT_EQ(script.calls()[0].text,
+                  "Change the case of 2 contacts and 3 titles and names? This cannot be undone.");
+        EXPECT_EQ(script.calls()[0].style.buttons(), dialogs::Buttons::YesNo);
+        EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second);
+        EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "ADAMS, Bo");
+        EXPECT_EQ(testdb::rows(g.MovieDBPath, "SELECT [TITLE] FROM [MOVIES]").value(0).value("TITLE"),
+                  "iPhone Stories");
+
+        form.control<QPushButton>("cmdUCase")->click();
+        EXPECT_EQ(script.unanswered(), 0U);
         EXPECT_EQ(form.navigator().currentKey(), adams);
         EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "Adams, Bo");
         EXPECT_TRUE(treeTexts(form).contains("Quill, Mara"));

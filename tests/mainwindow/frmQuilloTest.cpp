@@ -585,6 +585,24 @@ TEST_F(MainWindowTest, DueListsShowTheFileAsItIsNow)
     EXPECT_EQ(shown(grid, AC::Appointment), (QStringList{"Before"}));
 }
 
+// The start's passes run after the window has read its lists: what they deleted or moved is not shown as it was.
+TEST_F(MainWindowTest, TheDueListsFollowTheStartsDiaryPasses)
+{
+    insert("Setup", {{"DeleteAfterDays", 0}});
+    insert("EVENTS", {{"DATE", at(2003, 12, 15)}, {"SUBJECT", "X"}, {"EVENT", "Purged"}, {"Delete", true}});
+    insert("EVENTS", {{"DATE", at(2003, 12, 16)}, {"SUBJECT", "X"}, {"EVENT", "Kept"}});
+    insert("APPOINTMENTS",
+           {{"DATE", at(2003, 12, 10)}, {"APPTIME", "08:00 AM"}, {"APPOINTMENT", "Weekly"}, {"PeriodDays", 7}});
+    auto w = load();
+    common::DataGrid& events = *w->dueGrids().EVENTSGRID();
+    ASSERT_EQ(shown(events, mainwindow::EventsColumn::Details), (QStringList{"Purged", "Kept"}));
+    ASSERT_TRUE(shown(*w->dueGrids().APPOINTMENTSGRID(), AC::Appointment).isEmpty());
+
+    w->runDiaryPasses();
+    EXPECT_EQ(shown(events, mainwindow::EventsColumn::Details), QStringList{"Kept"});
+    EXPECT_EQ(shown(*w->dueGrids().APPOINTMENTSGRID(), AC::Appointment), QStringList{"Weekly"}); // now on the 17th
+}
+
 TEST_F(MainWindowTest, StartsOnTheSavedPeriodWithTodayAsPeriodDates)
 {
     appointment(1, "08:00 AM", "First");

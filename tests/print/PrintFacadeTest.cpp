@@ -2,6 +2,7 @@
 
 #include "FakeDevice.h"
 #include "print/PrinterDevice.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -10,7 +11,9 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace printing;
 
@@ -358,6 +361,75 @@ TEST(PdfFile, IsWrittenOwnerOnly)
         EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
         EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions()) << path.toStdString();
     }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no new file is left beside";
+}
+
+// In a folder others can write, a name may be planted: a link, another user's file. The pages never go through it;
+// the user is told, and nothing is written anywhere.
+TEST(PdfFile, APlantedNameTakesNoPage)
+{
+    QTemporaryDir shared;
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath("profile");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own file");
+    }
+    const QString othersFile = shared.filePath("APPOINTMENTS.pdf");
+    {
+        QFile file(othersFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(othersFile, QFileDevice::Permissions(0x6666)));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(othersFile).constData(), 65534, 65534), 0);
+    }
+    ASSERT_TRUE(QFile::link(secret, shared.filePath("PASSWORDS.pdf")));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("new.pdf"), shared.filePath("dangling.pdf")));
+    ASSERT_TRUE(QDir(shared.path()).mkdir("folder.pdf"));
+    struct Case
+    {
+        QString name;
+        const char* told;
+    };
+    const Case cases[] = {
+        {shared.filePath("PASSWORDS.pdf"), "is a link to another file"},
+        {shared.filePath("dangling.pdf"), "is a link to another file"},
+        {othersFile, root ? "belongs to another user" : ""},
+        {shared.filePath("folder.pdf"), "is not a file"},
+        {shared.filePath("gone/PRINT.pdf"), "The printout cannot be written in"},
+    };
+    const QStringList before =
+        QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        if (QLatin1String(c.told).isEmpty())
+            continue; // another user's file can be made only by the superuser
+        for (const bool direct : {false, true}) {
+            SCOPED_TRACE(c.name.toStdString() + (direct ? " printed directly" : " drawn"));
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(c.name, QStringLiteral("Passwords"));
+            if (direct) {
+                QTextDocument document(QStringLiteral("Bank 1234"));
+                EXPECT_FALSE(pdf->printDirectly([&document](QPrinter& printer) { document.print(&printer); }));
+            } else {
+                pdf->drawText({100, 100}, QStringLiteral("Bank 1234"), FontSpec{}, Qt::black);
+                pdf->endDoc();
+            }
+            EXPECT_TRUE(script.lastMessage().contains(QLatin1String(c.told))) << script.lastMessage().toStdString();
+            EXPECT_EQ(pdf->printer().outputFileName(), c.name);
+        }
+    }
+    QFile kept(secret);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the user's own file");
+    EXPECT_EQ(QFileInfo(othersFile).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("new.pdf")));
+    EXPECT_TRUE(QFileInfo(shared.filePath("PASSWORDS.pdf")).isSymLink());
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              before);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "data/Globals.h"
 #include "diary/frmCalendar.h"
 #include "diary/frmRecord.h"
+#include "mainwindow/DueGrids.h"
 #include "mainwindow/frmQuillo.h"
 #include "startup/ProgramStart.h"
 
 #include <QAction>
+#include <QDate>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,26 @@ TEST_F(ProgramWiring, CalendarStartShowsTheCalendarOverTheMainWindow)
     diary::diaryHost() = diary::DiaryHost{};
     EXPECT_EQ(shown, QStringList({"frmCalendar", "frmCalendar"}));
     EXPECT_TRUE(wholeToolbarEnabled(*program.mainWindow()));
+}
+
+// The main window reads its lists before the start's diary passes; what they move is shown where it now stands.
+TEST_F(ProgramWiring, TheDueListsShowWhatTheDiaryPassesMoved)
+{
+    setIni("DisplayPeriod", "Today");
+    startup::ProgramStart program(home());
+    ASSERT_EQ(program.load(), startup::Startup::LoadResult::Continue);
+    const QDate today = QDate::currentDate();
+    insert(data::appGlobals().DataPath, "APPOINTMENTS",
+           {{"DATE", QDateTime(today.addDays(-7), QTime(0, 0), Qt::UTC)},
+            {"APPTIME", "08:00 AM"},
+            {"APPOINTMENT", "Weekly"},
+            {"PeriodDays", 7}});
+    program.splash().LoadZelto();
+    ASSERT_NE(program.mainWindow(), nullptr);
+    // Should the day turn meanwhile, the passes' day and the list's day differ; that is no fault of the start.
+    if (QDate::currentDate() != today)
+        GTEST_SKIP() << "midnight passed during the test";
+    EXPECT_EQ(program.mainWindow()->dueGrids().APPOINTMENTSGRID()->model().recordCount(), 1);
 }
 
 TEST_F(ProgramWiring, TheSavedStartCategoryIsShown)
