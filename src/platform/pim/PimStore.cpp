@@ -36,6 +36,13 @@ bool renameOverNothing(const QByteArray& from, const QByteArray& to)
     return ::lstat(to.constData(), &info) != 0 && errno == ENOENT && ::rename(from.constData(), to.constData()) == 0;
 }
 
+// A full disk (or a quota, or a size limit) is named as the other exports name it, not in the library's words.
+QString failureText(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
+                                                                : QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Contacts and tasks are private: only the owner reads the store.
 constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kFolderPermissions =
@@ -521,13 +528,21 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
     // step and is never readable by others on the way.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));
-    if (!file.open() || !file.setPermissions(kFilePermissions) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0) {
+    if (!file.open() || !file.setPermissions(kFilePermissions)) {
         m_lastError = file.errorString();
         return {};
     }
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int error = errno;
+        m_lastError = file.error() == QFileDevice::ResourceError || error == ENOSPC || error == EDQUOT || error == EFBIG
+                          ? failureText(ENOSPC)
+                          : file.errorString();
+        return {};
+    }
+    if (::fsync(file.handle()) != 0 ||
+        ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        m_lastError = failureText(errno);
         return {};
     }
     file.setAutoRemove(false);
@@ -574,7 +589,7 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
         error = errno;
     const bool written = !error;
     if (!written) {
-        m_lastError = QString::fromLocal8Bit(std::strerror(error));
+        m_lastError = failureText(error);
         if (fd >= 0)
             ::unlink(name.constData());
         return {};
@@ -599,14 +614,25 @@ void PimStore::dropWaiting()
 
 namespace {
 
+// False when the path cannot be synced, with errno left at the reason.
 bool syncPath(const QString& path, bool wholeDisk)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return done;
+}
+
+// "… cannot be written to the disk", with the reason when the disk is full.
+QString notOnDisk(const QString& what, const QString& path, int error)
+{
+    const QString text =
+        QStringLiteral("The %1 %2 cannot be written to the disk.").arg(what, QDir::toNativeSeparators(path));
+    return error == ENOSPC || error == EDQUOT ? text + u' ' + failureText(error) : text;
 }
 
 } // namespace
@@ -642,8 +668,7 @@ bool PimStore::prepareBatch()
     if (!synced) {
         for (const QString& hidden : std::as_const(m_waiting)) {
             if (!syncPath(hidden, false)) {
-                m_lastError =
-                    QStringLiteral("The file %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(hidden));
+                m_lastError = notOnDisk(QStringLiteral("file"), hidden, errno);
                 dropWaiting();
                 return false;
             }
@@ -677,8 +702,7 @@ bool PimStore::endBatch()
     m_listed = false;
     for (const QString& folder : std::as_const(folders)) {
         if (!syncPath(folder, false)) {
-            m_lastError =
-                QStringLiteral("The folder %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(folder));
+            m_lastError = notOnDisk(QStringLiteral("folder"), folder, errno);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/pim/PimStore.h"
 
 #include "platform/VbRuntime.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -167,6 +168,33 @@ TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
     VCard late = named(QStringLiteral("Di"));
     EXPECT_TRUE(QFile::exists(store.writeContact(late, {}, now)));
     EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
+}
+
+// A full disk is named in the words the other exports use, for a single card and for a batch, and nothing is left.
+TEST_F(PimStoreTest, AFullDiskIsSaidAsDiskFull)
+{
+    PimStore store(path("full/store"));
+    VCard first;
+    first.set(platform::pim::Property::fromText("FN", "Ann"));
+    ASSERT_FALSE(store.writeContact(first).isEmpty()) << "the folder is made before the disk fills";
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch);
+        VCard card;
+        card.set(platform::pim::Property::fromText("FN", "Bo"));
+        card.set(platform::pim::Property::fromText("NOTE", QString(20000, u'x')));
+        if (batch)
+            store.beginBatch();
+        QString written;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            written = store.writeContact(card);
+        }
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_EQ(store.lastError(), QStringLiteral("Disk full."));
+        if (batch)
+            store.dropBatch();
+        EXPECT_EQ(QDir(store.folderPath(DefaultFolder::Contacts)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 // A batch checks its folder once, at its first item: links laid in its way later still lead nowhere.
