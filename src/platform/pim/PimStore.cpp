@@ -236,6 +236,27 @@ bool makeFolder(const QString& path)
     return true;
 }
 
+// False when the path cannot be synced, with errno left at the reason.
+bool syncPath(const QString& path, bool wholeDisk)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return done;
+}
+
+// "… cannot be written to the disk", with the reason when the disk is full.
+QString notOnDisk(const QString& what, const QString& path, int error)
+{
+    const QString text =
+        QStringLiteral("The %1 %2 cannot be written to the disk.").arg(what, QDir::toNativeSeparators(path));
+    return error == ENOSPC || error == EDQUOT ? text + u' ' + failureText(error) : text;
+}
+
 } // namespace
 
 QString defaultStoreFolder()
@@ -431,6 +452,40 @@ bool PimStore::removeItem(const QString& file)
     return QFile::remove(canonical);
 }
 
+bool PimStore::removeContact(const StoredContact& contact)
+{
+    m_lastError.clear();
+    const QString shown = QDir::toNativeSeparators(contact.file);
+    const QString folder = QFileInfo(contact.file).absolutePath();
+    if (m_root.isEmpty() || !resolvesInside(folder, QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(contact.file);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return false;
+    }
+    // A file of several cards (an export of a whole address book) would take the others with it.
+    const std::optional<QByteArray> bytes = readItem(contact.file);
+    const QList<VCard> cards = bytes ? readVCards(*bytes) : QList<VCard>();
+    if (cards.size() != 1 || entryIdOf(cards.front().uid(), contact.file, 0) != contact.entryId) {
+        m_lastError = QStringLiteral("The file %1 holds other cards too, or no longer this one.").arg(shown);
+        return false;
+    }
+    if (::unlink(name.constData()) != 0) {
+        m_lastError = QStringLiteral("The card %1 cannot be deleted: %2").arg(shown, failureText(errno));
+        return false;
+    }
+    m_listed = false;
+    if (!syncPath(folder, false)) {
+        m_lastError = notOnDisk(QStringLiteral("folder"), folder, errno);
+        return false;
+    }
+    return true;
+}
+
 QList<StoredAppointment> PimStore::listAppointments() const
 {
     QList<StoredAppointment> appointments;
@@ -611,32 +666,6 @@ void PimStore::dropWaiting()
         QFile::remove(hidden);
     m_waiting.clear();
 }
-
-namespace {
-
-// False when the path cannot be synced, with errno left at the reason.
-bool syncPath(const QString& path, bool wholeDisk)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return done;
-}
-
-// "… cannot be written to the disk", with the reason when the disk is full.
-QString notOnDisk(const QString& what, const QString& path, int error)
-{
-    const QString text =
-        QStringLiteral("The %1 %2 cannot be written to the disk.").arg(what, QDir::toNativeSeparators(path));
-    return error == ENOSPC || error == EDQUOT ? text + u' ' + failureText(error) : text;
-}
-
-} // namespace
-
 void PimStore::dropBatch()
 {
     m_batch = false;
