@@ -40,7 +40,6 @@ struct Column
 };
 
 inline constexpr int kColumnCount = 108; // 0 to 107; the export adds 108
-inline constexpr int kBodyColumn = 9;    // the card's note: shown, never written to the book
 inline constexpr int kEntryIdColumn = 107;
 inline constexpr int kModifiedColumn = 71;
 inline constexpr int kIdColumn = 108;

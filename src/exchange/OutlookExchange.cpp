@@ -493,10 +493,6 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
-    for (const QStringList& row : std::as_const(preview.rows)) {
-        if (!row.value(kBodyColumn).trimmed().isEmpty())
-            ++preview.withNotes;
-    }
     // A contact whose card is in no folder of a store that can be read lost it to another program.
     if (store.isSetUp()) {
         for (const auto& [key, contact] : std::as_const(links)) {

@@ -45,8 +45,7 @@ struct ContactPreview
     // The rows of cards whose contact was deleted here (their entry id is among `deletedHere` and no contact links
     // it): listed, to be left unticked.
     QList<qsizetype> deletedHere;
-    qsizetype withNotes = 0; // rows whose card has a note (BODY), which is shown and not imported
-    QString error;           // the contact book could not be read: nothing is listed
+    QString error; // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
 // (their id and modification text are not stored together). Each id is listed once; a contact without first

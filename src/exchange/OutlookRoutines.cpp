@@ -162,9 +162,6 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
                          preview.deletedHere.size() == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"),
                          isAre(preview.deletedHere.size()),
                          preview.deletedHere.size() == 1 ? QStringLiteral("it") : QStringLiteral("one")));
-    if (preview.withNotes > 0)
-        addInfo(w.lblInfo, QStringLiteral("Notes (BODY) are shown in the list, not imported: the contact book keeps "
-                                          "its own notes."));
     if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
         addInfo(w.lblInfo, problem);
     if (preview.unreadable > 0)

@@ -49,7 +49,8 @@ namespace {
 // What the address-book categories do, in place of the old program's note on the mail program's security.
 const QString kContactsImportNote = QStringLiteral(
     "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
-    "contacts created in your address book or amended existing ones. A card's notes (BODY) are shown, not imported.");
+    "contacts created in your address book or amended existing ones. A card's notes (BODY) are shown in the list, not "
+    "imported.");
 const QString kContactsExportNote =
     QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
                    "is written there as a card.");

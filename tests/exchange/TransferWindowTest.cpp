@@ -709,7 +709,7 @@ TEST_F(TransferWindowTest, ACardOfAContactDeletedHereIsNotOfferedAsNew)
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 card of the address book belongs to contacts deleted "
                                                            "here and is left unticked")))
         << w->lblInfo->text().toStdString();
-    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("Notes (BODY) are shown in the list, not imported")));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("notes (BODY) are shown in the list, not imported")));
     w->cmdImport_Click();
     const auto names = [&g] {
         QStringList out;
