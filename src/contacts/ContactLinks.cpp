@@ -176,9 +176,11 @@ CardOnDelete AskAboutCard(const QString& entryId)
 
 void KeepCardAsDeleted(const CardOnDelete& choice)
 {
-    if (choice.entryId.isEmpty() || choice.remove)
+    // Noted before the row goes even when the card is to be deleted: a program stopped between the two leaves a
+    // card that the import still knows as deleted here.
+    if (choice.entryId.isEmpty())
         return;
-    recordDeleted(choice.entryId, QStringLiteral("The contact's card stays in the address book folder."));
+    recordDeleted(choice.entryId, QStringLiteral("The contact's card may stay in the address book folder."));
 }
 
 void RemoveChosenCard(const CardOnDelete& choice)
@@ -188,16 +190,10 @@ void RemoveChosenCard(const CardOnDelete& choice)
     platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
     if (store.removeContact(*choice.card))
         return;
-    const QString why = QStringLiteral("The contact's card could not be deleted from the address book folder: %1")
-                            .arg(store.lastError());
-    if (platform::pim::recordDeletedCard(platform::pim::deletedCardsFile(data::appGlobals().ContactsDBPath),
-                                         choice.entryId)) {
-        dialogs::message(why + QStringLiteral("\r\nIt stays there, and the import no longer offers it as a new "
-                                              "contact."),
-                         dialogs::Buttons::OK | dialogs::Icon::Exclamation);
-        return;
-    }
-    recordDeleted(choice.entryId, why);
+    dialogs::message(QStringLiteral("The contact's card could not be deleted from the address book folder: %1\r\nIt "
+                                    "stays there, and the import no longer offers it as a new contact.")
+                         .arg(store.lastError()),
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
 } // namespace contacts

@@ -34,8 +34,9 @@ struct CardOnDelete
 // Asked before the contact goes: when the folder is set and holds the contact's card, whether to delete the card
 // there too (default No). A contact without a link gives an empty answer. No outside program is started.
 [[nodiscard]] CardOnDelete AskAboutCard(const QString& entryId);
-// Before the contact's row is deleted: a card that stays is written down as deleted here, so that the import does
-// not offer it as a new contact. Says so when it cannot be.
+// Before the contact's row is deleted: its card is written down as deleted here (also one about to be deleted, in
+// case the program is stopped before), so that the import does not offer it as a new contact. Says so when it
+// cannot be.
 void KeepCardAsDeleted(const CardOnDelete& choice);
 // After the row is gone: deletes the card the user chose to delete, in the folder's own way; a card that cannot
 // be deleted is kept as deleted here and the user is told why.

@@ -810,7 +810,8 @@ TEST_F(frmContactsTest, DeletingALinkedContactAsksWhetherItsCardGoesToo)
             << script.lastMessage().toStdString();
         EXPECT_TRUE(QFile::exists(shawCard.file)) << "the other program's card stays";
     }
-    EXPECT_EQ(platform::pim::readDeletedCards(list), QSet<QString>({rossCard.entryId, shawCard.entryId}));
+    EXPECT_EQ(platform::pim::readDeletedCards(list),
+              QSet<QString>({quillCard.entryId, rossCard.entryId, shawCard.entryId}));
     EXPECT_TRUE(launches.opened().isEmpty());
     EXPECT_TRUE(testdb::rows(m_path, "SELECT * FROM [Contacts]").isEmpty());
     g.UseOutlook = usedOutlook;
