@@ -3,7 +3,9 @@
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace contacts {
 
@@ -14,6 +16,19 @@ QString tidy(const QString& category)
     return common::ReplaceChars(category, QStringLiteral("'"), QStringLiteral("`"));
 }
 
+// Whether a Categories list ("Family;Golf", as cards carry it) names the category, in either spelling.
+bool listHolds(const QString& list, const QString& stored, const QString& tidied)
+{
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const QStringList items = list.split(separators);
+    return std::any_of(items.cbegin(), items.cend(), [&](const QString& item) {
+        const QString name = item.trimmed();
+        return !name.isEmpty() && (name.compare(stored.trimmed(), Qt::CaseInsensitive) == 0 ||
+                                   name.compare(tidied.trimmed(), Qt::CaseInsensitive) == 0);
+    });
+}
+
+// Only a contact whose category the tidying changes is written: the lists that cards brought stay as they came.
 dao::Status tidyContacts(dao::Database& db)
 {
     auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
@@ -25,11 +40,12 @@ dao::Status tidyContacts(dao::Database& db)
     while (!rows->eof()) {
         const QString stored = common::db::text(rows->get(QStringLiteral("Category")));
         const QString tidied = tidy(stored);
-        const QVariant copy = rows->get(QStringLiteral("Categories"));
-        if (tidied != stored || rows->get(QStringLiteral("Category")).isNull() || copy.toString() != tidied) {
+        if (tidied != stored) {
+            const QString list = common::db::text(rows->get(QStringLiteral("Categories")));
+            const QString categories = listHolds(list, stored, tidied) ? list : tidied;
             if (dao::Status s =
                     db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]=?,[Categories]=? WHERE [ID]=?"),
-                               {tidied, tidied, rows->get(QStringLiteral("ID"))});
+                               {tidied, categories, rows->get(QStringLiteral("ID"))});
                 !s.ok())
                 return s;
         }

@@ -16,7 +16,8 @@ struct CategoryChoice
     bool operator==(const CategoryChoice&) const = default;
 };
 
-// Tidies every contact's category (apostrophes to backquotes, trimmed; Categories takes a copy), then lists the
+// Tidies the contacts' categories (apostrophes to backquotes, trimmed): only a contact whose category changes is
+// written, and its Categories takes a copy unless that list already names the category. Then lists the
 // categories that some contact carries, those that differ in letter case only as one, in order, each with its
 // stored choice; a category met for the first time gets a visible row. All in one transaction.
 [[nodiscard]] dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath);

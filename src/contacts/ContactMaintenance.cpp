@@ -211,13 +211,21 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
         return data.error();
     // The birthday events by name in capitals; the run works on this picture of the table and writes the
     // difference at the end, as deleting and adding slot by slot would have left it.
-    auto events = readRows(*data, QStringLiteral("SELECT [ID],[EVENT] FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?)"),
-                           {QStringLiteral("BIRTHDAY")});
+    auto events =
+        readRows(*data, QStringLiteral("SELECT [ID],[EVENT],[ContactID] FROM [EVENTS] WHERE FOLD([SUBJECT])=FOLD(?)"),
+                 {QStringLiteral("BIRTHDAY")});
     if (!events)
         return events.error();
     QHash<QString, QList<qint64>> existing;
-    for (const QVariantMap& e : std::as_const(*events))
-        existing[text(e.value(QStringLiteral("EVENT"))).toUpper()].append(e.value(QStringLiteral("ID")).toLongLong());
+    // A contact's earlier events by the contact they carry: a name changed since (a surname taken on marriage)
+    // would otherwise leave the old event beside the new one.
+    QHash<qint64, QList<qint64>> existingOf;
+    for (const QVariantMap& e : std::as_const(*events)) {
+        const qint64 eventId = e.value(QStringLiteral("ID")).toLongLong();
+        existing[text(e.value(QStringLiteral("EVENT"))).toUpper()].append(eventId);
+        if (const qint64 owner = e.value(QStringLiteral("CONTACTID")).toLongLong(); owner != 0)
+            existingOf[owner].append(eventId);
+    }
     struct NewEvent
     {
         QVariantList values;
@@ -238,6 +246,8 @@ dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPa
     for (const QVariantList& row : rows) {
         const auto c = [&contactRows, &row](const QString& column) { return contactRows.value(row, column); };
         const bool example = text(c(QStringLiteral("CATEGORY"))).toUpper() == QLatin1String("EXAMPLE");
+        if (const qint64 id = c(QStringLiteral("ID")).toLongLong(); id != 0)
+            removed.append(existingOf.take(id));
         for (int slot = 1; slot <= 8; ++slot) {
             const QString date = text(c(slot == 1 ? QStringLiteral("BIRTHDAY") : numbered("DOB", slot)));
             const QString first = text(c(numbered("DOBOTHERNAME", slot)));

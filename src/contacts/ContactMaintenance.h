@@ -36,10 +36,11 @@ enum class BirthdayNameOrder { LastNameFirst, FirstNamesFirst };
 // The text of the setting BirthdayFormat that stands for the first names first.
 inline constexpr char kFirstNamesFirst[] = "FIRSTNAME/S LASTNAME";
 
-// Copies the eight birthdays of every visible contact into the diary's EVENTS as "Birthday" events. A slot
-// first removes the birthday events named like it in either name order (a slot with both names blank removes
-// nothing); it then adds its event when it has a name, a valid date and its contact is not in the category
-// EXAMPLE, unless a birthday event of that name exists. Only the contact's own birthday carries its picture.
+// Copies the eight birthdays of every visible contact into the diary's EVENTS as "Birthday" events. A contact
+// first removes the birthday events that carry its ID, and a slot the birthday events named like it in either name
+// order (a slot with both names blank removes nothing); it then adds its event when it has a name, a valid date and its
+// contact is not in the category EXAMPLE, unless a birthday event of that name exists. Only the contact's own birthday
+// carries its picture.
 [[nodiscard]] dao::Status TransferBirthdays(const QString& contactsPath, const QString& dataPath,
                                             BirthdayNameOrder order, common::BusyProgress* progress = nullptr);
 

@@ -1024,7 +1024,8 @@ void frmContacts::Delete()
         return;
     const qint64 id = currentId();
     const int position = m_data.absolutePosition();
-    const QString entryId = m_data.storedValue(QStringLiteral("ENTRYID")).toString().trimmed();
+    const CardOnDelete card = AskAboutCard(m_data.storedValue(QStringLiteral("ENTRYID")).toString());
+    KeepCardAsDeleted(card);
     // The edits of the contact about to go are dropped with it: nothing is written to a deleted row.
     m_data.cancelUpdate();
     m_pictures->showContact(0); // lets go of the sets about to go
@@ -1045,10 +1046,7 @@ void frmContacts::Delete()
     if (m_data.recordCount() > 0)
         m_data.moveTo(std::clamp(position - 1, 0, m_data.recordCount() - 1));
     m_rereading = false;
-    // The linked address-book entry stays; it is opened for the user to delete there too, when still held.
-    const data::AppGlobals& g = data::appGlobals();
-    if (!entryId.isEmpty() && g.UseOutlook)
-        common::ShowOutlookContact(g.IniPath, entryId, false);
+    RemoveChosenCard(card);
     FillContactsTree();
     AllowInput();
 }

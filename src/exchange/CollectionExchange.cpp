@@ -88,6 +88,8 @@ CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow
         ++file.written;
         if (record.losesText())
             file.lossy << row.cells.value(0).trimmed();
+        if (!record.cutFields().isEmpty())
+            file.cut << namedWithCutFields(row.cells.value(0).trimmed(), record.cutFields());
     }
     file.bytes = writer.bytes();
     return file;

@@ -42,6 +42,8 @@ struct CollectionFile
     qsizetype written = 0;
     // The titles of the records that hold characters the file cannot carry (they are written as "?").
     QStringList lossy;
+    // The records whose texts are longer than their fields, which the file cuts, each with those fields.
+    QStringList cut;
 };
 [[nodiscard]] CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows);
 

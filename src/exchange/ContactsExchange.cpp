@@ -7,6 +7,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"
+#include "platform/Windows1252.h"
 
 #include <QHash>
 #include <QMultiHash>
@@ -81,6 +82,8 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
     QByteArray bytes(rows.size() * layout.length, '\0');
     std::vector<char> made(static_cast<std::size_t>(rows.size()));
     std::vector<char> lossy(static_cast<std::size_t>(rows.size()));
+    std::vector<QStringList> cut(static_cast<std::size_t>(rows.size()));
+    const int keyWidth = layout.slot("SORTNAME")->width;
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
             const qint64 id = rs.get("ID").toLongLong();
@@ -115,6 +118,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                 }
             }
             const bool losesText = record.losesText();
+            const QStringList cutFields = record.cutFields();
             for (auto place = places.constFind(id); place != places.constEnd() && place.key() == id; ++place) {
                 const qsizetype i = place.value();
                 const QString key = rows.at(i).text.trimmed();
@@ -122,6 +126,10 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                 std::memcpy(bytes.data() + i * layout.length, record.bytes().constData(), length);
                 made[static_cast<std::size_t>(i)] = 1;
                 lossy[static_cast<std::size_t>(i)] = losesText || !fileCarries(key);
+                QStringList& cutHere = cut[static_cast<std::size_t>(i)];
+                cutHere = cutFields;
+                if (platform::toWindows1252(key).size() > keyWidth && !cutHere.contains(QLatin1String("SORTNAME")))
+                    cutHere.prepend(QStringLiteral("SORTNAME"));
             }
         });
     if (!status)
@@ -136,6 +144,8 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
         ++file.written;
         if (lossy[static_cast<std::size_t>(i)])
             file.lossy << rows.at(i).text.trimmed();
+        if (const QStringList& fields = cut[static_cast<std::size_t>(i)]; !fields.isEmpty())
+            file.cut << namedWithCutFields(rows.at(i).text.trimmed(), fields);
     }
     bytes.truncate(file.written * layout.length);
     file.bytes = std::move(bytes);

@@ -32,6 +32,8 @@ struct ContactsFile
     qsizetype written = 0;
     // The keys of the records that hold characters the file cannot carry (they are written as "?").
     QStringList lossy;
+    // The records whose texts are longer than their fields, which the file cuts, each with those fields.
+    QStringList cut;
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
 

@@ -381,7 +381,7 @@ QString cellText(const QVariant& value)
 } // namespace
 
 ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, const RuleSettings& settings,
-                               const Progress& progress)
+                               const Progress& progress, const QSet<QString>& deletedHere)
 {
     Steps step(progress);
     ContactPreview preview;
@@ -479,6 +479,20 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).
+    if (!deletedHere.isEmpty()) {
+        QSet<QString> deleted;
+        for (const QString& id : deletedHere)
+            deleted.insert(entryKey(id));
+        QSet<QString> linked;
+        for (const auto& link : std::as_const(links))
+            linked.insert(link.first);
+        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+            const QString key = entryKey(preview.rows.at(i).value(kEntryIdColumn));
+            if (deleted.contains(key) && !linked.contains(key))
+                preview.deletedHere << i;
+        }
+    }
     // A contact whose card is in no folder of a store that can be read lost it to another program.
     if (store.isSetUp()) {
         for (const auto& [key, contact] : std::as_const(links)) {

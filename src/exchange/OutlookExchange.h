@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -41,13 +42,18 @@ struct ContactPreview
     qsizetype copies = 0;   // cards passed over: a second card of an id already met
     qsizetype faulty = 0;   // cards passed over: another card begins inside them
     QList<LostCard> lost;   // linked contacts whose card is gone (deleted by another program), in SORTNAME order
-    QString error;          // the contact book could not be read: nothing is listed
+    // The rows of cards whose contact was deleted here (their entry id is among `deletedHere` and no contact links
+    // it): listed, to be left unticked.
+    QList<qsizetype> deletedHere;
+    QString error; // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
 // (their id and modification text are not stored together). Each id is listed once; a contact without first
 // name, last name and company (once a name is taken from FN) is passed over. Cards passed over are counted.
+// `deletedHere` holds the entry ids of cards whose contact the contact book deleted.
 [[nodiscard]] ContactPreview previewContacts(const platform::pim::PimStore& store, dao::Database& contacts,
-                                             const RuleSettings& settings, const Progress& progress = {});
+                                             const RuleSettings& settings, const Progress& progress = {},
+                                             const QSet<QString>& deletedHere = {});
 
 // Unlinks the contacts (their ENTRYID and modification text emptied), which the export then offers again; the
 // contacts themselves stay. All or none.

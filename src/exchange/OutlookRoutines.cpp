@@ -13,11 +13,13 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
+#include "platform/pim/DeletedCards.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <memory>
@@ -138,13 +140,28 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
     }
     platform::pim::PimStore store = common::OutlookStore(g.IniPath);
     (void)ol::settleStoppedExport(store, *db);
-    ol::ContactPreview preview = ol::previewContacts(store, *db, ruleSettings(), progressOf(w));
+    ol::ContactPreview preview =
+        ol::previewContacts(store, *db, ruleSettings(), progressOf(w),
+                            platform::pim::readDeletedCards(platform::pim::deletedCardsFile(g.ContactsDBPath)));
     if (!preview.error.isEmpty()) {
         dialogs::message(QStringLiteral("The contact book could not be read.\r\n") + preview.error,
                          dialogs::Icon::Exclamation);
         return true;
     }
     fillRows(w, state, std::move(preview.rows));
+    const QSet<qsizetype> deletedHere(preview.deletedHere.cbegin(), preview.deletedHere.cend());
+    for (qsizetype r = 1; r <= w.lvExport->rowCount(); ++r) {
+        if (deletedHere.contains(w.lvExport->key(r).toLongLong()))
+            w.lvExport->setChecked(r, false);
+    }
+    if (!preview.deletedHere.isEmpty())
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 of the address book %2 to contacts deleted here and %3 left unticked: tick %4 to "
+                               "bring the contact back.")
+                    .arg(counted(preview.deletedHere.size(), QStringLiteral("card"), QStringLiteral("cards")),
+                         preview.deletedHere.size() == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"),
+                         isAre(preview.deletedHere.size()),
+                         preview.deletedHere.size() == 1 ? QStringLiteral("it") : QStringLiteral("one")));
     if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
         addInfo(w.lblInfo, problem);
     if (preview.unreadable > 0)

@@ -85,7 +85,8 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
 {
     RecipeFiles files;
     RecordFileWriter recipes(recipesLayout().length);
-    QSet<qint64> lossy; // recipe IDs
+    QSet<qint64> lossy;               // recipe IDs
+    QHash<qint64, QStringList> cutOf; // the fields cut, by recipe ID
     for (qsizetype k = 0; k < rows.size(); ++k) {
         const CheckedRow& row = rows.at(k);
         if (!row.checked)
@@ -96,6 +97,8 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
         record.setNumber("ID", row.cells.value(6).toInt());
         if (record.losesText())
             lossy.insert(row.cells.value(6).toLongLong());
+        if (!record.cutFields().isEmpty())
+            cutOf[row.cells.value(6).toLongLong()] = record.cutFields();
         recipes.put(k + 1, record.bytes());
         ++files.written;
     }
@@ -115,6 +118,11 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
                                  record.setText(f, common::db::text(rs.get(f)));
                              if (record.losesText())
                                  lossy.insert(id);
+                             for (const QString& field : record.cutFields()) {
+                                 QStringList& fields = cutOf[id];
+                                 if (!fields.contains(field))
+                                     fields << field;
+                             }
                              lines[id] << record.bytes();
                          });
     if (!status)
@@ -127,6 +135,8 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
             files.ingredients += line;
         if (lossy.contains(id))
             files.lossy << row.cells.value(1).trimmed();
+        if (const auto fields = cutOf.constFind(id); fields != cutOf.cend())
+            files.cut << namedWithCutFields(row.cells.value(1).trimmed(), *fields);
     }
     return files;
 }

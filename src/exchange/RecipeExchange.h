@@ -26,6 +26,9 @@ struct RecipeFiles
     qsizetype written = 0;
     // The titles of the recipes that hold, or whose ingredient lines hold, characters the files cannot carry.
     QStringList lossy;
+    // The recipes whose texts, or whose ingredient lines' texts, are longer than their fields, which the files cut,
+    // each with those fields.
+    QStringList cut;
 };
 // The two files for the checked rows; the ingredient lines are read once, by recipe and INGREDIENT.
 [[nodiscard]] dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows);

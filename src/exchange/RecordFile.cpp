@@ -303,7 +303,12 @@ bool fileCarries(const QString& text)
 void FixedRecord::setText(const Slot& s, const QString& text)
 {
     m_losesText = m_losesText || !fileCarries(text);
-    QByteArray bytes = platform::toWindows1252(text).left(s.width);
+    QByteArray bytes = platform::toWindows1252(text);
+    if (bytes.size() > s.width) {
+        if (!bytes.sliced(s.width).trimmed().isEmpty() && !m_cutFields.contains(QLatin1String(s.field)))
+            m_cutFields << QString::fromLatin1(s.field);
+        bytes.truncate(s.width);
+    }
     bytes.append(QByteArray(s.width - bytes.size(), ' '));
     std::memcpy(m_bytes.data() + s.offset, bytes.constData(), static_cast<std::size_t>(s.width));
 }
@@ -320,6 +325,11 @@ void FixedRecord::setNumber(const Slot& s, qint32 value)
 void FixedRecord::setZero(const Slot& s)
 {
     std::memset(m_bytes.data() + s.offset, 0, static_cast<std::size_t>(s.width));
+}
+
+QString namedWithCutFields(const QString& name, const QStringList& fields)
+{
+    return QStringLiteral("%1 (%2)").arg(name, fields.join(QStringLiteral(", ")));
 }
 
 bool FixedRecord::isZero() const

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,6 +75,9 @@ public:
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
     // A text set into the record held characters the code page lacks (they stand as "?").
     [[nodiscard]] bool losesText() const { return m_losesText; }
+    // The fields whose text set into the record is longer than its slot, which cuts it (blanks past the width do
+    // not count), in the order they were set.
+    [[nodiscard]] const QStringList& cutFields() const { return m_cutFields; }
     // Every byte is zero: a slot left empty between written records.
     [[nodiscard]] bool isZero() const;
     [[nodiscard]] const RecordLayout& layout() const { return m_layout; }
@@ -84,7 +88,11 @@ private:
     const RecordLayout& m_layout;
     QByteArray m_bytes;
     bool m_losesText = false;
+    QStringList m_cutFields;
 };
+
+// A record named for the user with the fields its file cuts: "Miso soup (METHOD)".
+[[nodiscard]] QString namedWithCutFields(const QString& name, const QStringList& fields);
 
 // What an exchange file may hold: the bytes of 100,000 contacts, far more than a large household exports (20,000
 // contacts are 256 MB), yet a bound, so a stray file of gigabytes is refused rather than read for minutes. Each

@@ -156,7 +156,8 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
     auto file = writeContactsFile(*db, chosen);
     if (!file)
         return file.error().description;
-    if (!w.writeDespiteLoss(file->lossy, QStringLiteral("contacts")))
+    if (!w.writeDespiteLoss(file->lossy, QStringLiteral("contacts")) ||
+        !w.writeDespiteCut(file->cut, QStringLiteral("contacts")))
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
@@ -324,7 +325,7 @@ QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
     if (QString refused = tooManyToWrite(w.programFolder(), layout, file.bytes.size() / layout.length);
         !refused.isEmpty())
         return refused;
-    if (!w.writeDespiteLoss(file.lossy, recordsName(c)))
+    if (!w.writeDespiteLoss(file.lossy, recordsName(c)) || !w.writeDespiteCut(file.cut, recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
@@ -473,7 +474,8 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     refused.removeAll(QString());
     if (!refused.isEmpty())
         return refused.join(u'\n');
-    if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")))
+    if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")) ||
+        !w.writeDespiteCut(files->cut, QStringLiteral("recipes")))
         return {};
     // The recipes and their lines are replaced together: the lines of an older export beside new recipes would be
     // tied to them by IDs that named other recipes.

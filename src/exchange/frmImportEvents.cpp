@@ -49,7 +49,8 @@ namespace {
 // What the address-book categories do, in place of the old program's note on the mail program's security.
 const QString kContactsImportNote = QStringLiteral(
     "The contacts are read from the address book folder set in Setup. Contacts appearing in the list are either NEW "
-    "contacts created in your address book or amended existing ones.");
+    "contacts created in your address book or amended existing ones. A card's notes (BODY) are shown in the list, not "
+    "imported.");
 const QString kContactsExportNote =
     QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
                    "is written there as a card.");
@@ -845,18 +846,44 @@ QString frmImportEvents::untickDamaged(const QList<QStringList>& keys, const Los
     return why.join(u' ');
 }
 
+namespace {
+
+// The first records of a list, and how many more.
+QString namedRecords(const QStringList& records)
+{
+    constexpr qsizetype kNamed = 15;
+    QStringList named = records.mid(0, kNamed);
+    if (records.size() > kNamed)
+        named << QStringLiteral("... and %1 more").arg(records.size() - kNamed);
+    return named.join(u'\n');
+}
+
+} // namespace
+
 bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& records)
 {
     if (lossy.isEmpty())
         return true;
-    constexpr qsizetype kNamed = 15;
-    QStringList named = lossy.mid(0, kNamed);
-    if (lossy.size() > kNamed)
-        named << QStringLiteral("... and %1 more").arg(lossy.size() - kNamed);
     const dialogs::Answer answer =
         dialogs::message(QStringLiteral("These %1 hold characters that the exchange file cannot carry; they would "
                                         "arrive as \"?\":\n\n%2\n\nWrite the file anyway?")
-                             .arg(records, named.join(u'\n')),
+                             .arg(records, namedRecords(lossy)),
+                         dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
+    if (answer == dialogs::Answer::Yes)
+        return true;
+    lblInfo->setText(QStringLiteral("Nothing was written."));
+    return false;
+}
+
+bool frmImportEvents::writeDespiteCut(const QStringList& cut, const QString& records)
+{
+    if (cut.isEmpty())
+        return true;
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("These %1 hold texts longer than the exchange file's fields (named in "
+                                        "brackets); they would arrive cut at the field's end:\n\n%2\n\nWrite the "
+                                        "file anyway?")
+                             .arg(records, namedRecords(cut)),
                          dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
     if (answer == dialogs::Answer::Yes)
         return true;

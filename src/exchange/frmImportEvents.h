@@ -83,6 +83,9 @@ public:
     // The file's code page has no place for some letters: before a file is written the user hears which records
     // lose them, and may stop. `records` names them ("contacts"). True: write the file.
     [[nodiscard]] bool writeDespiteLoss(const QStringList& lossy, const QString& records);
+    // The file's fields have a width: before a file is written the user hears which records hold longer texts,
+    // which the file would carry cut, and may stop. True: write the file.
+    [[nodiscard]] bool writeDespiteCut(const QStringList& cut, const QString& records);
 
     // Unticks the listed rows that would come in as damaged copies: a name that arrived as nothing but question
     // marks, or the book's own record whose lost letters arrived as "?". `keys` holds each row's texts that make

@@ -60,14 +60,47 @@ TEST_F(ContactCategoriesTest, OpeningTidiesListsOnceByCaseAndAddsNewCategoriesAs
     testdb::insert(m_path, "Category", {{"Category", "golf"}, {"Invisible", true}});
 
     EXPECT_EQ(load(), QList<CategoryChoice>({{"Family", true}, {"Golf", false}, {"Kids` club", true}}));
-    EXPECT_EQ(contactStates(), QStringList({"Family/Family:shown", "FAMILY/FAMILY:shown", "Kids` club/Kids` club:shown",
-                                            "/:shown", "Golf/Golf:shown"}));
+    EXPECT_EQ(contactStates(),
+              QStringList({"Family/:shown", "FAMILY/:shown", "Kids` club/Kids` club:shown", "/:shown", "Golf/:shown"}));
     const QList<QVariantMap> rows = testdb::rows(m_path, "SELECT [Category],[Invisible] FROM [Category]");
     ASSERT_EQ(rows.size(), 3) << "one new row each for Family and the club, none more for Golf";
 
     // A second opening finds the rows made by the first.
     EXPECT_EQ(load().size(), 3);
     EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Category]").size(), 3);
+}
+
+// Opening and closing the window without a change leaves the contacts whose category it did not tidy as they
+// were, and a list of categories that a card brought stays whole.
+TEST_F(ContactCategoriesTest, OnlyTidiedCategoriesAreWrittenAndListsNamingThemStay)
+{
+    struct Case
+    {
+        QVariant category;
+        QVariant categories;
+        const char* after; // category/categories
+    };
+    const Case cases[] = {
+        {"Group 4", "Family;Golf", "Group 4/Family;Golf"},                     // untouched: not the window's to rewrite
+        {"Kid's Club", "Family; kid's club", "Kid`s Club/Family; kid's club"}, // the list names it as the card has it
+        {"Kid's Club", "Kid`s Club", "Kid`s Club/Kid`s Club"},
+        {"Kid's Club", "Golf", "Kid`s Club/Kid`s Club"}, // a list without it takes the copy
+        {"O'Neill", QVariant(), "O`Neill/O`Neill"},
+        {QVariant(), "Family", "/Family"},
+    };
+    int id = 0;
+    for (const Case& c : cases)
+        testdb::insert(
+            m_path, "Contacts",
+            {{"ID", ++id}, {"SORTNAME", QString::number(id)}, {"Category", c.category}, {"Categories", c.categories}});
+    (void)load();
+    ASSERT_TRUE(contacts::SaveCategoryVisibility(m_path, load()).ok());
+    const QList<QVariantMap> rows =
+        testdb::rows(m_path, "SELECT [CATEGORY],[CATEGORIES] FROM [Contacts] ORDER BY [ID]");
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]["CATEGORY"].toString() + "/" + rows[i]["CATEGORIES"].toString(), QString(cases[i].after))
+            << i;
 }
 
 TEST_F(ContactCategoriesTest, ClosingCopiesTheChoiceOntoEveryContactOfTheCategory)
@@ -84,8 +117,8 @@ TEST_F(ContactCategoriesTest, ClosingCopiesTheChoiceOntoEveryContactOfTheCategor
         c.visible = c.category.toUpper() != QLatin1String("FAMILY") && c.category != QLatin1String("50%_off");
 
     ASSERT_TRUE(contacts::SaveCategoryVisibility(m_path, choices).ok());
-    EXPECT_EQ(contactStates(), QStringList({"Family/Family:hidden", "FAMILY/FAMILY:hidden", "50%_off/50%_off:hidden",
-                                            "/:shown", "50x1off/50x1off:shown"}));
+    EXPECT_EQ(contactStates(),
+              QStringList({"Family/:hidden", "FAMILY/:hidden", "50%_off/:hidden", "/:shown", "50x1off/:shown"}));
     const QList<QVariantMap> family =
         testdb::rows(m_path, "SELECT [Invisible] FROM [Category] WHERE [Category]='Family'");
     ASSERT_EQ(family.size(), 2);

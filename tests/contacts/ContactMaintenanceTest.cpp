@@ -109,6 +109,31 @@ TEST_F(ContactMaintenanceTest, BirthdaysBecomeEventsReplacingThoseOfTheSameName)
         << "the other name order replaces the events of the first";
 }
 
+// A name changed after a transfer (a surname taken on marriage) leaves one event: the contact's earlier events go
+// by the ID they carry. Events of other contacts and those without a contact stay.
+TEST_F(ContactMaintenanceTest, ARenamedBirthdayReplacesTheContactsEarlierEvent)
+{
+    const qint64 anna = contact({{"FirstName", "Anna"},
+                                 {"LastName", "O'BRIEN"},
+                                 {"Birthday", "01/01/1990"},
+                                 {"DOBOTHERNAME", "Anna"},
+                                 {"DOBSURNAME", "O'Brien"}});
+    const qint64 other = contact({{"Birthday", "02/02/1980"}, {"DOBOTHERNAME", "Ben"}, {"DOBSURNAME", "Cole"}});
+    testdb::insert(m_data, "EVENTS", {{"SUBJECT", "Birthday"}, {"EVENT", "Dot Diary"}});
+    ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, BirthdayNameOrder::LastNameFirst).ok());
+
+    auto db = dao::Engine::instance().openDatabase(m_contacts);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [LastName]='O''BRIEN-SMITH',[DOBSURNAME]='O''Brien-Smith' "
+                            "WHERE [ID]=?",
+                            {anna})
+                    .ok());
+    ASSERT_TRUE(contacts::TransferBirthdays(m_contacts, m_data, BirthdayNameOrder::LastNameFirst).ok());
+    EXPECT_EQ(birthdayEvents(), QStringList({"Dot Diary|0||", QStringLiteral("O'Brien-Smith, Anna|%1||").arg(anna),
+                                             QStringLiteral("Cole, Ben|%1||").arg(other)}))
+        << "the old name's event is gone";
+}
+
 TEST_F(ContactMaintenanceTest, RepairRebuildsNamesAndClearsNoDateTexts)
 {
     struct Case

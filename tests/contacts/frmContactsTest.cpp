@@ -9,6 +9,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
+#include "platform/pim/DeletedCards.h"
 #include "platform/pim/PimStore.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
@@ -760,7 +761,10 @@ TEST_F(frmContactsTest, AnImportedContactViewedAndLeftIsNoLongerMarked)
     EXPECT_EQ(mark(quill), 0) << "closing writes the shown contact unmarked";
 }
 
-TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
+// With the address-book folder set, Delete asks about a linked contact's card: Yes deletes the card file, No keeps
+// it and notes it as deleted here for the import. A card that shares its file with others is never deleted with
+// them. No outside program is started.
+TEST_F(frmContactsTest, DeletingALinkedContactAsksWhetherItsCardGoesToo)
 {
     data::AppGlobals& g = data::appGlobals();
     const bool usedOutlook = g.UseOutlook;
@@ -768,25 +772,63 @@ TEST_F(frmContactsTest, DeletingALinkedContactOpensItsEntryInTheAddressBook)
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
     ASSERT_TRUE(QDir().mkpath(homeFile("store")));
     platform::pim::PimStore store(homeFile("store"));
-    platform::pim::VCard card;
-    card.set(platform::pim::Property::fromText("FN", "Mara Quill"));
-    const auto created = store.createContact(card);
-    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
-    const qint64 linked = contact("Quill", "Mara");
+    const auto linkedContact = [&](const QString& last, const QString& first) {
+        platform::pim::VCard card;
+        card.set(platform::pim::Property::fromText("FN", first + u' ' + last));
+        const auto created = store.createContact(card);
+        EXPECT_TRUE(created.has_value()) << store.lastError().toStdString();
+        const qint64 id = contact(last, first);
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        EXPECT_TRUE(db->execute("UPDATE [Contacts] SET [ENTRYID]=? WHERE [ID]=?", {created->entryId, id}).ok());
+        return std::pair(id, *created);
+    };
+    const auto [quill, quillCard] = linkedContact("Quill", "Mara");
+    const auto [ross, rossCard] = linkedContact("Ross", "Ed");
+    const auto [shaw, shawCard] = linkedContact("Shaw", "Di");
+    // Shaw's card shares its file with a card of another program's.
+    QFile shared(shawCard.file);
+    ASSERT_TRUE(shared.open(QIODevice::Append));
+    shared.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:other-1\r\nFN:Other\r\nEND:VCARD\r\n");
+    shared.close();
     const qint64 plain = contact("Adams", "Bo");
-    auto db = dao::Engine::instance().openDatabase(m_path);
-    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [ENTRYID]=? WHERE [ID]=?", {created->entryId, linked}).ok());
-
-    frmContacts form;
+    const QString list = platform::pim::deletedCardsFile(m_path);
     testsupport::LaunchRecorder launches;
-    testsupport::ScriptedAnswers script;
-    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
-    ASSERT_TRUE(form.findRecord(plain));
-    form.Delete();
-    EXPECT_TRUE(launches.opened().isEmpty()) << "a contact without a link opens nothing";
-    ASSERT_TRUE(form.findRecord(linked));
-    form.Delete();
-    EXPECT_EQ(launches.opened(), QStringList({created->file}));
+    frmContacts form;
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        ASSERT_TRUE(form.findRecord(plain));
+        form.Delete();
+        EXPECT_EQ(script.calls().size(), 1U) << "a contact without a link is asked about once";
+    }
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        ASSERT_TRUE(form.findRecord(quill));
+        form.Delete();
+        EXPECT_TRUE(script.lastMessage().contains(QDir::toNativeSeparators(quillCard.file)));
+        EXPECT_EQ(script.calls().back().style.defaultButton(), dialogs::DefaultButton::Second) << "No by default";
+        EXPECT_FALSE(QFile::exists(quillCard.file));
+    }
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::No);
+        ASSERT_TRUE(form.findRecord(ross));
+        form.Delete();
+        EXPECT_TRUE(QFile::exists(rossCard.file));
+    }
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        ASSERT_TRUE(form.findRecord(shaw));
+        form.Delete();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("could not be deleted")))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(QFile::exists(shawCard.file)) << "the other program's card stays";
+    }
+    EXPECT_EQ(platform::pim::readDeletedCards(list),
+              QSet<QString>({quillCard.entryId, rossCard.entryId, shawCard.entryId}));
+    EXPECT_TRUE(launches.opened().isEmpty());
     EXPECT_TRUE(testdb::rows(m_path, "SELECT * FROM [Contacts]").isEmpty());
     g.UseOutlook = usedOutlook;
 }

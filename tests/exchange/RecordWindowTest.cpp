@@ -190,6 +190,59 @@ TEST_F(RecordWindowTest, LettersTheFileCannotCarryAreToldBeforeWritingAndTheirNa
     EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("question marks")));
 }
 
+// A text longer than its field in the file is named with its field before the file is written; a text that fits
+// (blanks past the width do not count) is not, and No writes nothing.
+TEST_F(RecordWindowTest, EveryRecordExportNamesTheTextsItsFileWouldCut)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    struct Case
+    {
+        const char* category;
+        QString path;
+        const char* table;
+        const char* nameField;
+        const char* field;
+        int width;
+        const char* file;
+        const char* noun;
+    };
+    const Case cases[] = {
+        {"Contacts", g.ContactsDBPath, "Contacts", "SORTNAME", "BODY", 255, "CONTACTS.TXT", "contacts"},
+        {"Recipes", g.RecipeDBPath, "RECIPE", "TITLE", "METHOD", 3000, "RECIPESA.TXT", "recipes"},
+        {"Movies", g.MovieDBPath, "MOVIES", "TITLE", "COMMENTS", 3000, "MOVIES.TXT", "movies"},
+        {"Music", g.MusicDBPath, "MUSIC", "TITLE", "COMMENTS", 1000, "MUSIC.TXT", "music titles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const QString field = QLatin1String(c.field);
+        testdb::insert(c.path, QLatin1String(c.table),
+                       {{c.nameField, "Long one"}, {c.field, QString(c.width, u'a') + QStringLiteral("tail")}});
+        testdb::insert(c.path, QLatin1String(c.table),
+                       {{c.nameField, "Fits"}, {c.field, QString(c.width, u'b') + QStringLiteral("   ")}});
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        ASSERT_EQ(w->lvExport->rowCount(), 2);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->cmdImport_Click();
+            const QString told = script.lastMessage();
+            EXPECT_TRUE(told.contains(QStringLiteral("These %1 hold texts longer").arg(QLatin1String(c.noun))))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Long one (%1)").arg(field))) << told.toStdString();
+            EXPECT_FALSE(told.contains(QStringLiteral("Fits")));
+        }
+        EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file)))) << "No writes nothing";
+        EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Nothing was written."));
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::Yes);
+            w->cmdImport_Click();
+        }
+        EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(c.file))));
+    }
+}
+
 TEST_F(RecordWindowTest, RecordsThatCameBackWithQuestionMarksForTheirLostLettersAreNotAddedAgain)
 {
     const data::AppGlobals& g = data::appGlobals();

@@ -4,6 +4,7 @@
 #include "exchange/PreviewList.h"
 #include "exchange/TransferCategories.h"
 #include "exchange/frmImportEvents.h"
+#include "platform/pim/DeletedCards.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -675,6 +676,57 @@ TEST_F(TransferWindowTest, AddressBookCategoriesRunThroughTheWindow)
     w->cmdImport_Click();
     EXPECT_EQ(w->lblRecords->text(), QStringLiteral("1"));
     EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT * FROM [TODO] WHERE [ToDo]='Call Ann'").size(), 1);
+}
+
+// A card whose contact was deleted here is listed unticked with the reason, not offered as new; ticked, it brings
+// the contact back. A card's note is listed and the window says that it is not imported.
+TEST_F(TransferWindowTest, ACardOfAContactDeletedHereIsNotOfferedAsNew)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const QString store = homeFile(QStringLiteral("pim"));
+    (void)common::WriteIniSetting(g.IniPath, QStringLiteral("Settings"), QStringLiteral("PimStorePath"), store);
+    for (const auto& [name, card] :
+         {std::pair{"ann", "N:Nash;Ann;;;\r\nUID:ann-1\r\nREV:20250101T000000Z"},
+          std::pair{"bo", "N:Bell;Bo;;;\r\nUID:bo-2\r\nNOTE:Nachbar\\, Straße 5\r\nREV:20250101T000000Z"}})
+        writeHomeFile(QStringLiteral("pim/Contacts/%1.vcf").arg(QLatin1String(name)),
+                      QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\n") + card + "\r\nEND:VCARD\r\n");
+    const QString list = platform::pim::deletedCardsFile(g.ContactsDBPath);
+    ASSERT_TRUE(platform::pim::recordDeletedCard(list, QStringLiteral("ann-1")));
+    const auto w = open();
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 2);
+    const auto rowOf = [&w](const QString& uid) {
+        for (qsizetype r = 1; r <= w->lvExport->rowCount(); ++r) {
+            if (w->GetSubItem(r, 107) == uid)
+                return r;
+        }
+        return qsizetype(0);
+    };
+    ASSERT_GT(rowOf("ann-1"), 0);
+    EXPECT_FALSE(w->lvExport->isChecked(rowOf("ann-1")));
+    EXPECT_TRUE(w->lvExport->isChecked(rowOf("bo-2")));
+    EXPECT_EQ(w->GetSubItem(rowOf("bo-2"), 9), QStringLiteral("Nachbar, Straße 5"));
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("1 card of the address book belongs to contacts deleted "
+                                                           "here and is left unticked")))
+        << w->lblInfo->text().toStdString();
+    EXPECT_TRUE(w->lblInfo->text().contains(QStringLiteral("notes (BODY) are shown in the list, not imported")));
+    w->cmdImport_Click();
+    const auto names = [&g] {
+        QStringList out;
+        for (const QVariantMap& r : testdb::rows(g.ContactsDBPath, "SELECT [LastName] FROM [CONTACTS] ORDER BY [ID]"))
+            out << r.value("LASTNAME").toString();
+        return out;
+    };
+    EXPECT_EQ(names(), QStringList({"BELL"}));
+
+    // The user wants Ann back after all: ticked, she comes in, and is linked like any other.
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    ASSERT_EQ(w->lvExport->rowCount(), 1);
+    w->lvExport->setChecked(1, true);
+    w->cmdImport_Click();
+    EXPECT_EQ(names(), QStringList({"BELL", "NASH"}));
+    choose(*w, QStringLiteral("Outlook - Contacts"), exchange::Direction::Import);
+    EXPECT_EQ(w->lvExport->rowCount(), 0);
 }
 
 } // namespace

@@ -36,6 +36,13 @@ bool renameOverNothing(const QByteArray& from, const QByteArray& to)
     return ::lstat(to.constData(), &info) != 0 && errno == ENOENT && ::rename(from.constData(), to.constData()) == 0;
 }
 
+// A full disk (or a quota, or a size limit) is named as the other exports name it, not in the library's words.
+QString failureText(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
+                                                                : QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Contacts and tasks are private: only the owner reads the store.
 constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kFolderPermissions =
@@ -227,6 +234,27 @@ bool makeFolder(const QString& path)
         return false;
     QFile::setPermissions(path, kFolderPermissions);
     return true;
+}
+
+// False when the path cannot be synced, with errno left at the reason.
+bool syncPath(const QString& path, bool wholeDisk)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return done;
+}
+
+// "… cannot be written to the disk", with the reason when the disk is full.
+QString notOnDisk(const QString& what, const QString& path, int error)
+{
+    const QString text =
+        QStringLiteral("The %1 %2 cannot be written to the disk.").arg(what, QDir::toNativeSeparators(path));
+    return error == ENOSPC || error == EDQUOT ? text + u' ' + failureText(error) : text;
 }
 
 } // namespace
@@ -424,6 +452,40 @@ bool PimStore::removeItem(const QString& file)
     return QFile::remove(canonical);
 }
 
+bool PimStore::removeContact(const StoredContact& contact)
+{
+    m_lastError.clear();
+    const QString shown = QDir::toNativeSeparators(contact.file);
+    const QString folder = QFileInfo(contact.file).absolutePath();
+    if (m_root.isEmpty() || !resolvesInside(folder, QFileInfo(m_root).canonicalFilePath())) {
+        m_lastError = QStringLiteral("The card %1 is not inside the address book folder.").arg(shown);
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(contact.file);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_lastError = QStringLiteral("The card %1 is not a plain file.").arg(shown);
+        return false;
+    }
+    // A file of several cards (an export of a whole address book) would take the others with it.
+    const std::optional<QByteArray> bytes = readItem(contact.file);
+    const QList<VCard> cards = bytes ? readVCards(*bytes) : QList<VCard>();
+    if (cards.size() != 1 || entryIdOf(cards.front().uid(), contact.file, 0) != contact.entryId) {
+        m_lastError = QStringLiteral("The file %1 holds other cards too, or no longer this one.").arg(shown);
+        return false;
+    }
+    if (::unlink(name.constData()) != 0) {
+        m_lastError = QStringLiteral("The card %1 cannot be deleted: %2").arg(shown, failureText(errno));
+        return false;
+    }
+    m_listed = false;
+    if (!syncPath(folder, false)) {
+        m_lastError = notOnDisk(QStringLiteral("folder"), folder, errno);
+        return false;
+    }
+    return true;
+}
+
 QList<StoredAppointment> PimStore::listAppointments() const
 {
     QList<StoredAppointment> appointments;
@@ -521,13 +583,21 @@ QString PimStore::writeItem(const QString& folder, const QString& uid, const QSt
     // A new private file, then renamed over the old one (a rename replaces a link itself): the item changes in one
     // step and is never readable by others on the way.
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".zelto-XXXXXX.tmp")));
-    if (!file.open() || !file.setPermissions(kFilePermissions) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0) {
+    if (!file.open() || !file.setPermissions(kFilePermissions)) {
         m_lastError = file.errorString();
         return {};
     }
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const int error = errno;
+        m_lastError = file.error() == QFileDevice::ResourceError || error == ENOSPC || error == EDQUOT || error == EFBIG
+                          ? failureText(ENOSPC)
+                          : file.errorString();
+        return {};
+    }
+    if (::fsync(file.handle()) != 0 ||
+        ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        m_lastError = failureText(errno);
         return {};
     }
     file.setAutoRemove(false);
@@ -574,7 +644,7 @@ QString PimStore::writeWaiting(const QString& path, const QByteArray& bytes)
         error = errno;
     const bool written = !error;
     if (!written) {
-        m_lastError = QString::fromLocal8Bit(std::strerror(error));
+        m_lastError = failureText(error);
         if (fd >= 0)
             ::unlink(name.constData());
         return {};
@@ -596,21 +666,6 @@ void PimStore::dropWaiting()
         QFile::remove(hidden);
     m_waiting.clear();
 }
-
-namespace {
-
-bool syncPath(const QString& path, bool wholeDisk)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;
-    ::close(fd);
-    return done;
-}
-
-} // namespace
-
 void PimStore::dropBatch()
 {
     m_batch = false;
@@ -642,8 +697,7 @@ bool PimStore::prepareBatch()
     if (!synced) {
         for (const QString& hidden : std::as_const(m_waiting)) {
             if (!syncPath(hidden, false)) {
-                m_lastError =
-                    QStringLiteral("The file %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(hidden));
+                m_lastError = notOnDisk(QStringLiteral("file"), hidden, errno);
                 dropWaiting();
                 return false;
             }
@@ -677,8 +731,7 @@ bool PimStore::endBatch()
     m_listed = false;
     for (const QString& folder : std::as_const(folders)) {
         if (!syncPath(folder, false)) {
-            m_lastError =
-                QStringLiteral("The folder %1 cannot be written to the disk.").arg(QDir::toNativeSeparators(folder));
+            m_lastError = notOnDisk(QStringLiteral("folder"), folder, errno);
             return false;
         }
     }

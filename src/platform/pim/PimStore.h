@@ -117,6 +117,10 @@ public:
                                                               const QDateTime& now = QDateTime::currentDateTimeUtc());
     // Deletes an item file of the store; false for a file outside the root or one that cannot be removed.
     bool removeItem(const QString& file);
+    // Deletes a contact's card as address books and sync tools expect it: its file goes, and the folder is synced.
+    // Only a plain file (no link) in a folder inside the root that holds this card and no other is deleted; false
+    // otherwise, or when it cannot be removed (see lastError()), and the file is left as it is.
+    [[nodiscard]] bool removeContact(const StoredContact& contact);
 
     // The appointments of the default calendar folder, in file-name order.
     [[nodiscard]] QList<StoredAppointment> listAppointments() const;

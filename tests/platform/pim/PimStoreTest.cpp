@@ -1,6 +1,8 @@
 #include "platform/pim/PimStore.h"
 
 #include "platform/VbRuntime.h"
+#include "platform/pim/DeletedCards.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -167,6 +169,88 @@ TEST_F(PimStoreTest, ABatchOfCardsArrivesWholeAtItsEnd)
     VCard late = named(QStringLiteral("Di"));
     EXPECT_TRUE(QFile::exists(store.writeContact(late, {}, now)));
     EXPECT_TRUE(store.endBatch()); // an empty batch ends at once
+}
+
+// A full disk is named in the words the other exports use, for a single card and for a batch, and nothing is left.
+TEST_F(PimStoreTest, AFullDiskIsSaidAsDiskFull)
+{
+    PimStore store(path("full/store"));
+    VCard first;
+    first.set(platform::pim::Property::fromText("FN", "Ann"));
+    ASSERT_FALSE(store.writeContact(first).isEmpty()) << "the folder is made before the disk fills";
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch);
+        VCard card;
+        card.set(platform::pim::Property::fromText("FN", "Bo"));
+        card.set(platform::pim::Property::fromText("NOTE", QString(20000, u'x')));
+        if (batch)
+            store.beginBatch();
+        QString written;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            written = store.writeContact(card);
+        }
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_EQ(store.lastError(), QStringLiteral("Disk full."));
+        if (batch)
+            store.dropBatch();
+        EXPECT_EQ(QDir(store.folderPath(DefaultFolder::Contacts)).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+// Deleting a contact's card removes its own plain file and nothing else: not a link's target, not a file that holds
+// other cards too, not a file outside the store.
+TEST_F(PimStoreTest, RemovingACardTouchesOnlyItsOwnFile)
+{
+    PimStore store(path("rm/store"));
+    VCard own;
+    own.set(platform::pim::Property::fromText("FN", "Ann"));
+    const auto ann = store.createContact(own);
+    ASSERT_TRUE(ann.has_value()) << store.lastError().toStdString();
+    const QString folder = store.folderPath(DefaultFolder::Contacts);
+    put("rm/store/Contacts/two.vcf", card("Bo", "bo-1") + card("Cy", "cy-2"));
+    put("rm/outside.vcf", card("Di", "di-3"));
+    ASSERT_TRUE(QFile::link(ann->file, QDir(folder).filePath("link.vcf")));
+    struct Case
+    {
+        platform::pim::StoredContact contact;
+        bool removed;
+    };
+    const Case cases[] = {
+        {{QDir(folder).filePath("link.vcf"), "link", {}}, false},
+        {{QDir(folder).filePath("two.vcf"), "bo-1", {}}, false},
+        {{path("rm/outside.vcf"), "di-3", {}}, false},
+        {{ann->file, ann->entryId, {}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contact.file.toStdString());
+        EXPECT_EQ(store.removeContact(c.contact), c.removed) << store.lastError().toStdString();
+        EXPECT_EQ(QFileInfo(c.contact.file).isSymLink() || QFile::exists(c.contact.file), !c.removed);
+    }
+    EXPECT_TRUE(QFile::exists(path("rm/store/Contacts/two.vcf")));
+    EXPECT_TRUE(QFile::exists(path("rm/outside.vcf")));
+}
+
+// The list of cards deleted here takes lines from two writers, and is never written or read through a link.
+TEST_F(PimStoreTest, TheDeletedCardsListAppendsAndFollowsNoLink)
+{
+    const QString list = platform::pim::deletedCardsFile(path("CONTACTS.MDB"));
+    EXPECT_EQ(QFileInfo(list).fileName(), "CONTACTS-DELETED-CARDS.TXT");
+    EXPECT_TRUE(platform::pim::readDeletedCards(list).isEmpty());
+    ASSERT_TRUE(platform::pim::recordDeletedCard(list, "a-1"));
+    ASSERT_TRUE(platform::pim::recordDeletedCard(list, "b-2"));
+    EXPECT_EQ(platform::pim::readDeletedCards(list), QSet<QString>({"a-1", "b-2"}));
+    EXPECT_EQ(QFileInfo(list).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    put("profile", "mine\n");
+    const QString planted = platform::pim::deletedCardsFile(path("sub/CONTACTS.MDB"));
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    ASSERT_TRUE(QFile::link(path("profile"), planted));
+    EXPECT_FALSE(platform::pim::recordDeletedCard(planted, "c-3"));
+    QFile profile(path("profile"));
+    ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(profile.readAll(), "mine\n");
+    EXPECT_TRUE(platform::pim::readDeletedCards(planted).isEmpty());
 }
 
 // A batch checks its folder once, at its first item: links laid in its way later still lead nowhere.
