@@ -159,10 +159,23 @@ dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change)
     return {};
 }
 
+void renewHash(const QString& dataPath, const QString& password, data::ProtectedKeyRecord& record)
+{
+    // Left undone, the record keeps asking for it and the next login with the password does it.
+    if (!common::RenewAdminHash(dataPath, password)) {
+        qWarning("The admin password's hash could not be stored anew; the next login does it");
+        return;
+    }
+    record.renewHash = false;
+    if (!data::writeProtectedKeyRecord(dataPath, record))
+        qWarning("The renewed admin password's hash could not be recorded; the next login renews it again");
+}
+
 dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change)
 {
     data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
     record.pending = change.pending;
+    record.renewHash = false;
     if (!proveRecord(record, proofKeyOf(change)) || !data::writeProtectedKeyRecord(dataPath, record))
         return failure(dao::Err::Generic,
                        QStringLiteral("The change could not be recorded in ") + data::protectedKeyRecordPath(dataPath));
@@ -196,10 +209,14 @@ dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files
     data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
     record.pending.reset();
     record.keyed = !change.pending.newHash.isEmpty();
+    record.renewHash = record.keyed;
     if (!data::writeProtectedKeyRecord(dataPath, record))
         return failure(dao::Err::Generic, QStringLiteral("The end of the change could not be recorded in ") +
                                               data::protectedKeyRecordPath(dataPath));
     tell(files, KeyStep::RecordCleared);
+    if (record.renewHash)
+        renewHash(dataPath, change.newKey, record);
+    tell(files, KeyStep::HashRenewed);
     return {};
 }
 

@@ -10,11 +10,12 @@
 // Moving the vault and the journal from one key to another as one transaction that survives being stopped at any
 // point: the change is recorded as pending first, then every file and its backup is keyed anew, then the new hash
 // is stored, and only then is the record cleared. A pending change is finished at the next login with either
-// password.
+// password. Last, the new password's hash is stored once more with a salt of its own, so that a copy of the record
+// put back after the change (from a backup, or taken while it ran) names a hash the folder no longer has.
 namespace books {
 
 // Every step that changes a file, in the order they run; tests stop the change at each.
-enum class KeyStep { RecordWritten, FileRead, FileWritten, FileReplaced, HashWritten, RecordCleared };
+enum class KeyStep { RecordWritten, FileRead, FileWritten, FileReplaced, HashWritten, RecordCleared, HashRenewed };
 using KeyStepHook = std::function<void(KeyStep)>;
 
 // The files keyed by the admin password while one is set, and the key they have without one.
@@ -60,6 +61,9 @@ struct KeyChange
 // Whether every protected file opens with the old or the new key of the change (backups are not asked): the
 // check made before anything is written. The error names the first file that does not.
 [[nodiscard]] dao::Status checkKeyChange(const ProtectedFiles& files, const KeyChange& change);
+
+// Stores the hash of `password`, the one in force, anew and records that it was (see ProtectedKeyRecord::renewHash).
+void renewHash(const QString& dataPath, const QString& password, data::ProtectedKeyRecord& record);
 
 // Records the change as pending, with its proof, and carries it out (finishKeyChange).
 [[nodiscard]] dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change);

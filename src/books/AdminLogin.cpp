@@ -176,6 +176,8 @@ LoginResult plainLogin(const QString& dataPath, const QString& typed, RetryDelay
     // Only a stored hash keys the files: a text that merely shares an old program's weak check value must not.
     if (!common::IsAdminPasswordHashed(dataPath).valueOr(false))
         return {LoginOutcome::Granted, 0, told};
+    if (data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath); record.renewHash && !record.pending)
+        renewHash(dataPath, typed, record);
     const QString key = common::adminFileKey(typed);
     LoginResult result{LoginOutcome::Granted, 0, joined(told, checkFilesAtLogin(dataPath, key, files))};
     unlockWith(key);
@@ -359,8 +361,9 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
                                    QStringLiteral("it asks for far more work to be checked than this program ever "
                                                   "gives its records, which would hold the login up.")));
     }
-    // The stored hash tells how far the change went: each set or change stores a hash with a fresh salt, so a
-    // record of another state of the folder fits neither of its hashes.
+    // The stored hash tells how far the change went: each set or change stores a hash with a fresh salt, and its
+    // end stores the new one's anew, so a record of another state of the folder, or of this change put back after
+    // its end, fits neither of its hashes.
     if (p && wellFormed(*p) && *stored == p->oldHash)
         return resumeBegun(dataPath, typed, *accepted, delay, files, record);
     const bool done = p && wellFormed(*p) && *stored == p->newHash;
@@ -382,7 +385,9 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
     }
     // Every file was keyed before the hash was stored: only the record is left to clear, and nothing is keyed.
     if (done && (p->kind == Kind::Remove || doneChangeProven(record, common::adminFileKey(typed)))) {
-        if (!data::writeProtectedKeyRecord(dataPath, {!stored->isEmpty(), std::nullopt, true}))
+        // The stored hash is the one the record names: the login below stores it anew.
+        if (!data::writeProtectedKeyRecord(dataPath,
+                                           {!stored->isEmpty(), std::nullopt, true, false, !stored->isEmpty()}))
             return {LoginOutcome::Failed};
         return plainLogin(dataPath, typed, delay, files, finishedText(p->kind));
     }

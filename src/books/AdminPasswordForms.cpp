@@ -202,6 +202,7 @@ frmPasswordUpdate::frmPasswordUpdate(QWidget* parent) : QDialog(parent)
     for (QLineEdit* edit : {m_old, m_new, m_confirm})
         edit->installEventFilter(select);
     m_old->installEventFilter(this);
+    m_hint->installEventFilter(this);
     connect(m_confirm, &QLineEdit::returnPressed, this, &frmPasswordUpdate::acceptChange);
     connect(m_ok, &QPushButton::clicked, this, &frmPasswordUpdate::acceptChange);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -220,6 +221,11 @@ bool frmPasswordUpdate::eventFilter(QObject* watched, QEvent* event)
             !toCancel)
             QMetaObject::invokeMethod(this, &frmPasswordUpdate::oldPasswordLeft, Qt::QueuedConnection);
     }
+    // The stored hint shown is selected whenever the box is entered, by a click too, so typing replaces it rather
+    // than running on after it; a hint the user typed is edited where the cursor goes. Queued, after the click has
+    // placed the cursor.
+    if (watched == m_hint && event->type() == QEvent::FocusIn && !m_hint->isModified())
+        QMetaObject::invokeMethod(m_hint, &QLineEdit::selectAll, Qt::QueuedConnection);
     return QDialog::eventFilter(watched, event);
 }
 

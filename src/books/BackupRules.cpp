@@ -1,11 +1,18 @@
 #include "books/BackupRules.h"
 
+#include "data/CreateDatabase.h"
+#include "data/Globals.h"
+#include "data/SchemaTables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace books {
 
@@ -41,6 +48,119 @@ QString copiedToItselfMessage()
     return QStringLiteral("A file cannot be copied to itself!");
 }
 
+namespace {
+
+// Whether the file is one of the family's databases or a backup of one: the files in use, or a file of one of
+// their names wherever it lies (a copy of the data folder, an older backup).
+bool isOwnDatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    const data::AppGlobals& globals = data::appGlobals();
+    for (const data::FileSchema& schema : data::allFileSchemas()) {
+        const QString name = QString::fromUtf8(schema.defaultFileName.data(), qsizetype(schema.defaultFileName.size()));
+        if (info.fileName().compare(name, Qt::CaseInsensitive) == 0 ||
+            info.fileName().compare(data::backupPath(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (int i = 0; i < data::DatabaseFileCount && !canonical.isEmpty(); ++i) {
+        const QString& inUse = globals.databasePath(static_cast<data::DatabaseFile>(i));
+        if (!inUse.isEmpty() && (QFileInfo(inUse).canonicalFilePath() == canonical ||
+                                 QFileInfo(data::backupPath(inUse)).canonicalFilePath() == canonical))
+            return true;
+    }
+    return false;
+}
+
+// The new copy beside the target under a hidden name, removed unless it was put in the target's place.
+class CopyDraft
+{
+public:
+    explicit CopyDraft(const QString& target)
+        : m_name(QFile::encodeName(QFileInfo(target).absolutePath() + QLatin1String("/.") +
+                                   QFileInfo(target).fileName() + QLatin1String(".XXXXXX")))
+    {
+        // Made owner-only; the mode asked for is set before a byte is written.
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~CopyDraft()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    CopyDraft(const CopyDraft&) = delete;
+    CopyDraft& operator=(const CopyDraft&) = delete;
+
+    [[nodiscard]] int fd() const { return m_fd; }
+
+    // Synced, closed and renamed over the target; the system's error number, 0 when it is in place.
+    [[nodiscard]] int commit(const QString& target)
+    {
+        if (::fsync(m_fd) != 0)
+            return errno;
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0)
+            return errno;
+        if (::rename(m_name.constData(), QFile::encodeName(target).constData()) != 0)
+            return errno;
+        m_name.clear();
+        return 0;
+    }
+
+private:
+    QByteArray m_name; // empty: nothing to remove
+    int m_fd = -1;
+};
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Gives the new file the mode. A folder that keeps no mode per file (a FAT memory stick) refuses any other than
+// its own, and what it shows is the mount's, the same for every file there: the copy goes on.
+bool restrictMode(int fd, mode_t mode)
+{
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    const int error = errno;
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP)
+        return false;
+    struct statfs folder
+    {
+    };
+    if (::fstatfs(fd, &folder) != 0) {
+        errno = error;
+        return false;
+    }
+    constexpr long kFat = 0x4d44; // MSDOS_SUPER_MAGIC
+    constexpr long kExFat = 0x2011BAB0;
+    constexpr long kNtfs = 0x5346544e;
+    constexpr long kNtfs3 = 0x7366746e;
+    const long type = static_cast<long>(folder.f_type);
+    errno = error;
+    return type == kFat || type == kExFat || type == kNtfs || type == kNtfs3;
+}
+
+} // namespace
+
 std::optional<QString> copyForBackup(const QString& source, const QString& target)
 {
     if (isSameFile(source, target))
@@ -48,26 +168,31 @@ std::optional<QString> copyForBackup(const QString& source, const QString& targe
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return QStringLiteral("%1 could not be read: %2").arg(source, in.errorString());
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1 could not be written: %2").arg(target, out.errorString());
+    const auto unwritten = [&target](int error) {
+        return QStringLiteral("%1 could not be written: %2").arg(target, qt_error_string(error));
+    };
+    // The copy is readable by no more people than the file: a database of ours by its owner alone.
+    struct stat info
+    {
+    };
+    if (::fstat(in.handle(), &info) != 0)
+        return QStringLiteral("%1 could not be read: %2").arg(source, qt_error_string(errno));
+    mode_t mode = info.st_mode & 0777;
+    if (isOwnDatabase(source))
+        mode &= S_IRUSR | S_IWUSR;
+    CopyDraft out(target);
+    if (out.fd() < 0 || !restrictMode(out.fd(), mode))
+        return unwritten(errno);
     constexpr qint64 kChunk = 1 << 20;
-    QByteArray buffer;
     while (!in.atEnd()) {
-        buffer = in.read(kChunk);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+        const QByteArray buffer = in.read(kChunk);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
             return QStringLiteral("%1 could not be read: %2").arg(source, in.errorString());
-        }
-        if (out.write(buffer) != buffer.size()) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return QStringLiteral("%1 could not be written: %2").arg(target, error);
-        }
+        if (!writeAll(out.fd(), buffer))
+            return unwritten(errno);
     }
-    if (!out.commit())
-        return QStringLiteral("%1 could not be written: %2").arg(target, out.errorString());
+    if (const int error = out.commit(target); error != 0)
+        return unwritten(error);
     return std::nullopt;
 }
 

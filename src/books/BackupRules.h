@@ -18,8 +18,10 @@ namespace books {
 [[nodiscard]] QString copiedToItselfMessage();
 
 // Copies the source whole to the target: written to a temporary file in the target folder and renamed over the
-// target, so an old copy is replaced only by a complete new one and the source is never touched. The error's
-// text on failure (the same file included), none on success.
+// target, so an old copy is replaced only by a complete new one and the source is never touched. The copy is
+// readable by whom the source is, and one of our databases or their backups by its owner alone; a link at the
+// target is replaced, never written through. The error's text on failure (the same file included), none on
+// success.
 [[nodiscard]] std::optional<QString> copyForBackup(const QString& source, const QString& target);
 
 // Starts a program by its full path without a shell and without waiting; false when it could not start.

@@ -92,7 +92,7 @@ public:
     [[nodiscard]] const common::ShownPicture& shownPicture() const { return m_shownPicture; }
     [[nodiscard]] const QColor& background() const { return m_background; }
     // Tells the user a write was refused.
-    void reportRefused(const dao::Error& error);
+    virtual void reportRefused(const dao::Error& error);
     // What a picture-set panel on the window's Pictures page needs of it.
     [[nodiscard]] PictureSetPanel::Host pictureSetHost();
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -247,13 +248,25 @@ QString HashAdminPassword(const QString& password, PasswordHashCost cost)
     return QString::fromLatin1(out);
 }
 
-bool IsOwnHashCost(const QString& hash)
+namespace {
+
+// The work a hash of ours states in its text; none for another kind of text.
+std::optional<PasswordHashCost> costOf(const QString& hash)
 {
     static const QRegularExpression cost(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=1\\$"));
     const QRegularExpressionMatch match = cost.match(hash);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return PasswordHashCost{match.captured(2).toULongLong(), std::size_t(match.captured(1).toULongLong()) * 1024};
+}
+
+} // namespace
+
+bool IsOwnHashCost(const QString& hash)
+{
+    const std::optional<PasswordHashCost> cost = costOf(hash);
     const PasswordHashCost own = PasswordHashCost::interactive();
-    return match.hasMatch() && match.captured(1).toULongLong() <= own.memoryBytes / 1024 &&
-           match.captured(2).toULongLong() <= own.operations;
+    return cost && cost->memoryBytes <= own.memoryBytes && cost->operations <= own.operations;
 }
 
 dao::Result<bool> CheckAdminPassword(const QString& dataPath, const QString& typed)
@@ -341,6 +354,35 @@ dao::Status SetAdminPassword(const QString& dataPath, const QString& newPassword
             return db::error(kOutOfMemory, kSource, QStringLiteral("The password could not be protected."));
     }
     return StoreAdminHash(dataPath, hash, hint);
+}
+
+bool RenewAdminHash(const QString& dataPath, const QString& typed)
+{
+    auto opened = db::open(dataPath);
+    if (!opened)
+        return false;
+    const dao::Result<SetupState> state = readSetup(*opened);
+    if (!state || !state->hasRow || !MatchesAdminHash(state->hash, typed))
+        return false;
+    const QString renewed = HashAdminPassword(typed, *costOf(state->hash));
+    if (renewed.isEmpty())
+        return false;
+    auto rows = opened->openRecordset(QStringLiteral("SELECT * FROM [Setup]"), dao::RecordsetType::Dynaset);
+    if (!rows || rows->recordCount() == 0)
+        return false;
+    dao::Recordset& rs = *rows;
+    dao::Status s = rs.moveFirst();
+    if (s)
+        s = rs.edit();
+    if (s)
+        s = rs.setValue(QStringLiteral("AdminPasswordHash"), db::textParam(renewed));
+    if (s)
+        s = rs.update();
+    if (!s) {
+        rs.cancelUpdate();
+        return false;
+    }
+    return static_cast<bool>(opened->close());
 }
 
 dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint)

@@ -65,6 +65,9 @@ void ForgetPassedAdminChecks();
 // Whether the typed text is the password of `hash`, as CheckAdminPassword compares; false for an empty hash or one
 // that asks more than IsOwnHashCost.
 [[nodiscard]] bool MatchesAdminHash(const QString& hash, const QString& typed);
+// Stores the hash of the typed text anew, with a new salt and the stored hash's cost; the hint and the rest of the
+// Setup row stay. False, with nothing written, when the text is not the stored password or nothing could be written.
+[[nodiscard]] bool RenewAdminHash(const QString& dataPath, const QString& typed);
 // Stores a hash made before (empty: none) and the hint, as SetAdminPassword does.
 [[nodiscard]] dao::Status StoreAdminHash(const QString& dataPath, const QString& hash, const QString& hint);
 

@@ -96,6 +96,7 @@ ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath)
     ProtectedKeyRecord record;
     record.found = true;
     record.keyed = root.value(QLatin1String("keyed")).toBool(true);
+    record.renewHash = root.value(QLatin1String("renewHash")).toBool(false);
     if (const QJsonValue pending = root.value(QLatin1String("pending")); !pending.isUndefined()) {
         record.pending = pendingOf(pending.toObject());
         record.damaged = !record.pending;
@@ -106,6 +107,8 @@ ProtectedKeyRecord readProtectedKeyRecord(const QString& dataPath)
 bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& record)
 {
     QJsonObject root{{QLatin1String("keyed"), record.keyed}};
+    if (record.renewHash)
+        root.insert(QLatin1String("renewHash"), true);
     if (const std::optional<PendingKeyChange>& p = record.pending) {
         QJsonObject pending = pendingObject(*p);
         pending.insert(QLatin1String("proof"), QString::fromLatin1(p->proof.toBase64()));

@@ -35,6 +35,10 @@ struct ProtectedKeyRecord
     bool found = false;
     // There is one, but it is not a record this program wrote.
     bool damaged = false;
+    // A change has been finished, but the hash it stored, which its record named, is still the stored one: the next
+    // accepted login stores the password's hash anew with a salt of its own, so that a copy of that record put back
+    // later fits no state of the folder.
+    bool renewHash = false;
 };
 
 [[nodiscard]] QString protectedKeyRecordPath(const QString& dataPath);

@@ -198,6 +198,8 @@ dao::Status SubjectGrid::rebind(const data::SqlQuery& query)
     m_grid->commitPendingEdit();
     common::GridSource source = m_grid->model().source();
     source.query = query;
+    // With the key in force now: the vault's window may have been given a new admin password meanwhile.
+    source.connect = data::databaseFileSpec(m_view->file).connect;
     m_pointerRow = -1;
     const dao::Status bound = m_grid->model().setSource(std::move(source));
     fitRowsToLines();

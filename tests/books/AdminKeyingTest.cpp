@@ -448,7 +448,7 @@ protected:
     }
     // The user tries the passwords in this order until one is accepted; then every row must read under the key
     // the program then holds, and with a password set nothing may open with the default key.
-    void recoverAndCheck(const QStringList& tries, const std::string& where)
+    void recoverAndCheck(const QStringList& tries, const std::string& where, bool changeAfter = true)
     {
         // As at a new start: the files' key is the setting's until a password unlocks them.
         dao::securefile::forgetKeys();
@@ -470,11 +470,37 @@ protected:
         if (common::IsAdminPasswordHashed(m_data).value()) {
             EXPECT_EQ(filesOpeningWith(kSetting), QStringList()) << where;
         }
+        if (!changeAfter)
+            return;
         // And the accepted state is whole: the next change from it goes through.
         const QString current = common::IsAdminPasswordHashed(m_data).value() ? currentPassword() : QString();
         EXPECT_EQ(change(current, "Final9"), ChangeOutcome::Updated) << where;
         for (const QString& path : copies())
             EXPECT_TRUE(readsUnder(path, key("Final9"))) << where << " " << path.toStdString();
+    }
+    // The change has finished. Each record of it put back, as a copy taken while it ran or a backup of the folder
+    // from then would be: the old password opens nothing and the new one everything.
+    void replaysRefused(const QList<QByteArray>& records, const std::string& where)
+    {
+        const Operation op = GetParam();
+        const QMap<QString, QByteArray> finished = snapshot();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const std::string which = where + ", record " + std::to_string(i) + " put back";
+            restore(finished);
+            writeHomeFile("ADMINKEY.DAT", records.at(i));
+            dao::securefile::forgetKeys();
+            data::appGlobals().DatabasePassword = kSetting;
+            const books::LoginResult old = login(op.oldPassword);
+            EXPECT_NE(old.outcome, LoginOutcome::Granted) << which << " " << old.message.toStdString();
+            EXPECT_EQ(data::appGlobals().DatabasePassword, kSetting) << which;
+            EXPECT_EQ(filesOpeningWith(key(op.oldPassword)), QStringList()) << which;
+            const books::LoginResult fresh = login(op.newPassword);
+            ASSERT_EQ(fresh.outcome, LoginOutcome::Granted) << which << " " << fresh.message.toStdString();
+            EXPECT_EQ(data::appGlobals().DatabasePassword, key(op.newPassword)) << which;
+            for (const QString& path : copies())
+                EXPECT_TRUE(readsUnder(path, key(op.newPassword))) << which << " " << path.toStdString();
+            EXPECT_EQ(login(op.oldPassword).outcome, LoginOutcome::Refused) << which;
+        }
     }
     QString currentPassword() const
     {
@@ -494,6 +520,8 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
     }
     const QMap<QString, QByteArray> start = snapshot();
     int steps = 0;
+    // Every record of the change as it stood at the stops so far.
+    QList<QByteArray> records;
     for (int stopAt = 0;; ++stopAt) {
         restore(start);
         const pid_t child = fork();
@@ -510,11 +538,22 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         ASSERT_NE(WEXITSTATUS(status), 2) << "the operation itself failed";
-        if (WEXITSTATUS(status) == 1)
-            break; // ran to its end: every step has been a stop
+        if (WEXITSTATUS(status) == 1) {
+            // Ran to its end: every step has been a stop.
+            if (!op.newPassword.isEmpty())
+                replaysRefused(records, std::string(op.name) + " run to its end");
+            break;
+        }
         ++steps;
         const QMap<QString, QByteArray> stopped = snapshot();
         const std::string where = std::string(op.name) + " stopped at step " + std::to_string(stopAt);
+        if (const QByteArray record = stopped.value("ADMINKEY.DAT"); !record.isEmpty() && !records.contains(record))
+            records << record;
+        // Finished at the next login, then the records so far put back.
+        if (!op.newPassword.isEmpty()) {
+            recoverAndCheck({op.newPassword}, where + ", finished", false);
+            replaysRefused(records, where + ", finished");
+        }
         // A user who believes the change went through tries the new password first; one who does not, the old.
         recoverAndCheck({op.newPassword, op.oldPassword}, where + ", new first");
         restore(stopped);
@@ -530,7 +569,7 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
             recoverAndCheck({only}, where + ", only " + only.toStdString());
         }
     }
-    // Record, four copies read, written and replaced, hash, record cleared.
+    // Record, four copies read, written and replaced, hash, record cleared, hash renewed.
     EXPECT_GE(steps, 15) << op.name;
 }
 

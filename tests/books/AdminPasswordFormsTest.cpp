@@ -217,6 +217,34 @@ TEST_F(AdminPasswordFormsTest, TheHintStoredIsTheOneTheBoxShows)
     }
 }
 
+// The old password typed and left with Tab: the stored hint shows; a click into it later and typing replaces it,
+// while a hint the user typed is edited where the click puts the cursor.
+TEST_F(AdminPasswordFormsTest, AClickIntoTheStoredHintAndTypingReplacesIt)
+{
+    setPassword("Garden42");
+    books::frmPasswordUpdate dialog;
+    auto* oldBox = dialog.findChild<QLineEdit*>("txtOldPassword");
+    auto* newBox = dialog.findChild<QLineEdit*>("txtNewPassword");
+    auto* hint = dialog.findChild<QLineEdit*>("txtPasswordHint");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClicks(oldBox, "Garden42");
+    QTest::keyClick(oldBox, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(hint->text(), "the shed");
+    ASSERT_EQ(QApplication::focusWidget(), newBox);
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(hint->width() / 2, hint->height() / 2));
+    QApplication::processEvents();
+    hint->insert("Tür"); // typed as an input method would; the key simulator knows no umlauts
+    EXPECT_EQ(hint->text(), "Tür");
+    // Out and back in: the user's own hint is not selected, the click puts the cursor at the end.
+    newBox->setFocus();
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(hint->width() - 4, hint->height() / 2));
+    QApplication::processEvents();
+    QTest::keyClicks(hint, " 7");
+    EXPECT_EQ(hint->text(), "Tür 7");
+}
+
 // After a refusal the prompt closes; the password a user types again must not land, in clear, in a cell of the
 // window behind it.
 TEST_F(AdminPasswordFormsTest, AfterARefusalTheWindowBehindTakesNoTyping)

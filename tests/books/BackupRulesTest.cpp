@@ -1,11 +1,13 @@
 #include "books/BackupRules.h"
 
+#include "data/Globals.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +45,58 @@ TEST_F(BackupCopyTest, CopiesWholeAndReplacesAnOldCopy)
     EXPECT_EQ(books::copyForBackup(source, target), std::nullopt);
     EXPECT_EQ(read(target), read(source));
     EXPECT_EQ(QDir(homeFile("usb")).entryList(QDir::Files), QStringList{"data.mdb"}) << "no temporary left";
+}
+
+TEST_F(BackupCopyTest, TheCopyIsReadableByNoMoreThanTheFileAndADatabaseOfOursByItsOwnerAlone)
+{
+    const data::AppGlobals saved = data::appGlobals();
+    data::appGlobals().ContactsDBPath = homeFile("family.db");
+    ASSERT_TRUE(QDir(home()).mkpath("usb"));
+    struct Case
+    {
+        const char* name;
+        mode_t source;
+        mode_t copy;
+    };
+    const Case cases[] = {
+        {"CONTACTS.MDB", 0600, 0600}, {"contacts.mdb", 0644, 0600}, {"DATAP.BAK", 0640, 0600},
+        {"family.db", 0664, 0600},    {"letter.txt", 0640, 0640},   {"letter.odt", 0600, 0600},
+        {"shared.txt", 0644, 0644},
+    };
+    for (const Case& c : cases) {
+        const QString source = homeFile(c.name);
+        const QString target = homeFile(QStringLiteral("usb/") + c.name);
+        write(source, "rows");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.source), 0);
+        // An old copy that anyone could read is replaced, not kept with its mode.
+        write(target, "old copy");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+        EXPECT_EQ(books::copyForBackup(source, target), std::nullopt) << c.name;
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.copy) << c.name;
+        EXPECT_EQ(read(target), "rows") << c.name;
+    }
+    data::appGlobals() = saved;
+}
+
+TEST_F(BackupCopyTest, ALinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    const QString source = homeFile("DATAP.MDB");
+    write(source, "secrets");
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0600), 0);
+    const QString elsewhere = homeFile("elsewhere.txt");
+    write(elsewhere, "someone's file");
+    ASSERT_TRUE(QDir(home()).mkpath("usb"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(homeFile("usb/DATAP.MDB")).constData()),
+        0);
+    EXPECT_EQ(books::copyForBackup(source, homeFile("usb/DATAP.MDB")), std::nullopt);
+    EXPECT_EQ(read(elsewhere), "someone's file");
+    EXPECT_FALSE(QFileInfo(homeFile("usb/DATAP.MDB")).isSymLink());
+    EXPECT_EQ(read(homeFile("usb/DATAP.MDB")), "secrets");
 }
 
 TEST_F(BackupCopyTest, TheSameFileIsRefusedAndKept)

@@ -1,20 +1,25 @@
+#include "books/AdminLogin.h"
 #include "books/SecretClipboard.h"
 #include "books/frmPasswords.h"
+#include "common/AdminPrompt.h"
 #include "common/RecordForms.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
+#include "data/ProtectedKeyRecord.h"
 #include "dbsupport/DbFiles.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +170,201 @@ TEST_F(PasswordsFormTest, AWrongKeyOrAMissingFileShowsNoWindow)
     EXPECT_FALSE(openThroughRegistry(0));
     EXPECT_TRUE(script.lastMessage().startsWith("The password file is missing"));
     EXPECT_FALSE(QFile::exists(homeFile("gone/DATAP.MDB"))) << "never made anew, never the main file instead";
+}
+
+// Two programs on one data folder: this one (A) has the vault open with a new entry typed; the other (B) changes the
+// admin password, or changes and then removes it.
+class VaultKeyChangeTest : public PasswordsFormTest
+{
+protected:
+    void SetUp() override
+    {
+        PasswordsFormTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        g.DataPath = homeFile("ZELTO.MDB");
+        g.DataJDBPath.clear();
+        ASSERT_TRUE(testdb::makeDatabase(g.DataPath, data::DatabaseFile::Main));
+        testdb::insert(g.DataPath, "Setup", {{"DeleteAfterDays", 0}});
+        m_general = data::databasePasswordSetting(g.IniPath);
+        m_savedPrompt = common::setAdminPrompt([this](QWidget*) {
+            m_now += 60'000;
+            ++m_prompts;
+            return !m_typed.isEmpty() &&
+                   books::ValidateAdminPassword(data::appGlobals().DataPath, m_typed, m_delay).outcome ==
+                       books::LoginOutcome::Granted;
+        });
+    }
+    void TearDown() override
+    {
+        common::setAdminPrompt(m_savedPrompt);
+        PasswordsFormTest::TearDown();
+    }
+    // An empty vault locked with the admin password "Garden42", which this program holds; or with none set.
+    void freshFolder(bool locked = true)
+    {
+        data::AppGlobals& g = data::appGlobals();
+        ASSERT_TRUE(common::StoreAdminHash(g.DataPath, {}, {}).ok());
+        QFile::remove(data::protectedKeyRecordPath(g.DataPath));
+        QFile::remove(g.DataPDBPath);
+        ASSERT_TRUE(testdb::makeDatabase(g.DataPDBPath, data::DatabaseFile::Passwords, data::connectText(m_general)));
+        g.DatabasePassword = m_general;
+        if (locked) {
+            ASSERT_EQ(change("", "Garden42"), books::ChangeOutcome::Updated);
+            ASSERT_EQ(g.DatabasePassword, common::adminFileKey("Garden42"));
+        }
+        m_prompts = 0;
+        m_typed.clear();
+    }
+    books::ChangeOutcome change(const QString& from, const QString& to)
+    {
+        m_now += 60'000;
+        return books::ChangeAdminPassword(data::appGlobals().DataPath, {from, to, to, "shed"}, m_delay,
+                                          common::PasswordHashCost::minimum())
+            .outcome;
+    }
+    // What B does; this program still holds the key it had.
+    void otherProgram(bool removes)
+    {
+        const QString held = data::appGlobals().DatabasePassword;
+        ASSERT_EQ(change("Garden42", "Other7"), books::ChangeOutcome::Updated);
+        if (removes) {
+            m_now += 60'000;
+            ASSERT_EQ(books::RemoveAdminPassword(data::appGlobals().DataPath, "Other7", m_delay).outcome,
+                      books::ChangeOutcome::Removed);
+        }
+        data::appGlobals().DatabasePassword = held;
+    }
+    QList<QVariantMap> rows(const QString& key) const
+    {
+        return testdb::rows(data::appGlobals().DataPDBPath, "SELECT * FROM [PASSWORDS]", {}, data::connectText(key));
+    }
+    // A new entry typed, not saved.
+    static void typeEntry(books::frmPasswords& form)
+    {
+        form.AddNewRecord();
+        QTest::keyClicks(form.control("txtOrganisation"), "Bank");
+        QTest::keyClicks(form.control("txtPassword"), "s3cret");
+    }
+    QString m_general;
+    QString m_typed; // what the user types into the admin prompt; empty: the prompt is closed
+    int m_prompts = 0;
+    std::int64_t m_now = 0;
+    books::RetryDelay m_delay{[this] { return m_now; }};
+    common::AdminPrompt m_savedPrompt;
+};
+
+TEST_F(VaultKeyChangeTest, SaveAsksForTheKeyInForceAndKeepsTheEntryForARetry)
+{
+    struct Case
+    {
+        const char* name;
+        bool removes;
+        QString typed;
+    };
+    const Case cases[] = {{"changed, then removed", true, {}}, {"changed", false, "Other7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshFolder();
+        books::frmPasswords form;
+        typeEntry(form);
+        otherProgram(c.removes);
+        const QString inForce = c.removes ? m_general : common::adminFileKey("Other7");
+
+        // The password not known at first: nothing is written, the entry stays on screen for a retry.
+        m_typed.clear();
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            EXPECT_EQ(form.Save(), c.removes);
+            EXPECT_TRUE(script.lastMessage().contains(c.removes ? "removed" : "changed"))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_EQ(m_prompts, c.removes ? 0 : 1);
+        if (!c.removes) {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(form.control("txtOrganisation"))->text(), "Bank");
+            m_typed = c.typed;
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            EXPECT_TRUE(form.Save());
+        }
+        const QList<QVariantMap> stored = rows(inForce);
+        ASSERT_EQ(stored.size(), 1) << "one row, the entry, and no blank one beside it";
+        EXPECT_EQ(stored.value(0).value("ORGANISATION").toString(), "Bank");
+        EXPECT_EQ(stored.value(0).value("PASSWORD").toString(), "s3cret");
+        EXPECT_EQ(data::appGlobals().DatabasePassword, inForce);
+        form.reject();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+}
+
+// ✕, Escape, Alt+F4 and Delete without the new password: the window is never trapped; closing drops the entry, and
+// its empty row goes once the vault is unlocked again.
+TEST_F(VaultKeyChangeTest, WithoutTheNewPasswordTheWindowCanBeLeftAndItsEmptyRowGoesAtTheNextUnlock)
+{
+    const std::pair<const char*, std::function<void(books::frmPasswords&)>> leaves[] = {
+        {"close box", [](books::frmPasswords& form) { form.close(); }},
+        {"Escape", [](books::frmPasswords& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        freshFolder();
+        books::frmPasswords form;
+        form.show();
+        typeEntry(form);
+        const qint64 id = data::appGlobals().CurrentRecordID;
+        otherProgram(false);
+        {
+            // Delete → Yes: told, asked for the password, nothing deleted, the window still there.
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+            form.Delete();
+            QApplication::processEvents();
+            EXPECT_TRUE(script.lastMessage().contains("changed")) << script.lastMessage().toStdString();
+        }
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes);
+            leave(form);
+            EXPECT_EQ(script.lastMessage(), "Without the admin password now in force, what you typed cannot be saved. "
+                                            "Close the window and drop it?");
+        }
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(data::appGlobals().CurrentRecordID, 0);
+        const QList<QVariantMap> left = rows(common::adminFileKey("Other7"));
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.value(0).value("ID").toLongLong(), id);
+        EXPECT_EQ(left.value(0).value("ORGANISATION").toString(), "") << "nothing typed was written";
+        // The owner unlocks the vault later in this run: the empty row goes.
+        m_now += 60'000;
+        ASSERT_EQ(books::ValidateAdminPassword(data::appGlobals().DataPath, "Other7", m_delay).outcome,
+                  books::LoginOutcome::Granted);
+        EXPECT_TRUE(rows(common::adminFileKey("Other7")).isEmpty());
+    }
+}
+
+// With no admin password set, the other program sets one: the next row this window reads is not shown as empty
+// without a word.
+TEST_F(VaultKeyChangeTest, AListReadUnderAKeySetElsewhereIsToldAndReadAgainWithThePasswordTyped)
+{
+    freshFolder(false);
+    for (const char* organisation : {"Alpha", "Beta"})
+        testdb::insert(data::appGlobals().DataPDBPath, "PASSWORDS", {{"ORGANISATION", organisation}},
+                       data::connectText(m_general));
+    books::frmPasswords form;
+    auto* organisation = qobject_cast<QLineEdit*>(form.control("txtOrganisation"));
+    ASSERT_EQ(organisation->text(), "Alpha");
+    m_now += 60'000;
+    ASSERT_EQ(change("", "Garden42"), books::ChangeOutcome::Updated);
+    data::appGlobals().DatabasePassword = m_general;
+    m_typed = "Garden42";
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    form.navigator().moveNext();
+    QApplication::processEvents();
+    EXPECT_TRUE(script.lastMessage().contains("set or changed")) << script.lastMessage().toStdString();
+    EXPECT_EQ(m_prompts, 1);
+    EXPECT_EQ(organisation->text(), "Beta");
+    EXPECT_EQ(form.navigator().recordCount(), 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "MainDbFixture.h"
+#include "common/AdminPassword.h"
 #include "common/ClickablePanel.h"
 #include "common/FormRegistry.h"
 #include "common/RecordDetails.h"
@@ -570,6 +571,29 @@ TEST_F(SubjectBrowserTest, PasswordsAreShownAsBulletsAndKeepApostrophes)
     type(g, 0, 1, "O'Hara");
     EXPECT_EQ(g.model().value(0, 3).toString(), "it's");
     EXPECT_EQ(g.model().value(0, 1).toString(), "O`Hara");
+}
+
+// The vault's window was given the key another copy of the program set meanwhile: the list behind it reads the
+// file again with that key, not with the one it was bound with.
+TEST_F(SubjectBrowserTest, TheVaultListFollowsAKeyTheVaultWindowWasGiven)
+{
+    const QString vault = data::appGlobals().DataPDBPath;
+    testdb::insert(vault, "PASSWORDS", {{"Organisation", "Bank"}},
+                   data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Passwords");
+    ASSERT_EQ(grid(*w).model().recordCount(), 1);
+    common::ScopedRecordForm form("W", [](const common::RecordFormContext&, qint64) {
+        const QString held = data::appGlobals().DatabasePassword;
+        EXPECT_TRUE(common::RekeyProtectedFile(data::appGlobals().DataPDBPath, {held}, "NEWKEY").ok());
+        data::appGlobals().DatabasePassword = "NEWKEY";
+        return qint64{0};
+    });
+    grid(*w).setCurrentCell(0, 1);
+    w->ShowEdit();
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    EXPECT_EQ(grid(*w).model().value(0, 1).toString(), "Bank");
 }
 
 } // namespace
