@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -268,6 +269,31 @@ TEST_F(PopupAlertsTest, EachAppointmentIsToldOnceOnTheDataFolderAndARowNotYetSav
         note->check();
     }
     EXPECT_EQ(told, (QStringList{"Dentist|in 3 minutes", "Dentist|in 2 minutes"}));
+}
+
+// Someone who can write the data folder puts something else under the record's name: no look waits on it, nothing
+// is written through it, and no notice is lost to it.
+TEST_F(PopupAlertsTest, ANoticeRecordThatIsNoPlainFileIsNeitherFollowedNorWaitedFor)
+{
+    const QString diary = NoteContext::forFolder(home()).mainDatabase();
+    const QString record = mainwindow::noticeRecordPath(diary);
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        SCOPED_TRACE(testsupport::plantedName(kind));
+        testsupport::plant(record, kind, "theirs\n");
+        const QFileInfo planted(record);
+        const QString target = planted.symLinkTarget();
+        mainwindow::ReminderNoticeRecord first;
+        mainwindow::ReminderNoticeRecord second;
+        EXPECT_TRUE(first.claim(diary, 1, at(10, 5)));
+        EXPECT_TRUE(second.claim(diary, 1, at(10, 5))) << "told by each program rather than by none";
+        EXPECT_FALSE(first.claim(diary, 1, at(10, 5))) << "but once by each";
+        if (kind == testsupport::Planted::LinkToFile) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "theirs\n");
+        }
+        testsupport::removePlanted(record);
+    }
 }
 
 TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)
