@@ -1,5 +1,7 @@
 #include "common/DataControl.h"
 
+#include "common/SaveConflict.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <utility>
@@ -250,6 +252,66 @@ dao::Status DataControl::writePending()
 
 dao::Status DataControl::writeRow()
 {
+    return writeResolving([this] { return writeRowOnce(); });
+}
+
+dao::Status DataControl::writeResolving(const std::function<dao::Status()>& attempt)
+{
+    // A field another program changed since the row was read is not written over unseen: the user chooses whose
+    // value stays, and the row, read again, takes the write. The user is asked between attempts, never while one
+    // holds the file. A row that keeps changing under the save is left.
+    constexpr int kMostTries = 4;
+    bool reread = false;
+    dao::Status s;
+    for (int tries = 0; tries < kMostTries; ++tries) {
+        s = attempt();
+        if (s || s.error().number != dao::Err::DataChanged || !m_rows)
+            break;
+        const QVariantMap read = m_loaded;
+        rereadRow();
+        reread = true;
+        if (!hasRow() || m_loaded.isEmpty()) {
+            s = dao::Error{dao::Err::RecordDeleted, QStringLiteral("DataControl"),
+                           QStringLiteral("The record has been deleted.")};
+            break;
+        }
+        QList<FieldConflict> conflicts;
+        for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+            const dao::DataType type = fieldType(it.key());
+            const QVariant theirs = m_loaded.value(it.key());
+            if (!sameValue(read.value(it.key()), theirs, type) && !sameValue(theirs, it.value(), type))
+                conflicts << FieldConflict{m_spelling.value(it.key(), it.key()), it.value(), theirs};
+        }
+        if (conflicts.isEmpty())
+            continue;
+        const ConflictChoice choice = askSaveConflict(conflicts);
+        if (choice == ConflictChoice::Leave) {
+            s = conflictLeft(QStringLiteral("DataControl"));
+            break;
+        }
+        if (choice == ConflictChoice::TakeTheirs) {
+            for (const FieldConflict& c : conflicts)
+                m_edits.remove(c.field.toUpper());
+            if (m_edits.isEmpty()) {
+                s = {};
+                break;
+            }
+        }
+    }
+    if (reread)
+        Q_EMIT rowReread();
+    return s;
+}
+
+void DataControl::rereadRow()
+{
+    if (!keyed() && m_rows)
+        (void)m_rows->requery();
+    loadRow();
+}
+
+dao::Status DataControl::writeRowOnce()
+{
     m_refusedFields.clear();
     if (!hasPendingRow())
         return {};
@@ -427,20 +489,25 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
     if (!m_db)
         return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
     const bool any = hasPendingRow();
-    const QVariantMap pending = m_edits;
-    dao::Status s = m_db->beginTrans();
-    if (s) {
-        s = writeRow();
-        if (s)
-            s = alongside(*m_db);
-        if (s)
-            s = m_db->commitTrans();
-        if (!s) {
+    const dao::Status s = writeResolving([&]() -> dao::Status {
+        const QVariantMap pending = m_edits;
+        dao::Status step = m_db->beginTrans();
+        if (!step)
+            return step;
+        step = writeRowOnce();
+        if (step)
+            step = alongside(*m_db);
+        if (step)
+            step = m_db->commitTrans();
+        if (!step) {
             (void)m_db->rollback();
-            loadRow();
+            // A row found changed was not written: it keeps what was read until the conflict is looked at.
+            if (step.error().number != dao::Err::DataChanged)
+                loadRow();
             m_edits = pending;
         }
-    }
+        return step;
+    });
     if (!s) {
         Q_EMIT writeRefused(s.error());
         return s;

@@ -16,7 +16,8 @@
 // The record navigator of a record form: a cursor over the rows of a record source with one current row whose
 // fields the form's bound controls show and edit. Edits wait in a buffer and are written to the row when the
 // cursor moves, when the form saves and when it closes; only fields whose value changed are written, so another
-// program's change to other fields of the same row stays.
+// program's change to other fields of the same row stays; a change another program made to a field being written
+// is shown to the user, who chooses whose value stays.
 //
 // A source over one table with a counter (`keyField`) keeps only the keys of its rows and reads the current
 // row by its key, so a form opens at once on one row of a large table. A source without a key (a settings row)
@@ -145,11 +146,20 @@ Q_SIGNALS:
     void written();
     // A write the database refused; the edits stay pending.
     void writeRefused(const dao::Error& error);
+    // A write found the row changed by another program and read it again: bound controls show it as it is
+    // stored now, with the edits still pending.
+    void rowReread();
 
 private:
     dao::Status writePending();
-    // Writes the pending edits into the current row without telling anyone (see writePending).
+    // Writes the pending edits into the current row without telling anyone (see writePending); asks the user when
+    // another program changed a field being written since the row was read.
     dao::Status writeRow();
+    dao::Status writeRowOnce();
+    // Runs `attempt` until it writes, asking the user between attempts about fields another program changed.
+    dao::Status writeResolving(const std::function<dao::Status()>& attempt);
+    // Reads the current row again as it is stored now.
+    void rereadRow();
     [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();

@@ -608,6 +608,21 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     if (!adding && rs->recordCount() == 0)
         return fail(db::error(dao::Err::NoCurrentRecord, QStringLiteral("DataGrid"),
                               QStringLiteral("The row no longer exists.")));
+    if (!adding) {
+        switch (resolveConflicts(row, *rs, values)) {
+        case ConflictChoice::Leave:
+            return fail(conflictLeft(QStringLiteral("DataGrid")));
+        case ConflictChoice::TakeTheirs:
+            if (values.isEmpty()) {
+                if (auto stored = readRow(id(row)))
+                    setRowValues(row, *stored);
+                return {};
+            }
+            break;
+        case ConflictChoice::KeepMine:
+            break;
+        }
+    }
     dao::Status step = adding ? rs->addNew() : rs->edit();
     for (auto it = values.cbegin(); step.ok() && it != values.cend(); ++it)
         step = rs->setValue(it.key(), it.value());
@@ -637,6 +652,33 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     }
     Q_EMIT rowWritten(row, column);
     return {};
+}
+
+ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& now, QVariantMap& values) const
+{
+    // The row as shown against the row as stored now, for the fields about to be written.
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        if (a.isNull() || b.isNull())
+            return a.toString().isEmpty() && b.toString().isEmpty();
+        return a == b || a.toString() == b.toString();
+    };
+    QList<FieldConflict> conflicts;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const int f = fieldIndex(it.key());
+        if (f < 0)
+            continue;
+        const QVariant theirs = now.get(it.key());
+        if (!same(m_rows[static_cast<std::size_t>(row)].value(f), theirs) && !same(theirs, it.value()))
+            conflicts << FieldConflict{it.key(), it.value(), theirs};
+    }
+    if (conflicts.isEmpty())
+        return ConflictChoice::KeepMine;
+    const ConflictChoice choice = askSaveConflict(conflicts);
+    if (choice == ConflictChoice::TakeTheirs) {
+        for (const FieldConflict& c : conflicts)
+            values.remove(c.field);
+    }
+    return choice;
 }
 
 dao::Status RecordsetModel::deleteRow(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EntryRules.h"
+#include "common/SaveConflict.h"
 #include "data/Globals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
@@ -291,6 +292,9 @@ private:
     // The style set the row's look names for the cell; null for none.
     [[nodiscard]] const StyleSet* cellStyle(int row, int column) const;
     [[nodiscard]] dao::Result<QVariantList> readRow(qint64 id) const;
+    // Asks the user about the fields of `values` that another program changed since the row was shown; taking
+    // theirs drops those fields from `values`.
+    [[nodiscard]] ConflictChoice resolveConflicts(int row, const dao::Recordset& now, QVariantMap& values) const;
     void rebuildColumnMap();
     void setRowValues(int row, const QVariantList& values);
 

@@ -23,6 +23,7 @@ FieldBinder::FieldBinder(DataControl& data, QObject* parent) : QObject(parent), 
     connect(&m_data, &DataControl::repositioned, this, &FieldBinder::show);
     connect(&m_data, &DataControl::aboutToWrite, this, &FieldBinder::collect);
     connect(&m_data, &DataControl::written, this, &FieldBinder::markShown);
+    connect(&m_data, &DataControl::rowReread, this, &FieldBinder::show);
 }
 
 void FieldBinder::bind(QWidget* control, const QString& field, const QString& nullText)

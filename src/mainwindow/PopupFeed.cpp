@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
 
 namespace mainwindow {
 
@@ -72,11 +73,13 @@ dao::Result<FeedOutcome> CreateAppointsFile(const QString& dataPath, const data:
     }
 
     // The family's appointments: readable by the owner alone, like the databases.
-    if (!platform::writePrivateFile(QDir(programFolder).filePath(QString::fromLatin1(kPopupFeedFile)),
-                                    popupFeedBytes(rows, shortDateFormat)))
-        return common::db::error(
-            dao::Err::Generic, QStringLiteral("CreateAppointsFile"),
-            QStringLiteral("%1 could not be written: %2").arg(QString::fromLatin1(kPopupFeedFile), qt_error_string()));
+    if (const int failed = platform::writePrivateFileError(
+            QDir(programFolder).filePath(QString::fromLatin1(kPopupFeedFile)), popupFeedBytes(rows, shortDateFormat)))
+        return common::db::error(dao::Err::Generic, QStringLiteral("CreateAppointsFile"),
+                                 QStringLiteral("The reminder list %1 could not be written: %2")
+                                     .arg(QString::fromLatin1(kPopupFeedFile), failed == ENOSPC || failed == EDQUOT
+                                                                                   ? QStringLiteral("Disk full.")
+                                                                                   : qt_error_string(failed)));
 
     FeedOutcome outcome;
     outcome.rows = static_cast<int>(rows.size());

@@ -10,6 +10,7 @@
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/PeriodTexts.h"
 #include "mainwindow/ReminderCheck.h"
+#include "mainwindow/ReminderNotices.h"
 #include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
 
@@ -289,7 +290,7 @@ private:
     void sortGrid(mainwindow::DueGrid grid);
     void loadDueGrids(bool showErrors, const QString& errorPrefix);
     void appointmentEditing(bool editing);
-    void reportFeedFailure(const dao::Error& error) const;
+    void reportFeedFailure(const dao::Error& error);
     // Opens the editor modally on row `id` of the grid's period (0: a new row), then reads the grid again.
     void openDiaryEditor(mainwindow::DueGrid grid, qint64 id);
     // The diary windows' host: this window, its clock and its program folder.
@@ -374,6 +375,10 @@ private:
     mainwindow::HeadingSort m_sort;
     mainwindow::ReminderPanel m_reminder;
     double m_soundedAppointment = 0;
+    // The notices sent on this data folder, by this program or another, so each is sent once.
+    mainwindow::ReminderNoticeRecord m_notices;
+    // The pop-up feed's failure was told; told again only after the feed has been written since.
+    bool m_feedFailureTold = false;
     QDateTime m_lastCheck;      // when the appointments were last checked
     QList<double> m_missed;     // reminders that fell due while the clock waited, until each is opened
     bool m_showsMissed = false; // the panel shows the last of them

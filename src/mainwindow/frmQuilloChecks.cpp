@@ -10,11 +10,13 @@
 #include "mainwindow/PopupFeed.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 void frmQuillo::Timer2_Timer()
 {
@@ -112,6 +114,12 @@ void frmQuillo::NotifyReminder()
 {
     if (!m_globals.Zeltoquiet)
         return;
+    // A row without a text is one being made in the diary editor, not yet saved: nothing to tell of.
+    if (m_reminder.entry.trimmed().isEmpty())
+        return;
+    // Each notice once for the data folder: the note or another organiser on it may have sent it.
+    if (!m_notices.claim(m_globals.DataPath, m_reminder.appointmentId, m_reminder.moment))
+        return;
     const mainwindow::ReminderNotice notice = mainwindow::reminderNotice(m_reminder);
     m_services.notify(notice.title, notice.body);
 }
@@ -125,16 +133,23 @@ void frmQuillo::CreateAppointsFile()
         reportFeedFailure(outcome.error());
         return;
     }
+    m_feedFailureTold = false;
     if (outcome->started) {
         m_popupStarted = true;
         Q_EMIT popupProgramLaunched();
     }
 }
 
-void frmQuillo::reportFeedFailure(const dao::Error& error) const
+void frmQuillo::reportFeedFailure(const dao::Error& error)
 {
-    // The feed serves an outside program; the user's work goes on without it.
-    qWarning("frmQuillo: %s could not be written: %s", mainwindow::kPopupFeedFile, qPrintable(error.description));
+    // The feed serves the pop-ups; the user's work goes on without it, but is told once that they fall behind,
+    // not at every rewrite.
+    qWarning("frmQuillo: %s", qPrintable(error.description));
+    if (std::exchange(m_feedFailureTold, true))
+        return;
+    dialogs::message(error.description + QStringLiteral("\n\nThe appointment pop-ups will not know of changes to "
+                                                        "the diary until it can be written again."),
+                     dialogs::Icon::Exclamation);
 }
 
 void frmQuillo::GetSubjectList()

@@ -103,7 +103,7 @@ PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDate
     const mainwindow::ReminderPanel panel = mainwindow::CheckAppointments(rows, now, settings, {});
     if (!panel.visible)
         return {};
-    return {panel.appointmentId, mainwindow::reminderNotice(panel)};
+    return {panel.appointmentId, panel.moment, mainwindow::reminderNotice(panel), panel.entry};
 }
 
 std::optional<QString> readAppointmentText(const QString& databasePath, double id)
@@ -140,6 +140,11 @@ PopupAlerts::PopupAlerts(NoteContext context, Hooks hooks, QObject* parent)
         m_hooks.notify = [](const QString& title, const QString& body) {
             (void)platform::showDesktopNotification(title, body);
         };
+    if (!m_hooks.claimNotice) {
+        m_notices = std::make_shared<mainwindow::ReminderNoticeRecord>();
+        m_hooks.claimNotice = [notices = m_notices, database = m_context.mainDatabase()](
+                                  double id, const QDateTime& moment) { return notices->claim(database, id, moment); };
+    }
     m_timer->setInterval(kCheckMs);
     connect(m_timer, &QTimer::timeout, this, &PopupAlerts::check);
     m_timer->start();
@@ -187,6 +192,10 @@ void PopupAlerts::check()
         }
         alert = dueAlert(rows, now, settings.reminder);
     }
+    // A row without a text is one being made in the diary editor, not yet saved; and each notice is sent once on
+    // the data folder, by whichever program tells it first.
+    if (alert.entry.trimmed().isEmpty() || !m_hooks.claimNotice(alert.appointmentId, alert.moment))
+        return;
     m_hooks.notify(alert.notice.title, alert.notice.body);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/ReminderCheck.h"
+#include "mainwindow/ReminderNotices.h"
 #include "stickynote/NoteContext.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -37,7 +39,9 @@ struct PopupAlertSettings
 struct PopupAlert
 {
     double appointmentId = 0;
+    QDateTime moment; // when the appointment begins
     mainwindow::ReminderNotice notice;
+    QString entry; // the appointment's text
 };
 [[nodiscard]] PopupAlert dueAlert(const QList<mainwindow::TodayAppointment>& rows, const QDateTime& now,
                                   const mainwindow::ReminderSettings& settings);
@@ -55,6 +59,9 @@ struct PopupAlertHooks
     // The organiser runs on this program folder (it tells its reminders itself).
     std::function<bool()> organiserRunning{};
     std::function<void(const QString& title, const QString& body)> notify{};
+    // True when the notice of the appointment due at `moment` is this program's to send: no program on the data
+    // folder has sent it yet (see mainwindow::ReminderNoticeRecord).
+    std::function<bool(double appointmentId, const QDateTime& moment)> claimNotice{};
 };
 
 class PopupAlerts : public QObject
@@ -80,6 +87,7 @@ private:
     QDateTime m_feedWritten;
     qint64 m_feedSize = -1;
     QString m_feedDateFormat;
+    std::shared_ptr<mainwindow::ReminderNoticeRecord> m_notices;
 };
 
 } // namespace stickynote

@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 #include "common/FieldBinder.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using commontest::day;
 
@@ -80,6 +82,115 @@ TEST_F(DataControlTest, AMoveWritesOnlyTheChangedFieldsOfTheRowLeft)
     EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist at 9");
     EXPECT_EQ(stored(ids[0], "APPTIME"), "10:00 am");
     EXPECT_FALSE(dc.isDirty());
+}
+
+// Two programs on one file (two app homes of a family) have the same appointment open; A saves a new text, then B
+// saves another, with another field changed too. B is shown both texts and chooses; nothing typed is dropped
+// unasked, whichever way B saves (in place, alongside other rows, by moving on).
+TEST_F(DataControlTest, TheSameFieldSavedInTwoProgramsAsksWhoseValueStays)
+{
+    using dialogs::Answer;
+    struct Case
+    {
+        const char* name;
+        std::optional<Answer> answer; // none: the box is closed
+        int save;                     // 0 in place, 1 with a row written alongside, 2 by a move
+        bool saved;
+        const char* textAfter;
+        const char* timeAfter;
+        const char* boxAfter;
+    };
+    const Case cases[] = {
+        {"keep mine", Answer::Yes, 0, true, "Dentist, B's", "09:00 AM", "Dentist, B's"},
+        {"keep mine, alongside", Answer::Yes, 1, true, "Dentist, B's", "09:00 AM", "Dentist, B's"},
+        {"keep mine, moving on", Answer::Yes, 2, true, "Dentist, B's", "09:00 AM", nullptr},
+        {"take theirs", Answer::No, 0, true, "Dentist, A's", "09:00 AM", "Dentist, A's"},
+        {"take theirs, alongside", Answer::No, 1, true, "Dentist, A's", "09:00 AM", "Dentist, A's"},
+        {"leave it", Answer::Cancel, 0, false, "Dentist, A's", nullptr, "Dentist, B's"},
+        {"leave it, alongside", Answer::Cancel, 1, false, "Dentist, A's", nullptr, "Dentist, B's"},
+        {"box closed, moving on", std::nullopt, 2, false, "Dentist, A's", nullptr, "Dentist, B's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(
+            dao::Engine::instance()
+                .openDatabase(path)
+                ->execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]='Dentist', [APPTIME]=NULL WHERE [ID]=?", {ids[0]})
+                .ok());
+        ASSERT_TRUE(ids.size() > 1);
+        common::DataControl a;
+        a.setDatabaseName(path);
+        a.setRecordSource({QStringLiteral("select * from [APPOINTMENTS] ORDER BY [DATE]"), {}},
+                          QStringLiteral("APPOINTMENTS"), QStringLiteral("ID"));
+        openAll();
+        ASSERT_TRUE(a.refresh().ok());
+        QLineEdit box;
+        common::FieldBinder binder(dc);
+        binder.bind(&box, "APPOINTMENT");
+        binder.show();
+
+        a.setValue("APPOINTMENT", "Dentist, A's");
+        ASSERT_TRUE(a.updateRecord().ok());
+        box.setText("Dentist, B's");
+        dc.setValue("APPTIME", "09:00 AM");
+
+        testsupport::ScriptedAnswers script;
+        if (c.answer)
+            script.answer(*c.answer);
+        else
+            script.cancel(testsupport::DialogKind::Message);
+        int alongside = 0;
+        bool saved = false;
+        if (c.save == 0)
+            saved = dc.updateRecord().ok();
+        else if (c.save == 1)
+            saved = dc.updateRecord([&alongside](dao::Database&) {
+                          ++alongside;
+                          return dao::Status();
+                      }).ok();
+        else
+            saved = dc.moveNext();
+        EXPECT_EQ(saved, c.saved);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.calls()[0].text.contains("changed by another user"));
+        EXPECT_TRUE(script.calls()[0].text.contains("\"Dentist, B's\"")) << "mine shown";
+        EXPECT_TRUE(script.calls()[0].text.contains("\"Dentist, A's\"")) << "theirs shown";
+        EXPECT_EQ(stored(ids[0], "APPOINTMENT"), c.textAfter);
+        EXPECT_EQ(stored(ids[0], "APPTIME"), c.timeAfter ? QString::fromLatin1(c.timeAfter) : QString());
+        if (c.save == 1) {
+            EXPECT_EQ(alongside > 0, c.saved) << "the rows alongside are written with the row or not at all";
+        }
+        if (c.boxAfter) {
+            EXPECT_EQ(dc.currentKey(), ids[0]);
+            EXPECT_EQ(box.text(), c.boxAfter);
+        }
+        if (!c.saved) {
+            EXPECT_TRUE(dc.isDirty()) << "what B typed stays pending";
+            EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Dentist, B's");
+            dc.cancelUpdate();
+        }
+        (void)dc.close();
+    }
+}
+
+// A changed field that both programs set to the same value, or that only the other program changed, asks nothing.
+TEST_F(DataControlTest, ChangesThatDoNotMeetAreSavedWithoutAQuestion)
+{
+    openAll();
+    auto other = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(other
+                    ->execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]='Dentist at 9', [APPTIME]='10:00 am' "
+                              "WHERE [ID]=?",
+                              {ids[0]})
+                    .ok());
+    testsupport::ScriptedAnswers script;
+    dc.setValue("APPOINTMENT", "Dentist at 9");
+    dc.setValue("PeriodDays", 7);
+    ASSERT_TRUE(dc.updateRecord().ok());
+    EXPECT_TRUE(script.calls().empty());
+    EXPECT_EQ(stored(ids[0], "APPOINTMENT"), "Dentist at 9");
+    EXPECT_EQ(stored(ids[0], "APPTIME"), "10:00 am");
+    EXPECT_EQ(stored(ids[0], "PeriodDays"), "7");
 }
 
 TEST_F(DataControlTest, ARefusedWriteKeepsTheCursorAndTheEditAndWritesNothingOfTheRow)

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -123,6 +124,61 @@ TEST_F(DataGridTest, ReadsRowsAndWritesEachEditToItsRow)
     // Setting the text a cell already shows writes nothing.
     EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
     EXPECT_EQ(written->size(), 3);
+}
+
+// A cell another program changed since the grid read it: the user is shown both values and chooses; the cell being
+// typed in keeps the text when the user leaves it for later.
+TEST_F(DataGridTest, ACellChangedByAnotherProgramAsksWhoseValueStays)
+{
+    using dialogs::Answer;
+    struct Case
+    {
+        const char* name;
+        std::optional<Answer> answer;
+        bool written;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"keep mine", Answer::Yes, true, "paint gate", "paint gate"},
+        {"take theirs", Answer::No, true, "paint shed", "paint shed"},
+        {"leave it", Answer::Cancel, false, "paint shed", "paint fence"},
+        {"box closed", std::nullopt, false, "paint shed", "paint fence"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto other = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(other->execute("update [TODO] set [ToDo] = 'paint fence' where [ID] = 1").ok());
+        RecordsetModel model;
+        model.setColumns(columns());
+        ASSERT_TRUE(model.setSource(source()).ok());
+        ASSERT_TRUE(other->execute("update [TODO] set [ToDo] = 'paint shed' where [ID] = 1").ok());
+        const auto failed = record(&model, &RecordsetModel::writeFailed);
+
+        testsupport::ScriptedAnswers script;
+        if (c.answer)
+            script.answer(*c.answer);
+        else
+            script.cancel(testsupport::DialogKind::Message);
+        EXPECT_EQ(model.setData(model.index(0, 2), "paint gate"), c.written);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.calls()[0].text.contains("\"paint gate\""));
+        EXPECT_TRUE(script.calls()[0].text.contains("\"paint shed\""));
+        EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), c.stored);
+        EXPECT_EQ(model.index(0, 2).data().toString(), c.shown);
+        EXPECT_EQ(failed->size(), c.written ? 0 : 1) << "a cell left for later keeps its editor open";
+    }
+    // A change to another field of the row asks nothing.
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    ASSERT_TRUE(dao::Engine::instance()
+                    .openDatabase(path)
+                    ->execute("update [TODO] set [Priority] = 'High' where [ID] = 1")
+                    .ok());
+    testsupport::ScriptedAnswers none;
+    EXPECT_TRUE(model.setData(model.index(0, 2), "paint gate"));
+    EXPECT_EQ(scalar(path, "select [Priority] from [TODO] where [ID] = 1").toString(), "High");
 }
 
 TEST_F(DataGridTest, AddRowAppendsARowWithWhatTheHookAdds)

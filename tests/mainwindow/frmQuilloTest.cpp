@@ -14,11 +14,13 @@
 #include "mainwindow/PopupFeed.h"
 #include "mainwindow/ReportPrinting.h"
 #include "mainwindow/StatusPanels.h"
+#include "support/FileSizeLimit.h"
 #include "support/LaunchRecorder.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -451,6 +453,67 @@ TEST_F(MainWindowTest, WithThePopUpAlertsOffNoNotificationIsShown)
     w->Timer2_Timer();
     EXPECT_EQ(sounds, QList<int>{6});
     EXPECT_TRUE(notes.isEmpty());
+}
+
+// The programs on one data folder (the note, the organiser of another app home) send each appointment's notice once
+// between them; a row without a text, as the diary editor makes it on New, sends none.
+TEST_F(MainWindowTest, EachAppointmentIsToldOnceOnTheDataFolderAndARowNotYetSavedNever)
+{
+    const qint64 dentist =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "09:05 AM"}, {"APPOINTMENT", "Dentist"}});
+    const qint64 bank =
+        insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "10:05 AM"}, {"APPOINTMENT", "Bank"}});
+    insert("APPOINTMENTS", {{"DATE", at(2003, 12, 17)}, {"APPTIME", "11:00 AM"}});
+    // The note told the dentist before this program started.
+    mainwindow::ReminderNoticeRecord note;
+    ASSERT_TRUE(note.claim(data::appGlobals().DataPath, static_cast<double>(dentist), at(2003, 12, 17, 9, 5)));
+
+    auto w = load();
+    auto other = load(); // the organiser of a second app home on the same files
+    for (const QDateTime& now : {at(2003, 12, 17, 9, 3), at(2003, 12, 17, 10, 3), at(2003, 12, 17, 11, 0)}) {
+        clock = now;
+        w->Timer2_Timer();
+        other->Timer2_Timer();
+        EXPECT_TRUE(w->statusPanels().panAppoint->isVisibleTo(w.get())) << "the panel shows every reminder";
+    }
+    EXPECT_EQ(notes, QStringList{"Bank|Today at 10:05 AM, in 2 minutes"});
+    EXPECT_FALSE(note.claim(data::appGlobals().DataPath, static_cast<double>(bank), at(2003, 12, 17, 10, 5)));
+
+    // Moved to another time, the appointment is told again, once.
+    ASSERT_TRUE(dao::Engine::instance()
+                    .openDatabase(data::appGlobals().DataPath)
+                    ->execute("UPDATE [APPOINTMENTS] SET [APPTIME]='01:00 PM' WHERE [ID]=?", {bank})
+                    .ok());
+    clock = at(2003, 12, 17, 12, 58);
+    w->Timer2_Timer();
+    other->Timer2_Timer();
+    EXPECT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes.value(1), "Bank|Today at 1:00 PM, in 2 minutes");
+}
+
+// A reminder list that cannot be written (a full disk) is told once, not at every rewrite, and again only after it
+// has been written since.
+TEST_F(MainWindowTest, AReminderListThatCannotBeWrittenIsToldOnce)
+{
+    appointment(17, "09:05 AM", "Dentist");
+    auto w = load();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+    {
+        testsupport::FileSizeLimit full(8);
+        w->CreateAppointsFile();
+        w->CreateAppointsFile();
+    }
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.calls()[0].text.contains("POPAPPS.TXT could not be written"));
+    w->CreateAppointsFile();
+    EXPECT_TRUE(QFile::exists(QDir(home()).filePath("POPAPPS.TXT")));
+    appointment(17, "10:00 AM", "Bank");
+    {
+        testsupport::FileSizeLimit full(8);
+        w->CreateAppointsFile();
+    }
+    EXPECT_EQ(script.calls().size(), 2u);
 }
 
 // The clock waits while a record window is open; a reminder that fell due meanwhile shows at the next check and

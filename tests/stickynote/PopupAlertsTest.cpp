@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -238,6 +239,61 @@ TEST_F(PopupAlertsTest, TellsTheAppointmentInTheDiarysOwnWords)
     for (const QString& text : texts + QStringList{QStringLiteral("Café")})
         expected << text + "|in 2 minutes";
     EXPECT_EQ(told, expected);
+}
+
+// The note and the organisers of the app homes on one data folder send each appointment's notice once between them;
+// a row without a text (one being made in the diary editor) sends none; an appointment moved is told again.
+TEST_F(PopupAlertsTest, EachAppointmentIsToldOnceOnTheDataFolderAndARowNotYetSavedNever)
+{
+    const QString diary = NoteContext::forFolder(home()).mainDatabase();
+    mainwindow::ReminderNoticeRecord organiser;
+    ASSERT_TRUE(organiser.claim(diary, 2, at(10, 30))); // another home's organiser told the bank
+    writeHomeFile("POPAPPS.TXT",
+                  feed({row(1, kToday, "10:05 AM", QStringLiteral("Dentist")),
+                        row(2, kToday, "10:30 AM", QStringLiteral("Bank")), row(3, kToday, "11:00 AM", QString())}));
+    const auto watch = alerts();
+    for (const QDateTime& now : {at(10, 2), at(10, 28), at(10, 58)}) {
+        clock = now;
+        watch->check();
+    }
+    EXPECT_EQ(told, QStringList{"Dentist|in 3 minutes"});
+    EXPECT_FALSE(organiser.claim(diary, 1, at(10, 5))) << "the organiser started later stays quiet";
+
+    // A second note (another home's) on the same folder, and the dentist moved to later.
+    const auto second = alerts();
+    clock = at(10, 3);
+    second->check();
+    writeHomeFile("POPAPPS.TXT", feed({row(1, kToday, "11:30 AM", QStringLiteral("Dentist"))}));
+    for (const auto& note : {watch.get(), second.get()}) {
+        clock = at(11, 28);
+        note->check();
+    }
+    EXPECT_EQ(told, (QStringList{"Dentist|in 3 minutes", "Dentist|in 2 minutes"}));
+}
+
+// Someone who can write the data folder puts something else under the record's name: no look waits on it, nothing
+// is written through it, and no notice is lost to it.
+TEST_F(PopupAlertsTest, ANoticeRecordThatIsNoPlainFileIsNeitherFollowedNorWaitedFor)
+{
+    const QString diary = NoteContext::forFolder(home()).mainDatabase();
+    const QString record = mainwindow::noticeRecordPath(diary);
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        SCOPED_TRACE(testsupport::plantedName(kind));
+        testsupport::plant(record, kind, "theirs\n");
+        const QFileInfo planted(record);
+        const QString target = planted.symLinkTarget();
+        mainwindow::ReminderNoticeRecord first;
+        mainwindow::ReminderNoticeRecord second;
+        EXPECT_TRUE(first.claim(diary, 1, at(10, 5)));
+        EXPECT_TRUE(second.claim(diary, 1, at(10, 5))) << "told by each program rather than by none";
+        EXPECT_FALSE(first.claim(diary, 1, at(10, 5))) << "but once by each";
+        if (kind == testsupport::Planted::LinkToFile) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "theirs\n");
+        }
+        testsupport::removePlanted(record);
+    }
 }
 
 TEST_F(PopupAlertsTest, ARunningOrganiserIsFoundByItsBeaconWithoutBeingRaised)

@@ -102,7 +102,8 @@ public:
     Status edit();
     // Stores the new row (only the fields that were set; the others take their defaults) or the changed
     // fields of the edited row, by its row id, so another connection's change to other fields of the same row
-    // is kept. After AddNew the current row stays where it was and LastModified is the new row.
+    // is kept; 3197 when another connection changed a field being written since this recordset read it (nothing
+    // is written then). After AddNew the current row stays where it was and LastModified is the new row.
     Status update();
     void cancelUpdate();
     // Deletes the current row; the position stays on it until the next move (its values then give 3167).

@@ -17,25 +17,32 @@ namespace {
 
 const char* const kSource = Source::Recordset;
 
-// " AND a IS ? AND b IS ?" over the recordset's columns when its row ids may be handed out again, so that a
-// write reaches the row only while it still holds what the recordset read.
-QString originalMatch(const RecordsetData& d)
+// " AND a IS ? AND b IS ?": a write reaches the row only while it still holds what the recordset read. Where row
+// ids may be handed out again every column is compared, so that a write never lands on another user's new row
+// under a reused id. Where they are stable only the columns written are, so another program's change to other
+// fields merges, while a change to a field being written is refused instead of overwritten unseen.
+bool comparedColumn(const RecordsetData& d, const std::vector<char>* written, int i)
 {
-    if (d.stableRowIds)
-        return {};
+    return !d.stableRowIds || (written && (*written)[static_cast<std::size_t>(i)]);
+}
+
+QString originalMatch(const RecordsetData& d, const std::vector<char>* written)
+{
     QString sql;
-    for (const ColumnInfo& col : d.columns)
-        sql += QStringLiteral(" AND ") + quoteName(col.baseColumn) + QStringLiteral(" IS ?");
+    for (int i = 0; i < d.columns.size(); ++i) {
+        if (comparedColumn(d, written, i))
+            sql += QStringLiteral(" AND ") + quoteName(d.columns.at(i).baseColumn) + QStringLiteral(" IS ?");
+    }
     return sql;
 }
 
-int bindOriginal(const RecordsetData& d, sqlite3_stmt* stmt, int& param, int row)
+int bindOriginal(const RecordsetData& d, const std::vector<char>* written, sqlite3_stmt* stmt, int& param, int row)
 {
-    if (d.stableRowIds)
-        return SQLITE_OK;
     int rc = SQLITE_OK;
-    for (int i = 0; rc == SQLITE_OK && i < d.columns.size(); ++i)
-        rc = bindStored(stmt, ++param, d.store.value(row, i));
+    for (int i = 0; rc == SQLITE_OK && i < d.columns.size(); ++i) {
+        if (comparedColumn(d, written, i))
+            rc = bindStored(stmt, ++param, d.store.value(row, i));
+    }
     return rc;
 }
 
@@ -43,8 +50,6 @@ int bindOriginal(const RecordsetData& d, sqlite3_stmt* stmt, int& param, int row
 // row, or another user's new row under a reused row id) is there now.
 Status rowMissing(Connection& c, const RecordsetData& d, qint64 rowId)
 {
-    if (d.stableRowIds)
-        return layerError(Err::RecordDeleted, kSource);
     Stmt st;
     int rc = c.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quoteName(d.table)), st);
     if (rc == SQLITE_OK)
@@ -192,10 +197,15 @@ Status Recordset::update()
             d->lastModified = Bookmark{d->editRow};
             return {};
         }
+        // A row this recordset added and never read back is read now, so the values compared are the row's own.
+        if (isAbsent(*d, d->editRow)) {
+            if (Status s = readAbsentRow(*d, d->editRow); !s)
+                return s;
+        }
         // The row is read back whole, so changes another connection made to other fields show.
-        const QString sql =
-            QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?%3 RETURNING %4")
-                .arg(quoteName(d->table), names.join(QStringLiteral("=?,")), originalMatch(*d), d->returning);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?%3 RETURNING %4")
+                                .arg(quoteName(d->table), names.join(QStringLiteral("=?,")),
+                                     originalMatch(*d, &d->dirty), d->returning);
         const qint64 rowId = d->rowIds[static_cast<std::size_t>(d->editRow)];
         const Status s = c.write(
             [&]() -> Status {
@@ -209,7 +219,7 @@ Status Recordset::update()
                 if (rc == SQLITE_OK)
                     rc = sqlite3_bind_int64(st.get(), ++param, rowId);
                 if (rc == SQLITE_OK)
-                    rc = bindOriginal(*d, st.get(), param, d->editRow);
+                    rc = bindOriginal(*d, &d->dirty, st.get(), param, d->editRow);
                 if (rc == SQLITE_OK)
                     rc = sqlite3_step(st.get());
                 if (rc == SQLITE_DONE)
@@ -400,7 +410,8 @@ Status Recordset::remove()
         return layerError(Err::RecordDeleted, kSource);
     d->mode = EditMode::None;
     Connection& c = *d->connection;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table)) + originalMatch(*d);
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table)) + originalMatch(*d, nullptr);
     const Status s = c.write(
         [&]() -> Status {
             Stmt st;
@@ -410,7 +421,7 @@ Status Recordset::remove()
             int param = 1;
             rc = sqlite3_bind_int64(st.get(), param, d->rowIds[row]);
             if (rc == SQLITE_OK)
-                rc = bindOriginal(*d, st.get(), param, d->pos);
+                rc = bindOriginal(*d, nullptr, st.get(), param, d->pos);
             if (rc == SQLITE_OK)
                 rc = sqlite3_step(st.get());
             if (rc != SQLITE_DONE)

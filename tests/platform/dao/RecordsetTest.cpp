@@ -443,6 +443,68 @@ TEST_F(RecordsetTest, TwoConnectionsNeverLoseEitherWrite)
     DAO_EXPECT_ERROR(mine.update(), dao::Err::RecordDeleted);
 }
 
+// Rows of a table with a counter keep their ids, so only the fields being written are compared with what was read:
+// another connection's change to one of them refuses the write (nothing of it lands), a change to any other field
+// merges, and once the row is read again the write goes through.
+TEST_F(RecordsetTest, AFieldAnotherConnectionChangedSinceTheReadIsNotWrittenOver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* otherChange;
+        QVariantMap mine;
+        int error;
+        QString nameAfter;
+        double amountAfter;
+    };
+    const Case cases[] = {
+        {"same field",
+         "UPDATE Items SET NAME='theirs' WHERE ID=1",
+         {{"NAME", "mine"}},
+         dao::Err::DataChanged,
+         "theirs",
+         1.5},
+        {"one of the fields written",
+         "UPDATE Items SET AMOUNT=7 WHERE ID=1",
+         {{"NAME", "mine"}, {"AMOUNT", 9}},
+         dao::Err::DataChanged,
+         "one",
+         7},
+        {"other field", "UPDATE Items SET AMOUNT=7 WHERE ID=1", {{"NAME", "mine"}}, 0, "mine", 7},
+        {"written back unchanged", "UPDATE Items SET NAME='one' WHERE ID=1", {{"NAME", "mine"}}, 0, "mine", 1.5},
+        {"deleted", "DELETE FROM Items WHERE ID=1", {{"NAME", "mine"}}, dao::Err::RecordDeleted, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DAO_ASSERT_OK(db.execute("DELETE FROM Items"));
+        DAO_ASSERT_OK(db.execute("INSERT INTO Items (ID, NAME, AMOUNT) VALUES (1, 'one', 1.5)"));
+        dao::Recordset mine = open("SELECT * FROM Items");
+        dao::Database other = DaoTest::open("A.MDB");
+        DAO_ASSERT_OK(other.execute(c.otherChange));
+
+        DAO_ASSERT_OK(mine.edit());
+        for (auto it = c.mine.cbegin(); it != c.mine.cend(); ++it)
+            DAO_ASSERT_OK(mine.setValue(it.key(), it.value()));
+        const dao::Status s = mine.update();
+        EXPECT_EQ(s.number(), c.error) << (s.ok() ? "" : s.error().description.toStdString());
+        dao::Recordset row = open("SELECT * FROM Items WHERE ID = 1", dao::RecordsetType::Snapshot);
+        if (c.nameAfter.isNull()) {
+            EXPECT_EQ(row.recordCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(row.get("NAME").toString(), c.nameAfter);
+        EXPECT_DOUBLE_EQ(row.get("AMOUNT").toDouble(), c.amountAfter);
+        if (s.ok())
+            continue;
+        // Read again, the row takes the write.
+        DAO_ASSERT_OK(mine.requery());
+        DAO_ASSERT_OK(mine.edit());
+        DAO_ASSERT_OK(mine.setValue("NAME", "mine again"));
+        DAO_ASSERT_OK(mine.update());
+        EXPECT_EQ(names(), QStringList{"mine again"});
+    }
+}
+
 // A table without a counter hands a freed row id to the next new row: a recordset read before another
 // connection deleted its row must not write over or delete whatever row holds that id now.
 TEST_F(RecordsetTest, StaleRowsOfATableWithoutCounterAreNeverWrittenOver)

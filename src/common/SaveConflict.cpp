@@ -1,0 +1,53 @@
+#include "common/SaveConflict.h"
+
+#include "platform/Prompter.h"
+#include "platform/dao/DaoTypes.h"
+
+#include <QDateTime>
+
+namespace common {
+
+namespace {
+
+// A value as the box quotes it: long texts cut, line breaks shown as spaces.
+QString quoted(const QVariant& value)
+{
+    if (value.isNull())
+        return QStringLiteral("(empty)");
+    QString text = value.typeId() == QMetaType::QDateTime
+                       ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                       : value.toString();
+    text = text.simplified();
+    constexpr int kMost = 60;
+    if (text.size() > kMost)
+        text = text.left(kMost - 1) + QChar(0x2026);
+    return QStringLiteral("\"%1\"").arg(text);
+}
+
+} // namespace
+
+ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts)
+{
+    QString text = QStringLiteral("The record was changed by another user since it was read:\n");
+    for (const FieldConflict& c : conflicts)
+        text += QStringLiteral("\n%1: yours %2, theirs %3").arg(c.field, quoted(c.mine), quoted(c.theirs));
+    text += QStringLiteral("\n\nKeep your changes?\n\nYes writes yours over theirs. No keeps theirs. Cancel saves "
+                           "nothing now and keeps your changes on screen.");
+    switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
+    case dialogs::Answer::Yes:
+        return ConflictChoice::KeepMine;
+    case dialogs::Answer::No:
+        return ConflictChoice::TakeTheirs;
+    default:
+        return ConflictChoice::Leave;
+    }
+}
+
+dao::Error conflictLeft(const QString& source)
+{
+    return dao::Error{dao::Err::DataChanged, source,
+                      QStringLiteral("Another user changed the record since it was read; your changes were not saved "
+                                     "and are still on screen.")};
+}
+
+} // namespace common

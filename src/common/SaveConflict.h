@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dao/Error.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// A save that finds a field it writes changed by another program since the row was read: the user sees both values
+// of each such field and chooses whose stay. Nothing is written over another user's change unseen, and what the user
+// typed is never dropped without being asked.
+namespace common {
+
+struct FieldConflict
+{
+    QString field;
+    QVariant mine;
+    QVariant theirs;
+};
+
+enum class ConflictChoice {
+    KeepMine,   // the user's values are written over the other program's
+    TakeTheirs, // the other program's values of these fields stay; the user's other changes are still written
+    Leave,      // nothing is written now; the user's values stay on screen, unsaved
+};
+
+// Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
+[[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts);
+
+// The failure a save gives when the user left the conflict for later.
+[[nodiscard]] dao::Error conflictLeft(const QString& source);
+
+} // namespace common
