@@ -69,6 +69,27 @@ int closedPort()
     return boundPort(false, nullptr);
 }
 
+SilentServer::SilentServer()
+{
+    int fd = -1;
+    m_port = boundPort(true, &fd);
+    if (m_port != 0 && ::listen(fd, 4) == 0)
+        m_socket = fd;
+    else if (fd >= 0)
+        ::close(fd);
+}
+
+SilentServer::~SilentServer()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+QString SilentServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
 LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, const SelfSignedCertificate& tls)
 {
     m_port = boundPort(false, nullptr);
@@ -167,7 +188,8 @@ SelfSignedCertificate madeWith(const QString& folder, const QString& name, const
 SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const QString& name)
 {
     // openssl's own settings make such a certificate one that may sign others, as an authority's.
-    return madeWith(folder, name, {QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+    // The name as UTF-8, so a name outside ASCII stands in the certificate as typed.
+    return madeWith(folder, name, {QStringLiteral("-utf8"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
 }
 
 SelfSignedCertificate SelfSignedCertificate::signedBy(const SelfSignedCertificate& authority, const QString& folder,

@@ -50,6 +50,23 @@ private:
 // A port on 127.0.0.1 that nothing listens on.
 [[nodiscard]] int closedPort();
 
+// A server on 127.0.0.1 that takes connections and never says a word, as a mail server that hangs.
+class SilentServer
+{
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    [[nodiscard]] bool ready() const { return m_socket >= 0; }
+    [[nodiscard]] QString address() const;
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 // The attachments of a MIME mail, each as its content type and decoded bytes.
 struct MailPart
 {
