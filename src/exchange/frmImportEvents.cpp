@@ -555,7 +555,11 @@ void frmImportEvents::cmdEmail_Click()
         if (platform::launcher().start(QStringLiteral("xdg-email"), arguments))
             return;
     }
-    (void)platform::openMailMessage({}, mail.subject, mail.body);
+    if (!platform::openMailMessage({}, mail.subject, mail.body))
+        dialogs::message(QStringLiteral("No mail server is set in Setup, and no mail program is set up on this "
+                                        "computer to write a message. Set the mail server in Setup to send the "
+                                        "file/s from here."),
+                         dialogs::Icon::Exclamation);
 }
 
 void frmImportEvents::cmdOutlook_Click()

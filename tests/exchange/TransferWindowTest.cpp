@@ -507,7 +507,7 @@ TEST_F(TransferWindowTest, AnExportedEventsFileMakesTheSubjectItsEventsCarry)
 
 TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
 {
-    const testsupport::LaunchRecorder launches;
+    testsupport::LaunchRecorder launches;
     const auto w = open();
     {
         testsupport::ScriptedAnswers script;
@@ -549,6 +549,21 @@ TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
     const QStringList args = launches.started().at(0).arguments;
     EXPECT_EQ(args.mid(args.indexOf(QStringLiteral("--attach"))),
               (QStringList{QStringLiteral("--attach"), homeFile(QStringLiteral("RECIPESA.TXT"))}));
+
+    // Without a mail server, the desktop's mail helper or a mail program: the user is told, not left waiting.
+    qputenv("PATH", bin.path().toLocal8Bit());
+    ASSERT_TRUE(helper.remove());
+    launches.setSucceeds(false);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        w->cmdEmail_Click();
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_EQ(script.calls()[1].text,
+                  QStringLiteral("No mail server is set in Setup, and no mail program is set up on this computer to "
+                                 "write a message. Set the mail server in Setup to send the file/s from here."));
+    }
+    qputenv("PATH", path);
 
     w->cmdInfo_Click();
     ASSERT_EQ(m_info.size(), 2);
