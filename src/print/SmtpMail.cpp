@@ -607,11 +607,13 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
     password.fill('\0');
     if (result == CURLE_OK)
         return {};
-    if (cancel && cancel->cancelled()) {
+    const auto cancelled = [&failed] {
         MailSent ended = failed(QStringLiteral("The send was cancelled."));
         ended.cancelled = true;
         return ended;
-    }
+    };
+    if (cancel && cancel->cancelled())
+        return cancelled();
     long reply = 0;
     api->getinfo(handle, CURLINFO_RESPONSE_CODE, &reply);
     const QString host = QUrl(*url).host();
@@ -623,7 +625,7 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
                        .arg(authoritiesFile(*api, handle, mail), host));
         refused.untrusted = fetchCertificate(*api, urlBytes, protection, cancel);
         refused.noAuthorities = true;
-        return refused;
+        return cancel && cancel->cancelled() ? cancelled() : refused;
     }
     if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
         MailSent refused = failed(
@@ -637,7 +639,7 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
                       .arg(host, QString::fromUtf8(errorText)));
         refused.untrusted = fetchCertificate(*api, urlBytes, protection, cancel);
         refused.certificateChanged = result == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
-        return refused;
+        return cancel && cancel->cancelled() ? cancelled() : refused;
     }
     if (result == CURLE_USE_SSL_FAILED)
         return failed(QStringLiteral("The mail server %1 offers no encryption (STARTTLS), so nothing was sent: "
