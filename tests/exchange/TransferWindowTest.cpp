@@ -550,18 +550,24 @@ TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
     EXPECT_EQ(args.mid(args.indexOf(QStringLiteral("--attach"))),
               (QStringList{QStringLiteral("--attach"), homeFile(QStringLiteral("RECIPESA.TXT"))}));
 
-    // Without a mail server, the desktop's mail helper or a mail program: the user is told, not left waiting.
+    // Without a mail server or a mail program the user is told, not left waiting: the helper finds none, or
+    // neither the helper nor the desktop's opener is there.
+    const QString noProgram =
+        QStringLiteral("No mail server is set in Setup, and no mail program is set up on this computer to write a "
+                       "message. Set the mail server in Setup to send the file/s from here.");
     qputenv("PATH", bin.path().toLocal8Bit());
-    ASSERT_TRUE(helper.remove());
-    launches.setSucceeds(false);
-    {
+    for (const bool withHelper : {true, false}) {
+        if (withHelper) {
+            launches.setExitCode(3);
+        } else {
+            ASSERT_TRUE(helper.remove());
+            launches.setSucceeds(false);
+        }
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
         w->cmdEmail_Click();
-        ASSERT_EQ(script.calls().size(), 2u);
-        EXPECT_EQ(script.calls()[1].text,
-                  QStringLiteral("No mail server is set in Setup, and no mail program is set up on this computer to "
-                                 "write a message. Set the mail server in Setup to send the file/s from here."));
+        ASSERT_EQ(script.calls().size(), 2u) << withHelper;
+        EXPECT_EQ(script.calls()[1].text, noProgram) << withHelper;
     }
     qputenv("PATH", path);
 
