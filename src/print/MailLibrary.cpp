@@ -3,8 +3,12 @@
 #include "print/SmtpMail.h"
 
 #include <QLibrary>
+#include <algorithm>
 #include <memory>
+#include <sys/socket.h>
 #include <type_traits>
+#include <unistd.h>
+#include <vector>
 
 namespace printing {
 
@@ -65,39 +69,86 @@ struct MailMultiDeleter
     void operator()(CURLM* multi) const { api->multiCleanup(multi); }
 };
 
+namespace {
+
+// The sockets a transfer has open, kept through the library's socket callbacks on the transfer's thread.
+struct MailSockets
+{
+    std::vector<curl_socket_t> open;
+};
+
+int keepMailSocket(void* sockets, curl_socket_t socket, curlsocktype)
+{
+    static_cast<MailSockets*>(sockets)->open.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int closeMailSocket(void* sockets, curl_socket_t socket)
+{
+    std::erase(static_cast<MailSockets*>(sockets)->open, socket);
+    return ::close(socket);
+}
+
+} // namespace
+
 CURLcode runTransfer(const MailLibrary& api, CURL* handle, MailCancel* cancel)
 {
-    const std::unique_ptr<CURLM, MailMultiDeleter> multi(api.multiInit(), MailMultiDeleter{&api});
-    if (!multi || api.multiAdd(multi.get(), handle) != CURLM_OK)
-        return CURLE_OUT_OF_MEMORY;
-    CURLM* const waiting = multi.get();
-    if (cancel)
-        cancel->setWaker([&api, waiting] { api.multiWakeup(waiting); });
+    MailSockets sockets;
+    api.setopt(handle, CURLOPT_SOCKOPTFUNCTION, &keepMailSocket);
+    api.setopt(handle, CURLOPT_SOCKOPTDATA, &sockets);
+    api.setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, &closeMailSocket);
+    api.setopt(handle, CURLOPT_CLOSESOCKETDATA, &sockets);
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    // The poll is woken by a cancel; its own limit only bounds how long a missed wake-up could go unseen.
-    while (!cancel || !cancel->cancelled()) {
-        int running = 0;
-        if (api.multiPerform(waiting, &running) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-        if (running == 0) {
-            int left = 0;
-            while (const CURLMsg* message = api.multiInfoRead(waiting, &left)) {
-                if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
-                    result = message->data.result;
+    {
+        const std::unique_ptr<CURLM, MailMultiDeleter> multi(api.multiInit(), MailMultiDeleter{&api});
+        if (!multi || api.multiAdd(multi.get(), handle) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        CURLM* const waiting = multi.get();
+        if (cancel)
+            cancel->setWaker([&api, waiting] { api.multiWakeup(waiting); });
+        // A transfer taken out of the library half way ends a mail as if it were whole and waits for the server's
+        // answer. So a cancel shuts the connection instead, and the library ends the transfer in failure at once:
+        // the server never sees the mail's end, and nothing more is waited for.
+        bool shut = false;
+        int passesAfterCancel = 0;
+        for (;;) {
+            // Every pass after a cancel: a socket made since (the server's name was still being looked up) is shut
+            // as soon as it is there.
+            if (cancel && cancel->cancelled()) {
+                shut = true;
+                for (const curl_socket_t socket : sockets.open)
+                    ::shutdown(socket, SHUT_RDWR);
             }
-            break;
+            if (shut && ++passesAfterCancel > 100)
+                break;
+            int running = 0;
+            if (api.multiPerform(waiting, &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                while (const CURLMsg* message = api.multiInfoRead(waiting, &left)) {
+                    if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                        result = message->data.result;
+                }
+                break;
+            }
+            // Woken by a cancel; the limit only bounds how long a missed wake-up could go unseen.
+            if (api.multiPoll(waiting, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
         }
-        if (api.multiPoll(waiting, nullptr, 0, 1000, nullptr) != CURLM_OK) {
-            result = CURLE_FAILED_INIT;
-            break;
-        }
-    }
-    // Once the waker is cleared no cancel reaches the multi handle that goes now.
-    if (cancel)
-        cancel->setWaker({});
-    api.multiRemove(waiting, handle);
+        if (shut)
+            result = CURLE_ABORTED_BY_CALLBACK;
+        // Once the waker is cleared no cancel reaches the multi handle that goes now.
+        if (cancel)
+            cancel->setWaker({});
+        api.multiRemove(waiting, handle);
+    } // the multi handle closes its connections here, through the callbacks
+    api.setopt(handle, CURLOPT_SOCKOPTFUNCTION, nullptr);
+    api.setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, nullptr);
     return result;
 }
 

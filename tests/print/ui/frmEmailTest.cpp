@@ -734,7 +734,9 @@ TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCance
         } else {
             window.cmdCancel->click();
         }
-        ASSERT_TRUE(ended.wait(300000));
+        // The mail library gives up on a silent server only after 30 s: a send that ends well before has been
+        // ended by the cancel.
+        ASSERT_TRUE(ended.wait(20000)) << "the cancel did not end the send";
         EXPECT_FALSE(window.isSending());
         EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message not sent."));
         EXPECT_TRUE(window.cmdSend->isEnabled());
@@ -742,6 +744,31 @@ TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCance
         EXPECT_EQ(window.isVisible(), !byClosing);
         window.txt_message_text->clear();
     }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
+}
+
+// A server that stops answering half way through a mail: Cancel ends the send without ending the mail, so the server
+// never takes a mail cut short.
+TEST_F(EmailWindowTest, ACancelHalfWayThroughAMailNeverEndsItsText)
+{
+    testprint::StallingServer stalling;
+    ASSERT_TRUE(stalling.ready());
+    testsupport::ScriptedAnswers dialogs;
+    fill(stalling.address());
+    // Far more than the connection holds on its way, so the text is still going out at the cancel.
+    QFile film(folder.filePath(QStringLiteral("film.bin")));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly) && film.resize(20 * 1024 * 1024));
+    film.close();
+    window.txt_attach->setText(film.fileName());
+    QSignalSpy ended(&window, &printing::frmEmail::sendEnded);
+    window.cmdSend->click();
+    ASSERT_TRUE(stalling.waitForText());
+    window.cmdCancel->click();
+    ASSERT_TRUE(ended.wait(20000)) << "the cancel did not end the send";
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message not sent."));
+    const QByteArray text = stalling.textUntilClosed();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains("\r\n.\r\n")) << "the mail's end was sent";
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
 }
 
