@@ -252,6 +252,8 @@ void frmEmail::startSend()
 
 void frmEmail::setSending(bool sending)
 {
+    // The focus Cancel leaves (disabled or hidden) goes back to Send at the end, not to the first box.
+    m_focusToSend = sending ? false : m_focusToSend || focusWidget() == cmdCancel;
     cmdCancel->setVisible(sending);
     cmdCancel->setEnabled(sending);
     if (sending) {
@@ -266,6 +268,7 @@ void frmEmail::cancelSend()
 {
     if (!m_thread)
         return;
+    m_focusToSend = m_focusToSend || focusWidget() == cmdCancel;
     cmdCancel->setEnabled(false);
     m_cancel->cancel();
 }
@@ -364,6 +367,8 @@ void frmEmail::endSend(bool sent)
     } else {
         setStatus(QStringLiteral("Message not sent."), kFailureRed);
         cmdSend->setEnabled(true);
+        if (m_focusToSend)
+            cmdSend->setFocus();
     }
     m_mail.login.reset();
     Q_EMIT sendEnded();

@@ -97,6 +97,7 @@ private:
     QThread* m_thread = nullptr;
     std::shared_ptr<MailCancel> m_cancel;
     bool m_closeWhenEnded = false;
+    bool m_focusToSend = false;
 };
 
 // The program's one mail-out window, made when first used; its boxes keep their texts until the user closes

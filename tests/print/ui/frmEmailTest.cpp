@@ -9,6 +9,7 @@
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -732,7 +733,7 @@ TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCance
             window.close();
             EXPECT_TRUE(window.isVisible()) << "the window stays until the send has ended";
         } else {
-            window.cmdCancel->click();
+            QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
         }
         // The mail library gives up on a silent server only after 30 s: a send that ends well before has been
         // ended by the cancel.
@@ -742,6 +743,9 @@ TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCance
         EXPECT_TRUE(window.cmdSend->isEnabled());
         EXPECT_FALSE(window.cmdCancel->isVisible());
         EXPECT_EQ(window.isVisible(), !byClosing);
+        if (!byClosing) {
+            EXPECT_EQ(window.focusWidget(), window.cmdSend);
+        }
         window.txt_message_text->clear();
     }
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
