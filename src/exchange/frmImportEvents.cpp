@@ -549,14 +549,28 @@ void frmImportEvents::cmdEmail_Click()
         return;
     }
     dialogs::message(mailOutMessage(path));
+    // The desktop's helper ends in failure when no mail program is set up; the user hears of it.
+    const auto noMailProgram = [](int exitCode) {
+        if (exitCode == 0)
+            return;
+        const QString why =
+            exitCode == 3 || exitCode < 0
+                ? QStringLiteral("no mail program is set up on this computer to write a message")
+                : QStringLiteral("the mail program could not write the message (code %1)").arg(exitCode);
+        dialogs::message(QStringLiteral("No mail server is set in Setup, and %1. Set the mail server in Setup to send "
+                                        "the file/s from here.")
+                             .arg(why),
+                         dialogs::Icon::Exclamation);
+    };
     if (platform::isProgramAvailable(QStringLiteral("xdg-email"))) {
         QStringList arguments{QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"), mail.body};
         for (const QString& file : found)
             arguments << QStringLiteral("--attach") << file;
-        if (platform::launcher().start(QStringLiteral("xdg-email"), arguments))
+        if (platform::launcher().startWatched(QStringLiteral("xdg-email"), arguments, noMailProgram))
             return;
     }
-    (void)platform::openMailMessage({}, mail.subject, mail.body);
+    if (!platform::openMailMessage({}, mail.subject, mail.body))
+        noMailProgram(-1);
 }
 
 void frmImportEvents::cmdOutlook_Click()

@@ -93,6 +93,35 @@ bool DesktopLauncher::start(const QString& program, const QStringList& arguments
     return QProcess::startDetached(program, arguments, workingDir);
 }
 
+bool Launcher::startWatched(const QString& program, const QStringList& arguments,
+                            std::function<void(int exitCode)> ended)
+{
+    (void)ended;
+    return start(program, arguments);
+}
+
+bool DesktopLauncher::startWatched(const QString& program, const QStringList& arguments,
+                                   std::function<void(int exitCode)> ended)
+{
+    if (program.isEmpty() || !QCoreApplication::instance())
+        return Launcher::startWatched(program, arguments, std::move(ended));
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, ended = std::move(ended)](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (ended)
+                             ended(status == QProcess::NormalExit ? exitCode : -1);
+                     });
+    process->start(program, arguments);
+    if (process->waitForStarted())
+        return true;
+    delete process;
+    return false;
+}
+
 bool DesktopLauncher::open(const QString& fileOrLink)
 {
     const QUrl url = urlFor(fileOrLink);

@@ -20,6 +20,10 @@ public:
                                      const QString& workingDir = {}) = 0;
     // Opens a file, web page or mail address in the desktop's program for it (see urlFor).
     [[nodiscard]] virtual bool open(const QString& fileOrLink) = 0;
+    // As start, and `ended` is told the program's exit status once it ends (-1 when it crashed): for a helper whose
+    // failure the user must hear of. This one starts it and never tells.
+    [[nodiscard]] virtual bool startWatched(const QString& program, const QStringList& arguments,
+                                            std::function<void(int exitCode)> ended);
 };
 
 // The real one: QProcess::startDetached, and the desktop's opener (xdg-open) for files and links. The opener
@@ -35,6 +39,8 @@ public:
     [[nodiscard]] bool start(const QString& program, const QStringList& arguments,
                              const QString& workingDir = {}) override;
     [[nodiscard]] bool open(const QString& fileOrLink) override;
+    [[nodiscard]] bool startWatched(const QString& program, const QStringList& arguments,
+                                    std::function<void(int exitCode)> ended) override;
 
 private:
     QString m_opener;

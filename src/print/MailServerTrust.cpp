@@ -118,17 +118,23 @@ bool acceptServerKey(const QString& iniPath, const QString& server, const QStrin
     return platform::writePrivateFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
-QString certificateQuestion(const QString& server, const ServerCertificate& certificate, bool changed)
+QString certificateQuestion(const QString& server, const ServerCertificate& certificate, bool changed,
+                            bool noAuthorities)
 {
     const QString host = QUrl(serverUrl(server).value_or(server)).host();
-    QString text = changed ? QStringLiteral("The mail server %1 now shows a certificate other than the one accepted "
-                                            "for it. Someone may be listening in between, or the server has a new "
-                                            "certificate.\n\n")
-                                 .arg(host)
-                           : QStringLiteral("The mail server %1 shows a certificate that no authority this computer "
-                                            "trusts has signed. A mail server of your own often has such a "
-                                            "certificate.\n\n")
-                                 .arg(host);
+    QString text;
+    if (changed)
+        text = QStringLiteral("The mail server %1 now shows a certificate other than the one accepted for it. Someone "
+                              "may be listening in between, or the server has a new certificate.\n\n");
+    else if (noAuthorities)
+        text = QStringLiteral("This computer has no list of the authorities that vouch for certificates (the package "
+                              "ca-certificates provides it), so the certificate of the mail server %1 cannot be "
+                              "checked by one. Accept it only if the server is your own, or install that "
+                              "package.\n\n");
+    else
+        text = QStringLiteral("The mail server %1 shows a certificate that no authority this computer trusts has "
+                              "signed. A mail server of your own often has such a certificate.\n\n");
+    text = text.arg(host);
     text += QStringLiteral("Its SHA-256 fingerprint:\n%1\n").arg(certificate.fingerprint);
     if (!certificate.subject.isEmpty())
         text += QStringLiteral("Issued to: %1\n").arg(certificate.subject);

@@ -21,7 +21,9 @@ namespace printing {
 // written, or when the file of keys would lie in the folder of the settings file.
 [[nodiscard]] bool acceptServerKey(const QString& iniPath, const QString& server, const QString& keyPin);
 
-// The question the user answers, with what the certificate shows; `changed` when another key had been accepted.
-[[nodiscard]] QString certificateQuestion(const QString& server, const ServerCertificate& certificate, bool changed);
+// The question the user answers, with what the certificate shows; `changed` when another key had been accepted,
+// `noAuthorities` when this computer has no list of authorities to check it by.
+[[nodiscard]] QString certificateQuestion(const QString& server, const ServerCertificate& certificate, bool changed,
+                                          bool noAuthorities = false);
 
 } // namespace printing

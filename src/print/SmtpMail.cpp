@@ -1,97 +1,25 @@
 #include "print/SmtpMail.h"
 
+#include "print/MailLibrary.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLibrary>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
-#include <curl/curl.h>
+#include <cctype>
 #include <memory>
-#include <type_traits>
 
 namespace printing {
 
 namespace {
 
-// The mail library is opened at the first mail, not linked: it and the TLS and directory libraries it draws in
-// cost tens of milliseconds at every start of the program, and most starts send no mail.
-struct Curl
-{
-    decltype(&curl_global_init) globalInit = nullptr;
-    decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_setopt) setopt = nullptr;
-    decltype(&curl_easy_perform) perform = nullptr;
-    decltype(&curl_easy_cleanup) cleanup = nullptr;
-    decltype(&curl_easy_strerror) strerror = nullptr;
-    decltype(&curl_slist_append) slistAppend = nullptr;
-    decltype(&curl_slist_free_all) slistFree = nullptr;
-    decltype(&curl_mime_init) mimeInit = nullptr;
-    decltype(&curl_mime_free) mimeFree = nullptr;
-    decltype(&curl_mime_addpart) mimeAddPart = nullptr;
-    decltype(&curl_mime_filedata) mimeFileData = nullptr;
-    decltype(&curl_mime_data) mimeData = nullptr;
-    decltype(&curl_mime_encoder) mimeEncoder = nullptr;
-    decltype(&curl_mime_type) mimeType = nullptr;
-    decltype(&curl_mime_headers) mimeHeaders = nullptr;
-    decltype(&curl_mime_filename) mimeFilename = nullptr;
-    decltype(&curl_easy_getinfo) getinfo = nullptr;
-
-    [[nodiscard]] bool complete() const
-    {
-        return globalInit && easyInit && setopt && perform && cleanup && strerror && slistAppend && slistFree &&
-               mimeInit && mimeFree && mimeAddPart && mimeFileData && mimeData && mimeEncoder && mimeType &&
-               mimeHeaders && mimeFilename && getinfo;
-    }
-};
-
-// Null when the library is missing or lacks a function; it is opened and initialised once per process.
-const Curl* curl()
-{
-    static const Curl* const loaded = []() -> const Curl* {
-        static QLibrary library(QStringLiteral("curl"), 4);
-        if (!library.load())
-            return nullptr;
-        static Curl api;
-        const auto resolve = [](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-        };
-        resolve(api.globalInit, "curl_global_init");
-        resolve(api.easyInit, "curl_easy_init");
-        resolve(api.setopt, "curl_easy_setopt");
-        resolve(api.perform, "curl_easy_perform");
-        resolve(api.cleanup, "curl_easy_cleanup");
-        resolve(api.strerror, "curl_easy_strerror");
-        resolve(api.slistAppend, "curl_slist_append");
-        resolve(api.slistFree, "curl_slist_free_all");
-        resolve(api.mimeInit, "curl_mime_init");
-        resolve(api.mimeFree, "curl_mime_free");
-        resolve(api.mimeAddPart, "curl_mime_addpart");
-        resolve(api.mimeFileData, "curl_mime_filedata");
-        resolve(api.mimeData, "curl_mime_data");
-        resolve(api.mimeEncoder, "curl_mime_encoder");
-        resolve(api.mimeType, "curl_mime_type");
-        resolve(api.mimeHeaders, "curl_mime_headers");
-        resolve(api.mimeFilename, "curl_mime_filename");
-        resolve(api.getinfo, "curl_easy_getinfo");
-        if (!api.complete() || api.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            return nullptr;
-        return &api;
-    }();
-    return loaded;
-}
-
-struct CurlDeleter
-{
-    const Curl* api;
-    void operator()(CURL* handle) const { api->cleanup(handle); }
-    void operator()(curl_mime* mime) const { api->mimeFree(mime); }
-    void operator()(curl_slist* list) const { api->slistFree(list); }
-};
+using Curl = MailLibrary;
+using CurlDeleter = MailLibraryDeleter;
 
 void appendHeader(const Curl& api, curl_slist*& list, const QByteArray& header)
 {
@@ -243,22 +171,90 @@ QByteArray attachmentDisposition(const QString& fileName)
     return header;
 }
 
-QByteArray attachmentType(const QString& fileName, const QByteArray& content)
+namespace {
+
+// The content type of a text file by its ending, without its character set; nothing for any other file.
+std::optional<QByteArray> textType(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+    if (suffix == QLatin1String("txt"))
+        return "text/plain";
+    if (suffix == QLatin1String("csv"))
+        return "text/csv";
+    if (suffix == QLatin1String("ics"))
+        return "text/calendar";
+    if (suffix == QLatin1String("vcf"))
+        return "text/vcard";
+    return std::nullopt;
+}
+
+bool isJpeg(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+}
+
+QByteArray withCharset(const QByteArray& type, bool utf8)
+{
+    return type + (utf8 ? "; charset=utf-8" : "; charset=windows-1252");
+}
+
+// The type of the file to attach, a text file's character set read from the file a piece at a time.
+QByteArray attachmentFileType(const QString& path)
+{
+    if (isJpeg(path))
         return "image/jpeg";
-    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv") || suffix == QLatin1String("ics") ||
-        suffix == QLatin1String("vcf")) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8.decode(content);
-        const QByteArray type = suffix == QLatin1String("csv")   ? "text/csv"
-                                : suffix == QLatin1String("ics") ? "text/calendar"
-                                : suffix == QLatin1String("vcf") ? "text/vcard"
-                                                                 : "text/plain";
-        return type + (utf8.hasError() ? "; charset=windows-1252" : "; charset=utf-8");
+    const std::optional<QByteArray> text = textType(path);
+    if (!text)
+        return "application/octet-stream";
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return withCharset(*text, true);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    while (!utf8.hasError()) {
+        const QByteArray piece = in.read(64 * 1024);
+        if (piece.isEmpty())
+            break;
+        [[maybe_unused]] const QString decoded = utf8.decode(piece); // converted only when taken
     }
-    return "application/octet-stream";
+    return withCharset(*text, !utf8.hasError());
+}
+
+} // namespace
+
+QByteArray attachmentType(const QString& fileName, const QByteArray& content)
+{
+    if (isJpeg(fileName))
+        return "image/jpeg";
+    const std::optional<QByteArray> text = textType(fileName);
+    if (!text)
+        return "application/octet-stream";
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString decoded = utf8.decode(content); // converted only when taken
+    return withCharset(*text, !utf8.hasError());
+}
+
+QString readableName(const QByteArray& shown)
+{
+    QByteArray bytes;
+    bytes.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char c = shown.at(i);
+        if (c != '\\' || i + 1 == shown.size()) {
+            bytes += c;
+            continue;
+        }
+        bool hex = false;
+        const int value = shown.mid(i + 1, 2).toInt(&hex, 16);
+        if (hex && i + 2 < shown.size() && std::isxdigit(static_cast<unsigned char>(shown.at(i + 1))) &&
+            std::isxdigit(static_cast<unsigned char>(shown.at(i + 2)))) {
+            bytes += static_cast<char>(value);
+            i += 2;
+        } else {
+            bytes += shown.at(++i); // an escaped sign stands for itself
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
 std::optional<QString> serverUrl(const QString& server)
@@ -390,7 +386,8 @@ QByteArray subjectPublicKeyInfo(const QByteArray& der)
 constexpr const char* kNoKeyPin = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
 
 // Connects to the server as a send would, takes its certificate and ends in the handshake: nothing is sent.
-std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteArray& url, MailTls protection)
+std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteArray& url, MailTls protection,
+                                                  MailCancel* cancel)
 {
     const std::unique_ptr<CURL, CurlDeleter> easy(api.easyInit(), CurlDeleter{&api});
     if (!easy)
@@ -407,7 +404,7 @@ std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteAr
     api.setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     api.setopt(handle, CURLOPT_TIMEOUT, 60L);
     api.setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    (void)api.perform(handle);
+    (void)runTransfer(api, handle, cancel);
     curl_certinfo* chain = nullptr;
     if (api.getinfo(handle, CURLINFO_CERTINFO, &chain) != CURLE_OK || !chain || chain->num_of_certs < 1)
         return std::nullopt;
@@ -417,13 +414,13 @@ std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteAr
         const QByteArray text(field->data);
         const qsizetype colon = text.indexOf(':');
         const QByteArray name = text.left(colon);
-        const QString value = QString::fromUtf8(text.mid(colon + 1)).trimmed();
+        const QByteArray value = text.mid(colon + 1).trimmed();
         if (name == "Cert")
             pem = text.mid(colon + 1);
         else if (name == "Subject")
-            found.subject = value;
+            found.subject = readableName(value);
         else if (name == "Expire date")
-            found.expires = value;
+            found.expires = QString::fromUtf8(value);
     }
     static const QRegularExpression armour(QStringLiteral("-----[A-Z ]+-----|\\s"));
     const QByteArray der = QByteArray::fromBase64(QString::fromLatin1(pem).remove(armour).toLatin1());
@@ -435,7 +432,66 @@ std::optional<ServerCertificate> fetchCertificate(const Curl& api, const QByteAr
     return found;
 }
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+// Each attachment a readable file, and all of them together no larger than servers take; the reason otherwise.
+std::optional<QString> attachmentsProblem(const QStringList& files)
+{
+    qint64 total = 0;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        QFile in(file);
+        if (!info.isFile() || !in.open(QIODevice::ReadOnly))
+            return QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file));
+        const qint64 size = in.size();
+        if (size > kLargestAttachments)
+            return QStringLiteral("The attachment '%1' is %2 MB. Mail servers take no mail larger than about %3 MB, "
+                                  "so nothing was sent.")
+                .arg(oneLine(file), megabytes(size), megabytes(kLargestAttachments));
+        total += size;
+    }
+    if (total > kLargestAttachments)
+        return QStringLiteral("The attachments come to %1 MB together. Mail servers take no mail larger than about "
+                              "%2 MB, so nothing was sent.")
+            .arg(megabytes(total), megabytes(kLargestAttachments));
+    return std::nullopt;
+}
+
+// The file of the authorities' certificates the library reads: the mail's own, else the library's.
+QString authoritiesFile(const Curl& api, CURL* handle, const MailContent& mail)
+{
+    if (!mail.authorities.isEmpty())
+        return mail.authorities;
+    char* file = nullptr;
+    if (api.getinfo(handle, CURLINFO_CAINFO, &file) == CURLE_OK && file)
+        return QFile::decodeName(file);
+    return QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+}
+
 } // namespace
+
+void MailCancel::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_wake)
+        m_wake();
+}
+
+bool MailCancel::cancelled() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+void MailCancel::setWaker(std::function<void()> wake)
+{
+    const std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
+}
 
 QString publicKeyPin(const QByteArray& certificateDer)
 {
@@ -446,7 +502,7 @@ QString publicKeyPin(const QByteArray& certificateDer)
            QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toBase64());
 }
 
-MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
+MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCancel* cancel)
 {
     const auto failed = [](const QString& reason) { return MailSent{reason, false}; };
     const std::optional<QString> url = serverUrl(mail.server);
@@ -458,18 +514,13 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
     const std::optional<MailAddress> recipient = parseAddress(mail.recipient);
     if (!recipient)
         return failed(QStringLiteral("The recipient '%1' is not one mail address.").arg(oneLine(mail.recipient)));
-    std::vector<QByteArray> contents;
-    for (const QString& file : mail.attachments) {
-        QFile in(file);
-        if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
-            return failed(QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file)));
-        contents.push_back(in.readAll());
-    }
+    if (const std::optional<QString> problem = attachmentsProblem(mail.attachments))
+        return failed(*problem);
     const QByteArray acceptedKey = mail.acceptedKey.toLatin1();
     // A server of an accepted key is one that speaks TLS: the key is checked on every connection.
     const MailTls protection = acceptedKey.isEmpty() ? tls.value_or(tlsFor(*url)) : MailTls::Required;
 
-    const Curl* const api = curl();
+    const Curl* const api = mailLibrary();
     if (!api)
         return failed(QStringLiteral("The mail library could not be started."));
     const CurlDeleter deleter{api};
@@ -505,18 +556,16 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
         api->mimeType(part, "text/plain; charset=utf-8");
         api->mimeEncoder(part, "quoted-printable");
     }
-    std::vector<QByteArray> types;
-    for (qsizetype i = 0; i < mail.attachments.size(); ++i) {
-        const QString name = QFileInfo(mail.attachments.at(i)).fileName();
+    for (const QString& file : mail.attachments) {
         curl_mimepart* part = api->mimeAddPart(mime.get());
-        const QByteArray& content = contents[static_cast<std::size_t>(i)];
-        api->mimeData(part, content.constData(), static_cast<size_t>(content.size()));
-        api->mimeEncoder(part, "base64");
-        types.push_back(attachmentType(name, content));
-        api->mimeType(part, types.back().constData());
+        // The library reads the file as the mail goes out, a piece at a time.
+        api->mimeFileData(part, QFile::encodeName(file).constData());
         // The file name goes in a header of our own, encoded; the library would write it raw.
+        api->mimeFilename(part, nullptr);
+        api->mimeEncoder(part, "base64");
+        api->mimeType(part, attachmentFileType(file).constData());
         curl_slist* partHeaders = nullptr;
-        appendHeader(*api, partHeaders, attachmentDisposition(name));
+        appendHeader(*api, partHeaders, attachmentDisposition(QFileInfo(file).fileName()));
         api->mimeHeaders(part, partHeaders, 1);
     }
 
@@ -543,22 +592,41 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
         api->setopt(handle, CURLOPT_PASSWORD, password.constData());
     }
 
-    CURLcode result = api->perform(handle);
-    if (result == CURLE_PEER_FAILED_VERIFICATION && !acceptedKey.isEmpty()) {
+    CURLcode result = runTransfer(*api, handle, cancel);
+    // Without the authorities' list no certificate can be checked by one; an accepted key still can.
+    const bool noAuthorities = result == CURLE_SSL_CACERT_BADFILE;
+    if ((result == CURLE_PEER_FAILED_VERIFICATION || noAuthorities) && !acceptedKey.isEmpty()) {
         // No authority vouches for this server (the handshake ended before a byte of the mail went out); the key the
         // user accepted for it does, and the library refuses any other.
         api->setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);
         api->setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
         api->setopt(handle, CURLOPT_PINNEDPUBLICKEY, acceptedKey.constData());
         errorText[0] = '\0';
-        result = api->perform(handle);
+        result = runTransfer(*api, handle, cancel);
     }
     password.fill('\0');
     if (result == CURLE_OK)
         return {};
+    const auto cancelled = [&failed] {
+        MailSent ended = failed(QStringLiteral("The send was cancelled."));
+        ended.cancelled = true;
+        return ended;
+    };
+    if (cancel && cancel->cancelled())
+        return cancelled();
     long reply = 0;
     api->getinfo(handle, CURLINFO_RESPONSE_CODE, &reply);
     const QString host = QUrl(*url).host();
+    if (result == CURLE_SSL_CACERT_BADFILE) {
+        MailSent refused =
+            failed(QStringLiteral("This computer has no list of the authorities that vouch for certificates (%1 is "
+                                  "missing; the package ca-certificates provides it), so the certificate of the mail "
+                                  "server %2 cannot be checked, and nothing was sent.")
+                       .arg(authoritiesFile(*api, handle, mail), host));
+        refused.untrusted = fetchCertificate(*api, urlBytes, protection, cancel);
+        refused.noAuthorities = true;
+        return cancel && cancel->cancelled() ? cancelled() : refused;
+    }
     if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
         MailSent refused = failed(
             result == CURLE_SSL_PINNEDPUBKEYNOTMATCH
@@ -569,9 +637,9 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
                 : QStringLiteral("The certificate of the mail server %1 is not signed by an authority this computer "
                                  "trusts (or names another server), so nothing was sent: %2")
                       .arg(host, QString::fromUtf8(errorText)));
-        refused.untrusted = fetchCertificate(*api, urlBytes, protection);
+        refused.untrusted = fetchCertificate(*api, urlBytes, protection, cancel);
         refused.certificateChanged = result == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
-        return refused;
+        return cancel && cancel->cancelled() ? cancelled() : refused;
     }
     if (result == CURLE_USE_SSL_FAILED)
         return failed(QStringLiteral("The mail server %1 offers no encryption (STARTTLS), so nothing was sent: "
@@ -583,6 +651,18 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls)
                            : QStringLiteral("The mail server %1 asks for a user name and password.").arg(host),
                 true};
     }
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        return failed(QStringLiteral("The mail server %1 did not answer in time, so the mail was not sent. Try "
+                                     "again later, or check the server's name and port in Setup.")
+                          .arg(host));
+    if (result == CURLE_COULDNT_RESOLVE_HOST)
+        return failed(QStringLiteral("The mail server %1 was not found: check its name in Setup, and that this "
+                                     "computer is online.")
+                          .arg(host));
+    if (result == CURLE_COULDNT_CONNECT)
+        return failed(QStringLiteral("Could not connect to the mail server %1: nothing answers at its address and "
+                                     "port. Check them in Setup.")
+                          .arg(host));
     const QString reason = QString::fromUtf8(errorText);
     return failed(reason.isEmpty() ? QString::fromUtf8(api->strerror(result)) : reason);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 namespace printing {
@@ -35,9 +37,27 @@ struct MailContent
     // certificate no authority signed: it is asked for only when no authority vouches for the certificate. Empty:
     // the certificate must be signed by an authority the system trusts.
     QString acceptedKey{};
-    // A file of the authorities' certificates trusted besides the system's (a test's own authority); empty: the
-    // system's alone.
+    // A file of the authorities' certificates trusted in place of the system's list (a test's own authority);
+    // empty: the system's list.
     QString authorities{};
+};
+
+// Mail servers refuse larger mail; the attachments together may not exceed this (before their encoding).
+inline constexpr qint64 kLargestAttachments = 25 * 1024 * 1024;
+
+// Ends a send from any thread, at once: the send returns as cancelled. One object per send.
+class MailCancel
+{
+public:
+    void cancel();
+    [[nodiscard]] bool cancelled() const;
+    // For the sender: how a running transfer is woken to see the cancel; empty once it has ended.
+    void setWaker(std::function<void()> wake);
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_cancelled = false;
+    std::function<void()> m_wake;
 };
 
 // A mail address with the name shown for it.
@@ -72,6 +92,9 @@ struct MailSent
     // The user may accept it and send again with its key.
     std::optional<ServerCertificate> untrusted{};
     bool certificateChanged = false; // a key had been accepted and the server now shows another
+    // This computer has no list of the authorities (the file is missing): no certificate can be checked by one.
+    bool noAuthorities = false;
+    bool cancelled = false; // ended by the user; nothing more to tell
 };
 
 // A header value on one line: carriage returns and line feeds are dropped.
@@ -91,6 +114,9 @@ struct MailSent
 // The Content-Type of an attachment: a text file with its character set (UTF-8 when its bytes are UTF-8, else
 // Windows-1252), a JPEG picture, anything else as bytes.
 [[nodiscard]] QByteArray attachmentType(const QString& fileName, const QByteArray& content);
+// The certificate's name as the mail library shows it (in OpenSSL's one-line form, every byte outside ASCII as
+// "\XX"), readable: the escapes undone, the bytes read as UTF-8.
+[[nodiscard]] QString readableName(const QByteArray& shown);
 // The address libcurl is given for the server box, or nothing when the box names no SMTP server. Port 465 is
 // SMTPS.
 [[nodiscard]] std::optional<QString> serverUrl(const QString& server);
@@ -101,8 +127,11 @@ struct MailSent
 // `tls` overrides what the server's address requires. Reply-To is the sender; the mail has priority 1. The
 // server's certificate must be signed by a trusted authority for the server's name; only one that is not may carry
 // the accepted key instead (TLS is then required). A certificate that is neither is fetched without sending anything
-// and returned for the user to see.
-[[nodiscard]] MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls = std::nullopt);
+// and returned for the user to see. Attachments are read from their files as the mail goes; together they may not
+// exceed kLargestAttachments. `cancel` (may be null) ends the send at any moment. Blocks until the send has ended:
+// a window runs it on a thread of its own.
+[[nodiscard]] MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls = std::nullopt,
+                                MailCancel* cancel = nullptr);
 
 // The SHA-256 hash of the public key of a certificate (DER), as a key pin ("sha256//" and Base64); empty when
 // the bytes are no certificate.

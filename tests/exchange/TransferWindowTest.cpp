@@ -508,7 +508,7 @@ TEST_F(TransferWindowTest, AnExportedEventsFileMakesTheSubjectItsEventsCarry)
 
 TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
 {
-    const testsupport::LaunchRecorder launches;
+    testsupport::LaunchRecorder launches;
     const auto w = open();
     {
         testsupport::ScriptedAnswers script;
@@ -550,6 +550,27 @@ TEST_F(TransferWindowTest, EmailNamesTheFileAndHandsItToTheMailProgram)
     const QStringList args = launches.started().at(0).arguments;
     EXPECT_EQ(args.mid(args.indexOf(QStringLiteral("--attach"))),
               (QStringList{QStringLiteral("--attach"), homeFile(QStringLiteral("RECIPESA.TXT"))}));
+
+    // Without a mail server or a mail program the user is told, not left waiting: the helper finds none, or
+    // neither the helper nor the desktop's opener is there.
+    const QString noProgram =
+        QStringLiteral("No mail server is set in Setup, and no mail program is set up on this computer to write a "
+                       "message. Set the mail server in Setup to send the file/s from here.");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    for (const bool withHelper : {true, false}) {
+        if (withHelper) {
+            launches.setExitCode(3);
+        } else {
+            ASSERT_TRUE(helper.remove());
+            launches.setSucceeds(false);
+        }
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        w->cmdEmail_Click();
+        ASSERT_EQ(script.calls().size(), 2u) << withHelper;
+        EXPECT_EQ(script.calls()[1].text, noProgram) << withHelper;
+    }
+    qputenv("PATH", path);
 
     w->cmdInfo_Click();
     ASSERT_EQ(m_info.size(), 2);

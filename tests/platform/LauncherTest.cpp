@@ -6,13 +6,16 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +96,25 @@ TEST(DesktopLauncher, ReportsAProgramThatCannotStart)
     EXPECT_FALSE(launcher.start(QString(), {}));
     EXPECT_FALSE(launcher.start(QStringLiteral("/nonexistent/zelto-no-such-program"), {}));
     EXPECT_FALSE(launcher.start(QStringLiteral("zelto-no-such-program-on-path"), {}));
+}
+
+TEST(DesktopLauncher, AWatchedProgramTellsHowItEnded)
+{
+    platform::DesktopLauncher launcher;
+    for (const int code : {0, 3}) {
+        std::optional<int> ended;
+        QEventLoop loop;
+        ASSERT_TRUE(launcher.startWatched(
+            QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exit %1").arg(code)}, [&](int exitCode) {
+                ended = exitCode;
+                loop.quit();
+            }));
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit); // only a broken test waits this long
+        loop.exec();
+        EXPECT_EQ(ended, code);
+    }
+    EXPECT_FALSE(launcher.startWatched(QStringLiteral("zelto-no-such-program-on-path"), {},
+                                       [](int) { ADD_FAILURE() << "a program that never started cannot end"; }));
 }
 
 TEST(Launcher, ProgramAvailability)

@@ -15,6 +15,15 @@ bool LaunchRecorder::start(const QString& program, const QStringList& arguments,
     return m_succeeds;
 }
 
+bool LaunchRecorder::startWatched(const QString& program, const QStringList& arguments,
+                                  std::function<void(int exitCode)> ended)
+{
+    m_started.push_back({program, arguments, {}});
+    if (m_succeeds && m_exitCode && ended)
+        ended(*m_exitCode);
+    return m_succeeds;
+}
+
 bool LaunchRecorder::open(const QString& fileOrLink)
 {
     m_opened << fileOrLink;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
@@ -28,6 +29,10 @@ public:
     [[nodiscard]] bool start(const QString& program, const QStringList& arguments,
                              const QString& workingDir = {}) override;
     [[nodiscard]] bool open(const QString& fileOrLink) override;
+    // Recorded as start; `ended` is told the exit status set with setExitCode, at once, when one is set.
+    [[nodiscard]] bool startWatched(const QString& program, const QStringList& arguments,
+                                    std::function<void(int exitCode)> ended) override;
+    void setExitCode(std::optional<int> exitCode) { m_exitCode = exitCode; }
 
     // What start/open report from now on: true as if it worked, false as if it could not.
     void setSucceeds(bool succeeds) { m_succeeds = succeeds; }
@@ -40,6 +45,7 @@ private:
     std::vector<Started> m_started;
     QStringList m_opened;
     bool m_succeeds = true;
+    std::optional<int> m_exitCode;
     platform::Launcher* m_previous = nullptr;
 };
 

@@ -9,14 +9,17 @@
 #include "print/ui/MailLoginDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace printing {
@@ -33,6 +36,21 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+// Keys accepted in this session that could not be kept on disk: the user is not asked again until the program
+// ends. By server, as the mail library is given it.
+QHash<QString, QString>& sessionKeys()
+{
+    static QHash<QString, QString> keys;
+    return keys;
+}
+
+QString sessionKeyName(const QString& server)
+{
+    return serverUrl(server).value_or(QString()).toLower();
+}
+
+const QColor kFailureRed(255, 0, 0);
 
 } // namespace
 
@@ -74,8 +92,15 @@ frmEmail::frmEmail(QString pictureFolder, QWidget* parent)
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
     cmdSend->setAutoDefault(false);
     cmdSend->setMinimumSize(825 * 96 / 1440, 795 * 96 / 1440);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
+    cmdCancel->setMinimumSize(cmdSend->minimumSize());
+    cmdCancel->setCursor(Qt::ArrowCursor);
+    cmdCancel->hide();
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblMessage, 1);
+    bottom->addWidget(cmdCancel);
     bottom->addWidget(cmdSend);
 
     auto* layout = new QVBoxLayout(this);
@@ -85,8 +110,18 @@ frmEmail::frmEmail(QString pictureFolder, QWidget* parent)
     resize(6015 * 96 / 1440, 6255 * 96 / 1440);
 
     connect(cmdSend, &QPushButton::clicked, this, &frmEmail::send);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmEmail::cancelSend);
     for (QLineEdit* box : {txt_email_to, txt_subject, txt_attach})
         connect(box, &QLineEdit::textChanged, cmdSend, [this] { cmdSend->setEnabled(true); });
+}
+
+frmEmail::~frmEmail()
+{
+    // The send's thread reads nothing of the window, but it must end before its object goes.
+    if (m_thread) {
+        m_cancel->cancel();
+        m_thread->wait();
+    }
 }
 
 QString frmEmail::EmailPicturePath() const
@@ -180,79 +215,188 @@ bool frmEmail::SavePageAsJpeg()
 
 void frmEmail::SendEmail()
 {
-    MailContent mail{.server = txt_smtp_server->text(),
-                     .sender = txt_email_from->text(),
-                     .recipient = txt_email_to->text(),
-                     .subject = txt_subject->text(),
-                     .body = {},
-                     .attachments = {EmailPicturePath()},
-                     .login = std::nullopt};
-    if (!m_files.isEmpty()) {
-        mail.body = txt_message_text->toPlainText();
-        mail.attachments = m_files;
-    } else if (!txt_attach->text().trimmed().isEmpty()) {
-        mail.attachments << txt_attach->text().trimmed();
-    }
+    m_mail = MailContent{.server = txt_smtp_server->text(),
+                         .sender = txt_email_from->text(),
+                         .recipient = txt_email_to->text(),
+                         .subject = txt_subject->text(),
+                         .body = txt_message_text->toPlainText(),
+                         .attachments = {EmailPicturePath()},
+                         .login = std::nullopt};
+    if (!m_files.isEmpty())
+        m_mail.attachments = m_files;
+    else if (!txt_attach->text().trimmed().isEmpty())
+        m_mail.attachments << txt_attach->text().trimmed();
     // A server that wants a login gets the one given earlier in this session, else the user is asked.
-    mail.login = sessionLogin(mail.server);
-    const QString iniPath = data::appGlobals().IniPath;
-    mail.acceptedKey = acceptedServerKey(iniPath, mail.server);
-    MailSent sent = sendMail(mail);
+    m_mail.login = sessionLogin(m_mail.server);
+    m_mail.acceptedKey = sessionKeys().value(sessionKeyName(m_mail.server));
+    if (m_mail.acceptedKey.isEmpty())
+        m_mail.acceptedKey = acceptedServerKey(data::appGlobals().IniPath, m_mail.server);
+    startSend();
+}
+
+void frmEmail::startSend()
+{
+    m_cancel = std::make_shared<MailCancel>();
+    auto outcome = std::make_shared<MailSent>();
+    m_thread = QThread::create(
+        [mail = m_mail, cancel = m_cancel, outcome] { *outcome = sendMail(mail, std::nullopt, cancel.get()); });
+    m_thread->setParent(this);
+    connect(m_thread, &QThread::finished, this, [this, outcome] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        sendFinished(*outcome);
+    });
+    setSending(true);
+    m_thread->start();
+}
+
+void frmEmail::setSending(bool sending)
+{
+    // The focus Cancel leaves (disabled or hidden) goes back to Send at the end, not to the first box.
+    m_focusToSend = sending ? false : m_focusToSend || focusWidget() == cmdCancel;
+    cmdCancel->setVisible(sending);
+    cmdCancel->setEnabled(sending);
+    if (sending) {
+        setCursor(Qt::BusyCursor);
+        cmdCancel->setFocus();
+    } else {
+        unsetCursor();
+    }
+}
+
+void frmEmail::cancelSend()
+{
+    if (!m_thread)
+        return;
+    m_focusToSend = m_focusToSend || focusWidget() == cmdCancel;
+    cmdCancel->setEnabled(false);
+    m_cancel->cancel();
+}
+
+void frmEmail::closeEvent(QCloseEvent* event)
+{
+    if (m_thread) {
+        m_closeWhenEnded = true;
+        cancelSend();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmEmail::reject()
+{
+    if (m_thread) {
+        m_closeWhenEnded = true;
+        cancelSend();
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmEmail::sendFinished(const MailSent& sent)
+{
+    setSending(false);
+    // A window being closed asks nothing more.
+    if (sent.cancelled || (m_closeWhenEnded && !sent.failure)) {
+        endSend(!sent.failure);
+        return;
+    }
+    if (m_closeWhenEnded) {
+        endSend(false);
+        return;
+    }
     // A certificate no authority signed is used once the user, having seen its fingerprint, accepts it.
-    while (sent.untrusted) {
-        const dialogs::Answer answer =
-            dialogs::message(certificateQuestion(mail.server, *sent.untrusted, sent.certificateChanged),
-                             dialogs::Buttons::YesNo | dialogs::Icon::Exclamation | dialogs::DefaultButton::Second,
-                             QStringLiteral("Mail Server Certificate"));
+    if (sent.untrusted) {
+        const dialogs::Answer answer = dialogs::message(
+            certificateQuestion(m_mail.server, *sent.untrusted, sent.certificateChanged, sent.noAuthorities),
+            dialogs::Buttons::YesNo | dialogs::Icon::Exclamation | dialogs::DefaultButton::Second,
+            QStringLiteral("Mail Server Certificate"));
         if (answer != dialogs::Answer::Yes) {
-            setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
-            cmdSend->setEnabled(true);
+            endSend(false);
             return;
         }
-        mail.acceptedKey = sent.untrusted->keyPin;
-        if (!acceptServerKey(iniPath, mail.server, mail.acceptedKey))
-            qWarning("frmEmail: the accepted certificate could not be kept in %s", qPrintable(iniPath));
-        sent = sendMail(mail);
+        m_mail.acceptedKey = sent.untrusted->keyPin;
+        keepAcceptedKey();
+        startSend();
+        return;
     }
-    while (sent.loginNeeded) {
-        const QString user = mail.login ? mail.login->user : singleAddress(mail.sender).value_or(QString());
+    if (sent.loginNeeded) {
+        const QString user = m_mail.login ? m_mail.login->user : singleAddress(m_mail.sender).value_or(QString());
         const std::optional<MailLogin> login = askLogin
                                                    ? askLogin(sent.failure.value_or(QString()), user)
                                                    : MailLoginDialog::ask(sent.failure.value_or(QString()), user, this);
         if (!login) {
-            setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
-            cmdSend->setEnabled(true);
+            endSend(false);
             return;
         }
-        mail.login = login;
-        sent = sendMail(mail);
+        m_mail.login = login;
+        startSend();
+        return;
     }
     if (sent.failure) {
         dialogs::message(*sent.failure, dialogs::Icon::Critical, QStringLiteral("Mail Error"));
-        setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
-        cmdSend->setEnabled(true);
+        endSend(false);
         return;
     }
-    if (mail.login)
-        rememberSessionLogin(mail.server, *mail.login);
-    setStatus(QStringLiteral("Message sent.") + kCrLf, QColor(0, 0, 255));
+    if (m_mail.login)
+        rememberSessionLogin(m_mail.server, *m_mail.login);
+    endSend(true);
+}
+
+void frmEmail::keepAcceptedKey()
+{
+    const QString name = sessionKeyName(m_mail.server);
+    if (acceptServerKey(data::appGlobals().IniPath, m_mail.server, m_mail.acceptedKey)) {
+        sessionKeys().remove(name);
+        return;
+    }
+    // Kept for this session, so the user is told once rather than asked again at every send.
+    sessionKeys().insert(name, m_mail.acceptedKey);
+    dialogs::message(QStringLiteral("The certificate is accepted for this session only: it could not be kept in "
+                                    "%1 (that file, or its folder, is not yours alone or cannot be written). You "
+                                    "will be asked again after Zeltoplan is started again.")
+                         .arg(QDir::toNativeSeparators(mailServerKeysPath())),
+                     dialogs::Icon::Exclamation, QStringLiteral("Mail Server Certificate"));
+}
+
+void frmEmail::endSend(bool sent)
+{
+    if (sent) {
+        setStatus(QStringLiteral("Message sent.") + kCrLf, QColor(0, 0, 255));
+    } else {
+        setStatus(QStringLiteral("Message not sent."), kFailureRed);
+        cmdSend->setEnabled(true);
+        if (m_focusToSend)
+            cmdSend->setFocus();
+    }
+    m_mail.login.reset();
+    Q_EMIT sendEnded();
+    if (m_closeWhenEnded) {
+        m_closeWhenEnded = false;
+        close();
+    }
 }
 
 void frmEmail::send()
 {
+    if (m_thread)
+        return;
     bool failed = false;
     form_errors(failed);
     if (failed)
         return;
-    const BusyPointer busy;
-    setStatus(QStringLiteral("Transmitting...Please Wait"), QColor(255, 0, 0));
+    setStatus(QStringLiteral("Transmitting...Please Wait"), kFailureRed);
     cmdSend->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // A page that could not be written is never replaced by an older picture.
-    if (m_files.isEmpty() && !SavePageAsJpeg()) {
-        setStatus(QStringLiteral("Message not sent."), QColor(255, 0, 0));
-        cmdSend->setEnabled(true);
-        return;
+    {
+        const BusyPointer busy;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // A page that could not be written is never replaced by an older picture.
+        if (m_files.isEmpty() && !SavePageAsJpeg()) {
+            setStatus(QStringLiteral("Message not sent."), kFailureRed);
+            cmdSend->setEnabled(true);
+            return;
+        }
     }
     SendEmail();
 }

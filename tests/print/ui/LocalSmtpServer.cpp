@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,6 +68,121 @@ int boundPort(bool keepListening, int* socketOut)
 int closedPort()
 {
     return boundPort(false, nullptr);
+}
+
+SilentServer::SilentServer()
+{
+    int fd = -1;
+    m_port = boundPort(true, &fd);
+    if (m_port != 0 && ::listen(fd, 4) == 0)
+        m_socket = fd;
+    else if (fd >= 0)
+        ::close(fd);
+}
+
+SilentServer::~SilentServer()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+StallingServer::StallingServer() : m_textBegunFuture(m_textBegun.get_future()), m_textFuture(m_text.get_future())
+{
+    int fd = -1;
+    m_port = boundPort(true, &fd);
+    if (m_port == 0 || ::listen(fd, 4) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    m_socket = fd;
+    m_thread = std::thread([this, goOn = m_goOn.get_future()]() mutable {
+        const int connection = ::accept(m_socket, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        const auto say = [connection](const char* line) { (void)::write(connection, line, std::strlen(line)); };
+        say("220 stalling\r\n");
+        QByteArray pending;
+        QByteArray text;
+        bool inText = false;
+        bool begun = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(connection, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            if (inText) {
+                text.append(buffer, n);
+                if (!begun) {
+                    // The text has begun; the rest is read once the test has acted.
+                    begun = true;
+                    m_textBegun.set_value();
+                    goOn.wait();
+                }
+                continue;
+            }
+            pending.append(buffer, n);
+            qsizetype end = 0;
+            while (!inText && (end = pending.indexOf("\r\n")) >= 0) {
+                const QByteArray command = pending.left(end).toUpper();
+                pending.remove(0, end + 2);
+                if (command.startsWith("EHLO") || command.startsWith("HELO") || command.startsWith("MAIL") ||
+                    command.startsWith("RCPT")) {
+                    say("250 ok\r\n");
+                } else if (command.startsWith("DATA")) {
+                    say("354 go on\r\n");
+                    inText = true;
+                    text = pending;
+                } else {
+                    say("500 what\r\n");
+                }
+            }
+        }
+        ::close(connection);
+        m_text.set_value(text);
+    });
+}
+
+StallingServer::~StallingServer()
+{
+    if (m_thread.joinable()) {
+        try {
+            m_goOn.set_value();
+        } catch (const std::future_error&) {
+        }
+        if (m_socket >= 0)
+            ::shutdown(m_socket, SHUT_RDWR); // a server never reached stops waiting for its connection
+        m_thread.join();
+    }
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+QString StallingServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+bool StallingServer::waitForText()
+{
+    // The limit only stops a broken test from hanging.
+    return m_textBegunFuture.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+}
+
+QByteArray StallingServer::textUntilClosed()
+{
+    try {
+        m_goOn.set_value();
+    } catch (const std::future_error&) {
+    }
+    if (m_textFuture.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+        return {};
+    return m_textFuture.get();
+}
+
+QString SilentServer::address() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
 LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, const SelfSignedCertificate& tls)
@@ -167,7 +283,8 @@ SelfSignedCertificate madeWith(const QString& folder, const QString& name, const
 SelfSignedCertificate SelfSignedCertificate::make(const QString& folder, const QString& name)
 {
     // openssl's own settings make such a certificate one that may sign others, as an authority's.
-    return madeWith(folder, name, {QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
+    // The name as UTF-8, so a name outside ASCII stands in the certificate as typed.
+    return madeWith(folder, name, {QStringLiteral("-utf8"), QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
 }
 
 SelfSignedCertificate SelfSignedCertificate::signedBy(const SelfSignedCertificate& authority, const QString& folder,

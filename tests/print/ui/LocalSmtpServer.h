@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 
 namespace testprint {
 
@@ -49,6 +51,51 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on.
 [[nodiscard]] int closedPort();
+
+// A server on 127.0.0.1 that takes connections and never says a word, as a mail server that hangs.
+class SilentServer
+{
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    [[nodiscard]] bool ready() const { return m_socket >= 0; }
+    [[nodiscard]] QString address() const;
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+// A server on 127.0.0.1 that takes one mail's envelope, then reads its text and never answers it, as a server that
+// hangs half way through a mail. It serves one connection on a thread of its own.
+class StallingServer
+{
+public:
+    StallingServer();
+    ~StallingServer();
+    StallingServer(const StallingServer&) = delete;
+    StallingServer& operator=(const StallingServer&) = delete;
+
+    [[nodiscard]] bool ready() const { return m_socket >= 0; }
+    [[nodiscard]] QString address() const;
+    // Waits until the mail's text has begun to arrive; false when it did not come.
+    [[nodiscard]] bool waitForText();
+    // Waits until the sender has closed the connection, and returns all it sent after the DATA command.
+    [[nodiscard]] QByteArray textUntilClosed();
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::promise<void> m_textBegun;
+    std::future<void> m_textBegunFuture;
+    std::promise<QByteArray> m_text;
+    std::future<QByteArray> m_textFuture;
+    std::promise<void> m_goOn;
+};
 
 // The attachments of a MIME mail, each as its content type and decoded bytes.
 struct MailPart

@@ -9,6 +9,7 @@
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -20,7 +21,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -311,6 +314,98 @@ TEST(MailServer, AnAcceptedKeyIsUsedOnlyWhereNoAuthorityVouches)
     EXPECT_EQ(server.mails().size(), 2);
 }
 
+// Without the system's list of authorities (a machine without the ca-certificates package) nothing can be checked by
+// an authority: the user is told so in words, and a server's own key, once accepted, still does the check.
+TEST(MailServer, WithoutTheAuthoritiesListAnAcceptedKeyStillSends)
+{
+    QTemporaryDir folder;
+    const auto own = testprint::SelfSignedCertificate::make(folder.path(), QStringLiteral("Dvořák home"));
+    ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, own);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    printing::MailContent mail = shortMail(server.address());
+    mail.authorities = folder.filePath(QStringLiteral("missing/ca-certificates.crt"));
+
+    printing::MailSent sent = printing::sendMail(mail);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_EQ(*sent.failure,
+              QStringLiteral("This computer has no list of the authorities that vouch for certificates (%1 is "
+                             "missing; the package ca-certificates provides it), so the certificate of the mail "
+                             "server 127.0.0.1 cannot be checked, and nothing was sent.")
+                  .arg(mail.authorities));
+    EXPECT_TRUE(sent.noAuthorities);
+    ASSERT_TRUE(sent.untrusted) << "the certificate is shown, for the user to accept";
+    EXPECT_EQ(sent.untrusted->keyPin, own.keyPin);
+    // Its name as written, not as the library escapes it ("Dvo\C5\99\C3\A1k").
+    EXPECT_TRUE(sent.untrusted->subject.contains(QStringLiteral("Dvořák home")))
+        << sent.untrusted->subject.toStdString();
+    EXPECT_TRUE(printing::certificateQuestion(mail.server, *sent.untrusted, false, true)
+                    .contains(QStringLiteral("package ca-certificates")));
+    EXPECT_TRUE(server.mails().isEmpty());
+
+    mail.acceptedKey = own.keyPin;
+    sent = printing::sendMail(mail);
+    EXPECT_FALSE(sent.failure) << sent.failure->toStdString();
+    EXPECT_EQ(server.mails().size(), 1);
+}
+
+TEST(MailHeaders, CertificateNamesAreShownReadable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CN = mail.home.lan", "CN = mail.home.lan"},
+        {"O = Dvo\\C5\\99\\C3\\A1k home, CN = mail", "O = Dvořák home, CN = mail"},
+        {"CN = \\E5\\B1\\B1\\E7\\94\\B0", "CN = 山田"},
+        {"O = Lee\\, Ann", "O = Lee, Ann"},
+        {"CN = a\\5Cb", "CN = a\\b"},
+        {"CN = end\\", "CN = end\\"},
+        {"CN = \\zz", "CN = zz"},
+    };
+    for (const auto& [shown, readable] : cases)
+        EXPECT_EQ(printing::readableName(shown), QString::fromUtf8(readable)) << shown;
+}
+
+// An attachment goes from its file; one larger than mail servers take is refused before anything is sent.
+TEST(MailServer, AttachmentsLargerThanServersTakeAreRefused)
+{
+    testprint::LocalSmtpServer server;
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    QTemporaryDir folder;
+    const auto sparse = [&folder](const char* name, qint64 size) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+        return file.fileName();
+    };
+    const QString huge = sparse("film.mp4", printing::kLargestAttachments + 1);
+    const QString half = sparse("half.bin", printing::kLargestAttachments / 2 + 1);
+    const QString small = sparse("small.bin", 1000);
+    const std::pair<QStringList, QString> cases[] = {
+        {{small, huge},
+         QStringLiteral("The attachment '%1' is 25.0 MB. Mail servers take no mail larger than about 25.0 MB, so "
+                        "nothing was sent.")
+             .arg(huge)},
+        {{half, half},
+         QStringLiteral("The attachments come to 25.0 MB together. Mail servers take no mail larger than about 25.0 "
+                        "MB, so nothing was sent.")},
+        {{folder.path()}, QStringLiteral("The attachment '%1' cannot be read.").arg(folder.path())},
+    };
+    for (const auto& [files, why] : cases) {
+        printing::MailContent mail = shortMail(server.address());
+        mail.attachments = files;
+        const printing::MailSent sent = printing::sendMail(mail);
+        EXPECT_EQ(sent.failure, why);
+    }
+    EXPECT_TRUE(server.mails().isEmpty());
+
+    printing::MailContent mail = shortMail(server.address());
+    mail.attachments = {small};
+    const printing::MailSent sent = printing::sendMail(mail);
+    ASSERT_FALSE(sent.failure) << sent.failure->toStdString();
+    ASSERT_EQ(server.mails().size(), 1);
+    const QList<testprint::MailPart> parts = testprint::mailParts(server.mails().front());
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].body, QByteArray(1000, '\0'));
+}
+
 TEST(PageJpeg, NewFileIsPrivateAndAnOverwriteKeepsTimesAndPermissions)
 {
     QTemporaryDir folder;
@@ -368,6 +463,16 @@ protected:
             qunsetenv("XDG_CONFIG_HOME");
     }
 
+    // Clicks Send and runs the window's events until the send and its questions have ended.
+    void sendAndWait()
+    {
+        QSignalSpy ended(&window, &printing::frmEmail::sendEnded);
+        window.cmdSend->click();
+        if (window.isSending()) {
+            ASSERT_TRUE(ended.wait(300000)) << "the send never ended";
+        }
+    }
+
     void fill(const QString& server)
     {
         window.txt_smtp_server->setText(server);
@@ -390,7 +495,7 @@ TEST_F(EmailWindowTest, BlankBoxesStopTheSendWithOneErrorLineEach)
     EXPECT_EQ(window.txt_smtp_server->text(), data::appGlobals().MailServer);
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Ready"));
     window.txt_smtp_server->clear();
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(window.lblMessage->text(),
               QStringLiteral("Error: .\r\nError: .\r\nError: .\r\nError: .\r\nReady\r\n\r\n\r\n\r\n"));
     EXPECT_TRUE(window.cmdSend->isEnabled());
@@ -402,7 +507,7 @@ TEST_F(EmailWindowTest, ConnectionRefusedShowsMailErrorWithTheReason)
     testsupport::ScriptedAnswers dialogs;
     dialogs.answer(dialogs::Answer::OK);
     fill(data::appGlobals().MailServer);
-    window.cmdSend->click();
+    sendAndWait();
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Mail Error"));
     EXPECT_EQ(dialogs.calls()[0].style.icon(), dialogs::Icon::Critical);
@@ -441,7 +546,7 @@ TEST_F(EmailWindowTest, TheLocalServerReceivesThePageAsAJpegAttachment)
     extra.close();
     window.txt_attach->setText(QStringLiteral("  %1 ").arg(extra.fileName()));
 
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
     EXPECT_FALSE(window.cmdSend->isEnabled());
     window.txt_email_to->setText(QStringLiteral("other@example.net"));
@@ -458,14 +563,17 @@ TEST_F(EmailWindowTest, TheLocalServerReceivesThePageAsAJpegAttachment)
     EXPECT_EQ(testprint::mailHeader(mail, "Subject"), "Our listBcc: eve@example.org");
     EXPECT_EQ(testprint::mailHeader(mail, "X-Priority"), "1");
     EXPECT_TRUE(testprint::mailHeader(mail, "Bcc").isEmpty());
-    EXPECT_FALSE(mail.contains("private note"));
 
+    // The typed text goes first, as the mail's text, then the page and the named file.
     const QList<testprint::MailPart> parts = testprint::mailParts(mail);
-    ASSERT_EQ(parts.size(), 2);
-    EXPECT_TRUE(parts[0].headers.contains("image/jpeg"));
-    EXPECT_TRUE(parts[0].headers.contains("EmailFile.jpg"));
-    EXPECT_EQ(QImage::fromData(parts[0].body, "JPEG").size(), QSize(300, 420));
-    EXPECT_EQ(parts[1].body, "second attachment");
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_TRUE(parts[0].headers.contains("text/plain; charset=utf-8"));
+    EXPECT_FALSE(parts[0].headers.contains("attachment"));
+    EXPECT_EQ(parts[0].body.trimmed(), "private note");
+    EXPECT_TRUE(parts[1].headers.contains("image/jpeg"));
+    EXPECT_TRUE(parts[1].headers.contains("EmailFile.jpg"));
+    EXPECT_EQ(QImage::fromData(parts[1].body, "JPEG").size(), QSize(300, 420));
+    EXPECT_EQ(parts[2].body, "second attachment");
 }
 
 TEST_F(EmailWindowTest, ALoginIsAskedAtSendAndKeptForTheSessionOnly)
@@ -485,7 +593,7 @@ TEST_F(EmailWindowTest, ALoginIsAskedAtSendAndKeptForTheSessionOnly)
         EXPECT_EQ(dialog.txtUser->text(), user);
         return printing::MailLogin{QStringLiteral("home"), QStringLiteral("pw 2")};
     };
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
     ASSERT_TRUE(printing::sessionLogin(server.address()));
@@ -493,7 +601,7 @@ TEST_F(EmailWindowTest, ALoginIsAskedAtSendAndKeptForTheSessionOnly)
 
     // The next mail of the session goes with the same login, unasked.
     window.txt_email_to->setText(QStringLiteral("other@example.net"));
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
     EXPECT_EQ(server.mails().size(), 2);
     EXPECT_TRUE(dialogs.calls().empty());
@@ -512,7 +620,7 @@ TEST_F(EmailWindowTest, AServersOwnCertificateIsAcceptedOnceAfterItsFingerprintI
     fill(server.address());
 
     dialogs.answer(dialogs::Answer::No);
-    window.cmdSend->click();
+    sendAndWait();
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Mail Server Certificate"));
     EXPECT_TRUE(dialogs.calls()[0].text.contains(own.fingerprint)) << dialogs.calls()[0].text.toStdString();
@@ -521,7 +629,7 @@ TEST_F(EmailWindowTest, AServersOwnCertificateIsAcceptedOnceAfterItsFingerprintI
     EXPECT_TRUE(printing::acceptedServerKey(ini, server.address()).isEmpty());
 
     dialogs.answer(dialogs::Answer::Yes);
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(dialogs.calls().size(), 2u);
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
     EXPECT_EQ(server.mails().size(), 1);
@@ -536,7 +644,7 @@ TEST_F(EmailWindowTest, AServersOwnCertificateIsAcceptedOnceAfterItsFingerprintI
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_FALSE(QFileInfo::exists(ini) && readFile(ini).contains("sha256//"));
     window.txt_email_to->setText(QStringLiteral("other@example.net"));
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(dialogs.calls().size(), 2u);
     EXPECT_EQ(server.mails().size(), 2);
     data::appGlobals().IniPath.clear();
@@ -565,7 +673,7 @@ TEST_F(EmailWindowTest, AKeyThatTheProgramDidNotKeepIsAskedForAgain)
     fill(server.address());
 
     dialogs.answer(dialogs::Answer::No);
-    window.cmdSend->click();
+    sendAndWait();
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].title, QStringLiteral("Mail Server Certificate"));
     EXPECT_TRUE(dialogs.calls()[0].text.contains(own.fingerprint)) << dialogs.calls()[0].text.toStdString();
@@ -578,7 +686,7 @@ TEST_F(EmailWindowTest, AKeyThatTheProgramDidNotKeepIsAskedForAgain)
     writeFile(planted, line);
     ASSERT_TRUE(QFile::setPermissions(planted, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     dialogs.answer(dialogs::Answer::No);
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(dialogs.calls().size(), 2u);
     EXPECT_TRUE(server.mails().isEmpty());
     data::appGlobals().IniPath.clear();
@@ -602,6 +710,105 @@ TEST_F(EmailWindowTest, AnAcceptedKeyNeverWritesOverAFileOfKeysOthersCanWrite)
     EXPECT_EQ(file.readAll(), held);
 }
 
+// A server that takes the connection and never greets: the window keeps answering while the send waits, Cancel
+// ends it, and closing the window ends it and closes once it has ended.
+TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCancelled)
+{
+    testprint::SilentServer silent;
+    ASSERT_TRUE(silent.ready());
+    testsupport::ScriptedAnswers dialogs; // no box: a cancel is the user's own doing
+    fill(silent.address());
+    for (const bool byClosing : {false, true}) {
+        QSignalSpy ended(&window, &printing::frmEmail::sendEnded);
+        window.cmdSend->click();
+        ASSERT_TRUE(window.isSending());
+        EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Transmitting...Please Wait"));
+        EXPECT_FALSE(window.cmdSend->isEnabled());
+        EXPECT_TRUE(window.cmdCancel->isVisible());
+        // Typing reaches the window while the server is silent.
+        window.txt_message_text->setFocus();
+        QTest::keyClicks(window.txt_message_text, QStringLiteral("still here"));
+        EXPECT_TRUE(window.txt_message_text->toPlainText().endsWith(QStringLiteral("still here")));
+        if (byClosing) {
+            window.close();
+            EXPECT_TRUE(window.isVisible()) << "the window stays until the send has ended";
+        } else {
+            QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+        }
+        // The mail library gives up on a silent server only after 30 s: a send that ends well before has been
+        // ended by the cancel.
+        ASSERT_TRUE(ended.wait(20000)) << "the cancel did not end the send";
+        EXPECT_FALSE(window.isSending());
+        EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message not sent."));
+        EXPECT_TRUE(window.cmdSend->isEnabled());
+        EXPECT_FALSE(window.cmdCancel->isVisible());
+        EXPECT_EQ(window.isVisible(), !byClosing);
+        if (!byClosing) {
+            EXPECT_EQ(window.focusWidget(), window.cmdSend);
+        }
+        window.txt_message_text->clear();
+    }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
+}
+
+// A server that stops answering half way through a mail: Cancel ends the send without ending the mail, so the server
+// never takes a mail cut short.
+TEST_F(EmailWindowTest, ACancelHalfWayThroughAMailNeverEndsItsText)
+{
+    testprint::StallingServer stalling;
+    ASSERT_TRUE(stalling.ready());
+    testsupport::ScriptedAnswers dialogs;
+    fill(stalling.address());
+    // Far more than the connection holds on its way, so the text is still going out at the cancel.
+    QFile film(folder.filePath(QStringLiteral("film.bin")));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly) && film.resize(20 * 1024 * 1024));
+    film.close();
+    window.txt_attach->setText(film.fileName());
+    QSignalSpy ended(&window, &printing::frmEmail::sendEnded);
+    window.cmdSend->click();
+    ASSERT_TRUE(stalling.waitForText());
+    window.cmdCancel->click();
+    ASSERT_TRUE(ended.wait(20000)) << "the cancel did not end the send";
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message not sent."));
+    const QByteArray text = stalling.textUntilClosed();
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains("\r\n.\r\n")) << "the mail's end was sent";
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
+}
+
+// A key the user accepted that cannot be kept (a file of keys others can write stands in the way) is used for the
+// session: the user is told once, with the file's name, and not asked again at every send.
+TEST_F(EmailWindowTest, AnAcceptedKeyThatCannotBeKeptIsToldOnceWithItsFile)
+{
+    const testprint::SelfSignedCertificate own = testprint::SelfSignedCertificate::make(folder.path(), "mail.home.lan");
+    ASSERT_FALSE(own.certificateFile.isEmpty()) << "openssl is needed (scripts/setup installs it)";
+    testprint::LocalSmtpServer server({}, {}, own);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    data::appGlobals().IniPath = folder.filePath(QStringLiteral("zeltoreminder.ini"));
+    const QString keys = printing::mailServerKeysPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(keys).absolutePath()));
+    writeFile(keys, "smtp://other.lan sha256//AAAA\n");
+    ASSERT_TRUE(QFile::setPermissions(keys, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::WriteGroup));
+    testsupport::ScriptedAnswers dialogs;
+    fill(server.address());
+
+    dialogs.answer(dialogs::Answer::Yes);
+    dialogs.answer(dialogs::Answer::OK);
+    sendAndWait();
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls()[1].title, QStringLiteral("Mail Server Certificate"));
+    EXPECT_TRUE(dialogs.calls()[1].text.contains(keys)) << dialogs.calls()[1].text.toStdString();
+    EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
+
+    window.txt_email_to->setText(QStringLiteral("other@example.net"));
+    sendAndWait();
+    EXPECT_EQ(dialogs.calls().size(), 2u) << "neither asked nor told again";
+    EXPECT_EQ(server.mails().size(), 2);
+    EXPECT_EQ(readFile(keys), "smtp://other.lan sha256//AAAA\n");
+    data::appGlobals().IniPath.clear();
+}
+
 TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
 {
     testprint::LocalSmtpServer server;
@@ -619,7 +826,7 @@ TEST_F(EmailWindowTest, FilesGoWithTheTextInPlaceOfThePage)
     window.setFiles(QStringLiteral("Recipes file"), QStringLiteral("Two files attached.\r\nEnjoy."), files);
     EXPECT_TRUE(window.txt_attach->isReadOnly());
 
-    window.cmdSend->click();
+    sendAndWait();
     EXPECT_EQ(window.lblMessage->text(), QStringLiteral("Message sent.\r\n"));
     EXPECT_FALSE(QFileInfo::exists(window.EmailPicturePath())) << "no page is written for files";
 
