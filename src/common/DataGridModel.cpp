@@ -93,6 +93,17 @@ QString plainText(const QVariant& value)
     }
 }
 
+// A list of one table with a plain order: "select ... from [TABLE] [where ...] order by FIELD, ...", told apart as
+// the text up to the table's name, the name (bracketed or bare), the condition and the fields of the order.
+const QRegularExpression& listShape()
+{
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^(select\s.*?\sfrom\s+(?:\[([^\]]+)\]|([A-Za-z_]\w*)))(?:\s+where\s(.*))?\s+order\s+by\s+)"
+                       R"(([^()'"]*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return shape;
+}
+
 } // namespace
 
 std::optional<SortKey> parseSortClause(const QString& clause, const QStringList& fields)
@@ -308,22 +319,18 @@ QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& 
     // order, with the ID to part equal ones, as the order's index holds them.
     if (m_source.byRowNumber || m_source.table.isEmpty() || fieldIndex(kIdField) < 0)
         return {};
-    static const QRegularExpression shape(
-        QStringLiteral(R"(^select\s.*\sfrom\s+(?:\[([^\]]+)\]|([A-Za-z_]\w*))(?:\s+where\s.*)?\s+order\s+by\s+)"
-                       R"(([^()'"]*)$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression joined(QStringLiteral(R"(\bjoin\b|\blimit\b|\bunion\b|\bgroup\s+by\b)"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression orderField(QStringLiteral(R"(^\s*(?:\[([^\]]+)\]|([A-Za-z_]\w*))(?:\s+asc)?\s*$)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = shape.match(sql);
+    const QRegularExpressionMatch m = listShape().match(sql);
     if (!m.hasMatch() || joined.match(sql).hasMatch())
         return {};
-    const QString table = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    const QString table = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
     if (table.compare(m_source.table, Qt::CaseInsensitive) != 0)
         return {};
     QStringList order;
-    for (const QString& item : m.captured(3).split(u',')) {
+    for (const QString& item : m.captured(5).split(u',')) {
         const QRegularExpressionMatch field = orderField.match(item);
         if (!field.hasMatch())
             return {};
@@ -375,9 +382,8 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
                     nulls[std::size_t(i)] = row.integer(i) != 0;
             });
     }
-    QVariantList params = pending.params;
-    const auto stored = [&](const QString& field) {
-        params << last;
+    // Every mark of the condition stands for the last row's ID.
+    const auto stored = [this](const QString& field) {
         return QStringLiteral("(select %1 from %2 where [ID]=?)").arg(bracketed(field), bracketed(m_source.table));
     };
     QStringList after;
@@ -396,14 +402,18 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
         equal << (null ? field + QStringLiteral(" IS NULL")
                        : field + QStringLiteral(" = ") + stored(pending.orderFields[i]));
     }
-    params << last;
     after << u'(' + (equal + QStringList{QStringLiteral("[ID] > ?")}).join(QStringLiteral(" AND ")) + u')';
+    const QString keyset = seek + u'(' + after.join(QStringLiteral(" OR ")) + u')';
+    const QVariantList params = pending.params + QVariantList(keyset.count(u'?'), last);
     QStringList order;
     for (const QString& field : pending.orderFields)
         order << bracketed(field);
     order << QStringLiteral("[ID]");
-    return {QStringLiteral("select * from (%1) where %2(%3) order by %4 limit %5")
-                .arg(pending.sql, seek, after.join(QStringLiteral(" OR ")), order.join(u','))
+    // The condition goes into the list's own query, so the engine starts the share at that place in its index.
+    const QRegularExpressionMatch m = listShape().match(pending.sql);
+    const QString condition = m.captured(4).isEmpty() ? QString() : u'(' + m.captured(4) + QStringLiteral(") AND ");
+    return {QStringLiteral("%1 where %2%3 order by %4 limit %5")
+                .arg(m.captured(1), condition, keyset, order.join(u','))
                 .arg(count),
             params};
 }

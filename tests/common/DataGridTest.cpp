@@ -539,14 +539,17 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
             ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
                                     {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
                             .ok());
+        ASSERT_TRUE(db->execute("UPDATE [TODO] SET [UsersName] = CASE [ID] % 3 WHEN 0 THEN NULL ELSE 'Ann' END").ok());
         ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority_user] ON [TODO] ([Priority], [UsersName])").ok());
         ASSERT_TRUE(db->commitTrans().ok());
     }
-    const char* const filters[] = {"", " where [ToDo] <> ?"};
-    for (const char* const filter : filters) {
+    const std::pair<const char*, const char*> lists[] = {
+        {"", "[Priority]"}, {" where [ToDo] <> ?", "[Priority]"}, {" where [ToDo] <> ?", "[Priority], [UsersName]"}};
+    for (const auto& [filter, order] : lists) {
         const common::GridSource byPriority{path,
                                             "TODO",
-                                            {QStringLiteral("select * from [TODO]%1 ORDER BY [Priority]").arg(filter),
+                                            {QStringLiteral("select * from [TODO]%1 ORDER BY %2").arg(filter, order),
                                              *filter ? QVariantList{"x"} : QVariantList{}}};
         RecordsetModel whole;
         whole.setColumns(columns());
@@ -561,10 +564,10 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
         shared.setColumns(columns());
         ASSERT_TRUE(shared.setSource(byPriority).ok());
         const int middle = RecordsetModel::kFirstRows * 25;
-        EXPECT_EQ(shared.rowOfId(expected[std::size_t(middle)]), middle) << filter;
-        EXPECT_FALSE(shared.allRowsRead()) << "read only as far as the row looked for" << filter;
-        EXPECT_EQ(shared.displayText(middle + 1, 2), whole.displayText(middle + 1, 2)) << filter;
-        EXPECT_FALSE(shared.allRowsRead()) << filter;
+        EXPECT_EQ(shared.rowOfId(expected[std::size_t(middle)]), middle) << filter << order;
+        EXPECT_FALSE(shared.allRowsRead()) << "read only as far as the row looked for" << filter << order;
+        EXPECT_EQ(shared.displayText(middle + 1, 2), whole.displayText(middle + 1, 2)) << filter << order;
+        EXPECT_FALSE(shared.allRowsRead()) << filter << order;
         shared.startReadTurns();
         for (int pass = 0; pass < 40 && !shared.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
@@ -572,7 +575,7 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
         std::vector<qint64> read;
         for (int row = 0; row < shared.recordCount(); ++row)
             read.push_back(shared.id(row));
-        EXPECT_EQ(read, expected) << filter;
+        EXPECT_EQ(read, expected) << filter << order;
     }
 }
 
