@@ -1,7 +1,10 @@
 // Start-up and record-book passes of the shared procedures on realistic sizes:
 // - a book's tree grouped by initial over 10,000 records (36 queries), built and put into the tree control;
-// - the start-up roll-forward over 5,000 recurring appointments that all lie a period behind.
+// - the start-up roll-forward over 5,000 recurring appointments that all lie a period behind;
+// - the rest of a long list read in shares after its first rows, for 1,000, 20,000 and 100,000 contacts (all the
+//   shares together, and the longest: it should grow as the list does, no faster).
 #include "SchemaFile.h"
+#include "common/DataGridModel.h"
 #include "common/RecordTree.h"
 #include "common/RecordTreeView.h"
 #include "common/StartupPasses.h"
@@ -13,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -135,5 +139,63 @@ void BM_RollForward5000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RollForward5000)->Unit(benchmark::kMillisecond);
+
+// The contacts view's list in the grid's model: its first rows, then the rest a share at each pass of the event loop.
+void BM_GridRestInShares(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
+    (void)benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
+    QRandomGenerator random(5);
+    fill(
+        path,
+        QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Fullname],[HomeAddressCity],[Invisible]) VALUES (?,?,?,0)"),
+        count, [&random](int i) {
+            const QString name = randomTitle(random).toUpper() + QStringLiteral(", %1").arg(i % 300);
+            return QVariantList{name, name, QStringLiteral("Town %1").arg(i % 400)};
+        });
+    QList<common::GridColumn> columns;
+    for (const char* field : {"ID", "SORTNAME", "Fullname", "HomeAddressCity"}) {
+        common::GridColumn column;
+        column.heading = QLatin1String(field);
+        column.field = QLatin1String(field);
+        columns << column;
+    }
+    const common::GridSource source{
+        path,
+        QStringLiteral("CONTACTS"),
+        {QStringLiteral("SELECT * FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME]"), {}}};
+    double longest = 0;
+    for (auto _ : state) {
+        common::RecordsetModel model;
+        model.setReadShownFirst(true);
+        model.setColumns(columns);
+        if (!model.setSource(source).ok() || model.allRowsRead()) {
+            state.SkipWithError("the list was not read first rows first");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        model.startReadTurns();
+        while (!model.allRowsRead()) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, static_cast<double>(pass.nsecsElapsed()) / 1e6);
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (model.recordCount() != count || model.id(count - 1) == 0)
+            state.SkipWithError("the rest was not read whole");
+    }
+    state.counters["longest_pass_ms"] = longest;
+}
+BENCHMARK(BM_GridRestInShares)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 } // namespace

@@ -1,7 +1,7 @@
 // The contacts window on a book of 20,000 contacts (a tenth firms with contact persons, some categories hidden):
 // - the window opened, shown and painted once, as the user waits for it, and Save after a category change with
-//   its repaint (aim 100 ms each); its first opening in a run also on a book of 100,000 (aim 100 ms), with the
-//   passes after it that bring the rest of a long book's tree;
+//   its repaint (aim 100 ms each); its first opening in a run, on the contact halfway down the book that a search
+//   found, also on a book of 100,000 (aim 100 ms), with the passes after it that bring the rest of a long book's tree;
 // - the tree fill of each view (aim under 100 ms): a change of view builds from the rows the window read last, a
 //   fill after a save reads them again;
 // - a reposition to another contact, without pictures (aim under 20 ms);
@@ -9,6 +9,7 @@
 // - the repair, the merge of an import's duplicates and the birthday transfer (aim under 1 s each).
 #include "PaintCount.h"
 #include "SchemaFile.h"
+#include "common/DbValues.h"
 #include "contacts/ContactMaintenance.h"
 #include "contacts/ContactTree.h"
 #include "contacts/frmContacts.h"
@@ -125,13 +126,27 @@ void BM_ContactFormOpenPainted20000(benchmark::State& state)
 }
 BENCHMARK(BM_ContactFormOpenPainted20000)->Unit(benchmark::kMillisecond);
 
+// The contact a search in the main window finds halfway down the book: the one the window is opened on.
+qint64 middleContact()
+{
+    auto db = common::db::open(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return 0;
+    auto rows = db->openRecordset(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME],"
+                                                 "[ID] LIMIT 1 OFFSET (SELECT COUNT(*)/2 FROM [Contacts])"),
+                                  dao::RecordsetType::Snapshot);
+    return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toLongLong() : 0;
+}
+
 // The window's first opening in the run, as after a start: nothing of the book read before, no form made before.
-// Only one opening is timed, and only the first in a process is one, so run the program once per figure with a
-// filter naming one of them (--benchmark_filter=FirstOpenPainted100000). The book's
+// It opens as the main window opens it on the contact a search found there, halfway down the book: made, moved to
+// that contact, shown and painted. Only one opening is timed, and only the first in a process is one, so run the
+// program once per figure with a filter naming one of them (--benchmark_filter=FirstOpenPainted100000). The book's
 // file is written in this process, so the file is in the system's cache, as on a machine in use.
 void firstOpenPainted(benchmark::State& state, int contacts)
 {
     useContacts(contacts);
+    const qint64 found = middleContact();
     // The started program's main window has loaded the fonts and the style already.
     QTableWidget started(20, 4);
     started.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Main window")));
@@ -143,11 +158,14 @@ void firstOpenPainted(benchmark::State& state, int contacts)
         contacts::frmContacts form;
         PaintCount window;
         form.installEventFilter(&window);
+        form.findRecord(found);
         form.show();
         QCoreApplication::processEvents();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         if (window.paints != 1)
             state.SkipWithError("the window was not painted once");
+        if (found == 0 || form.navigator().currentKey() != found)
+            state.SkipWithError("the window was not opened on the contact found");
         // A long book's tree comes whole in the passes after the first paint; the window answers between them.
         QElapsedTimer rest;
         rest.start();
@@ -160,6 +178,8 @@ void firstOpenPainted(benchmark::State& state, int contacts)
         }
         state.counters["rest_ms"] = static_cast<double>(rest.nsecsElapsed()) / 1e6;
         state.counters["longest_pass_ms"] = static_cast<double>(longest) / 1e6;
+        if (form.tree()->currentIndex().data(Qt::DisplayRole).toString().isEmpty())
+            state.SkipWithError("the tree does not show the contact found");
     }
 }
 

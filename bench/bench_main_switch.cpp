@@ -5,9 +5,11 @@
 //   beside it: their sum (rest_ms) and the longest (longest_pass_ms), while which the window cannot answer. With
 //   20,000 and with 100,000 contacts;
 // - a later switch: away to the books and back to Contacts, timed from the click back to the painted view;
-// - the first keystroke in the search box after the first switch (the event loop's passes after the switch run, as
-//   before a person types): a letter whose first match lies near the end of the book, until that row is current,
-//   marked and painted; aim 16 ms.
+// - the first keystroke in the search box right after the first switch, while the rest is still read: a letter whose
+//   first match lies near the end of the book, until that row is current, marked and painted; aim 16 ms at 20,000
+//   and 50 ms at 100,000;
+// - the contacts window's close after it was opened on the contact halfway down the book of 100,000: the main
+//   window reads its lists again and makes that row current; aim 100 ms.
 // The first-time figures are one per process: run the program once per figure with --benchmark_filter=<its name>.
 #include "Household.h"
 #include "PaintCount.h"
@@ -247,21 +249,26 @@ void BM_LaterSwitchToContacts(benchmark::State& state)
 }
 BENCHMARK(BM_LaterSwitchToContacts)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseManualTime();
 
-// The first keystroke in the search box after the first switch to Contacts: "z", whose first match is the first
-// sort name under Z, near the end of the book.
+// The first keystroke in the search box right after the first switch to Contacts, while the view still reads the
+// rest of the book: "z", whose first match is the first sort name under Z, near the end of the book, in the part not
+// read yet; until that row is current, marked and painted. Aim 16 ms at 20,000 contacts, 50 ms at 100,000.
 void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
 {
-    constexpr int kContacts = 20000;
-    const StartedHousehold home(kContacts);
-    PaintCount paints;
-    // A person types a good while after the view appears: the event loop has read the rest of the book by then.
-    if (!home.switchedToContacts(state, paints))
+    const int contacts = static_cast<int>(state.range(0));
+    const StartedHousehold home(contacts);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
         return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kContactsButton, paints);
     QLineEdit& box = home.window().txtSearch();
     common::DataGrid& grid = home.grid();
     QWidget& viewport = *grid.view().viewport();
     PaintCount marked;
+    bool whileReading = false;
     for (auto _ : state) {
+        whileReading = !grid.model().allRowsRead();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         viewport.installEventFilter(&marked);
@@ -277,11 +284,44 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
     const int row = grid.currentRow();
     state.counters["row"] = row;
     state.counters["rows"] = model.recordCount();
+    if (!whileReading)
+        state.SkipWithError("the rest of the book was read before the key was typed");
     if (box.text() != u"z" || marked.paints < 1 || grid.activeRowStyle() != u"SEARCH" ||
         row < model.recordCount() * 9 / 10 || !model.displayText(row, 1).startsWith(u'Z') ||
         model.displayText(row - 1, 1).startsWith(u'Z'))
         state.SkipWithError("the first contact under Z was not found, marked and painted");
 }
-BENCHMARK(BM_FirstSearchKeystrokeInContacts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_FirstSearchKeystrokeInContacts)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// The contacts window closed after it was opened on the contact halfway down the book: the main window reads its
+// lists again and puts that contact's row current, until the window is painted (aim 100 ms).
+void BM_ContactFormCloseToMainWindow100000(benchmark::State& state)
+{
+    constexpr int kContacts = 100000;
+    const StartedHousehold home(kContacts);
+    PaintCount paints;
+    if (!home.switchedToContacts(state, paints))
+        return;
+    const common::RecordsetModel& model = home.grid().model();
+    const int middle = model.recordCount() / 2;
+    const qint64 chosen = model.id(middle);
+    for (auto _ : state) {
+        data::appGlobals().CurrentRecordID = chosen;
+        QElapsedTimer clock;
+        clock.start();
+        home.window().GetData();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        (void)home.restPasses();
+    }
+    if (home.grid().currentRow() != middle || model.id(home.grid().currentRow()) != chosen)
+        state.SkipWithError("the contact's row was not made current");
+}
+BENCHMARK(BM_ContactFormCloseToMainWindow100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

@@ -227,6 +227,35 @@ void BM_DueGridsMonthChosenAgain200k(benchmark::State& state)
 }
 BENCHMARK(BM_DueGridsMonthChosenAgain200k)->Unit(benchmark::kMillisecond);
 
+// Months chosen after a start on the diary of 200,000 appointments: the grids shown on this week, the months beside
+// it read ahead once the window is up, then next month, this month, last month and next month again, each read
+// (or taken from what was kept), laid out and painted; the time is that of the four together.
+void BM_DueGridsMonthsAfterStart200k(benchmark::State& state)
+{
+    if (!largeDiary().ready) {
+        state.SkipWithError("the diary could not be made");
+        return;
+    }
+    const mainwindow::PeriodChoice months[] = {mainwindow::PeriodChoice::NextMonth, mainwindow::PeriodChoice::ThisMonth,
+                                               mainwindow::PeriodChoice::LastMonth,
+                                               mainwindow::PeriodChoice::NextMonth};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShownGrids shown(largeDiary().path);
+        (void)shown.show(mainwindow::PeriodChoice::ThisWeek);
+        shown.frame.show();
+        QApplication::processEvents();
+        shown.grids.readAheadMonths(kToday);
+        state.ResumeTiming();
+        for (const mainwindow::PeriodChoice month : months) {
+            if (!shown.show(month))
+                state.SkipWithError("a due list could not be read");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+BENCHMARK(BM_DueGridsMonthsAfterStart200k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The first change of month after a start: the grids shown on this month through the window's kept connection,
 // and the months beside it read ahead once the window is up, as the start leaves them; then the next month chosen,
 // read, laid out and painted. Only the first change is timed: run the program once per figure with

@@ -3,7 +3,7 @@
 // fuller rows; here each book's rows carry what its tree and lists read (the grouping fields, the category, the
 // listed fields) and a review, so the tree, the lists and the first record are read as on a family's file.
 // The garden and vehicle windows also time a Save as the user meets it: a changed name stored, the tree brought up to
-// date and the window painted again (aim 50 ms).
+// date and the window painted again (aim 50 ms); the garden's Save moves the plant to another letter of its tree.
 #include "Household.h"
 #include "PaintCount.h"
 #include "SchemaFile.h"
@@ -15,6 +15,7 @@
 #include "books/frmHealth.h"
 #include "books/frmInventory.h"
 #include "books/frmVehicle.h"
+#include "common/RecordTreeView.h"
 #include "data/EngineIndexes.h"
 #include "data/Globals.h"
 
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -165,8 +167,10 @@ void BM_OpenHealth20000(benchmark::State& state)
 BENCHMARK(BM_OpenHealth20000)->Unit(benchmark::kMillisecond);
 
 // A Save through the window: the name box changed (so the row is written), Save pressed, the window painted.
+// `changed` gives the box's text for each turn from the text it had at first.
 template <typename Form>
-void savePainted(benchmark::State& state, const books::BookDef& def, const QString& nameBox, const QString& finish = {})
+void savePainted(benchmark::State& state, const books::BookDef& def, const QString& nameBox, const QString& finish,
+                 const std::function<QString(const QString& original, int turn)>& changed)
 {
     const BookFile file(def, finish);
     Form form;
@@ -181,23 +185,66 @@ void savePainted(benchmark::State& state, const books::BookDef& def, const QStri
     const QString original = name->text();
     int turn = 0;
     for (auto _ : state) {
-        name->setText(original + (turn++ % 2 ? QStringLiteral(" b") : QStringLiteral(" a")));
+        name->setText(changed(original, turn++));
         if (!form.Save())
             state.SkipWithError("the record was not saved");
         QCoreApplication::processEvents();
     }
 }
 
+QString suffixed(const QString& original, int turn)
+{
+    return original + (turn % 2 ? QStringLiteral(" b") : QStringLiteral(" a"));
+}
+
+// The heading the tree's current node stands under.
+QString currentHeading(const QTreeWidget& tree)
+{
+    QTreeWidgetItem* const current = tree.currentItem();
+    for (int at = current ? tree.indexOfTopLevelItem(current) : -1; at >= 0; --at) {
+        const QTreeWidgetItem* item = tree.topLevelItem(at);
+        if (item->data(0, common::kRecordTagRole).toString().isEmpty())
+            return item->text(0);
+    }
+    return {};
+}
+
+// The plant moved to another group by each Save: its name's first letter changed between A and Z, so its node
+// leaves one letter's heading for the other's, as a renamed plant's does.
 void BM_SaveGarden20000(benchmark::State& state)
 {
-    savePainted<books::frmGarden>(state, books::gardenBook(), QStringLiteral("txtPlantName"),
-                                  QStringLiteral("UPDATE [Garden] SET [PLANTNAME]=[SORTNAME]"));
+    const auto moved = [](const QString& original, int turn) {
+        return (turn % 2 ? QStringLiteral("Zz ") : QStringLiteral("Aa ")) + original;
+    };
+    const BookFile file(books::gardenBook(), QStringLiteral("UPDATE [Garden] SET [PLANTNAME]=[SORTNAME]"));
+    books::frmGarden form;
+    form.findRecord(kRecords / 2);
+    if (!showToFirstPaint(form))
+        state.SkipWithError("the window was not painted once");
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("txtPlantName"));
+    if (!name) {
+        state.SkipWithError("no name box");
+        return;
+    }
+    const QString original = name->text();
+    int turn = 0;
+    for (auto _ : state) {
+        const QString text = moved(original, turn++);
+        name->setText(text);
+        if (!form.Save())
+            state.SkipWithError("the record was not saved");
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!currentHeading(*form.tree()).startsWith(text.front().toUpper()))
+            state.SkipWithError("the plant's node did not move to its new letter");
+        state.ResumeTiming();
+    }
 }
 BENCHMARK(BM_SaveGarden20000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveVehicle20000(benchmark::State& state)
 {
-    savePainted<books::frmVehicle>(state, books::vehicleBook(), QStringLiteral("txtModel"));
+    savePainted<books::frmVehicle>(state, books::vehicleBook(), QStringLiteral("txtModel"), {}, suffixed);
 }
 BENCHMARK(BM_SaveVehicle20000)->Unit(benchmark::kMillisecond);
 

@@ -93,6 +93,17 @@ QString plainText(const QVariant& value)
     }
 }
 
+// A list of one table with a plain order: "select ... from [TABLE] [where ...] order by FIELD, ...", told apart as
+// the text up to the table's name, the name (bracketed or bare), the condition and the fields of the order.
+const QRegularExpression& listShape()
+{
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^(select\s.*?\sfrom\s+(?:\[([^\]]+)\]|([A-Za-z_]\w*)))(?:\s+where\s(.*))?\s+order\s+by\s+)"
+                       R"(([^()'"]*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return shape;
+}
+
 } // namespace
 
 std::optional<SortKey> parseSortClause(const QString& clause, const QStringList& fields)
@@ -291,8 +302,120 @@ bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
              .ok() ||
         static_cast<int>(m_rows.size()) != kFirstRows || database.changeStamp() != stamp)
         return false;
-    m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr, orderedByAnIndex(database, inner)};
+    const bool inTurns = orderedByAnIndex(database, inner);
+    m_pending = PendingRows{sql,
+                            m_source.query.params,
+                            total,
+                            *stamp,
+                            nullptr,
+                            inTurns,
+                            inTurns ? keysetOrder(database, inner) : QStringList()};
     return true;
+}
+
+QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& sql) const
+{
+    // A plain list of one table, ordered by fields it reads: then the rows after a row are those greater in that
+    // order, with the ID to part equal ones, as the order's index holds them.
+    if (m_source.byRowNumber || m_source.table.isEmpty() || fieldIndex(kIdField) < 0)
+        return {};
+    static const QRegularExpression joined(QStringLiteral(R"(\bjoin\b|\blimit\b|\bunion\b|\bgroup\s+by\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderField(QStringLiteral(R"(^\s*(?:\[([^\]]+)\]|([A-Za-z_]\w*))(?:\s+asc)?\s*$)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = listShape().match(sql);
+    if (!m.hasMatch() || joined.match(sql).hasMatch())
+        return {};
+    const QString table = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    if (table.compare(m_source.table, Qt::CaseInsensitive) != 0)
+        return {};
+    QStringList order;
+    for (const QString& item : m.captured(5).split(u',')) {
+        const QRegularExpressionMatch field = orderField.match(item);
+        if (!field.hasMatch())
+            return {};
+        const int f = fieldIndex(field.captured(1).isEmpty() ? field.captured(2) : field.captured(1));
+        if (f < 0 || m_fields[f].contains(u']'))
+            return {};
+        order << m_fields[f];
+    }
+    if (order.isEmpty())
+        return {};
+    // The share's query must come from the index too, or each share would sort the whole list again.
+    PendingRows probe{sql, m_source.query.params, 0, {}, nullptr, true, order};
+    const auto [probed, params] = shareQuery(probe, 1);
+    auto plan =
+        database.openRecordset(QStringLiteral("explain query plan ") + probed, dao::RecordsetType::Snapshot, params);
+    if (!plan || plan->recordCount() == 0 || !plan->moveFirst().ok())
+        return {};
+    const int detail = plan->fieldIndex("detail");
+    if (detail < 0)
+        return {};
+    while (!plan->eof()) {
+        if (plan->value(detail).valueOr(QVariant()).toString().contains(QLatin1String("TEMP B-TREE")))
+            return {};
+        if (!plan->moveNext().ok())
+            break;
+    }
+    return order;
+}
+
+std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& pending, std::size_t count) const
+{
+    const std::size_t first = m_rows.size();
+    if (pending.orderFields.isEmpty() || first == 0)
+        return {QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
+                pending.params};
+    // The share starts right after the last row read: the rows greater in the list's order, the ID parting equal
+    // ones. The last row's values are taken from its table row as stored, so they compare as the order does.
+    const int keyField = fieldIndex(kIdField);
+    const qint64 last = m_rows.back().value(keyField).toLongLong();
+    std::vector<bool> nulls(std::size_t(pending.orderFields.size()), false);
+    if (pending.database) {
+        QStringList tests;
+        for (const QString& field : pending.orderFields)
+            tests << bracketed(field) + QStringLiteral(" IS NULL");
+        (void)pending.database->forEachRow(
+            QStringLiteral("select %1 from %2 where [ID]=?").arg(tests.join(u','), bracketed(m_source.table)), {last},
+            [&nulls](const dao::RowView& row) {
+                for (int i = 0; i < row.columnCount(); ++i)
+                    nulls[std::size_t(i)] = row.integer(i) != 0;
+            });
+    }
+    // Every mark of the condition stands for the last row's ID.
+    const auto stored = [this](const QString& field) {
+        return QStringLiteral("(select %1 from %2 where [ID]=?)").arg(bracketed(field), bracketed(m_source.table));
+    };
+    QStringList after;
+    QStringList equal;
+    QString seek;
+    for (qsizetype i = 0; i < pending.orderFields.size(); ++i) {
+        const QString field = bracketed(pending.orderFields[i]);
+        const bool null = nulls[std::size_t(i)];
+        if (i == 0 && !null)
+            seek = field + QStringLiteral(" >= ") + stored(pending.orderFields[i]) + QStringLiteral(" AND ");
+        after << u'(' +
+                     (equal + QStringList{null ? field + QStringLiteral(" IS NOT NULL")
+                                               : field + QStringLiteral(" > ") + stored(pending.orderFields[i])})
+                         .join(QStringLiteral(" AND ")) +
+                     u')';
+        equal << (null ? field + QStringLiteral(" IS NULL")
+                       : field + QStringLiteral(" = ") + stored(pending.orderFields[i]));
+    }
+    after << u'(' + (equal + QStringList{QStringLiteral("[ID] > ?")}).join(QStringLiteral(" AND ")) + u')';
+    const QString keyset = seek + u'(' + after.join(QStringLiteral(" OR ")) + u')';
+    const QVariantList params = pending.params + QVariantList(keyset.count(u'?'), last);
+    QStringList order;
+    for (const QString& field : pending.orderFields)
+        order << bracketed(field);
+    order << QStringLiteral("[ID]");
+    // The condition goes into the list's own query, so the engine starts the share at that place in its index.
+    const QRegularExpressionMatch m = listShape().match(pending.sql);
+    const QString condition = m.captured(4).isEmpty() ? QString() : u'(' + m.captured(4) + QStringLiteral(") AND ");
+    return {QStringLiteral("%1 where %2%3 order by %4 limit %5")
+                .arg(m.captured(1), condition, keyset, order.join(u','))
+                .arg(count),
+            params};
 }
 
 bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sql) const
@@ -317,6 +440,20 @@ bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sq
 void RecordsetModel::completeRows() const
 {
     readPendingRows(-1);
+}
+
+void RecordsetModel::readPendingUpTo(int row) const
+{
+    if (!m_pending)
+        return;
+    if (!m_pending->inTurns) {
+        completeRows();
+        return;
+    }
+    // Whole shares, so that a walk down the rows (a search) reads each share once.
+    const std::size_t needed = std::size_t(row) + 1 - std::min(m_rows.size(), std::size_t(row) + 1);
+    const std::size_t shares = (needed + kRowsATurn - 1) / kRowsATurn;
+    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsATurn));
 }
 
 void RecordsetModel::readRowsInTurn()
@@ -370,10 +507,8 @@ void RecordsetModel::readPendingRows(int count) const
     if (pending.database && pending.database->changeStamp() == pending.stamp) {
         QStringList fields;
         std::vector<QVariantList> rows;
-        const dao::Status status =
-            readRows(*pending.database,
-                     QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(wanted).arg(first),
-                     pending.params, fields, rows);
+        const auto [share, params] = shareQuery(pending, wanted);
+        const dao::Status status = readRows(*pending.database, share, params, fields, rows);
         // The first rows' names come through the same query around the list's, but compared as the engine does.
         const bool sameFields =
             fields.size() == m_fields.size() &&
@@ -438,7 +573,7 @@ const QVariantList* RecordsetModel::rowValues(int row) const
     if (row < 0)
         return nullptr;
     if (static_cast<std::size_t>(row) >= m_rows.size())
-        completeRows();
+        readPendingUpTo(row);
     return static_cast<std::size_t>(row) < m_rows.size() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
 
@@ -494,9 +629,16 @@ void RecordsetModel::keepRead(ReadAheadRows read)
 {
     std::erase_if(m_readAhead,
                   [&read](const ReadAheadRows& kept) { return kept.sql == read.sql && kept.params == read.params; });
-    if (m_readAhead.size() >= kReadAheadKept)
-        m_readAhead.erase(m_readAhead.begin());
     m_readAhead.push_back(std::move(read));
+    const auto keptRows = [this] {
+        std::size_t rows = 0;
+        for (const ReadAheadRows& kept : m_readAhead)
+            rows += kept.rows.size();
+        return rows;
+    };
+    // The oldest go first; the last three kept stay, however long.
+    while (m_readAhead.size() > kReadAheadKept || (m_readAhead.size() > kLongReadsKept && keptRows() > kKeptRowsAtMost))
+        m_readAhead.erase(m_readAhead.begin());
 }
 
 void RecordsetModel::keepShownRows()
@@ -571,8 +713,20 @@ int RecordsetModel::rowOfId(qint64 rowId) const
     const int f = fieldIndex(keyColumn());
     if (f < 0)
         return -1;
-    completeRows();
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+    // The rows are read only as far as the one looked for.
+    std::size_t from = 0;
+    for (;;) {
+        for (std::size_t r = from; r < m_rows.size(); ++r) {
+            if (m_rows[r].value(f).toLongLong() == rowId)
+                return static_cast<int>(r);
+        }
+        if (!m_pending)
+            break;
+        from = m_rows.size();
+        readPendingUpTo(int(from));
+    }
+    // The last share may have had the list read again whole, in another order of equal rows.
+    for (std::size_t r = 0; r < std::min(from, m_rows.size()); ++r) {
         if (m_rows[r].value(f).toLongLong() == rowId)
             return static_cast<int>(r);
     }

@@ -321,7 +321,11 @@ private:
         QStringList fields;
         std::vector<QVariantList> rows;
     };
-    static constexpr std::size_t kReadAheadKept = 3;
+    // The months read ahead at a start, the periods shown between them and the one left: each chosen again is
+    // shown from what was kept. Past three reads, the oldest give way while many rows are kept.
+    static constexpr std::size_t kReadAheadKept = 6;
+    static constexpr std::size_t kKeptRowsAtMost = 60000;
+    static constexpr std::size_t kLongReadsKept = 3;
     std::vector<ReadAheadRows> m_readAhead;
     void keepRead(ReadAheadRows read);
 
@@ -335,6 +339,9 @@ private:
         dao::ChangeStamp stamp;
         std::shared_ptr<dao::Database> database;
         bool inTurns = false; // a share at each pass of the event loop, else all at once
+        // The fields the list is ordered by, as read, when a share can start right after the last row read (the
+        // ID ends the order); empty when each share counts its way past the rows before it.
+        QStringList orderFields;
     };
     static constexpr int kRowsATurn = 2000;
     bool m_shownFirst = false;
@@ -349,6 +356,12 @@ private:
     void completeRows() const;
     // Reads up to `count` of the rows still pending (all for -1).
     void readPendingRows(int count) const;
+    // Reads the pending rows up to `row`, a whole share at a time where shares are read, else all of them.
+    void readPendingUpTo(int row) const;
+    // The fields of the list's order when a share can start where the last one ended, else none.
+    [[nodiscard]] QStringList keysetOrder(dao::Database& database, const QString& sql) const;
+    // The query of the `count` rows after the last row read, with its parameters.
+    [[nodiscard]] std::pair<QString, QVariantList> shareQuery(const PendingRows& pending, std::size_t count) const;
     void readRowsInTurn();
     void postReadTurn();
     static constexpr std::chrono::milliseconds kFirstTurnAtLatest{50};

@@ -453,9 +453,15 @@ ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
     return readVisible(databasePath, QStringLiteral(" AND [ID]=?"), {false, id});
 }
 
-ContactRowsRead ReadVisibleContactsFrom(dao::Database& database, qsizetype from, qsizetype count)
+ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count)
 {
-    return readVisible(database, QString(), {false, count, from}, QStringLiteral(" LIMIT ? OFFSET ?"));
+    // A missing sort name comes before every other, an equal one goes by the ID.
+    if (last.sortNameMissing)
+        return readVisible(database, QStringLiteral(" AND ([SORTNAME] IS NOT NULL OR [ID]>?)"), {false, last.id, count},
+                           QStringLiteral(" LIMIT ?"));
+    return readVisible(database, QStringLiteral(" AND [SORTNAME]>=? AND ([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))"),
+                       {false, last.sortName, last.sortName, last.sortName, last.id, count},
+                       QStringLiteral(" LIMIT ?"));
 }
 
 FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows)

@@ -76,8 +76,10 @@ struct ContactRowsRead
 // order; on an error the rows read so far.
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(const QString& databasePath);
 [[nodiscard]] ContactRowsRead ReadVisibleContacts(dao::Database& database);
-// The visible contacts from the place `from` of ContactsOrder's order on, `count` of them (the rest with -1).
-[[nodiscard]] ContactRowsRead ReadVisibleContactsFrom(dao::Database& database, qsizetype from, qsizetype count);
+// The `count` visible contacts that follow `last` in ContactsOrder's order (all that follow with -1): a share of a
+// long book starts where the one before it ended.
+[[nodiscard]] ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last,
+                                                       qsizetype count);
 
 // What the contacts window reads before it is first shown: the navigator's keys whole, and of a long book only the
 // rows its first lines show, the rest to come in shares while the file stays as it was.

@@ -709,7 +709,8 @@ void frmContacts::readTreeRest(qsizetype count)
     dao::Database* database = m_data.database();
     bool read = false;
     if (database && database->changeStamp() == rest.stamp) {
-        ContactRowsRead more = ReadVisibleContactsFrom(*database, from, wanted);
+        ContactRowsRead more = from > 0 ? ReadVisibleContactsAfter(*database, rest.rows.constLast(), wanted)
+                                        : ReadVisibleContacts(*database);
         if (!more.error && more.rows.size() == wanted && database->changeStamp() == rest.stamp) {
             rest.rows.append(std::move(more.rows));
             read = true;
@@ -1095,7 +1096,8 @@ void frmContacts::FillContactsTree()
 void frmContacts::completeTree()
 {
     completeTreeRows();
-    showTreeLines(true);
+    // A contact chosen while the rest was read is brought into view; otherwise the lines stay where they were.
+    showTreeLines(!std::exchange(m_chooseWhenWhole, false));
 }
 
 void frmContacts::completeTreeRows()
@@ -1151,11 +1153,19 @@ void frmContacts::selectTreeNode()
     if (m_treeModel->rowCount() == 0)
         return;
     const int line = m_data.hasRow() ? m_treeModel->lineOf(currentId()) : -1;
-    // A contact beyond the first lines shown is in the rest of the book: the tree is made whole and shows it.
+    // A contact beyond the first lines shown is in the rest of the book. The window opened on it paints first and
+    // shows it in the tree once the rest has come, in the passes after that paint; meanwhile no other contact is
+    // marked as the current one. A step to it later makes the tree whole at once.
     if (line < 0 && m_treeRest) {
+        if (!m_linesPainted) {
+            m_chooseWhenWhole = true;
+            m_tree->selectionModel()->clear();
+            return;
+        }
         FillContactsTree();
         return;
     }
+    m_chooseWhenWhole = false;
     const QModelIndex chosen = m_treeModel->index(std::max(line, 0));
     m_tree->setCurrentIndex(chosen);
     m_tree->selectionModel()->select(chosen, QItemSelectionModel::Select);

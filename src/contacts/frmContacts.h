@@ -179,7 +179,9 @@ private:
     };
     std::optional<TreeRest> m_treeRest;
     bool m_linesPainted = false; // the tree's lines were painted once
-    int m_paintWaits = 0;        // turns the rest waited for that paint
+    // The current contact stands in the rest still to come: it is chosen in the tree once the tree is whole.
+    bool m_chooseWhenWhole = false;
+    int m_paintWaits = 0; // turns the rest waited for that paint
     bool m_includeHidden = false;
     // The contact whose import mark the write under way clears; 0 for none.
     qint64 m_importCleared = 0;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -472,6 +473,41 @@ TEST_F(DataGridTest, AListChosenAgainShowsWhatAFreshReadWould)
     }
 }
 
+// The months read ahead at a start stay kept while the user shows another period and moves between them: each
+// chosen again shows the rows read ahead (a column of random numbers tells a kept read from a new one).
+TEST_F(DataGridTest, PeriodsReadAheadStayKeptWhileOthersAreShown)
+{
+    RecordsetModel model;
+    model.setColumns(columns());
+    auto db = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(db);
+    const auto period = [this](int left) {
+        return common::GridSource{
+            path,
+            "TODO",
+            {"select [ID],[ToDo],[Priority],random() AS [R] from [TODO] where [ID] <> ? ORDER BY [ID]", {left}}};
+    };
+    const auto shownNumbers = [&model] {
+        QSet<qint64> numbers;
+        for (int row = 0; row < model.recordCount(); ++row)
+            numbers.insert(model.value(row, "R").toLongLong());
+        return numbers;
+    };
+    ASSERT_TRUE(model.setSource(period(0), *db).ok()) << "the period the window starts on";
+    for (const int month : {1, 2, 3})
+        ASSERT_TRUE(model.readAhead(period(month), *db).ok());
+    QSet<qint64> readAhead;
+    for (const auto& kept : model.readAheadModels()) {
+        for (int row = 0; row < kept->recordCount(); ++row)
+            readAhead.insert(kept->value(row, "R").toLongLong());
+    }
+    ASSERT_EQ(readAhead.size(), 6);
+    for (const int month : {2, 1, 3, 2}) {
+        ASSERT_TRUE(model.setSource(period(month), *db).ok());
+        EXPECT_TRUE(readAhead.contains(shownNumbers())) << "month " << month << " was read again";
+    }
+}
+
 // A list that reads its first rows first answers as one read whole: the same rows in the same order, before and
 // after the rest are read (asked for, or once the event loop runs); a file changed between the two reads is read
 // again whole.
@@ -543,6 +579,60 @@ TEST_F(DataGridTest, AListReadFirstRowsFirstAnswersAsOneReadWhole)
     EXPECT_TRUE(model.displayText(promised - 1, 2).isEmpty()) << "the file changed: the rest are not mixed in";
     QCoreApplication::processEvents();
     EXPECT_EQ(texts(model, 2), whole().first) << "read again whole";
+}
+
+// The rest of a long list comes in shares that each start after the last row read: across ties and empty values in
+// the order, no row is skipped or read twice, and a row asked for (by its place or by its ID) reads the list only as
+// far as that row.
+TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
+{
+    const int many = RecordsetModel::kFirstRows * 45 + 13;
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        const QVariant priorities[] = {QVariant("High"), QVariant(), QVariant(""), QVariant("Low"), QVariant("high")};
+        for (int i = 0; i < many; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
+                                    {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
+                            .ok());
+        ASSERT_TRUE(db->execute("UPDATE [TODO] SET [UsersName] = CASE [ID] % 3 WHEN 0 THEN NULL ELSE 'Ann' END").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority_user] ON [TODO] ([Priority], [UsersName])").ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    const std::pair<const char*, const char*> lists[] = {
+        {"", "[Priority]"}, {" where [ToDo] <> ?", "[Priority]"}, {" where [ToDo] <> ?", "[Priority], [UsersName]"}};
+    for (const auto& [filter, order] : lists) {
+        const common::GridSource byPriority{path,
+                                            "TODO",
+                                            {QStringLiteral("select * from [TODO]%1 ORDER BY %2").arg(filter, order),
+                                             *filter ? QVariantList{"x"} : QVariantList{}}};
+        RecordsetModel whole;
+        whole.setColumns(columns());
+        ASSERT_TRUE(whole.setSource(byPriority).ok());
+        std::vector<qint64> expected;
+        for (int row = 0; row < whole.recordCount(); ++row)
+            expected.push_back(whole.id(row));
+        ASSERT_EQ(expected.size(), std::size_t(many + 3));
+
+        RecordsetModel shared;
+        shared.setReadShownFirst(true);
+        shared.setColumns(columns());
+        ASSERT_TRUE(shared.setSource(byPriority).ok());
+        const int middle = RecordsetModel::kFirstRows * 25;
+        EXPECT_EQ(shared.rowOfId(expected[std::size_t(middle)]), middle) << filter << order;
+        EXPECT_FALSE(shared.allRowsRead()) << "read only as far as the row looked for" << filter << order;
+        EXPECT_EQ(shared.displayText(middle + 1, 2), whole.displayText(middle + 1, 2)) << filter << order;
+        EXPECT_FALSE(shared.allRowsRead()) << filter << order;
+        shared.startReadTurns();
+        for (int pass = 0; pass < 40 && !shared.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(shared.allRowsRead());
+        std::vector<qint64> read;
+        for (int row = 0; row < shared.recordCount(); ++row)
+            read.push_back(shared.id(row));
+        EXPECT_EQ(read, expected) << filter << order;
+    }
 }
 
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)

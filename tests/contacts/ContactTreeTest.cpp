@@ -264,6 +264,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"3M", "3M", "Tess Em"},
         {"Bauer, Jo"},
         {"bauer, jo"},
+        {"Bauer, Jo"}, // the same name again: the order goes by the ID
         {"Baker & Co", QVariant(), "Bea Baker"},
         {"Quill, Em", "", "Em Quill"}, // a person of the firm without a company name
         {"Smith, Jo"},
@@ -319,7 +320,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         EXPECT_EQ(shown, wholeLines.mid(0, shown.size())) << firstRows;
         EXPECT_GT(shown.size(), 1) << firstRows << ": a share shows more than a heading";
         const contacts::ContactRowsRead rest =
-            contacts::ReadVisibleContactsFrom(*db, first.inOrder, keys.size() - first.inOrder);
+            contacts::ReadVisibleContactsAfter(*db, first.read.rows.at(first.inOrder - 1), keys.size() - first.inOrder);
         QList<qint64> restKeys;
         for (const contacts::ContactTreeRow& row : rest.rows)
             restKeys << row.id;

@@ -112,6 +112,15 @@ protected:
         ASSERT_TRUE(db->execute(insert, {"Zulu, Pat", "ZULU", true, "aaa firm", "Pat Zulu"}));
         ASSERT_TRUE(db->commitTrans());
     }
+    qint64 contactId(const QString& sortName) const
+    {
+        auto db = common::db::open(m_path);
+        auto rows = db ? db->openRecordset("SELECT [ID] FROM [Contacts] WHERE [SORTNAME]=?",
+                                           dao::RecordsetType::Snapshot, {sortName})
+                       : dao::Result<dao::Recordset>(db.error());
+        return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toLongLong()
+                                                                     : 0;
+    }
     static void readRest(const frmContacts& form)
     {
         for (int pass = 0; pass < 100 && !form.treeWhole(); ++pass)
@@ -147,16 +156,35 @@ TEST_F(LongContactBookTest, TheFirstLinesShowAtOnceAndTheRestComesBetweenTheUser
     EXPECT_EQ(treeTexts(form), whole) << "a tree built anew";
 }
 
-TEST_F(LongContactBookTest, AStepBeyondTheFirstLinesOrAChangeOfViewReadsTheRestAtOnce)
+// The window opened on a contact beyond the first lines (the one a search found) shows it at once and paints
+// before the rest of the book is read; the tree marks and shows its line once the rest has come.
+TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesPaintsFirstAndShowsItsLineOnceWhole)
 {
-    {
+    for (const bool shown : {false, true}) {
         frmContacts form;
         ASSERT_FALSE(form.treeWhole());
-        form.navigator().moveTo(form.navigator().recordCount() - 2);
-        EXPECT_TRUE(form.treeWhole());
-        EXPECT_EQ(currentTreeText(form), "Name 699");
+        ASSERT_TRUE(form.findRecord(contactId("Name 650")));
+        EXPECT_FALSE(form.treeWhole()) << shown;
+        EXPECT_EQ(current(form, "SORTNAME"), "Name 650") << shown;
+        EXPECT_EQ(currentTreeText(form), "") << shown << ": no other contact marked meanwhile";
+        if (shown) {
+            form.resize(900, 600);
+            form.show();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(form.treeWhole()) << "painted before the rest is read";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&form] { return form.treeWhole(); }, 5000));
+        EXPECT_EQ(currentTreeText(form), "Name 650") << shown;
         expectWhole(treeTexts(form));
+        const QTreeView& tree = *form.tree();
+        if (shown) {
+            EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
+        }
     }
+}
+
+TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)
+{
     frmContacts form;
     ASSERT_FALSE(form.treeWhole());
     form.setView(contacts::ContactView::Private);
