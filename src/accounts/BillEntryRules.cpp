@@ -52,8 +52,10 @@ std::optional<PaymentProblem> checkPayment(bool severalBills, const QString& amo
                                            const QString& method, const QString& chequeNumber, const QString& dateText)
 {
     if (!severalBills) {
-        const std::optional<Currency> amount = parseWholeAmount(amountText, 2);
-        if (!amount || *amount <= Currency())
+        const std::optional<Currency> amount = readTypedAmount(amountText, 2);
+        if (!amount)
+            return PaymentProblem{amountRefusal(amountText), PaymentFocus::Amount};
+        if (*amount <= Currency())
             return PaymentProblem{QStringLiteral("You have a zero value!"), PaymentFocus::Amount};
         if (owing < *amount)
             return PaymentProblem{QStringLiteral("The value you have entered exceeds the amount owing!"),

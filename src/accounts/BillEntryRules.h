@@ -40,9 +40,9 @@ struct PaymentProblem
     PaymentFocus focus;
 };
 
-// The checks of Accept, in order, each with its message: in single-bill mode the amount must be a plain number
-// above 0 with at most two places ("You have a zero value!") and no more than what is owed; a cheque method needs a
-// cheque number; a method must be chosen; the date must be a date. No value when the payment may go ahead.
+// The checks of Accept, in order, each with its message: in single-bill mode the amount must be a typed amount
+// (readTypedAmount, two places) above 0 ("You have a zero value!") and no more than what is owed; a cheque method needs
+// a cheque number; a method must be chosen; the date must be a date. No value when the payment may go ahead.
 [[nodiscard]] std::optional<PaymentProblem> checkPayment(bool severalBills, const QString& amountText, Currency owing,
                                                          const QString& method, const QString& chequeNumber,
                                                          const QString& dateText);

@@ -63,6 +63,7 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
     b->setAlignment(Qt::AlignRight);
     b->setMaximumWidth(130);
     common::selectWholeOnFocus(*b);
+    b->setProperty(kTypedAmountProperty, true);
     return b;
 }
 
@@ -397,9 +398,7 @@ bool AmountBoxes::refuseUnreadable() const
     QLineEdit* box = unreadable();
     if (!box)
         return false;
-    dialogs::message(
-        QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as 1,200.50.").arg(box->text()),
-        dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    dialogs::message(amountRefusal(box->text()), dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     box->setFocus();
     box->selectAll();
     return true;

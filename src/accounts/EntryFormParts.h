@@ -63,7 +63,8 @@ template <typename W> W* named(W* w, const char* name)
 QLabel* caption(QWidget* parent, QList<QLabel*>& captions, const QString& text);
 // An editable combo box of 50 characters that keeps typed text out of its list.
 QComboBox* entryCombo(QWidget* parent, const char* name);
-// A right-aligned amount box.
+// A right-aligned amount box, read by the typed-amount rule, that selects its amount when a click or Tab brings the
+// focus.
 QLineEdit* amountBox(QWidget* parent, const char* name);
 // A small arrow button beside a field (the calendar, the contact card).
 QToolButton* arrowButton(QWidget* parent, const char* name, const QString& tip, Qt::ArrowType arrow = Qt::DownArrow);
@@ -188,6 +189,9 @@ void wireTaxBoxes(QObject* owner, const TaxBoxes& boxes, const TaxRates& rates);
 
 // The property that names the Currency field of a box AmountBoxes reads and writes.
 inline constexpr char kAmountFieldProperty[] = "zeltoAmountField";
+// The property of every box amountBox() made: its text is read by the typed-amount rule (readTypedAmount), bound to
+// a field or not (the amount a payment window pays).
+inline constexpr char kTypedAmountProperty[] = "zeltoTypedAmount";
 
 // Amount boxes bound to Currency fields. Arrival shows the stored values in the picture; only a box whose text
 // the user changed since is written back, so browsing never rewrites a row.

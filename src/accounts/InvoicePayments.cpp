@@ -33,8 +33,10 @@ std::optional<InvoicePaymentRefusal> checkInvoicePayment(const InvoicePaymentEnt
 {
     if (!dayOf(entry.dateText))
         return InvoicePaymentRefusal{QStringLiteral("Invalid Date"), PaymentFocus::Date};
-    const std::optional<Currency> amount = parseWholeAmount(entry.amountText, 2);
-    if (!amount || *amount <= Currency())
+    const std::optional<Currency> amount = readTypedAmount(entry.amountText, 2);
+    if (!amount)
+        return InvoicePaymentRefusal{amountRefusal(entry.amountText), PaymentFocus::Amount};
+    if (*amount <= Currency())
         return InvoicePaymentRefusal{QStringLiteral("You have a zero value!"), PaymentFocus::Amount};
     if (entry.owing < *amount)
         return InvoicePaymentRefusal{QStringLiteral("The value you have entered exceeds the amount owing!"),

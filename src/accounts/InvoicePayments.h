@@ -32,7 +32,7 @@ struct InvoicePaymentRefusal
     PaymentFocus focus = PaymentFocus::Amount;
 };
 
-// The checks of Accept, in order: the date, an amount read whole above 0 with at most two places, not above what is
+// The checks of Accept, in order: the date, a typed amount (readTypedAmount, two places) above 0, not above what is
 // owed, a cheque number for "CHEQUE" or "CHECK", and a method; only then the questions: `acceptPayment` ("Accept
 // Payment for this Invoice?") and, for an amount under the owing, `continuePart` ("The amount entered is less than
 // amount owing!" and "Continue?").

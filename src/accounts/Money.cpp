@@ -255,6 +255,11 @@ Currency typedAmountOrZero(QStringView text)
     return readTypedAmount(text).value_or(Currency());
 }
 
+QString amountRefusal(const QString& typed)
+{
+    return QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as 1,200.50.").arg(typed.trimmed());
+}
+
 std::optional<qint64> leadingWholeNumber(QStringView text)
 {
     LeadingNumber n = leadingNumber(text);

@@ -89,6 +89,8 @@ inline constexpr char16_t kTotalPicture[] = u"###,###.#0";  // the total of seve
 [[nodiscard]] std::optional<Currency> readTypedAmount(QStringView text, int maxPlaces = 4);
 // The same, 0 for a text that is no amount: for the figures worked out while the user is still typing.
 [[nodiscard]] Currency typedAmountOrZero(QStringView text);
+// The message for a typed text that readTypedAmount refuses.
+[[nodiscard]] QString amountRefusal(const QString& typed);
 
 // A whole number read from a text as the runtime's leading number, cut to its whole part; no value when the
 // text has no leading number or the number does not fit.

@@ -48,8 +48,7 @@ void frmInvoicePayment::buildControls()
     lblContactID = value("lblContactID");
     lblOwing = value("lblOwing");
     lblOwing->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtAmount = named(new QLineEdit(this), "txtAmount");
-    txtAmount->setAlignment(Qt::AlignRight);
+    txtAmount = entry::amountBox(this, "txtAmount");
     txtDate = named(new QLineEdit(this), "txtDate");
     cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     cboPaymentMethod = entry::paymentMethodBox(this);
@@ -146,7 +145,7 @@ void frmInvoicePayment::cmdAccept_Click()
                                  .accountNumber = lblContactID->text(),
                                  .customer = lblContact->text(),
                                  .dateText = txtDate->text(),
-                                 .amount = *parseWholeAmount(txtAmount->text(), 2),
+                                 .amount = *readTypedAmount(txtAmount->text(), 2),
                                  .method = cboPaymentMethod->currentText(),
                                  // A hidden box's number belongs to a method no longer chosen.
                                  .chequeNumber = txtChequeNum->isEnabled() ? txtChequeNum->text() : QString()};

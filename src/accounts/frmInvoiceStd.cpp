@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -420,6 +421,18 @@ void frmInvoiceStd::buildGrid()
     INVOICEGRID->setCaption(QString());
     INVOICEGRID->setColumns(columns);
     INVOICEGRID->setRowHeightTwips(210); // 209.7638
+    // The design's sizes were for its own small font: the desktop's font gets a row high enough for the marks above
+    // a capital ("Š") and number columns wide enough for four-digit money, so no line is shown cut.
+    const QFontMetrics metrics(INVOICEGRID->font());
+    const int rowPixels = metrics.boundingRect(QStringLiteral("ŠÅÉgjy")).height() + 6;
+    if (platform::twipsToPixels(INVOICEGRID->rowHeightTwips(), screen()) < rowPixels)
+        INVOICEGRID->setRowHeightTwips(platform::pixelsToTwips(rowPixels, screen()));
+    const int moneyPixels = metrics.horizontalAdvance(QStringLiteral("-99999.99")) + 12;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].visible && columns[c].alignment.testFlag(Qt::AlignRight) &&
+            platform::twipsToPixels(INVOICEGRID->columnWidthTwips(c), screen()) < moneyPixels)
+            INVOICEGRID->setColumnWidthTwips(c, platform::pixelsToTwips(moneyPixels, screen()));
+    }
     INVOICEGRID->setReplaceApostrophes(true);
     INVOICEGRID->setFillColumn(ColDescription);
     common::RecordsetModel& model = INVOICEGRID->model();

@@ -93,7 +93,7 @@ void frmPayBill::buildControls()
     lblMemo->setWordWrap(true);
     lblID = value("lblID");
     lblOwing = value("lblOwing");
-    txtAmount = named(new QLineEdit(this), "txtAmount");
+    txtAmount = entry::amountBox(this, "txtAmount");
     cboPaymentMethod = entry::paymentMethodBox(this);
     lblCheque = named(new QLabel(QStringLiteral("Cheque #"), this), "lblCheque");
     txtChequeNum = named(new QLineEdit(this), "txtChequeNum");
@@ -322,7 +322,7 @@ void frmPayBill::cmdAccept_Click()
                               .accountNumber = lblAccountNumber->text(),
                               .reference = lblReference->text(),
                               .vendor = lblVendor->text(),
-                              .amount = *parseWholeAmount(txtAmount->text(), 2),
+                              .amount = *readTypedAmount(txtAmount->text(), 2),
                               .paymentMethod = cboPaymentMethod->currentText(),
                               .chequeNumber = txtChequeNum->text(),
                               .date = txtDate->text()};

@@ -176,8 +176,10 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
     case ControlKind::Line:
     case ControlKind::Date: {
         auto* e = new QLineEdit(parent);
-        if (maxLength > 0)
+        if (maxLength > 0) {
             e->setMaxLength(maxLength);
+            common::sayWhenFull(*e);
+        }
         w = e;
         break;
     }
@@ -191,8 +193,10 @@ QWidget* RecordBookForm::create(const ControlDef& c, QWidget* parent)
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        if (maxLength > 0)
+        if (maxLength > 0) {
             box->lineEdit()->setMaxLength(maxLength);
+            common::sayWhenFull(*box->lineEdit(), box);
+        }
         w = box;
         break;
     }

@@ -1,5 +1,6 @@
 #include "common/FormHelpers.h"
 
+#include "common/FieldBinder.h"
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
@@ -7,7 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -209,6 +213,65 @@ void UndoTextEdit(QWidget* control)
         rich->undo();
 }
 
+QString fullBoxMessage(const QWidget& bound, int maxLength)
+{
+    const FieldBinder* binder = FieldBinder::of(&bound);
+    const QString field = binder ? binder->fieldOf(&bound) : QString();
+    return (field.isEmpty() ? QStringLiteral("This box is too small for the data you tried to add.")
+                            : QStringLiteral("The field '%1' is too small for the data you tried to add.").arg(field)) +
+           QStringLiteral(" It holds at most %1 characters.").arg(maxLength);
+}
+
+namespace {
+
+void sayFull(const QWidget& bound, int maxLength)
+{
+    dialogs::message(fullBoxMessage(bound, maxLength), dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+// Qt's line edit drops a key typed into a full box and the part of a paste past its length without a sign.
+class FullBoxWarning final : public QObject
+{
+public:
+    FullBoxWarning(QLineEdit& box, const QWidget& bound) : QObject(&box), m_box(box), m_bound(bound) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_box.isReadOnly())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const qsizetype room = m_box.maxLength() - (m_box.text().size() - m_box.selectedText().size());
+        if (key->matches(QKeySequence::Paste)) {
+            const qsizetype pasted = QGuiApplication::clipboard()->text().size();
+            if (pasted <= room)
+                return false;
+            m_box.paste();
+            sayFull(m_bound, m_box.maxLength());
+            return true;
+        }
+        const QString typed = key->text();
+        if (room <= 0 && !typed.isEmpty() && typed.front().isPrint() && !(key->modifiers() & Qt::ControlModifier))
+            sayFull(m_bound, m_box.maxLength());
+        return false;
+    }
+
+private:
+    QLineEdit& m_box;
+    const QWidget& m_bound;
+};
+
+} // namespace
+
+void sayWhenFull(QLineEdit& box, const QWidget* bound)
+{
+    static const char* const kMark = "zeltoSaysWhenFull";
+    if (box.property(kMark).toBool())
+        return;
+    box.setProperty(kMark, true);
+    box.installEventFilter(new FullBoxWarning(box, bound ? *bound : box));
+}
+
 void LimitPlainText(QPlainTextEdit& box, int maxLength)
 {
     QObject::connect(&box, &QPlainTextEdit::textChanged, &box, [&box, maxLength] {
@@ -227,6 +290,7 @@ void LimitPlainText(QPlainTextEdit& box, int maxLength)
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         box.setTextCursor(cursor);
+        sayFull(box, maxLength);
     });
 }
 

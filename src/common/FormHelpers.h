@@ -68,8 +68,17 @@ void ClearFormFields(QWidget& form);
 void UndoTextEdit(QWidget* control);
 
 // Lets a multi-line box take at most `maxLength` characters, as a one-line box's limit does: typing past it
-// does nothing and a paste keeps only what fits, so no text that its field cannot hold is ever taken.
+// does nothing and a paste keeps only what fits, so no text that its field cannot hold is ever taken. Whatever is
+// cut is said (fullBoxMessage), never dropped without a word.
 void LimitPlainText(QPlainTextEdit& box, int maxLength);
+
+// A one-line box with a maximum length says so when a key typed into the full box or a paste is cut by it, as the
+// grids say it of a cell. `bound` is the control bound to the field (the box, or the list it belongs to).
+void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
+
+// "The field 'APPOINTMENT' is too small for the data you tried to add. It holds at most 255 characters." for the
+// field `bound` is bound to; a box bound to no field is called "This box".
+[[nodiscard]] QString fullBoxMessage(const QWidget& bound, int maxLength);
 
 // A money or number box that takes the focus by a click or by Tab selects its whole text, so what is typed replaces
 // the amount shown ("0.00") instead of going in before it; a click in a box that has the focus places the cursor.

@@ -279,6 +279,7 @@ void frmRecord::dtaData_Reposition()
             txtAmount->setText(vb::Format(amount, g.NumberFormat));
     }
     FormatDates();
+    m_shownState = boundState();
     if (m_navigatorCaption)
         m_navigatorCaption->setToolTip(
             rows ? QStringLiteral("%1 of %2").arg(dtaData.absolutePosition() + 1).arg(dtaData.recordCount())
@@ -332,7 +333,22 @@ bool frmRecord::save()
     if (m_mode == u"B" && saved)
         txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
     FormatDates();
+    if (saved)
+        m_shownState = boundState();
     return saved;
+}
+
+QVariantList frmRecord::boundState() const
+{
+    QVariantList state;
+    for (const QString& field : m_binder.fields())
+        state << common::FieldBinder::controlValue(m_binder.controlOf(field));
+    return state;
+}
+
+bool frmRecord::edited() const
+{
+    return dtaData.hasRow() && (dtaData.isDirty() || boundState() != m_shownState);
 }
 
 void frmRecord::cmdDelete_Click()
@@ -528,10 +544,29 @@ bool frmRecord::Form_Unload()
 {
     if (m_unloaded)
         return true;
+    // An untouched editor closes at once, and an untouched new entry is dropped by the close below, unsaved; an
+    // edit is kept or let go only as the user answers.
+    bool keep = edited() && !m_blankNew.untouched();
+    if (keep) {
+        const QString noun = m_mode == u"B"   ? QStringLiteral("bill")
+                             : m_mode == u"E" ? QStringLiteral("event")
+                                              : QStringLiteral("appointment");
+        switch (dialogs::message(QStringLiteral("This %1 is not saved yet. Do you want to save it?").arg(noun),
+                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        case dialogs::Answer::Yes:
+            break;
+        case dialogs::Answer::No:
+            dtaData.cancelUpdate();
+            m_binder.show();
+            keep = false;
+            break;
+        default:
+            return false;
+        }
+    }
     m_closing = true;
     m_refusedOnClose.clear();
-    // An untouched new entry is dropped by the close below, unsaved.
-    const bool saved = !dtaData.hasRow() || m_blankNew.untouched() || save();
+    const bool saved = !keep || save();
     m_closing = false;
     if (!saved) {
         // The typed values stay in the window unless the user lets them go: never a half-saved row.

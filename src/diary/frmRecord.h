@@ -218,6 +218,8 @@ public:
     QPushButton* cmdCancel = nullptr;
 
     [[nodiscard]] common::FieldBinder& binder() { return m_binder; }
+    // The user changed the shown row since it was shown or saved: closing asks whether to save it.
+    [[nodiscard]] bool hasUnsavedEdit() const { return edited(); }
 
     // ---- Geometry in twips, as the layout rules read and write it ----
     [[nodiscard]] QRect twips(const QWidget* control) const;
@@ -267,6 +269,9 @@ private:
     void refuse(const QString& reason);
     // Writes the shown row and rebuilds its series; false when the row was not saved (the user was told).
     bool save();
+    [[nodiscard]] QVariantList boundState() const;
+    // The user changed a bound control since the row was shown or saved.
+    [[nodiscard]] bool edited() const;
     void setDayFromDate();
     void moveTo(const std::function<bool()>& move);
     // The series of a repeating appointment or bill.
@@ -302,6 +307,7 @@ private:
     common::FieldBinder m_binder{dtaData};
     // A new entry left as New made it is not kept.
     common::BlankNewRow m_blankNew{dtaData, m_binder};
+    QVariantList m_shownState; // the bound controls as the last display or save left them
     QHash<const QWidget*, QRect> m_twips;
     int m_maxPictureWidth = 0;
     int m_maxPictureHeight = 0;

@@ -67,8 +67,10 @@ void frmRecord::buildControls()
                           int height) {
         auto* e = named(new QLineEdit(this), name);
         e->setToolTip(tip);
-        if (maxLength > 0)
+        if (maxLength > 0) {
             e->setMaxLength(maxLength);
+            common::sayWhenFull(*e);
+        }
         place(e, left, top, width, height);
         return e;
     };
@@ -121,6 +123,7 @@ void frmRecord::buildControls()
     cboTime = named(new QComboBox(this), "cboTime");
     cboTime->setEditable(true);
     cboTime->lineEdit()->setMaxLength(11);
+    common::sayWhenFull(*cboTime->lineEdit(), cboTime);
     place(cboTime, 2170, 660, 1455, 285);
 
     txtAppointment = memo("txtAppointment", 255, 2170, 980, 4550, 800);
@@ -144,6 +147,7 @@ void frmRecord::buildControls()
     cboSubject = named(new QComboBox(this), "cboSubject");
     cboSubject->setEditable(true);
     cboSubject->lineEdit()->setMaxLength(25);
+    common::sayWhenFull(*cboSubject->lineEdit(), cboSubject);
     place(cboSubject, 2170, 0, 3000, 285);
     txtEmail =
         line("txtEmail", QStringLiteral(" This email is used for automatic email generation on the day of the event "),

@@ -226,9 +226,16 @@ QStringList toUnitNames(QStringView fromUnit)
     return names;
 }
 
-double conversionInput(QStringView text)
+std::optional<double> conversionInput(QStringView text)
 {
-    return vb::Val(text);
+    const qsizetype commas = text.count(u',');
+    if (commas == 0)
+        return vb::Val(text);
+    if (commas > 1 || text.contains(u'.'))
+        return std::nullopt;
+    QString decimal = text.toString();
+    decimal.replace(u',', u'.');
+    return vb::Val(decimal);
 }
 
 std::optional<double> convertUnits(QStringView fromUnit, QStringView toUnit, double value)

@@ -44,8 +44,9 @@ struct FromUnit
 [[nodiscard]] QStringList toUnitNames(QStringView fromUnit);
 
 // The number at the start of the converter's number box, read as far as it forms a number: "12.5" is 12.5,
-// "1.2.3" is 1.2, "" is 0.
-[[nodiscard]] double conversionInput(QStringView text);
+// "1.2.3" is 1.2, "" is 0. A lone comma is the decimal comma ("1,5" is 1.5); a comma beside another comma or a
+// point ("1,000.5", "1.000,5") could mean either and gives no value, to be refused rather than guessed.
+[[nodiscard]] std::optional<double> conversionInput(QStringView text);
 
 // Converts a value from one unit to another and rounds it by the cell's pattern. A value of 0, a From unit
 // without a row and (apart from the temperatures) a To unit without a cell give 0. No value when the result

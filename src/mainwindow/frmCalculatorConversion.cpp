@@ -89,9 +89,9 @@ ConversionPanel::ConversionPanel(QWidget* parent) : QFrame(parent)
     m_txtConvert->setObjectName(QStringLiteral("txtConvert"));
     m_txtConvert->setFont(listFont);
     m_txtConvert->setGeometry(twips(7830, 300, 1515, 255));
-    // Digits and points only, typed or pasted: a minus sign or a letter never reaches the box.
+    // Digits, points and the decimal comma only, typed or pasted: a minus sign or a letter never reaches the box.
     m_txtConvert->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_txtConvert));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_txtConvert));
     m_txtConvert->installEventFilter(this);
     // A paste through the box's menu converts too, as a typed key does.
     connect(m_txtConvert, &QLineEdit::textEdited, this, &ConversionPanel::ConvertUnits);
@@ -140,9 +140,13 @@ void ConversionPanel::GetList()
 void ConversionPanel::ConvertUnits()
 {
     m_lblResult->clear();
-    const double value = mainwindow::conversionInput(m_txtConvert->text());
+    const std::optional<double> value = mainwindow::conversionInput(m_txtConvert->text());
+    if (!value) {
+        m_lblResult->setText(QStringLiteral("Not a number"));
+        return;
+    }
     const std::optional<double> result =
-        mainwindow::convertUnits(selectedText(m_lstFrom), selectedText(m_lstTo), value);
+        mainwindow::convertUnits(selectedText(m_lstFrom), selectedText(m_lstTo), *value);
     // A result beyond the range of a number shows nothing rather than a wrong figure.
     if (result) {
         m_lblResult->setText(mainwindow::CalculatorEngine::numberText(*result));

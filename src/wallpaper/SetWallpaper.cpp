@@ -7,6 +7,7 @@
 #include "platform/WallpaperSetter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -20,6 +21,8 @@ const QString kSettings = QString::fromLatin1(common::kSettingsSection);
 
 SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, const QString& iniPath)
 {
+    if (!QFileInfo(picture).isFile())
+        return SetOutcome::Missing;
     QImageReader reader(picture);
     reader.setAutoTransform(true);
     const QImage image = reader.read();

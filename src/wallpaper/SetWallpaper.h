@@ -6,6 +6,7 @@
 namespace wallpaper {
 
 enum class SetOutcome {
+    Missing,    // the picture's file is not there (deleted or moved since it was listed)
     Unreadable, // the picture could not be read
     NotWritten, // WallChang.bmp could not be written; the old one stays
     Refused,    // the desktop did not take it

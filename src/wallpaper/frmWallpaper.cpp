@@ -203,7 +203,10 @@ void frmWallpaper::buildWindow()
         if (row >= 0 && row != m_list.selected())
             lstAuto_Click(row);
     });
-    connect(lstAuto, &QListWidget::itemClicked, this, [this] { lstAuto_Click(lstAuto->currentRow()); });
+    // The row clicked, not the one current before: a click on a row the list had not made current yet must never
+    // leave the previous picture chosen.
+    connect(lstAuto, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { lstAuto_Click(lstAuto->row(item)); });
     connect(cmdRemoveAll, &QPushButton::clicked, this, &frmWallpaper::cmdRemoveAll_Click);
     connect(cmdRemove, &QPushButton::clicked, this, &frmWallpaper::cmdRemove_Click);
     connect(cmdRandom, &QPushButton::clicked, this, &frmWallpaper::cmdRandom_Click);
@@ -405,6 +408,9 @@ void frmWallpaper::cmdSetWallpaper_Click()
     // Why, where it can be told: an unknown desktop says which one and how to give its command.
     QString why;
     switch (outcome) {
+    case SetOutcome::Missing:
+        why = QStringLiteral("The picture %1 is not there.").arg(QDir::toNativeSeparators(m_selectedFile));
+        break;
     case SetOutcome::Unreadable:
         why = QStringLiteral("The picture could not be read.");
         break;

@@ -66,9 +66,12 @@ TEST(BillEntryRulesTest, AcceptChecksRunInOrderWithTheirTexts)
     };
     const Case cases[] = {
         {false, "0", "50", "", "", "", zero, PaymentFocus::Amount},
-        {false, "12abc", "50", "Cash", "", "1/3/2026", zero, PaymentFocus::Amount},
+        {false, "12abc", "50", "Cash", "", "1/3/2026", accounts::amountRefusal("12abc"), PaymentFocus::Amount},
+        {false, "1.000,00", "1500", "Cash", "", "1/3/2026", accounts::amountRefusal("1.000,00"), PaymentFocus::Amount},
+        {false, "1,000.00", "1500", "Cash", "", "1/3/2026", {}, PaymentFocus::Amount},
+        {false, "", "50", "Cash", "", "1/3/2026", zero, PaymentFocus::Amount},
         {false, "-5", "50", "Cash", "", "1/3/2026", zero, PaymentFocus::Amount},
-        {false, "1.005", "50", "Cash", "", "1/3/2026", zero, PaymentFocus::Amount},
+        {false, "1.005", "50", "Cash", "", "1/3/2026", accounts::amountRefusal("1.005"), PaymentFocus::Amount},
         {false, "50.01", "50", "", "", "", exceeds, PaymentFocus::Amount},
         {false, "50", "50", "Cheque", "", "", cheque, PaymentFocus::ChequeNumber},
         {false, "50", "50", "cheque account", "abc", "", cheque, PaymentFocus::ChequeNumber},

@@ -3,6 +3,7 @@
 #include "InvoiceFixture.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserTyping.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -130,6 +131,40 @@ TEST_F(frmInvoicePaymentTest, ARefusalKeepsTheDialogOpenAndAHiddenChequeNumberIs
     EXPECT_TRUE(w.recorded());
     EXPECT_TRUE(document(7).value("PAID").toBool());
     EXPECT_DOUBLE_EQ(payments(7).value(0).value("CHEQUENUMBER").toDouble(), 0);
+}
+
+TEST_F(frmInvoicePaymentTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTypedAmountRule)
+{
+    const struct
+    {
+        const char* typed;
+        qint64 owingCentsAfter; // 25000: nothing received
+        const char* refusal;    // nullptr: received
+    } cases[] = {
+        {"1,00.00", 25000, "\"1,00.00\" is not an amount.\nPlease type a number such as 1,200.50."},
+        {"1.000,00", 25000, "\"1.000,00\" is not an amount.\nPlease type a number such as 1,200.50."},
+        {"1,000.00", 25000, "The value you have entered exceeds the amount owing!"},
+        {"50", 20000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        accounts::frmInvoicePayment w;
+        fill(w, QStringLiteral("250"));
+        testsupport::clickAndType(*w.txtAmount, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.txtAmount->text(), QString::fromLatin1(c.typed)) << "the click selected the amount";
+        w.cboPaymentMethod->setEditText(QStringLiteral("CASH"));
+        testsupport::ScriptedAnswers script;
+        if (c.refusal)
+            script.answer(Answer::OK);
+        else
+            script.answer(Answer::Yes).answer(Answer::Yes);
+        w.cmdAccept->click();
+        EXPECT_EQ(w.recorded(), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(script.lastMessage(), QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(accounts::GetInvoiceOwing(QStringLiteral("7")).value(), Currency::fromCents(c.owingCentsAfter));
+    }
 }
 
 TEST_F(frmInvoicePaymentTest, AnUnfinalisedInvoiceOpensNothing)

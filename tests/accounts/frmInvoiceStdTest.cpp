@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -593,3 +595,23 @@ TEST_F(frmInvoiceStdTest, TheOtherButtonFirstKeepsTheGridThenShowsTheOtherDetail
 }
 
 } // namespace
+
+// The line grid's rows hold a capital with its caron whole and its number columns four-digit money, in the font the
+// grid is shown in.
+TEST_F(frmInvoiceStdTest, TheLineGridsRowsAndNumberColumnsFitTheirFont)
+{
+    frmInvoiceStd w;
+    QTableView& view = w.INVOICEGRID->view();
+    const QFontMetrics metrics(view.font());
+    EXPECT_GE(view.verticalHeader()->defaultSectionSize(), metrics.boundingRect(QStringLiteral("Škoda")).height() + 2);
+    const QList<common::GridColumn> columns = w.INVOICEGRID->model().columns();
+    int numbers = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns[c].visible || !columns[c].alignment.testFlag(Qt::AlignRight))
+            continue;
+        ++numbers;
+        EXPECT_GE(view.columnWidth(c), metrics.horizontalAdvance(QStringLiteral("3117.60")) + 6)
+            << columns[c].heading.toStdString();
+    }
+    EXPECT_GE(numbers, 5);
+}

@@ -3,6 +3,7 @@
 #include "AccountsFixture.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UserTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,7 +92,7 @@ TEST_F(frmPayBillTest, AcceptRefusesWhatTheChecksRefuseAndPaysNothing)
         .answer(dialogs::Answer::OK)
         .answer(dialogs::Answer::OK);
     pay(w, QStringLiteral("12abc"), QStringLiteral("Cash"), {});
-    EXPECT_EQ(script.lastMessage(), QStringLiteral("You have a zero value!"));
+    EXPECT_EQ(script.lastMessage(), accounts::amountRefusal(QStringLiteral("12abc")));
     pay(w, QStringLiteral("100.01"), QStringLiteral("Cash"), {});
     EXPECT_EQ(script.lastMessage(), QStringLiteral("The value you have entered exceeds the amount owing!"));
     pay(w, QStringLiteral("10"), QStringLiteral("Cheque Account"), {});
@@ -100,6 +101,46 @@ TEST_F(frmPayBillTest, AcceptRefusesWhatTheChecksRefuseAndPaysNothing)
     EXPECT_EQ(script.lastMessage(), QStringLiteral("You have NOT selected a Payment Method!"));
     EXPECT_EQ(count(m_accounts, QStringLiteral("Payments")), 0);
     EXPECT_EQ(w.cboPaymentMethod->lineEdit()->maxLength(), 15);
+}
+
+TEST_F(frmPayBillTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTypedAmountRule)
+{
+    const struct
+    {
+        const char* typed;
+        qint64 paidCents; // 0: refused
+        bool refusedAsNoAmount;
+    } cases[] = {
+        {"1000", 100000, false},
+        {"1,000.00", 100000, false},
+        {"1.000,00", 0, true},
+        {"0", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qint64 id = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("1428.90"));
+        accounts::frmPayBill w;
+        ASSERT_TRUE(w.selectBill(id));
+        ASSERT_EQ(w.txtAmount->text(), QStringLiteral("1428.90"));
+        testsupport::clickAndType(*w.txtAmount, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.txtAmount->text(), QString::fromLatin1(c.typed)) << "the click selected the amount";
+        w.cboPaymentMethod->setEditText(QStringLiteral("Cash"));
+        testsupport::ScriptedAnswers script;
+        if (c.paidCents == 0)
+            script.answer(dialogs::Answer::OK);
+        w.cmdAccept->click();
+        const QList<QVariantMap> paid =
+            rows(m_accounts, QStringLiteral("SELECT [Amount] FROM [Payments] WHERE [ID]=?"), {id});
+        if (c.paidCents != 0) {
+            EXPECT_TRUE(script.calls().empty()) << script.lastMessage().toStdString();
+            ASSERT_EQ(paid.size(), 1);
+            EXPECT_EQ(Currency::fromVariant(paid.first().value("AMOUNT")), Currency::fromCents(c.paidCents));
+        } else {
+            EXPECT_TRUE(paid.isEmpty());
+            EXPECT_EQ(script.lastMessage(), c.refusedAsNoAmount ? accounts::amountRefusal(QString::fromLatin1(c.typed))
+                                                                : QStringLiteral("You have a zero value!"));
+        }
+    }
 }
 
 TEST_F(frmPayBillTest, SeveralBillsArePaidTheirOwingsTogether)

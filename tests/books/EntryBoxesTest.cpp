@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -483,6 +485,76 @@ TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
         });
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(rowCount(*def), withNew);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The boxes a user types into that take the focus by Tab.
+bool takesTyping(const QWidget& w)
+{
+    return (qobject_cast<const QLineEdit*>(&w) && !qobject_cast<const QComboBox*>(w.parentWidget())) ||
+           qobject_cast<const QComboBox*>(&w) || qobject_cast<const QPlainTextEdit*>(&w) ||
+           qobject_cast<const QTextEdit*>(&w);
+}
+
+// Every box of every page of every book that takes the focus shows on its page, at least a line of its text high, and
+// Tab visits all of a page's boxes before it leaves the page (a box Tab reaches only from elsewhere takes what is
+// typed unseen, or sends the next word to the tab strip).
+TEST_F(BookEntriesTest, EveryBoxThatTakesTheFocusIsSeenAndTabKeepsToItsPage)
+{
+    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No);
+        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+            // A book without pages is one page, whose boxes share the window with its tree and buttons.
+            const bool paged = !form.def().tabs.isEmpty();
+            for (qsizetype page = 0; page < std::max<qsizetype>(form.def().tabs.size(), 1); ++page) {
+                if (paged)
+                    form.ShowInfo(int(page) + 1);
+                QWidget* sheet = paged ? form.control(form.def().tabs[page].panel) : &form;
+                ASSERT_NE(sheet, nullptr);
+                SCOPED_TRACE(sheet->objectName().toStdString());
+                QList<QWidget*> boxes;
+                for (QWidget* w : sheet->findChildren<QWidget*>()) {
+                    if (!takesTyping(*w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+                        continue;
+                    boxes << w;
+                    const QRect onPage(w->mapTo(sheet, QPoint()), w->size());
+                    EXPECT_TRUE(sheet->rect().intersects(onPage))
+                        << w->objectName().toStdString() << " is off its page";
+                    EXPECT_GE(w->height(), w->fontMetrics().height())
+                        << w->objectName().toStdString() << " is lower than its text";
+                }
+                if (boxes.size() < 2 || !paged)
+                    continue;
+                // From the page's first box in the chain, Tab reaches every box of the page before any other control.
+                QWidget* first = boxes.first();
+                for (QWidget* w = first->previousInFocusChain(); w != first && boxes.contains(w);
+                     w = w->previousInFocusChain())
+                    first = w;
+                QStringList reached;
+                QWidget* w = first;
+                for (int step = 0; step < 1000 && reached.size() < boxes.size(); ++step, w = w->nextInFocusChain()) {
+                    if (boxes.contains(w)) {
+                        reached << w->objectName();
+                        continue;
+                    }
+                    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                        !sheet->isAncestorOf(w)) {
+                        ADD_FAILURE() << "Tab from " << reached.last().toStdString() << " goes to "
+                                      << w->metaObject()->className() << " " << w->objectName().toStdString()
+                                      << " before the page's other boxes";
+                        break;
+                    }
+                }
+            }
+        });
     }
 }
 

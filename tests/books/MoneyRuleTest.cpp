@@ -1,5 +1,7 @@
 #include "accounts/EntryFormParts.h"
 #include "accounts/frmEnterBill.h"
+#include "accounts/frmInvoicePayment.h"
+#include "accounts/frmPayBill.h"
 #include "books/BookForms.h"
 #include "common/DataGrid.h"
 #include "common/EntryRules.h"
@@ -17,11 +19,15 @@
 #include "mainwindow/GridLayouts.h"
 #include "mainwindow/SubjectViews.h"
 #include "platform/Prompter.h"
+#include "support/TestPaths.h"
+#include "support/UserTyping.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDirIterator>
+#include <QFile>
 #include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
@@ -31,8 +37,9 @@
 
 // Every money and number input of the program reads what is typed by the one typed-amount rule: "1,299.00" is
 // 1299, and a text that is no amount is refused, never cut to its first digits. The boxes and grid columns are
-// found by walking the windows themselves (every form of the record-form registry, the diary's bill editor), so a
-// box added outside the rule fails here.
+// found by walking the windows themselves (every form of the record-form registry, the diary's bill editor, the
+// windows that only another window opens), so a box added outside the rule fails here; a window class whose header
+// holds a box named for an amount and that none of these reached fails too, whichever window opens it.
 namespace {
 
 // A user who answers every message with its safe button and chooses nothing.
@@ -68,6 +75,7 @@ const struct
     {"txtDate|txtDateTo", "the date of a journal page, the last date of a bill's series"},
     {"txtEmail", "the address a bill's reminder is mailed to"},
     {"txtLPP|txtLogPages", "whole counts of a print panel, kept to their range as they are typed"},
+    {"txtChequeNum", "the number of the cheque a payment is made with"},
 };
 
 // Names that say "money or number": a box so named must be read by the rule.
@@ -83,6 +91,65 @@ const QHash<QString, const char*> kTextColumns = {
 const QRegularExpression
     kMoneyField(QStringLiteral("(?i)^(\\w*COST|\\w*AMOUNT|\\w*AMT|PRICE|QTY|QUANTITY|\\w*TAX|GST|PST|"
                                "TOTAL\\w*|SCORE|PAR|HANDICAP|WEIGHT|VALUE|RATE)$"));
+
+// Windows that only another window opens (a button of the bill or invoice window), built here as their openers
+// build them.
+const struct
+{
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> build;
+} kOpenedByOtherWindows[] = {
+    {"Pay Bill", [] { return std::make_unique<accounts::frmPayBill>(); }},
+    {"Receive Payment",
+     [] {
+         auto w = std::make_unique<accounts::frmInvoicePayment>();
+         w->fill(QStringLiteral("7"), QStringLiteral("Ferro Tiling"), QStringLiteral("70000"), QStringLiteral("250"));
+         return w;
+     }},
+};
+
+// Window classes with a box named for an amount that this test does not open, each with why.
+const QHash<QString, const char*> kWindowsNotOpenedHere = {
+    {QStringLiteral("frmSetup"), "the setup dialog's tax rates, bound to number fields and so read by the rule; the "
+                                 "start-up library is not linked here"},
+};
+
+// The classes of the program's headers that hold a one-line box named for an amount, by their names (a struct
+// that hands a window's boxes around is not a window).
+QStringList windowClassesWithAmountBoxes()
+{
+    static const QRegularExpression classStart(QStringLiteral("\\n(class|struct)\\s+(\\w+)[^;{]*\\{"));
+    static const QRegularExpression lineBox(QStringLiteral("QLineEdit\\s*\\*\\s*(\\w+)"));
+    const QRegularExpression moneyName(QStringLiteral("(Cost|Amt|Amount|Price|Tax|GST|PST|Total|Owing|Paid|Value|"
+                                                      "Handicap|Score|Par(?![a-z])|Weight|Rate|Qty|Quantity)"));
+    QStringList classes;
+    QDirIterator headers(testsupport::sourcePath(QStringLiteral("src")), {QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (headers.hasNext()) {
+        QFile file(headers.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        QRegularExpressionMatchIterator starts = classStart.globalMatch(text);
+        QList<QRegularExpressionMatch> found;
+        while (starts.hasNext())
+            found << starts.next();
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (found[i].captured(1) != u"class")
+                continue;
+            const qsizetype end = i + 1 < found.size() ? found[i + 1].capturedStart() : text.size();
+            const QString body = text.mid(found[i].capturedEnd(), end - found[i].capturedEnd());
+            QRegularExpressionMatchIterator boxes = lineBox.globalMatch(body);
+            while (boxes.hasNext()) {
+                if (moneyName.match(boxes.next().captured(1)).hasMatch()) {
+                    classes << found[i].captured(2);
+                    break;
+                }
+            }
+        }
+    }
+    return classes;
+}
 
 bool insideOtherControl(const QLineEdit& box, const QWidget& form)
 {
@@ -117,6 +184,7 @@ void typeAndLeave(QLineEdit& box, const QString& text)
 class MoneyRuleTest : public testdb::DatabaseHomeTest
 {
 protected:
+    QStringList m_reached; // the classes of the windows opened
     void SetUp() override
     {
         DatabaseHomeTest::SetUp();
@@ -134,12 +202,14 @@ protected:
     void checkWindow(QWidget& form, const QString& window, QStringList& seen)
     {
         SCOPED_TRACE(window.toStdString());
+        m_reached << QString::fromLatin1(form.metaObject()->className()).section(u':', -1);
         for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
             if (insideOtherControl(*box, form))
                 continue;
             const QString name = box->objectName();
             SCOPED_TRACE(name.toStdString());
-            bool number = box->property(accounts::entry::kAmountFieldProperty).isValid();
+            bool number = box->property(accounts::entry::kAmountFieldProperty).isValid() ||
+                          box->property(accounts::entry::kTypedAmountProperty).isValid();
             bool bound = number;
             if (const common::FieldBinder* binder = common::FieldBinder::of(box)) {
                 bound = true;
@@ -163,6 +233,10 @@ protected:
     // amount as it stands for the write to refuse: never some other number.
     static void checkBox(QLineEdit& box)
     {
+        // A click into the box selects the amount it shows, so what is typed replaces it.
+        box.setText(QStringLiteral("1428.90"));
+        testsupport::clickAndType(box, QStringLiteral("10"));
+        EXPECT_EQ(box.text(), QStringLiteral("10")) << "a click placed the cursor inside the amount shown";
         if (box.maxLength() >= 8) {
             typeAndLeave(box, QStringLiteral("1,299.00"));
             EXPECT_EQ(common::readNumberEntry(box.text()), 1299.0) << box.text().toStdString();
@@ -296,6 +370,49 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
           "diary bill.txtAmount", "main window.BILLS.AMOUNT", "browser.H.LASTCOST", "browser.H.TOTAL"}) {
         EXPECT_TRUE(seen.contains(QLatin1String(input)))
             << input << " was not found among " << seen.join(u' ').toStdString();
+    }
+}
+
+TEST_F(MoneyRuleTest, WindowsThatAnotherWindowOpensReadTheRuleAndEveryWindowWithAnAmountIsReached)
+{
+    SafeUser user;
+    QStringList seen;
+    for (const auto& window : kOpenedByOtherWindows) {
+        const std::unique_ptr<QDialog> form = window.build();
+        checkWindow(*form, QString::fromLatin1(window.name), seen);
+    }
+    for (const char* input : {"Pay Bill.txtAmount", "Receive Payment.txtAmount"})
+        EXPECT_TRUE(seen.contains(QLatin1String(input))) << input << " not among " << seen.join(u' ').toStdString();
+
+    // The record windows as the registry opens them, so that the check below knows every window reached.
+    books::registerBookForms();
+    accounts::registerRecordForms();
+    contacts::registerContactForms();
+    diary::registerRecordForms();
+    const QStringList before = common::RecordForms::instance().formCodes();
+    {
+        const common::FormRegistry loaded;
+        for (const QString& code : common::RecordForms::instance().formCodes()) {
+            common::RecordFormContext context;
+            context.showModal = [&](QDialog& form) {
+                m_reached << QString::fromLatin1(form.metaObject()->className()).section(u':', -1);
+            };
+            (void)(*common::RecordForms::instance().registered(code))(context, 0);
+        }
+        diary::frmRecord& bill = diary::prepareEditor(QStringLiteral("B"), diary::wholeTableQuery("B"), 0);
+        m_reached << QString::fromLatin1(bill.metaObject()->className()).section(u':', -1);
+        bill.close();
+    }
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        if (!before.contains(code))
+            common::RecordForms::instance().unregisterForm(code);
+    }
+    const QStringList classes = windowClassesWithAmountBoxes();
+    EXPECT_TRUE(classes.contains(QStringLiteral("frmPayBill"))) << classes.join(u' ').toStdString();
+    for (const QString& name : classes) {
+        EXPECT_TRUE(m_reached.contains(name) || kWindowsNotOpenedHere.contains(name))
+            << name.toStdString() << " holds an amount box but no window of this test opened it: add it to "
+            << "kOpenedByOtherWindows with a builder";
     }
 }
 

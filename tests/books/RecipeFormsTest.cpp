@@ -143,7 +143,15 @@ TEST_F(RecipeFormsTest, TypedApostrophesAndEnterAreFiltered)
         EXPECT_EQ(box->text(), "O`Hara") << name;
     }
     auto* category = profile.control<QComboBox>("cboCategory");
-    QTest::keyClicks(category->lineEdit(), QString(60, u'x'));
+    {
+        // Each key past the field's size is said, not dropped without a word.
+        testsupport::ScriptedAnswers script;
+        for (int i = 0; i < 10; ++i)
+            script.answer(dialogs::Answer::OK);
+        QTest::keyClicks(category->lineEdit(), QString(60, u'x'));
+        EXPECT_EQ(script.lastMessage(), "The field 'Category' is too small for the data you tried to add. It holds at "
+                                        "most 50 characters.");
+    }
     EXPECT_EQ(category->currentText().size(), 50);
 }
 

@@ -2,6 +2,7 @@
 
 #include "diary/DiaryOpeners.h"
 #include "diary/frmRecord.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -65,6 +66,14 @@ void DiaryFixture::close()
     if (common::isFormLoaded<diary::frmRecord>())
         common::defaultInstance<diary::frmRecord>().reject();
     common::unloadForm<diary::frmRecord>();
+}
+
+void DiaryFixture::closeSaving()
+{
+    testsupport::ScriptedAnswers script;
+    if (common::isFormLoaded<diary::frmRecord>() && common::defaultInstance<diary::frmRecord>().hasUnsavedEdit())
+        script.answer(dialogs::Answer::Yes);
+    close();
 }
 
 QDateTime at(int year, int month, int day)

@@ -36,6 +36,8 @@ protected:
     diary::frmRecord& open(const char* mode, qint64 id, bool addNew = true);
     // Closes the editor as the user does, and unloads it.
     void close();
+    // Closes the editor as the user does who answers Yes to saving an edit.
+    void closeSaving();
 
     QString dataPath;
     int feedWrites = 0;

@@ -91,7 +91,7 @@ TEST_F(RecordEventExtrasTest, CardAndEmailBoxesFollowTheirCheckBoxesAndKeepTheSt
     EXPECT_FALSE(form.chkEmail->isHidden());
     EXPECT_FALSE(form.lblEmail1->isHidden());
 
-    close();
+    closeSaving();
     const auto stored = rows("select [CARD], [CARDPURCHASED] from [EVENTS]");
     ASSERT_EQ(stored.size(), 1);
     EXPECT_FALSE(stored[0]["CARD"].toBool());
@@ -127,7 +127,7 @@ TEST_F(RecordEventExtrasTest, DoubleClickOnTheAddressTakesTheContactsFirstEmail)
         form.show();
         QTest::mouseDClick(form.txtEmail, Qt::LeftButton);
         EXPECT_EQ(form.txtEmail->text(), c.expected) << c.what;
-        close();
+        closeSaving();
         EXPECT_EQ(rows(QStringLiteral("select [EMAILADDRESS] from [EVENTS] where [ID] = %1").arg(id))[0]["EMAILADDRESS"]
                       .toString(),
                   c.expected)
@@ -238,7 +238,7 @@ TEST_F(RecordEventExtrasTest, AClickOnThePictureChoosesAnotherThatIsStoredWithTh
     Q_EMIT form.picImage->clicked();
     EXPECT_EQ(form.lblFilename->text(), chosen);
     EXPECT_EQ(centre(form.picImage), 'g');
-    close();
+    closeSaving();
     EXPECT_EQ(rows("select [FILENAME] from [EVENTS]")[0]["FILENAME"].toString(), "Downloads/party.jpg");
 
     // Remove in the picker takes the picture off the event.
@@ -247,7 +247,7 @@ TEST_F(RecordEventExtrasTest, AClickOnThePictureChoosesAnotherThatIsStoredWithTh
     whenOpen<common::frmDataPath>([](common::frmDataPath& picker) { picker.cmdRemove->click(); });
     again.GetFilePath();
     EXPECT_EQ(again.lblFilename->text(), "");
-    close();
+    closeSaving();
     EXPECT_EQ(rows("select [FILENAME] from [EVENTS]")[0]["FILENAME"].toString(), "");
 }
 

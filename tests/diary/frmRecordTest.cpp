@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +90,11 @@ TEST_F(frmRecordTest, ANewEntryLeftAsAddedIsDroppedOnEscape)
         diary::frmRecord& typed = open(c.mode, 0);
         typed.show();
         typed.txtDate->setText("18/12/2003");
-        QTest::keyClick(&typed, Qt::Key_Escape);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::Yes);
+            QTest::keyClick(&typed, Qt::Key_Escape);
+        }
         close();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(c.table)).size(), 2u);
     }
@@ -185,7 +191,7 @@ TEST_F(frmRecordTest, ClosingSavesTodayForADateThatIsNoDateAndRewritesTheFeed)
     form.txtDate->setText("31/02/2004");
     form.cboTime->setEditText("11:15 am");
     form.txtAppointment->setPlainText("Dentist, bring card");
-    close();
+    closeSaving();
     const auto stored = rows("SELECT * FROM [APPOINTMENTS]");
     EXPECT_EQ(stored[0]["DATE"].toDateTime().date(), QDate(2003, 12, 17));
     EXPECT_EQ(stored[0]["DAY"].toString(), "Wed");
@@ -505,7 +511,7 @@ TEST_F(frmRecordTest, TypedApostrophesBecomeBackquotes)
     diary::frmRecord& form = open("A", appointment(16, ""));
     form.txtAppointment->setFocus();
     QTest::keyClicks(form.txtAppointment, "O'Brien");
-    close();
+    closeSaving();
     EXPECT_EQ(rows("SELECT * FROM [APPOINTMENTS]")[0]["APPOINTMENT"].toString(), "O`Brien");
 }
 
@@ -609,7 +615,7 @@ TEST_F(frmRecordTest, TheFullTextPanelKeepsABoldWordThroughSavingAndReopening)
     form.rtbFullDetails->setTextCursor(word);
     const auto menu = common::buildRichTextMenu(*form.rtbFullDetails, "E", home());
     menu->findChild<QAction*>("mnuFontBold")->trigger();
-    close();
+    closeSaving();
 
     const auto stored = rows("SELECT [ID], [FULLEVENT] FROM [EVENTS]");
     ASSERT_EQ(stored.size(), 1);
@@ -649,23 +655,35 @@ TEST_F(frmRecordTest, TextBoxesTakeNoMoreThanTheirFieldsHold)
         QPlainTextEdit* box = form.*c.box;
         const QString start(c.limit - 2, QLatin1Char('x'));
         QTest::keyClicks(box, start);
-        for (const QChar letter : QStringLiteral("山田ÜŠ")) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(letter));
-            QApplication::sendEvent(box, &press);
+        const QString full = QStringLiteral("The field '%1' is too small for the data you tried to add. It holds at "
+                                            "most %2 characters.")
+                                 .arg(QLatin1String(c.field))
+                                 .arg(c.limit);
+        {
+            // Each letter past the end is said, as the grids say it.
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::OK).answer(Answer::OK);
+            for (const QChar letter : QStringLiteral("山田ÜŠ")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(letter));
+                QApplication::sendEvent(box, &press);
+            }
+            EXPECT_EQ(script.lastMessage(), full);
         }
         EXPECT_EQ(box->toPlainText(), start + QStringLiteral("山田"));
         // A paste in the middle keeps what fits and leaves the rest of the text as it was.
         QTextCursor cursor = box->textCursor();
         cursor.setPosition(1);
         box->setTextCursor(cursor);
-        box->insertPlainText(QStringLiteral("PASTED"));
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::OK);
+            box->insertPlainText(QStringLiteral("PASTED"));
+            EXPECT_EQ(script.lastMessage(), full);
+        }
         EXPECT_EQ(box->toPlainText().size(), c.limit);
         EXPECT_TRUE(box->toPlainText().endsWith(QStringLiteral("山田")));
         const QString shown = box->toPlainText();
-        {
-            testsupport::ScriptedAnswers none;
-            close();
-        }
+        closeSaving();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(c.table)))
                       .last()
                       .value(QLatin1String(c.field))
@@ -689,16 +707,17 @@ TEST_F(frmRecordTest, ASaveThatIsRefusedKeepsTheTypedTextAndTheStoredRow)
     }
     EXPECT_EQ(form.txtEvent->toPlainText(), QStringLiteral("Meeting with Škoda"));
     EXPECT_EQ(rows("SELECT * FROM [EVENTS]").at(0).value("EVENT").toString(), QStringLiteral("Meeting"));
-    // Closing asks first; No keeps the window and the text.
+    // Closing asks whether to save, then that the save failed; No keeps the window and the text.
     {
         testsupport::ScriptedAnswers script;
-        script.answer(Answer::No);
+        script.answer(Answer::Yes).answer(Answer::No);
         EXPECT_FALSE(form.Form_Unload());
     }
     EXPECT_EQ(form.txtEvent->toPlainText(), QStringLiteral("Meeting with Škoda"));
     form.txtDateTo->setText(QStringLiteral("19/12/2003"));
     {
-        testsupport::ScriptedAnswers none;
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes);
         EXPECT_TRUE(form.Form_Unload());
     }
     const QVariantMap stored = rows("SELECT * FROM [EVENTS]").at(0);
@@ -712,7 +731,7 @@ TEST_F(frmRecordTest, ASaveThatIsRefusedKeepsTheTypedTextAndTheStoredRow)
     again.txtDateTo->setText(QStringLiteral("abc"));
     {
         testsupport::ScriptedAnswers script;
-        script.answer(Answer::Yes);
+        script.answer(Answer::Yes).answer(Answer::Yes);
         EXPECT_TRUE(again.Form_Unload());
     }
     EXPECT_EQ(rows("SELECT * FROM [EVENTS]").at(0), stored);
@@ -739,4 +758,117 @@ TEST_F(frmRecordTest, AmountsAndTheScheduleListsShowTheirWholeText)
     EXPECT_GE(textEnd - wordsWidth, form.cboWeekDay->geometry().right());
     EXPECT_TRUE(option.text().endsWith(QStringLiteral("of each Month")));
     EXPECT_LE(option.geometry().right(), form.fraBill->contentsRect().right() + 1) << "not cut by the frame";
+}
+
+TEST_F(frmRecordTest, ATextCutToItsFieldIsSaidInEveryBoxWithAFieldSize)
+{
+    const qint64 id = appointment(16, "Dentist");
+    diary::frmRecord& form = open("A", id);
+    const QString full = QStringLiteral("The field 'APPOINTMENT' is too small for the data you tried to add. It holds "
+                                        "at most 255 characters.");
+    // A long paste keeps what fits and says so; a second paste into the full box says so again.
+    QTextCursor end = form.txtAppointment->textCursor();
+    end.movePosition(QTextCursor::End);
+    form.txtAppointment->setTextCursor(end);
+    for (int paste = 0; paste < 2; ++paste) {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::OK);
+        form.txtAppointment->insertPlainText(QString(961, u'p'));
+        EXPECT_EQ(script.lastMessage(), full) << paste;
+        EXPECT_EQ(form.txtAppointment->toPlainText().size(), 255);
+    }
+    // A one-line box says it of a key typed into it when full, and of a paste it cuts; text that fits says nothing.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct
+    {
+        QLineEdit* box;
+        const char* field;
+        int size;
+    } lines[] = {{form.cboTime->lineEdit(), "APPTIME", 11}};
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.field);
+        const QString message = QStringLiteral("The field '%1' is too small for the data you tried to add. It holds "
+                                               "at most %2 characters.")
+                                    .arg(QLatin1String(l.field))
+                                    .arg(l.size);
+        l.box->setText(QString(l.size, u'1'));
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::OK);
+            QTest::keyClick(l.box, Qt::Key_2);
+            EXPECT_EQ(script.lastMessage(), message);
+        }
+        l.box->clear();
+        clipboard->setText(QString(l.size + 5, u'3'));
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::OK);
+            QTest::keySequence(l.box, QKeySequence::Paste);
+            EXPECT_EQ(script.lastMessage(), message);
+        }
+        EXPECT_EQ(l.box->text(), QString(l.size, u'3'));
+        l.box->clear();
+        clipboard->setText(QStringLiteral("9"));
+        {
+            testsupport::ScriptedAnswers none;
+            QTest::keySequence(l.box, QKeySequence::Paste);
+            QTest::keyClick(l.box, Qt::Key_2);
+        }
+        EXPECT_EQ(l.box->text(), QStringLiteral("92"));
+    }
+    closeSaving();
+}
+
+// Escape on an edited appointment asks before anything is stored; an untouched editor closes at once.
+TEST_F(frmRecordTest, EscapeAsksWhetherToSaveAnEditAndClosesAnUntouchedEditorAtOnce)
+{
+    const qint64 id = appointment(16, "Dentist");
+    const QString question = QStringLiteral("This appointment is not saved yet. Do you want to save it?");
+    const struct
+    {
+        Answer answer;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {Answer::Cancel, false, "Dentist"},
+        {Answer::No, true, "Dentist"},
+        {Answer::Yes, true, "Dentist — ungespeichert"},
+    };
+    for (const auto& c : cases) {
+        diary::frmRecord& form = open("A", id);
+        form.show();
+        form.txtAppointment->setFocus();
+        QTextCursor end = form.txtAppointment->textCursor();
+        end.movePosition(QTextCursor::End);
+        form.txtAppointment->setTextCursor(end);
+        for (const QChar letter : QStringLiteral(" — ungespeichert")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(form.txtAppointment, &press);
+        }
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(c.answer);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_EQ(script.lastMessage(), question);
+        }
+        EXPECT_EQ(form.isVisible(), !c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(form.txtAppointment->toPlainText().endsWith(QStringLiteral("ungespeichert")))
+                << "Cancel keeps the edit in the window";
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::No);
+            form.reject();
+        }
+        close();
+        EXPECT_EQ(rows("SELECT [APPOINTMENT] FROM [APPOINTMENTS]")[0]["APPOINTMENT"].toString(),
+                  QString::fromUtf8(c.stored));
+    }
+    diary::frmRecord& untouched = open("A", id);
+    untouched.show();
+    {
+        testsupport::ScriptedAnswers none;
+        QTest::keyClick(&untouched, Qt::Key_Escape);
+    }
+    EXPECT_FALSE(untouched.isVisible());
+    close();
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/PopupFeed.h"
 #include "mainwindow/frmQuillo.h"
 #include "support/LaunchRecorder.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,10 @@ protected:
             shownModes << form.mode() + " " + form.lblID2->text();
             if (onEditor)
                 onEditor(form);
+            // Escape, answering Yes when the editor asks whether to save an edit.
+            testsupport::ScriptedAnswers script;
+            if (form.hasUnsavedEdit())
+                script.answer(dialogs::Answer::Yes);
             editor.reject();
         };
     }

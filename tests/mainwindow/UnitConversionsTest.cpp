@@ -92,12 +92,26 @@ TEST(UnitConversions, ConvertsWithTheProgramsFactorsAndRounding)
     }
 }
 
-TEST(UnitConversions, ReadsTheLeadingNumberOfTheBox)
+TEST(UnitConversions, ReadsTheLeadingNumberOfTheBoxAndTheDecimalComma)
 {
-    EXPECT_EQ(conversionInput(u"12.5"), 12.5);
-    EXPECT_EQ(conversionInput(u"1.2.3"), 1.2);
-    EXPECT_EQ(conversionInput(u""), 0.0);
-    EXPECT_EQ(conversionInput(u"."), 0.0);
+    const struct
+    {
+        const char16_t* text;
+        std::optional<double> value;
+    } cases[] = {
+        {u"12.5", 12.5},
+        {u"1.2.3", 1.2},
+        {u"", 0.0},
+        {u".", 0.0},
+        {u"1,5", 1.5},
+        {u",5", 0.5},
+        {u"1,000", 1.0},
+        {u"1,000.5", std::nullopt},
+        {u"1.000,5", std::nullopt},
+        {u"1,2,3", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(conversionInput(c.text), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
 } // namespace

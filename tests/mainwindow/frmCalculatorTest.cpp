@@ -282,6 +282,15 @@ TEST_F(CalculatorWindowTest, ConverterStartsOnCelsiusAndConvertsAsKeysAreRelease
     QTest::keyClicks(number, QStringLiteral("-1a0.5"));
     EXPECT_EQ(number->text(), QStringLiteral("10.5"));
     EXPECT_EQ(result->text(), QStringLiteral("50.9"));
+
+    // A decimal comma is read as one; a text that could mean two numbers is refused in words, never guessed.
+    const std::pair<const char*, const char*> typed[] = {{"1,5", "34.7"}, {"1,000.5", "Not a number"}};
+    for (const auto& [text, shown] : typed) {
+        number->clear();
+        QTest::keyClicks(number, QString::fromLatin1(text));
+        EXPECT_EQ(number->text(), QString::fromLatin1(text));
+        EXPECT_EQ(result->text(), QString::fromLatin1(shown)) << text;
+    }
 }
 
 TEST_F(CalculatorWindowTest, PickingUnitsRebuildsTheToListAndConverts)

@@ -6,10 +6,12 @@
 #include "support/TempHome.h"
 #include "support/WallpaperRecorder.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +136,41 @@ TEST_F(frmWallpaperTest, ARefusedWallpaperSaysSoAndKeepsTheCurrentOne)
     EXPECT_TRUE(script.lastMessage().startsWith("Error changing wallpaper\r\n\r\n"));
     EXPECT_TRUE(script.lastMessage().contains("(Hyprland)"));
     EXPECT_TRUE(script.lastMessage().contains("WallpaperCommand"));
+}
+
+// An entry whose picture was deleted while the window was open: Set says so and sets nothing, whichever way the
+// entry was chosen.
+TEST_F(frmWallpaperTest, SettingAnEntryWhosePictureIsGoneSaysSoAndSetsNothing)
+{
+    const QString kept = picture("kept.png");
+    const QString gone = picture("gone.png");
+    writeHomeFile("Wallpaper.txt", ("\"" + kept + "\"\r\n\"" + gone + "\"\r\n").toUtf8());
+    const struct
+    {
+        const char* how;
+        std::function<void(wallpaper::frmWallpaper&)> choose;
+    } ways[] = {
+        {"its row", [](wallpaper::frmWallpaper& w) { w.lstAuto_Click(1); }},
+        {"a click on its row", [](wallpaper::frmWallpaper& w) { Q_EMIT w.lstAuto->itemClicked(w.lstAuto->item(1)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(QFile::exists(gone) || QImage(QSize(30, 20), QImage::Format_RGB32).save(gone, "PNG"));
+        auto window = open();
+        testsupport::WallpaperRecorder desktop;
+        window->lstAuto_Click(0);
+        window->cmdSetWallpaper_Click();
+        ASSERT_EQ(desktop.pictures().size(), 1);
+        ASSERT_TRUE(QFile::remove(gone));
+        way.choose(*window);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        window->cmdSetWallpaper_Click();
+        EXPECT_EQ(script.lastMessage(), "Error changing wallpaper\r\n\r\nThe picture " + gone + " is not there.");
+        EXPECT_EQ(desktop.pictures().size(), 1) << "nothing else was set";
+        EXPECT_EQ(window->cmdCurrent->text(), kept);
+        EXPECT_EQ(common::ReadIniSetting(ini(), "Settings", "WallpaperCurrent", ""), "kept.png");
+    }
 }
 
 } // namespace
