@@ -3,6 +3,8 @@
 #include "data/CreateDatabase.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "platform/PrivateFile.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,68 +74,6 @@ bool isOwnDatabase(const QString& path)
     return false;
 }
 
-// The new copy beside the target under a hidden name, removed unless it was put in the target's place.
-class CopyDraft
-{
-public:
-    explicit CopyDraft(const QString& target)
-        : m_name(QFile::encodeName(QFileInfo(target).absolutePath() + QLatin1String("/.") +
-                                   QFileInfo(target).fileName() + QLatin1String(".XXXXXX")))
-    {
-        // Made owner-only; the mode asked for is set before a byte is written.
-        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
-        if (m_fd < 0)
-            m_name.clear();
-    }
-    ~CopyDraft()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
-    }
-    CopyDraft(const CopyDraft&) = delete;
-    CopyDraft& operator=(const CopyDraft&) = delete;
-
-    [[nodiscard]] int fd() const { return m_fd; }
-
-    // Synced, closed and renamed over the target; the system's error number, 0 when it is in place.
-    [[nodiscard]] int commit(const QString& target)
-    {
-        if (::fsync(m_fd) != 0)
-            return errno;
-        const int closed = ::close(m_fd);
-        m_fd = -1;
-        if (closed != 0)
-            return errno;
-        if (::rename(m_name.constData(), QFile::encodeName(target).constData()) != 0)
-            return errno;
-        m_name.clear();
-        return 0;
-    }
-
-private:
-    QByteArray m_name; // empty: nothing to remove
-    int m_fd = -1;
-};
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // Gives the new file the mode. A folder that keeps no mode per file (a FAT memory stick) refuses any other than
 // its own, and what it shows is the mount's, the same for every file there: the copy goes on.
 bool restrictMode(int fd, mode_t mode)
@@ -180,18 +120,20 @@ std::optional<QString> copyForBackup(const QString& source, const QString& targe
     mode_t mode = info.st_mode & 0777;
     if (isOwnDatabase(source))
         mode &= S_IRUSR | S_IWUSR;
-    CopyDraft out(target);
-    if (out.fd() < 0 || !restrictMode(out.fd(), mode))
+    platform::ReplacementFile out(target);
+    if (const int error = out.create(); error != 0)
+        return unwritten(error);
+    if (!restrictMode(out.fd(), mode))
         return unwritten(errno);
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray buffer = in.read(kChunk);
         if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
             return QStringLiteral("%1 could not be read: %2").arg(source, in.errorString());
-        if (!writeAll(out.fd(), buffer))
+        if (!platform::writeAll(out.fd(), buffer))
             return unwritten(errno);
     }
-    if (const int error = out.commit(target); error != 0)
+    if (const int error = out.commit(); error != 0)
         return unwritten(error);
     return std::nullopt;
 }

@@ -13,24 +13,6 @@ namespace platform {
 
 namespace {
 
-// A write that stops short without an error of its own ran out of room.
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // Whether the file at `path` is already a private file of ours holding `bytes`. A link is never taken for one.
 bool holds(const QByteArray& path, const QByteArray& bytes)
 {
@@ -144,6 +126,23 @@ int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* fa
             return failure(i, error);
     }
     return 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 } // namespace platform

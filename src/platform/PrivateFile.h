@@ -25,4 +25,8 @@ struct PrivateFileContent
 // its file in `failed`.
 [[nodiscard]] int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* failed = nullptr);
 
+// Writes all of `bytes` to the open file, again after an interrupted call. False with errno set on a failure; a
+// write that stops short without an error of its own ran out of room (ENOSPC).
+[[nodiscard]] bool writeAll(int fd, const QByteArray& bytes);
+
 } // namespace platform

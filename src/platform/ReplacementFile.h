@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// A file written anew by a writer that opens it by name itself (the PDF printer), in a folder others may write too
-// (a family's shared folder, /tmp). The new content goes into a new owner-only file made beside the name, never into
-// the file found there and never through a link, and is renamed over the name once whole.
+// A file written anew (by us, or by a writer that opens it by name itself, the PDF printer), in a folder others may
+// write too (a family's shared folder, /tmp). The new content goes into a new owner-only file made beside the name,
+// never into the file found there and never through a link, and is renamed over the name once whole.
 namespace platform {
 
 class ReplacementFile
@@ -31,6 +31,8 @@ public:
     // The name the writer opens: the new file's own open descriptor where the system offers one, so a name swapped
     // in the folder meanwhile is never written; else the new file's name.
     [[nodiscard]] QString writePath() const;
+    // The new file's open descriptor, for a writer of our own; -1 before create().
+    [[nodiscard]] int fd() const { return m_fd; }
     // Syncs the new file and renames it over the name; the system's error number, 0 when it is in place.
     [[nodiscard]] int commit();
 
