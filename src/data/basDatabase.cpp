@@ -1,6 +1,7 @@
 #include "data/basDatabase.h"
 
 #include "platform/AppHome.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 
@@ -284,7 +285,15 @@ void RemoveLeftoverTempFiles(const QString& folder)
         QStringLiteral("^\\.(.+\\.(?:MDB|BAK)|ADMINKEY\\.DAT)(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|"
                        "^(.+\\.(?:MDB|BAK))\\.rekey$"),
         QRegularExpression::CaseInsensitiveOption);
+    // And the hidden drafts of exchange files whose export was killed, each as large as its file. Exchange files are
+    // written in capitals.
+    static const QRegularExpression exchangeDraft(QStringLiteral("^\\.([^/]+\\.TXT)\\.[A-Za-z0-9]{6}$"));
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (const QRegularExpressionMatch draft = exchangeDraft.match(name);
+            draft.hasMatch() && draft.captured(1) == draft.captured(1).toUpper()) {
+            platform::removeAbandonedDraft(dir.filePath(name));
+            continue;
+        }
         const QRegularExpressionMatch match = saveCopy.match(name);
         if (!match.hasMatch())
             continue;

@@ -25,4 +25,13 @@ struct PrivateFileContent
 // its file in `failed`.
 [[nodiscard]] int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* failed = nullptr);
 
+// A write killed before its end leaves its draft: the new content under a hidden name beside the file
+// ("." + name + "." + six letters or digits). A draft is held locked while it is written, so only one of a write
+// that ended without putting it in place is removed, never one another running copy is writing now.
+
+// Removes the draft at `draft` when it is such a leftover of ours; true when it was removed.
+bool removeAbandonedDraft(const QString& draft);
+// Removes the leftover drafts of the file at `path` from its folder; how many were removed.
+int removeLeftoverDrafts(const QString& path);
+
 } // namespace platform
