@@ -285,15 +285,7 @@ void RemoveLeftoverTempFiles(const QString& folder)
         QStringLiteral("^\\.(.+\\.(?:MDB|BAK)|ADMINKEY\\.DAT)(?:\\.rekey)?\\.[A-Za-z0-9]{6}$|"
                        "^(.+\\.(?:MDB|BAK))\\.rekey$"),
         QRegularExpression::CaseInsensitiveOption);
-    // And the hidden drafts of exchange files whose export was killed, each as large as its file. Exchange files are
-    // written in capitals.
-    static const QRegularExpression exchangeDraft(QStringLiteral("^\\.([^/]+\\.TXT)\\.[A-Za-z0-9]{6}$"));
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (const QRegularExpressionMatch draft = exchangeDraft.match(name);
-            draft.hasMatch() && draft.captured(1) == draft.captured(1).toUpper()) {
-            platform::removeAbandonedDraft(dir.filePath(name));
-            continue;
-        }
         const QRegularExpressionMatch match = saveCopy.match(name);
         if (!match.hasMatch())
             continue;
@@ -312,6 +304,18 @@ void RemoveLeftoverTempFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
         if (fd >= 0)
             ::close(fd);
+    }
+}
+
+void RemoveLeftoverExchangeDrafts(const QString& folder)
+{
+    // Exchange files are written in capitals.
+    static const QRegularExpression exchangeDraft(QStringLiteral("^\\.([^/]+\\.TXT)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (const QRegularExpressionMatch draft = exchangeDraft.match(name);
+            draft.hasMatch() && draft.captured(1) == draft.captured(1).toUpper())
+            platform::removeAbandonedDraft(dir.filePath(name));
     }
 }
 

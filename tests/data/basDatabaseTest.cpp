@@ -348,6 +348,7 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     ASSERT_TRUE(saving.isHeld());
 
     data::RemoveLeftoverTempFiles(home());
+    data::RemoveLeftoverExchangeDrafts(home());
 
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(*temp).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(homeFile(copies[0])));
@@ -363,7 +364,7 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     const int writing = ::open(QFile::encodeName(homeFile(".MOVIES.TXT.w1W2w3")).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(writing, 0);
     ASSERT_EQ(::flock(writing, LOCK_EX), 0);
-    data::RemoveLeftoverTempFiles(home());
+    data::RemoveLeftoverExchangeDrafts(home());
     EXPECT_TRUE(QFileInfo::exists(homeFile(".MOVIES.TXT.w1W2w3")));
     ::close(writing);
 
