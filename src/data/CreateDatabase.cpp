@@ -3,6 +3,7 @@
 #include "data/TableCarryOver.h"
 #include "data/TableCreator.h"
 #include "data/basDatabase.h"
+#include "platform/AppHome.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
@@ -89,6 +90,8 @@ private:
     }
 
     dao::Status repair(bool& intact);
+    [[nodiscard]] bool mayBeSetAside() const;
+    void refuseForeignFile() const;
     bool askRestore() const;
     bool askNewDatabase() const;
     [[nodiscard]] QString backupDateText() const;
@@ -115,6 +118,9 @@ private:
     QString m_asidePath;
     std::int16_t m_oldVersion = 0;
     bool m_present = false;
+    // The file was set aside by an earlier start, whose questions were never answered (a kill, a No, a full disk):
+    // they are asked again instead of a new file being made in silence.
+    bool m_resumeAside = false;
     dao::Database m_db;
     QStringList m_oldTables;
     std::vector<dao::TableDef> m_definitions;
@@ -140,7 +146,16 @@ RebuildResult Rebuild::run()
 Rebuild::Flow Rebuild::runSteps()
 {
     const dao::FileKind before = dao::Engine::fileKind(m_path);
-    m_inMemory = before == dao::FileKind::Missing || before == dao::FileKind::Empty;
+    if (before == dao::FileKind::Missing) {
+        m_asidePath = setAsideFile(m_path);
+        m_resumeAside = !m_asidePath.isEmpty();
+    }
+    // A file that is no database and may not be set aside is left as it is, and nothing is made beside it.
+    if (before == dao::FileKind::Foreign && dao::Engine::holdsNoDatabase(m_path) && !mayBeSetAside()) {
+        refuseForeignFile();
+        return Flow::Stop;
+    }
+    m_inMemory = (before == dao::FileKind::Missing || before == dao::FileKind::Empty) && !m_resumeAside;
     Flow flow = step(RebuildStep::MakeTempFile, [&]() -> dao::Status {
         if (m_inMemory)
             return {};
@@ -167,7 +182,7 @@ Rebuild::Flow Rebuild::runSteps()
         return flow;
 
     // A file of no bytes (a start killed while creating it) holds nothing to repair or keep.
-    m_present = before != dao::FileKind::Missing && before != dao::FileKind::Empty;
+    m_present = (before != dao::FileKind::Missing && before != dao::FileKind::Empty) || m_resumeAside;
     if (m_present) {
         flow = openExisting();
         if (flow != Flow::Go)
@@ -222,7 +237,9 @@ Rebuild::Flow Rebuild::openExisting()
 {
     m_backupPath = backupPath(m_path);
     bool intact = false;
-    Flow flow = step(RebuildStep::Repair, [&] { return repair(intact); });
+    Flow flow = Flow::Go;
+    if (!m_resumeAside)
+        flow = step(RebuildStep::Repair, [&] { return repair(intact); });
     if (flow != Flow::Go)
         return flow;
 
@@ -397,6 +414,34 @@ dao::Status Rebuild::repair(bool& intact)
     return {};
 }
 
+bool Rebuild::mayBeSetAside() const
+{
+    const QFileInfo info(m_path);
+    if (info.fileName().compare(m_file.fileName, Qt::CaseInsensitive) != 0)
+        return false;
+    // A journal beside it belongs to another program's live database: neither is ours to move.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (QFileInfo::exists(m_path + QLatin1String(suffix)) || QFileInfo(m_path + QLatin1String(suffix)).isSymLink())
+            return false;
+    }
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QStringList family =
+        m_options.familyFolders.isEmpty() ? QStringList{platform::appHome()} : m_options.familyFolders;
+    return !folder.isEmpty() &&
+           std::ranges::any_of(family, [&](const QString& f) { return QFileInfo(f).canonicalFilePath() == folder; });
+}
+
+void Rebuild::refuseForeignFile() const
+{
+    dialogs::message(QStringLiteral("The setting %1 names the file %2, which is not a Zeltoplan database.")
+                             .arg(m_file.pathKey, QDir::toNativeSeparators(m_path)) +
+                         kCrLf + kCrLf +
+                         QStringLiteral("The file is left as it is, and what is kept in that database is not "
+                                        "available until the setting names a database file (in Setup or in "
+                                        "zeltoreminder.ini)."),
+                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
 bool Rebuild::askRestore() const
 {
     const QString text = QStringLiteral("Database was corrupted beyond repair.") + kCrLf +
@@ -560,6 +605,11 @@ QString backupPath(const QString& path)
         path.left(path.size() - name.size()) + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".BAK");
     // A file that is itself named *.BAK keeps its backup apart from itself.
     return backup == path ? path + QStringLiteral(".BAK") : backup;
+}
+
+QString setAsideFile(const QString& path)
+{
+    return dao::Engine::newestSetAside(path);
 }
 
 QString lockFileName(const QString& tempFile)

@@ -5,6 +5,7 @@
 #include "platform/dao/Error.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -65,6 +66,11 @@ struct RebuildOptions
     // Rows a new file is to hold from the start, written into it before it is put in place. What this cannot
     // write is left out of the file and not reported: the caller's later pass over the files in place writes it.
     std::function<dao::Status(dao::Database& db)> newFileRows{};
+    // The folders where a file at the path that is no database at all may be set aside, when it carries the
+    // file's own name (MOVIES.MDB): the app home and the folders of the family's other database files. Any other
+    // such file is the user's or another program's, named by mistake: it is refused and left as it is. Empty: the
+    // app home alone.
+    QStringList familyFolders{};
 };
 
 enum class RebuildResult {
@@ -76,6 +82,9 @@ enum class RebuildResult {
 // The backup beside a database file: its file name cut before the first "." with ".BAK" appended
 // (ZELTO.MDB gives ZELTO.BAK); a name without "." gets ".BAK" appended whole.
 [[nodiscard]] QString backupPath(const QString& path);
+// The newest file set aside in place of the database at `path` ("<path>.corrupt-<time>"); empty when there is none.
+[[nodiscard]] QString setAsideFile(const QString& path);
+
 // The lock file that goes with a temporary copy: its name with the last three characters replaced by "ldb".
 [[nodiscard]] QString lockFileName(const QString& tempFile);
 

@@ -109,9 +109,9 @@ bool madeAfterTheWindow(DatabaseFile file)
         return true;
     const RebuildResult result = toolkit.createDatabase(file, path);
     if (result == RebuildResult::NotRebuilt) {
+        // Kept aside and not replaced, or refused and left as it is: nothing is rebuilt there at this start.
         reported.insert(path);
-        if (!QFileInfo::exists(path))
-            keptAside.insert(path);
+        keptAside.insert(path);
     }
     return result != RebuildResult::CloseProgram;
 }
@@ -139,6 +139,21 @@ bool madeAfterTheWindow(DatabaseFile file)
         }
         if (kind != dao::FileKind::Missing && kind != dao::FileKind::Empty)
             continue;
+        // Set aside by an earlier start whose questions were never answered: its rebuild asks them again rather
+        // than make an empty file in silence.
+        if (kind == dao::FileKind::Missing && !setAsideFile(path).isEmpty() &&
+            !(keyedByAdmin && databaseFileSpec(file, globals.DatabasePassword).isProtected())) {
+            const RebuildResult result = toolkit.createDatabase(file, path);
+            if (result == RebuildResult::CloseProgram)
+                return false;
+            if (result == RebuildResult::Rebuilt) {
+                created.insert(file);
+            } else {
+                reported.insert(path);
+                keptAside.insert(path);
+            }
+            continue;
+        }
         // Made now, a protected file would be under the setting's key beside files locked by the admin password;
         // it is made once the password unlocks them, under its key.
         if (keyedByAdmin && databaseFileSpec(file, globals.DatabasePassword).isProtected()) {
@@ -241,6 +256,16 @@ RebuildResult StandardDatabaseToolkit::createDatabase(DatabaseFile file, const Q
 {
     RebuildOptions options;
     options.shortDateFormat = m_globals.ShortDateFormat;
+    // A file that is no database is set aside only in the app home or beside the family's other database files.
+    options.familyFolders << m_programFolder;
+    for (int i = 0; i < DatabaseFileCount; ++i) {
+        const QString& other = m_globals.databasePath(static_cast<DatabaseFile>(i));
+        if (other == path || other.isEmpty())
+            continue;
+        if (const dao::FileKind kind = dao::Engine::fileKind(other);
+            kind == dao::FileKind::Plain || kind == dao::FileKind::Protected)
+            options.familyFolders << QFileInfo(other).absolutePath();
+    }
     if (m_newFileRows)
         options.newFileRows = [this, file](dao::Database& db) { return m_newFileRows(file, db); };
     return CreateDatabase(databaseFileSpec(file, m_globals.DatabasePassword), path, CurrentDbVersion, options);
@@ -268,6 +293,7 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
     {
         const platform::WaitCursor busy(options.showBusy ? options.showBusy : showHourglass);
         RemoveLeftoverTempFiles(folder);
+        RemoveLeftoverExchangeDrafts(folder);
         if (const QString dataFolder = QFileInfo(globals.DataPath).absolutePath();
             !globals.DataPath.isEmpty() && dataFolder != QFileInfo(folder).absoluteFilePath())
             RemoveLeftoverTempFiles(dataFolder);

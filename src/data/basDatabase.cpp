@@ -1,6 +1,7 @@
 #include "data/basDatabase.h"
 
 #include "platform/AppHome.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
 
@@ -303,6 +304,18 @@ void RemoveLeftoverTempFiles(const QString& folder)
         QFile::remove(dir.filePath(name));
         if (fd >= 0)
             ::close(fd);
+    }
+}
+
+void RemoveLeftoverExchangeDrafts(const QString& folder)
+{
+    // Exchange files are written in capitals.
+    static const QRegularExpression exchangeDraft(QStringLiteral("^\\.([^/]+\\.TXT)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (const QRegularExpressionMatch draft = exchangeDraft.match(name);
+            draft.hasMatch() && draft.captured(1) == draft.captured(1).toUpper())
+            platform::removeAbandonedDraft(dir.filePath(name));
     }
 }
 

@@ -102,8 +102,10 @@ inline constexpr int kPathFileAccessError = 75;
 void RemoveTempFile(const QString& path);
 // Removes what runs that were killed left in `folder`: the folders of MakeTempFileName, and the save copies
 // (".<name>.MDB.XXXXXX") of password files, the copies a change of their key was writing ("<name>.MDB.rekey") and
-// of its record (".ADMINKEY.DAT.XXXXXX"),
-// of files that no program is writing now.
+// of its record (".ADMINKEY.DAT.XXXXXX"), of files that no program is writing now.
 void RemoveLeftoverTempFiles(const QString& folder);
+// Removes the drafts (".<NAME>.TXT.XXXXXX") that killed exports of exchange files left in the app home `folder`,
+// each as large as its file; a draft an export is writing now stays.
+void RemoveLeftoverExchangeDrafts(const QString& folder);
 
 } // namespace data

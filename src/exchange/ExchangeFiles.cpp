@@ -66,12 +66,16 @@ QString failureText(int error)
 // at the name is replaced, never written through.
 QString saveFile(const QString& path, const QByteArray& bytes)
 {
+    // An export killed before its end left its hidden draft, as large as the file.
+    platform::removeLeftoverDrafts(path);
     const int error = platform::writePrivateFileError(path, bytes);
     return error == 0 ? QString() : failureText(error);
 }
 
 QString saveFiles(const QList<platform::PrivateFileContent>& files)
 {
+    for (const platform::PrivateFileContent& file : files)
+        platform::removeLeftoverDrafts(file.path);
     qsizetype failed = 0;
     const int error = platform::writePrivateFilesError(files, &failed);
     return error == 0 ? QString() : QStringLiteral("%1: %2").arg(files.at(failed).path, failureText(error));

@@ -1,11 +1,14 @@
 #include "platform/PrivateFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +39,47 @@ bool holds(const QByteArray& path, const QByteArray& bytes)
     return same && stored == bytes;
 }
 
+// A draft's hidden name beside `path`: "." + name + "." + six letters or digits.
+QByteArray draftTemplate(const QString& path)
+{
+    const QFileInfo info(path);
+    return QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+}
+
+// A new draft file, held under an exclusive lock for as long as it is open: a sweep of leftover drafts (of a killed
+// write) takes only one whose lock is free, so it never removes one that a running copy is writing. -1 on failure,
+// with errno set.
+int makeLockedDraft(QByteArray& temp, const QString& path)
+{
+    for (;;) {
+        temp = draftTemplate(path);
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        int locked;
+        do
+            locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        // A sweep that took the new file before its lock removed it: made again under another name.
+        if (locked == 0 && ::fstat(fd, &opened) == 0 && ::lstat(temp.constData(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+            return fd;
+        const int error = locked == 0 ? 0 : errno;
+        ::close(fd);
+        if (error != 0) {
+            ::unlink(temp.constData());
+            errno = error;
+            return -1;
+        }
+    }
+}
+
 // A file's new content, written and synced beside it under a hidden name, put in its place by commit(); removed
 // when dropped before that, so the old file stays as it was.
 class Draft
@@ -46,6 +90,8 @@ public:
     {
         if (!m_temp.isEmpty())
             ::unlink(m_temp.constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Draft(const Draft&) = delete;
     Draft& operator=(const Draft&) = delete;
@@ -57,19 +103,14 @@ public:
         // period's appointments every time, mostly as it was.
         if (holds(QFile::encodeName(m_path), bytes))
             return 0;
-        const QFileInfo info(m_path);
-        QByteArray temp =
-            QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
-        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0)
+        QByteArray temp;
+        m_fd = makeLockedDraft(temp, m_path);
+        if (m_fd < 0)
             return errno;
         m_temp = temp;
-        int error = 0;
-        if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0)
-            error = errno;
-        if (::close(fd) != 0 && error == 0)
-            error = errno;
-        return error;
+        if (::fchmod(m_fd, S_IRUSR | S_IWUSR) != 0 || !writeAll(m_fd, bytes) || ::fsync(m_fd) != 0)
+            return errno;
+        return 0;
     }
 
     // Renames the draft over the file, in one step; the system's error number, 0 when it is in place.
@@ -81,6 +122,9 @@ public:
         if (::rename(m_temp.constData(), QFile::encodeName(m_path).constData()) != 0)
             return errno;
         m_temp.clear();
+        // Open, and so locked, until it is in place.
+        ::close(m_fd);
+        m_fd = -1;
         const int folder =
             ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
@@ -93,6 +137,7 @@ public:
 private:
     QString m_path;
     QByteArray m_temp; // empty: nothing to put in place
+    int m_fd = -1;
 };
 
 } // namespace
@@ -143,6 +188,38 @@ bool writeAll(int fd, const QByteArray& bytes)
         done += n;
     }
     return true;
+}
+
+bool removeAbandonedDraft(const QString& draft)
+{
+    const QByteArray name = QFile::encodeName(draft);
+    // A link or a pipe is no draft of ours, and must not block the open.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info
+    {
+    };
+    const bool abandoned = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Removed while the lock is held, so a writer that made it just now finds it gone and makes another.
+    const bool removed = abandoned && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+int removeLeftoverDrafts(const QString& path)
+{
+    const QFileInfo info(path);
+    const QRegularExpression draft(QStringLiteral("^\\.") + QRegularExpression::escape(info.fileName()) +
+                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir folder(info.absolutePath());
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (draft.match(name).hasMatch() && removeAbandonedDraft(folder.filePath(name)))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace platform

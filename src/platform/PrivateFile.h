@@ -29,4 +29,13 @@ struct PrivateFileContent
 // write that stops short without an error of its own ran out of room (ENOSPC).
 [[nodiscard]] bool writeAll(int fd, const QByteArray& bytes);
 
+// A write killed before its end leaves its draft: the new content under a hidden name beside the file
+// ("." + name + "." + six letters or digits). A draft is held locked while it is written, so only one of a write
+// that ended without putting it in place is removed, never one another running copy is writing now.
+
+// Removes the draft at `draft` when it is such a leftover of ours; true when it was removed.
+bool removeAbandonedDraft(const QString& draft);
+// Removes the leftover drafts of the file at `path` from its folder; how many were removed.
+int removeLeftoverDrafts(const QString& path);
+
 } // namespace platform

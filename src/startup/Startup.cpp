@@ -147,20 +147,30 @@ void Startup::readDatabasePaths()
     if (!paths.unwritten.isEmpty())
         qWarning("Database paths not written back to %s: %s", qUtf8Printable(globals.IniPath),
                  qUtf8Printable(paths.unwritten.join(QStringLiteral(", "))));
-    QStringList notices;
-    if (!paths.otherHome.isEmpty())
-        notices << otherHomeNotice(paths.otherHome, m_programFolder);
-    if (!paths.replaced.isEmpty())
-        notices << missingDatabaseNotice(paths.replaced);
-    for (const QString& notice : notices) {
+    const auto ask = [this](const QString& text, dialogs::Style style) {
         // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
         const bool splashShown = isVisible();
         hide();
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        dialogs::message(notice, dialogs::Icon::Exclamation);
+        const dialogs::Answer answer = dialogs::message(text, style);
         QGuiApplication::restoreOverrideCursor();
         if (splashShown)
             show();
+        return answer;
+    };
+    if (!paths.otherHome.isEmpty())
+        ask(otherHomeNotice(paths.otherHome, m_programFolder), dialogs::Icon::Exclamation);
+    // A family's files missing at this start (being made by another start, a drive not mounted) are not given up:
+    // only the user's Yes makes the files used now the ones named from now on.
+    if (!paths.replaced.isEmpty() &&
+        ask(missingDatabaseNotice(paths.replaced), dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
+                                                       dialogs::DefaultButton::Second) == dialogs::Answer::Yes) {
+        if (const QStringList unwritten = keepReplacedPaths(globals.IniPath, paths.replaced, m_programFolder);
+            !unwritten.isEmpty())
+            dialogs::message(QStringLiteral("The new database paths could not be written to %1; the next start "
+                                            "asks again.")
+                                 .arg(QDir::toNativeSeparators(globals.IniPath)),
+                             dialogs::Icon::Exclamation);
     }
 }
 

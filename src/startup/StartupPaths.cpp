@@ -5,11 +5,44 @@
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
 #include "platform/IniFile.h"
+#include "platform/PrivateFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace startup {
+
+namespace {
+
+// The program folder's files that stood in for a configured file that was missing at some start (a family folder
+// being made, a drive not mounted). Such a file is no sign that this folder is a copy of the configured file's
+// folder: the settings keep to the configured file once it is back.
+const QString kStandInList = QStringLiteral(".standin-files");
+
+QSet<QString> readStandIns(const QString& programFolder)
+{
+    QFile list(QDir(programFolder).filePath(kStandInList));
+    if (!list.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> names;
+    for (const QByteArray& line : list.read(64 << 10).split('\n')) {
+        if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty())
+            names.insert(name);
+    }
+    return names;
+}
+
+void writeStandIns(const QString& programFolder, const QSet<QString>& names)
+{
+    QStringList sorted(names.begin(), names.end());
+    sorted.sort();
+    if (!platform::writePrivateFile(QDir(programFolder).filePath(kStandInList), sorted.join(u'\n').toUtf8() + '\n'))
+        qWarning("The list of stand-in database files was not written in %s", qUtf8Printable(programFolder));
+}
+
+} // namespace
 
 DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString& programFolder,
                                           data::AppGlobals& globals)
@@ -18,12 +51,16 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     // Written back in one go: a first start names every file, and each write replaces the whole settings file.
     platform::IniFile::KeyValues written;
     const QString section = QString::fromLatin1(common::kSettingsSection);
+    const QSet<QString> standIns = readStandIns(programFolder);
+    QSet<QString> newStandIns;
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const auto file = static_cast<data::DatabaseFile>(i);
         const data::FileSchema& schema = data::fileSchema(file);
         const QString key = QString::fromLatin1(schema.pathKey.data(), qsizetype(schema.pathKey.size()));
         const QString configured = common::ReadIniSetting(iniPath, section, key, QString());
-        const common::DatabasePathReading reading = common::readDatabasePath(configured, programFolder);
+        common::DatabasePathReading reading = common::readDatabasePath(configured, programFolder);
+        if (reading.fromOtherHome && standIns.contains(QFileInfo(reading.path).fileName()))
+            reading = {configured.trimmed(), false};
         QString path = reading.path;
         if (reading.fromOtherHome)
             outcome.otherHome.append({key, configured, path});
@@ -36,14 +73,22 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
             // The program folder's own file, named by a first start that ended before making it, is no
             // replacement: it is made where the key already points.
             const bool sameFile = QDir::cleanPath(named.trimmed()) == QDir::cleanPath(path);
-            if (!configured.trimmed().isEmpty() && !sameFile)
+            if (!configured.trimmed().isEmpty() && !sameFile) {
+                // For this run only: the key keeps naming the file, which the next start looks for again, unless
+                // the user agrees to keep the one used now (keepReplacedPaths).
                 outcome.replaced.append({key, configured, path});
+                newStandIns.insert(QFileInfo(path).fileName());
+                globals.databasePath(file) = path;
+                continue;
+            }
         }
         // A file of the program folder is written relative to it, so that a copy of the folder keeps to its own.
         if (const QString stored = common::storedDatabasePath(path, programFolder); stored != configured)
             written.append({key, stored});
         globals.databasePath(file) = path;
     }
+    if (!(newStandIns - standIns).isEmpty())
+        writeStandIns(programFolder, standIns | newStandIns);
     if (written.isEmpty())
         return outcome;
     if (const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(section, written);
@@ -61,9 +106,27 @@ QString missingDatabaseNotice(const QList<ReplacedPath>& replaced)
                                         : QStringLiteral("Database files named in the settings were not found:\n");
     for (const ReplacedPath& r : replaced)
         text += QStringLiteral("\n%1\n    not found; using %2 instead.\n").arg(r.configured, r.used);
-    text += QStringLiteral("\nIf a file lies on a drive or network folder that is not connected, close the program, "
-                           "connect it, and set the path again in Setup or in zeltoreminder.ini.");
+    text += QStringLiteral("\nThe settings still name the files that were not found, and the next start looks for "
+                           "them again. If a file lies on a drive or network folder that is not connected, or is "
+                           "still being made by another start, close the program, connect it, and start again.\n\n"
+                           "Use the files named above instead from now on?");
     return text;
+}
+
+QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>& replaced, const QString& programFolder)
+{
+    platform::IniFile::KeyValues written;
+    for (const ReplacedPath& r : replaced)
+        written.append({r.key, common::storedDatabasePath(r.used, programFolder)});
+    QStringList unwritten;
+    if (const platform::IniWriteResult result =
+            platform::IniFile(iniPath).writeStrings(QString::fromLatin1(common::kSettingsSection), written);
+        !result.ok()) {
+        qWarning("Database paths not written to %s: %s", qUtf8Printable(iniPath), qUtf8Printable(result.message));
+        for (const auto& keyValue : written)
+            unwritten << keyValue.first;
+    }
+    return unwritten;
 }
 
 QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)

@@ -27,13 +27,19 @@ struct DatabasePathsOutcome
 // Reads the path keys of section Settings in their order into the globals. A value is used as read (a relative
 // one in the program folder); when it is blank, or no file exists at it, the program folder's file of the default
 // name is used instead. A value naming another data folder's file, where this folder has its own file of that
-// name, gives this folder's file (common::readDatabasePath). A configured path that is replaced is listed, since
-// its old value is then lost. Every key whose file lies in the program folder is written back relative to it.
+// name, gives this folder's file (common::readDatabasePath), unless that file only stood in for the configured
+// one at an earlier start. A configured path whose file is missing is listed and replaced for this run only: its
+// key keeps its value. Every other key whose file lies in the program folder is written back relative to it.
 [[nodiscard]] DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString& programFolder,
                                                         data::AppGlobals& globals);
 
-// What the user is told about replaced paths: each configured file that was not found, and the file used.
+// What the user is asked about replaced paths: each configured file that was not found, the file used, and
+// whether the files used are to be kept from now on (Yes and No).
 [[nodiscard]] QString missingDatabaseNotice(const QList<ReplacedPath>& replaced);
+// Writes the files used in place of the missing ones to their keys, as the user agreed to; the keys that could not
+// be written.
+QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>& replaced,
+                              const QString& programFolder);
 // What the user is told once when the settings named another data folder's files.
 [[nodiscard]] QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder);
 

@@ -11,6 +11,7 @@
 #include "mainwindow/frmAbout.h"
 #include "platform/AppHome.h"
 #include "platform/PlatformDefaults.h"
+#include "platform/TerminateWatch.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
@@ -96,6 +97,9 @@ int main(int argc, char* argv[])
             dialogs::message(*moved, dialogs::Icon::Information);
         common::RewriteHomeFilesOnce(data::appGlobals(), home);
     });
+    // A logout or shutdown ends the program through the event loop, whose quit closes the windows as ✕ does, so
+    // what is typed in one is kept.
+    const platform::TerminateWatch terminate;
     if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
     return QApplication::exec();

@@ -3,11 +3,11 @@
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
+#include "platform/TerminateWatch.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
 #include "print/ui/PrintDialog.h"
-#include "stickynote/TerminateWatch.h"
 #include "stickynote/frmSticky.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         return 1;
     // Before the lock file appears, so a logout that comes as soon as the note runs already saves it.
-    const stickynote::TerminateWatch terminate;
+    const platform::TerminateWatch terminate;
     // A second copy ends at once, without touching the note; the running one shows its note.
     platform::InstanceLock lock(home, QStringLiteral("zeltonote.lock"));
     const QString beaconPath = platform::beaconPath(QStringLiteral("zeltonote"), home);

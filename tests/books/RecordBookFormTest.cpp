@@ -9,12 +9,14 @@
 #include "common/RecordTreeView.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 #include "support/LaunchRecorder.h"
 #include "support/ListUse.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +29,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -538,6 +542,26 @@ TEST_F(BookFormTest, ClosingWritesTheEditsAndLeavesTheShownRecord)
     EXPECT_EQ(data::appGlobals().CurrentRecordID, b);
     EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [ONLOAN] FROM [BOOKS] WHERE [ID]=?", b).toString(), "Tim");
     EXPECT_NE(a, b);
+}
+
+// A logout or shutdown (SIGTERM) ends the program as ✕ would end its windows: the modal one open keeps its edits.
+TEST_F(BookFormTest, EndedByTheSystemAWindowKeepsWhatWasTyped)
+{
+    const qint64 b = book("Beta");
+    books::frmBooks form;
+    ASSERT_TRUE(form.findRecord(b));
+    form.control<QLineEdit>("txtOnLoan")->setText("Tim");
+    const platform::TerminateWatch watch;
+    bool shown = false;
+    QTimer::singleShot(0, &form, [&] {
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        shown = true;
+        form.exec();
+    });
+    QApplication::exec();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(stored(data::DatabaseFile::Books, "SELECT [ONLOAN] FROM [BOOKS] WHERE [ID]=?", b).toString(), "Tim");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -588,6 +589,79 @@ TEST_F(CreateDatabaseTest, FileThatIsNotOursIsKeptAsideWhenANewDatabaseIsChosen)
     EXPECT_EQ(bytesOf(homeFile(aside.front())), letter);
     EXPECT_FALSE(QFileInfo::exists(data::backupPath(path)));
     EXPECT_EQ(tempEntries(), QStringList());
+}
+
+// A settings key naming a file that is no database, where it is not the family's database file (the user's
+// ~/.profile, a notes file, another program's live database with its journal): refused with a box naming the key and
+// the file; the file is not moved, written or replaced, and nothing appears beside it.
+TEST_F(CreateDatabaseTest, AFileThatIsNoDatabaseOutsideTheFamilysPlacesIsLeftAsItIs)
+{
+    QTemporaryDir elsewhereDir;
+    const QDir elsewhere(elsewhereDir.path());
+    QDir(home()).mkdir(QStringLiteral("sub"));
+    const struct
+    {
+        const char* name;
+        QDir folder;
+        QStringList journal; // beside it
+    } cases[] = {
+        {".profile", elsewhere, {}},                   // not our name
+        {"notes.txt", QDir(home()), {}},               // not our name, in the app home
+        {"ZELTO.MDB", elsewhere, {}},                  // our name, in no folder of the family
+        {"ZELTO.MDB", QDir(homeFile("sub")), {}},      // nor below the app home
+        {"ZELTO.MDB", QDir(home()), {"-wal", "-shm"}}, // another program's live database
+        {"ZELTO.MDB", QDir(home()), {"-journal"}},     // and one in the midst of a write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.filePath(QString::fromLatin1(c.name)).toStdString());
+        const QString path = c.folder.filePath(QString::fromLatin1(c.name));
+        const QByteArray bytes = "export PATH=$HOME/bin:$PATH\n";
+        const auto write = [](const QString& file, const QByteArray& content) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        };
+        write(path, bytes);
+        for (const QString& suffix : c.journal)
+            write(path + suffix, "their journal " + suffix.toUtf8());
+        const QStringList before = c.folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::OK);
+        EXPECT_EQ(rebuild(fileSpec(newTables()), path), RebuildResult::NotRebuilt);
+
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("TestDBPath")) && script.lastMessage().contains(path))
+            << script.lastMessage().toStdString();
+        EXPECT_FALSE(script.lastMessage().contains(QStringLiteral("corrupted")));
+        EXPECT_EQ(bytesOf(path), bytes);
+        for (const QString& suffix : c.journal)
+            EXPECT_EQ(bytesOf(path + suffix), "their journal " + suffix.toUtf8());
+        EXPECT_EQ(c.folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        for (const QString& suffix : c.journal)
+            QFile::remove(path + suffix);
+        QFile::remove(path);
+    }
+}
+
+// Beside the family's other database files, a file that carries the database's name is set aside as in the app home.
+TEST_F(CreateDatabaseTest, AFileThatIsNoDatabaseBesideTheFamilysFilesIsKeptAside)
+{
+    QTemporaryDir familyDir;
+    const QString path = QDir(familyDir.path()).filePath(QStringLiteral("zelto.mdb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    testsupport::ScriptedAnswers script;
+    script.answer(Answer::No);
+    data::RebuildOptions options;
+    options.familyFolders = {home(), familyDir.path()};
+    EXPECT_EQ(data::CreateDatabase(fileSpec(newTables()), path, 290, options), RebuildResult::NotRebuilt);
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("Database was corrupted beyond repair and should")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(familyDir.path()).entryList({QStringLiteral("zelto.mdb.corrupt-*")}).size(), 1);
 }
 
 TEST_F(CreateDatabaseTest, PasswordFileKeepsItsPasswordThroughTheRebuild)

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace {
@@ -451,6 +452,95 @@ TEST_F(InitializeDatabasesTest, BookFileThatIsNoDatabaseIsRestoredFromItsBackupA
     EXPECT_EQ(countOf(DatabaseFile::Movies, "MOVIES"), 1);
     EXPECT_EQ(QDir(home()).entryList({QStringLiteral("MOVIES.MDB.corrupt-*")}).size(), 1);
     EXPECT_TRUE(outcome.failures.isEmpty());
+}
+
+// A start killed at the restore question (or the box closed, or No to a new file, or a full disk) leaves the damaged
+// file aside and no file in its place: every start asks again, with the backup, and never makes an empty book in
+// silence. Declined, the book says where its file went when it is opened.
+TEST_F(InitializeDatabasesTest, AFileSetAsideIsAskedAboutAgainAtEveryStartUntilTheUserDecides)
+{
+    startOnce();
+    execute(DatabaseFile::Movies, "INSERT INTO [MOVIES] ([TITLE]) VALUES ('Der Himmel über Berlin')");
+    ASSERT_TRUE(QFile::copy(pathOf(DatabaseFile::Movies), homeFile("MOVIES.BAK")));
+    // What the start that was killed at its question left.
+    const QString aside = pathOf(DatabaseFile::Movies) + QStringLiteral(".corrupt-20261215-061500");
+    ASSERT_TRUE(QFile::rename(pathOf(DatabaseFile::Movies), aside));
+    const QString restoreQuestion = QStringLiteral("Database was corrupted beyond repair.\r\nA backup has been found");
+
+    for (int start = 1; start <= 2; ++start) {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        script.answer(dialogs::Answer::No);
+        const data::InitializeOutcome outcome = initialize();
+        EXPECT_FALSE(outcome.closeProgram);
+        ASSERT_EQ(script.calls().size(), 2u) << "start " << start;
+        EXPECT_TRUE(script.calls()[0].text.startsWith(restoreQuestion)) << script.calls()[0].text.toStdString();
+        EXPECT_TRUE(script.calls()[1].text.contains(QStringLiteral("The damaged file is kept as: ") + aside))
+            << script.calls()[1].text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pathOf(DatabaseFile::Movies))) << "no empty book made in silence";
+        EXPECT_TRUE(QFileInfo::exists(aside));
+    }
+    const dao::Result<dao::Database> opened = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Movies));
+    EXPECT_EQ(opened.number(), dao::Err::FileNotFound);
+    EXPECT_EQ(opened.error().description,
+              QStringLiteral("The movies file was damaged and set aside as %1.").arg(aside));
+
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    EXPECT_TRUE(initialize().failures.isEmpty());
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.calls()[0].text.startsWith(restoreQuestion));
+    EXPECT_EQ(countOf(DatabaseFile::Movies, "MOVIES"), 1);
+
+    // Answered: the next start asks nothing.
+    testsupport::ScriptedAnswers none;
+    EXPECT_TRUE(initialize().failures.isEmpty());
+    EXPECT_TRUE(none.calls().empty());
+}
+
+// Without a backup the new-file question comes back until it is answered; Yes makes the book anew.
+TEST_F(InitializeDatabasesTest, AFileSetAsideWithoutBackupIsMadeAnewOnlyWhenTheUserSaysSo)
+{
+    startOnce();
+    QFile::remove(homeFile("MUSIC.BAK"));
+    ASSERT_TRUE(QFile::rename(pathOf(DatabaseFile::Music), pathOf(DatabaseFile::Music) + ".corrupt-20261215-061500"));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    EXPECT_TRUE(initialize().failures.isEmpty());
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("Database was corrupted beyond repair and should")));
+    EXPECT_EQ(versionOf(DatabaseFile::Music), 290);
+    testsupport::ScriptedAnswers none;
+    EXPECT_TRUE(initialize().failures.isEmpty());
+    EXPECT_TRUE(none.calls().empty());
+}
+
+// The diary's key naming a file of the user's: refused once, with neither a rebuild nor a compaction of it.
+TEST_F(InitializeDatabasesTest, AKeyNamingAFileOfTheUsersIsRefusedOnceAndTheFileLeftAlone)
+{
+    startOnce();
+    QTemporaryDir elsewhere;
+    const QString profile = QDir(elsewhere.path()).filePath(QStringLiteral(".profile"));
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("umask 022\n");
+    file.close();
+    globals.DataPath = profile;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+
+    const data::InitializeOutcome outcome = initialize();
+
+    EXPECT_FALSE(outcome.closeProgram);
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("DataPath")) && script.lastMessage().contains(profile))
+        << script.lastMessage().toStdString();
+    EXPECT_TRUE(recorder->calls.filter("compact").isEmpty()) << recorder->calls.join(u',').toStdString();
+    QFile read(profile);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), "umask 022\n");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".profile")});
 }
 
 TEST_F(InitializeDatabasesTest, DamagedMainFileGoesToTheRebuildsRepairQuestion)

@@ -82,7 +82,7 @@ std::span<const data::TableSpec> newTables()
 data::DatabaseFileSpec fileSpec(std::span<const data::TableSpec> tables, bool mainBox, const QString& connect)
 {
     data::DatabaseFileSpec spec;
-    spec.fileName = QStringLiteral("TEST.MDB");
+    spec.fileName = QStringLiteral("ZELTO.MDB");
     spec.pathKey = QStringLiteral("TestDBPath");
     spec.tables = tables;
     spec.connect = connect;

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,7 +335,9 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     // A change of the vault's key was writing its new copy, and that copy's own save copy, when it was killed.
     // And the copy of the change's record it was writing, which holds the hashes and sealed keys.
     const QStringList rekeyed = {"DATAP.MDB.rekey", ".DATAP.MDB.rekey.q1W2e3", ".DATAP.BAK.rekey.q1W2e3",
-                                 ".ADMINKEY.DAT.k9L8m7"};
+                                 ".ADMINKEY.DAT.k9L8m7",
+                                 // and the draft of an exchange file whose export was killed
+                                 ".BOOKS.TXT.a1B2c3", ".ARZT 1.TXT.Zz9y8X"};
     for (const QString& name : copies + rekeyed + QStringList{".notes.txt.a1B2c3", "DATAP.MDB", "ZELTO.MDB.backup"}) {
         QFile f(homeFile(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -344,6 +348,7 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     ASSERT_TRUE(saving.isHeld());
 
     data::RemoveLeftoverTempFiles(home());
+    data::RemoveLeftoverExchangeDrafts(home());
 
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(*temp).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(homeFile(copies[0])));
@@ -353,6 +358,15 @@ TEST_F(TempFileTest, LeftoversOfKilledRunsGoAtTheNextStart)
     for (const QString& name : rekeyed)
         EXPECT_FALSE(QFileInfo::exists(homeFile(name))) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(homeFile("ZELTO.MDB.backup"))) << "a file of the user's is no leftover";
+
+    // An export running in another copy now holds its draft locked.
+    writeHomeFile(".MOVIES.TXT.w1W2w3", "x");
+    const int writing = ::open(QFile::encodeName(homeFile(".MOVIES.TXT.w1W2w3")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    data::RemoveLeftoverExchangeDrafts(home());
+    EXPECT_TRUE(QFileInfo::exists(homeFile(".MOVIES.TXT.w1W2w3")));
+    ::close(writing);
 
     // A record being written now keeps its copy.
     const dao::securefile::WriteLock recording(homeFile("ADMINKEY.DAT"));

@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,61 @@ TEST_F(ExchangeFilesTest, AFileAboveTheCapIsRefusedByNameBeforeItIsRead)
     EXPECT_EQ(exchange::tooLargeFile(big, exchange::kLargestExchangeFile, QStringLiteral("written")), QString());
     EXPECT_EQ(exchange::tooLargeFile(big, exchange::kLargestExchangeFile + 1, QStringLiteral("written")),
               QString(error).replace(QStringLiteral("not read"), QStringLiteral("not written")));
+}
+
+} // namespace
+
+namespace {
+
+// A killed export left its hidden draft beside the file; the next export of that file removes it, and only it.
+TEST_F(ExchangeFilesTest, AnExportRemovesTheDraftsAKilledExportOfItsFileLeft)
+{
+    const QString path = homeFile(QStringLiteral("BOOKS.TXT"));
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("secret"));
+    writeHomeFile(QStringLiteral("outside"), "x");
+    QFile(homeFile(QStringLiteral("outside"))).copy(outside);
+    const struct
+    {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".BOOKS.TXT.a1B2c3", true},     // a killed export's
+        {".BOOKS.TXT.w1W2w3", false},    // another copy's export, writing it now
+        {".MOVIES.TXT.a1B2c3", false},   // another file's: left to its own export or the next start
+        {"BOOKS.TXT.a1B2c3", false},     // not hidden: not ours
+        {".BOOKS.TXT.a1B2c3.x", false},  // not the pattern
+        {".BOOKS.TXT.l1n2k3", false},    // a link: neither it nor its target
+        {"sub/.BOOKS.TXT.a1B2c3", false} // another folder
+    };
+    QDir(home()).mkdir(QStringLiteral("sub"));
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name.endsWith(QLatin1String("l1n2k3")))
+            ASSERT_TRUE(QFile::link(outside, homeFile(name)));
+        else
+            writeHomeFile(name, QByteArray(64 << 10, 'd'));
+    }
+    const int writing =
+        ::open(QFile::encodeName(homeFile(QStringLiteral(".BOOKS.TXT.w1W2w3"))).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+
+    EXPECT_EQ(exchange::saveFile(path, "\"book\"\r\n"), QString());
+
+    ::close(writing);
+    EXPECT_EQ(readHomeFile(QStringLiteral("BOOKS.TXT")), "\"book\"\r\n");
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo(homeFile(QString::fromLatin1(c.name))).isSymLink() ||
+                      QFileInfo::exists(homeFile(QString::fromLatin1(c.name))),
+                  !c.removed)
+            << c.name;
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "x");
+    // The export left no draft of its own.
+    EXPECT_EQ(QDir(home()).entryList({QStringLiteral(".BOOKS.TXT.*")}, QDir::Files | QDir::Hidden),
+              QStringList({".BOOKS.TXT.a1B2c3.x", ".BOOKS.TXT.l1n2k3", ".BOOKS.TXT.w1W2w3"}));
 }
 
 } // namespace

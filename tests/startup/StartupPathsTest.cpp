@@ -39,10 +39,11 @@ TEST_F(StartupPaths, EachKindOfConfiguredPath)
     } cases[] = {
         // Files of the program folder are written relative to it.
         {"DataPath", elsewhere, elsewhere, QStringLiteral("other/MY ZELTO.MDB"), false},
-        {"ContactsDBPath", gone, homeFile("CONTACTS.MDB"), QStringLiteral("CONTACTS.MDB"), true},
+        // A missing file is stood in for this run only: the key keeps naming it.
+        {"ContactsDBPath", gone, homeFile("CONTACTS.MDB"), gone, true},
         {"GardenDBPath", QStringLiteral("   "), homeFile("GARDEN.MDB"), QStringLiteral("GARDEN.MDB"), false},
         {"MovieDBPath", startuptest::kMissing, homeFile("MOVIES.MDB"), QStringLiteral("MOVIES.MDB"), false},
-        {"MusicDBPath", home(), homeFile("MUSIC.MDB"), QStringLiteral("MUSIC.MDB"), true}, // a folder is no file
+        {"MusicDBPath", home(), homeFile("MUSIC.MDB"), home(), true}, // a folder is no file
         // Named by a first start that ended before it made the file: the same file, not a replacement.
         {"BooksDBPath", homeFile("BOOKS.MDB"), homeFile("BOOKS.MDB"), QStringLiteral("BOOKS.MDB"), false},
         // A file elsewhere keeps its full path; a relative one is read in the program folder.
@@ -74,6 +75,61 @@ TEST_F(StartupPaths, EachKindOfConfiguredPath)
     const QString notice = startup::missingDatabaseNotice(outcome.replaced);
     EXPECT_TRUE(notice.contains(gone)) << notice.toStdString();
     EXPECT_TRUE(notice.contains(homeFile("CONTACTS.MDB")));
+}
+
+// A second app home whose settings name a family's files, started while the family's folder is still being made
+// by another start (or is on a drive not mounted): its own files stand in for this run, and the settings keep
+// naming the family's files, whatever the user does at the notice, until the user agrees in words.
+TEST_F(StartupPaths, AFamilysMissingFilesAreStoodInForOnlyUntilTheyAreBack)
+{
+    QTemporaryDir familyDir;
+    const QDir family(familyDir.path());
+    const QStringList keys = {"DataPath", "ContactsDBPath", "MovieDBPath"};
+    const QStringList names = {"ZELTO.MDB", "CONTACTS.MDB", "MOVIES.MDB"};
+    for (int i = 0; i < keys.size(); ++i)
+        setIni(keys[i], family.filePath(names[i]));
+
+    for (int start = 1; start <= 2; ++start) {
+        data::AppGlobals globals;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), globals);
+        ASSERT_EQ(outcome.replaced.size(), keys.size()) << "said again at start " << start;
+        EXPECT_EQ(globals.DataPath, homeFile("ZELTO.MDB"));
+        EXPECT_EQ(globals.MovieDBPath, homeFile("MOVIES.MDB"));
+        for (int i = 0; i < keys.size(); ++i)
+            EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+        // What this run makes in its place.
+        for (const QString& name : names)
+            writeHomeFile(name, "stand-in");
+    }
+
+    // The family's files are there now, beside the family's own settings file: they are used, not the stand-ins.
+    writeFile(family.filePath(QStringLiteral("zeltoreminder.ini")), "[Settings]\r\n");
+    for (const QString& name : names)
+        writeFile(family.filePath(name), "the family's");
+    data::AppGlobals back;
+    const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), back);
+    EXPECT_TRUE(outcome.replaced.isEmpty());
+    EXPECT_TRUE(outcome.otherHome.isEmpty());
+    EXPECT_EQ(back.DataPath, family.filePath("ZELTO.MDB"));
+    EXPECT_EQ(back.ContactsDBPath, family.filePath("CONTACTS.MDB"));
+    for (int i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+}
+
+// The user's Yes keeps the files used in place of the missing ones.
+TEST_F(StartupPaths, AgreedInWordsTheStandInsAreNamedFromNowOn)
+{
+    QTemporaryDir familyDir;
+    const QString gone = QDir(familyDir.path()).filePath(QStringLiteral("NOTES.MDB"));
+    setIni("NotesDBPath", gone);
+    data::AppGlobals globals;
+    const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), globals);
+    ASSERT_EQ(outcome.replaced.size(), 1);
+    const QString notice = startup::missingDatabaseNotice(outcome.replaced);
+    EXPECT_TRUE(notice.contains(gone) && notice.contains(homeFile("NOTES.MDB"))) << notice.toStdString();
+    EXPECT_EQ(ini("NotesDBPath"), gone);
+    EXPECT_TRUE(startup::keepReplacedPaths(iniPath(), outcome.replaced, home()).isEmpty());
+    EXPECT_EQ(ini("NotesDBPath"), "NOTES.MDB");
 }
 
 // A data folder copied elsewhere (a restored backup, a copy on a stick) whose settings file, written by an

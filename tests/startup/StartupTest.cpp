@@ -35,10 +35,10 @@ protected:
     };
 
     // Loads the start-up form, the user answering the one message it shows; that message.
-    QString toldAtStart()
+    QString toldAtStart(dialogs::Answer answer = dialogs::Answer::OK)
     {
         testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK);
+        script.answer(answer);
         Calls calls;
         Startup splash(hooks(calls));
         EXPECT_EQ(splash.Load(), Startup::LoadResult::Continue);
@@ -244,15 +244,20 @@ TEST_F(StartupForm, CalendarStartOpensTheCalendarOverTheShownMainWindow)
     EXPECT_TRUE(calls.mainWindowShownBeforeCalendar);
 }
 
-TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedAndTheUserToldWhichFiles)
+// The settings keep naming the missing file unless the user answers Yes; No (or the box closed) asks again at the
+// next start.
+TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedForThisRunAndTheUserAskedToKeepIt)
 {
     const QString share = homeFile("share not mounted/ZELTO.MDB");
     setIni("DataPath", share);
-    const QString told = toldAtStart();
-    EXPECT_TRUE(told.contains(share)) << told.toStdString();
-    EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
-    EXPECT_EQ(ini("DataPath"), "ZELTO.MDB");
-    EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+    for (const auto& [answer, stored] : {std::pair{dialogs::Answer::No, share}, std::pair{dialogs::Answer::No, share},
+                                         std::pair{dialogs::Answer::Yes, QStringLiteral("ZELTO.MDB")}}) {
+        const QString told = toldAtStart(answer);
+        EXPECT_TRUE(told.contains(share)) << told.toStdString();
+        EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
+        EXPECT_EQ(ini("DataPath"), stored);
+        EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+    }
 }
 
 TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)

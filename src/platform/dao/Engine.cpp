@@ -207,6 +207,15 @@ Status Engine::saveNewDatabase(const Database& db, const QString& destination, c
 Result<Database> Engine::openDatabase(const QString& path, const OpenOptions& options)
 {
     Result<std::shared_ptr<Connection>> c = Connection::open(path, options);
+    if (!c && c.number() == Err::FileNotFound) {
+        // A file the repair set aside, and that the user never had made anew, is not merely missing.
+        if (const QString aside = newestSetAside(path); !aside.isEmpty()) {
+            Error error = c.error();
+            error.description = QStringLiteral("The %1 file was damaged and set aside as %2.")
+                                    .arg(QFileInfo(path).completeBaseName().toLower(), aside);
+            return error;
+        }
+    }
     if (!c)
         return c.error();
     return Database(std::move(*c));

@@ -59,9 +59,10 @@ public:
     // password file's own connection is refused (it saves itself).
     Status saveNewDatabase(const Database& db, const QString& destination, const QString& connect = {});
 
-    // 3024 missing file, 3343 not one of our database files, 3031 wrong or missing password,
-    // 3356 held exclusively by another connection (or, for `exclusive`, locked by another one's write),
-    // 70 no permission. A password file is never held exclusively: its writes are serialised by a lock file.
+    // 3024 missing file (naming where it was set aside, when the repair moved it), 3343 not one of our database files,
+    // 3031 wrong or missing password, 3356 held exclusively by another connection (or, for `exclusive`, locked by
+    // another one's write), 70 no permission. A password file is never held exclusively: its writes are serialised by a
+    // lock file.
     Result<Database> openDatabase(const QString& path, const OpenOptions& options = {});
     Result<Database> openDatabase(const QString& path, bool exclusive, bool readOnly = false,
                                   const QString& connect = {});
@@ -79,6 +80,8 @@ public:
     // Moves a file that cannot be used as a database out of the way, with its journal, as the repair moves a
     // damaged one: to "<path>.corrupt-<time>", where whatever it holds stays. The new name.
     Result<QString> setAside(const QString& path);
+    // The newest file set aside in place of the database at `path` by the repair or setAside; empty when none.
+    [[nodiscard]] static QString newestSetAside(const QString& path);
 
     // A consistent copy of a live database file, also while other connections use it: for backups, and to
     // write a rebuilt copy back over the file in use (3356 while another connection holds it). The

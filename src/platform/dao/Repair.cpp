@@ -6,8 +6,10 @@
 #include "platform/dao/TableSql.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -164,12 +166,15 @@ QString asideName(const QString& path)
     return name;
 }
 
-// Moves the file and its journal aside; the journal belongs to it and must not meet a new file at the path.
-Status moveAside(const QString& path, QString& aside)
+// Moves the file and, for a database of ours, its journal aside; the journal belongs to it and must not meet a new
+// file at the path. A journal beside a file that is not ours is another program's, and is never touched.
+Status moveAside(const QString& path, QString& aside, bool withJournal = true)
 {
     aside = asideName(path);
     if (!QFile::rename(path, aside))
         return layerError(Err::PermissionDenied, kSource, QFileInfo(path).fileName());
+    if (!withJournal)
+        return {};
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString sibling = path + QLatin1String(suffix);
         if (QFileInfo::exists(sibling))
@@ -231,9 +236,32 @@ Result<QString> Engine::setAside(const QString& path)
     if (!QFileInfo::exists(path))
         return layerError(Err::FileNotFound, kSource, path);
     QString aside;
-    if (Status s = moveAside(path, aside); !s)
+    const FileKind kind = fileKind(path);
+    if (Status s = moveAside(path, aside, kind == FileKind::Plain || kind == FileKind::Protected); !s)
         return s.error();
     return aside;
+}
+
+QString Engine::newestSetAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QRegularExpression aside(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
+                                   QStringLiteral("\\.corrupt-(\\d{8}-\\d{6})(?:-(\\d+))?$"));
+    // The time it was set aside is in its name (asideName); a second one in the same second has a number.
+    QString newest;
+    std::pair<QString, int> newestKey;
+    const QDir folder(info.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = aside.match(name);
+        if (!match.hasMatch())
+            continue;
+        const std::pair<QString, int> key{match.captured(1), match.captured(2).toInt()};
+        if (newest.isEmpty() || key > newestKey) {
+            newest = folder.filePath(name);
+            newestKey = key;
+        }
+    }
+    return newest;
 }
 
 Result<RepairReport> Engine::repairDatabase(const QString& path, const QString& connect)

@@ -1,4 +1,4 @@
-#include "stickynote/TerminateWatch.h"
+#include "platform/TerminateWatch.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace stickynote {
+namespace platform {
 
 namespace {
 
@@ -50,4 +50,4 @@ TerminateWatch::~TerminateWatch()
     }
 }
 
-} // namespace stickynote
+} // namespace platform
