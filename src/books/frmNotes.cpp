@@ -27,7 +27,13 @@ const QString kDate = QStringLiteral("DATE");
 } // namespace
 
 frmNotes::frmNotes(bool journal, QWidget* parent)
-    : RecordBookForm(journal ? journalBook() : notesBook(), parent), m_journal(journal)
+    : ProtectedBookForm(journal ? journalBook() : notesBook(),
+                        journal
+                            ? std::optional<ProtectedBook>(
+                                  {data::DatabaseFile::Journal, QStringLiteral("journal"), {"NOTES", "NOTESDISPLAY"}})
+                            : std::nullopt,
+                        parent),
+      m_journal(journal)
 {
     if (journal)
         setWindowTitle(def().caption + data::appGlobals().UserName);

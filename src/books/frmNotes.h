@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/RecordBookForm.h"
+#include "books/ProtectedBookForm.h"
 
 namespace common {
 struct RecordFormContext;
@@ -12,10 +12,11 @@ struct ReportEnv;
 
 // The notes book and the journal in one window, its mode fixed at load: notes (N) keep a plain note and a name in
 // NOTES.MDB, the journal (J) a rich-text entry with its plain copy in NOTESDISPLAY in DATAJ.MDB. The date shows
-// with its time of day in the program's date-and-time format; View prints the shown entry.
+// with its time of day in the program's date-and-time format; View prints the shown entry. The journal's window
+// follows an admin password changed elsewhere as the vault's does.
 namespace books {
 
-class frmNotes final : public RecordBookForm
+class frmNotes final : public ProtectedBookForm
 {
     Q_OBJECT
 

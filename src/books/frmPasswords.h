@@ -1,7 +1,7 @@
 #pragma once
 
 #include "books/DefPasswords.h"
-#include "books/RecordBookForm.h"
+#include "books/ProtectedBookForm.h"
 
 class QAction;
 class QLabel;
@@ -14,7 +14,7 @@ struct RecordFormContext;
 // button opening the row's own site, and a green-to-cyan ramp behind the controls.
 namespace books {
 
-class frmPasswords final : public RecordBookForm
+class frmPasswords final : public ProtectedBookForm
 {
     Q_OBJECT
 
@@ -28,37 +28,15 @@ public:
     // The password (or its selected part) onto the clipboard, marked secret and cleared after 30 s.
     void copyPassword();
 
-    bool Save() override;
-    void reportRefused(const dao::Error& error) override;
-
 protected:
     void openWebSite() override { GoToWeb(); }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     [[nodiscard]] int reservedBottom() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void newRecordShown() override;
-    void afterReposition() override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
 
 private:
-    // Another copy of the program on the same data folder changed, set or removed the admin password while the
-    // window was open, so the vault's file no longer opens with the key this window holds.
-    [[nodiscard]] bool keyChangedUnderWindow() const;
-    void keyLost();
-    // Says so and asks for the admin password now in force (none: the general key is taken), then reads the file
-    // again under it with what was typed kept on screen. False when the key was not regained; the entry stays.
-    bool regainKey();
-    [[nodiscard]] bool reopenKeepingEntry();
-    // Drops the unsaved entry, with the user's Yes; its new row goes at the next unlock of this run.
-    [[nodiscard]] bool dropEntry();
-
     QAction* m_showAction = nullptr;
-    bool m_keyLost = false;
-    bool m_handling = false;      // a command deals with a lost key itself
-    bool m_reopening = false;     // the file is let go of under the key that no longer opens it
-    qint64 m_newId = 0;           // the row New added last
     QLabel* m_unlocked = nullptr; // the note shown while no admin password locks the vault
 };
 

@@ -1450,6 +1450,17 @@ void frmContacts::chooseColour()
 
 void frmContacts::convertNameCase()
 {
+    // A new contact with nothing typed is dropped first, as leaving it would: it is not counted nor converted.
+    if (currentId() == m_newContactId)
+        m_binder.collect();
+    if (isUntouchedNewContact()) {
+        m_data.cancelUpdate();
+        if (m_data.deleteCurrent().ok()) {
+            m_newContactId = 0;
+            m_lastNamesRead = false;
+            m_treeRows.reset();
+        }
+    }
     // The shown contact's edits go in first; afterwards it is read again, so its old full name is not written
     // back over the converted one.
     if (m_data.hasRow() && !m_data.updateRecord().ok())

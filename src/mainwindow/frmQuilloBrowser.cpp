@@ -455,7 +455,11 @@ void frmQuillo::openRecordForm(bool blank)
     } else if (const common::RecordFormRow* row = common::RecordForms::row(code)) {
         m_globals.EditMode = row->editMode;
         const common::RecordFormOpener* open = common::RecordForms::instance().opener(code);
-        const qint64 id = blank ? 0 : m_subjects->currentId();
+        qint64 id = blank ? 0 : m_subjects->currentId();
+        // Edit with no row chosen opens the list's first row: a record is added only where the list has none.
+        if (common::DataGrid& grid = m_subjects->grid();
+            !blank && id == 0 && grid.currentRow() < 0 && grid.model().recordCount() > 0)
+            id = grid.model().id(0);
         if (id != 0 && m_subjects->view() && !recordStillThere(*m_subjects->view(), id)) {
             // The row was deleted meanwhile (by another user of the data folder): no form on another record.
             dialogs::message(QStringLiteral("This record no longer exists. The list is read again."),

@@ -1,5 +1,6 @@
 #include "books/AdminLogin.h"
 #include "books/SecretClipboard.h"
+#include "books/frmNotes.h"
 #include "books/frmPasswords.h"
 #include "common/AdminPrompt.h"
 #include "common/RecordForms.h"
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -365,6 +367,88 @@ TEST_F(VaultKeyChangeTest, AListReadUnderAKeySetElsewhereIsToldAndReadAgainWithT
     EXPECT_EQ(m_prompts, 1);
     EXPECT_EQ(organisation->text(), "Beta");
     EXPECT_EQ(form.navigator().recordCount(), 2);
+}
+
+// The journal is keyed as the vault is: its window is never trapped either.
+class JournalKeyChangeTest : public VaultKeyChangeTest
+{
+protected:
+    void SetUp() override
+    {
+        VaultKeyChangeTest::SetUp();
+        data::appGlobals().DataJDBPath = homeFile("DATAJ.MDB");
+    }
+    void freshJournal()
+    {
+        const QString& path = data::appGlobals().DataJDBPath;
+        QFile::remove(path);
+        ASSERT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Journal, data::connectText(m_general)));
+        freshFolder();
+    }
+    QList<QVariantMap> journal(const QString& key) const
+    {
+        return testdb::rows(data::appGlobals().DataJDBPath, "SELECT * FROM [JOURNAL]", {}, data::connectText(key));
+    }
+    static void typeEntry(books::frmNotes& form)
+    {
+        form.AddNewRecord();
+        form.control<QTextEdit>("txtNotes")->setPlainText("Dear diary");
+    }
+};
+
+TEST_F(JournalKeyChangeTest, SaveAsksForTheKeyInForceAndStoresTheEntryOnce)
+{
+    freshJournal();
+    books::frmNotes form(true);
+    form.show();
+    typeEntry(form);
+    otherProgram(false);
+    m_typed = "Other7";
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        EXPECT_TRUE(form.Save());
+        EXPECT_TRUE(script.lastMessage().contains("the journal is now locked")) << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(m_prompts, 1);
+    const QList<QVariantMap> stored = journal(common::adminFileKey("Other7"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.value(0).value("NOTESDISPLAY").toString(), "Dear diary");
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(JournalKeyChangeTest, WithoutTheNewPasswordTheWindowCanBeLeftAndItsEmptyRowGoesAtTheNextUnlock)
+{
+    const std::pair<const char*, std::function<void(books::frmNotes&)>> leaves[] = {
+        {"close box", [](books::frmNotes& form) { form.close(); }},
+        {"Escape", [](books::frmNotes& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : leaves) {
+        SCOPED_TRACE(name);
+        freshJournal();
+        books::frmNotes form(true);
+        form.show();
+        typeEntry(form);
+        const qint64 id = data::appGlobals().CurrentRecordID;
+        otherProgram(false);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes);
+            leave(form);
+            EXPECT_EQ(script.lastMessage(), "Without the admin password now in force, what you typed cannot be saved. "
+                                            "Close the window and drop it?");
+        }
+        EXPECT_FALSE(form.isVisible());
+        const QList<QVariantMap> left = journal(common::adminFileKey("Other7"));
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.value(0).value("ID").toLongLong(), id);
+        EXPECT_EQ(left.value(0).value("NOTESDISPLAY").toString(), "") << "nothing typed was written";
+        m_now += 60'000;
+        ASSERT_EQ(books::ValidateAdminPassword(data::appGlobals().DataPath, "Other7", m_delay).outcome,
+                  books::LoginOutcome::Granted);
+        EXPECT_TRUE(journal(common::adminFileKey("Other7")).isEmpty());
+    }
 }
 
 } // namespace

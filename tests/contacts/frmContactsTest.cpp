@@ -86,6 +86,21 @@ protected:
         return form.navigator().value(QLatin1String(field)).toString();
     }
 
+    // The other books whose names the Case button counts and converts.
+    void makeNameCaseBooks()
+    {
+        data::AppGlobals& g = data::appGlobals();
+        const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
+                                                                 {data::DatabaseFile::Movies, &g.MovieDBPath},
+                                                                 {data::DatabaseFile::Books, &g.BooksDBPath},
+                                                                 {data::DatabaseFile::Music, &g.MusicDBPath}};
+        int n = 0;
+        for (const auto& [file, path] : books) {
+            *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
+            ASSERT_TRUE(testdb::makeDatabase(*path, file));
+        }
+    }
+
     QString m_path;
 };
 
@@ -416,15 +431,7 @@ TEST_F(frmContactsTest, ColourDialogPaintsAndStoresOnlyWhenAColourIsChosen)
 TEST_F(frmContactsTest, CaseButtonConvertsTheBookAndShowsTheConvertedContact)
 {
     data::AppGlobals& g = data::appGlobals();
-    const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
-                                                             {data::DatabaseFile::Movies, &g.MovieDBPath},
-                                                             {data::DatabaseFile::Books, &g.BooksDBPath},
-                                                             {data::DatabaseFile::Music, &g.MusicDBPath}};
-    int n = 0;
-    for (const auto& [file, path] : books) {
-        *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
-        ASSERT_TRUE(testdb::makeDatabase(*path, file));
-    }
+    ASSERT_NO_FATAL_FAILURE(makeNameCaseBooks());
     ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "ContactsUpperCase", "False").ok());
     const qint64 adams = contact("Adams", "Bo");
     contact("Quill", "Mara");
@@ -1046,6 +1053,20 @@ TEST_F(frmContactsTest, OpenersPauseTimersAndTheHiddenOneFindsHiddenContacts)
     EXPECT_EQ((*any)(context, hidden), hidden) << "the accounts' card shows hidden contacts too";
     common::RecordForms::instance().unregisterForm("P");
     common::RecordForms::instance().unregisterForm(QString::fromUtf16(common::kAnyContactForm));
+}
+
+TEST_F(frmContactsTest, TheCaseQuestionNeitherCountsNorKeepsAnUntouchedNewContact)
+{
+    ASSERT_NO_FATAL_FAILURE(makeNameCaseBooks());
+    contact("Adams", "Bo");
+    frmContacts form;
+    form.AddNewRecord();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    form.convertNameCase();
+    EXPECT_TRUE(script.lastMessage().startsWith("Change the case of 1 contacts")) << script.lastMessage().toStdString();
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(), 1);
+    EXPECT_EQ(current(form, "LastName"), "ADAMS");
 }
 
 } // namespace

@@ -289,6 +289,13 @@ TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
     common::ScopedRecordForm vehicles("MV", fakeForm());
     auto w = load();
     w->TimerMessages().stop();
+    // Edit with no row chosen opens the list's first contact, never a blank new one.
+    w->DisplayCategory("Contacts");
+    grid(*w).setCurrentCell(-1, -1);
+    w->ShowEdit();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], std::pair(QString("P"), ames));
+    opened.clear();
     for (const char* name : {"Contacts", "Christmas Cards", "Emergency", "Private"}) {
         w->DisplayCategory(QString::fromLatin1(name));
         grid(*w).setCurrentCell(0, 1);
