@@ -68,7 +68,7 @@ BookDef makeMusic()
     d.controls << label(QStringLiteral("Label1(6)"), kReview, {30, 30, 930, 225}, QStringLiteral("Comments"))
                << label(QStringLiteral("Label1(7)"), kReview, {1800, 30, 540, 225}, QStringLiteral("Rating"))
                << box(ControlKind::Combo, QStringLiteral("cboRating"), QStringLiteral("RATING"), kReview,
-                      {2400, -60, 1275, 330})
+                      {2400, 0, 1275, 330})
                << box(ControlKind::RichText, QStringLiteral("txtComments"), QStringLiteral("COMMENTS"), kReview,
                       {240, 330, 4000, 1500}, QStringLiteral(" Right click the mouse to Format the text "));
 

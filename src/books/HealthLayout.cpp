@@ -149,7 +149,8 @@ HealthLayoutPass layOutHealth(double w, double h, LayoutRects& rects)
     }
     p.left(name("txtNotes"), double(p("picNotes").width) * 0.33);
     p.width(name("txtNotes"), w - p("txtNotes").left - 50);
-    p.height(name("txtNotes"), double(p("picNotes").height) - 10);
+    // From its own top, so that its bottom border stays on the page.
+    p.height(name("txtNotes"), double(p("picNotes").height) - p("txtNotes").top - 10);
     p.top(name("picImage"), p("txtNotes").top);
     p.width(name("grdWeight"), double(p("picWeight").width) - 20);
     p.height(name("grdWeight"), double(p("picWeight").height) - 20);

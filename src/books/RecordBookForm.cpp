@@ -968,12 +968,17 @@ void RecordBookForm::clearGrownControls()
         for (std::size_t j = i + 1; j < row.size(); ++j) {
             QWidget* const next = control(row[j]->name);
             const QRect g = grown->geometry();
-            if (row[j]->panel != row[i]->panel || row[j]->design.intersects(row[i]->design) || next->y() > g.bottom() ||
-                next->geometry().bottom() < g.top())
+            // Only what stands on the row: a box whose top rounds to the bottom pixel of a tall box above it would
+            // be pushed off the page and take typing unseen.
+            if (!sharesRow(i, j))
                 continue;
             const int room = g.right() + kGap - next->x();
             if (room > 0) {
-                next->move(next->x() + room, next->y());
+                // A box pushed against the page's right edge gives up width instead of running past it.
+                const QWidget* const parent = next->parentWidget();
+                const int over = parent ? next->geometry().right() + room - (parent->width() - 1) : 0;
+                const int width = next->width() - std::max(0, std::min(over, next->width() / 2));
+                next->setGeometry(next->x() + room, next->y(), width, next->height());
                 m_grown.push_back(next); // and passes the push on
             }
         }

@@ -500,61 +500,109 @@ bool takesTyping(const QWidget& w)
            qobject_cast<const QTextEdit*>(&w);
 }
 
-// Every box of every page of every book that takes the focus shows on its page, at least a line of its text high, and
+// The boxes of a page that take the focus by Tab, each checked to lie wholly on its page and to be at least a line
+// of its text high (a box pushed past the page's edge takes what is typed unseen).
+QList<QWidget*> seenBoxes(QWidget& sheet, const std::string& where, bool designFont = true)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : sheet.findChildren<QWidget*>()) {
+        if (!takesTyping(*w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        boxes << w;
+        const QRect onPage(w->mapTo(&sheet, QPoint()), w->size());
+        // The picture slots' own rule leaves a caption a pixel over the edge: that much is no cut.
+        EXPECT_TRUE(sheet.rect().adjusted(0, 0, 1, 1).contains(onPage))
+            << where << ": " << w->objectName().toStdString() << " at " << onPage.x() << ',' << onPage.y() << ' '
+            << onPage.width() << 'x' << onPage.height() << " is not wholly on its page of " << sheet.width() << 'x'
+            << sheet.height();
+        // The boxes' heights are the design's: a font wider than the design's need not fit them.
+        if (designFont) {
+            EXPECT_GE(w->height(), w->fontMetrics().height())
+                << where << ": " << w->objectName().toStdString() << " is lower than its text";
+        }
+    }
+    return boxes;
+}
+
+// Every box of every page of every book that takes the focus shows wholly on its page, at least a line of its text
+// high, at the opening size and at the sizes the main window lays it over, in the test's font and a wider one; and
 // Tab visits all of a page's boxes before it leaves the page (a box Tab reaches only from elsewhere takes what is
 // typed unseen, or sends the next word to the tab strip).
 TEST_F(BookEntriesTest, EveryBoxThatTakesTheFocusIsSeenAndTabKeepsToItsPage)
 {
     const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+    const QFont testFont = QApplication::font();
+    QFont wider = testFont;
+    wider.setPointSizeF(testFont.pointSizeF() * 1.25);
+    // Window sizes: a main window on a 1600x1000 screen with and without a title bar, maximised or not, and heights
+    // where a box's bottom and the top of the box under it round to one pixel row.
+    const QSize sizes[] = {{}, {1360, 805}, {1362, 783}, {1598, 979}, {1600, 955}, {1360, 710}, {1360, 730}};
     for (const char* code : codes) {
         SCOPED_TRACE(code);
-        testsupport::ScriptedAnswers script;
-        if (qstrcmp(code, "L") == 0)
-            script.answer(dialogs::Answer::No);
-        open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
-            // A book without pages is one page, whose boxes share the window with its tree and buttons.
-            const bool paged = !form.def().tabs.isEmpty();
-            for (qsizetype page = 0; page < std::max<qsizetype>(form.def().tabs.size(), 1); ++page) {
-                if (paged)
+        for (const QFont* fontShown : std::initializer_list<const QFont*>{&testFont, &wider}) {
+            const QFont& font = *fontShown;
+            QApplication::setFont(font);
+            testsupport::ScriptedAnswers script;
+            if (qstrcmp(code, "L") == 0)
+                script.answer(dialogs::Answer::No);
+            open(QString::fromLatin1(code), 0, [&](books::RecordBookForm& form) {
+                const bool paged = !form.def().tabs.isEmpty();
+                const QSize opening = form.size();
+                for (const QSize& size : sizes) {
+                    const QSize shown = size.isEmpty() ? opening : size.expandedTo(form.minimumSize());
+                    form.resize(shown);
+                    QApplication::processEvents();
+                    const std::string where = QStringLiteral("%1 pt, %2x%3")
+                                                  .arg(font.pointSizeF())
+                                                  .arg(shown.width())
+                                                  .arg(shown.height())
+                                                  .toStdString();
+                    // A book without pages is one page, whose boxes share the window with its tree and buttons.
+                    for (qsizetype page = 0; page < std::max<qsizetype>(form.def().tabs.size(), 1); ++page) {
+                        if (paged)
+                            form.ShowInfo(int(page) + 1);
+                        QWidget* sheet = paged ? form.control(form.def().tabs[page].panel) : &form;
+                        ASSERT_NE(sheet, nullptr);
+                        seenBoxes(*sheet, where + ' ' + sheet->objectName().toStdString(), &font == &testFont);
+                    }
+                }
+                form.resize(opening);
+                QApplication::processEvents();
+                if (!paged)
+                    return;
+                for (qsizetype page = 0; page < form.def().tabs.size(); ++page) {
                     form.ShowInfo(int(page) + 1);
-                QWidget* sheet = paged ? form.control(form.def().tabs[page].panel) : &form;
-                ASSERT_NE(sheet, nullptr);
-                SCOPED_TRACE(sheet->objectName().toStdString());
-                QList<QWidget*> boxes;
-                for (QWidget* w : sheet->findChildren<QWidget*>()) {
-                    if (!takesTyping(*w) || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+                    QWidget* sheet = form.control(form.def().tabs[page].panel);
+                    const QList<QWidget*> boxes =
+                        seenBoxes(*sheet, sheet->objectName().toStdString(), &font == &testFont);
+                    if (boxes.size() < 2)
                         continue;
-                    boxes << w;
-                    const QRect onPage(w->mapTo(sheet, QPoint()), w->size());
-                    EXPECT_TRUE(sheet->rect().intersects(onPage))
-                        << w->objectName().toStdString() << " is off its page";
-                    EXPECT_GE(w->height(), w->fontMetrics().height())
-                        << w->objectName().toStdString() << " is lower than its text";
-                }
-                if (boxes.size() < 2 || !paged)
-                    continue;
-                // From the page's first box in the chain, Tab reaches every box of the page before any other control.
-                QWidget* first = boxes.first();
-                for (QWidget* w = first->previousInFocusChain(); w != first && boxes.contains(w);
-                     w = w->previousInFocusChain())
-                    first = w;
-                QStringList reached;
-                QWidget* w = first;
-                for (int step = 0; step < 1000 && reached.size() < boxes.size(); ++step, w = w->nextInFocusChain()) {
-                    if (boxes.contains(w)) {
-                        reached << w->objectName();
-                        continue;
-                    }
-                    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-                        !sheet->isAncestorOf(w)) {
-                        ADD_FAILURE() << "Tab from " << reached.last().toStdString() << " goes to "
-                                      << w->metaObject()->className() << " " << w->objectName().toStdString()
-                                      << " before the page's other boxes";
-                        break;
+                    // From the page's first box in the chain, Tab reaches every box of the page before any other
+                    // control.
+                    QWidget* first = boxes.first();
+                    for (QWidget* w = first->previousInFocusChain(); w != first && boxes.contains(w);
+                         w = w->previousInFocusChain())
+                        first = w;
+                    QStringList reached;
+                    QWidget* w = first;
+                    for (int step = 0; step < 1000 && reached.size() < boxes.size();
+                         ++step, w = w->nextInFocusChain()) {
+                        if (boxes.contains(w)) {
+                            reached << w->objectName();
+                            continue;
+                        }
+                        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                            !sheet->isAncestorOf(w)) {
+                            ADD_FAILURE() << "Tab from " << reached.last().toStdString() << " goes to "
+                                          << w->metaObject()->className() << " " << w->objectName().toStdString()
+                                          << " before the page's other boxes";
+                            break;
+                        }
                     }
                 }
-            }
-        });
+            });
+        }
+        QApplication::setFont(testFont);
     }
 }
 
