@@ -251,7 +251,10 @@ BENCHMARK(BM_LaterSwitchToContacts)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 
 // The first keystroke in the search box right after the first switch to Contacts, while the view still reads the
 // rest of the book: "z", whose first match is the first sort name under Z, near the end of the book, in the part not
-// read yet; until that row is current, marked and painted. Aim 16 ms at 20,000 contacts, 50 ms at 100,000.
+// read yet. Timed: the key until the window has answered it and painted (aim 16 ms at 20,000 contacts, 50 ms at
+// 100,000). Beside it, the event loop's passes after it until the match is current, marked and painted: the time
+// from the key (found_ms) and the longest pass (longest_pass_ms), while which the window cannot answer. A program
+// that finds the match within the key has it at once.
 void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
 {
     const int contacts = static_cast<int>(state.range(0));
@@ -267,6 +270,8 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
     QWidget& viewport = *grid.view().viewport();
     PaintCount marked;
     bool whileReading = false;
+    double foundMs = 0;
+    double longestPassMs = 0;
     for (auto _ : state) {
         whileReading = !grid.model().allRowsRead();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
@@ -278,8 +283,15 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
         QCoreApplication::sendEvent(&box, &release);
         home.window().repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        const QDeadlineTimer deadline(30000);
+        while (grid.activeRowStyle() != u"SEARCH" && !deadline.hasExpired())
+            longestPassMs = std::max(longestPassMs, StartedHousehold::nextPassMs());
+        home.window().repaint();
+        foundMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         viewport.removeEventFilter(&marked);
     }
+    state.counters["found_ms"] = foundMs;
+    state.counters["longest_pass_ms"] = longestPassMs;
     const common::RecordsetModel& model = grid.model();
     const int row = grid.currentRow();
     state.counters["row"] = row;

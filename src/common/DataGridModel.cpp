@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
@@ -498,6 +499,7 @@ void RecordsetModel::readPendingRows(int count) const
     if (!m_pending)
         return;
     auto& self = const_cast<RecordsetModel&>(*this);
+    const auto announce = qScopeGuard([this] { announceRowsRead(); });
     const PendingRows& pending = *m_pending;
     const std::size_t total = static_cast<std::size_t>(pending.total);
     const std::size_t first = m_rows.size();
@@ -550,6 +552,22 @@ void RecordsetModel::readPendingRows(int count) const
     self.m_rows.resize(total);
     QMetaObject::invokeMethod(
         &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+}
+
+void RecordsetModel::announceRowsRead() const
+{
+    // Whoever waits for rows may change the view: not from inside a read a paint or a look-up asked for.
+    if (m_rowsReadPosted)
+        return;
+    m_rowsReadPosted = true;
+    auto& self = const_cast<RecordsetModel&>(*this);
+    QMetaObject::invokeMethod(
+        &self,
+        [&self] {
+            self.m_rowsReadPosted = false;
+            Q_EMIT self.rowsRead();
+        },
+        Qt::QueuedConnection);
 }
 
 bool RecordsetModel::repeatsAKey() const

@@ -186,6 +186,8 @@ public:
     void startReadTurns();
     // False while rows read first are shown and the rest is still to come.
     [[nodiscard]] bool allRowsRead() const { return !m_pending; }
+    // The rows read so far: those that can be looked at without reading any; rowsRead() tells when more are in.
+    [[nodiscard]] int readRowCount() const { return m_pending ? static_cast<int>(m_rows.size()) : recordCount(); }
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
@@ -264,6 +266,9 @@ Q_SIGNALS:
     // A cell's value was stored (a new row included).
     void rowWritten(int row, int column);
     void rowDeleted();
+    // More of the rows still to come were read, or all of them are in; sent from the event loop, never from within
+    // a read.
+    void rowsRead();
     // A value could not be stored; the cell keeps its old value.
     void writeFailed(const dao::Error& error, int row, int column);
     // A typed text that the number or date cell does not take, with the message that says so; nothing is written.
@@ -366,6 +371,9 @@ private:
     void postReadTurn();
     static constexpr std::chrono::milliseconds kFirstTurnAtLatest{50};
     bool m_readTurnsStarted = false;
+    // Posts rowsRead() once for all the reads of this pass.
+    void announceRowsRead() const;
+    mutable bool m_rowsReadPosted = false;
     bool event(QEvent* event) override;
     // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
     [[nodiscard]] bool repeatsAKey() const;

@@ -100,4 +100,61 @@ QString gridSearchRowText(const common::RecordsetModel& model, const QString& co
     return cell(1);
 }
 
+void ReadingGridSearch::start(const common::RecordsetModel& model, int start, const QString& typed, RowText rowText,
+                              Done done)
+{
+    cancel();
+    m_model = &model;
+    m_typed = typed;
+    m_rowText = std::move(rowText);
+    m_done = std::move(done);
+    m_start = start;
+    m_searched = start;
+    using Model = common::RecordsetModel;
+    m_connections = {
+        connect(&model, &Model::rowsRead, this, &ReadingGridSearch::goOn),
+        connect(&model, &Model::dataChanged, this, [this](const QModelIndex& topLeft) { rowsChanged(topLeft.row()); }),
+        connect(&model, &Model::modelReset, this, &ReadingGridSearch::cancel),
+        connect(&model, &Model::layoutChanged, this, &ReadingGridSearch::cancel),
+        connect(&model, &Model::rowsRemoved, this, &ReadingGridSearch::cancel),
+        connect(&model, &QObject::destroyed, this, &ReadingGridSearch::cancel),
+    };
+    goOn();
+}
+
+void ReadingGridSearch::cancel()
+{
+    for (const QMetaObject::Connection& connection : m_connections)
+        disconnect(connection);
+    m_connections.clear();
+    m_model = nullptr;
+    m_rowText = {};
+    m_done = {};
+}
+
+void ReadingGridSearch::rowsChanged(int firstRow)
+{
+    // Rows searched may show other texts now (the last share can read the list again whole): search them again.
+    m_searched = std::max(m_start, std::min(m_searched, firstRow));
+}
+
+void ReadingGridSearch::goOn()
+{
+    if (!m_model)
+        return;
+    // Only the rows read are looked at: none of the rest is read here.
+    const int read = m_model->readRowCount();
+    GridSearchResult result = searchGridRows(read, m_searched, m_typed, m_rowText);
+    const bool allRead = m_model->allRowsRead() && read == m_model->recordCount();
+    if (!result.failed && !result.found && !allRead) {
+        m_searched = std::max(m_searched, read);
+        return;
+    }
+    if (result.failed)
+        result.nextStart = m_start;
+    const Done done = std::move(m_done);
+    cancel();
+    done(result);
+}
+
 } // namespace mainwindow

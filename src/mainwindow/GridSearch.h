@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 #include <functional>
@@ -37,5 +39,38 @@ struct GridSearchResult
 // The first row from `start` on whose text matches; `rowText` gives the text of a row index.
 [[nodiscard]] GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
                                               const std::function<QString(int row)>& rowText);
+
+// A search over a list whose rest is still being read. It looks in the rows read so far; while none of them matches,
+// it waits and goes on with each share read (the window answers meanwhile) until a match or the list's end, so a
+// key is answered at once and finds the row a search over the whole list finds. A new search replaces a waiting one;
+// a list read again or re-ordered drops it.
+class ReadingGridSearch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using RowText = std::function<QString(int row)>;
+    using Done = std::function<void(const GridSearchResult&)>;
+
+    explicit ReadingGridSearch(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Searches from `start`; `done` gets the result, at once when the rows read decide it, else when a later share
+    // does.
+    void start(const common::RecordsetModel& model, int start, const QString& typed, RowText rowText, Done done);
+    void cancel();
+    [[nodiscard]] bool waiting() const { return m_model != nullptr; }
+
+private:
+    void goOn();
+    void rowsChanged(int firstRow);
+
+    const common::RecordsetModel* m_model = nullptr;
+    QString m_typed;
+    RowText m_rowText;
+    Done m_done;
+    int m_start = 0;
+    int m_searched = 0; // the rows before this one were searched
+    std::vector<QMetaObject::Connection> m_connections;
+};
 
 } // namespace mainwindow

@@ -6,6 +6,7 @@
 #include "mainwindow/DueGridColumns.h"
 #include "mainwindow/FrameLayout.h"
 #include "mainwindow/GridArrangement.h"
+#include "mainwindow/GridSearch.h"
 #include "mainwindow/GridSettings.h"
 #include "mainwindow/MainCommands.h"
 #include "mainwindow/PeriodTexts.h"
@@ -318,6 +319,8 @@ private:
     // The search box: typing searches from the first row, the arrow button and the Right key find the next match.
     void wireSearch();
     void SearchGrid(common::DataGrid& grid);
+    // Marks the search's match, or the first row when there is none.
+    void showSearchResult(common::DataGrid& grid, const mainwindow::GridSearchResult& result);
     [[nodiscard]] common::DataGrid& searchedGrid() const;
 
     MainWindowServices m_services;
@@ -363,6 +366,7 @@ private:
     QToolButton* m_cmdNext = nullptr;
     // Where the next find-next starts looking (0 for the first row).
     int SearchStartRow = 0;
+    mainwindow::ReadingGridSearch* m_search = nullptr;
 
     mainwindow::GridSettingsState m_look;
     mainwindow::GridLayouts m_layouts;

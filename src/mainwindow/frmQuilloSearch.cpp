@@ -56,6 +56,7 @@ private:
 
 void frmQuillo::wireSearch()
 {
+    m_search = new mainwindow::ReadingGridSearch(this);
     m_txtSearch->installEventFilter(new SearchKeys(
         m_txtSearch, [this] { panEditS_Click(); },
         [this] {
@@ -81,24 +82,31 @@ common::DataGrid& frmQuillo::searchedGrid() const
 
 void frmQuillo::SearchGrid(common::DataGrid& grid)
 {
+    // A search still waiting for rows gives way to this one.
+    m_search->cancel();
     // The mark of the last match goes first; only a new match sets it again.
     grid.setActiveRowStyle({});
     const QString typed = m_txtSearch->text();
     if (typed.trimmed().isEmpty())
         return;
     const common::RecordsetModel& model = grid.model();
-    // The add row at the end holds no record.
-    const int rows = model.recordCount();
-    const QString code = m_globals.SectionCode;
-    const mainwindow::GridSearchResult result = mainwindow::searchGridRows(
-        rows, SearchStartRow, typed, [&, needed = mainwindow::gridSearchNeeded(typed)](int row) {
+    m_search->start(
+        model, SearchStartRow, typed,
+        [&model, code = m_globals.SectionCode, needed = mainwindow::gridSearchNeeded(typed)](int row) {
             return mainwindow::gridSearchRowText(model, code, row, needed);
-        });
+        },
+        [this, &grid](const mainwindow::GridSearchResult& result) { showSearchResult(grid, result); });
+}
+
+void frmQuillo::showSearchResult(common::DataGrid& grid, const mainwindow::GridSearchResult& result)
+{
     if (result.failed)
         return;
+    const common::RecordsetModel& model = grid.model();
     SearchStartRow = result.nextStart;
     if (!result.found) {
-        if (rows > 0)
+        // The add row at the end holds no record.
+        if (model.recordCount() > 0)
             grid.setCurrentCell(0, qMax(grid.currentColumn(), 0));
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/dao/Dao.h"
 #include "support/LaunchRecorder.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
@@ -169,8 +170,8 @@ TEST_F(GridSearchWindowTest, AMatchBelowTheShownRowsIsScrolledIntoView)
     EXPECT_TRUE(grid.view().viewport()->rect().contains(shown.center()));
 }
 
-// The contacts view's search runs over the whole book, rows past those read first included, and a one-character
-// search tests the first character a row shows, whichever column gives it.
+// The contacts view's search runs over the whole book, rows past those read first included (as they arrive), and a
+// one-character search tests the first character a row shows, whichever column gives it.
 TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCharacterShown)
 {
     data::AppGlobals& g = data::appGlobals();
@@ -196,6 +197,10 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
     const auto found = [&](const char* typed) {
         w.txtSearch().clear();
         QTest::keyClicks(&w.txtSearch(), typed);
+        // A match past the rows read is marked once its share is in.
+        grid.model().startReadTurns();
+        for (int pass = 0; pass < 20 && grid.activeRowStyle().isEmpty(); ++pass)
+            QCoreApplication::processEvents();
         return grid.activeRowStyle() == "SEARCH" ? grid.model().displayText(grid.currentRow(), 1) + u'|' +
                                                        grid.model().displayText(grid.currentRow(), 2)
                                                  : QString();

@@ -424,6 +424,76 @@ TEST_F(SubjectBrowserTest, SearchFindsRowsByWhatTheyShowAndTheirLooksKeepTheView
     }
 }
 
+// A key typed while the rest of the contacts is still read is answered at once from the rows read: a search whose
+// match lies in the rest waits for it, the window answering meanwhile, and lands on the row a search over the whole
+// book finds. A text typed meanwhile replaces the waiting search.
+TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
+{
+    // More than the first rows and a whole share after them, so the match comes in a later share.
+    constexpr int kAmes = common::RecordsetModel::kFirstRows + 2200;
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < kAmes; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)",
+                                    {QString("Ames %1").arg(i, 5, 10, QChar(u'0'))})
+                            .ok());
+        for (const char* name : {"Miller", "Zeller", "Zimmer"})
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)", {QString(name)}).ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    auto w = load();
+    common::DataGrid& g = grid(*w);
+    const common::RecordsetModel& model = g.model();
+    const auto readTheRest = [&] {
+        g.model().startReadTurns();
+        for (int pass = 0; pass < 100 && (!model.allRowsRead() || w->subjectGrid().grid().activeRowStyle().isEmpty());
+             ++pass)
+            QCoreApplication::processEvents();
+    };
+    const auto shownName = [&] { return model.value(g.currentRow(), "SORTNAME").toString(); };
+
+    struct Case
+    {
+        const char* typedFirst; // typed first, replaced before its match arrives; empty: none
+        const char* typed;
+        const char* found;
+    };
+    for (const Case& c : {Case{"", "z", "Zeller"}, Case{"", "ames 0000", "Ames 00000"}, Case{"z", "mil", "Miller"},
+                          Case{"mil", "z", "Zeller"}}) {
+        SCOPED_TRACE(std::string(c.typedFirst) + " then " + c.typed);
+        w->txtSearch().clear();
+        w->DisplayCategory("Contacts");
+        ASSERT_FALSE(model.allRowsRead()) << "the rest of the book is still to come";
+        const int read = model.readRowCount();
+        ASSERT_LT(read, kAmes);
+        if (*c.typedFirst)
+            w->txtSearch().setText(c.typedFirst);
+        w->txtSearch().setText(c.typed);
+        EXPECT_EQ(model.readRowCount(), read) << "the key read none of the rest";
+        readTheRest();
+        ASSERT_TRUE(model.allRowsRead());
+        EXPECT_EQ(shownName(), c.found);
+        EXPECT_EQ(g.activeRowStyle(), "SEARCH");
+        // The same search over the whole book finds the same row.
+        const int found = g.currentRow();
+        w->txtSearch().clear();
+        w->txtSearch().setText(c.typed);
+        EXPECT_EQ(g.currentRow(), found);
+    }
+
+    // A text nothing matches ends, once all is read, on the first row and unmarked; a new search starts afresh.
+    w->txtSearch().clear();
+    w->DisplayCategory("Contacts");
+    ASSERT_FALSE(model.allRowsRead());
+    w->txtSearch().setText("nobody");
+    g.model().startReadTurns();
+    for (int pass = 0; pass < 100 && (!model.allRowsRead() || g.currentRow() != 0); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(g.currentRow(), 0);
+    EXPECT_TRUE(g.activeRowStyle().isEmpty());
+}
+
 TEST_F(SubjectBrowserTest, PrivateNumbersRowsAreTallEnoughForEveryNumber)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
