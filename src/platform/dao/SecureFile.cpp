@@ -1,5 +1,6 @@
 #include "platform/dao/SecureFile.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/dao/DaoTypes.h"
 
 #include <QFile>
@@ -188,23 +189,6 @@ qsizetype readUpTo(int fd, QByteArray& bytes)
         done += n;
     }
     return done;
-}
-
-bool writeFully(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += n;
-    }
-    return true;
 }
 
 Stamp stampOf(const struct stat& info, const QByteArray& head)
@@ -430,7 +414,7 @@ int replaceFile(const QString& target, const QByteArray& bytes, Stamp* written)
     if (!temp.fd().isOpen())
         return errorFromErrno(errno);
     // mkostemp honours the umask, which could leave the file unreadable to its owner.
-    if (::fchmod(temp.fd().get(), S_IRUSR | S_IWUSR) != 0 || !writeFully(temp.fd().get(), bytes) ||
+    if (::fchmod(temp.fd().get(), S_IRUSR | S_IWUSR) != 0 || !platform::writeAll(temp.fd().get(), bytes) ||
         ::fsync(temp.fd().get()) != 0)
         return errorFromErrno(errno);
     struct stat st
