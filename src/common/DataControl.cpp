@@ -232,12 +232,15 @@ dao::Status DataControl::writeOrDiscard()
     if (!discard || !hasRow())
         return writePending();
     const qint64 key = keyed() ? currentKey() : 0;
-    const dao::Status removed = removeCurrent(*discard);
+    const dao::Status removed = removeCurrent(*discard, true);
     m_discarded = removed.ok();
     if (m_discarded) {
         m_position = -1;
         Q_EMIT discarded(key);
     }
+    // Another program typed into the blank row meanwhile: its text stays, and so does the row.
+    if (!removed && removed.error().number == dao::Err::DataChanged)
+        return {};
     return removed;
 }
 
@@ -557,7 +560,7 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
     return {};
 }
 
-dao::Status DataControl::removeCurrent()
+dao::Status DataControl::removeCurrent(bool onlyAsRead)
 {
     if (!hasRow() || !m_rows)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
@@ -565,7 +568,7 @@ dao::Status DataControl::removeCurrent()
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
     m_edits.clear();
     if (m_rows->recordCount() > 0) {
-        if (const dao::Status s = m_rows->remove(); !s)
+        if (const dao::Status s = m_rows->remove(onlyAsRead); !s)
             return s;
     }
     if (keyed())
@@ -582,10 +585,10 @@ dao::Status DataControl::deleteCurrent()
     return {};
 }
 
-dao::Status DataControl::removeCurrent(const Alongside& alongside)
+dao::Status DataControl::removeCurrent(const Alongside& alongside, bool onlyAsRead)
 {
     if (!alongside)
-        return removeCurrent();
+        return removeCurrent(onlyAsRead);
     if (!hasRow() || !m_rows || !m_db)
         return dao::Error{3021, QStringLiteral("DataControl"), QStringLiteral("No current record.")};
     if (const dao::Status s = m_db->beginTrans(); !s)
@@ -596,7 +599,7 @@ dao::Status DataControl::removeCurrent(const Alongside& alongside)
     bool removed = false;
     dao::Status s = alongside(*m_db);
     if (s) {
-        s = removeCurrent();
+        s = removeCurrent(onlyAsRead);
         removed = s.ok();
     }
     if (s)

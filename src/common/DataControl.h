@@ -163,9 +163,9 @@ private:
     [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();
-    dao::Status removeCurrent();
+    dao::Status removeCurrent(bool onlyAsRead = false);
     // Removes the current row with what `alongside` writes, in one transaction; on a failure the cursor is as before.
-    dao::Status removeCurrent(const Alongside& alongside);
+    dao::Status removeCurrent(const Alongside& alongside, bool onlyAsRead = false);
     bool leaveRow(bool inPlace = false);
     // Writes the pending edits of the row being left, or deletes it when a handler asked for that.
     dao::Status writeOrDiscard();

@@ -67,6 +67,35 @@ TEST_F(DataControlTest, MovesOverTheSourceRowsInItsOrderAndWithItsFilter)
     EXPECT_EQ(dc.currentKey(), ids[1]);
 }
 
+// A blank new row left untouched goes, unless another program on the same file typed into it meanwhile: then its
+// text stays, and a row nobody touched still goes.
+TEST_F(DataControlTest, ABlankRowIsDiscardedOnlyWhileNobodyElseTypedIntoIt)
+{
+    for (const bool typedElsewhere : {false, true}) {
+        SCOPED_TRACE(typedElsewhere);
+        openAll();
+        ASSERT_TRUE(dc.addNew({{"DATE", day(2004, 1, 1)}}).ok());
+        const qint64 blank = dc.currentKey();
+        ASSERT_GT(blank, 0);
+        if (typedElsewhere) {
+            ASSERT_TRUE(dao::Engine::instance()
+                            .openDatabase(path)
+                            ->execute("UPDATE [APPOINTMENTS] SET [APPOINTMENT]='Plumber' WHERE [ID]=?", {blank})
+                            .ok());
+        }
+        const QMetaObject::Connection discard =
+            QObject::connect(&dc, &common::DataControl::aboutToWrite, [this] { dc.discardRow(); });
+        ASSERT_TRUE(dc.moveFirst());
+        QObject::disconnect(discard);
+        const int left =
+            scalar(path, QStringLiteral("SELECT COUNT(*) FROM [APPOINTMENTS] WHERE [ID]=?"), {blank}).toInt();
+        EXPECT_EQ(left, typedElsewhere ? 1 : 0);
+        if (typedElsewhere) {
+            EXPECT_EQ(stored(blank, "APPOINTMENT"), "Plumber");
+        }
+    }
+}
+
 TEST_F(DataControlTest, AMoveWritesOnlyTheChangedFieldsOfTheRowLeft)
 {
     openAll();

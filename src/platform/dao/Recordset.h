@@ -107,7 +107,9 @@ public:
     Status update();
     void cancelUpdate();
     // Deletes the current row; the position stays on it until the next move (its values then give 3167).
-    Status remove();
+    // `onlyAsRead`: the row goes only while every column still holds what was read (an untouched blank row that
+    // another program may have typed into meanwhile); else 3197 and nothing is deleted.
+    Status remove(bool onlyAsRead = false);
 
     // Find* test rows in order with `match`, which reads the candidate row through the recordset it is given.
     // On a match the row becomes current; otherwise NoMatch is set and the current row is kept.

@@ -397,7 +397,7 @@ void Recordset::cancelUpdate()
         d->mode = EditMode::None;
 }
 
-Status Recordset::remove()
+Status Recordset::remove(bool onlyAsRead)
 {
     if (!d)
         return recordsetClosedError();
@@ -410,8 +410,10 @@ Status Recordset::remove()
         return layerError(Err::RecordDeleted, kSource);
     d->mode = EditMode::None;
     Connection& c = *d->connection;
+    const std::vector<char> everyColumn(static_cast<std::size_t>(d->columns.size()), 1);
+    const std::vector<char>* compared = onlyAsRead ? &everyColumn : nullptr;
     const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table)) + originalMatch(*d, nullptr);
+        QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(d->table)) + originalMatch(*d, compared);
     const Status s = c.write(
         [&]() -> Status {
             Stmt st;
@@ -421,7 +423,7 @@ Status Recordset::remove()
             int param = 1;
             rc = sqlite3_bind_int64(st.get(), param, d->rowIds[row]);
             if (rc == SQLITE_OK)
-                rc = bindOriginal(*d, nullptr, st.get(), param, d->pos);
+                rc = bindOriginal(*d, compared, st.get(), param, d->pos);
             if (rc == SQLITE_OK)
                 rc = sqlite3_step(st.get());
             if (rc != SQLITE_DONE)
