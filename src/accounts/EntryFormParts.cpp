@@ -34,6 +34,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +66,15 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
     b->setMaximumWidth(130);
     common::selectWholeOnFocus(*b);
     b->setProperty(kTypedAmountProperty, true);
+    return b;
+}
+
+QLineEdit* chequeNumberBox(QWidget* parent)
+{
+    auto* b = named(new QLineEdit(parent), "txtChequeNum");
+    // The number is stored as a number: a letter typed would be dropped from it unseen, so the box takes digits
+    // only, as many as the stored number holds exactly.
+    b->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,15}")), b));
     return b;
 }
 

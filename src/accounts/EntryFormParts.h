@@ -66,6 +66,8 @@ QComboBox* entryCombo(QWidget* parent, const char* name);
 // A right-aligned amount box, read by the typed-amount rule, that selects its amount when a click or Tab brings the
 // focus.
 QLineEdit* amountBox(QWidget* parent, const char* name);
+// The cheque number of a payment: digits only, so what is stored is what the box shows.
+QLineEdit* chequeNumberBox(QWidget* parent);
 // A small arrow button beside a field (the calendar, the contact card).
 QToolButton* arrowButton(QWidget* parent, const char* name, const QString& tip, Qt::ArrowType arrow = Qt::DownArrow);
 QPushButton* commandButton(QWidget* parent, const char* name, const QString& text, const QString& tip);

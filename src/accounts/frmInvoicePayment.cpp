@@ -53,7 +53,7 @@ void frmInvoicePayment::buildControls()
     cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     cboPaymentMethod = entry::paymentMethodBox(this);
     lblCheque = named(new QLabel(QStringLiteral("Cheque #"), this), "lblCheque");
-    txtChequeNum = named(new QLineEdit(this), "txtChequeNum");
+    txtChequeNum = entry::chequeNumberBox(this);
 
     cmdAccept = entry::commandButton(this, "cmdAccept", QStringLiteral("&Accept"),
                                      QStringLiteral(" Accept Payment for the current Bill/s "));

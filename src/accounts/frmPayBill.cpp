@@ -96,7 +96,7 @@ void frmPayBill::buildControls()
     txtAmount = entry::amountBox(this, "txtAmount");
     cboPaymentMethod = entry::paymentMethodBox(this);
     lblCheque = named(new QLabel(QStringLiteral("Cheque #"), this), "lblCheque");
-    txtChequeNum = named(new QLineEdit(this), "txtChequeNum");
+    txtChequeNum = entry::chequeNumberBox(this);
     txtDate = named(new QLineEdit(this), "txtDate");
     cmdCalendar = entry::arrowButton(this, "cmdCalendar", QStringLiteral("Display Calendar"));
     chkPaid = named(new QCheckBox(QStringLiteral("Paid"), this), "chkPaid");

@@ -143,6 +143,21 @@ TEST_F(frmPayBillTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTypedAmou
     }
 }
 
+// The cheque number is stored as a number: the box takes what can be stored as typed, so "12abc" is never kept as 12
+// unseen.
+TEST_F(frmPayBillTest, TheChequeNumberTakesOnlyWhatIsStoredAsTyped)
+{
+    const qint64 id = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("50.00"));
+    accounts::frmPayBill w;
+    ASSERT_TRUE(w.selectBill(id));
+    w.txtChequeNum->setEnabled(true); // as a cheque chosen as the method leaves it
+    testsupport::clickAndType(*w.txtChequeNum, QStringLiteral("12abc-3"));
+    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("123"));
+    w.txtChequeNum->clear();
+    testsupport::clickAndType(*w.txtChequeNum, QStringLiteral("1234567890123456789"));
+    EXPECT_EQ(w.txtChequeNum->text(), QStringLiteral("123456789012345")) << "no more digits than the number holds";
+}
+
 TEST_F(frmPayBillTest, SeveralBillsArePaidTheirOwingsTogether)
 {
     const qint64 part = addBill(QStringLiteral("Ferro Tiling"), QStringLiteral("100"));
