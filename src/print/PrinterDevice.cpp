@@ -10,7 +10,10 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace printing {
 
@@ -183,12 +186,30 @@ bool PrinterDevice::openPdfTarget()
     return true;
 }
 
+namespace {
+
+// Qt's PDF writer says nothing of a write that failed (a full disk): a file cut short lacks the trailer it ends with.
+bool endsAsPdf(int fd)
+{
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size < 8)
+        return false;
+    char tail[64];
+    const off_t from = std::max<off_t>(0, info.st_size - off_t(sizeof tail));
+    const ssize_t n = ::pread(fd, tail, std::size_t(info.st_size - from), from);
+    return n > 0 && QByteArray::fromRawData(tail, qsizetype(n)).contains("%%EOF");
+}
+
+} // namespace
+
 bool PrinterDevice::closePdfTarget()
 {
     if (!m_pdfTarget)
         return true;
     const std::unique_ptr<platform::ReplacementFile> target = std::move(m_pdfTarget);
-    const bool written = m_printer->printerState() != QPrinter::Error;
+    const bool written = m_printer->printerState() != QPrinter::Error && endsAsPdf(target->fd());
     m_printer->setOutputFileName(std::exchange(m_pdfName, QString()));
     const QString shown = QDir::toNativeSeparators(m_printer->outputFileName());
     if (!written) {

@@ -2,6 +2,7 @@
 
 #include "FakeDevice.h"
 #include "print/PrinterDevice.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 
@@ -362,6 +363,32 @@ TEST(PdfFile, IsWrittenOwnerOnly)
         EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions()) << path.toStdString();
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no new file is left beside";
+}
+
+// On a full disk the pages are cut short: the printout is refused and the file of that name keeps what it held.
+TEST(PdfFile, APrintoutCutShortByAFullDiskReplacesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("old.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older pages");
+    old.close();
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    {
+        const testsupport::FileSizeLimit full(600);
+        const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Passwords"));
+        for (int line = 0; line < 60; ++line)
+            pdf->drawText({100, 100.0 + line * 200}, QStringLiteral("Bank account %1").arg(line), FontSpec{},
+                          Qt::black);
+        pdf->endDoc();
+    }
+    EXPECT_TRUE(script.lastMessage().contains(QLatin1String("could not be written")))
+        << script.lastMessage().toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "older pages");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no new file is left beside";
 }
 
 // In a folder others can write, a name may be planted: a link, another user's file. The pages never go through it;
