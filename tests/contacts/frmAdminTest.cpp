@@ -91,16 +91,7 @@ TEST_F(frmAdminTest, SettingsLoadWithDefaultsAndAreStoredOnClose)
 
 TEST_F(frmAdminTest, UpperCopiesTheBooksFirstThenConvertsTheNames)
 {
-    data::AppGlobals& g = data::appGlobals();
-    const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
-                                                             {data::DatabaseFile::Movies, &g.MovieDBPath},
-                                                             {data::DatabaseFile::Books, &g.BooksDBPath},
-                                                             {data::DatabaseFile::Music, &g.MusicDBPath}};
-    int n = 0;
-    for (const auto& [file, path] : books) {
-        *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
-        ASSERT_TRUE(testdb::makeDatabase(*path, file));
-    }
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
     testdb::insert(m_path, "Contacts", {{"LastName", "adams"}, {"FirstName", "bo"}, {"Private", true}});
     contacts::frmAdmin admin;
     admin.control<QPushButton>("cmdUpper")->click();

@@ -87,19 +87,7 @@ protected:
     }
 
     // The other books whose names the Case button counts and converts.
-    void makeNameCaseBooks()
-    {
-        data::AppGlobals& g = data::appGlobals();
-        const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
-                                                                 {data::DatabaseFile::Movies, &g.MovieDBPath},
-                                                                 {data::DatabaseFile::Books, &g.BooksDBPath},
-                                                                 {data::DatabaseFile::Music, &g.MusicDBPath}};
-        int n = 0;
-        for (const auto& [file, path] : books) {
-            *path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++n));
-            ASSERT_TRUE(testdb::makeDatabase(*path, file));
-        }
-    }
+    void makeNameCaseBooks() { ASSERT_TRUE(testdb::makeNameCaseBooks(home())); }
 
     QString m_path;
 };

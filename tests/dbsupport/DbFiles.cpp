@@ -34,6 +34,22 @@ bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& c
     return created->close().ok() && made;
 }
 
+bool makeNameCaseBooks(const QString& folder)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const std::pair<data::DatabaseFile, QString*> books[] = {{data::DatabaseFile::Main, &g.DataPath},
+                                                             {data::DatabaseFile::Movies, &g.MovieDBPath},
+                                                             {data::DatabaseFile::Books, &g.BooksDBPath},
+                                                             {data::DatabaseFile::Music, &g.MusicDBPath}};
+    int n = 0;
+    for (const auto& [file, path] : books) {
+        *path = folder + QStringLiteral("/BOOK%1.MDB").arg(++n);
+        if (!makeDatabase(*path, file))
+            return false;
+    }
+    return true;
+}
+
 QString insertSql(const QString& table, const Row& row, QVariantList& values)
 {
     QStringList names;

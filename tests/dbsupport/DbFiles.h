@@ -22,6 +22,10 @@ using Row = QList<std::pair<QString, QVariant>>;
 // Returns false when the file could not be made.
 bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& connect = {});
 
+// The books besides the contacts whose names are converted in case (diary, movies, books, music): empty files made
+// in `folder` and named in the globals. False when one could not be made.
+bool makeNameCaseBooks(const QString& folder);
+
 // A file of the ZELTO.MDB schema made once per test program, for tests to copy; empty when it cannot be made.
 QString emptyMainDatabase();
 
