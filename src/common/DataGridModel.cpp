@@ -376,12 +376,14 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
         QStringList tests;
         for (const QString& field : pending.orderFields)
             tests << bracketed(field) + QStringLiteral(" IS NULL");
-        (void)pending.database->forEachRow(
-            QStringLiteral("select %1 from %2 where [ID]=?").arg(tests.join(u','), bracketed(m_source.table)), {last},
-            [&nulls](const dao::RowView& row) {
-                for (int i = 0; i < row.columnCount(); ++i)
-                    nulls[std::size_t(i)] = row.integer(i) != 0;
-            });
+        // A recordset, not a walk: a walk holds the page cache small, which would drop the pages the shares read.
+        auto row = pending.database->openRecordset(
+            QStringLiteral("select %1 from %2 where [ID]=?").arg(tests.join(u','), bracketed(m_source.table)),
+            dao::RecordsetType::Snapshot, {last});
+        if (row && row->recordCount() > 0 && row->moveFirst().ok()) {
+            for (int i = 0; i < row->fieldCount() && std::size_t(i) < nulls.size(); ++i)
+                nulls[std::size_t(i)] = row->value(i).valueOr(QVariant()).toLongLong() != 0;
+        }
     }
     // Every mark of the condition stands for the last row's ID.
     const auto stored = [this](const QString& field) {
