@@ -344,7 +344,7 @@ QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& 
         return {};
     // The share's query must come from the index too, or each share would sort the whole list again.
     PendingRows probe{sql, m_source.query.params, 0, {}, nullptr, true, order};
-    const auto [probed, params] = shareQuery(probe, 1);
+    const auto [probed, params] = shareQuery(probe, m_rows.size(), 1);
     auto plan =
         database.openRecordset(QStringLiteral("explain query plan ") + probed, dao::RecordsetType::Snapshot, params);
     if (!plan || plan->recordCount() == 0 || !plan->moveFirst().ok())
@@ -361,16 +361,10 @@ QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& 
     return order;
 }
 
-std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& pending, std::size_t count) const
+std::pair<QString, QVariantList> RecordsetModel::keysetAfter(const PendingRows& pending, qint64 last) const
 {
-    const std::size_t first = m_rows.size();
-    if (pending.orderFields.isEmpty() || first == 0)
-        return {QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
-                pending.params};
-    // The share starts right after the last row read: the rows greater in the list's order, the ID parting equal
-    // ones. The last row's values are taken from its table row as stored, so they compare as the order does.
-    const int keyField = fieldIndex(kIdField);
-    const qint64 last = m_rows.back().value(keyField).toLongLong();
+    // The rows greater in the list's order than the row with ID `last`, the ID parting equal ones. The row's values
+    // are taken from its table row as stored, so they compare as the order does.
     std::vector<bool> nulls(std::size_t(pending.orderFields.size()), false);
     if (pending.database) {
         QStringList tests;
@@ -385,7 +379,7 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
                 nulls[std::size_t(i)] = row->value(i).valueOr(QVariant()).toLongLong() != 0;
         }
     }
-    // Every mark of the condition stands for the last row's ID.
+    // Every mark of the condition stands for the row's ID.
     const auto stored = [this](const QString& field) {
         return QStringLiteral("(select %1 from %2 where [ID]=?)").arg(bracketed(field), bracketed(m_source.table));
     };
@@ -407,18 +401,31 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
     }
     after << u'(' + (equal + QStringList{QStringLiteral("[ID] > ?")}).join(QStringLiteral(" AND ")) + u')';
     const QString keyset = seek + u'(' + after.join(QStringLiteral(" OR ")) + u')';
-    const QVariantList params = pending.params + QVariantList(keyset.count(u'?'), last);
+    return {keyset, QVariantList(keyset.count(u'?'), last)};
+}
+
+QString RecordsetModel::keysetList(const PendingRows& pending, const QString& condition) const
+{
+    // The condition goes into the list's own query, so the engine starts at that place in its index.
     QStringList order;
     for (const QString& field : pending.orderFields)
         order << bracketed(field);
     order << QStringLiteral("[ID]");
-    // The condition goes into the list's own query, so the engine starts the share at that place in its index.
     const QRegularExpressionMatch m = listShape().match(pending.sql);
-    const QString condition = m.captured(4).isEmpty() ? QString() : u'(' + m.captured(4) + QStringLiteral(") AND ");
-    return {QStringLiteral("%1 where %2%3 order by %4 limit %5")
-                .arg(m.captured(1), condition, keyset, order.join(u','))
-                .arg(count),
-            params};
+    const QString own = m.captured(4).isEmpty() ? QString() : u'(' + m.captured(4) + QStringLiteral(") AND ");
+    return QStringLiteral("%1 where %2%3 order by %4").arg(m.captured(1), own, condition, order.join(u','));
+}
+
+std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& pending, std::size_t first,
+                                                            std::size_t count) const
+{
+    if (pending.orderFields.isEmpty() || first == 0)
+        return {QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
+                pending.params};
+    // The share starts right after the row before it.
+    const qint64 last = m_rows[first - 1].value(fieldIndex(kIdField)).toLongLong();
+    const auto [keyset, params] = keysetAfter(pending, last);
+    return {keysetList(pending, keyset) + QStringLiteral(" limit %1").arg(count), pending.params + params};
 }
 
 bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sql) const
@@ -453,10 +460,13 @@ void RecordsetModel::readPendingUpTo(int row) const
         completeRows();
         return;
     }
-    // Whole shares, so that a walk down the rows (a search) reads each share once.
-    const std::size_t needed = std::size_t(row) + 1 - std::min(m_rows.size(), std::size_t(row) + 1);
+    // Whole shares, so that a walk down the rows (a search) reads each share once. A row below the rows read
+    // around a row looked for is read after them, not after the gap above them.
+    const bool belowGap = m_pending->hasGap() && std::size_t(row) >= m_rows.size();
+    const std::size_t next = belowGap ? m_rows.size() : m_pending->nextRow(m_rows.size());
+    const std::size_t needed = std::size_t(row) + 1 - std::min(next, std::size_t(row) + 1);
     const std::size_t shares = (needed + kRowsATurn - 1) / kRowsATurn;
-    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsATurn));
+    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsATurn), belowGap);
 }
 
 void RecordsetModel::readRowsInTurn()
@@ -496,41 +506,56 @@ bool RecordsetModel::event(QEvent* event)
     return true;
 }
 
-void RecordsetModel::readPendingRows(int count) const
+void RecordsetModel::readPendingRows(int count, bool tailFirst) const
 {
     if (!m_pending)
         return;
     auto& self = const_cast<RecordsetModel&>(*this);
     const auto announce = qScopeGuard([this] { announceRowsRead(); });
-    const PendingRows& pending = *m_pending;
-    const std::size_t total = static_cast<std::size_t>(pending.total);
-    const std::size_t first = m_rows.size();
-    const std::size_t wanted = count < 0 ? total - first : std::min(std::size_t(count), total - first);
-    // Read through the first rows' connection, whose stamp tells whether the file changed since.
+    const std::size_t total = static_cast<std::size_t>(m_pending->total);
+    const auto stillPending = [this, total] { return m_pending->hasGap() || m_rows.size() < total; };
+    std::size_t left = count < 0 ? total : std::size_t(count);
     bool read = false;
-    if (pending.database && pending.database->changeStamp() == pending.stamp) {
-        QStringList fields;
-        std::vector<QVariantList> rows;
-        const auto [share, params] = shareQuery(pending, wanted);
-        const dao::Status status = readRows(*pending.database, share, params, fields, rows);
-        // The first rows' names come through the same query around the list's, but compared as the engine does.
-        const bool sameFields =
-            fields.size() == m_fields.size() &&
-            std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(),
-                       [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; });
-        if (status.ok() && sameFields && pending.database->changeStamp() == pending.stamp) {
-            if (rows.size() == wanted) {
-                self.m_rows.reserve(total);
-                std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));
-                read = true;
-            } else {
-                // The count did not give the list's rows (a query it cannot see through): read whole from now on.
-                self.m_shownFirst = false;
+    // The gap a row looked for left first (unless a row after it is wanted), then the rows after the last one read.
+    do {
+        PendingRows& pending = *self.m_pending;
+        const bool tail = !pending.hasGap() || (tailFirst && m_rows.size() < total);
+        const std::size_t first = tail ? m_rows.size() : pending.gapFrom;
+        const std::size_t end = tail ? total : pending.gapTo;
+        const std::size_t wanted = std::min(left, end - first);
+        read = false;
+        // Read through the first rows' connection, whose stamp tells whether the file changed since.
+        if (wanted == 0) {
+            read = true;
+        } else if (pending.database && pending.database->changeStamp() == pending.stamp) {
+            QStringList fields;
+            std::vector<QVariantList> rows;
+            const auto [share, params] = shareQuery(pending, first, wanted);
+            const dao::Status status = readRows(*pending.database, share, params, fields, rows);
+            if (status.ok() && sameFields(fields) && pending.database->changeStamp() == pending.stamp) {
+                if (rows.size() == wanted) {
+                    self.m_rows.reserve(total);
+                    if (!tail) {
+                        std::move(rows.begin(), rows.end(), self.m_rows.begin() + std::ptrdiff_t(first));
+                        pending.gapFrom += wanted;
+                        if (!pending.hasGap())
+                            pending.gapFrom = pending.gapTo = 0;
+                    } else {
+                        std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));
+                    }
+                    left -= wanted;
+                    read = true;
+                } else {
+                    // The count did not give the list's rows (a query it cannot see through): read whole from now
+                    // on.
+                    self.m_shownFirst = false;
+                }
             }
         }
-    }
-    if (read && m_rows.size() < total)
+    } while (read && left > 0 && stillPending());
+    if (read && stillPending())
         return;
+    const PendingRows& pending = *m_pending;
     const std::shared_ptr<dao::Database> database = pending.database;
     const QString sql = pending.sql;
     const QVariantList params = pending.params;
@@ -554,6 +579,14 @@ void RecordsetModel::readPendingRows(int count) const
     self.m_rows.resize(total);
     QMetaObject::invokeMethod(
         &self, [&self] { (void)self.refresh(); }, Qt::QueuedConnection);
+}
+
+bool RecordsetModel::sameFields(const QStringList& fields) const
+{
+    // The first rows' names come through the same query around the list's, but compared as the engine does.
+    return fields.size() == m_fields.size() &&
+           std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(),
+                      [](const QString& x, const QString& y) { return x.compare(y, Qt::CaseInsensitive) == 0; });
 }
 
 void RecordsetModel::announceRowsRead() const
@@ -592,7 +625,11 @@ const QVariantList* RecordsetModel::rowValues(int row) const
 {
     if (row < 0)
         return nullptr;
-    if (static_cast<std::size_t>(row) >= m_rows.size())
+    const auto unread = [this](std::size_t r) {
+        return r >= m_rows.size() ||
+               (m_pending && m_pending->hasGap() && r >= m_pending->gapFrom && r < m_pending->gapTo);
+    };
+    if (unread(std::size_t(row)))
         readPendingUpTo(row);
     return static_cast<std::size_t>(row) < m_rows.size() ? &m_rows[static_cast<std::size_t>(row)] : nullptr;
 }
@@ -733,24 +770,78 @@ int RecordsetModel::rowOfId(qint64 rowId) const
     const int f = fieldIndex(keyColumn());
     if (f < 0)
         return -1;
-    // The rows are read only as far as the one looked for.
-    std::size_t from = 0;
-    for (;;) {
-        for (std::size_t r = from; r < m_rows.size(); ++r) {
-            if (m_rows[r].value(f).toLongLong() == rowId)
+    const auto find = [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < std::min(to, m_rows.size()); ++r) {
+            // A row of a gap still to be read holds nothing yet.
+            if (!m_rows[r].isEmpty() && m_rows[r].value(f).toLongLong() == rowId)
                 return static_cast<int>(r);
         }
-        if (!m_pending)
-            break;
-        from = m_rows.size();
+        return -1;
+    };
+    if (const int row = find(0, m_rows.size()); row >= 0)
+        return row;
+    // A row far down is read with its neighbours, not after every row above it.
+    if (const int row = readAheadTo(rowId); row >= 0)
+        return row;
+    while (m_pending) {
+        const std::size_t from = m_pending->nextRow(m_rows.size());
         readPendingUpTo(int(from));
+        if (const int row = find(from, m_pending ? m_pending->nextRow(m_rows.size()) : m_rows.size()); row >= 0)
+            return row;
     }
     // The last share may have had the list read again whole, in another order of equal rows.
-    for (std::size_t r = 0; r < std::min(from, m_rows.size()); ++r) {
-        if (m_rows[r].value(f).toLongLong() == rowId)
-            return static_cast<int>(r);
+    return find(0, m_rows.size());
+}
+
+int RecordsetModel::readAheadTo(qint64 rowId) const
+{
+    if (!m_pending || !m_pending->inTurns || m_pending->orderFields.isEmpty() || m_pending->hasGap() ||
+        !m_pending->database || m_source.byRowNumber)
+        return -1;
+    auto& self = const_cast<RecordsetModel&>(*this);
+    PendingRows& pending = *self.m_pending;
+    dao::Database& database = *pending.database;
+    if (database.changeStamp() != pending.stamp)
+        return -1;
+    // Its place: the rows of the list less the row and those after it.
+    const auto [after, afterParams] = keysetAfter(pending, rowId);
+    // Counted in the order's index alone: the list's own fields would be read for every row counted.
+    const QString own = listShape().match(pending.sql).captured(4);
+    const QString condition = own.isEmpty() ? after : u'(' + own + QStringLiteral(") AND ") + after;
+    auto counted = database.openRecordset(
+        QStringLiteral("select count(*) from %1 where %2").arg(bracketed(m_source.table), condition),
+        dao::RecordsetType::Snapshot, pending.params + afterParams);
+    if (!counted || counted->recordCount() != 1 || !counted->moveFirst().ok())
+        return -1;
+    const std::size_t total = std::size_t(pending.total);
+    const std::size_t following = std::size_t(counted->value(0).valueOr(QVariant()).toLongLong());
+    const std::size_t next = m_rows.size();
+    if (following >= total || total - following - 1 < next)
+        return -1;
+    const std::size_t place = total - following - 1;
+    const std::size_t first = std::max(next, place - std::min<std::size_t>(place, kRowsAboveAFoundRow));
+    const std::size_t count = std::min<std::size_t>(place - first + kRowsBelowAFoundRow, total - first);
+    // Rows skipped by the offset are passed over in the order's index, never read.
+    QStringList fields;
+    std::vector<QVariantList> rows;
+    const int keyField = fieldIndex(kIdField);
+    if (!readRows(database,
+                  QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
+                  pending.params, fields, rows)
+             .ok() ||
+        !sameFields(fields) || rows.size() != count || database.changeStamp() != pending.stamp ||
+        rows[place - first].value(keyField).toLongLong() != rowId)
+        return -1;
+    self.m_rows.reserve(total);
+    self.m_rows.resize(first);
+    std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));
+    if (first > next) {
+        pending.gapFrom = next;
+        pending.gapTo = first;
     }
-    return -1;
+    // A list now read to its end is checked and closed as the last share would.
+    readPendingRows(0);
+    return int(place);
 }
 
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)

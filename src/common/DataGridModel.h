@@ -187,7 +187,10 @@ public:
     // False while rows read first are shown and the rest is still to come.
     [[nodiscard]] bool allRowsRead() const { return !m_pending; }
     // The rows read so far: those that can be looked at without reading any; rowsRead() tells when more are in.
-    [[nodiscard]] int readRowCount() const { return m_pending ? static_cast<int>(m_rows.size()) : recordCount(); }
+    [[nodiscard]] int readRowCount() const
+    {
+        return m_pending ? static_cast<int>(m_pending->nextRow(m_rows.size())) : recordCount();
+    }
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
@@ -347,6 +350,13 @@ private:
         // The fields the list is ordered by, as read, when a share can start right after the last row read (the
         // ID ends the order); empty when each share counts its way past the rows before it.
         QStringList orderFields;
+        // Rows [gapFrom, gapTo) are still to be read while rows from gapTo on are in: a row far down was looked
+        // for and read with its neighbours first. The shares fill the gap, then go on after the last row read.
+        std::size_t gapFrom = 0;
+        std::size_t gapTo = 0;
+        [[nodiscard]] bool hasGap() const { return gapTo > gapFrom; }
+        // The first row still to be read, of `held` rows held.
+        [[nodiscard]] std::size_t nextRow(std::size_t held) const { return hasGap() ? gapFrom : held; }
     };
     static constexpr int kRowsATurn = 2000;
     bool m_shownFirst = false;
@@ -359,18 +369,31 @@ private:
     [[nodiscard]] bool orderedByAnIndex(dao::Database& database, const QString& sql) const;
     // Reads the rows still pending; a file changed meanwhile is read again whole, once the event loop is back.
     void completeRows() const;
-    // Reads up to `count` of the rows still pending (all for -1).
-    void readPendingRows(int count) const;
+    // Reads up to `count` of the rows still pending (all for -1): those of a gap first, unless `tailFirst`.
+    void readPendingRows(int count, bool tailFirst = false) const;
     // Reads the pending rows up to `row`, a whole share at a time where shares are read, else all of them.
     void readPendingUpTo(int row) const;
     // The fields of the list's order when a share can start where the last one ended, else none.
     [[nodiscard]] QStringList keysetOrder(dao::Database& database, const QString& sql) const;
-    // The query of the `count` rows after the last row read, with its parameters.
-    [[nodiscard]] std::pair<QString, QVariantList> shareQuery(const PendingRows& pending, std::size_t count) const;
+    // The query of the `count` rows from row `first` on, the row before it read, with its parameters.
+    [[nodiscard]] std::pair<QString, QVariantList> shareQuery(const PendingRows& pending, std::size_t first,
+                                                              std::size_t count) const;
+    // The condition that holds for the rows after the row with ID `last` in the list's order, with its parameters.
+    [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last) const;
+    // The list's query narrowed by a further condition, in the list's order with the ID last.
+    [[nodiscard]] QString keysetList(const PendingRows& pending, const QString& condition) const;
+    // Reads the row with this ID and its neighbours ahead of the rows before them, leaving those to the shares;
+    // the row's place, or -1 when it is not in the list or cannot be read that way.
+    int readAheadTo(qint64 id) const;
+    // The rows around a row looked for by its ID: a screen above it, the rest of a share below.
+    static constexpr int kRowsAboveAFoundRow = 100;
+    static constexpr int kRowsBelowAFoundRow = 200;
     void readRowsInTurn();
     void postReadTurn();
     static constexpr std::chrono::milliseconds kFirstTurnAtLatest{50};
     bool m_readTurnsStarted = false;
+    // Whether fields read by a share are those of the first rows.
+    [[nodiscard]] bool sameFields(const QStringList& fields) const;
     // Posts rowsRead() once for all the reads of this pass.
     void announceRowsRead() const;
     mutable bool m_rowsReadPosted = false;

@@ -635,6 +635,92 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
     }
 }
 
+// A row looked for by its ID far down a long list is read with its neighbours, not after every row above it; the
+// rows above and below it come later, a share at a time, and the list ends as a whole read gives it, whichever row was
+// looked for (one with an empty order value, the first rows' neighbour, the last row, one the list lacks) and
+// whichever rows are asked for next.
+TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillComesWhole)
+{
+    const int many = RecordsetModel::kFirstRows * 45 + 13;
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        const QVariant priorities[] = {QVariant("High"), QVariant(), QVariant(""), QVariant("Low"), QVariant("high")};
+        for (int i = 0; i < many; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
+                                    {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
+                            .ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    const common::GridSource byPriority{
+        path, "TODO", {"select * from [TODO] where [ToDo] <> ? ORDER BY [Priority]", {"task 7"}}};
+    RecordsetModel whole;
+    whole.setColumns(columns());
+    ASSERT_TRUE(whole.setSource(byPriority).ok());
+    std::vector<qint64> expected;
+    for (int row = 0; row < whole.recordCount(); ++row)
+        expected.push_back(whole.id(row));
+    const int last = whole.recordCount() - 1;
+    int emptyOrder = -1;
+    // Empty values come first: the last of them, past the first rows.
+    for (int row = RecordsetModel::kFirstRows * 4; row < last; ++row) {
+        if (whole.value(row, "Priority").isNull())
+            emptyOrder = row;
+    }
+    ASSERT_GT(emptyOrder, RecordsetModel::kFirstRows * 4);
+    qint64 lacking = 0;
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db);
+        auto rs = db->openRecordset("select [ID] from [TODO] where [ToDo] = 'task 7'");
+        ASSERT_TRUE(rs && rs->recordCount() == 1 && rs->moveFirst().ok());
+        lacking = rs->get("ID").toLongLong();
+    }
+
+    struct Case
+    {
+        const char* what;
+        int row; // -1: the row the list lacks
+        std::vector<int> askedNext;
+    };
+    const int middle = last / 2;
+    const Case cases[] = {
+        {"middle, then below and above it", middle, {middle + 250, last - 10, middle - 1000}},
+        {"middle, then above it", middle, {middle - 150, 150}},
+        {"an empty order value", emptyOrder, {emptyOrder + 1, emptyOrder - 1}},
+        {"the first rows' neighbour", RecordsetModel::kFirstRows + 20, {RecordsetModel::kFirstRows * 5}},
+        {"the last row", last, {last - 300, middle}},
+        {"a row the list lacks", -1, {}},
+    };
+    for (const Case& c : cases) {
+        RecordsetModel shared;
+        shared.setReadShownFirst(true);
+        shared.setColumns(columns());
+        ASSERT_TRUE(shared.setSource(byPriority).ok());
+        const qint64 id = c.row < 0 ? lacking : expected[std::size_t(c.row)];
+        EXPECT_EQ(shared.rowOfId(id), c.row) << c.what;
+        if (c.row > RecordsetModel::kFirstRows * 3) {
+            EXPECT_LT(shared.readRowCount(), c.row) << c.what << ": the rows above it were read first";
+            for (int row = c.row - 50; row <= std::min(c.row + 50, last); ++row)
+                EXPECT_EQ(shared.displayText(row, 2), whole.displayText(row, 2)) << c.what << " row " << row;
+            EXPECT_LT(shared.readRowCount(), c.row) << c.what << ": its neighbours were read with it";
+        }
+        for (const int row : c.askedNext) {
+            EXPECT_EQ(shared.id(row), expected[std::size_t(row)]) << c.what << " row " << row;
+            EXPECT_EQ(shared.displayText(row, 2), whole.displayText(row, 2)) << c.what << " row " << row;
+        }
+        shared.startReadTurns();
+        for (int pass = 0; pass < 80 && !shared.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(shared.allRowsRead()) << c.what;
+        std::vector<qint64> read;
+        for (int row = 0; row < shared.recordCount(); ++row)
+            read.push_back(shared.id(row));
+        EXPECT_EQ(read, expected) << c.what;
+    }
+}
+
 TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
 {
     const QStringList fields{"ID", "APPTIME", "APPOINTMENT", ""};
