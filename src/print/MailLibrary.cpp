@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <type_traits>
 #include <unistd.h>
@@ -71,21 +72,35 @@ struct MailMultiDeleter
 
 namespace {
 
-// The sockets a transfer has open, kept through the library's socket callbacks on the transfer's thread.
+// The sockets a transfer has open, kept through the library's socket callbacks on the transfer's thread and shut
+// from the thread that cancels: the library waits for the server's answer to a whole mail inside one call.
 struct MailSockets
 {
+    std::mutex mutex;
     std::vector<curl_socket_t> open;
+
+    void shutAll()
+    {
+        const std::lock_guard lock(mutex);
+        for (const curl_socket_t socket : open)
+            ::shutdown(socket, SHUT_RDWR);
+    }
 };
 
 int keepMailSocket(void* sockets, curl_socket_t socket, curlsocktype)
 {
-    static_cast<MailSockets*>(sockets)->open.push_back(socket);
+    auto* kept = static_cast<MailSockets*>(sockets);
+    const std::lock_guard lock(kept->mutex);
+    kept->open.push_back(socket);
     return CURL_SOCKOPT_OK;
 }
 
 int closeMailSocket(void* sockets, curl_socket_t socket)
 {
-    std::erase(static_cast<MailSockets*>(sockets)->open, socket);
+    // Closed while held, so a cancel never shuts a number the system has given to another file since.
+    auto* kept = static_cast<MailSockets*>(sockets);
+    const std::lock_guard lock(kept->mutex);
+    std::erase(kept->open, socket);
     return ::close(socket);
 }
 
@@ -104,8 +119,12 @@ CURLcode runTransfer(const MailLibrary& api, CURL* handle, MailCancel* cancel)
         if (!multi || api.multiAdd(multi.get(), handle) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
         CURLM* const waiting = multi.get();
-        if (cancel)
-            cancel->setWaker([&api, waiting] { api.multiWakeup(waiting); });
+        if (cancel) {
+            cancel->setWaker([&api, waiting, &sockets] {
+                sockets.shutAll();
+                api.multiWakeup(waiting);
+            });
+        }
         // A transfer taken out of the library half way ends a mail as if it were whole and waits for the server's
         // answer. So a cancel shuts the connection instead, and the library ends the transfer in failure at once:
         // the server never sees the mail's end, and nothing more is waited for.
@@ -116,8 +135,7 @@ CURLcode runTransfer(const MailLibrary& api, CURL* handle, MailCancel* cancel)
             // as soon as it is there.
             if (cancel && cancel->cancelled()) {
                 shut = true;
-                for (const curl_socket_t socket : sockets.open)
-                    ::shutdown(socket, SHUT_RDWR);
+                sockets.shutAll();
             }
             if (shut && ++passesAfterCancel > 100)
                 break;
@@ -140,7 +158,8 @@ CURLcode runTransfer(const MailLibrary& api, CURL* handle, MailCancel* cancel)
                 break;
             }
         }
-        if (shut)
+        // A mail the server took before the cancel reached the connection was sent, and is told so.
+        if (shut && result != CURLE_OK)
             result = CURLE_ABORTED_BY_CALLBACK;
         // Once the waker is cleared no cancel reaches the multi handle that goes now.
         if (cancel)

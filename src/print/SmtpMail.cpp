@@ -607,9 +607,15 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
     password.fill('\0');
     if (result == CURLE_OK)
         return {};
-    const auto cancelled = [&failed] {
+    const auto cancelled = [&failed, &api, handle] {
         MailSent ended = failed(QStringLiteral("The send was cancelled."));
         ended.cancelled = true;
+        // The whole text handed over means the server may have the mail's end too and deliver it.
+        curl_off_t uploaded = 0;
+        curl_off_t length = -1;
+        api->getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+        api->getinfo(handle, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &length);
+        ended.mayHaveGone = length > 0 && uploaded >= length;
         return ended;
     };
     if (cancel && cancel->cancelled())

@@ -95,6 +95,8 @@ struct MailSent
     // This computer has no list of the authorities (the file is missing): no certificate can be checked by one.
     bool noAuthorities = false;
     bool cancelled = false; // ended by the user; nothing more to tell
+    // Cancelled once the whole mail had gone out, before the server answered it: it may have been delivered.
+    bool mayHaveGone = false;
 };
 
 // A header value on one line: carriage returns and line feeds are dropped.

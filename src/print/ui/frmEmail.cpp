@@ -300,6 +300,11 @@ void frmEmail::sendFinished(const MailSent& sent)
     // A window being closed asks nothing more.
     if (sent.cancelled || (m_closeWhenEnded && !sent.failure)) {
         endSend(!sent.failure);
+        // Not "not sent": sending it again could deliver it twice.
+        if (sent.mayHaveGone)
+            setStatus(QStringLiteral("Cancelled after the whole message had reached the server: it may have been "
+                                     "sent."),
+                      kFailureRed);
         return;
     }
     if (m_closeWhenEnded) {

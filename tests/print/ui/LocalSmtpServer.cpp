@@ -86,7 +86,8 @@ SilentServer::~SilentServer()
         ::close(m_socket);
 }
 
-StallingServer::StallingServer() : m_textBegunFuture(m_textBegun.get_future()), m_textFuture(m_text.get_future())
+StallingServer::StallingServer(bool atTheEnd)
+    : m_textBegunFuture(m_textBegun.get_future()), m_textFuture(m_text.get_future())
 {
     int fd = -1;
     m_port = boundPort(true, &fd);
@@ -96,7 +97,7 @@ StallingServer::StallingServer() : m_textBegunFuture(m_textBegun.get_future()), 
         return;
     }
     m_socket = fd;
-    m_thread = std::thread([this, goOn = m_goOn.get_future()]() mutable {
+    m_thread = std::thread([this, atTheEnd, goOn = m_goOn.get_future()]() mutable {
         const int connection = ::accept(m_socket, nullptr, nullptr);
         if (connection < 0)
             return;
@@ -113,7 +114,7 @@ StallingServer::StallingServer() : m_textBegunFuture(m_textBegun.get_future()), 
                 break;
             if (inText) {
                 text.append(buffer, n);
-                if (!begun) {
+                if (!begun && (!atTheEnd || text.contains("\r\n.\r\n"))) {
                     // The text has begun; the rest is read once the test has acted.
                     begun = true;
                     m_textBegun.set_value();

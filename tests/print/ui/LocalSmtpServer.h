@@ -70,11 +70,12 @@ private:
 };
 
 // A server on 127.0.0.1 that takes one mail's envelope, then reads its text and never answers it, as a server that
-// hangs half way through a mail. It serves one connection on a thread of its own.
+// hangs half way through a mail. It serves one connection on a thread of its own. Given `atTheEnd`, the text counts
+// as begun once it has come whole, its end included: the server hangs before its answer to a whole mail.
 class StallingServer
 {
 public:
-    StallingServer();
+    explicit StallingServer(bool atTheEnd = false);
     ~StallingServer();
     StallingServer(const StallingServer&) = delete;
     StallingServer& operator=(const StallingServer&) = delete;

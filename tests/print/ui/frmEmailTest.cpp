@@ -776,6 +776,26 @@ TEST_F(EmailWindowTest, ACancelHalfWayThroughAMailNeverEndsItsText)
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
 }
 
+// A cancel after the whole mail went out, while the server has not answered it, does not say "not sent": the
+// server may deliver it, and sending it again could deliver it twice.
+TEST_F(EmailWindowTest, ACancelAfterTheWholeMailWentOutSaysItMayHaveBeenSent)
+{
+    testprint::StallingServer stalling(true);
+    ASSERT_TRUE(stalling.ready());
+    testsupport::ScriptedAnswers dialogs;
+    fill(stalling.address());
+    QSignalSpy ended(&window, &printing::frmEmail::sendEnded);
+    window.cmdSend->click();
+    ASSERT_TRUE(stalling.waitForText());
+    window.cmdCancel->click();
+    ASSERT_TRUE(ended.wait(20000)) << "the cancel did not end the send";
+    EXPECT_EQ(window.lblMessage->text(),
+              QStringLiteral("Cancelled after the whole message had reached the server: it may have been sent."));
+    EXPECT_TRUE(window.cmdSend->isEnabled());
+    EXPECT_TRUE(stalling.textUntilClosed().contains("\r\n.\r\n"));
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
+}
+
 // A key the user accepted that cannot be kept (a file of keys others can write stands in the way) is used for the
 // session: the user is told once, with the file's name, and not asked again at every send.
 TEST_F(EmailWindowTest, AnAcceptedKeyThatCannotBeKeptIsToldOnceWithItsFile)
