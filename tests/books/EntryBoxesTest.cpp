@@ -512,6 +512,34 @@ TEST_F(BookEntriesTest, ABlankRecordAKilledProgramShowedIsGoneAtTheNextStartInEv
     }
 }
 
+// A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not
+// leave the reading without its person.
+TEST_F(BookEntriesTest, ARowTypedIntoANewRecordsGridKeepsItPastAKill)
+{
+    const common::RecordFormOpener* opener = common::RecordForms::instance().opener(QStringLiteral("O"));
+    ASSERT_NE(opener, nullptr);
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::frmHealth&>(dialog);
+        form.show();
+        const int withNew = rowCount(form.def());
+        common::RecordsetModel& weights = form.weightGrid().model();
+        const int notes = 6;
+        ASSERT_TRUE(weights.setData(weights.index(weights.recordCount(), notes), QStringLiteral("Fasting")));
+        ASSERT_EQ(weights.recordCount(), 1);
+
+        const QString live = common::BlankRowNotes::forThisProcess().fileName();
+        if (!live.isEmpty()) {
+            const QString dead = QFileInfo(live).dir().filePath(QStringLiteral("note-999999-Killed"));
+            ASSERT_TRUE(QFile::copy(live, dead));
+            ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0);
+        EXPECT_EQ(rowCount(form.def()), withNew);
+    };
+    (void)(*opener)(context, 0);
+}
+
 // Typed and saved, the record is the user's: its note goes, and a kill afterwards leaves it in the book.
 TEST_F(BookEntriesTest, ARecordTypedAndSavedIsNoLongerNotedAsBlank)
 {
