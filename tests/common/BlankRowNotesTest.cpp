@@ -1,7 +1,10 @@
 #include "common/BlankRowNotes.h"
 
 #include "DbFixture.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
+#include "data/UnlockCatchUp.h"
+#include "platform/dao/SecureFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,10 +36,10 @@ protected:
         return scalar(path, QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [ID]=?").arg(table), {id}).toInt();
     }
     // Notes the row as a process would, then ends that process: its note is left unlocked for the next start.
-    void noteAndDie(const common::BlankRow& row)
+    void noteAndDie(const common::BlankRow& row, const QString& connect = {})
     {
         common::BlankRowNotes process(home());
-        auto db = dao::Engine::instance().openDatabase(row.path);
+        auto db = dao::Engine::instance().openDatabase(row.path, {.connect = connect});
         ASSERT_TRUE(db.ok());
         ASSERT_GT(process.note(0, *db, row), 0);
         ASSERT_FALSE(process.fileName().isEmpty());
@@ -320,6 +323,31 @@ TEST_F(BlankRowNotesTest, ARowOfAFileMissingThisRunWaitsForItsReturn)
     data::appGlobals().databasePath(DatabaseFile::Books) = books;
     EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
     EXPECT_EQ(count(books, "BOOKS", id), 0);
+    EXPECT_TRUE(noteFiles().isEmpty());
+}
+
+TEST_F(BlankRowNotesTest, ARowOfAPasswordFileLockedAtStartGoesOnceTheAdminPasswordUnlocksIt)
+{
+    dao::securefile::useFastKeyDerivationForTests();
+    data::AppGlobals& g = data::appGlobals();
+    g.DatabasePassword = "admin password";
+    const QString vault = homeFile("DATAP.MDB");
+    const QString connect = data::databaseFileSpec(DatabaseFile::Passwords).connect;
+    ASSERT_TRUE(testdb::makeDatabase(vault, DatabaseFile::Passwords, connect));
+    g.databasePath(DatabaseFile::Passwords) = vault;
+    const qint64 id = testdb::insert(vault, "PASSWORDS", {{"ORGANISATION", ""}}, connect);
+    noteAndDie({vault, "PASSWORDS", "ID", id, {}}, connect);
+
+    // At the start the files open with the general key until the admin password is typed.
+    g.DatabasePassword = "general key";
+    const common::BlankRowSweep atStart = common::SweepBlankRows(home());
+    EXPECT_EQ(atStart.waiting, 1);
+    EXPECT_EQ(atStart.deleted, 0);
+    EXPECT_EQ(noteFiles().size(), 1);
+
+    g.DatabasePassword = "admin password";
+    data::runUnlockCatchUp();
+    EXPECT_TRUE(testdb::rows(vault, "SELECT [ID] FROM [PASSWORDS]", {}, connect).isEmpty());
     EXPECT_TRUE(noteFiles().isEmpty());
 }
 
