@@ -58,10 +58,13 @@ void BlankRowNote::drop()
 BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* parent)
     : QObject(parent), m_data(data), m_binder(binder), m_note(data)
 {
-    // After the boxes have put their values into the row: a move or close then deletes it instead.
+    // After the boxes have put their values into the row: a move or close then deletes it instead. A record the
+    // window keeps (something typed, a row of its grid) is the user's, and no longer noted as blank.
     connect(&m_data, &DataControl::aboutToWrite, this, [this] {
         if (untouched())
             m_data.discardRow(alongside(m_id));
+        else
+            m_note.drop();
     });
 }
 

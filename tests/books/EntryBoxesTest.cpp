@@ -566,6 +566,8 @@ TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
         });
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(rowCount(*def), withNew);
+        EXPECT_TRUE(common::BlankRowNotes::forThisProcess().fileName().isEmpty())
+            << "a record the window keeps is no longer noted as blank";
     }
     for (const char* code : {"K", "I", "L"}) {
         SCOPED_TRACE(code);
