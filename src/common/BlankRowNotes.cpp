@@ -294,7 +294,9 @@ public:
         const qint64 key = entry.value(QStringLiteral("key")).toString().toLongLong(&numeric);
         const QString details = entry.value(QStringLiteral("details")).toString();
         const QByteArray digest = QByteArray::fromHex(entry.value(QStringLiteral("digest")).toString().toLatin1());
-        if (!keyField || !numeric || key <= 0 || digest.size() != 32 ||
+        // The key is the table's counter: it names one row, and no later record takes it over.
+        if (!keyField || keyField->adder != data::FieldAdder::AddCounterField || !numeric || key <= 0 ||
+            digest.size() != 32 ||
             (!details.isEmpty() && (!hasRecordDetails(details) || !samePath(recordDetailsPath(details), path))))
             return Outcome::Ignored;
         dao::Database* database = open(*file, path);
@@ -341,7 +343,9 @@ private:
         }
         if (!row.details.isEmpty() && !DeleteRecordDetails(database, row.details, std::int32_t(row.key)))
             return fail();
-        if (!database.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?").arg(row.table, row.keyField), {row.key}))
+        if (!database.execute(QStringLiteral("DELETE FROM [%1] WHERE [%2]=?").arg(row.table, row.keyField),
+                              {row.key}) ||
+            database.recordsAffected() != 1)
             return fail();
         if (!database.commitTrans())
             return fail();
