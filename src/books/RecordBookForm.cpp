@@ -324,12 +324,7 @@ void RecordBookForm::bindFields()
     });
     // Rows New made for the record elsewhere (a golfer's picture set) go with it, as Delete takes them; one added
     // since keeps it.
-    if (common::hasRecordDetails(m_def.code)) {
-        m_blankNew->setDetailCount(
-            [this](qint64 id) { return common::CountRecordDetails(m_def.code, std::int32_t(id)).valueOr(-1); });
-        m_blankNew->setOnDiscard(
-            [this](dao::Database& database, qint64 id) { return deleteDetailsWithRecord(database, std::int32_t(id)); });
-    }
+    m_blankNew->setRecordDetails(m_def.code);
     m_blankNew->setOtherBinders([this] {
         QList<const common::FieldBinder*> binders;
         for (PictureSetPanel* sets : findChildren<PictureSetPanel*>())
@@ -526,6 +521,13 @@ void RecordBookForm::AddNewRecord()
 void RecordBookForm::rememberNewRecord()
 {
     m_blankNew->remember();
+    // A row typed into one of the record's grids keeps it, also past a kill of the program.
+    for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
+        connect(&grid->model(), &common::RecordsetModel::rowWritten, m_blankNew, &common::BlankNewRow::recheck,
+                Qt::UniqueConnection);
+        connect(&grid->model(), &common::RecordsetModel::rowDeleted, m_blankNew, &common::BlankNewRow::recheck,
+                Qt::UniqueConnection);
+    }
 }
 
 bool RecordBookForm::blankNewRecord() const

@@ -1,7 +1,9 @@
 #include "common/BlankNewRow.h"
 
+#include "common/BlankRowNotes.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
+#include "common/RecordDetails.h"
 
 #include <QTextEdit>
 #include <utility>
@@ -23,21 +25,66 @@ void addBoxes(const FieldBinder& binder, QVariantList& out)
 
 } // namespace
 
-BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* parent)
-    : QObject(parent), m_data(data), m_binder(binder)
+BlankRowNote::BlankRowNote(DataControl& data, QObject* parent) : QObject(parent), m_data(data)
 {
-    // After the boxes have put their values into the row: a move or close then deletes it instead.
+    connect(&m_data, &DataControl::written, this, [this] {
+        if (m_key != 0 && m_data.hasRow() && m_data.currentKey() == m_key)
+            drop();
+    });
+    connect(&m_data, &DataControl::discarded, this, [this](qint64 key) {
+        if (key == m_key)
+            drop();
+    });
+}
+
+void BlankRowNote::note(qint64 key, const QString& details)
+{
+    dao::Database* database = m_data.database();
+    if (key == 0 || !database || m_data.keyField().isEmpty()) {
+        drop();
+        return;
+    }
+    m_key = key;
+    m_handle = BlankRowNotes::forThisProcess().note(
+        m_handle, *database, {m_data.databaseName(), m_data.table(), m_data.keyField(), key, details});
+}
+
+void BlankRowNote::drop()
+{
+    BlankRowNotes::forThisProcess().drop(std::exchange(m_handle, 0));
+    m_key = 0;
+}
+
+BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* parent)
+    : QObject(parent), m_data(data), m_binder(binder), m_note(data)
+{
+    // After the boxes have put their values into the row: a move or close then deletes it instead. A record the
+    // window keeps (something typed, a row of its grid) is the user's, and no longer noted as blank.
     connect(&m_data, &DataControl::aboutToWrite, this, [this] {
         if (untouched())
             m_data.discardRow(alongside(m_id));
+        else
+            m_note.drop();
     });
 }
 
 DataControl::Alongside BlankNewRow::alongside(qint64 id) const
 {
-    if (!m_onDiscard)
+    if (m_details.isEmpty())
         return {};
-    return [discard = m_onDiscard, id](dao::Database& database) { return discard(database, id); };
+    return [details = m_details, id](dao::Database& database) {
+        return DeleteRecordDetailsWithRecord(database, details, std::int32_t(id));
+    };
+}
+
+void BlankNewRow::setRecordDetails(const QString& sectionCode)
+{
+    m_details = hasRecordDetails(sectionCode) ? sectionCode : QString();
+}
+
+int BlankNewRow::detailCount() const
+{
+    return m_details.isEmpty() ? 0 : CountRecordDetails(m_details, std::int32_t(m_id)).valueOr(-1);
 }
 
 QVariantList BlankNewRow::boxes() const
@@ -55,13 +102,29 @@ void BlankNewRow::remember()
 {
     m_id = m_data.hasRow() ? m_data.currentKey() : 0;
     m_shape = boxes();
-    m_details = m_id != 0 && m_detailCount ? m_detailCount(m_id) : 0;
+    m_detailRows = m_id != 0 ? detailCount() : 0;
+    if (untouched())
+        m_note.note(m_id, m_details);
+    else
+        m_note.drop();
+}
+
+void BlankNewRow::forget()
+{
+    m_id = 0;
+    m_note.drop();
+}
+
+void BlankNewRow::recheck()
+{
+    if (!untouched())
+        m_note.drop();
 }
 
 bool BlankNewRow::untouched() const
 {
     return m_id != 0 && m_data.hasRow() && m_data.currentKey() == m_id && boxes() == m_shape && !(m_kept && m_kept()) &&
-           (!m_detailCount || (m_details >= 0 && m_detailCount(m_id) == m_details));
+           (m_details.isEmpty() || (m_detailRows >= 0 && detailCount() == m_detailRows));
 }
 
 bool BlankNewRow::discardNow()
@@ -69,7 +132,10 @@ bool BlankNewRow::discardNow()
     if (!untouched())
         return false;
     const qint64 id = std::exchange(m_id, 0);
-    return m_data.deleteCurrent(alongside(id)).ok();
+    if (!m_data.deleteCurrent(alongside(id)).ok())
+        return false;
+    m_note.drop();
+    return true;
 }
 
 } // namespace common

@@ -14,9 +14,32 @@
 //   BlankNewRow blank(navigator, binder);
 //   navigator.addNew(...);  ...  blank.remember();   // after the window has shown the new row
 //   if (!blank.discardNow()) navigator.updateRecord(); // on the window's own close
+//
+// A program killed while such a record is shown cannot drop it: the row is noted (BlankRowNotes) while it is shown
+// as New made it, and the next start deletes it when it is still so.
 namespace common {
 
 class FieldBinder;
+
+// The note of the blank row a window shows: written when the row is shown as New made it, gone once the navigator
+// writes or discards the row. Destroying it keeps the note: a row the window did not drop is the next start's.
+class BlankRowNote : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BlankRowNote(DataControl& data, QObject* parent = nullptr);
+
+    // Notes the navigator's row `key` as it is stored now, with the detail rows of the book `details`
+    // (RecordDetails; empty for none), in place of the row noted before.
+    void note(qint64 key, const QString& details = {});
+    void drop();
+
+private:
+    DataControl& m_data;
+    qint64 m_key = 0;
+    int m_handle = 0;
+};
 
 class BlankNewRow : public QObject
 {
@@ -27,20 +50,18 @@ public:
 
     // The current row was just added and is shown as added.
     void remember();
-    void forget() { m_id = 0; }
+    void forget();
     // True when something besides the bound boxes keeps the shown record.
     void setKeptBy(std::function<bool()> kept) { m_kept = std::move(kept); }
     // Boxes bound elsewhere that belong to the record as well (its picture sets' captions, its meal planner).
     void setOtherBinders(std::function<QList<const FieldBinder*>()> binders) { m_others = std::move(binders); }
-    // The record's rows in other tables (its picture sets): a row added or removed since New keeps the record,
-    // since the boxes show only one of them. -1 when they cannot be counted, which keeps it too.
-    void setDetailCount(std::function<int(qint64 id)> count) { m_detailCount = std::move(count); }
-    // Deletes the rows New made for the record elsewhere, run on the record's file in the transaction that deletes
-    // the record: both go or neither (as the window's Delete takes them).
-    void setOnDiscard(std::function<dao::Status(dao::Database&, qint64 id)> discard)
-    {
-        m_onDiscard = std::move(discard);
-    }
+    // The book whose detail rows (RecordDetails: its picture sets) belong to the record: a row added or removed
+    // since New keeps the record, since the boxes show only one of them, and one that cannot be counted keeps it
+    // too. Those New made go with the record, in the transaction that deletes it, as the window's Delete takes them.
+    void setRecordDetails(const QString& sectionCode);
+    // Something besides the bound boxes may have come to keep the record (a row typed into its grid): a record kept
+    // is no longer noted as blank.
+    void recheck();
 
     // The current row is the one remembered, and nothing of it changed.
     [[nodiscard]] bool untouched() const;
@@ -50,15 +71,17 @@ public:
 private:
     [[nodiscard]] QVariantList boxes() const;
     [[nodiscard]] DataControl::Alongside alongside(qint64 id) const;
+    // The record's detail rows now; -1 when they cannot be counted.
+    [[nodiscard]] int detailCount() const;
 
     DataControl& m_data;
     const FieldBinder& m_binder;
     std::function<bool()> m_kept;
     std::function<QList<const FieldBinder*>()> m_others;
-    std::function<int(qint64)> m_detailCount;
-    std::function<dao::Status(dao::Database&, qint64)> m_onDiscard;
+    QString m_details; // the section code of the record's detail rows
+    BlankRowNote m_note;
     qint64 m_id = 0;
-    int m_details = 0;    // the record's detail rows when it was shown
+    int m_detailRows = 0; // the record's detail rows when it was shown
     QVariantList m_shape; // what the bound boxes held when the row was shown
 };
 

@@ -45,6 +45,7 @@ public:
     void setRecordSource(const data::SqlQuery& source, const QString& table = {}, const QString& keyField = {});
     [[nodiscard]] const data::SqlQuery& recordSource() const { return m_source; }
     [[nodiscard]] const QString& table() const { return m_table; }
+    [[nodiscard]] const QString& keyField() const { return m_keyField; }
 
     // The row a refresh makes current.
     enum class Current { First, Last };

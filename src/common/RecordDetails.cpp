@@ -59,6 +59,16 @@ bool hasRecordDetails(const QString& sectionCode)
     return findBook(sectionCode) != nullptr;
 }
 
+QList<RecordDetailTable> recordDetailTables(const QString& sectionCode)
+{
+    QList<RecordDetailTable> tables;
+    if (const BookDetails* book = findBook(sectionCode)) {
+        for (const DetailTable& detail : book->tables)
+            tables.append({QLatin1String(detail.table), QLatin1String(detail.keyField)});
+    }
+    return tables;
+}
+
 QString recordDetailsPath(const QString& sectionCode)
 {
     const BookDetails* book = findBook(sectionCode);

@@ -2,6 +2,7 @@
 
 #include "platform/dao/Error.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -42,5 +43,13 @@ namespace common {
 
 // True when the book keeps detail rows that DeleteRecordDetails removes.
 [[nodiscard]] bool hasRecordDetails(const QString& sectionCode);
+
+// The tables of the book's detail rows with the field that names their record; none for a book without them.
+struct RecordDetailTable
+{
+    QString table;
+    QString keyField;
+};
+[[nodiscard]] QList<RecordDetailTable> recordDetailTables(const QString& sectionCode);
 
 } // namespace common

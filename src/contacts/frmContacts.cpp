@@ -841,6 +841,7 @@ void frmContacts::AddNewRecord()
     m_newContactShape.clear();
     for (const QString& field : m_data.fieldNames())
         m_newContactShape.insert(field.toUpper(), m_data.value(field));
+    m_blankNote.note(m_newContactId, QStringLiteral("P"));
     AllowInput();
     if (auto* surname = control(QStringLiteral("txtSurname")))
         surname->setFocus();
@@ -1039,6 +1040,8 @@ void frmContacts::Delete()
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
         return;
     }
+    if (id == m_newContactId)
+        m_blankNote.drop();
     m_lastNamesRead = false;
     m_treeRows.reset();
     m_rereading = true;
@@ -1457,6 +1460,7 @@ void frmContacts::convertNameCase()
         m_data.cancelUpdate();
         if (m_data.deleteCurrent().ok()) {
             m_newContactId = 0;
+            m_blankNote.drop();
             m_lastNamesRead = false;
             m_treeRows.reset();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankNewRow.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/ListOnDemand.h"
@@ -189,6 +190,8 @@ private:
     // The contact AddNewRecord added and its values then, to tell whether anything was typed into it.
     qint64 m_newContactId = 0;
     QVariantMap m_newContactShape;
+    // Its note, so that a start after a kill drops it if it is still blank.
+    common::BlankRowNote m_blankNote{m_data};
 };
 
 } // namespace contacts

@@ -1,5 +1,6 @@
 #include "startup/Startup.h"
 
+#include "common/BlankRowNotes.h"
 #include "common/ProgramVersion.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
@@ -120,6 +121,8 @@ Startup::LoadResult Startup::Load()
     }
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
+    // Before any window lists a book: a blank record that a killed run left is gone from every list.
+    (void)common::SweepBlankRows(m_programFolder);
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
     // does not ask, and the start asks once it is over (afterWindowShown).

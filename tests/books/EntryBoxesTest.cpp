@@ -4,7 +4,9 @@
 #include "books/frmInventory.h"
 #include "books/frmNotes.h"
 #include "books/frmSport.h"
+#include "common/BlankRowNotes.h"
 #include "common/DataGrid.h"
+#include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "contacts/frmContacts.h"
 #include "data/DatabaseRegister.h"
@@ -16,6 +18,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -450,6 +455,104 @@ TEST_F(BookEntriesTest, AnUntouchedNewRecordIsDroppedInEveryBook)
     }
 }
 
+// A kill leaves the running process's note of its blank row held by no one, as a process that ended.
+void leaveNoteAsKilled()
+{
+    const QString live = common::BlankRowNotes::forThisProcess().fileName();
+    ASSERT_FALSE(live.isEmpty()) << "the blank row shown is noted";
+    const QString dead = QFileInfo(live).dir().filePath(QStringLiteral("note-999999-Killed"));
+    QFile::remove(dead);
+    ASSERT_TRUE(QFile::copy(live, dead));
+    ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// New, then the program is killed with the window open: the next start deletes the blank record in every book,
+// with the picture set New made for it, and nothing else; while the program still runs, it is left alone.
+TEST_F(BookEntriesTest, ABlankRecordAKilledProgramShowedIsGoneAtTheNextStartInEveryBook)
+{
+    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        testsupport::ScriptedAnswers script;
+        if (qstrcmp(code, "L") == 0)
+            script.answer(dialogs::Answer::No); // the profile's example data
+        const common::RecordFormOpener* opener = common::RecordForms::instance().opener(QString::fromLatin1(code));
+        ASSERT_NE(opener, nullptr);
+        common::RecordFormContext context;
+        // The window is never closed: the program ends under it.
+        context.showModal = [&](QDialog& dialog) {
+            auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+            form.show();
+            const books::BookDef& def = form.def();
+            const qint64 id = form.navigator().currentKey();
+            const int withNew = rowCount(def);
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0) << "a running program's blank row stays";
+            EXPECT_EQ(rowCount(def), withNew);
+
+            leaveNoteAsKilled();
+            const common::BlankRowSweep swept = common::SweepBlankRows(home());
+
+            EXPECT_EQ(swept.deleted, 1);
+            EXPECT_EQ(rowCount(def), withNew - 1);
+            const QString path = data::appGlobals().databasePath(def.file);
+            const QString connect = data::databaseFileSpec(def.file).connect;
+            EXPECT_TRUE(
+                testdb::rows(path, QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(def.table), {id}, connect)
+                    .isEmpty());
+            for (const common::RecordDetailTable& detail : common::recordDetailTables(def.code))
+                EXPECT_TRUE(
+                    testdb::rows(path,
+                                 QStringLiteral("SELECT * FROM [%1] WHERE [%2]=?").arg(detail.table, detail.keyField),
+                                 {id}, connect)
+                        .isEmpty())
+                    << detail.table.toStdString();
+        };
+        (void)(*opener)(context, 0);
+    }
+}
+
+// A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not
+// leave the reading without its person.
+TEST_F(BookEntriesTest, ARowTypedIntoANewRecordsGridKeepsItPastAKill)
+{
+    const common::RecordFormOpener* opener = common::RecordForms::instance().opener(QStringLiteral("O"));
+    ASSERT_NE(opener, nullptr);
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::frmHealth&>(dialog);
+        form.show();
+        const int withNew = rowCount(form.def());
+        common::RecordsetModel& weights = form.weightGrid().model();
+        const int notes = 6;
+        ASSERT_TRUE(weights.setData(weights.index(weights.recordCount(), notes), QStringLiteral("Fasting")));
+        ASSERT_EQ(weights.recordCount(), 1);
+
+        const QString live = common::BlankRowNotes::forThisProcess().fileName();
+        if (!live.isEmpty()) {
+            const QString dead = QFileInfo(live).dir().filePath(QStringLiteral("note-999999-Killed"));
+            ASSERT_TRUE(QFile::copy(live, dead));
+            ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0);
+        EXPECT_EQ(rowCount(form.def()), withNew);
+    };
+    (void)(*opener)(context, 0);
+}
+
+// Typed and saved, the record is the user's: its note goes, and a kill afterwards leaves it in the book.
+TEST_F(BookEntriesTest, ARecordTypedAndSavedIsNoLongerNotedAsBlank)
+{
+    open("K", 0, [&](books::RecordBookForm& form) {
+        const int withNew = rowCount(form.def());
+        type(*form.control<QLineEdit>("txtTitle"), "Middlemarch");
+        ASSERT_TRUE(form.Save());
+        EXPECT_TRUE(common::BlankRowNotes::forThisProcess().fileName().isEmpty());
+        EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0);
+        EXPECT_EQ(rowCount(form.def()), withNew);
+    });
+}
+
 TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
 {
     {
@@ -463,6 +566,8 @@ TEST_F(BookEntriesTest, ANewRecordWithSomethingTypedIsKept)
         });
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(rowCount(*def), withNew);
+        EXPECT_TRUE(common::BlankRowNotes::forThisProcess().fileName().isEmpty())
+            << "a record the window keeps is no longer noted as blank";
     }
     for (const char* code : {"K", "I", "L"}) {
         SCOPED_TRACE(code);

@@ -1,5 +1,6 @@
 #include "contacts/frmContacts.h"
 
+#include "common/BlankRowNotes.h"
 #include "common/DbValues.h"
 #include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
@@ -19,7 +20,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +35,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -260,6 +267,52 @@ TEST_F(frmContactsTest, NewContactIsSavedWithItsKeysAndFoundBySearch)
     type(form, "txtSearch", "qu");
     EXPECT_EQ(current(form, "LastName"), "QUILL");
     EXPECT_EQ(currentTreeText(form), "QUILL, Mara") << "the tree follows the search";
+}
+
+// A kill with a new contact shown blank: the next start deletes it, and no empty contact shows in any list. A contact
+// typed and saved is no longer noted, and a kill afterwards keeps it.
+TEST_F(frmContactsTest, ABlankContactAKilledProgramShowedIsGoneAtTheNextStart)
+{
+    const qint64 adams = contact("Adams", "Bo");
+    const auto ids = [this] {
+        QList<qint64> out;
+        for (const QVariantMap& row : testdb::rows(m_path, "SELECT [ID] FROM [Contacts] ORDER BY [ID]"))
+            out << row.value("ID").toLongLong();
+        return out;
+    };
+    auto form = std::make_unique<frmContacts>();
+    form->AddNewRecord();
+    const qint64 blank = form->navigator().currentKey();
+    ASSERT_EQ(ids(), QList<qint64>({adams, blank}));
+    const QString live = common::BlankRowNotes::forThisProcess().fileName();
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0) << "the running program's blank contact stays";
+
+    // The program dies with the window open: its note is held by no one.
+    const QString dead = QFileInfo(live).dir().filePath("note-999999-Killed");
+    ASSERT_TRUE(QFile::copy(live, dead));
+    ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
+    EXPECT_EQ(ids(), QList<qint64>({adams}));
+    form.reset();
+
+    frmContacts typed;
+    typed.AddNewRecord();
+    const qint64 kept = typed.navigator().currentKey();
+    type(typed, "txtSurname", "quill");
+    typed.control<QPushButton>("cmdUpdate")->click();
+    // What the process still notes is the first window's row alone, left when that window went unclosed.
+    const QString stillLive = common::BlankRowNotes::forThisProcess().fileName();
+    QFile note(stillLive);
+    ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+    const QJsonArray noted = QJsonDocument::fromJson(note.readAll()).object().value("rows").toArray();
+    ASSERT_EQ(noted.size(), 1);
+    EXPECT_EQ(noted.first().toObject().value("key").toString(), QString::number(blank));
+    QFile::remove(dead);
+    ASSERT_TRUE(QFile::copy(stillLive, dead));
+    ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(common::SweepBlankRows(home()).deleted, 0);
+    EXPECT_EQ(ids(), QList<qint64>({adams, kept}));
 }
 
 TEST_F(frmContactsTest, SearchTakesPatternsAndNeverFailsOnOddText)

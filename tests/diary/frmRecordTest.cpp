@@ -1,6 +1,7 @@
 #include "diary/frmRecord.h"
 
 #include "DiaryFixture.h"
+#include "common/BlankRowNotes.h"
 #include "common/FormRegistry.h"
 #include "common/RichTextMenu.h"
 #include "support/LaunchRecorder.h"
@@ -11,6 +12,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -98,6 +102,27 @@ TEST_F(frmRecordTest, ANewEntryLeftAsAddedIsDroppedOnEscape)
         close();
         EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [%1]").arg(c.table)).size(), 2u);
     }
+}
+
+// The program is killed with a new entry shown as added: the next start deletes it, and only it. The window is
+// never closed: the program ends under it.
+TEST_F(frmRecordTest, ANewEntryAKilledProgramShowedIsGoneAtTheNextStart)
+{
+    insert("BILLS", {{"DATE", at(2003, 12, 16)}, {"BILL", "Kept"}});
+    diary::frmRecord& form = open("B", 0);
+    form.show();
+    ASSERT_EQ(rows("SELECT * FROM [BILLS]").size(), 2u);
+    const QString live = common::BlankRowNotes::forThisProcess().fileName();
+    ASSERT_FALSE(live.isEmpty());
+    const QString dead = QFileInfo(live).dir().filePath(QStringLiteral("note-999999-Killed"));
+    ASSERT_TRUE(QFile::copy(live, dead));
+    ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
+
+    EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
+
+    const auto left = rows("SELECT [BILL] FROM [BILLS]");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["BILL"].toString(), "Kept");
 }
 
 TEST_F(frmRecordTest, ACopyKeepsEveryFieldButIdAndDate)

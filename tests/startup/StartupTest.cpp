@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "StartupFixture.h"
+#include "common/BlankRowNotes.h"
 #include "data/Globals.h"
 #include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
@@ -203,6 +204,30 @@ TEST_F(StartupForm, AnEngineIndexMissingFromTheDiaryIsMadeOnceTheWindowIsOnScree
     splash.LoadZelto();
     QCoreApplication::processEvents();
     EXPECT_TRUE(indexed());
+}
+
+TEST_F(StartupForm, ABlankRecordAKilledRunLeftIsGoneBeforeTheMainWindowLists)
+{
+    const QString books = makeDatabase(data::DatabaseFile::Books);
+    const qint64 kept = insert(books, "BOOKS", {{"TITLE", "Emma"}});
+    const qint64 blank = insert(books, "BOOKS", {{"TITLE", ""}});
+    {
+        // The run that showed it was killed: its note is held by no one.
+        common::BlankRowNotes killed(home());
+        auto db = dao::Engine::instance().openDatabase(books);
+        ASSERT_GT(killed.note(0, *db, {books, "BOOKS", "ID", blank, {}}), 0);
+    }
+    QList<QVariantMap> listed;
+    Calls calls;
+    startup::StartupHooks withList = hooks(calls);
+    withList.loadMainWindow = [&] {
+        listed = rows(books, "SELECT [ID] FROM [BOOKS] ORDER BY [ID]");
+        return &mainWindow;
+    };
+    Startup splash(std::move(withList));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().value("ID").toLongLong(), kept);
 }
 
 TEST_F(StartupForm, SplashShownAsTheSettingSays)
