@@ -60,6 +60,23 @@ protected:
         insert(path, "TODO", {{"ToDo", "call Sam"}, {"Actioned", false}});
     }
 
+    // `many` more tasks, ordered by an index on their priority with ties and empty values among them, and on the
+    // user's name after it, empty for every third.
+    void addLongList(int many) const
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        const QVariant priorities[] = {QVariant("High"), QVariant(), QVariant(""), QVariant("Low"), QVariant("high")};
+        for (int i = 0; i < many; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
+                                    {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
+                            .ok());
+        ASSERT_TRUE(db->execute("UPDATE [TODO] SET [UsersName] = CASE [ID] % 3 WHEN 0 THEN NULL ELSE 'Ann' END").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
+        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority_user] ON [TODO] ([Priority], [UsersName])").ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+
     static GridColumn bound(const QString& heading, const QString& field)
     {
         GridColumn c;
@@ -587,19 +604,7 @@ TEST_F(DataGridTest, AListReadFirstRowsFirstAnswersAsOneReadWhole)
 TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
 {
     const int many = RecordsetModel::kFirstRows * 45 + 13;
-    {
-        auto db = dao::Engine::instance().openDatabase(path);
-        ASSERT_TRUE(db && db->beginTrans().ok());
-        const QVariant priorities[] = {QVariant("High"), QVariant(), QVariant(""), QVariant("Low"), QVariant("high")};
-        for (int i = 0; i < many; ++i)
-            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
-                                    {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
-                            .ok());
-        ASSERT_TRUE(db->execute("UPDATE [TODO] SET [UsersName] = CASE [ID] % 3 WHEN 0 THEN NULL ELSE 'Ann' END").ok());
-        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
-        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority_user] ON [TODO] ([Priority], [UsersName])").ok());
-        ASSERT_TRUE(db->commitTrans().ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(addLongList(many));
     const std::pair<const char*, const char*> lists[] = {
         {"", "[Priority]"}, {" where [ToDo] <> ?", "[Priority]"}, {" where [ToDo] <> ?", "[Priority], [UsersName]"}};
     for (const auto& [filter, order] : lists) {
@@ -641,18 +646,7 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
 // whichever rows are asked for next.
 TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillComesWhole)
 {
-    const int many = RecordsetModel::kFirstRows * 45 + 13;
-    {
-        auto db = dao::Engine::instance().openDatabase(path);
-        ASSERT_TRUE(db && db->beginTrans().ok());
-        const QVariant priorities[] = {QVariant("High"), QVariant(), QVariant(""), QVariant("Low"), QVariant("high")};
-        for (int i = 0; i < many; ++i)
-            ASSERT_TRUE(db->execute("INSERT INTO [TODO] ([ToDo],[Priority]) VALUES (?,?)",
-                                    {QStringLiteral("task %1").arg(i), priorities[(i * 7) % 5]})
-                            .ok());
-        ASSERT_TRUE(db->execute("CREATE INDEX [test_priority] ON [TODO] ([Priority])").ok());
-        ASSERT_TRUE(db->commitTrans().ok());
-    }
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 45 + 13));
     const common::GridSource byPriority{
         path, "TODO", {"select * from [TODO] where [ToDo] <> ? ORDER BY [Priority]", {"task 7"}}};
     RecordsetModel whole;
