@@ -9,7 +9,6 @@
 #include <QLatin1StringView>
 #include <QtGlobal>
 #include <algorithm>
-#include <malloc.h>
 #include <optional>
 
 namespace common {
@@ -394,8 +393,8 @@ void RunDiaryStartupPasses(const QString& dataPath, QDate today)
         qWarning("Purge of deleted entries skipped: %d %s", days.number(), qUtf8Printable(days.error().description));
     else if (const dao::Status s = PurgeDeletedEntries(dataPath, *days, today); !s)
         qWarning("Purge of deleted entries stopped: %d %s", s.number(), qUtf8Printable(s.error().description));
-    // The start-up's reading is over: what it freed goes back to the system rather than idling in the heap.
-    malloc_trim(0);
+    // What the passes freed goes back to the system once the main window is up (its read-ahead of the months
+    // trims the heap): handed back here, the window being built would take it again at once.
 }
 
 void RunDiaryStartupPasses()

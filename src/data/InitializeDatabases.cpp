@@ -300,13 +300,16 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
         SetDateFormats(globals, options.locale);
         globals.DatabasePassword = databasePasswordSetting(globals.IniPath);
 
-        // A new password file costs one slow key derivation, which can run while the other files are made.
+        // A new password file costs one slow key derivation, which runs while the other files are made. One left
+        // for later starts when they are made: the derivation maps and fills its memory in one go, which holds up
+        // every mapping the start makes meanwhile, and a start closed at once does not need it.
+        const bool newPasswordFile = std::ranges::any_of(kCreatedWhenMissing, [&](DatabaseFile file) {
+            const dao::FileKind kind = dao::Engine::fileKind(globals.databasePath(file));
+            return databaseFileSpec(file, globals.DatabasePassword).isProtected() &&
+                   (kind == dao::FileKind::Missing || kind == dao::FileKind::Empty);
+        });
         std::shared_ptr<dao::securefile::KeyAhead> vaultKey;
-        if (std::ranges::any_of(kCreatedWhenMissing, [&](DatabaseFile file) {
-                const dao::FileKind kind = dao::Engine::fileKind(globals.databasePath(file));
-                return databaseFileSpec(file, globals.DatabasePassword).isProtected() &&
-                       (kind == dao::FileKind::Missing || kind == dao::FileKind::Empty);
-            }))
+        if (newPasswordFile && !options.passwordFilesLater)
             vaultKey = std::make_shared<dao::securefile::KeyAhead>(globals.DatabasePassword);
 
         // A file made now holds its rows from the start; the pass below leaves it alone.
@@ -377,7 +380,12 @@ InitializeOutcome InitializeDatabases(AppGlobals& globals, const InitializeOptio
                 return newFileRows(db, file, kept, now, locale, folder, logoPicture);
             };
             // The key derivation goes on meanwhile; the files are made in the order they were met.
-            outcome.makePasswordFiles = [waiting, rows = std::move(rows), vaultKey, standardToolkit, kit = &toolkit] {
+            outcome.makePasswordFiles = [waiting, rows = std::move(rows), newPasswordFile,
+                                         password = globals.DatabasePassword, standardToolkit, kit = &toolkit] {
+                // Derived while the record books before the password files are made.
+                std::optional<dao::securefile::KeyAhead> keyAhead;
+                if (newPasswordFile)
+                    keyAhead.emplace(password);
                 kit->setNewFileRows(rows);
                 const ForgetRows forget{*kit};
                 for (const auto& [file, path] : waiting) {

@@ -60,8 +60,8 @@ struct InitializeOptions
     // Called with true before the work and with false after it, whatever happens; null: the hourglass pointer
     // when the program has a screen.
     std::function<void(bool busy)> showBusy{};
-    // Leaves the missing password files to InitializeOutcome::makePasswordFiles, so that what the caller does
-    // next runs while their slow key is derived; the record books no window of the start opens go with them.
+    // Leaves the missing password files to InitializeOutcome::makePasswordFiles, which derives their slow key while
+    // it makes the record books no window of the start opens, left to it as well.
     bool passwordFilesLater = false;
     // Leaves the look for engine indexes missing from the files in place to InitializeOutcome::makeIndexes: only
     // speed depends on them.

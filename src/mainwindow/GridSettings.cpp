@@ -205,7 +205,8 @@ AppearanceSettings LoadGridSettings(const QString& iniPath, const QString& defau
     return appearance;
 }
 
-bool SaveGridSettings(const QString& iniPath, const GridSettingsState& look, const GridLayouts& layouts)
+bool SaveGridSettings(const QString& iniPath, const GridSettingsState& look, const GridLayouts& layouts,
+                      const QList<std::pair<QString, QString>>& alongside)
 {
     platform::IniFile::KeyValues keys;
     keys.append({QStringLiteral("DefaultColour"), look.defaultFieldColour});
@@ -240,6 +241,7 @@ bool SaveGridSettings(const QString& iniPath, const GridSettingsState& look, con
         if (spec.entry != LayoutEntry::INVENTORY && spec.entry != LayoutEntry::VEHICLE)
             appendEntry(spec);
     }
+    keys.append(alongside);
 
     const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(kSettings, keys);
     if (!result.ok())

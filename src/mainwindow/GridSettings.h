@@ -2,10 +2,12 @@
 
 #include "mainwindow/GridLayouts.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 // The look of the main window's four grids as the settings file keeps it: font, one background colour per
 // record kind, column widths and row heights. Loading and saving work on plain values; the window applies
@@ -92,8 +94,10 @@ struct AppearanceSettings
                                                   GridSettingsState& look, GridLayouts& layouts);
 
 // Writes the field colours, the saved colour keys, the font, the due grids' widths and row heights, the subject
-// grid's row height and every record-book entry, in one update of the file. Widths too large for the file are
-// written at the widest it holds. Nothing is removed. False when the file could not be written.
-[[nodiscard]] bool SaveGridSettings(const QString& iniPath, const GridSettingsState& look, const GridLayouts& layouts);
+// grid's row height and every record-book entry, and after them the keys of `alongside` (section Settings), in one
+// update of the file. Widths too large for the file are written at the widest it holds. Nothing is removed. False
+// when the file could not be written.
+[[nodiscard]] bool SaveGridSettings(const QString& iniPath, const GridSettingsState& look, const GridLayouts& layouts,
+                                    const QList<std::pair<QString, QString>>& alongside = {});
 
 } // namespace mainwindow

@@ -341,8 +341,8 @@ void frmQuillo::Form_Unload()
     common::unloadForm<frmCalculator>();
     m_help.CloseHelp();
     UpdateRowHeight();
-    SaveGridSettings();
-    saveWindowPlace();
+    // One update of the settings file, each of which costs two synced writes.
+    SaveGridSettings(windowPlace());
     if (m_globals.Zeltoquiet)
         Zeltoquiet();
     m_services.endProgram();

@@ -145,7 +145,8 @@ public:
     // Keeps the shown grid's row height and column widths in the layout table.
     void UpdateRowHeight();
     void LoadGridSettings();
-    void SaveGridSettings();
+    // The grid settings, with `alongside` in the same update of the settings file.
+    void SaveGridSettings(const QList<std::pair<QString, QString>>& alongside = {});
     void ApplyFeatureSwitches();
     // The grid font as the settings dialog changes it, and its bold style.
     void applyGridFont(const QFont& font);
@@ -270,7 +271,8 @@ private:
     void buildGridPanels();
     // The place and size the window was left at; on a first start most of the screen, centred.
     void restoreWindowPlace();
-    void saveWindowPlace();
+    // The key of the window's place, saved with the grid settings at the close; none for a maximised window.
+    [[nodiscard]] QList<std::pair<QString, QString>> windowPlace() const;
     void placeGridPanels(const mainwindow::GridArrangement& arranged);
     void buildMenus();
     void placeFrame();

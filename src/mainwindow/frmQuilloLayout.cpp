@@ -595,19 +595,16 @@ void frmQuillo::restoreWindowPlace()
     move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
 }
 
-void frmQuillo::saveWindowPlace()
+QList<std::pair<QString, QString>> frmQuillo::windowPlace() const
 {
     // A maximised window keeps the place it will go back to.
     if (isMaximized() || isFullScreen())
-        return;
-    const platform::IniWriteResult written =
-        common::WriteIniSetting(m_globals.IniPath, QStringLiteral("Settings"), QStringLiteral("MainWindowGeometry"),
-                                QStringLiteral("%1,%2,%3,%4").arg(pos().x()).arg(pos().y()).arg(width()).arg(height()));
-    if (!written.ok())
-        qWarning("frmQuillo: the window's place was not saved: %s", qPrintable(written.message));
+        return {};
+    return {{QStringLiteral("MainWindowGeometry"),
+             QStringLiteral("%1,%2,%3,%4").arg(pos().x()).arg(pos().y()).arg(width()).arg(height())}};
 }
 
-void frmQuillo::SaveGridSettings()
+void frmQuillo::SaveGridSettings(const QList<std::pair<QString, QString>>& alongside)
 {
     for (std::size_t i = 0; i < mainwindow::kDueGridCount; ++i) {
         const auto which = static_cast<DueGrid>(i);
@@ -622,7 +619,7 @@ void frmQuillo::SaveGridSettings()
     m_look.fontSize = gridFont.pointSizeF();
     m_look.defaultFieldColour = m_globals.DefaultFieldColour;
     m_look.editFieldColour = m_globals.EditFieldColour;
-    if (!mainwindow::SaveGridSettings(m_globals.IniPath, m_look, m_layouts))
+    if (!mainwindow::SaveGridSettings(m_globals.IniPath, m_look, m_layouts, alongside))
         qWarning("frmQuillo: the grid settings could not be written to %s", qPrintable(m_globals.IniPath));
 }
 

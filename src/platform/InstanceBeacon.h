@@ -4,7 +4,7 @@
 #include <QString>
 #include <sys/types.h>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // How a second start reaches the copy that runs already: a local socket in a folder of the user's own, named
 // after the program and its data folder. The running copy listens; a second copy asks it to bring its window to
@@ -49,7 +49,10 @@ Q_SIGNALS:
 private:
     void answer();
 
-    QLocalServer* m_server = nullptr;
+    // A plain Unix stream socket, so that the program maps no network library at start for it.
+    int m_listener = -1;
+    QString m_path;
+    QSocketNotifier* m_incoming = nullptr;
     uid_t m_user;
 };
 

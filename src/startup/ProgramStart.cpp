@@ -2,7 +2,6 @@
 
 #include "common/StartupPasses.h"
 #include "contacts/frmAdmin.h"
-#include "data/DatabaseRegister.h"
 #include "diary/DiaryOpeners.h"
 #include "diary/frmCalendar.h"
 #include "mainwindow/MainWindowFactory.h"
@@ -54,10 +53,6 @@ ProgramHome claimProgramHome(const QString& home)
         return claimed;
     }
     claimed.beacon = std::make_unique<platform::InstanceBeacon>(beaconPath);
-    // Without a settings file this is a first start: the password files are new, with the default password, and
-    // their slow key derivation can run while the shipped files are copied and the splash is up.
-    if (!QFileInfo::exists(QDir(home).filePath(platform::settingsFileName())))
-        claimed.vaultKey = std::make_unique<dao::securefile::KeyAhead>(data::databasePasswordSetting(QString()));
     if (!platform::prepareAppHome(home, platform::shippedResourcesDir()))
         claimed.exitCode = refuseStart(
             QStringLiteral("Zeltoplan cannot start: the program's files cannot be copied into %1.").arg(home), 1);

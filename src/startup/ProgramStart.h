@@ -4,7 +4,6 @@
 #include "mainwindow/frmQuillo.h"
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
-#include "platform/dao/SecureFile.h"
 #include "startup/Startup.h"
 
 #include <QPointer>
@@ -24,8 +23,6 @@ struct ProgramHome
     // Set when the program must end: the user has been told why. 0 when another copy is already running (it
     // has the user's data), 1 when the folder cannot be used.
     std::optional<int> exitCode;
-    // A first start's key for the new password files, derived alongside the rest of the start.
-    std::unique_ptr<dao::securefile::KeyAhead> vaultKey;
 };
 
 // Claims the app home before anything in it is touched. A copy that finds another one running asks it to come to

@@ -131,8 +131,8 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
-    // A first start's password files wait for their slow key, derived while the window above was built and shown;
-    // the files its window does not open wait with them.
+    // A first start's password files, and the files its window does not open, wait until the window is shown; their
+    // slow key is derived while the record books among them are made.
     m_makePasswordFiles = prepared.makePasswordFiles;
     m_makeIndexes = prepared.makeIndexes;
 

@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +149,68 @@ TEST_F(InstanceBeaconTest, EitherEndTalksOnlyToAPeerOfTheSameUser)
     EXPECT_TRUE(InstanceBeacon::isAnswering(path));
     EXPECT_TRUE(answered([&path] { return InstanceBeacon::callRunning(path); }));
     EXPECT_EQ(raised, 1);
+}
+
+// A caller of the listening copy that sends `request` and no more, then reads what it answers until it hangs up.
+QByteArray sendRaw(const QString& path, const QByteArray& request)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.constData(), static_cast<std::size_t>(request.size()), MSG_NOSIGNAL) == request.size() &&
+        ::shutdown(fd, SHUT_WR) == 0) {
+        char bytes[64];
+        for (ssize_t got = 0; (got = ::recv(fd, bytes, sizeof bytes, 0)) > 0;)
+            answer.append(bytes, got);
+    }
+    ::close(fd);
+    return answer;
+}
+
+TEST_F(InstanceBeaconTest, OnlyARaiseRequestBringsTheCopyForwardAndTheSocketGoesWithIt)
+{
+    const QString path = platform::beaconPath("zeltoplan", home());
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    {
+        // What a copy that died left at the name: a plain file stands in for its socket.
+        QFile left(path);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    int raised = 0;
+    {
+        const InstanceBeacon beacon(path);
+        ASSERT_TRUE(beacon.isListening());
+        EXPECT_EQ(modeOf(path) & 0777, 0700u);
+        QObject::connect(&beacon, &InstanceBeacon::raiseRequested, [&raised] { ++raised; });
+        struct Case
+        {
+            const char* what;
+            QByteArray request;
+            QByteArray answer;
+            int raised;
+        };
+        const Case cases[] = {
+            {"another line", "open\n", "ok\n", 0},
+            {"a request without its line end, then the hang-up", "raise", "", 0},
+            {"more than a request without a line end", QByteArray(100, 'x'), "", 0},
+            {"the request", "raise\n", "ok\n", 1},
+        };
+        for (const Case& c : cases) {
+            raised = 0;
+            EXPECT_TRUE(answered([&] { return sendRaw(path, c.request) == c.answer; })) << c.what;
+            EXPECT_EQ(raised, c.raised) << c.what;
+        }
+    }
+    // The copy's end takes its socket with it: a second start finds nobody and starts itself.
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(InstanceBeacon::isAnswering(path));
+    EXPECT_FALSE(InstanceBeacon::callRunning(path));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/BlankRowNotes.h"
 #include "data/Globals.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -138,6 +139,25 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
     EXPECT_EQ(calls.shownSteps, 1);
     EXPECT_TRUE(calls.mainWindowShownBeforeSteps);
     EXPECT_TRUE(missingWhenToldMade.isEmpty()) << missingWhenToldMade.join(", ").toStdString();
+}
+
+// The password files' slow key is derived once the window is on screen, and once for both files: derived while the
+// start builds its window, its memory held up the start's own.
+TEST_F(StartupForm, AFirstStartDerivesThePasswordFilesKeyOnceItsWindowIsShown)
+{
+    namespace sf = dao::securefile;
+    sf::forgetKeys();
+    const int derived = sf::keyDerivationCount();
+    Calls calls;
+    Startup splash(hooks(calls));
+    ASSERT_EQ(splash.Load(), Startup::LoadResult::Continue);
+    EXPECT_EQ(sf::keyDerivationCount(), derived) << "no key before the window";
+    splash.LoadZelto();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sf::keyDerivationCount(), derived + 1);
+    const data::AppGlobals& g = data::appGlobals();
+    for (const QString& path : {g.DataPDBPath, g.DataJDBPath})
+        EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
 }
 
 TEST_F(StartupForm, AFirstStartClosedBeforeItsFilesWereMadeLeavesThemToTheNextStart)

@@ -1,18 +1,77 @@
 #include "platform/ui/ProgramIcon.h"
 
 #include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <utility>
 
 namespace platform {
 
+namespace {
+
+// The built-in pictures of an icon, read when a size is first asked for: at start the program only names its icon,
+// and decoding every size of it then cost more than building a window. Lists its sizes without reading them.
+class ShippedIconEngine : public QIconEngine
+{
+public:
+    explicit ShippedIconEngine(QList<std::pair<QSize, QString>> files) : m_files(std::move(files)) {}
+
+    QIconEngine* clone() const override { return new ShippedIconEngine(m_files); }
+    QString key() const override { return QStringLiteral("ShippedIconEngine"); }
+    bool isNull() override { return m_files.isEmpty(); }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        if (mode != QIcon::Normal || state != QIcon::Off)
+            return read().availableSizes(mode, state);
+        QList<QSize> sizes;
+        for (const auto& file : std::as_const(m_files))
+            sizes.append(file.first);
+        return sizes;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return read().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return read().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return read().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    // The pictures, read once, in an icon of Qt's own.
+    const QIcon& read()
+    {
+        if (m_read.isNull()) {
+            for (const auto& [size, file] : std::as_const(m_files))
+                m_read.addFile(file, size);
+        }
+        return m_read;
+    }
+
+    const QList<std::pair<QSize, QString>> m_files;
+    QIcon m_read;
+};
+
+} // namespace
+
 QIcon programIcon(const QString& program)
 {
-    QIcon builtIn;
+    QList<std::pair<QSize, QString>> files;
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QString file = QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(program);
         if (QFile::exists(file))
-            builtIn.addFile(file, QSize(size, size));
+            files.append({QSize(size, size), file});
     }
-    return QIcon::fromTheme(program, builtIn);
+    return QIcon::fromTheme(program, files.isEmpty() ? QIcon() : QIcon(new ShippedIconEngine(std::move(files))));
 }
 
 } // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/ui/ProgramIcon.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The built-in icon, read only when a size is asked for, gives each size from its own picture, as the desktop
+// shows it.
+TEST(ProgramIcon, EachSizeIsListedAndDrawnFromItsOwnPicture)
+{
+    // No theme holds the program's icon: the built-in copy is the one used.
+    const QStringList themePaths = QIcon::themeSearchPaths();
+    const QTemporaryDir noTheme;
+    QIcon::setThemeSearchPaths({noTheme.path()});
+    const QIcon icon = platform::programIcon(QStringLiteral("zeltoplan"));
+    QIcon::setThemeSearchPaths(themePaths);
+
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        const QImage shipped = QImage(QStringLiteral(":/icons/%1x%1/apps/zeltoplan.png").arg(size.width()))
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(shipped.isNull()) << size.width();
+        EXPECT_EQ(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), shipped)
+            << size.width();
+        EXPECT_EQ(icon.pixmap(size, QIcon::Disabled).size(), size) << size.width();
+    }
+    // Between two sizes, the larger picture scaled down.
+    EXPECT_EQ(icon.actualSize(QSize(40, 40)), QSize(40, 40));
+    EXPECT_FALSE(icon.pixmap(QSize(40, 40)).isNull());
+
+    EXPECT_TRUE(platform::programIcon(QStringLiteral("nosuchprogram")).isNull());
+}
+
+} // namespace
