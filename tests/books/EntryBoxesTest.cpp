@@ -428,12 +428,14 @@ int rowCount(const books::BookDef& def)
     return rows.isEmpty() ? -1 : rows.first().value("N").toInt();
 }
 
+// The code of every record book with a record window.
+constexpr const char* kEveryBook[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
+
 // New, then close, keeps nothing in any book: a record left as New made it is dropped, and so is one left by a
 // second New. Once something is typed it is kept.
 TEST_F(BookEntriesTest, AnUntouchedNewRecordIsDroppedInEveryBook)
 {
-    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
-    for (const char* code : codes) {
+    for (const char* code : kEveryBook) {
         SCOPED_TRACE(code);
         testsupport::ScriptedAnswers script;
         if (qstrcmp(code, "L") == 0)
@@ -470,8 +472,7 @@ void leaveNoteAsKilled()
 // with the picture set New made for it, and nothing else; while the program still runs, it is left alone.
 TEST_F(BookEntriesTest, ABlankRecordAKilledProgramShowedIsGoneAtTheNextStartInEveryBook)
 {
-    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
-    for (const char* code : codes) {
+    for (const char* code : kEveryBook) {
         SCOPED_TRACE(code);
         testsupport::ScriptedAnswers script;
         if (qstrcmp(code, "L") == 0)
@@ -635,14 +636,13 @@ QList<QWidget*> seenBoxes(QWidget& sheet, const std::string& where, bool designF
 // typed unseen, or sends the next word to the tab strip).
 TEST_F(BookEntriesTest, EveryBoxThatTakesTheFocusIsSeenAndTabKeepsToItsPage)
 {
-    const char* const codes[] = {"K", "V", "U", "W", "N", "J", "Y", "Z", "MV", "I", "F", "R", "L", "O", "Q"};
     const QFont testFont = QApplication::font();
     QFont wider = testFont;
     wider.setPointSizeF(testFont.pointSizeF() * 1.25);
     // Window sizes: a main window on a 1600x1000 screen with and without a title bar, maximised or not, and heights
     // where a box's bottom and the top of the box under it round to one pixel row.
     const QSize sizes[] = {{}, {1360, 805}, {1362, 783}, {1598, 979}, {1600, 955}, {1360, 710}, {1360, 730}};
-    for (const char* code : codes) {
+    for (const char* code : kEveryBook) {
         SCOPED_TRACE(code);
         for (const QFont* fontShown : std::initializer_list<const QFont*>{&testFont, &wider}) {
             const QFont& font = *fontShown;

@@ -77,6 +77,15 @@ protected:
         ASSERT_TRUE(db->commitTrans().ok());
     }
 
+    // The IDs of the model's rows in its order, each row read as a view would ask for it.
+    static std::vector<qint64> ids(const RecordsetModel& model)
+    {
+        std::vector<qint64> out;
+        for (int row = 0; row < model.recordCount(); ++row)
+            out.push_back(model.id(row));
+        return out;
+    }
+
     static GridColumn bound(const QString& heading, const QString& field)
     {
         GridColumn c;
@@ -615,9 +624,7 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
         RecordsetModel whole;
         whole.setColumns(columns());
         ASSERT_TRUE(whole.setSource(byPriority).ok());
-        std::vector<qint64> expected;
-        for (int row = 0; row < whole.recordCount(); ++row)
-            expected.push_back(whole.id(row));
+        const std::vector<qint64> expected = ids(whole);
         ASSERT_EQ(expected.size(), std::size_t(many + 3));
 
         RecordsetModel shared;
@@ -633,10 +640,7 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
         for (int pass = 0; pass < 40 && !shared.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
         ASSERT_TRUE(shared.allRowsRead());
-        std::vector<qint64> read;
-        for (int row = 0; row < shared.recordCount(); ++row)
-            read.push_back(shared.id(row));
-        EXPECT_EQ(read, expected) << filter << order;
+        EXPECT_EQ(ids(shared), expected) << filter << order;
     }
 }
 
@@ -652,9 +656,7 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
     RecordsetModel whole;
     whole.setColumns(columns());
     ASSERT_TRUE(whole.setSource(byPriority).ok());
-    std::vector<qint64> expected;
-    for (int row = 0; row < whole.recordCount(); ++row)
-        expected.push_back(whole.id(row));
+    const std::vector<qint64> expected = ids(whole);
     const int last = whole.recordCount() - 1;
     int emptyOrder = -1;
     // Empty values come first: the last of them, past the first rows.
@@ -708,10 +710,7 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
         for (int pass = 0; pass < 80 && !shared.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
         ASSERT_TRUE(shared.allRowsRead()) << c.what;
-        std::vector<qint64> read;
-        for (int row = 0; row < shared.recordCount(); ++row)
-            read.push_back(shared.id(row));
-        EXPECT_EQ(read, expected) << c.what;
+        EXPECT_EQ(ids(shared), expected) << c.what;
     }
 }
 
