@@ -392,7 +392,13 @@ void frmContacts::build()
         checkGrid->addWidget(box, checkIndex / 2, checkIndex % 2);
         if (QLatin1String(name) == QLatin1String("chkPrivate")) {
             connect(box, &QCheckBox::pressed, this, [this] { UpdateRecord(); });
-            connect(box, &QCheckBox::clicked, this, [this] { ApplyContactKind(); });
+            connect(box, &QCheckBox::clicked, this, [this, box](bool ticked) {
+                if (!ticked && !businessKeepsNothingTyped()) {
+                    box->setChecked(true);
+                    return;
+                }
+                ApplyContactKind();
+            });
         }
         ++checkIndex;
         m_binder.bind(box, QString::fromLatin1(field));
@@ -1521,6 +1527,22 @@ ContactDatesContext frmContacts::datesContext()
     c.surname = [this] { return text(control(QStringLiteral("txtSurname"))); };
     c.shown = [this] { return m_tabs && m_tabs->currentIndex() == kDatesTab; };
     return c;
+}
+
+bool frmContacts::businessKeepsNothingTyped()
+{
+    // A business contact keeps no private boxes: the user is asked before what was typed into them goes.
+    bool held = false;
+    for (const char* name : {"txtFirstName", "txtMiddleName", "txtHomeStreet", "txtHomePostalCode", "txtHomePOBox",
+                             "cboHomeAddressCity", "cboHomeAddressCountry", "cboHomeAddressState"}) {
+        if (QWidget* w = control(QLatin1String(name)))
+            held = held || !common::FieldBinder::controlValue(w).toString().trimmed().isEmpty();
+    }
+    return !held ||
+           dialogs::message(QStringLiteral("A business contact keeps no first or middle name and no home address.\r\n"
+                                           "Remove them from this contact?"),
+                            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) ==
+               dialogs::Answer::Yes;
 }
 
 void frmContacts::ApplyContactKind()

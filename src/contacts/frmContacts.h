@@ -92,6 +92,8 @@ public:
     void convertNameCase();
     // The private or business layout for the Private box (a business contact loses its private boxes).
     void ApplyContactKind();
+    // Clearing the Private box: true when nothing is in the private boxes or the user agrees to lose it.
+    bool businessKeepsNothingTyped();
     [[nodiscard]] ContactDatesPage& dates() const { return *m_dates; }
     [[nodiscard]] ContactPictures& pictures() const { return *m_pictures; }
     // Where the layout places each control, twips.

@@ -196,7 +196,17 @@ TEST_F(ContactDatesPageTest, PrivateToBusinessTakesTheNameAsCompanyAndDropsThePr
     form.findRecord(id);
     form.show();
     EXPECT_FALSE(form.control("fraHomeAddress")->isHidden());
+    // What was typed into the private boxes goes only once the user agrees: No keeps the contact private.
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No).answer(dialogs::Answer::Yes);
     form.control<QCheckBox>("chkPrivate")->click();
+    ASSERT_EQ(script.calls().size(), 1u);
+    EXPECT_TRUE(form.control<QCheckBox>("chkPrivate")->isChecked());
+    EXPECT_FALSE(form.control("fraHomeAddress")->isHidden());
+    for (const char* kept : {"txtFirstName", "txtMiddleName", "txtHomeStreet", "txtHomePostalCode"})
+        EXPECT_NE(box(form, kept)->text(), "") << kept;
+    form.control<QCheckBox>("chkPrivate")->click();
+    EXPECT_EQ(script.calls().size(), 2u);
     EXPECT_EQ(box(form, "txtCompanyName")->text(), "Ann LEE");
     for (const char* cleared : {"txtFirstName", "txtMiddleName", "txtHomeStreet", "txtHomePostalCode"})
         EXPECT_EQ(box(form, cleared)->text(), "") << cleared;
