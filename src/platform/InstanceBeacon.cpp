@@ -1,5 +1,7 @@
 #include "platform/InstanceBeacon.h"
 
+#include "platform/Fd.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -63,27 +65,8 @@ bool addressOf(const QString& path, sockaddr_un& address)
     return true;
 }
 
-// A descriptor closed when it goes out of scope.
-class Socket
-{
-public:
-    explicit Socket(int fd) : m_fd(fd) {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    [[nodiscard]] bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // Connects a caller to the copy listening at the path, a copy of `user`'s; each later wait on the socket is bounded.
-bool connectTo(const Socket& socket, const QString& path, uid_t user)
+bool connectTo(const Fd& socket, const QString& path, uid_t user)
 {
     sockaddr_un address{};
     if (!socket.isOpen() || !addressOf(path, address))
@@ -99,9 +82,9 @@ bool connectTo(const Socket& socket, const QString& path, uid_t user)
     return connected == 0 && isUsersPeer(socket.get(), user);
 }
 
-Socket callerSocket()
+Fd callerSocket()
 {
-    return Socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 }
 
 } // namespace
@@ -231,7 +214,7 @@ void InstanceBeacon::answer()
 
 bool InstanceBeacon::callRunning(const QString& path, uid_t user)
 {
-    const Socket socket = callerSocket();
+    const Fd socket = callerSocket();
     if (!connectTo(socket, path, user))
         return false;
     if (::send(socket.get(), kRequest.data(), static_cast<std::size_t>(kRequest.size()), MSG_NOSIGNAL) !=
@@ -252,7 +235,7 @@ bool InstanceBeacon::callRunning(const QString& path, uid_t user)
 
 bool InstanceBeacon::isAnswering(const QString& path, uid_t user)
 {
-    const Socket socket = callerSocket();
+    const Fd socket = callerSocket();
     return connectTo(socket, path, user);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/SecureFile.h"
 
+#include "platform/Fd.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/DaoTypes.h"
 
@@ -147,32 +148,7 @@ struct Header
     }
 };
 
-// A file descriptor closed on destruction.
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    // Network file systems may report a failed write only here.
-    bool close()
-    {
-        const int fd = std::exchange(m_fd, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
+using platform::Fd;
 
 // Reads up to bytes.size() bytes; returns the count read, or -1 with errno set.
 qsizetype readUpTo(int fd, QByteArray& bytes)
