@@ -412,8 +412,27 @@ QString RecordsetModel::keysetList(const PendingRows& pending, const QString& co
         order << bracketed(field);
     order << QStringLiteral("[ID]");
     const QRegularExpressionMatch m = listShape().match(pending.sql);
-    const QString own = m.captured(4).isEmpty() ? QString() : u'(' + m.captured(4) + QStringLiteral(") AND ");
-    return QStringLiteral("%1 where %2%3 order by %4").arg(m.captured(1), own, condition, order.join(u','));
+    return QStringLiteral("%1 where %2 order by %3")
+        .arg(m.captured(1), withOwnCondition(pending, condition), order.join(u','));
+}
+
+QString RecordsetModel::withOwnCondition(const PendingRows& pending, const QString& condition)
+{
+    const QString own = listShape().match(pending.sql).captured(4);
+    return own.isEmpty() ? condition : u'(' + own + QStringLiteral(") AND ") + condition;
+}
+
+std::optional<qint64> RecordsetModel::countOf(const PendingRows& pending, const QString& condition,
+                                              const QVariantList& params) const
+{
+    // Counted in the order's index alone: the list's own fields would be read for every row counted.
+    auto counted =
+        pending.database->openRecordset(QStringLiteral("select count(*) from %1 where %2")
+                                            .arg(bracketed(m_source.table), withOwnCondition(pending, condition)),
+                                        dao::RecordsetType::Snapshot, pending.params + params);
+    if (!counted || counted->recordCount() != 1 || !counted->moveFirst().ok())
+        return std::nullopt;
+    return counted->value(0).valueOr(QVariant()).toLongLong();
 }
 
 std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& pending, std::size_t first,
@@ -781,8 +800,8 @@ int RecordsetModel::rowOfId(qint64 rowId) const
     if (const int row = find(0, m_rows.size()); row >= 0)
         return row;
     // A row far down is read with its neighbours, not after every row above it.
-    if (const int row = readAheadTo(rowId); row >= 0)
-        return row;
+    if (const std::optional<int> row = readAheadTo(rowId))
+        return *row;
     while (m_pending) {
         const std::size_t from = m_pending->nextRow(m_rows.size());
         readPendingUpTo(int(from));
@@ -793,31 +812,32 @@ int RecordsetModel::rowOfId(qint64 rowId) const
     return find(0, m_rows.size());
 }
 
-int RecordsetModel::readAheadTo(qint64 rowId) const
+std::optional<int> RecordsetModel::readAheadTo(qint64 rowId) const
 {
     if (!m_pending || !m_pending->inTurns || m_pending->orderFields.isEmpty() || m_pending->hasGap() ||
         !m_pending->database || m_source.byRowNumber)
-        return -1;
+        return std::nullopt;
     auto& self = const_cast<RecordsetModel&>(*this);
     PendingRows& pending = *self.m_pending;
     dao::Database& database = *pending.database;
     if (database.changeStamp() != pending.stamp)
+        return std::nullopt;
+    // A row the list lacks is told at once: the file has not changed since the list was counted.
+    const std::optional<qint64> listed = countOf(pending, QStringLiteral("[ID] = ?"), {rowId});
+    if (!listed)
+        return std::nullopt;
+    if (*listed == 0)
         return -1;
     // Its place: the rows of the list less the row and those after it.
     const auto [after, afterParams] = keysetAfter(pending, rowId);
-    // Counted in the order's index alone: the list's own fields would be read for every row counted.
-    const QString own = listShape().match(pending.sql).captured(4);
-    const QString condition = own.isEmpty() ? after : u'(' + own + QStringLiteral(") AND ") + after;
-    auto counted = database.openRecordset(
-        QStringLiteral("select count(*) from %1 where %2").arg(bracketed(m_source.table), condition),
-        dao::RecordsetType::Snapshot, pending.params + afterParams);
-    if (!counted || counted->recordCount() != 1 || !counted->moveFirst().ok())
-        return -1;
+    const std::optional<qint64> counted = countOf(pending, after, afterParams);
+    if (!counted)
+        return std::nullopt;
     const std::size_t total = std::size_t(pending.total);
-    const std::size_t following = std::size_t(counted->value(0).valueOr(QVariant()).toLongLong());
+    const std::size_t following = std::size_t(*counted);
     const std::size_t next = m_rows.size();
     if (following >= total || total - following - 1 < next)
-        return -1;
+        return std::nullopt;
     const std::size_t place = total - following - 1;
     const std::size_t first = std::max(next, place - std::min<std::size_t>(place, kRowsAboveAFoundRow));
     const std::size_t count = std::min<std::size_t>(place - first + kRowsBelowAFoundRow, total - first);
@@ -831,7 +851,7 @@ int RecordsetModel::readAheadTo(qint64 rowId) const
              .ok() ||
         !sameFields(fields) || rows.size() != count || database.changeStamp() != pending.stamp ||
         rows[place - first].value(keyField).toLongLong() != rowId)
-        return -1;
+        return std::nullopt;
     self.m_rows.reserve(total);
     self.m_rows.resize(first);
     std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));

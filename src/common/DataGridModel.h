@@ -382,9 +382,14 @@ private:
     [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last) const;
     // The list's query narrowed by a further condition, in the list's order with the ID last.
     [[nodiscard]] QString keysetList(const PendingRows& pending, const QString& condition) const;
+    // The list's own condition, if any, and `condition`.
+    [[nodiscard]] static QString withOwnCondition(const PendingRows& pending, const QString& condition);
+    // The rows of the list that meet `condition`, counted through the first rows' connection.
+    [[nodiscard]] std::optional<qint64> countOf(const PendingRows& pending, const QString& condition,
+                                                const QVariantList& params) const;
     // Reads the row with this ID and its neighbours ahead of the rows before them, leaving those to the shares;
-    // the row's place, or -1 when it is not in the list or cannot be read that way.
-    int readAheadTo(qint64 id) const;
+    // the row's place, -1 when the list lacks it, nothing when it cannot be read that way.
+    std::optional<int> readAheadTo(qint64 id) const;
     // The rows around a row looked for by its ID: a screen above it, the rest of a share below.
     static constexpr int kRowsAboveAFoundRow = 100;
     static constexpr int kRowsBelowAFoundRow = 200;

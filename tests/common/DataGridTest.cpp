@@ -696,6 +696,9 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
         ASSERT_TRUE(shared.setSource(byPriority).ok());
         const qint64 id = c.row < 0 ? lacking : expected[std::size_t(c.row)];
         EXPECT_EQ(shared.rowOfId(id), c.row) << c.what;
+        if (c.row < 0) {
+            EXPECT_EQ(shared.readRowCount(), RecordsetModel::kFirstRows) << "told without reading the list";
+        }
         if (c.row > RecordsetModel::kFirstRows * 3) {
             EXPECT_LT(shared.readRowCount(), c.row) << c.what << ": the rows above it were read first";
             for (int row = c.row - 50; row <= std::min(c.row + 50, last); ++row)
