@@ -6,6 +6,7 @@
 #include "data/UnlockCatchUp.h"
 #include "data/basDatabase.h"
 #include "platform/AppHome.h"
+#include "platform/HomeFiles.h"
 #include "platform/PrivateFile.h"
 
 #include <QCryptographicHash>
@@ -270,6 +271,8 @@ dao::Status addRows(QCryptographicHash& hash, dao::Database& database, const QSt
 class Sweeper
 {
 public:
+    explicit Sweeper(QString home) : m_home(std::move(home)) {}
+
     enum class Outcome { Deleted, Kept, Waiting, Ignored };
 
     Outcome sweep(const QJsonObject& entry)
@@ -279,7 +282,8 @@ public:
         if (!file)
             return Outcome::Ignored;
         const QString path = data::appGlobals().databasePath(*file);
-        const QString noted = entry.value(QStringLiteral("path")).toString();
+        // A file of the app home is noted by its name in it, so a copied or moved home keeps to its own file.
+        const QString noted = platform::homeFilePath(entry.value(QStringLiteral("path")).toString(), m_home);
         // Only the file the settings name for it now: a file of that name elsewhere is never touched. One that is
         // missing this run (a drive not mounted) is asked about again at a later start.
         if (!samePath(noted, path))
@@ -352,6 +356,7 @@ private:
         return Outcome::Deleted;
     }
 
+    QString m_home;
     std::map<data::DatabaseFile, std::optional<dao::Database>> m_open;
     bool m_lockedFileWaits = false;
 };
@@ -519,7 +524,8 @@ int BlankRowNotes::note(int handle, dao::Database& database, const BlankRow& row
     }
     const int noted = handle > 0 ? handle : m_next++;
     m_rows.insert(noted, QJsonObject{{QStringLiteral("file"), nameOf(data::fileSchema(*file).defaultFileName)},
-                                     {QStringLiteral("path"), QFileInfo(row.path).absoluteFilePath()},
+                                     {QStringLiteral("path"),
+                                      platform::storedHomeFile(QFileInfo(row.path).absoluteFilePath(), m_home)},
                                      {QStringLiteral("table"), row.table},
                                      {QStringLiteral("keyField"), row.keyField},
                                      {QStringLiteral("key"), QString::number(row.key)},
@@ -577,7 +583,7 @@ BlankRowSweep SweepBlankRows(const QString& home)
     const int folder = openNotesFolder(home, false);
     if (folder < 0)
         return result;
-    Sweeper sweeper;
+    Sweeper sweeper(home);
     for (const QByteArray& name : folderEntries(folder)) {
         if (isDraftName(name))
             removeLeftoverDraft(folder, name);

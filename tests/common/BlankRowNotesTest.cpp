@@ -131,6 +131,19 @@ TEST_F(BlankRowNotesTest, AStartDeletesANotedRowOnlyWhileItIsExactlyAsNewWroteIt
     }
 }
 
+// A file of the app home is noted by its name in the home, so a copied or moved home sweeps its own file.
+TEST_F(BlankRowNotesTest, AFileOfTheHomeIsNotedByItsNameInIt)
+{
+    const QString books = makeDatabase(DatabaseFile::Books);
+    const qint64 id = insert(books, "BOOKS", {{"TITLE", ""}});
+    noteAndDie({books, "BOOKS", "ID", id, {}});
+    const QJsonArray rows = onlyNote().value("rows").toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().toObject().value("path").toString(), QFileInfo(books).fileName());
+    EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
+    EXPECT_EQ(count(books, "BOOKS", id), 0);
+}
+
 TEST_F(BlankRowNotesTest, TheRecordsDetailRowsGoWithItAndAnyChangeToThemKeepsBoth)
 {
     const QString main = makeDatabase(DatabaseFile::Main);
