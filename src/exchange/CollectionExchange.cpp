@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 #include "exchange/LostLetters.h"
+#include "platform/rtf/RtfText.h"
 
 namespace exchange {
 
@@ -17,9 +18,10 @@ QString dupKey(const QString& title, const QString& second)
     return LostLetters::returnedForm({title, second});
 }
 
+// The file's rule for a text's apostrophe; rich text (a peer's comment) keeps its escapes whole.
 QString backquoted(const QString& text)
 {
-    return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
+    return rtf::isRtf(text) ? text : common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 #include "exchange/LostLetters.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,9 +14,11 @@ namespace exchange {
 
 namespace {
 
+// The file's rule for a text's apostrophe. A method kept as rich text travels as it is: its escapes ("\'fc" for
+// "ü") are made of apostrophes, and a typed one means nothing to a query that binds its values.
 QString backquoted(const QString& text)
 {
-    return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
+    return rtf::isRtf(text) ? text : common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
 }
 
 // Category, title and source of a recipe, as the duplicate test compares them: as the file gives them back, so

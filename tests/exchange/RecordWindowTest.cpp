@@ -553,6 +553,67 @@ TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)
     EXPECT_EQ(comment, "Great read");
 }
 
+// Rich text is made of apostrophes ("\'fc" for "ü"): every text that a record file carries as rich text comes back
+// into a second home whole, its escapes and a typed apostrophe included; a comment, which travels as its plain text,
+// comes back with every letter.
+TEST_F(RecordWindowTest, RichTextComesBackWholeThroughEveryRecordFile)
+{
+    const QString method = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Teig r\\'fchren, \\'c4pfel sch\\'e4len, "
+        "Gr\\'f6\\'dfe 26 cm, caf\\'e9, Oma's \\u8364? Kuchen \\u-10179?\\u-8704?\\par}");
+    const QString comment = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Teig r\\'fchren, Gr\\'f6\\'dfe, "
+        "caf\\'e9, Oma's \\u8364?\\par}");
+    struct Case
+    {
+        const char* category;
+        QString file; // the book's database file
+        const char* table;
+        const char* field;
+        QString stored;   // what the book holds
+        QString expected; // what the second home holds
+    };
+    const QString plain = QStringLiteral("Teig rühren, Größe, café, Oma's €");
+    const Case cases[] = {
+        {"Recipes", QStringLiteral("RECIPE.MDB"), "RECIPE", "METHOD", method, method},
+        {"Recipes", QStringLiteral("RECIPE.MDB"), "RECIPE", "NOTES", method, method},
+        {"Books", QStringLiteral("BOOKS.MDB"), "BOOKS", "COMMENTS", comment, plain},
+        {"Movies", QStringLiteral("MOVIES.MDB"), "MOVIES", "COMMENTS", comment, plain},
+        // The music preview shows every apostrophe of a plain text as "`".
+        {"Music", QStringLiteral("MUSIC.MDB"), "MUSIC", "COMMENTS", comment, QString(plain).replace(u'\'', u'`')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + ' ' + c.field);
+        // Each case from a home of its own into a new one; the files lie in the program folder.
+        const QString home1 = QDir(home()).filePath(QStringLiteral("%1-%2-from").arg(c.category, c.field));
+        const QString home2 = QDir(home()).filePath(QStringLiteral("%1-%2-to").arg(c.category, c.field));
+        ASSERT_TRUE(QDir().mkpath(home1) && QDir().mkpath(home2));
+        useHome(home1);
+        const QString first = QDir(home1).filePath(c.file);
+        testdb::insert(first, QLatin1String(c.table), {{"TITLE", "Apfelkuchen"}, {c.field, c.stored}});
+        {
+            const auto w = open(home());
+            choose(*w, QLatin1String(c.category), 0);
+            ASSERT_EQ(w->lvExport->rowCount(), 1);
+            testsupport::ScriptedAnswers script; // the emoji of a method goes as its escape: no question
+            w->cmdImport_Click();
+            EXPECT_EQ(script.lastMessage(), QString());
+        }
+        useHome(home2);
+        {
+            const auto w = open(home());
+            choose(*w, QLatin1String(c.category), 1);
+            ASSERT_EQ(w->lvExport->rowCount(), 1);
+            w->cmdImport_Click();
+            EXPECT_EQ(w->lblRecords->text(), "1");
+        }
+        const QString second = QDir(home2).filePath(c.file);
+        const auto rows = testdb::rows(second, QStringLiteral("SELECT [%1] FROM [%2]").arg(c.field, c.table));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).first().toString().toStdString(), c.expected.toStdString());
+    }
+}
+
 TEST_F(RecordWindowTest, FieldNamesAreTheContactsTablesForContactsOnly)
 {
     const auto w = open(home());
