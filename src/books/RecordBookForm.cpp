@@ -22,6 +22,8 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1008,6 +1010,80 @@ void RecordBookForm::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     layOut();
+}
+
+void RecordBookForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    orderTabStops();
+}
+
+bool RecordBookForm::focusNextPrevChild(bool next)
+{
+    // A page's boxes take their places when it is first shown.
+    orderTabStops();
+    return QDialog::focusNextPrevChild(next);
+}
+
+namespace {
+
+// A box a user types into or ticks; the line editor of a list box is its list box's.
+bool isTabStopBox(const QWidget& w)
+{
+    if (!(w.focusPolicy() & Qt::TabFocus))
+        return false;
+    if (qobject_cast<const QLineEdit*>(&w))
+        return !qobject_cast<const QComboBox*>(w.parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w.parentWidget());
+    return qobject_cast<const QComboBox*>(&w) || qobject_cast<const QPlainTextEdit*>(&w) ||
+           qobject_cast<const QTextEdit*>(&w) || qobject_cast<const QCheckBox*>(&w) ||
+           qobject_cast<const QAbstractSpinBox*>(&w);
+}
+
+} // namespace
+
+void RecordBookForm::orderTabStops()
+{
+    QList<QWidget*> pages;
+    for (const TabDef& t : m_def.tabs) {
+        if (QWidget* panel = control(t.panel))
+            pages << panel;
+    }
+    const auto pageOf = [&pages, this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget()) {
+            if (qobject_cast<const QAbstractItemView*>(p))
+                return qsizetype(-2); // a grid's or the tree's own editor
+            if (const qsizetype page = pages.indexOf(p); page >= 0)
+                return page;
+        }
+        return qsizetype(-1);
+    };
+    // The boxes above the page shown lead into it (pages of one book need not share one place).
+    const auto shown = std::ranges::find_if(pages, [](const QWidget* p) { return p->isVisible(); });
+    const QWidget* pageShown = shown != pages.end() ? *shown : (pages.isEmpty() ? nullptr : pages.first());
+    const QRect pageArea = pageShown ? QRect(pageShown->mapTo(this, QPoint()), pageShown->size()) : QRect();
+    QList<QWidget*> header;
+    QList<QWidget*> rest;
+    QList<QList<QWidget*>> onPage(pages.size());
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!isTabStopBox(*w))
+            continue;
+        const qsizetype page = pageOf(w);
+        if (page >= 0) {
+            onPage[page] << w;
+        } else if (page == -1) {
+            const QRect at(w->mapTo(this, QPoint()), w->size());
+            const bool above = !pageArea.isNull() && at.bottom() <= pageArea.top() && at.right() >= pageArea.left() &&
+                               at.left() <= pageArea.right();
+            (above ? header : rest) << w;
+        }
+    }
+    QList<QWidget*> order = common::inReadingOrder(header, *this);
+    for (const QList<QWidget*>& boxes : onPage)
+        order << common::inReadingOrder(boxes, *this);
+    order << common::inReadingOrder(rest, *this);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 bool RecordBookForm::writeOnLeave()

@@ -142,6 +142,8 @@ protected:
     void selectCurrentNode();
     [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +173,10 @@ private:
     [[nodiscard]] dao::Status deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const;
     // Shows the tab page holding the box, when one does.
     void showPageOf(const QWidget& box);
+    // Puts the boxes a user types into or ticks, the book's own too, first in the Tab order and in reading order:
+    // the window's boxes above the pages, then each page's (Tab from the last box above goes on in the page shown,
+    // as the boxes of hidden pages are passed over), then the window's other boxes. The places are the ones shown.
+    void orderTabStops();
 
     const BookDef& m_def;
     common::DataControl m_data;
@@ -188,6 +194,7 @@ private:
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
     bool m_loaded = false;
+    bool m_tabStopsOrdered = false;
     // The grouping the tree shows (0: not filled yet) and its field.
     int m_treeGrouping = 0;
     QString m_treeField;

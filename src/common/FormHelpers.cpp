@@ -341,4 +341,22 @@ void selectWholeOnFocus(QLineEdit& box)
     box.installEventFilter(new WholeSelection(&box));
 }
 
+QList<QWidget*> inReadingOrder(QList<QWidget*> widgets, const QWidget& frame)
+{
+    const auto placeOf = [&frame](const QWidget* w) { return QRect(w->mapTo(&frame, QPoint()), w->size()); };
+    std::ranges::stable_sort(widgets, {}, [&placeOf](const QWidget* w) { return placeOf(w).top(); });
+    for (qsizetype first = 0; first < widgets.size();) {
+        const QRect lead = placeOf(widgets.at(first));
+        const int lineEnd = lead.top() + lead.height() / 2;
+        qsizetype end = first + 1;
+        while (end < widgets.size() && placeOf(widgets.at(end)).top() < lineEnd)
+            ++end;
+        std::stable_sort(
+            widgets.begin() + first, widgets.begin() + end,
+            [&placeOf](const QWidget* a, const QWidget* b) { return placeOf(a).left() < placeOf(b).left(); });
+        first = end;
+    }
+    return widgets;
+}
+
 } // namespace common

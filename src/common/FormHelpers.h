@@ -36,6 +36,10 @@ void PlaceChildForm(QWidget& child, const QWidget& mainWindow);
 // Rows of a list as high as the marks over capitals need (Ü, Š, Á), which the font's own line height cuts.
 void GiveRowsRoomForMarks(QAbstractItemView& view);
 
+// The widgets as a reader meets them in `frame`: line by line from the top, left to right within a line; a widget
+// whose top lies above the middle of a line's first widget stands on that line.
+[[nodiscard]] QList<QWidget*> inReadingOrder(QList<QWidget*> widgets, const QWidget& frame);
+
 // Keeps a window inside the usable area of its screen: smaller when it is larger than that area (not below its
 // minimum size), then moved in where it lies partly outside.
 void KeepOnScreen(QWidget& window);

@@ -6,6 +6,7 @@
 #include "books/frmSport.h"
 #include "common/BlankRowNotes.h"
 #include "common/DataGrid.h"
+#include "common/FieldBinder.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "contacts/frmContacts.h"
@@ -15,7 +16,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -709,6 +713,170 @@ TEST_F(BookEntriesTest, EveryBoxThatTakesTheFocusIsSeenAndTabKeepsToItsPage)
         }
         QApplication::setFont(testFont);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A box a user types into or ticks, as Tab reaches it: a list box for its line editor.
+QWidget* tabStop(QWidget* w)
+{
+    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+        return w->parentWidget();
+    return w;
+}
+
+bool isShownBox(QWidget& w, const QWidget& window)
+{
+    if (!(takesTyping(w) || qobject_cast<QCheckBox*>(&w)) || !w.isVisibleTo(&window) || !w.isEnabled() ||
+        !(w.focusPolicy() & Qt::TabFocus))
+        return false;
+    for (const QWidget* p = w.parentWidget(); p && p != &window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return false; // a grid's or a tree's editor
+    }
+    return true;
+}
+
+// Boxes as a reader meets them: line by line from the top, left to right within a line; a box whose top lies above
+// the middle of a line's first box stands on that line.
+QList<QWidget*> inReadingOrder(const QList<QWidget*>& widgets, QWidget& window)
+{
+    struct Placed
+    {
+        QWidget* box;
+        QRect rect;
+    };
+    QList<Placed> boxes;
+    for (QWidget* w : widgets)
+        boxes << Placed{w, QRect(w->mapTo(&window, QPoint()), w->size())};
+    std::ranges::stable_sort(boxes, {}, [](const Placed& p) { return p.rect.top(); });
+    QList<QWidget*> order;
+    for (qsizetype first = 0; first < boxes.size();) {
+        const int lineEnd = boxes.at(first).rect.top() + boxes.at(first).rect.height() / 2;
+        qsizetype end = first + 1;
+        while (end < boxes.size() && boxes.at(end).rect.top() < lineEnd)
+            ++end;
+        QList<Placed> line = boxes.mid(first, end - first);
+        std::ranges::stable_sort(line, {}, [](const Placed& p) { return p.rect.left(); });
+        for (const Placed& p : line)
+            order << p.box;
+        first = end;
+    }
+    return order;
+}
+
+// The shown boxes of a record window in the order Tab is to visit them: the boxes above the page shown, the page's,
+// then the window's others (a search box beside the tree).
+QList<QWidget*> tabPath(books::RecordBookForm& form)
+{
+    QWidget* page = nullptr;
+    for (const books::TabDef& tab : form.def().tabs) {
+        if (QWidget* panel = form.control(tab.panel); panel && panel->isVisible())
+            page = panel;
+    }
+    const QRect pageArea = page ? QRect(page->mapTo(&form, QPoint()), page->size()) : QRect();
+    QList<QWidget*> above;
+    QList<QWidget*> onPage;
+    QList<QWidget*> others;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!isShownBox(*w, form))
+            continue;
+        const QRect at(w->mapTo(&form, QPoint()), w->size());
+        if (page && page->isAncestorOf(w))
+            onPage << w;
+        else if (page && at.bottom() <= pageArea.top() && at.right() >= pageArea.left() &&
+                 at.left() <= pageArea.right())
+            above << w;
+        else
+            others << w;
+    }
+    return inReadingOrder(above, form) + inReadingOrder(onPage, form) + inReadingOrder(others, form);
+}
+
+QString boxText(const QWidget& w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(&w))
+        return line->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w))
+        return combo->currentText();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&w))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(&w))
+        return rich->toPlainText();
+    return {};
+}
+
+std::string nameOf(const QWidget* w)
+{
+    return w ? (QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName()).toStdString()
+             : std::string("nothing");
+}
+
+// The user's path through every record window the program registers, on every page: from the first box, each Tab
+// lands on the next box in reading order (from the title above the pages into the first box of the page shown),
+// and what is typed after it lands in that box.
+TEST_F(BookEntriesTest, TabGoesFromBoxToBoxInReadingOrderAndEveryWordTypedLands)
+{
+    int windows = 0;
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        SCOPED_TRACE(code.toStdString());
+        testsupport::ScriptedAnswers script;
+        if (code == u"L")
+            script.answer(dialogs::Answer::No);
+        const common::RecordFormOpener* opener = common::RecordForms::instance().registered(code);
+        ASSERT_NE(opener, nullptr);
+        common::RecordFormContext context;
+        context.showModal = [&](QDialog& dialog) {
+            auto* form = dynamic_cast<books::RecordBookForm*>(&dialog);
+            if (!form)
+                return;
+            ++windows;
+            form->show();
+            QApplication::setActiveWindow(form);
+            QApplication::processEvents();
+            QTabBar* strip = form->tabStrip();
+            const int pages = strip && !form->def().tabs.isEmpty() ? strip->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (strip && pages > 1) {
+                    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(page).center());
+                    QApplication::processEvents();
+                }
+                const std::string where = strip && pages > 1 ? strip->tabText(page).trimmed().toStdString() : "";
+                const QList<QWidget*> boxes = tabPath(*form);
+                if (boxes.isEmpty())
+                    continue;
+                boxes.first()->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                for (qsizetype i = 0; i < boxes.size(); ++i) {
+                    QWidget* box = boxes.at(i);
+                    ASSERT_EQ(tabStop(QApplication::focusWidget()), box)
+                        << where << ": Tab from " << (i > 0 ? nameOf(boxes.at(i - 1)) : "the start") << " went to "
+                        << nameOf(QApplication::focusWidget()) << ", not to " << nameOf(box);
+                    if (takesTyping(*box)) {
+                        const common::FieldBinder* binder = common::FieldBinder::of(box);
+                        const bool date = (binder && binder->entryOf(box) == std::optional(common::EntryKind::Date)) ||
+                                          box->objectName().contains(QStringLiteral("Date"), Qt::CaseInsensitive);
+                        const QString word = date ? QStringLiteral("03/04/2020") : QString::number(10 + i);
+                        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                            line->selectAll();
+                        QTest::keyClicks(QApplication::focusWidget(), word);
+                        EXPECT_TRUE(boxText(*box).contains(word))
+                            << where << ": " << word.toStdString() << " typed into " << nameOf(box) << " gave "
+                            << boxText(*box).toStdString();
+                    }
+                    if (i + 1 < boxes.size()) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        QApplication::processEvents();
+                    }
+                }
+            }
+            form->reject();
+        };
+        (*opener)(context, 0);
+    }
+    EXPECT_GE(windows, 15);
 }
 
 } // namespace
