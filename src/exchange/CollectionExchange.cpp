@@ -52,25 +52,44 @@ QStringList collectionColumns(Collection collection)
     return columns;
 }
 
-dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection)
+dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection, QList<RecordLeftOut>* leftOut)
 {
     const CollectionSpec& spec = collectionSpec(collection);
     const QStringList columns = collectionColumns(collection);
-    QList<QStringList> rows;
+    auto details = leftOut ? leftOutDetails(db, spec.layout) : dao::Result(QHash<qint64, QStringList>{});
+    if (!details)
+        return details.error();
+    struct Row
+    {
+        QStringList cells;
+        RecordLeftOut leftOut;
+    };
+    QList<Row> rows;
     const dao::Status status = data::forEachRow(
         db, QStringLiteral("SELECT * FROM [%1] WHERE [TITLE]<>'' ORDER BY [TITLE]").arg(QLatin1String(spec.table)), {},
         [&](const dao::Recordset& rs) {
-            QStringList cells;
+            Row row;
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QString value = common::db::text(rs.get(columns.at(c))).trimmed();
-                cells << (c < spec.apostropheColumns ? backquoted(value) : value);
+                row.cells << (c < spec.apostropheColumns ? backquoted(value) : value);
             }
-            rows << cells;
+            if (leftOut) {
+                row.leftOut = leftOutOf(spec.layout, rs);
+                row.leftOut.fields << details->value(rs.get("ID").toLongLong());
+            }
+            rows << row;
         });
     if (!status)
         return status.error();
-    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 1); });
-    return rows;
+    common::sortByLocale(rows, [](const Row& row) { return row.cells.mid(0, 1); });
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (Row& row : rows) {
+        cells << std::move(row.cells);
+        if (leftOut)
+            *leftOut << std::move(row.leftOut);
+    }
+    return cells;
 }
 
 CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows)
@@ -92,6 +111,7 @@ CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow
             file.lossy << row.cells.value(0).trimmed();
         if (!record.cutFields().isEmpty())
             file.cut << namedWithCutFields(row.cells.value(0).trimmed(), record.cutFields());
+        file.leftOut.add(row.cells.value(0).trimmed(), row.leftOut);
     }
     file.bytes = writer.bytes();
     return file;

@@ -83,6 +83,10 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
     std::vector<char> made(static_cast<std::size_t>(rows.size()));
     std::vector<char> lossy(static_cast<std::size_t>(rows.size()));
     std::vector<QStringList> cut(static_cast<std::size_t>(rows.size()));
+    std::vector<RecordLeftOut> leftOut(static_cast<std::size_t>(rows.size()));
+    const auto details = leftOutDetails(db, layout);
+    if (!details)
+        return details.error();
     const int keyWidth = layout.slot("SORTNAME")->width;
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
@@ -119,6 +123,8 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
             }
             const bool losesText = record.losesText();
             const QStringList cutFields = record.cutFields();
+            RecordLeftOut leftHere = leftOutOf(layout, rs);
+            leftHere.fields << details->value(id);
             for (auto place = places.constFind(id); place != places.constEnd() && place.key() == id; ++place) {
                 const qsizetype i = place.value();
                 const QString key = rows.at(i).text.trimmed();
@@ -126,6 +132,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                 std::memcpy(bytes.data() + i * layout.length, record.bytes().constData(), length);
                 made[static_cast<std::size_t>(i)] = 1;
                 lossy[static_cast<std::size_t>(i)] = losesText || !fileCarries(key);
+                leftOut[static_cast<std::size_t>(i)] = leftHere;
                 QStringList& cutHere = cut[static_cast<std::size_t>(i)];
                 cutHere = cutFields;
                 if (platform::toWindows1252(key).size() > keyWidth && !cutHere.contains(QLatin1String("SORTNAME")))
@@ -146,6 +153,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
             file.lossy << rows.at(i).text.trimmed();
         if (const QStringList& fields = cut[static_cast<std::size_t>(i)]; !fields.isEmpty())
             file.cut << namedWithCutFields(rows.at(i).text.trimmed(), fields);
+        file.leftOut.add(rows.at(i).text.trimmed(), leftOut[static_cast<std::size_t>(i)]);
     }
     bytes.truncate(file.written * layout.length);
     file.bytes = std::move(bytes);

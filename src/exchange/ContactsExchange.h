@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LeftOut.h"
 #include "exchange/RecordFile.h"
 #include "platform/dao/Dao.h"
 
@@ -34,6 +35,8 @@ struct ContactsFile
     QStringList lossy;
     // The records whose texts are longer than their fields, which the file cuts, each with those fields.
     QStringList cut;
+    // What the written contacts hold that the file does not carry.
+    LeftOutList leftOut;
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
 

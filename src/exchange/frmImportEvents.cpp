@@ -889,15 +889,24 @@ bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& 
     return false;
 }
 
-bool frmImportEvents::writeDespiteCut(const QStringList& cut, const QString& records)
+bool frmImportEvents::writeDespiteShortfall(const QStringList& cut, const LeftOutList& leftOut, const QString& one,
+                                            const QString& many)
 {
-    if (cut.isEmpty())
+    QStringList told;
+    if (const QString notCarried = leftOut.notCarried(one, many); !notCarried.isEmpty())
+        told << notCarried;
+    if (!cut.isEmpty())
+        told << QStringLiteral("These %1 hold texts longer than the exchange file's fields (named in brackets); they "
+                               "would arrive cut at the field's end:\n\n%2")
+                    .arg(many, namedRecords(cut));
+    if (!leftOut.blanks().isEmpty())
+        told << QStringLiteral("These %1 hold texts that begin or end with blanks (fields named in brackets); the "
+                               "exchange file does not keep those blanks:\n\n%2")
+                    .arg(many, namedRecords(leftOut.blanks()));
+    if (told.isEmpty())
         return true;
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("These %1 hold texts longer than the exchange file's fields (named in "
-                                        "brackets); they would arrive cut at the field's end:\n\n%2\n\nWrite the "
-                                        "file anyway?")
-                             .arg(records, namedRecords(cut)),
+        dialogs::message(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nWrite the file anyway?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
     if (answer == dialogs::Answer::Yes)
         return true;

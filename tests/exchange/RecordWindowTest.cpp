@@ -229,8 +229,15 @@ TEST_F(RecordWindowTest, EveryRecordExportNamesTheTextsItsFileWouldCut)
             const QString told = script.lastMessage();
             EXPECT_TRUE(told.contains(QStringLiteral("These %1 hold texts longer").arg(QLatin1String(c.noun))))
                 << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("Long one (%1)").arg(field))) << told.toStdString();
-            EXPECT_FALSE(told.contains(QStringLiteral("Fits")));
+            const QStringList parts = told.split(QStringLiteral("\n\n"));
+            const qsizetype cutList = parts.indexOf(QStringLiteral("Long one (%1)").arg(field));
+            ASSERT_GE(cutList, 1) << told.toStdString();
+            EXPECT_TRUE(parts.at(cutList - 1).contains(QStringLiteral("longer")));
+            // Blanks past the width are no cut, but blanks the file loses: named as such.
+            EXPECT_TRUE(parts.contains(QStringLiteral("Fits (%1)").arg(field))) << told.toStdString();
+            EXPECT_EQ(
+                parts.at(parts.indexOf(QStringLiteral("Fits (%1)").arg(field)) - 1).contains(QStringLiteral("blanks")),
+                true);
         }
         EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file)))) << "No writes nothing";
         EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Nothing was written."));
@@ -612,6 +619,71 @@ TEST_F(RecordWindowTest, RichTextComesBackWholeThroughEveryRecordFile)
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows.at(0).first().toString().toStdString(), c.expected.toStdString());
     }
+}
+
+// Before a record file is written the user hears what it does not carry: the fields with values it has no place
+// for, counted by field, and the blanks at a text's ends, with the texts it would cut, in one question; No writes
+// nothing.
+TEST_F(RecordWindowTest, WhatARecordFileDoesNotCarryIsNamedBeforeItIsWritten)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    for (const char* title : {"Alien", "Brazil", "Casablanca"})
+        testdb::insert(g.MovieDBPath, QStringLiteral("MOVIES"), {{"TITLE", title}, {"CLASSIFICATION", "PG13"}});
+    testdb::insert(g.MovieDBPath, QStringLiteral("MOVIES"),
+                   {{"TITLE", "  Dune"}, {"STARS", "Weaver "}, {"HAVECOPY", true}, {"SEEN", false}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"),
+                   {{"SORTNAME", "Ann"}, {"NOTES", QString(5463, u'n')}, {"PRINT", false}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", "Bo"}, {"NOTES", "Call back"}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", "Cy"}, {"NOTES", " "}});
+    const qint64 song =
+        testdb::insert(g.MusicDBPath, QStringLiteral("MUSIC"), {{"TITLE", "Sehnsucht"}, {"RATING", "5"}});
+    testdb::insert(g.MusicDBPath, QStringLiteral("Tracks"), {{"ID", song}, {"TRACK", "One"}});
+    testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"TITLE", "Soup"}, {"Yield", "4"}});
+    struct Case
+    {
+        const char* category;
+        const char* file;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"Movies",
+         "MOVIES.TXT",
+         {QStringLiteral("Classification of 3 movies and Own Copy tick of 1 movie are not part of this file."),
+          QStringLiteral("Dune (TITLE, STARS)")}},
+        {"Contacts", "CONTACTS.TXT", {QStringLiteral("Notes of 2 contacts is not part of this file.")}},
+        {"Music",
+         "MUSIC.TXT",
+         {QStringLiteral("Rating of 1 music title and tracks of 1 music title are not part of this file.")}},
+        {"Recipes", "RECIPESA.TXT", {QStringLiteral("Yield of 1 recipe is not part of this file.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->cmdImport_Click();
+            const QStringList parts = script.lastMessage().split(QStringLiteral("\n\n"));
+            for (const QString& said : c.told)
+                EXPECT_TRUE(parts.contains(said)) << script.lastMessage().toStdString();
+            EXPECT_EQ(parts.constLast(), QStringLiteral("Write the file anyway?"));
+        }
+        EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file))));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+        EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(c.file))));
+    }
+    // Records that hold nothing the file leaves out are written without a question.
+    const auto w = open(home());
+    choose(*w, QStringLiteral("Books"), 0);
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", "Dune"}, {"AUTHOR", "Herbert"}});
+    choose(*w, QStringLiteral("Music"), 0);
+    choose(*w, QStringLiteral("Books"), 0);
+    testsupport::ScriptedAnswers script;
+    w->cmdImport_Click();
+    EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("BOOKS.TXT"))));
 }
 
 TEST_F(RecordWindowTest, FieldNamesAreTheContactsTablesForContactsOnly)
