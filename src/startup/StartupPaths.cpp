@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFile.h"
 
@@ -20,6 +21,10 @@ namespace {
 // being made, a drive not mounted). Such a file is no sign that this folder is a copy of the configured file's
 // folder: the settings keep to the configured file once it is back.
 const QString kStandInList = QStringLiteral(".standin-files");
+// The folder the settings file was last read in. A settings file that names this folder as its own was not copied
+// from another folder, whatever files it names there: its files of the same names are no copy's (they stood in
+// for the family's files while those were away), so the copy check does not apply.
+const QString kHomeFolderKey = QStringLiteral("HomeFolder");
 
 QSet<QString> readStandIns(const QString& programFolder)
 {
@@ -53,13 +58,17 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     const QString section = QString::fromLatin1(common::kSettingsSection);
     const QSet<QString> standIns = readStandIns(programFolder);
     QSet<QString> newStandIns;
+    const QString thisFolder = platform::canonicalFolder(programFolder);
+    const QString recordedFolder = common::ReadIniSetting(iniPath, section, kHomeFolderKey, QString());
+    const bool settingsOfThisFolder =
+        !recordedFolder.isEmpty() && platform::canonicalFolder(recordedFolder) == thisFolder;
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const auto file = static_cast<data::DatabaseFile>(i);
         const data::FileSchema& schema = data::fileSchema(file);
         const QString key = QString::fromLatin1(schema.pathKey.data(), qsizetype(schema.pathKey.size()));
         const QString configured = common::ReadIniSetting(iniPath, section, key, QString());
         common::DatabasePathReading reading = common::readDatabasePath(configured, programFolder);
-        if (reading.fromOtherHome && standIns.contains(QFileInfo(reading.path).fileName()))
+        if (reading.fromOtherHome && (settingsOfThisFolder || standIns.contains(QFileInfo(reading.path).fileName())))
             reading = {configured.trimmed(), false};
         QString path = reading.path;
         if (reading.fromOtherHome)
@@ -89,6 +98,8 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     }
     if (!(newStandIns - standIns).isEmpty())
         writeStandIns(programFolder, standIns | newStandIns);
+    if (!settingsOfThisFolder && !thisFolder.isEmpty())
+        written.append({kHomeFolderKey, thisFolder});
     if (written.isEmpty())
         return outcome;
     if (const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(section, written);

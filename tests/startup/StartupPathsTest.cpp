@@ -70,7 +70,8 @@ TEST_F(StartupPaths, EachKindOfConfiguredPath)
         EXPECT_EQ(globals.databasePath(static_cast<data::DatabaseFile>(i)), c.used) << c.key;
     }
     EXPECT_EQ(globals.DataJDBPath, homeFile("DATAJ.MDB"));
-    EXPECT_EQ(iniKeys("Settings").size(), 13);
+    // The thirteen paths and the folder the settings file belongs to.
+    EXPECT_EQ(iniKeys("Settings").size(), 14);
 
     const QString notice = startup::missingDatabaseNotice(outcome.replaced);
     EXPECT_TRUE(notice.contains(gone)) << notice.toStdString();
@@ -114,6 +115,42 @@ TEST_F(StartupPaths, AFamilysMissingFilesAreStoodInForOnlyUntilTheyAreBack)
     EXPECT_EQ(back.ContactsDBPath, family.filePath("CONTACTS.MDB"));
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+}
+
+// The family folder is another program's home (it holds its settings file). When the family's files are back, this
+// home's own files of the same names are those that stood in for them, not a copied folder's: the settings keep to
+// the family's files, with the list of stand-ins gone as well.
+TEST_F(StartupPaths, StandInsAreNeverTakenForACopiedFolder)
+{
+    QTemporaryDir familyDir;
+    const QDir family(familyDir.path());
+    const QStringList names = {"ZELTO.MDB", "CONTACTS.MDB", "DATAP.MDB"};
+    const QStringList keys = {"DataPath", "ContactsDBPath", "DataPDBPath"};
+    const data::DatabaseFile files[] = {data::DatabaseFile::Main, data::DatabaseFile::Contacts,
+                                        data::DatabaseFile::Passwords};
+    for (int i = 0; i < keys.size(); ++i)
+        setIni(keys[i], family.filePath(names[i]));
+    {
+        data::AppGlobals away;
+        ASSERT_EQ(startup::ResolveDatabasePaths(iniPath(), home(), away).replaced.size(), keys.size());
+    }
+    for (const QString& name : names)
+        writeHomeFile(name, "stand-in");
+    for (const bool listKept : {true, false}) {
+        if (!listKept)
+            QFile::remove(homeFile(".standin-files"));
+        writeFile(family.filePath(QStringLiteral("zeltoreminder.ini")), "[Settings]\r\n");
+        for (const QString& name : names)
+            writeFile(family.filePath(name), "the family's");
+        data::AppGlobals back;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), back);
+        EXPECT_TRUE(outcome.otherHome.isEmpty()) << listKept;
+        EXPECT_TRUE(outcome.replaced.isEmpty()) << listKept;
+        for (int i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(back.databasePath(files[i]), family.filePath(names[i])) << keys[i].toStdString() << listKept;
+            EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+        }
+    }
 }
 
 // The user's Yes keeps the files used in place of the missing ones.

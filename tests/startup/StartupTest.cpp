@@ -84,7 +84,8 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
 
     const data::AppGlobals& g = data::appGlobals();
     EXPECT_EQ(g.IniPath, iniPath());
-    const QStringList pathKeys = iniKeys("Settings");
+    QStringList pathKeys = iniKeys("Settings");
+    EXPECT_TRUE(pathKeys.removeOne("HomeFolder")) << "the folder the settings file belongs to";
     EXPECT_EQ(pathKeys.size(), 13);
     // The two password files wait for their slow key until the main window is on screen, and the files the first
     // start's window does not open wait with them.
