@@ -43,6 +43,29 @@ ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts)
     }
 }
 
+DeletedChoice askDeletedElsewhere()
+{
+    const QString text = QStringLiteral(
+        "This record was deleted by another user while you were working on it.\n\nSave it as a new record?\n\n"
+        "Yes saves the record as it is on screen, with your changes, as a new record. No drops your changes with the "
+        "deleted record. Cancel saves nothing now and keeps your changes on screen.");
+    switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
+    case dialogs::Answer::Yes:
+        return DeletedChoice::SaveAsNew;
+    case dialogs::Answer::No:
+        return DeletedChoice::Drop;
+    default:
+        return DeletedChoice::Leave;
+    }
+}
+
+dao::Error deletedLeft(const QString& source)
+{
+    return dao::Error{dao::Err::RecordDeleted, source,
+                      QStringLiteral("Another user deleted the record; your changes were not saved and are still on "
+                                     "screen.")};
+}
+
 dao::Error conflictLeft(const QString& source)
 {
     return dao::Error{dao::Err::DataChanged, source,
