@@ -287,6 +287,10 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
         }
         if (conflicts.isEmpty())
             continue;
+        if (m_describeConflict) {
+            for (FieldConflict& c : conflicts)
+                m_describeConflict(c);
+        }
         const ConflictChoice choice = askSaveConflict(conflicts);
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));

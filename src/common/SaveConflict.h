@@ -16,6 +16,12 @@ struct FieldConflict
     QString field;
     QVariant mine;
     QVariant theirs;
+    // As the window shows the field, when it does: its label, both values as its box writes them, and whether the
+    // box hides what it holds (a password).
+    QString label{};
+    QString mineText{};
+    QString theirsText{};
+    bool masked = false;
 };
 
 enum class ConflictChoice {

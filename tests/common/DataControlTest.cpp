@@ -273,6 +273,59 @@ TEST_F(DataControlTest, ARecordDeletedElsewhereIsSavedAsNewOrDroppedAsTheUserSay
     }
 }
 
+// The question names the boxes by their labels, quotes an amount as typed, and keeps a hidden box hidden unless the
+// user asks to see it.
+TEST_F(DataControlTest, TheYoursTheirsQuestionShowsFieldsAsTheWindowDoes)
+{
+    const qint64 id = insert(path, "BILLS", {{"BILL", "Power"}, {"AMOUNT", 100.0}});
+    for (const bool reveal : {false, true}) {
+        SCOPED_TRACE(reveal);
+        ASSERT_TRUE(dao::Engine::instance()
+                        .openDatabase(path)
+                        ->execute("UPDATE [BILLS] SET [BILL]='Power', [AMOUNT]=100 WHERE [ID]=?", {id})
+                        .ok());
+        common::DataControl a;
+        a.setDatabaseName(path);
+        a.setRecordSource({"select * from [BILLS]", {}}, "BILLS", "ID");
+        ASSERT_TRUE(a.refresh().ok());
+        common::DataControl b;
+        b.setDatabaseName(path);
+        b.setRecordSource({"select * from [BILLS]", {}}, "BILLS", "ID");
+        ASSERT_TRUE(b.refresh().ok());
+        QLineEdit amount;
+        QLineEdit secret;
+        secret.setEchoMode(QLineEdit::Password);
+        common::FieldBinder binder(b);
+        binder.bind(&amount, "AMOUNT");
+        binder.setCaption(&amount, "Amount");
+        binder.bind(&secret, "BILL");
+        binder.setCaption(&secret, "Account code");
+        binder.show();
+
+        a.setValue("AMOUNT", 120.25);
+        a.setValue("BILL", "Water");
+        ASSERT_TRUE(a.updateRecord().ok());
+        amount.setText("175.50");
+        secret.setText("Gas");
+        testsupport::ScriptedAnswers script;
+        script.answer(reveal ? dialogs::Answer::Yes : dialogs::Answer::No).answer(dialogs::Answer::Cancel);
+        EXPECT_FALSE(b.updateRecord().ok());
+        ASSERT_EQ(script.calls().size(), 2u) << "the way to show, then the question";
+        EXPECT_TRUE(script.calls()[0].text.contains("Account code")) << script.calls()[0].text.toStdString();
+        EXPECT_FALSE(script.calls()[0].text.contains("Gas"));
+        const QString asked = script.calls()[1].text;
+        EXPECT_TRUE(asked.contains("Amount: yours \"175.50\", theirs \"120.25\"")) << asked.toStdString();
+        EXPECT_FALSE(asked.contains("AMOUNT")) << "the label, not the column";
+        EXPECT_EQ(asked.contains("Gas"), reveal) << asked.toStdString();
+        EXPECT_EQ(asked.contains("Water"), reveal) << asked.toStdString();
+        if (!reveal) {
+            EXPECT_TRUE(asked.contains(QString("Account code: yours \"%1\"").arg(QString(8, QChar(0x2022)))))
+                << asked.toStdString();
+        }
+        b.cancelUpdate();
+    }
+}
+
 // A changed field that both programs set to the same value, or that only the other program changed, asks nothing.
 TEST_F(DataControlTest, ChangesThatDoNotMeetAreSavedWithoutAQuestion)
 {
