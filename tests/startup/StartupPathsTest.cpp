@@ -153,6 +153,45 @@ TEST_F(StartupPaths, StandInsAreNeverTakenForACopiedFolder)
     }
 }
 
+// At the start that finds the family's files again, the stand-ins are named for the user, who is reminded at each
+// start until saying no more.
+TEST_F(StartupPaths, TheStandInsAreToldAtTheReturnUntilTheUserHasHeardEnough)
+{
+    QTemporaryDir familyDir;
+    const QDir family(familyDir.path());
+    setIni("DataPath", family.filePath("ZELTO.MDB"));
+    setIni("DataJDBPath", family.filePath("DATAJ.MDB"));
+    {
+        data::AppGlobals away;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), away);
+        EXPECT_EQ(outcome.replaced.size(), 2);
+        EXPECT_TRUE(outcome.standInsBack.isEmpty()) << "not back yet";
+    }
+    writeHomeFile("ZELTO.MDB", "an appointment typed meanwhile");
+    writeHomeFile("DATAJ.MDB", "a journal entry typed meanwhile");
+    writeFile(family.filePath("ZELTO.MDB"), "the family's");
+    writeFile(family.filePath("DATAJ.MDB"), "the family's");
+    for (int start = 1; start <= 2; ++start) {
+        data::AppGlobals back;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), back);
+        EXPECT_EQ(outcome.standInsBack, (QStringList{homeFile("DATAJ.MDB"), homeFile("ZELTO.MDB")})) << start;
+        EXPECT_EQ(back.DataPath, family.filePath("ZELTO.MDB"));
+    }
+    // The stand-in vault and journal were said to be sealed with the general key before anything was saved.
+    const QString sealed =
+        startup::missingDatabaseNotice({{"DataJDBPath", family.filePath("DATAJ.MDB"), homeFile("DATAJ.MDB")}});
+    EXPECT_TRUE(sealed.contains("not with the family's admin password")) << sealed.toStdString();
+    EXPECT_FALSE(startup::missingDatabaseNotice({{"DataPath", family.filePath("ZELTO.MDB"), homeFile("ZELTO.MDB")}})
+                     .contains("admin password"));
+    const QString notice = startup::standInsBackNotice({homeFile("DATAJ.MDB"), homeFile("ZELTO.MDB")}, home());
+    EXPECT_TRUE(notice.contains(homeFile("ZELTO.MDB")) && notice.contains(homeFile("DATAJ.MDB")))
+        << notice.toStdString();
+    startup::forgetStandIns(home());
+    data::AppGlobals later;
+    EXPECT_TRUE(startup::ResolveDatabasePaths(iniPath(), home(), later).standInsBack.isEmpty());
+    EXPECT_EQ(later.DataPath, family.filePath("ZELTO.MDB")) << "still the family's, with the list gone";
+}
+
 // The user's Yes keeps the files used in place of the missing ones.
 TEST_F(StartupPaths, AgreedInWordsTheStandInsAreNamedFromNowOn)
 {
