@@ -310,11 +310,17 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     v.features = g.FeatureFlags;
     v.soundFile = g.SoundFile;
 
-    // Shown whole; a file of the program folder is kept relative to it.
-    v.dataPath = common::readDatabasePath(read("DataPath"), programFolder).path;
+    // Shown whole and as the key stands (a file of the program folder is kept relative to it): another folder's
+    // file is shown as named, even where this folder holds a file of that name (one that stood in for it).
+    const auto asNamed = [&programFolder](const QString& value) {
+        return value.trimmed().isEmpty() || !QDir::isRelativePath(value)
+                   ? value
+                   : common::readDatabasePath(value, programFolder).path;
+    };
+    v.dataPath = asNamed(read("DataPath"));
     if (v.dataPath.isEmpty())
         v.dataPath = defaultFilePath(programFolder, "ZELTO.MDB");
-    v.contactsPath = common::readDatabasePath(read("ContactsDBPath"), programFolder).path;
+    v.contactsPath = asNamed(read("ContactsDBPath"));
     if (v.contactsPath.isEmpty())
         v.contactsPath = defaultFilePath(programFolder, "CONTACTS.MDB");
     v.addressBookFolder = read("PimStorePath");

@@ -22,10 +22,7 @@ namespace {
 // being made, a drive not mounted). Such a file is no sign that this folder is a copy of the configured file's
 // folder: the settings keep to the configured file once it is back.
 const QString kStandInList = QStringLiteral(".standin-files");
-// The folder the settings file was last read in. A settings file that names this folder as its own was not copied
-// from another folder, whatever files it names there: its files of the same names are no copy's (they stood in
-// for the family's files while those were away), so the copy check does not apply.
-const QString kHomeFolderKey = QStringLiteral("HomeFolder");
+const QString kHomeFolderKey = QString::fromLatin1(common::kHomeFolderKey);
 
 QSet<QString> readStandIns(const QString& programFolder)
 {

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -450,9 +452,16 @@ TEST_F(SetupDialog, UserNamesReachTheDatabaseAsTheyAreTypedAndOnlyOnce)
 // byte: in a run on stand-in files too, whose database keys name the family's files that are away.
 TEST_F(SetupDialog, ClosedUntouchedItWritesNothing)
 {
+    // The family's folder is another program's home, back after a run on stand-ins of the same names here.
+    QTemporaryDir familyDir;
+    const QString family = familyDir.path();
+    for (const char* name : {"zeltoreminder.ini", "ZELTO.MDB", "CONTACTS.MDB"}) {
+        QFile f(QDir(family).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     for (const bool standIn : {false, true}) {
-        setIni("DataPath", standIn ? "/media/family/ZELTO.MDB" : "ZELTO.MDB");
-        setIni("ContactsDBPath", standIn ? "/media/family/CONTACTS.MDB" : "CONTACTS.MDB");
+        setIni("DataPath", standIn ? family + "/ZELTO.MDB" : "ZELTO.MDB");
+        setIni("ContactsDBPath", standIn ? family + "/CONTACTS.MDB" : "CONTACTS.MDB");
         setIni("DateDisplay", "yyyy.mm.dd"); // a format of the user's own, on no list
         setIni("GridFontSize", "9.0");       // another spelling of the dialog's number
         QFile file(iniPath());
@@ -463,7 +472,8 @@ TEST_F(SetupDialog, ClosedUntouchedItWritesNothing)
         const QList<QVariantMap> subjectsBefore = rows(main, "SELECT * FROM [Subjects]");
         auto dialog = open();
         if (standIn) {
-            EXPECT_EQ(dialog->txtDataPath->text(), "/media/family/ZELTO.MDB") << "the key as it stands";
+            EXPECT_EQ(dialog->txtDataPath->text(), family + "/ZELTO.MDB") << "the key as it stands";
+            EXPECT_EQ(dialog->txtContactsDB->text(), family + "/CONTACTS.MDB");
         }
         closeDialog(dialog);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
