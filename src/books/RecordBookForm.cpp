@@ -1096,7 +1096,29 @@ bool RecordBookForm::writeOnLeave()
         data::appGlobals().CurrentRecordID = 0;
         return true;
     }
-    return !m_data.hasRow() || m_data.updateRecord().ok();
+    if (!m_data.hasRow())
+        return true;
+    const dao::Status written = m_data.updateRecord();
+    if (written.ok())
+        return true;
+    // The user stays when there is something to do here: a box to mend, a question answered with Cancel. A write
+    // the file itself refuses (its folder gone, the file replaced or made read-only behind the window) would refuse
+    // every later try as well: the window is never a trap, the user may leave it without the changes.
+    if (!leaveUnsaved(written.error()))
+        return false;
+    m_data.cancelUpdate();
+    return true;
+}
+
+bool RecordBookForm::leaveUnsaved(const dao::Error& error)
+{
+    const int number = error.number;
+    if (number == 3421 || number == dao::Err::DataChanged || number == dao::Err::RecordDeleted ||
+        !m_data.refusedFields().isEmpty())
+        return false;
+    return dialogs::message(QStringLiteral("Close the window without saving your changes to this record?"),
+                            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) ==
+           dialogs::Answer::Yes;
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

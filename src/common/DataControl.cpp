@@ -268,14 +268,14 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     dao::Status s;
     for (int tries = 0; tries < kMostTries; ++tries) {
         s = attempt();
-        if (s || s.error().number != dao::Err::DataChanged || !m_rows)
+        const bool gone = !s && s.error().number == dao::Err::RecordDeleted;
+        if (s || (s.error().number != dao::Err::DataChanged && !gone) || !m_rows)
             break;
         const QVariantMap read = m_loaded;
         rereadRow();
         reread = true;
         if (!hasRow() || m_loaded.isEmpty()) {
-            s = dao::Error{dao::Err::RecordDeleted, QStringLiteral("DataControl"),
-                           QStringLiteral("The record has been deleted.")};
+            s = resolveDeleted(read);
             break;
         }
         QList<FieldConflict> conflicts;
@@ -287,6 +287,10 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
         }
         if (conflicts.isEmpty())
             continue;
+        if (m_describeConflict) {
+            for (FieldConflict& c : conflicts)
+                m_describeConflict(c);
+        }
         const ConflictChoice choice = askSaveConflict(conflicts);
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
@@ -304,6 +308,55 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     if (reread)
         Q_EMIT rowReread();
     return s;
+}
+
+dao::Status DataControl::resolveDeleted(const QVariantMap& read)
+{
+    const auto gone = [this] {
+        return dao::Error{dao::Err::RecordDeleted, QStringLiteral("DataControl"),
+                          QStringLiteral("The record has been deleted.")};
+    };
+    // Only a row told apart by its key can be stored anew or let go of; a settings row stays as it was.
+    if (!keyed() || !m_db || m_position < 0)
+        return gone();
+    switch (askDeletedElsewhere()) {
+    case DeletedChoice::Leave:
+        return deletedLeft(QStringLiteral("DataControl"));
+    case DeletedChoice::Drop: {
+        m_edits.clear();
+        m_keys.removeAt(m_position);
+        m_discarded = true;
+        show(std::min(m_position, int(m_keys.size()) - 1));
+        return {};
+    }
+    case DeletedChoice::SaveAsNew:
+        break;
+    }
+    auto rs = m_db->openRecordset(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
+        dao::RecordsetType::Dynaset);
+    if (!rs)
+        return rs.error();
+    QVariantMap values = read;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        values.insert(it.key(), it.value());
+    values.remove(m_keyField.toUpper());
+    dao::Status s = rs->addNew();
+    for (auto it = values.cbegin(); s && it != values.cend(); ++it) {
+        if (!it.value().isNull())
+            s = rs->setValue(m_spelling.value(it.key(), it.key()), it.value());
+    }
+    if (s)
+        s = rs->update();
+    if (!s) {
+        rs->cancelUpdate();
+        return s;
+    }
+    m_keys[m_position] = m_db->lastInsertRowId();
+    m_edits.clear();
+    loadRow();
+    Q_EMIT repositioned();
+    return {};
 }
 
 void DataControl::rereadRow()
@@ -505,7 +558,7 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
         if (!step) {
             (void)m_db->rollback();
             // A row found changed was not written: it keeps what was read until the conflict is looked at.
-            if (step.error().number != dao::Err::DataChanged)
+            if (step.error().number != dao::Err::DataChanged && step.error().number != dao::Err::RecordDeleted)
                 loadRow();
             m_edits = pending;
         }

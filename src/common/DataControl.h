@@ -24,6 +24,8 @@
 // is read whole.
 namespace common {
 
+struct FieldConflict;
+
 class DataControl : public QObject
 {
     Q_OBJECT
@@ -97,6 +99,10 @@ public:
     [[nodiscard]] bool isDirty() const { return !m_edits.isEmpty(); }
     // Forgets the pending edits.
     void cancelUpdate();
+    // Fills in how the window shows a field whose save the user is asked about (its label, its values as typed,
+    // whether its box hides them); the bound controls' binder sets it.
+    using ConflictDescriber = std::function<void(FieldConflict&)>;
+    void setConflictDescriber(ConflictDescriber describer) { m_describeConflict = std::move(describer); }
     // Called from an aboutToWrite handler: the move, refresh or new row under way does not happen, nothing is
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
@@ -161,6 +167,9 @@ private:
     dao::Status writeResolving(const std::function<dao::Status()>& attempt);
     // Reads the current row again as it is stored now.
     void rereadRow();
+    // The current row, read as `read`, was deleted by another program: the user chooses to store it with the
+    // pending edits as a new row, to drop the edits and the row, or to leave the edits pending.
+    dao::Status resolveDeleted(const QVariantMap& read);
     [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();
@@ -198,6 +207,7 @@ private:
     std::optional<Alongside> m_discard; // set by discardRow() during an aboutToWrite
     bool m_entryRefused = false;        // set by refuseWrite() during an aboutToWrite
     bool m_discarded = false;           // the last leaveRow() deleted the row it left
+    ConflictDescriber m_describeConflict;
 };
 
 } // namespace common

@@ -19,6 +19,7 @@
 namespace common {
 
 class DataControl;
+struct FieldConflict;
 
 class FieldBinder : public QObject
 {
@@ -79,6 +80,8 @@ private:
     };
     // A label that shows a record's picture or sound file: it holds the full path, the row the stored name.
     [[nodiscard]] static bool namesHomeFile(const Binding& b);
+    // How the bound control shows a field the user is asked about.
+    void describe(FieldConflict& c) const;
     [[nodiscard]] QVariant displayed(const Binding& b) const;
     // Number or Date for a text box or editable list bound to a field of that type; none for others.
     [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;
@@ -86,6 +89,7 @@ private:
     [[nodiscard]] QVariant stored(const Binding& b, const QVariant& value) const;
 
     DataControl& m_data;
+    QPointer<DataControl> m_dataAlive; // the navigator, unless it went first
     QList<Binding> m_bindings;
     QString m_dateFormat;
     QStringList m_entryRefusals;

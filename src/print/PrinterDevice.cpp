@@ -1,5 +1,6 @@
 #include "print/PrinterDevice.h"
 
+#include "data/DatabaseInUse.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacementFile.h"
 #include "print/PrintChoice.h"
@@ -156,6 +157,12 @@ bool PrinterDevice::openPdfTarget()
     const QString shown = QDir::toNativeSeparators(path);
     // The pages may hold the vault's passwords or the journal: they go into a file of the user's alone, never
     // through a link planted under the name nor into a file someone else owns.
+    if (data::databaseInUseAt(path)) {
+        tell(QStringLiteral("%1 is a database file in use now. The printout is never written over it: please choose "
+                            "another name.")
+                 .arg(shown));
+        return false;
+    }
     switch (platform::ReplacementFile::refusal(path)) {
     case platform::ReplacementFile::Refusal::None:
         break;

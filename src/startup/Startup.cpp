@@ -131,6 +131,10 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
+    // Said for the whole run where every window starts from: nothing saved now reaches the family's files.
+    if (m_mainWindow && m_onStandIns)
+        m_mainWindow->setWindowTitle(m_mainWindow->windowTitle() + QStringLiteral(" - ON STAND-IN FILES: the family's "
+                                                                                  "files were not found"));
     // A first start's password files, and the files its window does not open, wait until the window is shown; their
     // slow key is derived while the record books among them are made.
     m_makePasswordFiles = prepared.makePasswordFiles;
@@ -165,9 +169,16 @@ void Startup::readDatabasePaths()
         ask(otherHomeNotice(paths.otherHome, m_programFolder), dialogs::Icon::Exclamation);
     // A family's files missing at this start (being made by another start, a drive not mounted) are not given up:
     // only the user's Yes makes the files used now the ones named from now on.
+    // The family's files are back after a run on stand-ins: what was saved then is in the stand-ins alone.
+    if (!paths.standInsBack.isEmpty() &&
+        ask(standInsBackNotice(paths.standInsBack, m_programFolder),
+            dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
+        forgetStandIns(m_programFolder);
+    m_onStandIns = !paths.replaced.isEmpty();
     if (!paths.replaced.isEmpty() &&
         ask(missingDatabaseNotice(paths.replaced), dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                                        dialogs::DefaultButton::Second) == dialogs::Answer::Yes) {
+        m_onStandIns = false;
         if (const QStringList unwritten = keepReplacedPaths(globals.IniPath, paths.replaced, m_programFolder);
             !unwritten.isEmpty())
             dialogs::message(QStringLiteral("The new database paths could not be written to %1; the next start "

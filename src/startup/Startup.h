@@ -91,6 +91,8 @@ private:
     QLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
     QPointer<QWidget> m_mainWindow;
+    // This run works on the program folder's files in place of the family's files, which were not found.
+    bool m_onStandIns = false;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
     // A first start's password files and the files its main window does not open, made once the window is on

@@ -191,6 +191,7 @@ TEST_F(DataGridTest, ACellChangedByAnotherProgramAsksWhoseValueStays)
         ASSERT_EQ(script.calls().size(), 1u);
         EXPECT_TRUE(script.calls()[0].text.contains("\"paint gate\""));
         EXPECT_TRUE(script.calls()[0].text.contains("\"paint shed\""));
+        EXPECT_TRUE(script.calls()[0].text.contains("TO DO: yours")) << "the column's heading, not its field";
         EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), c.stored);
         EXPECT_EQ(model.index(0, 2).data().toString(), c.shown);
         EXPECT_EQ(failed->size(), c.written ? 0 : 1) << "a cell left for later keeps its editor open";

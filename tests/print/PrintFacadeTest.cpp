@@ -1,6 +1,7 @@
 #include "print/PrintFacade.h"
 
 #include "FakeDevice.h"
+#include "data/Globals.h"
 #include "print/PrinterDevice.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
@@ -457,6 +458,34 @@ TEST(PdfFile, APlantedNameTakesNoPage)
     EXPECT_TRUE(QFileInfo(shared.filePath("PASSWORDS.pdf")).isSymLink());
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               before);
+}
+
+// A printout named like a book in use is never put over it: the user is told and the book keeps its rows.
+TEST(PdfFile, ABookInUseTakesNoPage)
+{
+    QTemporaryDir family;
+    const QString live = family.filePath("ZELTO.MDB");
+    {
+        QFile file(live);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("today's rows");
+    }
+    const data::AppGlobals saved = data::appGlobals();
+    data::appGlobals().DataPath = live;
+    ASSERT_TRUE(QFile::link(family.path(), family.filePath("linked")));
+    for (const QString& name : {live, family.filePath("linked/ZELTO.MDB")}) {
+        SCOPED_TRACE(name.toStdString());
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(name, QStringLiteral("Diary"));
+        pdf->drawText({100, 100}, QStringLiteral("Dentist"), FontSpec{}, Qt::black);
+        pdf->endDoc();
+        EXPECT_TRUE(script.lastMessage().contains("a database file in use")) << script.lastMessage().toStdString();
+    }
+    data::appGlobals() = saved;
+    QFile kept(live);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "today's rows");
 }
 
 } // namespace

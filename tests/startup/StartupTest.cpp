@@ -84,7 +84,8 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
 
     const data::AppGlobals& g = data::appGlobals();
     EXPECT_EQ(g.IniPath, iniPath());
-    const QStringList pathKeys = iniKeys("Settings");
+    QStringList pathKeys = iniKeys("Settings");
+    EXPECT_TRUE(pathKeys.removeOne("HomeFolder")) << "the folder the settings file belongs to";
     EXPECT_EQ(pathKeys.size(), 13);
     // The two password files wait for their slow key until the main window is on screen, and the files the first
     // start's window does not open wait with them.
@@ -297,12 +298,23 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedForThisRunAndTheUserAske
     setIni("DataPath", share);
     for (const auto& [answer, stored] : {std::pair{dialogs::Answer::No, share}, std::pair{dialogs::Answer::No, share},
                                          std::pair{dialogs::Answer::Yes, QStringLiteral("ZELTO.MDB")}}) {
+        mainWindow.setWindowTitle("Zeltoplan");
         const QString told = toldAtStart(answer);
         EXPECT_TRUE(told.contains(share)) << told.toStdString();
         EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
         EXPECT_EQ(ini("DataPath"), stored);
         EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+        // A run on stand-ins says so where every window starts from; kept from now on, they are the files.
+        EXPECT_EQ(mainWindow.windowTitle().contains("STAND-IN FILES"), answer == dialogs::Answer::No);
     }
+    // Kept by the user, the former stand-in is the file in use: no return to tell of.
+    mainWindow.setWindowTitle("Zeltoplan");
+    testsupport::ScriptedAnswers none;
+    Calls calls;
+    Startup again(hooks(calls));
+    EXPECT_EQ(again.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(none.calls().empty());
+    EXPECT_EQ(mainWindow.windowTitle(), "Zeltoplan");
 }
 
 TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)
