@@ -421,7 +421,7 @@ void frmIncome::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newIncome.started(INCOMEDATA.currentKey(), entryTexts());
+    m_newIncome.started(INCOMEDATA, entryTexts());
 }
 
 QStringList frmIncome::entryTexts() const
