@@ -463,6 +463,12 @@ bool frmIncome::saveIncome()
         cboSource->setFocus();
         return false;
     }
+    // An income booked to no account counts in no report's account line: the user is told, as the bill window does.
+    if (cboAccount->currentText().trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("Account Not Selected"), dialogs::Buttons::OK);
+        cboAccount->setFocus();
+        return false;
+    }
     if (!INCOMEDATA.updateRecord())
         return false; // reported; the row stays open for a correction
     repositioned();
