@@ -298,7 +298,8 @@ namespace {
 
 // Qt's line edit selects its text when Tab brings the focus; a click only places the cursor, which in a
 // right-aligned "0.00" lies before the amount. The press that brings the focus (given before the press reaches the
-// box) selects the text instead.
+// box) selects the text instead, and so does the first press into a box that holds the focus already, untouched (a
+// window's first box as it opens).
 class WholeSelection final : public QObject
 {
 public:
@@ -309,9 +310,12 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            m_clicked = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            // By the mouse, or before the user has touched the box at all (the focus a window gives its first box
+            // as it opens, Tab): the first click selects the amount. Back from a context menu it does not.
+            m_clicked = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
             break;
         case QEvent::FocusOut:
+        case QEvent::KeyPress:
             m_clicked = false;
             break;
         case QEvent::MouseButtonPress:
