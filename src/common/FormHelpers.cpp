@@ -309,12 +309,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            // By the mouse, or before the user has touched the box at all (the focus a window gives its first box
-            // as it opens, Tab): the first click selects the amount. Back from a context menu it does not.
-            m_clicked = static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+        case QEvent::FocusIn: {
+            // By the mouse, or by any other way into a box the user is not at (the focus a window gives its first
+            // box as it opens, Tab): the first click selects the amount. Back to a box the user was at when its
+            // window or a menu took the focus away, a click places the cursor as before.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_clicked = reason == Qt::MouseFocusReason ||
+                        (reason != Qt::PopupFocusReason && !(reason == Qt::ActiveWindowFocusReason && m_away));
+            m_away = false;
             break;
-        case QEvent::FocusOut:
+        }
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_away = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_clicked = false;
+            break;
+        }
         case QEvent::KeyPress:
             m_clicked = false;
             break;
@@ -331,7 +341,8 @@ protected:
     }
 
 private:
-    bool m_clicked = false; // the focus came with a mouse press not yet seen
+    bool m_clicked = false; // the next press selects the amount
+    bool m_away = false;    // the focus went to another window or a menu, and comes back to where the user was
 };
 
 } // namespace
