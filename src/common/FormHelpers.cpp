@@ -310,29 +310,34 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn: {
-            // By the mouse, or by any other way into a box the user is not at (the focus a window gives its first
-            // box as it opens, Tab): the first click selects the amount. Back to a box the user was at when its
-            // window or a menu took the focus away, a click places the cursor as before.
+            // By the mouse, or by any other way into a box the user has not worked in yet (the focus a window gives
+            // its first box as it opens, Tab, the return from a question the click into it raised): the first click
+            // selects the amount. Back to a box the user had typed or placed the cursor in when another window or a
+            // menu took the focus, a click places the cursor as before.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            m_clicked = reason == Qt::MouseFocusReason ||
-                        (reason != Qt::PopupFocusReason && !(reason == Qt::ActiveWindowFocusReason && m_away));
-            m_away = false;
+            const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_clicked = reason == Qt::MouseFocusReason || !(back && m_workedIn);
+            if (!back)
+                m_workedIn = false;
             break;
         }
         case QEvent::FocusOut: {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            m_away = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_workedIn = false;
             m_clicked = false;
             break;
         }
         case QEvent::KeyPress:
             m_clicked = false;
+            m_workedIn = true;
             break;
         case QEvent::MouseButtonPress:
             if (std::exchange(m_clicked, false) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 static_cast<QLineEdit*>(watched)->selectAll();
                 return true;
             }
+            m_workedIn = true;
             break;
         default:
             break;
@@ -341,8 +346,8 @@ protected:
     }
 
 private:
-    bool m_clicked = false; // the next press selects the amount
-    bool m_away = false;    // the focus went to another window or a menu, and comes back to where the user was
+    bool m_clicked = false;  // the next press selects the amount
+    bool m_workedIn = false; // the user typed or placed the cursor since the focus came from elsewhere in the window
 };
 
 } // namespace
