@@ -163,6 +163,123 @@ dao::Result<PettyCash> pettyCash(dao::Database& db, const Period& period, QDate 
     return PettyCash{moneyAt(*rs, 0), moneyAt(*rs, 1), moneyAt(*rs, 2)};
 }
 
+// Money received on an invoice in the fiscal year to the period's end: one receipt a payment (an Income row
+// bearing its number), with the share of the invoice's taxes it carries. What a paid invoice's payments leave
+// of its Total (one marked paid with no payment rows) is received on the day it was marked paid; a credit is
+// one receipt of its whole Total on that day. Amounts of a credit are sizes; the caller takes them off.
+struct SalesReceipt
+{
+    QDate date;
+    Currency amount;
+    Currency firstTax;
+    Currency secondTax;
+    bool credit = false;
+    bool service = false;
+};
+
+// `part` of `whole` times `amount`, to whole cents, half away from zero.
+Currency shareOf(Currency amount, Currency part, Currency whole)
+{
+    if (whole.isZero())
+        return Currency();
+    const __int128 product = static_cast<__int128>(amount.units()) * part.units();
+    const __int128 cents = static_cast<__int128>(whole.units()) * 100;
+    __int128 q = product / cents;
+    const __int128 r = product % cents;
+    if (r != 0 && (r < 0 ? -r : r) * 2 >= (cents < 0 ? -cents : cents))
+        q += ((product < 0) != (cents < 0)) ? -1 : 1;
+    return Currency::fromCents(static_cast<std::int64_t>(q));
+}
+
+dao::Result<QList<SalesReceipt>> salesReceipts(dao::Database& db, QDate yearStart, QDate afterLast)
+{
+    // The documents that took money in the year, by a payment or by being marked paid.
+    dao::Result<dao::Recordset> docs = db.openRecordset(
+        QStringLiteral("SELECT [InvoiceNumber],[DatePaid],[Total],[ItemGST],[OtherGST],[ItemProvTax],[OtherTax],"
+                       "[TaxSystem],[Credit],[ServiceInvoice],[Paid] FROM [tblInvoiceDetails] WHERE [Include]<>0 AND "
+                       "[Invisible]=0 AND [InvoiceStatus]<>0 AND (([Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?) OR "
+                       "([Credit]=0 AND [InvoiceNumber]<>0 AND [InvoiceNumber] IN (SELECT [InvoiceNumber] FROM "
+                       "[Income] WHERE [Date]>=? AND [Date]<?))) ORDER BY [ID];"),
+        dao::RecordsetType::Snapshot, {yearStart, afterLast, yearStart, afterLast});
+    if (!docs)
+        return docs.error();
+    struct Doc
+    {
+        qint64 number = 0;
+        QVariant datePaid;
+        Currency total;
+        Currency first;
+        Currency second;
+        bool credit = false;
+        bool service = false;
+        bool paid = false;
+    };
+    QList<Doc> list;
+    QHash<qint64, QList<std::pair<QDate, Currency>>> payments;
+    for (; !docs->eof(); (void)docs->moveNext()) {
+        Doc d;
+        d.number = valueAt(*docs, 0).toLongLong();
+        d.datePaid = valueAt(*docs, 1);
+        d.credit = valueAt(*docs, 8).toBool();
+        const auto size = [&](int column) {
+            const Currency amount = moneyAt(*docs, column);
+            return d.credit && amount < Currency() ? -amount : amount;
+        };
+        const bool taxed = valueAt(*docs, 7).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0;
+        d.total = size(2);
+        d.first = taxed ? size(3) + size(4) : Currency();
+        d.second = taxed ? size(5) + size(6) : Currency();
+        d.service = valueAt(*docs, 9).toBool();
+        d.paid = valueAt(*docs, 10).toBool();
+        if (!d.credit)
+            payments.insert(d.number, {});
+        list << d;
+    }
+    if (!payments.isEmpty()) {
+        // Every payment of those documents, those before the year too: a receipt's share of the taxes follows
+        // what was received before it.
+        dao::Result<dao::Recordset> rs = db.openRecordset(
+            QStringLiteral("SELECT [InvoiceNumber],[Date],[Amount] FROM [Income] WHERE [InvoiceNumber]<>0 AND "
+                           "[Date]<? ORDER BY [Date],[ID];"),
+            dao::RecordsetType::Snapshot, {afterLast});
+        if (!rs)
+            return rs.error();
+        for (; !rs->eof(); (void)rs->moveNext()) {
+            const auto it = payments.find(valueAt(*rs, 0).toLongLong());
+            if (it != payments.end())
+                it->append({valueAt(*rs, 1).toDate(), moneyAt(*rs, 2)});
+        }
+    }
+    QList<SalesReceipt> receipts;
+    for (const Doc& d : list) {
+        const bool paidInYear =
+            d.paid && !d.datePaid.isNull() && d.datePaid.toDate() >= yearStart && d.datePaid.toDate() < afterLast;
+        if (d.credit) {
+            if (paidInYear)
+                receipts << SalesReceipt{d.datePaid.toDate(), d.total, d.first, d.second, true, d.service};
+            continue;
+        }
+        QList<std::pair<QDate, Currency>> received = payments.value(d.number);
+        Currency sum;
+        for (const auto& p : received)
+            sum += p.second;
+        if (d.paid && !d.datePaid.isNull() && sum < d.total)
+            received << std::pair{d.datePaid.toDate(), d.total - sum};
+        Currency before;
+        for (const auto& [date, amount] : received) {
+            const Currency after = before + amount;
+            // The shares of what was received up to and before this payment: the shares of all the payments
+            // add up to the taxes exactly once the whole Total is in.
+            const Currency first = shareOf(d.first, after, d.total) - shareOf(d.first, before, d.total);
+            const Currency second = shareOf(d.second, after, d.total) - shareOf(d.second, before, d.total);
+            before = after;
+            if (date >= yearStart && date < afterLast)
+                receipts << SalesReceipt{date, amount, first, second, false, d.service};
+        }
+    }
+    return receipts;
+}
+
 struct AccountRow
 {
     QString name;
@@ -294,36 +411,27 @@ dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period&
     const QDate afterLast = period.to.addDays(1);
     ProfitAndLossSums sums;
 
-    // Sales: each finalised, included, visible invoice paid in the year, once, on the day it was paid. Its
-    // taxes go to the receivable lines while they are in use, so the sales lines and the receivables together
-    // make up the documents' totals; a credit counts against them.
-    dao::Result<dao::Recordset> invoices = db.openRecordset(
-        QStringLiteral("SELECT [DatePaid],[Total],[ItemGST],[OtherGST],[ItemProvTax],[OtherTax],[TaxSystem],"
-                       "[Credit],[ServiceInvoice] FROM [tblInvoiceDetails] WHERE [Include]<>0 AND [Invisible]=0 AND "
-                       "[InvoiceStatus]<>0 AND [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?;"),
-        dao::RecordsetType::Snapshot, {yearStart, afterLast});
-    if (!invoices)
-        return invoices.error();
+    // Sales: the money received on each finalised, included, visible invoice, on the day it was received, so a
+    // part payment counts in the period it came in, as in the income report and the ledger. Each receipt carries
+    // its share of the invoice's taxes to the receivable lines while they are in use, so the sales lines and the
+    // receivables together make up what was received; a credit counts against them, whole, on the day it was
+    // marked paid.
+    dao::Result<QList<SalesReceipt>> receipts = salesReceipts(db, yearStart, afterLast);
+    if (!receipts)
+        return receipts.error();
     Amounts firstReceivable;
     Amounts secondReceivable;
-    for (; !invoices->eof(); (void)invoices->moveNext()) {
-        const bool inPeriod = valueAt(*invoices, 0).toDate() >= period.from;
-        const bool credit = valueAt(*invoices, 7).toBool();
-        const auto size = [&](int column) {
-            const Currency amount = moneyAt(*invoices, column);
-            return credit && amount < Currency() ? -amount : amount;
-        };
-        const bool taxed =
-            valueAt(*invoices, 6).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0;
-        const Currency first = taxed && setup.firstTax ? size(2) + size(3) : Currency();
-        const Currency second = taxed && setup.secondTax ? size(4) + size(5) : Currency();
+    for (const SalesReceipt& r : *receipts) {
+        const bool inPeriod = r.date >= period.from;
+        const Currency first = setup.firstTax ? r.firstTax : Currency();
+        const Currency second = setup.secondTax ? r.secondTax : Currency();
         const auto add = [&](Amounts& to, Currency amount) {
-            const Currency value = credit ? -amount : amount;
+            const Currency value = r.credit ? -amount : amount;
             to.year += value;
             if (inPeriod)
                 to.period += value;
         };
-        add(valueAt(*invoices, 8).toBool() ? sums.serviceSales : sums.sales, size(1) - first - second);
+        add(r.service ? sums.serviceSales : sums.sales, r.amount - first - second);
         add(firstReceivable, first);
         add(secondReceivable, second);
     }

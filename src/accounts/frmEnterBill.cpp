@@ -500,7 +500,7 @@ void frmEnterBill::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newBill.started(BILLDATA.currentKey(), entryTexts());
+    m_newBill.started(BILLDATA, entryTexts());
 }
 
 QStringList frmEnterBill::entryTexts() const

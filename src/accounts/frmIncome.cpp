@@ -421,7 +421,7 @@ void frmIncome::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newIncome.started(INCOMEDATA.currentKey(), entryTexts());
+    m_newIncome.started(INCOMEDATA, entryTexts());
 }
 
 QStringList frmIncome::entryTexts() const
@@ -461,6 +461,12 @@ bool frmIncome::saveIncome()
     if (cboSource->currentText().trimmed().isEmpty()) {
         dialogs::message(QStringLiteral("Source Contact Not Selected"), dialogs::Buttons::OK);
         cboSource->setFocus();
+        return false;
+    }
+    // An income booked to no account counts in no report's account line: the user is told, as the bill window does.
+    if (cboAccount->currentText().trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("Account Not Selected"), dialogs::Buttons::OK);
+        cboAccount->setFocus();
         return false;
     }
     if (!INCOMEDATA.updateRecord())

@@ -114,6 +114,7 @@ frmInvoiceStd::frmInvoiceStd(QWidget* parent) : QDialog(parent), m_binder(INVOIC
 
 frmInvoiceStd::~frmInvoiceStd()
 {
+    m_newDocument.drop();
     (void)INVOICEDETAILS.close();
 }
 
@@ -421,6 +422,7 @@ void frmInvoiceStd::buildGrid()
     INVOICEGRID->setCaption(QString());
     INVOICEGRID->setColumns(columns);
     INVOICEGRID->setRowHeightTwips(210); // 209.7638
+    connect(&INVOICEGRID->model(), &common::RecordsetModel::rowWritten, &m_newDocument, &common::BlankRowNote::drop);
     // The design's sizes were for its own small font: the desktop's font gets a row high enough for the marks above
     // a capital ("Š") and number columns wide enough for four-digit money, so no line is shown cut.
     const QFontMetrics metrics(INVOICEGRID->font());
@@ -973,6 +975,7 @@ void frmInvoiceStd::cmdNew_Click()
     const qint64 wanted = *number;
     if (INVOICEDETAILS.findFirst(QStringLiteral("InvoiceNumber"),
                                  [wanted](const QVariant& v) { return v.toLongLong() == wanted; })) {
+        m_newDocument.note(INVOICEDETAILS.currentKey());
         // A new document's customer is chosen next.
         m_customerList->ensureFilled();
         COM_NAME->setFocus();

@@ -120,6 +120,20 @@ QString FieldBinder::fieldOf(const QWidget* control) const
     return {};
 }
 
+QList<QWidget*> FieldBinder::currencyControls(const QWidget& form)
+{
+    QList<QWidget*> found;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        const FieldBinder* binder = of(control);
+        if (!binder)
+            continue;
+        const QString field = binder->fieldOf(control);
+        if (!field.isEmpty() && binder->m_data.fieldType(field) == dao::DataType::Currency)
+            found << control;
+    }
+    return found;
+}
+
 bool FieldBinder::changed(const QWidget* control) const
 {
     for (const Binding& b : m_bindings) {

@@ -45,6 +45,11 @@ public:
     // The binder a control was last bound by; null for an unbound control.
     [[nodiscard]] static const FieldBinder* of(const QWidget* control);
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    // The controls of `form` (its own and its children's) bound to a Currency field, by whichever binder: every box
+    // whose text the row stores as money.
+    [[nodiscard]] static QList<QWidget*> currencyControls(const QWidget& form);
+    // The navigator the binder writes through, to read and watch.
+    [[nodiscard]] const DataControl& data() const { return m_data; }
     // Number or Date for a bound box that reads its text by that kind's rule; none for any other control.
     [[nodiscard]] std::optional<EntryKind> entryOf(const QWidget* control) const;
     // True when the control holds other than what show() put into it.

@@ -298,7 +298,8 @@ namespace {
 
 // Qt's line edit selects its text when Tab brings the focus; a click only places the cursor, which in a
 // right-aligned "0.00" lies before the amount. The press that brings the focus (given before the press reaches the
-// box) selects the text instead.
+// box) selects the text instead, and so does the first press into a box that holds the focus already, untouched (a
+// window's first box as it opens).
 class WholeSelection final : public QObject
 {
 public:
@@ -308,17 +309,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            m_clicked = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        case QEvent::FocusIn: {
+            // By the mouse, or by any other way into a box the user has not worked in yet (the focus a window gives
+            // its first box as it opens, Tab, the return from a question the click into it raised): the first click
+            // selects the amount. Back to a box the user had typed or placed the cursor in when another window or a
+            // menu took the focus, a click places the cursor as before.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_clicked = reason == Qt::MouseFocusReason || !(back && m_workedIn);
+            if (!back)
+                m_workedIn = false;
             break;
-        case QEvent::FocusOut:
+        }
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_workedIn = false;
             m_clicked = false;
+            break;
+        }
+        case QEvent::KeyPress:
+            m_clicked = false;
+            m_workedIn = true;
             break;
         case QEvent::MouseButtonPress:
             if (std::exchange(m_clicked, false) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 static_cast<QLineEdit*>(watched)->selectAll();
                 return true;
             }
+            m_workedIn = true;
             break;
         default:
             break;
@@ -327,7 +346,8 @@ protected:
     }
 
 private:
-    bool m_clicked = false; // the focus came with a mouse press not yet seen
+    bool m_clicked = false;  // the next press selects the amount
+    bool m_workedIn = false; // the user typed or placed the cursor since the focus came from elsewhere in the window
 };
 
 } // namespace

@@ -61,7 +61,10 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), m_binder(dtaMessageDa
     Form_Resize();
 }
 
-frmMessage::~frmMessage() = default;
+frmMessage::~frmMessage()
+{
+    m_newMessage.drop();
+}
 
 void frmMessage::setTwips(QWidget* control, const QRect& rect)
 {
@@ -247,6 +250,8 @@ void frmMessage::AddNewRecord()
                                                          {QStringLiteral("IDNUM"), 0}});
         !added)
         reportRefused(added.error());
+    else
+        m_newMessage.note(dtaMessageData.currentKey());
     AllowInput();
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/BirthdayGreetings.h"
 #include "common/DisplayDate.h"
+#include "common/EntryRules.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
@@ -274,9 +275,8 @@ void frmRecord::dtaData_Reposition()
         }
     }
     if (m_mode == u"B") {
-        const double amount = vb::Val(txtAmount->text());
-        if (amount != 0)
-            txtAmount->setText(vb::Format(amount, g.NumberFormat));
+        if (common::readNumberEntry(txtAmount->text()).value_or(0) != 0)
+            txtAmount->setText(common::numberEntryShown(txtAmount->text(), g.NumberFormat));
     }
     FormatDates();
     m_shownState = boundState();
@@ -331,7 +331,7 @@ bool frmRecord::save()
         rereadOn(rebuild->id);
     m_seriesMovedFrom = {};
     if (m_mode == u"B" && saved)
-        txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
+        txtAmount->setText(common::numberEntryShown(txtAmount->text(), data::appGlobals().NumberFormat));
     FormatDates();
     if (saved)
         m_shownState = boundState();

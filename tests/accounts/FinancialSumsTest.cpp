@@ -2,6 +2,8 @@
 
 #include "AccountsFixture.h"
 #include "accounts/AccountsPostings.h"
+#include "accounts/GeneralLedger.h"
+#include "accounts/InvoicePayments.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/SettingsFile.h"
 #include "data/SeedSupport.h"
@@ -381,6 +383,72 @@ TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
         EXPECT_EQ(s->sales.period, money(sw.sales)) << sw.first << sw.second;
         EXPECT_EQ(s->totalSales.period, money(612));
     }
+}
+
+// An invoice of 300.00 (27.27 of it the first tax) part-paid 120.00 on 28/12/2027 and the rest in January
+// 2028, through the payment window's own recording: each year's statement counts what came in that year, as the
+// income report and the ledger do, and the tax received splits with the payments.
+TEST_F(FinancialSumsTest, APartPaymentCountsInTheYearItWasReceivedInEveryReport)
+{
+    insert(m_accounts, QStringLiteral("tblInvoiceDetails"),
+           {{"InvoiceNumber", 41},
+            {"Name", QStringLiteral("Ferro Tiling")},
+            {"AP-Account", QStringLiteral("Sales")},
+            {"Date", at(QDate(2027, 12, 10))},
+            {"Total", 300.0},
+            {"ItemGST", 27.27},
+            {"TaxSystem", QStringLiteral("G")},
+            {"Include", true},
+            {"Invisible", false},
+            {"InvoiceStatus", true}});
+    income(QStringLiteral("Interest"), at(QDate(2027, 6, 1)), 4549.50);
+    income(QStringLiteral("Interest"), at(QDate(2028, 2, 1)), 450.00);
+    const auto pay = [](const char* amount, const char* date) {
+        return accounts::RecordInvoicePayment({.invoiceNumber = 41,
+                                               .accountNumber = QStringLiteral("70000"),
+                                               .customer = QStringLiteral("Ferro Tiling"),
+                                               .dateText = QString::fromLatin1(date),
+                                               .amount = *accounts::parseWholeAmount(QString::fromLatin1(amount)),
+                                               .method = QStringLiteral("CASH"),
+                                               .chequeNumber = {}});
+    };
+    ASSERT_TRUE(pay("120.00", "28/12/2027"));
+    ASSERT_TRUE(pay("180.00", "15/01/2028"));
+
+    const accounts::ReportSetup setup{true, false, QStringLiteral("GST"), {}, {}};
+    struct Year
+    {
+        Period period;
+        double received; // the invoice's money that came in that year
+        double firstTax;
+        double otherIncome;
+    };
+    for (const Year& y : {Year{{QDate(2027, 1, 1), QDate(2027, 12, 31)}, 120.00, 10.91, 4549.50},
+                          Year{{QDate(2028, 1, 1), QDate(2028, 12, 31)}, 180.00, 16.36, 450.00}}) {
+        SCOPED_TRACE(y.period.from.year());
+        const auto statement = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, false, setup);
+        ASSERT_TRUE(statement);
+        EXPECT_EQ(statement->sales, both(y.received - y.firstTax, y.received - y.firstTax));
+        EXPECT_EQ(statement->firstReceivable, both(y.firstTax, y.firstTax));
+        EXPECT_EQ(statement->totalSales, both(y.received, y.received));
+        EXPECT_EQ(statement->totalIncome, both(y.received + y.otherIncome, y.received + y.otherIncome));
+
+        const auto report = accounts::sumIncomeExpense(*m_db, false, y.period, y.period.from);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->totals, statement->totalIncome) << "the income report and the statement agree";
+    }
+    // The ledger of the invoice over the year end: its receipts on the days they came in.
+    const auto ledger = accounts::readLedger(*m_db, QStringLiteral("Sales"), {QDate(2027, 12, 1), QDate(2028, 1, 31)},
+                                             QDate(2027, 1, 1));
+    ASSERT_TRUE(ledger && *ledger);
+    QList<std::pair<QDate, Currency>> credits;
+    for (const accounts::LedgerLine& l : (*ledger)->lines) {
+        if (l.credit && !l.credit->isZero())
+            credits << std::pair{l.date, *l.credit};
+    }
+    EXPECT_EQ(credits,
+              (QList<std::pair<QDate, Currency>>{{QDate(2027, 12, 28), money(120)}, {QDate(2028, 1, 15), money(180)}}));
+    EXPECT_EQ((*ledger)->balance, Currency());
 }
 
 TEST_F(FinancialSumsTest, AnEmptyFileGivesZerosAndTheDefaultSetup)

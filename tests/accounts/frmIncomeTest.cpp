@@ -215,6 +215,30 @@ TEST_F(frmIncomeTest, UpdateRefusesABlankPayerAndUnlocksAZeroTotal)
     EXPECT_TRUE(w.txtAmountDue->styleSheet().contains(QStringLiteral("#00FF00")));
 }
 
+// An income booked to no account is refused with a word, as a bill is; booked to one it is stored.
+TEST_F(frmIncomeTest, UpdateRefusesAnIncomeBookedToNoAccount)
+{
+    addIncome(QStringLiteral("Ferro Tiling"), QString(), 0.0);
+    accounts::frmIncome w;
+    w.CHK_Lock->setChecked(false);
+    w.TXT_Reference->setText(QStringLiteral("R7"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w.cmdUpdate->click();
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Account Not Selected"));
+    }
+    EXPECT_TRUE(allIncome().first().value("REFERENCE").toString().isEmpty()) << "nothing stored";
+    w.cboAccount->setEditText(QStringLiteral("Salary"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK); // its total is still 0
+        w.cmdUpdate->click();
+    }
+    EXPECT_EQ(allIncome().first().value("REFERENCE").toString(), QStringLiteral("R7"));
+    EXPECT_EQ(allIncome().first().value("AP-ACCOUNT").toString(), QStringLiteral("Salary"));
+}
+
 TEST_F(frmIncomeTest, TheLockGuardsTheRowButNotMemoTaxBoxesOrDeductions)
 {
     addIncome(QStringLiteral("A"), QStringLiteral("Payroll Income"), 10.0);

@@ -1,5 +1,6 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "common/EntryRules.h"
 #include "platform/VbRuntime.h"
 
 #include <QSet>
@@ -129,9 +130,15 @@ private:
         return {};
     }
 
+    // The amount as the bill's own row stores it, by the one rule of typed amounts: "1,299.00" is 1299. A text the
+    // rule refuses never reaches here stored, since the row's own write is refused with it.
     [[nodiscard]] QVariant amount() const
     {
-        return m_r.amount.isNull() ? QVariant(0) : QVariant(vb::Val(m_r.amount.toString()));
+        if (m_r.amount.isNull())
+            return 0;
+        if (m_r.amount.typeId() != QMetaType::QString)
+            return m_r.amount.toDouble();
+        return common::readNumberEntry(m_r.amount.toString()).value_or(0);
     }
 
     dao::Database& m_db;
