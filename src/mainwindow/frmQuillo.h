@@ -196,6 +196,9 @@ public:
     // The Messages menu: the messages sent, received, or both, of the user.
     void mnuMessages_Click(mainwindow::MessageList list);
     void panEditS_Click();
+    // Enter in the search box: the edit panel's action, but on the shopping list only after the user agrees to
+    // lose the ticks.
+    void txtSearch_Enter();
     void panNew_Click();
     // The category names of the 25 category buttons, by index.
     [[nodiscard]] static const QStringList& categoryTags();

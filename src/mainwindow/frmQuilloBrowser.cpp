@@ -499,6 +499,24 @@ void frmQuillo::panEditS_Click()
         ClearShoppingChecks();
 }
 
+void frmQuillo::txtSearch_Enter()
+{
+    if (m_panEditS->text() == u"Edit") {
+        panEditS_Click();
+        return;
+    }
+    // The box's tip says Enter edits: clearing every tick of the list is asked first.
+    m_subjects->grid().commitPendingEdit();
+    const int picks = m_subjects->shoppingPicks();
+    if (picks > 0 &&
+        dialogs::message(
+            picks == 1 ? QStringLiteral("Clear the tick of the 1 item picked on the shopping list?")
+                       : QStringLiteral("Clear the ticks of all %1 items picked on the shopping list?").arg(picks),
+            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
+        return;
+    panEditS_Click();
+}
+
 void frmQuillo::panNew_Click()
 {
     m_subjects->grid().commitPendingEdit();

@@ -555,6 +555,34 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.currentRow(), 0);
 }
 
+// Enter in the search box clears the shopping list's ticks only after the user agrees, told how many go.
+TEST_F(SubjectBrowserTest, EnterInTheSearchBoxAsksBeforeTheTicksGo)
+{
+    for (const char* item : {"Milk", "Tea", "Bread"})
+        insert("SHOPPING", {{"ITEM", item}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", true}});
+    insert("SHOPPING", {{"ITEM", "Salt"}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", false}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    const auto picks = [this] { return column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(); };
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->txtSearch().setText("te");
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 3 items picked on the shopping list?");
+    }
+    EXPECT_EQ(picks(), 3);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 3.00");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+    }
+    EXPECT_EQ(picks(), 0);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 0.00");
+}
+
 TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)
 {
     for (const char* title : {"Beta", "alpha", "Gamma"})
