@@ -153,12 +153,43 @@ dao::Result<DetailLinkOutcome> linkDetails(dao::Database& database, const BookDe
     return outcome;
 }
 
+// Whether the pass has anything to do in the book's file: a link field to add, or a row to link or delete.
+dao::Result<bool> linkingDue(dao::Database& database, const BookDetails& book)
+{
+    const QString owner = QLatin1String(book.recordTable);
+    for (const DetailTable& detail : book.tables) {
+        const QString table = QLatin1String(detail.table);
+        const QString key = QLatin1String(detail.keyField);
+        auto names = database.fieldNames(table);
+        if (!names)
+            return names.error();
+        if (!names->contains(key, Qt::CaseInsensitive))
+            return true;
+        QString condition = QStringLiteral("([%1] > 0 AND [%1] NOT IN (SELECT [ID] FROM [%2]))").arg(key, owner);
+        if (*detail.nameField)
+            condition += QStringLiteral(" OR [%1] IS NULL OR [%1] <= 0").arg(key);
+        auto rows = database.openRecordset(QStringLiteral("SELECT 1 FROM [%1] WHERE %2 LIMIT 1").arg(table, condition),
+                                           dao::RecordsetType::Snapshot);
+        if (!rows)
+            return rows.error();
+        if (rows->recordCount() > 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 dao::Result<DetailLinkOutcome> LinkRecordDetails(dao::Database& database, const QString& sectionCode)
 {
     const BookDetails* book = findBook(sectionCode);
     if (!book)
+        return DetailLinkOutcome{};
+    // Every start passes here: a file with nothing to mend is only read.
+    auto due = linkingDue(database, *book);
+    if (!due)
+        return due.error();
+    if (!*due)
         return DetailLinkOutcome{};
     if (dao::Status s = database.beginTrans(); !s)
         return s.error();
