@@ -5,6 +5,8 @@
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "data/CreateDatabase.h"
+#include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
@@ -278,6 +280,101 @@ TEST_F(SubjectBrowserTest, JournalWithoutItsFileShowsNothing)
     w->DisplayCategory("Passwords");
     EXPECT_EQ(data::appGlobals().SectionCode, "W");
     EXPECT_EQ(grid(*w).model().recordCount(), 0);
+}
+
+// A book whose damaged file was set aside (the user chose not to replace it at start) says so in its list, and in
+// New and Edit instead of opening its form; it offers the repair and the backup the start offers, and taken, the
+// list shows the book again.
+TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    ASSERT_TRUE(dao::Engine::instance().copyDatabase(movies, data::backupPath(movies)).ok());
+    const auto aside = dao::Engine::instance().setAside(movies);
+    ASSERT_TRUE(aside.ok());
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(
+            script.lastMessage().endsWith("Repair it now, or restore its backup, as the program does at start?"));
+    }
+    EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+    for (const bool blank : {false, true}) {
+        testsupport::ScriptedAnswers script;
+        if (blank) {
+            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+            w->panNew_Click();
+        } else {
+            script.answer(dialogs::Answer::OK);
+            w->ShowEdit();
+        }
+        EXPECT_TRUE(script.lastMessage().contains(*aside));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        // The start's questions follow: here its backup is restored.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.lastMessage().startsWith("Database was corrupted beyond repair."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
+    w->ShowEdit();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+// A file whose header is sound but whose pages are damaged is noticed when the list is first read: the list says
+// so, and the repair the start offers salvages what can be read and keeps the damaged file aside.
+TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    int root = 0;
+    {
+        auto db = dao::Engine::instance().openDatabase(movies);
+        ASSERT_TRUE(db.ok());
+        auto rs =
+            db->openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = 'MOVIES'", dao::RecordsetType::Snapshot);
+        ASSERT_TRUE(rs.ok());
+        root = rs->get("rootpage").toInt();
+    }
+    ASSERT_GT(root, 1);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
+    EXPECT_FALSE(dao::Engine::newestSetAside(movies).isEmpty()) << "the damaged file is kept";
 }
 
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
