@@ -334,6 +334,32 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
     EXPECT_EQ(opened.size(), 1);
 }
 
+// Every book of the main window's own list, on a file of its own (the diary's file holds the window itself, and the
+// password files are told apart), says where its file was set aside.
+TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
+{
+    auto w = load();
+    w->show();
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file == data::DatabaseFile::Main || view.code == u"W" || view.code == u"J")
+            continue;
+        SCOPED_TRACE(view.category.toStdString());
+        const QString path = data::appGlobals().databasePath(view.file);
+        const auto aside = dao::Engine::instance().setAside(path);
+        ASSERT_TRUE(aside.ok());
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->DisplayCategory(view.category);
+            EXPECT_TRUE(script.lastMessage().contains("was damaged and set aside as " + *aside + "."))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+        ASSERT_TRUE(QFile::rename(*aside, path));
+        w->DisplayCategory("Books");
+    }
+}
+
 // A file whose header is sound but whose pages are damaged is noticed when the list is first read: the list says
 // so, and the repair the start offers salvages what can be read and keeps the damaged file aside.
 TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffersTheRepair)
