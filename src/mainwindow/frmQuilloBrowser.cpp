@@ -464,8 +464,17 @@ bool frmQuillo::offerBookRepair(const mainwindow::SubjectView& view, const QStri
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                        dialogs::DefaultButton::First) != dialogs::Answer::Yes)
         return false;
+    const QString asideBefore = dao::Engine::newestSetAside(path);
     data::StandardDatabaseToolkit toolkit(m_globals, m_services.programFolder);
-    return toolkit.createDatabase(view.file, path) != data::RebuildResult::CloseProgram;
+    const bool ran = toolkit.createDatabase(view.file, path) != data::RebuildResult::CloseProgram;
+    // A repair that salvaged what it could keeps the damaged file aside: the user is told where.
+    if (const QString aside = dao::Engine::newestSetAside(path);
+        ran && QFileInfo::exists(path) && !aside.isEmpty() && aside != asideBefore)
+        dialogs::message(QStringLiteral("The %1 file was repaired: the list shows what could be read from it. The "
+                                        "damaged file is kept as %2.")
+                             .arg(QFileInfo(path).completeBaseName().toLower(), aside),
+                         dialogs::Icon::Information);
+    return ran;
 }
 
 void frmQuillo::openRecordForm(bool blank)

@@ -395,12 +395,16 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffers
     EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
     {
         testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::Yes);
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
         w->DisplayCategory("Books");
         w->DisplayCategory("Movies");
+        const QString aside = dao::Engine::newestSetAside(movies);
+        ASSERT_FALSE(aside.isEmpty()) << "the damaged file is kept";
+        EXPECT_EQ(script.lastMessage(), "The movies file was repaired: the list shows what could be read from it. "
+                                        "The damaged file is kept as " +
+                                            aside + ".");
     }
     EXPECT_EQ(grid(*w).caption(), "MOVIES");
-    EXPECT_FALSE(dao::Engine::newestSetAside(movies).isEmpty()) << "the damaged file is kept";
 }
 
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
