@@ -3,6 +3,7 @@
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
 #include "common/DataGrid.h"
+#include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
@@ -561,11 +562,40 @@ bool RecordBookForm::Save()
     return true;
 }
 
+QString RecordBookForm::recordName() const
+{
+    QString field;
+    for (const GroupingDef& g : m_def.groupings) {
+        if (g.grouping == 1 && !g.field.isEmpty()) {
+            field = g.field;
+            break;
+        }
+    }
+    if (field.isEmpty()) {
+        for (const ControlDef& c : m_def.controls) {
+            if (c.kind == ControlKind::Line && !c.field.isEmpty() && m_def.fieldSize(c.field) > 0) {
+                field = c.field;
+                break;
+            }
+        }
+    }
+    if (field.isEmpty())
+        return {};
+    // What the box shows, typed or not.
+    if (const auto* box = qobject_cast<const QLineEdit*>(m_binder.controlOf(field)))
+        return box->text();
+    return m_data.value(field).toString();
+}
+
 void RecordBookForm::Delete()
 {
+    QString question = QStringLiteral("Do you want to Delete this Record ?");
+    if (m_data.hasRow()) {
+        const auto going = common::recordDetailsGoing(m_def.code, std::int32_t(currentId()));
+        question = common::deleteQuestion(recordName(), going ? *going : QString());
+    }
     const dialogs::Answer answer = dialogs::message(
-        QStringLiteral("Do you want to Delete this Record ?"),
-        dialogs::Buttons::YesNo | dialogs::Icon::Critical | m_def.deleteDefault, QStringLiteral("Question?"));
+        question, dialogs::Buttons::YesNo | dialogs::Icon::Critical | m_def.deleteDefault, QStringLiteral("Question?"));
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
         const auto id = std::int32_t(currentId());
         beforeDelete(id);

@@ -129,6 +129,9 @@ protected:
     virtual void afterReposition() {}
     // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.
     virtual void beforeDelete(qint64 id) { Q_UNUSED(id) }
+    // The shown record's name, as its delete question gives it: the text of the box of the tree's first grouping's
+    // field, else of the first one-line box bound to a text field.
+    [[nodiscard]] virtual QString recordName() const;
     virtual void recordDeleted(qint64 id) { Q_UNUSED(id) }
     // A book's own parts in the window's colour, after a colour was chosen (at load the book paints them itself).
     virtual void paintOwnColours() {}

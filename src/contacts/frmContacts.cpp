@@ -2,12 +2,14 @@
 
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/NameCase.h"
 #include "common/NavigatorBar.h"
 #include "common/OutlookHelpers.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordDetails.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
@@ -1025,9 +1027,14 @@ void frmContacts::CheckForDuplicates()
 
 void frmContacts::Delete()
 {
+    QString question = QStringLiteral("Do you want to Delete this Record ?");
+    if (m_data.hasRow()) {
+        const auto going = common::recordDetailsGoing(QStringLiteral("P"), std::int32_t(currentId()));
+        question = common::deleteQuestion(m_data.storedValue(QStringLiteral("FULLNAME")).toString(),
+                                          going ? *going : QString());
+    }
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Question?"));
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Question?"));
     if (!m_data.hasRow() || answer != dialogs::Answer::Yes)
         return;
     const qint64 id = currentId();

@@ -1,5 +1,6 @@
 #include "diary/frmMessage.h"
 
+#include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "common/NetMessages.h"
 #include "common/SectionHelp.h"
@@ -269,9 +270,12 @@ void frmMessage::cmdUpdate_Click()
 
 void frmMessage::cmdDelete_Click()
 {
+    const QString question =
+        dtaMessageData.hasRow()
+            ? common::deleteQuestion(dtaMessageData.storedValue(QStringLiteral("MESSAGE")).toString())
+            : QStringLiteral("Do you want to Delete this Record ?");
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes && dtaMessageData.recordCount() > 0) {
         if (const dao::Status removed = dtaMessageData.deleteCurrent(); !removed)

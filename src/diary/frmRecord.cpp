@@ -2,6 +2,7 @@
 #include "diary/frmRecord.h"
 
 #include "common/BirthdayGreetings.h"
+#include "common/DeleteQuestion.h"
 #include "common/DisplayDate.h"
 #include "common/EntryRules.h"
 #include "common/SectionHelp.h"
@@ -353,9 +354,11 @@ bool frmRecord::edited() const
 
 void frmRecord::cmdDelete_Click()
 {
+    const QString question =
+        dtaData.hasRow() ? common::deleteQuestion(dtaData.storedValue(series::textFieldOf(seriesKind())).toString())
+                         : QStringLiteral("Do you want to Delete this Record ?");
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0 && deleteSeriesFirst()) {
         if (const dao::Status removed = dtaData.deleteCurrent(); !removed)

@@ -62,6 +62,12 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
         return common::DeleteRecordDetailsWithRecord(database, sectionCode(), static_cast<std::int32_t>(id));
     });
     connect(&model, &common::RecordsetModel::rowDeleted, this, &SubjectGrid::rowDeleted);
+    // The delete question says what goes with the record.
+    m_grid->setDeleteNote([this](int row) {
+        const auto id = std::int32_t(m_grid->model().value(row, QStringLiteral("ID")).toLongLong());
+        const auto going = common::recordDetailsGoing(sectionCode(), id);
+        return going ? *going : QString();
+    });
     connect(m_grid, &common::DataGrid::rowDoubleClicked, this, &SubjectGrid::doubleClicked);
     connect(m_grid, &common::DataGrid::cellButtonClicked, this, &SubjectGrid::cellButton);
     connect(m_grid, &common::DataGrid::headingClicked, this, &SubjectGrid::headingClicked);

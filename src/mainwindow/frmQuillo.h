@@ -14,6 +14,7 @@
 #include "mainwindow/ReminderNotices.h"
 #include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
+#include "platform/dao/Error.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -196,6 +197,14 @@ public:
     // The Messages menu: the messages sent, received, or both, of the user.
     void mnuMessages_Click(mainwindow::MessageList list);
     void panEditS_Click();
+    // Whether a book's list could not be read because its file is damaged, or was set aside as damaged.
+    [[nodiscard]] static bool bookFileDamaged(const QString& path, const dao::Error& error);
+    // Tells why the book's list cannot be read and offers the repair and the backup the start offers; true when
+    // the user let them run.
+    bool offerBookRepair(const mainwindow::SubjectView& view, const QString& path, const dao::Error& error);
+    // Enter in the search box: the edit panel's action, but on the shopping list only after the user agrees to
+    // lose the ticks.
+    void txtSearch_Enter();
     void panNew_Click();
     // The category names of the 25 category buttons, by index.
     [[nodiscard]] static const QStringList& categoryTags();
@@ -326,6 +335,8 @@ private:
     [[nodiscard]] common::DataGrid& searchedGrid() const;
 
     MainWindowServices m_services;
+    // Why the book shown has an empty list: its file is damaged or set aside; empty when it was read.
+    QString m_bookFileProblem;
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;

@@ -5,6 +5,7 @@
 #include "common/ProgramVersion.h"
 #include "common/RecordForms.h"
 #include "common/frmInformation.h"
+#include "data/InitializeDatabases.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/SubjectGrid.h"
@@ -289,7 +290,16 @@ void frmQuillo::displayBook(const SubjectView& view)
     if (view.code == u"H")
         m_subjects->FillShoppingVariables();
     const int rowHeight = m_layouts[view.rowHeightEntry].rowHeight;
-    const dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    m_bookFileProblem.clear();
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && bookFileDamaged(path, bound.error()) &&
+        offerBookRepair(view, path, bound.error()))
+        bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && bookFileDamaged(path, bound.error())) {
+        // The list says why it is empty, and New and Edit say it instead of a form on a file that is not there.
+        m_bookFileProblem = bound.error().description;
+        m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
+    }
     if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
         // A vault or journal that the key in force does not open is told in words, never shown as an empty list.
         dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
@@ -439,10 +449,42 @@ void frmQuillo::AddBlankRecord()
     openRecordForm(true);
 }
 
+bool frmQuillo::bookFileDamaged(const QString& path, const dao::Error& error)
+{
+    return error.number == dao::Err::Corrupt ||
+           (error.number == dao::Err::FileNotFound && !dao::Engine::newestSetAside(path).isEmpty());
+}
+
+bool frmQuillo::offerBookRepair(const mainwindow::SubjectView& view, const QString& path, const dao::Error& error)
+{
+    const QString question =
+        error.description + QStringLiteral("\n\nThe %1 cannot be shown until the file is mended. Repair it now, or "
+                                           "restore its backup, as the program does at start?")
+                                .arg(view.category);
+    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
+                                       dialogs::DefaultButton::First) != dialogs::Answer::Yes)
+        return false;
+    const QString asideBefore = dao::Engine::newestSetAside(path);
+    data::StandardDatabaseToolkit toolkit(m_globals, m_services.programFolder);
+    const bool ran = toolkit.createDatabase(view.file, path) != data::RebuildResult::CloseProgram;
+    // A repair that salvaged what it could keeps the damaged file aside: the user is told where.
+    if (const QString aside = dao::Engine::newestSetAside(path);
+        ran && QFileInfo::exists(path) && !aside.isEmpty() && aside != asideBefore)
+        dialogs::message(QStringLiteral("The %1 file was repaired: the list shows what could be read from it. The "
+                                        "damaged file is kept as %2.")
+                             .arg(QFileInfo(path).completeBaseName().toLower(), aside),
+                         dialogs::Icon::Information);
+    return ran;
+}
+
 void frmQuillo::openRecordForm(bool blank)
 {
     if (m_displaying)
         return;
+    if (!m_bookFileProblem.isEmpty() && m_subjects->view() && m_subjects->view()->code == m_globals.SectionCode) {
+        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+        return;
+    }
     QScopedValueRollback<bool> busy(m_displaying, true);
     m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
@@ -497,6 +539,24 @@ void frmQuillo::panEditS_Click()
         ShowEdit();
     else
         ClearShoppingChecks();
+}
+
+void frmQuillo::txtSearch_Enter()
+{
+    if (m_panEditS->text() == u"Edit") {
+        panEditS_Click();
+        return;
+    }
+    // The box's tip says Enter edits: clearing every tick of the list is asked first.
+    m_subjects->grid().commitPendingEdit();
+    const int picks = m_subjects->shoppingPicks();
+    if (picks > 0 &&
+        dialogs::message(
+            picks == 1 ? QStringLiteral("Clear the tick of the 1 item picked on the shopping list?")
+                       : QStringLiteral("Clear the ticks of all %1 items picked on the shopping list?").arg(picks),
+            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
+        return;
+    panEditS_Click();
 }
 
 void frmQuillo::panNew_Click()

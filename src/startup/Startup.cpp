@@ -2,6 +2,7 @@
 
 #include "common/BlankRowNotes.h"
 #include "common/ProgramVersion.h"
+#include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
@@ -123,6 +124,8 @@ Startup::LoadResult Startup::Load()
         globals.DateDisplay = globals.ShortDateFormat;
     // Before any window lists a book: a blank record that a killed run left is gone from every list.
     (void)common::SweepBlankRows(m_programFolder);
+    // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
+    common::LinkAllRecordDetails();
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
     // does not ask, and the start asks once it is over (afterWindowShown).

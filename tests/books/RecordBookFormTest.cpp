@@ -352,7 +352,7 @@ TEST_F(BookFormTest, DeletingTheLastRowEmptiesTheBook)
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::Yes);
     form.Delete();
-    EXPECT_EQ(script.calls().at(0).text, "Do you want to Delete this Record ?");
+    EXPECT_EQ(script.calls().at(0).text, "Do you want to Delete this Record ?\n\n\"Alpha\"");
     EXPECT_EQ(script.calls().at(0).title, "Question?");
     EXPECT_FALSE(form.control("cmdUpdate")->isEnabled());
     EXPECT_FALSE(form.control("cmdDelete")->isEnabled());

@@ -179,7 +179,7 @@ TEST_F(frmRecordTest, DeletingTheLastRowMovesToTheNewLastAndTheOnlyRowEmptiesThe
         script.answer(Answer::Yes);
         QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
         ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?");
+        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?\n\n\"Bank\"");
         EXPECT_EQ(script.calls()[0].title, "Question?");
         EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second) << "No is the default";
     }

@@ -5,6 +5,8 @@
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "data/CreateDatabase.h"
+#include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
@@ -280,6 +282,131 @@ TEST_F(SubjectBrowserTest, JournalWithoutItsFileShowsNothing)
     EXPECT_EQ(grid(*w).model().recordCount(), 0);
 }
 
+// A book whose damaged file was set aside (the user chose not to replace it at start) says so in its list, and in
+// New and Edit instead of opening its form; it offers the repair and the backup the start offers, and taken, the
+// list shows the book again.
+TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    ASSERT_TRUE(dao::Engine::instance().copyDatabase(movies, data::backupPath(movies)).ok());
+    const auto aside = dao::Engine::instance().setAside(movies);
+    ASSERT_TRUE(aside.ok());
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(
+            script.lastMessage().endsWith("Repair it now, or restore its backup, as the program does at start?"));
+    }
+    EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+    for (const bool blank : {false, true}) {
+        testsupport::ScriptedAnswers script;
+        if (blank) {
+            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+            w->panNew_Click();
+        } else {
+            script.answer(dialogs::Answer::OK);
+            w->ShowEdit();
+        }
+        EXPECT_TRUE(script.lastMessage().contains(*aside));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        // The start's questions follow: here its backup is restored.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.lastMessage().startsWith("Database was corrupted beyond repair."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
+    w->ShowEdit();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+// Every book of the main window's own list, on a file of its own (the diary's file holds the window itself, and the
+// password files are told apart), says where its file was set aside.
+TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
+{
+    auto w = load();
+    w->show();
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file == data::DatabaseFile::Main || view.code == u"W" || view.code == u"J")
+            continue;
+        SCOPED_TRACE(view.category.toStdString());
+        const QString path = data::appGlobals().databasePath(view.file);
+        const auto aside = dao::Engine::instance().setAside(path);
+        ASSERT_TRUE(aside.ok());
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->DisplayCategory(view.category);
+            EXPECT_TRUE(script.lastMessage().contains("was damaged and set aside as " + *aside + "."))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+        ASSERT_TRUE(QFile::rename(*aside, path));
+        w->DisplayCategory("Books");
+    }
+}
+
+// A file whose header is sound but whose pages are damaged is noticed when the list is first read: the list says
+// so, and the repair the start offers salvages what can be read and keeps the damaged file aside.
+TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    int root = 0;
+    {
+        auto db = dao::Engine::instance().openDatabase(movies);
+        ASSERT_TRUE(db.ok());
+        auto rs =
+            db->openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = 'MOVIES'", dao::RecordsetType::Snapshot);
+        ASSERT_TRUE(rs.ok());
+        root = rs->get("rootpage").toInt();
+    }
+    ASSERT_GT(root, 1);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+        const QString aside = dao::Engine::newestSetAside(movies);
+        ASSERT_FALSE(aside.isEmpty()) << "the damaged file is kept";
+        EXPECT_EQ(script.lastMessage(), "The movies file was repaired: the list shows what could be read from it. "
+                                        "The damaged file is kept as " +
+                                            aside + ".");
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
+}
+
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
@@ -553,6 +680,34 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
+}
+
+// Enter in the search box clears the shopping list's ticks only after the user agrees, told how many go.
+TEST_F(SubjectBrowserTest, EnterInTheSearchBoxAsksBeforeTheTicksGo)
+{
+    for (const char* item : {"Milk", "Tea", "Bread"})
+        insert("SHOPPING", {{"ITEM", item}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", true}});
+    insert("SHOPPING", {{"ITEM", "Salt"}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", false}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    const auto picks = [this] { return column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(); };
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->txtSearch().setText("te");
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 3 items picked on the shopping list?");
+    }
+    EXPECT_EQ(picks(), 3);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 3.00");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+    }
+    EXPECT_EQ(picks(), 0);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 0.00");
 }
 
 TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)
