@@ -4,6 +4,7 @@
 #include "data/DatabaseInUse.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/SameFile.h"
@@ -110,11 +111,14 @@ std::optional<QString> copyForBackup(const QString& source, const QString& targe
         return copiedToItselfMessage();
     if (std::optional<QString> refused = liveDatabaseRefusal(target))
         return refused;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 could not be read: %2").arg(source, in.errorString());
+    // A pipe or a device named as the source is refused in words, never waited on.
+    QFile in;
+    if (const platform::HomeFileRead opened = platform::openAppHomeFile(source, in); !opened.ok())
+        return QStringLiteral("%1 could not be read: %2").arg(source, opened.whyNot());
     const auto unwritten = [&target](int error) {
-        return QStringLiteral("%1 could not be written: %2").arg(target, qt_error_string(error));
+        return QStringLiteral("%1 could not be written: %2")
+            .arg(target, error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
+                                                                              : qt_error_string(error));
     };
     // The copy is readable by no more people than the file: a database of ours by its owner alone.
     struct stat info

@@ -278,10 +278,7 @@ void frmQuillo::Form_Load()
     CheckForMessages();
 
     m_details->setBackgroundPicture(QDir(m_services.programFolder).filePath(QStringLiteral("Paper.jpg")));
-    m_journalAvailable = QFileInfo::exists(m_globals.DataJDBPath);
-    m_vaultAvailable = QFileInfo::exists(m_globals.DataPDBPath);
-    cmdCat(17)->setEnabled(m_journalAvailable);
-    cmdCat(4)->setEnabled(m_vaultAvailable);
+    protectedFilesPreparing(false);
 
     m_timer2->start();
     Timer2_Timer();

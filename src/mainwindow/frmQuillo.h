@@ -245,6 +245,9 @@ public:
     // Whether the journal (DATAJ.MDB) and the vault (DATAP.MDB) were there at start: their buttons stay off when not.
     [[nodiscard]] bool journalAvailable() const { return m_journalAvailable; }
     [[nodiscard]] bool vaultAvailable() const { return m_vaultAvailable; }
+    // While true (a first start makes the password and journal files after the window shows) their buttons answer
+    // that the files are being prepared; false enables them as the files are there.
+    void protectedFilesPreparing(bool preparing);
     // The pop-up program has been started at least once (its closer's button is then on).
     [[nodiscard]] bool popupProgramStarted() const { return m_popupStarted; }
     // The current date and time as the window's clock gives it.
@@ -401,6 +404,7 @@ private:
     bool m_showsMissed = false; // the panel shows the last of them
     bool m_journalAvailable = true;
     bool m_vaultAvailable = true;
+    bool m_protectedFilesPreparing = false;
     bool m_popupStarted = false;
     bool m_unloaded = false;
     bool m_shownOnce = false;

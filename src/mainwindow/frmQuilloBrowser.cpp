@@ -359,12 +359,28 @@ void frmQuillo::printerAnswered()
         RedisplayCategory();
 }
 
+void frmQuillo::protectedFilesPreparing(bool preparing)
+{
+    // A first start makes the files after the window shows: the buttons work from the start, and say so until then.
+    m_protectedFilesPreparing = preparing;
+    m_journalAvailable = preparing || QFileInfo::exists(m_globals.DataJDBPath);
+    m_vaultAvailable = preparing || QFileInfo::exists(m_globals.DataPDBPath);
+    cmdCat(17)->setEnabled(m_journalAvailable);
+    cmdCat(4)->setEnabled(m_vaultAvailable);
+}
+
 void frmQuillo::categoryClicked(int index)
 {
     m_grids->commitPendingEdits();
     m_subjects->grid().commitPendingEdit();
     unmarkCategoryButtons();
     UpdateRowHeight();
+    if ((index == 4 || index == 17) && m_protectedFilesPreparing) {
+        dialogs::message(QStringLiteral("The password and journal files are being prepared. Please try again in a "
+                                        "moment."),
+                         dialogs::Icon::Information);
+        return;
+    }
     if (index == 4 || index == 17) {
         // Without the admin password's prompt the private books stay closed, and the user is told so.
         bool granted = false;

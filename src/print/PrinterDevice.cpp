@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,6 +256,25 @@ bool PrinterPresent()
         return true;
     const std::unique_ptr<PrinterDevice> printer = PrinterDevice::systemPrinter(QString());
     return printer && printer->printableDots().width() != 0;
+}
+
+QString offeredPrintoutPath(const QString& path)
+{
+    if (platform::ReplacementFile::refusal(path) == platform::ReplacementFile::Refusal::None)
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2; n < 1000; ++n) {
+        const QString other =
+            info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix));
+        // Free: nothing there at all, not even a link to nothing.
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(other).constData(), &st) != 0 && errno == ENOENT)
+            return other;
+    }
+    return {};
 }
 
 } // namespace printing

@@ -1,5 +1,6 @@
 #include "print/SmtpMail.h"
 
+#include "platform/AppHomeFile.h"
 #include "print/MailLibrary.h"
 
 #include <QCryptographicHash>
@@ -207,8 +208,8 @@ QByteArray attachmentFileType(const QString& path)
     const std::optional<QByteArray> text = textType(path);
     if (!text)
         return "application/octet-stream";
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!platform::openAppHomeFile(path, in).ok())
         return withCharset(*text, true);
     QStringDecoder utf8(QStringDecoder::Utf8);
     while (!utf8.hasError()) {
@@ -451,9 +452,8 @@ std::optional<QString> attachmentsProblem(const QStringList& files)
     qint64 total = 0;
     qint64 encodedTotal = 0;
     for (const QString& file : files) {
-        const QFileInfo info(file);
-        QFile in(file);
-        if (!info.isFile() || !in.open(QIODevice::ReadOnly))
+        QFile in;
+        if (!platform::openAppHomeFile(file, in).ok())
             return QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file));
         const qint64 size = in.size();
         const qint64 encoded = encodedAttachmentSize(size);

@@ -202,6 +202,8 @@ void Startup::LoadZelto()
     else
         common::RunDiaryStartupPasses();
 
+    if (m_makePasswordFiles && m_hooks.protectedFilesPreparing)
+        m_hooks.protectedFilesPreparing(true);
     if (m_mainWindow) {
         m_mainWindow->show();
         m_mainWindow->activateWindow();
@@ -243,6 +245,8 @@ void Startup::makePasswordFiles()
         QCoreApplication::exit(0);
         return;
     }
+    if (m_hooks.protectedFilesPreparing)
+        m_hooks.protectedFilesPreparing(false);
     Q_EMIT filesMade();
 }
 

@@ -39,6 +39,9 @@ struct StartupHooks
     std::function<void()> settled{};
     // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
     std::function<void()> diaryPasses{};
+    // Told true when the main window shows while the password and journal files are still to be made (a first
+    // start), and false once they are.
+    std::function<void(bool)> protectedFilesPreparing{};
     // The program folder; empty: the app home.
     QString programFolder{};
 };

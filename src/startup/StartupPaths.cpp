@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFile.h"
@@ -26,11 +27,15 @@ const QString kHomeFolderKey = QString::fromLatin1(common::kHomeFolderKey);
 
 QSet<QString> readStandIns(const QString& programFolder)
 {
-    QFile list(QDir(programFolder).filePath(kStandInList));
-    if (!list.open(QIODevice::ReadOnly))
+    // A pipe planted under the name would hold every start.
+    const platform::HomeFileRead list = platform::readAppHomeFile(QDir(programFolder).filePath(kStandInList), 64 << 10);
+    if (!list.ok()) {
+        if (list.state != platform::HomeFileState::Missing)
+            qWarning("The list of stand-in database files was not read: %s", qUtf8Printable(list.whyNot()));
         return {};
+    }
     QSet<QString> names;
-    for (const QByteArray& line : list.read(64 << 10).split('\n')) {
+    for (const QByteArray& line : list.bytes.split('\n')) {
         if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty())
             names.insert(name);
     }

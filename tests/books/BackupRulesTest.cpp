@@ -2,6 +2,7 @@
 
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -166,6 +167,21 @@ TEST_F(BackupCopyTest, FailuresAreReported)
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     EXPECT_EQ(read(source), "precious");
+}
+
+TEST_F(BackupCopyTest, APipeOrALinkNamedAsTheSourceIsRefusedInWordsNotWaitedOn)
+{
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        const QString source = homeFile("register-entry");
+        testsupport::plant(source, kind, "elsewhere");
+        const std::optional<QString> refused = books::copyForBackup(source, homeFile("copy.mdb"));
+        ASSERT_TRUE(refused.has_value()) << testsupport::plantedName(kind);
+        EXPECT_TRUE(refused->contains("link") || refused->contains("not a regular file") ||
+                    refused->contains("directory"))
+            << refused->toStdString();
+        EXPECT_FALSE(QFile::exists(homeFile("copy.mdb"))) << testsupport::plantedName(kind);
+        testsupport::removePlanted(source);
+    }
 }
 
 TEST(BackupRun, ConfirmationNamesTheProgramAndAMissingOneDoesNotStart)

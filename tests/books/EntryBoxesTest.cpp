@@ -29,7 +29,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -515,6 +514,32 @@ TEST_F(BookEntriesTest, ABlankRecordAKilledProgramShowedIsGoneAtTheNextStartInEv
         };
         (void)(*opener)(context, 0);
     }
+}
+
+// A vault entry whose text the file refuses (too long) stays a blank row as New wrote it: its note stays too, so a
+// logout or kill that follows leaves no blank row the next start does not sweep.
+TEST_F(BookEntriesTest, ARefusedEntryKeepsItsBlankRowNotedForTheNextStartsSweep)
+{
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    const common::RecordFormOpener* opener = common::RecordForms::instance().opener(QStringLiteral("W"));
+    ASSERT_NE(opener, nullptr);
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+        form.show();
+        const books::BookDef& def = form.def();
+        const int withNew = rowCount(def);
+        auto* other = form.findChild<QPlainTextEdit*>(QStringLiteral("txtOther"));
+        ASSERT_NE(other, nullptr);
+        other->setPlainText(QString(300, u'x'));
+        EXPECT_FALSE(form.Save());
+        EXPECT_TRUE(script.lastMessage().contains("could not be saved")) << script.lastMessage().toStdString();
+        leaveNoteAsKilled();
+        EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
+        EXPECT_EQ(rowCount(def), withNew - 1);
+    };
+    (void)(*opener)(context, 0);
 }
 
 // A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not

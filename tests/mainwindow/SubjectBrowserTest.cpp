@@ -229,6 +229,36 @@ TEST_F(SubjectBrowserTest, ToolsReturnToTheBookAndIncomeKeepsTheCategoryBefore)
     EXPECT_EQ(data::appGlobals().SectionCode, "K");
 }
 
+// A first start makes the password and journal files after its window shows: their buttons answer from the start,
+// saying the files are being prepared, and open the books once they are made.
+TEST_F(SubjectBrowserTest, OnAFirstStartThePrivateBooksButtonsAnswerWhileTheirFilesAreMade)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    QFile::remove(g.DataPDBPath);
+    QFile::remove(g.DataJDBPath);
+    auto w = load();
+    w->DisplayCategory("Books");
+    w->protectedFilesPreparing(true);
+    for (const int button : {4, 17}) {
+        ASSERT_TRUE(w->cmdCat(button)->isEnabled()) << button;
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->cmdCat(button)->click();
+        EXPECT_TRUE(script.lastMessage().contains("being prepared")) << button;
+        EXPECT_EQ(prompts, 0) << "no password is asked for before the files are there";
+        EXPECT_EQ(g.SectionCode, "K");
+    }
+    // Made: the password is asked for and the book opens.
+    ASSERT_TRUE(QFile::copy(g.DataPath, g.DataPDBPath));
+    ASSERT_TRUE(QFile::copy(g.DataPath, g.DataJDBPath));
+    w->protectedFilesPreparing(false);
+    EXPECT_TRUE(w->cmdCat(4)->isEnabled());
+    EXPECT_TRUE(w->cmdCat(17)->isEnabled());
+    adminAnswer = false;
+    w->cmdCat(4)->click();
+    EXPECT_EQ(prompts, 1);
+}
+
 TEST_F(SubjectBrowserTest, PrivateBooksNeedTheAdminPassword)
 {
     auto w = load();

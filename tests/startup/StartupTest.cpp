@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
         bool mainWindowShownBeforeCalendar = false;
         int shownSteps = 0;
         bool mainWindowShownBeforeSteps = false;
+        // Each call of protectedFilesPreparing, with whether the window was shown and the two files there.
+        std::vector<std::tuple<bool, bool, bool>> preparing;
     };
 
     // Loads the start-up form, the user answering the one message it shows; that message.
@@ -69,6 +72,13 @@ protected:
                     calls.mainWindowShownBeforeSteps = mainWindow.isVisible();
                 },
             .diaryPasses = [&calls] { ++calls.diaryPasses; },
+            .protectedFilesPreparing =
+                [this, &calls](bool preparing) {
+                    const data::AppGlobals& g = data::appGlobals();
+                    calls.preparing.emplace_back(preparing, mainWindow.isVisible(),
+                                                 QFileInfo(g.DataPDBPath).isFile() &&
+                                                     QFileInfo(g.DataJDBPath).isFile());
+                },
             .programFolder = home(),
         };
     }
@@ -156,6 +166,9 @@ TEST_F(StartupForm, AFirstStartDerivesThePasswordFilesKeyOnceItsWindowIsShown)
     splash.LoadZelto();
     QCoreApplication::processEvents();
     EXPECT_EQ(sf::keyDerivationCount(), derived + 1);
+    // The window's Passwords and Journal buttons say "being prepared" from its show, and work once the files are made.
+    using Told = std::tuple<bool, bool, bool>;
+    EXPECT_EQ(calls.preparing, (std::vector<Told>{{true, false, false}, {false, true, true}}));
     const data::AppGlobals& g = data::appGlobals();
     for (const QString& path : {g.DataPDBPath, g.DataJDBPath})
         EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();

@@ -1,5 +1,6 @@
 #include "platform/dao/Connection.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/ErrorMap.h"
@@ -85,8 +86,8 @@ bool createOwnerOnlyFile(const QString& path)
 
 QByteArray readFileStart(const QString& path, qint64 bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openAppHomeFile(path, file).ok())
         return {};
     return file.read(bytes);
 }
@@ -642,7 +643,7 @@ Status Connection::close()
     m_db = nullptr;
     if (m_syncOnClose && rc == SQLITE_OK) {
         m_syncOnClose = false;
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
         const int error = errno;
         if (fd >= 0)

@@ -1,5 +1,6 @@
 #include "platform/dao/SecureFile.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/Fd.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/DaoTypes.h"
@@ -181,7 +182,7 @@ Stamp stampOf(const struct stat& info, const QByteArray& head)
 // Opens a file for reading; a FIFO at the path must not block. errno tells why when it is not open.
 Fd openForReading(const QString& path)
 {
-    return Fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return Fd(platform::openHomeFd(path, O_RDONLY));
 }
 
 std::optional<Header> readHeader(const QString& path)
@@ -430,7 +431,12 @@ ReadResult read(const QString& path, const QString& password)
     const Fd fd = openForReading(path);
     const int error = errno;
     if (!fd.isOpen())
-        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound : errorFromErrno(error), {}, {}};
+        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound
+                : error == EINVAL || error == ELOOP || error == ENXIO || error == EISDIR
+                    ? Err::NotADatabase // a folder, a link, a pipe: nothing of ours
+                    : errorFromErrno(error),
+                {},
+                {}};
     struct stat info
     {
     };
@@ -551,8 +557,7 @@ WriteLock::WriteLock(const QString& path) : WriteLock(path, -1) {}
 
 WriteLock::WriteLock(const QString& path, int timeoutMs)
 {
-    Fd fd(::open(QFile::encodeName(path + QLatin1String(".lock")).constData(),
-                 O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    Fd fd(platform::openHomeFd(path + QLatin1String(".lock"), O_RDWR | O_CREAT));
     if (!fd.isOpen()) {
         m_error = errno;
         return;
