@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace diary {
 
@@ -318,15 +319,22 @@ bool frmRecord::save()
         txtDate->setText(todayText());
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
+    m_leftSeriesOn = {};
     m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
     // so the row never shows a new day or amount while its later occurrences keep the old.
     const std::optional<series::SeriesRecord> rebuild = seriesToSave();
     const QDate day = today();
-    const bool saved =
-        (rebuild ? dtaData.updateRecord([&](dao::Database& db) { return series::rebuildSeries(db, *rebuild, day); })
-                 : dtaData.updateRecord())
-            .ok();
+    const QDate leftOn = std::exchange(m_leftSeriesOn, QDate());
+    // An entry moved out of its series leaves its old date free in the series, in the same write.
+    const auto alongside = [&](dao::Database& db) -> dao::Status {
+        if (leftOn.isValid()) {
+            if (dao::Status s = skipStoredOccurrence(db, leftOn); !s)
+                return s;
+        }
+        return rebuild ? series::rebuildSeries(db, *rebuild, day) : dao::Status();
+    };
+    const bool saved = (rebuild || leftOn.isValid() ? dtaData.updateRecord(alongside) : dtaData.updateRecord()).ok();
     if (saved && rebuild)
         rereadOn(rebuild->id);
     m_seriesMovedFrom = {};
@@ -357,8 +365,15 @@ void frmRecord::cmdDelete_Click()
         dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0 && deleteSeriesFirst()) {
-        if (const dao::Status removed = dtaData.deleteCurrent(); !removed)
+    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
+        const SeriesDelete series = deleteSeriesFirst();
+        const QDate date = storedDate();
+        const dao::Status removed =
+            series == SeriesDelete::Cancelled ? dao::Status()
+            : series == SeriesDelete::ThisEntryOnly
+                ? dtaData.deleteCurrent([&](dao::Database& db) { return skipStoredOccurrence(db, date); })
+                : dtaData.deleteCurrent();
+        if (!removed)
             writeRefused(removed.error());
     }
     AllowInput();

@@ -197,7 +197,9 @@ QDate frmRecord::askHowSeriesMoves()
         QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes)
         return stored;
-    // This entry alone leaves the series: its later saves must not rebuild the series from its new date.
+    // This entry alone leaves the series: its later saves must not rebuild the series from its new date, and the
+    // series keeps its old date free.
+    m_leftSeriesOn = stored;
     txtPeriodMonth->setText(QStringLiteral("0"));
     txtPeriodDays->setText(QStringLiteral("0"));
     for (QComboBox* box : {cboDay, cboWeekDay, cboDays}) {
@@ -219,6 +221,11 @@ series::SeriesRecord frmRecord::seriesRecord() const
     r.date = dateIn(txtDate).value_or(QDate());
     r.movedFrom = m_seriesMovedFrom;
     r.text = seriesText();
+    if (dtaData.hasRow()) {
+        // The series as the table knows it: by the text the row had, whatever the box holds now.
+        r.oldText = dtaData.storedValue(series::textFieldOf(r.kind)).toString();
+        r.startsSeries = !storedRowHasRule();
+    }
     r.weekNumText = cboDay->currentText();
     r.weekDayText = cboWeekDay->currentText();
     r.deleteFlag = chkDelete->isChecked();
@@ -308,10 +315,10 @@ bool frmRecord::DeleteFutureDates()
     return dtaData.hasRow() && dtaData.currentKey() == id;
 }
 
-bool frmRecord::deleteSeriesFirst()
+frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 {
     if (!hasSeries() || !storedRowHasRule())
-        return true;
+        return SeriesDelete::RowOnly;
     const dialogs::Answer answer = dialogs::message(
         QStringLiteral("This entry repeats.\nDelete its whole series (the later entries that are not yet %1; "
                        "earlier ones are kept)?\nYes: the whole series   No: this entry only")
@@ -319,10 +326,16 @@ bool frmRecord::deleteSeriesFirst()
         dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
         QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Cancel)
-        return false;
+        return SeriesDelete::Cancelled;
     if (answer == dialogs::Answer::No)
-        return true;
-    return DeleteFutureDates();
+        return SeriesDelete::ThisEntryOnly;
+    return DeleteFutureDates() ? SeriesDelete::RowOnly : SeriesDelete::Cancelled;
+}
+
+dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
+{
+    return series::skipOccurrence(db, seriesKind(), dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
+                                  date);
 }
 
 } // namespace diary

@@ -1,5 +1,6 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "data/SeriesSkips.h"
 #include "platform/VbRuntime.h"
 
 #include <QSet>
@@ -24,16 +25,38 @@ QVariant textParam(const QString& value)
     return QVariant(value.isNull() ? QStringLiteral("") : value);
 }
 
-// The open rows of the series dated after `after` (never before today), other than the row `id`.
-dao::Status deleteOthers(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after, QDate today,
+// The texts a series is found by: the saved row's text, and the one it had before when that differs.
+QStringList textsOf(const SeriesRecord& record)
+{
+    QStringList texts{record.text.isNull() ? QStringLiteral("") : record.text};
+    if (!record.oldText.isNull() && record.oldText.compare(record.text, Qt::CaseInsensitive) != 0)
+        texts << record.oldText;
+    return texts;
+}
+
+// "[field] = ? COLLATE NOCASE" for each text, joined by OR.
+QString textMatch(Kind kind, qsizetype texts)
+{
+    QStringList terms;
+    for (qsizetype i = 0; i < texts; ++i)
+        terms << QStringLiteral("[%1] = ? COLLATE NOCASE").arg(textFieldOf(kind));
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The open rows of the series (any of `texts`) dated after `after` (never before today), other than the row `id`.
+dao::Status deleteOthers(dao::Database& db, Kind kind, qint64 id, const QStringList& texts, QDate after, QDate today,
                          int* removed)
 {
     if (!after.isValid() || after < today)
         after = today;
-    const QString sql = QStringLiteral("DELETE FROM [%1] WHERE [%2] = ? COLLATE NOCASE AND [ID]<>? AND [DATE]>? AND "
-                                       "IFNULL([%3],0)=0 AND %4")
-                            .arg(tableOf(kind), textFieldOf(kind), doneFieldOf(kind), QLatin1String(kCarriesRule));
-    dao::Status s = db.execute(sql, {textParam(text), id, vb::makeDate(after)});
+    const QString sql =
+        QStringLiteral("DELETE FROM [%1] WHERE %2 AND [ID]<>? AND [DATE]>? AND IFNULL([%3],0)=0 AND %4")
+            .arg(tableOf(kind), textMatch(kind, texts.size()), doneFieldOf(kind), QLatin1String(kCarriesRule));
+    QVariantList params;
+    for (const QString& text : texts)
+        params << textParam(text);
+    params << id << vb::makeDate(after);
+    dao::Status s = db.execute(sql, params);
     if (s && removed)
         *removed = db.recordsAffected();
     return s;
@@ -50,13 +73,16 @@ class Writer
 public:
     Writer(dao::Database& db, const SeriesRecord& record) : m_db(db), m_r(record) {}
 
+    // The occurrences the series (under its new or its old text) holds already.
     dao::Status loadExisting()
     {
+        QVariantList params;
+        for (const QString& text : textsOf(m_r))
+            params << textParam(text);
         auto rows = m_db.openRecordset(
-            QStringLiteral("SELECT [DATE],[PeriodDays],[PeriodMonth],[WeekNum],[WeekDay] FROM [%1] WHERE [%2] = ? "
-                           "COLLATE NOCASE")
-                .arg(tableOf(m_r.kind), textFieldOf(m_r.kind)),
-            dao::RecordsetType::Snapshot, {textParam(m_r.text)});
+            QStringLiteral("SELECT [DATE],[PeriodDays],[PeriodMonth],[WeekNum],[WeekDay] FROM [%1] WHERE %2")
+                .arg(tableOf(m_r.kind), textMatch(m_r.kind, params.size())),
+            dao::RecordsetType::Snapshot, params);
         if (!rows)
             return rows.status();
         dao::Recordset& rs = *rows;
@@ -80,9 +106,11 @@ public:
         return {};
     }
 
+    void leaveOut(data::SeriesSkips skips) { m_skips = std::move(skips); }
+
     dao::Status write(const Occurrence& o)
     {
-        if (m_existing.contains(occurrenceKey(o.date, o.pass, ruleValue(o.pass))))
+        if (m_skips.skips(o.date) || m_existing.contains(occurrenceKey(o.date, o.pass, ruleValue(o.pass))))
             return {};
         QStringList fields{QStringLiteral("DATE"),   QStringLiteral("DAY"),         textFieldOf(m_r.kind),
                            QStringLiteral("Delete"), QStringLiteral("PeriodMonth"), QStringLiteral("PeriodDays")};
@@ -137,7 +165,26 @@ private:
     dao::Database& m_db;
     const SeriesRecord& m_r;
     QSet<QString> m_existing;
+    data::SeriesSkips m_skips;
 };
+
+// Keeps what the series leaves out in step with the save: a new series forgets an earlier one's, a new text takes
+// them over, and a row saved after the series' end carries it on from there. Then reads them for the writer.
+dao::Result<data::SeriesSkips> settleSkips(dao::Database& db, const SeriesRecord& record, QDate today)
+{
+    const QString table = tableOf(record.kind);
+    const QStringList texts = textsOf(record);
+    if (record.startsSeries) {
+        if (dao::Status s = data::forgetSeriesSkips(db, table, record.text); !s)
+            return s.error();
+    } else if (texts.size() > 1) {
+        if (dao::Status s = data::renameSeriesFrom(db, table, record.oldText, record.text, record.date, today); !s)
+            return s.error();
+    }
+    if (dao::Status s = data::reopenSeriesFrom(db, table, record.text, record.date); !s)
+        return s.error();
+    return data::readSeriesSkips(db, table, record.text);
+}
 
 // Runs `work` in a transaction of its own: committed when it succeeds, rolled back when it fails.
 template <typename Work> dao::Status inTransaction(dao::Database& db, Work&& work)
@@ -174,11 +221,15 @@ dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate t
         return {};
     return inTransaction(db, [&]() -> dao::Status {
         const QDate from = record.movedFrom.isValid() ? std::min(record.movedFrom, record.date) : record.date;
-        if (dao::Status s = deleteOthers(db, record.kind, record.id, record.text, from, today, nullptr); !s)
+        if (dao::Status s = deleteOthers(db, record.kind, record.id, textsOf(record), from, today, nullptr); !s)
             return s;
         Writer writer(db, record);
         if (dao::Status s = writer.loadExisting(); !s)
             return s;
+        dao::Result<data::SeriesSkips> skips = settleSkips(db, record, today);
+        if (!skips)
+            return skips.status();
+        writer.leaveOut(std::move(*skips));
         for (const Occurrence& o :
              expand(record.date, record.rule, periodHorizon(today), weekdayHorizon(record.date))) {
             if (dao::Status s = writer.write(o); !s)
@@ -191,7 +242,16 @@ dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate t
 dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
                                     QDate today, int* removed)
 {
-    return inTransaction(db, [&] { return deleteOthers(db, kind, id, text, after, today, removed); });
+    return inTransaction(db, [&]() -> dao::Status {
+        if (dao::Status s = deleteOthers(db, kind, id, {text}, after, today, removed); !s)
+            return s;
+        return data::endSeriesAt(db, tableOf(kind), text, after, today);
+    });
+}
+
+dao::Status skipOccurrence(dao::Database& db, Kind kind, const QString& text, QDate date)
+{
+    return data::skipSeriesDate(db, tableOf(kind), text, date);
 }
 
 dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text)

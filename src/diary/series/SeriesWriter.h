@@ -8,10 +8,11 @@
 #include <QVariant>
 
 // Writes the series of a repeating appointment or bill as ordinary rows of its table. A series is the rows of
-// the table with the same text (letter case ignored) that carry a rule. Rebuilding and deleting touch only
-// the occurrences after the saved row and after today that are not yet met or paid, never the saved row
-// itself, an earlier occurrence, a row without a rule or the history; each runs in one transaction that is
-// rolled back on failure.
+// the table with the same text (letter case ignored) that carry a rule; a save that changes the text carries the
+// series over to the new text from the saved row on. Rebuilding and deleting touch only the occurrences after the
+// saved row and after today that are not yet met or paid, never the saved row itself, an earlier occurrence, a row
+// without a rule or the history; the dates the series leaves out (data::SeriesSkips) are never written again. Each
+// runs in one transaction that is rolled back on failure.
 namespace diary::series {
 
 enum class Kind { Appointment, Bill };
@@ -26,6 +27,12 @@ struct SeriesRecord
     // the two dates are replaced. Invalid when the row kept its date.
     QDate movedFrom;
     QString text;
+    // The text the row had before this save: when it differs, the series the row belonged to goes on under the
+    // new text from the row on, and its later open rows of the old text are replaced. Null when unchanged.
+    QString oldText;
+    // The row carried no rule before this save: a new series starts from it, and what an earlier series of its
+    // text left out no longer holds.
+    bool startsSeries = false;
     Rule rule;
     QString weekNumText; // WeekNum and WeekDay as the row keeps them
     QString weekDayText;
@@ -46,9 +53,13 @@ struct SeriesRecord
 dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today);
 
 // Removes the not yet met or paid occurrences of the series of the row `id` with `text` dated after `after`
-// and after today, other than that row. The number removed goes to `removed` when given.
+// and after today, other than that row, and ends the series at `after` so that nothing brings them back. The
+// number removed goes to `removed` when given.
 dao::Status deleteFutureOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text, QDate after,
                                     QDate today, int* removed = nullptr);
+
+// The series of `text` leaves out `date` from now on: its occurrence there was deleted or moved on its own.
+dao::Status skipOccurrence(dao::Database& db, Kind kind, const QString& text, QDate date);
 
 // Whether the table holds another row of that text (letter case ignored) that carries a rule.
 [[nodiscard]] dao::Result<bool> hasOtherOccurrences(dao::Database& db, Kind kind, qint64 id, const QString& text);
