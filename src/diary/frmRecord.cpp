@@ -80,6 +80,10 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
             dtaData.setValue(QStringLiteral("TimeUpdate"), true);
     });
     connect(&dtaData, &common::DataControl::writeRefused, this, &frmRecord::writeRefused);
+    connect(&dtaData, &common::DataControl::written, this, [this] {
+        if (dtaData.hasRow() && dtaData.currentKey() == m_unsavedNewId)
+            m_unsavedNewId = 0;
+    });
     connect(cmdNew, &QPushButton::clicked, this, &frmRecord::cmdNew_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmRecord::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmRecord::cmdDelete_Click);
@@ -152,8 +156,10 @@ void frmRecord::AddNewRecord(const QString& sourceId)
         if (!added)
             writeRefused(added.error());
         AllowInput();
-        if (added && !table.isEmpty())
+        if (added && !table.isEmpty()) {
             m_blankNew.remember();
+            m_unsavedNewId = dtaData.currentKey();
+        }
         return;
     }
 
@@ -573,6 +579,17 @@ bool frmRecord::Form_Unload()
         case dialogs::Answer::No:
             dtaData.cancelUpdate();
             m_binder.show();
+            // A new entry never saved is let go whole, as an untouched one is: nothing of it was kept.
+            if (m_unsavedNewId != 0 && dtaData.hasRow() && dtaData.currentKey() == m_unsavedNewId) {
+                if (const dao::Status dropped = dtaData.deleteCurrent(); dropped) {
+                    m_blankNew.forget();
+                    m_unsavedNewId = 0;
+                } else {
+                    dialogs::message(
+                        QStringLiteral("The new %1 could not be removed.\n%2").arg(noun, dropped.error().description),
+                        dialogs::Icon::Exclamation);
+                }
+            }
             keep = false;
             break;
         default:

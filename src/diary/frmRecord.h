@@ -325,6 +325,7 @@ private:
     bool m_deleteReleased = false; // the last click on chkDelete came from the mouse
     double m_pictureDraw = 0;      // chooses the default picture; drawn again when the row changes
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
+    qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
     QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
 };
 
