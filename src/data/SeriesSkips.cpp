@@ -26,10 +26,12 @@ QVariant textParam(const QString& value)
 
 dao::Result<bool> hasTable(dao::Database& db)
 {
-    dao::Result<dao::TableDefs> defs = db.tableDefs();
-    if (!defs)
-        return defs.error();
-    return defs->find(QLatin1String(kTable)) != nullptr;
+    const dao::Result<dao::TableDef> def = db.tableDef(QLatin1String(kTable));
+    if (def)
+        return true;
+    if (def.number() == dao::Err::ItemNotFound)
+        return false;
+    return def.error();
 }
 
 // A file made before the table was defined gains it here, as a rebuild would make it.
