@@ -131,11 +131,12 @@ dao::Status reopenSeriesFrom(dao::Database& db, const QString& table, const QStr
                             {table, textParam(text), vb::makeDate(from)});
 }
 
-dao::Status forgetSeriesSkips(dao::Database& db, const QString& table, const QString& text)
+dao::Status forgetSeriesSkips(dao::Database& db, const QString& table, const QString& text, QDate from)
 {
-    return executeIfPresent(
-        db, QStringLiteral("DELETE FROM [SeriesSkips] WHERE [TableName]=? AND [SeriesText]=? COLLATE NOCASE"),
-        {table, textParam(text)});
+    return executeIfPresent(db,
+                            QStringLiteral("DELETE FROM [SeriesSkips] WHERE [TableName]=? AND [SeriesText]=? COLLATE "
+                                           "NOCASE AND [SkipDate]>=?"),
+                            {table, textParam(text), vb::makeDate(from)});
 }
 
 dao::Status renameSeriesFrom(dao::Database& db, const QString& table, const QString& oldText, const QString& newText,

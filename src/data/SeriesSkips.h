@@ -35,8 +35,9 @@ struct SeriesSkips
                                       QDate today);
 // The series is written again from `from` on: an end on or before it no longer holds.
 [[nodiscard]] dao::Status reopenSeriesFrom(dao::Database& db, const QString& table, const QString& text, QDate from);
-// A series started anew under `text`: what an earlier series of that text left out no longer holds.
-[[nodiscard]] dao::Status forgetSeriesSkips(dao::Database& db, const QString& table, const QString& text);
+// A series started anew under `text` from `from` on: what an earlier series of that text left out from there no
+// longer holds (what it left out before stays with the rows before).
+[[nodiscard]] dao::Status forgetSeriesSkips(dao::Database& db, const QString& table, const QString& text, QDate from);
 // The series goes on under `newText` from its occurrence `from` on: the dates it leaves out from there follow it, and
 // its old text ends there (as endSeriesAt).
 [[nodiscard]] dao::Status renameSeriesFrom(dao::Database& db, const QString& table, const QString& oldText,

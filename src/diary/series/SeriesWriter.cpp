@@ -175,7 +175,7 @@ dao::Result<data::SeriesSkips> settleSkips(dao::Database& db, const SeriesRecord
     const QString table = tableOf(record.kind);
     const QStringList texts = textsOf(record);
     if (record.startsSeries) {
-        if (dao::Status s = data::forgetSeriesSkips(db, table, record.text); !s)
+        if (dao::Status s = data::forgetSeriesSkips(db, table, record.text, record.date); !s)
             return s.error();
     } else if (texts.size() > 1) {
         if (dao::Status s = data::renameSeriesFrom(db, table, record.oldText, record.text, record.date, today); !s)

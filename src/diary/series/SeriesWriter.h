@@ -31,7 +31,7 @@ struct SeriesRecord
     // new text from the row on, and its later open rows of the old text are replaced. Null when unchanged.
     QString oldText;
     // The row carried no rule before this save: a new series starts from it, and what an earlier series of its
-    // text left out no longer holds.
+    // text left out from the row's date on no longer holds.
     bool startsSeries = false;
     Rule rule;
     QString weekNumText; // WeekNum and WeekDay as the row keeps them

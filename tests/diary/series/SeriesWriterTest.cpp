@@ -1,5 +1,6 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
@@ -253,4 +254,28 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     EXPECT_EQ(
         dates(bills, QStringLiteral("BILL"), QStringLiteral("Rates")),
         (QList<QDate>{QDate(2004, 2, 1), QDate(2004, 5, 1), QDate(2004, 8, 1), QDate(2004, 11, 1), QDate(2005, 2, 1)}));
+}
+
+// The dates a series leaves out are kept apart from its rows, so a file without the table keeps working and gains it
+// at the first; a new series of the same text forgets only what the old one left out from the new start on.
+TEST_F(SeriesWriterTest, ANewSeriesForgetsOnlyTheLeftOutDatesFromItsStartOn)
+{
+    const QString bills = QStringLiteral("BILLS");
+    auto skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_TRUE(skipped->dates.isEmpty()) << "a file without the table reads as nothing left out";
+    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("Gym"), QDate(2004, 1, 15)).ok());
+    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("GYM"), QDate(2004, 3, 15)).ok());
+
+    const qint64 id = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                  {QStringLiteral("BILL"), QStringLiteral("gym")},
+                                  {QStringLiteral("PeriodMonth"), 1}});
+    SeriesRecord gym = monthlyBill(id, QDate(2004, 2, 15), QStringLiteral("gym"));
+    gym.startsSeries = true;
+    ASSERT_TRUE(rebuildSeries(*db, gym, kToday).ok());
+    const QList<QDate> written = dates(bills, QStringLiteral("BILL"), QStringLiteral("gym"));
+    EXPECT_TRUE(written.contains(QDate(2004, 3, 15))) << "the new series is whole";
+    skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 1, 15)}));
 }
