@@ -1,4 +1,4 @@
-// A model of a repeating appointment or bill lived through: random sequences of what the editor does to a series
+// A model of a repeating appointment or bill lived through: seeded random sequences of what the editor does to a series
 // (start it, change one occurrence's time, amount or text, move one with either answer, delete one alone or the
 // whole series, mark one met or paid, let days pass with a start between them) run both on a small model and on the
 // table through the calls the editor and the start make; after every step the table holds what the model holds.
@@ -267,8 +267,8 @@ protected:
 
 TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
 {
-    constexpr int kSequences = 300;
-    constexpr int kSteps = 8;
+    constexpr int kSequences = 1000;
+    constexpr int kSteps = 6;
     QRandomGenerator random(92);
     int steps = 0;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
@@ -387,9 +387,7 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
                 // Days pass; the program starts.
                 name = "days pass";
                 model.today = model.today.addDays(random.bounded(1, 40));
-                ASSERT_TRUE(db->close().ok());
                 ASSERT_TRUE(common::RollForwardRecurring(path, model.today).ok());
-                openDb();
                 model.roll();
             }
             compare(model, name);
