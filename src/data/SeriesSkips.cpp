@@ -11,11 +11,11 @@ namespace {
 constexpr char kTable[] = "SeriesSkips";
 
 // Made at the first date a file keeps, so the files as every start makes them stay as they were: ID, the table and
-// text of the series, the date, and whether every later date is left out too.
+// text of the series, the date, whether the later dates are left out too, and up to which (empty: all of them).
 constexpr FieldSpec kFields[] = {
     {"ID", FieldAdder::AddCounterField},           {"TableName", FieldAdder::AddTextField, 20},
     {"SeriesText", FieldAdder::AddTextField, 255}, {"SkipDate", FieldAdder::AddDateField},
-    {"FromThen", FieldAdder::AddBooleanField},
+    {"FromThen", FieldAdder::AddBooleanField},     {"SkipUntil", FieldAdder::AddDateField},
 };
 constexpr TableSpec kSpec{kTable, kFields, {}, false};
 
@@ -84,8 +84,8 @@ dao::Result<SeriesSkips> readSeriesSkips(dao::Database& db, const QString& table
         return present.error();
     if (!*present)
         return out;
-    auto rows = db.openRecordset(QStringLiteral("SELECT [SkipDate],[FromThen] FROM [SeriesSkips] WHERE [TableName]=? "
-                                                "AND [SeriesText]=? COLLATE NOCASE"),
+    auto rows = db.openRecordset(QStringLiteral("SELECT [SkipDate],[FromThen],[SkipUntil] FROM [SeriesSkips] WHERE "
+                                                "[TableName]=? AND [SeriesText]=? COLLATE NOCASE"),
                                  dao::RecordsetType::Snapshot, {table, textParam(text)});
     if (!rows)
         return rows.error();
@@ -98,10 +98,11 @@ dao::Result<SeriesSkips> readSeriesSkips(dao::Database& db, const QString& table
         const QVariant stored = rs.get(QStringLiteral("SkipDate"));
         if (!stored.isNull()) {
             const QDate date = stored.toDateTime().date();
+            const QVariant until = rs.get(QStringLiteral("SkipUntil"));
             if (!rs.get(QStringLiteral("FromThen")).toBool())
                 out.dates.insert(date);
-            else if (!out.endFrom.isValid() || date < out.endFrom)
-                out.endFrom = date;
+            else
+                out.spans.append({date, until.isNull() ? QDate() : until.toDateTime().date()});
         }
         if (dao::Status s = rs.moveNext(); !s)
             return s.error();
@@ -114,20 +115,26 @@ dao::Status skipSeriesDate(dao::Database& db, const QString& table, const QStrin
     return addEntry(db, table, text, date, false);
 }
 
-dao::Status endSeriesAt(dao::Database& db, const QString& table, const QString& text, QDate date, QDate today)
+dao::Status endSeriesAt(dao::Database& db, const QString& table, const QString& text, QDate date)
 {
-    if (!date.isValid())
-        return {};
-    if (dao::Status s = addEntry(db, table, text, date, false); !s)
-        return s;
-    return addEntry(db, table, text, date > today ? date : today.addDays(1), true);
+    return addEntry(db, table, text, date, true);
 }
 
 dao::Status reopenSeriesFrom(dao::Database& db, const QString& table, const QString& text, QDate from)
 {
+    // An end before `from` keeps the dates between it and `from` out: the rows there went to another text or were
+    // deleted with the series, and a later save from an earlier occurrence must not write them again.
+    if (dao::Status s =
+            executeIfPresent(db,
+                             QStringLiteral("UPDATE [SeriesSkips] SET [SkipUntil]=? WHERE [TableName]=? "
+                                            "AND [SeriesText]=? COLLATE NOCASE AND [FromThen]<>0 AND "
+                                            "[SkipDate]<? AND ([SkipUntil] IS NULL OR [SkipUntil]>?)"),
+                             {vb::makeDate(from), table, textParam(text), vb::makeDate(from), vb::makeDate(from)});
+        !s)
+        return s;
     return executeIfPresent(db,
                             QStringLiteral("DELETE FROM [SeriesSkips] WHERE [TableName]=? AND [SeriesText]=? COLLATE "
-                                           "NOCASE AND [FromThen]<>0 AND [SkipDate]<=?"),
+                                           "NOCASE AND [SkipDate]=?"),
                             {table, textParam(text), vb::makeDate(from)});
 }
 
@@ -140,18 +147,17 @@ dao::Status forgetSeriesSkips(dao::Database& db, const QString& table, const QSt
 }
 
 dao::Status renameSeriesFrom(dao::Database& db, const QString& table, const QString& oldText, const QString& newText,
-                             QDate from, QDate today)
+                             QDate from)
 {
     if (oldText.compare(newText, Qt::CaseInsensitive) == 0 || !from.isValid())
         return {};
     if (dao::Status s = executeIfPresent(db,
                                          QStringLiteral("UPDATE [SeriesSkips] SET [SeriesText]=? WHERE [TableName]=? "
-                                                        "AND [SeriesText]=? COLLATE NOCASE AND [FromThen]=0 AND "
-                                                        "[SkipDate]>=?"),
+                                                        "AND [SeriesText]=? COLLATE NOCASE AND [SkipDate]>=?"),
                                          {textParam(newText), table, textParam(oldText), vb::makeDate(from)});
         !s)
         return s;
-    return endSeriesAt(db, table, oldText, from, today);
+    return endSeriesAt(db, table, oldText, from);
 }
 
 } // namespace data

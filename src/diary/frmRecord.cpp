@@ -326,6 +326,7 @@ bool frmRecord::save()
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
     m_leftSeriesOn = {};
+    m_seriesTakeOver = false;
     m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
     // so the row never shows a new day or amount while its later occurrences keep the old.
@@ -344,6 +345,7 @@ bool frmRecord::save()
     if (saved && rebuild)
         rereadOn(rebuild->id);
     m_seriesMovedFrom = {};
+    m_seriesTakeOver = false;
     if (m_mode == u"B" && saved)
         txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
     FormatDates();

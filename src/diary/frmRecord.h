@@ -327,6 +327,7 @@ private:
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
     qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
     QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
+    bool m_seriesTakeOver = false; // during a save: the user agreed that its series replaces other rows of its text
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round

@@ -1,7 +1,9 @@
 // A model of a repeating appointment or bill lived through: seeded random sequences of what the editor does to a series
-// (start it, change one occurrence's time, amount or text, move one with either answer, delete one alone or the
-// whole series, mark one met or paid, let days pass with a start between them) run both on a small model and on the
-// table through the calls the editor and the start make; after every step the table holds what the model holds.
+// (start it, change one occurrence's time, amount or text - a new one or one the sequence had before -, move one
+// with either answer, copy one, start a new series of a text used before, delete one alone or the whole series,
+// mark one met or paid, let days pass with a start between them) run both on a small model and on the table through
+// the calls the editor and the start make; after every step the table holds what the model holds. Where the editor
+// would ask whether the whole series moves, the model says so too and either answer is taken.
 #include "common/StartupPasses.h"
 #include "dbsupport/DbFiles.h"
 #include "diary/series/SeriesWriter.h"
@@ -40,16 +42,17 @@ struct ModelRow
     }
 };
 
-// What a series leaves out, by text: dates one by one and the dates from which it stops.
+// What a series leaves out, by text: dates one by one, and spans from a date up to the day before another (or on).
 struct ModelSkips
 {
     QSet<QDate> dates;
-    QSet<QDate> ends;
+    QList<std::pair<QDate, QDate>> spans;
     [[nodiscard]] bool skips(QDate d) const
     {
         if (dates.contains(d))
             return true;
-        return std::any_of(ends.cbegin(), ends.cend(), [d](QDate end) { return d >= end; });
+        return std::any_of(spans.cbegin(), spans.cend(),
+                           [d](const auto& s) { return d >= s.first && (!s.second.isValid() || d < s.second); });
     }
 };
 
@@ -61,43 +64,96 @@ public:
     QHash<QString, ModelSkips> skips; // by lower-case text
     QDate today;
 
-    void rebuild(const ModelRow& saved, const QString& oldText, QDate movedFrom)
+    [[nodiscard]] static bool sameText(const QString& a, const QString& b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    // The rows a save removes: open repeating rows of its texts after the cut (never before today) or on its date.
+    [[nodiscard]] bool removedBy(const ModelRow& r, const ModelRow& saved, const QString& oldText,
+                                 QDate movedFrom) const
+    {
+        const QDate cut = std::max(movedFrom.isValid() ? std::min(movedFrom, saved.date) : saved.date, today);
+        return r.id != saved.id && (sameText(r.text, saved.text) || sameText(r.text, oldText)) && !r.done &&
+               r.hasRule() && (r.date > cut || r.date == saved.date);
+    }
+
+    // Whether the save removes rows that are not the later occurrences of the row's own series as stored, or leaves
+    // the row beside a met or paid one of its texts on its date.
+    [[nodiscard]] bool meets(const ModelRow& saved, const ModelRow& stored, QDate movedFrom) const
+    {
+        QSet<std::pair<QDate, int>> own; // date, pass (0 days, 1 months)
+        if (stored.hasRule()) {
+            Rule rule;
+            rule.periodMonths = stored.months;
+            rule.periodDays = stored.days;
+            QDate horizon = periodHorizon(today);
+            for (const ModelRow& r : rows)
+                horizon = std::max(horizon, r.date);
+            for (const Occurrence& o : expand(stored.date, rule, horizon, horizon))
+                own.insert({o.date, o.pass == Pass::Months ? 1 : 0});
+        }
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& r) {
+            if (r.id != saved.id && r.done && r.hasRule() && r.date == saved.date &&
+                (sameText(r.text, saved.text) || sameText(r.text, stored.text)))
+                return true;
+            if (!removedBy(r, saved, stored.text, movedFrom))
+                return false;
+            const bool mine = sameText(r.text, stored.text) && r.date != saved.date && r.date != stored.date &&
+                              ((r.days != 0 && r.days == stored.days && own.contains({r.date, 0})) ||
+                               (r.months != 0 && r.months == stored.months && own.contains({r.date, 1})));
+            return !mine;
+        });
+    }
+
+    void rebuild(const ModelRow& saved, const QString& oldText, QDate movedFrom, bool startsSeries = false)
     {
         const auto inSeries = [&](const QString& text) {
-            return text.compare(saved.text, Qt::CaseInsensitive) == 0 ||
-                   text.compare(oldText, Qt::CaseInsensitive) == 0;
+            return sameText(text, saved.text) || sameText(text, oldText);
         };
-        QDate cut = movedFrom.isValid() ? std::min(movedFrom, saved.date) : saved.date;
-        cut = std::max(cut, today);
         rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const ModelRow& r) {
-                                      return r.id != saved.id && inSeries(r.text) && r.date > cut && !r.done &&
-                                             r.hasRule();
-                                  }),
+                                  [&](const ModelRow& r) { return removedBy(r, saved, oldText, movedFrom); }),
                    rows.end());
         const QString now = saved.text.toLower();
-        if (oldText.compare(saved.text, Qt::CaseInsensitive) != 0) {
-            ModelSkips& old = skips[oldText.toLower()];
-            for (auto it = old.dates.begin(); it != old.dates.end();) {
-                if (*it >= saved.date) {
-                    skips[now].dates.insert(*it);
-                    it = old.dates.erase(it);
-                } else {
-                    ++it;
-                }
-            }
+        if (startsSeries) {
+            // What an earlier series of the text left out from here on is forgotten.
+            ModelSkips& own = skips[now];
+            own.dates.removeIf([&](QDate d) { return d >= saved.date; });
+            own.spans.removeIf([&](const auto& s) { return s.first >= saved.date; });
+        } else if (!oldText.isNull() && !sameText(oldText, saved.text)) {
+            // What the series left out from here on goes with it to the new text; the old text ends here.
+            ModelSkips old = skips.take(oldText.toLower());
+            ModelSkips& moved = skips[now];
+            old.dates.removeIf([&](QDate d) {
+                if (d < saved.date)
+                    return false;
+                moved.dates.insert(d);
+                return true;
+            });
+            old.spans.removeIf([&](const auto& s) {
+                if (s.first < saved.date)
+                    return false;
+                moved.spans.removeIf([&](const auto& m) { return m.first == s.first; });
+                moved.spans.append(s);
+                return true;
+            });
+            skips.insert(oldText.toLower(), old);
             endAt(oldText, saved.date);
         }
+        // The series is taken up again here: an end before stops here, and this date is no longer left out.
         ModelSkips& own = skips[now];
-        for (auto it = own.ends.begin(); it != own.ends.end();)
-            it = *it <= saved.date ? own.ends.erase(it) : std::next(it);
+        own.dates.remove(saved.date);
+        own.spans.removeIf([&](const auto& s) { return s.first == saved.date; });
+        for (auto& span : own.spans) {
+            if (span.first < saved.date && (!span.second.isValid() || span.second > saved.date))
+                span.second = saved.date;
+        }
         Rule rule;
         rule.periodMonths = saved.months;
         rule.periodDays = saved.days;
         for (const Occurrence& o : expand(saved.date, rule, periodHorizon(today), weekdayHorizon(saved.date))) {
             const bool held = std::any_of(rows.cbegin(), rows.cend(), [&](const ModelRow& r) {
-                return inSeries(r.text) && r.date == o.date &&
-                       (o.pass == Pass::Months ? r.months == saved.months : r.days == saved.days);
+                return inSeries(r.text) && r.date == o.date && r.hasRule();
             });
             if (held || skips[now].skips(o.date))
                 continue;
@@ -109,8 +165,8 @@ public:
     void endAt(const QString& text, QDate date)
     {
         ModelSkips& s = skips[text.toLower()];
-        s.dates.insert(date);
-        s.ends.insert(date > today ? date : today.addDays(1));
+        s.spans.removeIf([&](const auto& span) { return span.first == date; });
+        s.spans.append({date, QDate()});
     }
 
     // The start's roll-forward: a passed series' last row takes one step when nothing of its series stands there.
@@ -197,7 +253,8 @@ protected:
         return out;
     }
 
-    SeriesRecord record(const ModelRow& r, const QString& oldText, QDate movedFrom) const
+    // The row `r` saved over `stored`, as the editor hands it to the writer.
+    SeriesRecord record(const ModelRow& r, const ModelRow& stored, QDate movedFrom) const
     {
         SeriesRecord s;
         s.kind = kind;
@@ -205,13 +262,69 @@ protected:
         s.date = r.date;
         s.movedFrom = movedFrom;
         s.text = r.text;
-        s.oldText = oldText;
+        s.oldText = stored.text;
+        s.startsSeries = !stored.hasRule();
+        s.storedDate = stored.date;
+        s.storedRule.periodMonths = stored.months;
+        s.storedRule.periodDays = stored.days;
         s.rule.periodMonths = r.months;
         s.rule.periodDays = r.days;
         s.appTime = r.value;
         s.amount = r.value;
         s.fixedAmount = true;
         return s;
+    }
+
+    // The editor's save of `r` over the stored `before`, the whole series moved from `movedFrom` when valid: when the
+    // editor would ask whether the whole series moves (the code and the model must agree on it), `yes` answers.
+    void save(Model& model, ModelRow r, const ModelRow& before, QDate movedFrom, bool yes)
+    {
+        SeriesRecord pending = record(r, before, movedFrom);
+        const bool others =
+            movedFrom.isValid() && std::any_of(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) {
+                return m.id != r.id && m.hasRule() && Model::sameText(m.text, before.text);
+            });
+        const dao::Result<bool> meets = meetsOtherRows(*db, pending, model.today);
+        ASSERT_TRUE(meets.ok());
+        ASSERT_EQ(*meets, model.meets(r, before, movedFrom)) << "whether the save meets other rows";
+        const bool asked = others || *meets;
+        auto stored =
+            std::find_if(model.rows.begin(), model.rows.end(), [&](const ModelRow& m) { return m.id == r.id; });
+        if (asked && !yes) {
+            // This entry only: it leaves its series, which keeps its old date free.
+            if (before.hasRule()) {
+                ASSERT_TRUE(skipOccurrence(*db, kind, before.text, before.date).ok());
+                model.skips[before.text.toLower()].dates.insert(before.date);
+            }
+            r.months = 0;
+            r.days = 0;
+            write(r);
+            *stored = r;
+            return;
+        }
+        pending.takeOver = asked;
+        if (asked && r.hasRule() && std::any_of(model.rows.cbegin(), model.rows.cend(), [&](const ModelRow& m) {
+                return m.id != r.id && m.done && m.hasRule() && m.date == r.date &&
+                       (Model::sameText(m.text, r.text) || Model::sameText(m.text, before.text));
+            }))
+            keptBeside.insert(r.text.toLower() + r.date.toString(Qt::ISODate));
+        write(r);
+        *stored = r;
+        if (!r.hasRule())
+            return;
+        ASSERT_TRUE(rebuildSeries(*db, pending, model.today).ok());
+        model.rebuild(r, before.text, movedFrom, !before.hasRule());
+    }
+
+    qint64 insertRow(const ModelRow& r)
+    {
+        EXPECT_TRUE(
+            db->execute(QStringLiteral("INSERT INTO [%1] ([DATE]) VALUES (?)").arg(table()), {vb::makeDate(r.date)})
+                .ok());
+        auto last = db->openRecordset(QStringLiteral("SELECT MAX([ID]) AS [LAST] FROM [%1]").arg(table()),
+                                      dao::RecordsetType::Snapshot);
+        EXPECT_TRUE(last.ok());
+        return last ? last->get(QStringLiteral("LAST")).toLongLong() : 0;
     }
 
     void write(const ModelRow& r)
@@ -235,30 +348,32 @@ protected:
         want.sort();
         got.sort();
         ASSERT_EQ(got, want) << step << " on " << model.today.toString(Qt::ISODate).toStdString();
-        for (ModelRow& r : model.rows) {
-            if (r.id != 0)
-                continue;
-            for (const ModelRow& a : std::as_const(actual)) {
-                const bool taken = std::any_of(model.rows.cbegin(), model.rows.cend(),
-                                               [&](const ModelRow& m) { return m.id == a.id; });
-                if (!taken && a.key() == r.key()) {
-                    r.id = a.id;
-                    break;
-                }
-            }
+        QSet<qint64> taken;
+        for (const ModelRow& m : std::as_const(model.rows))
+            taken.insert(m.id);
+        QMultiHash<QString, qint64> free; // the table's rows no model row has taken yet, by their values
+        for (const ModelRow& a : std::as_const(actual)) {
+            if (!taken.contains(a.id))
+                free.insert(a.key(), a.id);
         }
-        // No date holds two repeating rows of one text.
+        for (ModelRow& r : model.rows) {
+            if (r.id == 0)
+                r.id = free.take(r.key());
+        }
+        // No date holds two repeating rows of one text, but where the user kept a row beside a met or paid one.
         QSet<QString> seen;
         for (const ModelRow& r : std::as_const(actual)) {
             if (!r.hasRule())
                 continue;
             const QString day = r.text.toLower() + r.date.toString(Qt::ISODate);
-            ASSERT_FALSE(seen.contains(day)) << "doubled " << day.toStdString() << " after " << step;
+            ASSERT_FALSE(seen.contains(day) && !keptBeside.contains(day))
+                << "doubled " << day.toStdString() << " after " << step;
             seen.insert(day);
         }
     }
 
     Kind kind = Kind::Appointment;
+    QSet<QString> keptBeside; // text and date where Yes kept the saved row beside a met or paid one
     QString path;
     std::optional<dao::Database> db;
 };
@@ -267,8 +382,8 @@ protected:
 
 TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
 {
-    constexpr int kSequences = 1000;
-    constexpr int kSteps = 6;
+    constexpr int kSequences = 400;
+    constexpr int kSteps = 10;
     QRandomGenerator random(92);
     int steps = 0;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
@@ -277,34 +392,49 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
         for (const char* t : {"APPOINTMENTS", "BILLS"})
             ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(t))).ok());
         (void)db->execute(QStringLiteral("DELETE FROM [SeriesSkips]"));
-        int names = 0;
-        const auto newText = [&] { return QStringLiteral("Serie %1-%2").arg(sequence).arg(++names); };
+        keptBeside.clear();
+        QStringList texts;
+        // A text not used before, or one of the sequence's earlier texts in another letter case now and then.
+        const auto newText = [&] {
+            if (!texts.isEmpty() && random.bounded(2) == 0) {
+                const QString earlier = texts.at(random.bounded(texts.size()));
+                return random.bounded(4) == 0 ? earlier.toUpper() : earlier;
+            }
+            texts << QStringLiteral("Serie %1-%2").arg(sequence).arg(texts.size() + 1);
+            return texts.constLast();
+        };
         const auto newValue = [&] {
             return kind == Kind::Bill ? QString::number(random.bounded(1, 3000))
                                       : QStringLiteral("%1:%2 am")
                                             .arg(random.bounded(1, 13), 2, 10, QLatin1Char('0'))
                                             .arg(random.bounded(0, 12) * 5, 2, 10, QLatin1Char('0'));
         };
+        const auto newRule = [&](ModelRow& r) {
+            r.months = 0;
+            r.days = 0;
+            if (random.bounded(3) == 0)
+                r.days = random.bounded(2) ? 10 : 30;
+            else
+                r.months = 1 + random.bounded(3);
+        };
 
         Model model;
         model.today = QDate(2003, 12, 1).addDays(random.bounded(60));
-        // New, a rule applied, saved: the blank row becomes the series' first.
-        ModelRow first{0, model.today.addDays(random.bounded(20)), newText(), newValue(), 0, 0, false};
-        if (random.bounded(3) == 0)
-            first.days = random.bounded(2) ? 10 : 30;
-        else
-            first.months = 1 + random.bounded(3);
-        ASSERT_TRUE(
-            db->execute(QStringLiteral("INSERT INTO [%1] ([DATE]) VALUES (?)").arg(table()), {vb::makeDate(first.date)})
-                .ok());
-        first.id = stored().constFirst().id;
-        write(first);
-        SeriesRecord startRecord = record(first, first.text, {});
-        startRecord.startsSeries = true;
-        ASSERT_TRUE(rebuildSeries(*db, startRecord, model.today).ok());
-        model.rows.append(first);
-        model.rebuild(first, first.text, {});
+        // New, text typed, a rule applied, saved: the blank row New wrote becomes the series' first.
+        const auto startSeries = [&](QDate date) {
+            ModelRow blank{0, date, QString(), QString(), 0, 0, false};
+            blank.id = insertRow(blank);
+            model.rows.append(blank);
+            ModelRow first = blank;
+            first.text = newText();
+            first.value = newValue();
+            newRule(first);
+            save(model, first, blank, {}, random.bounded(2) == 0);
+        };
+        startSeries(model.today.addDays(random.bounded(20)));
         compare(model, "start");
+        if (HasFatalFailure())
+            return;
 
         for (int step = 0; step < kSteps; ++step, ++steps) {
             // The open repeating rows from today on: what the user opens and changes.
@@ -314,13 +444,15 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
                 if (r.hasRule() && !r.done && r.date >= model.today)
                     open << i;
             }
-            const int op = open.isEmpty() ? 7 : static_cast<int>(random.bounded(8));
+            const int op =
+                open.isEmpty() ? 7 + static_cast<int>(random.bounded(2)) * 2 : static_cast<int>(random.bounded(10));
+            const bool yes = random.bounded(2) == 0;
             const char* name = "";
             if (op <= 3) {
                 // Save with a new time or amount (0), a new text (1), or the row moved: the whole series (2) or
                 // this entry only (3).
-                ModelRow r = model.rows.at(open.at(random.bounded(open.size())));
-                const ModelRow before = r;
+                const ModelRow before = model.rows.at(open.at(random.bounded(open.size())));
+                ModelRow r = before;
                 QDate movedFrom;
                 if (op == 0) {
                     name = "value";
@@ -329,27 +461,11 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
                     name = "text";
                     r.text = newText();
                 } else {
+                    name = op == 2 ? "move series" : "move alone";
                     r.date = r.date.addDays(random.bounded(1, 6));
                     movedFrom = before.date;
                 }
-                if (op == 3) {
-                    name = "move alone";
-                    r.months = 0;
-                    r.days = 0;
-                    ASSERT_TRUE(skipOccurrence(*db, kind, before.text, before.date).ok());
-                    write(r);
-                    model.skips[before.text.toLower()].dates.insert(before.date);
-                    *std::find_if(model.rows.begin(), model.rows.end(),
-                                  [&](const ModelRow& m) { return m.id == r.id; }) = r;
-                } else {
-                    if (op == 2)
-                        name = "move series";
-                    write(r);
-                    ASSERT_TRUE(rebuildSeries(*db, record(r, before.text, movedFrom), model.today).ok());
-                    *std::find_if(model.rows.begin(), model.rows.end(),
-                                  [&](const ModelRow& m) { return m.id == r.id; }) = r;
-                    model.rebuild(r, before.text, movedFrom);
-                }
+                save(model, r, before, movedFrom, op == 2 || (op < 2 && yes));
             } else if (op <= 5) {
                 // Delete: this entry only (4) or the whole series from it (5).
                 const ModelRow r = model.rows.at(open.at(random.bounded(open.size())));
@@ -363,8 +479,7 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
                     const QDate cut = std::max(r.date, model.today);
                     model.rows.erase(std::remove_if(model.rows.begin(), model.rows.end(),
                                                     [&](const ModelRow& m) {
-                                                        return m.id != r.id &&
-                                                               m.text.compare(r.text, Qt::CaseInsensitive) == 0 &&
+                                                        return m.id != r.id && Model::sameText(m.text, r.text) &&
                                                                m.date > cut && !m.done && m.hasRule();
                                                     }),
                                      model.rows.end());
@@ -376,23 +491,37 @@ TEST_F(SeriesModelTest, TheTableHoldsWhatTheUserDidThroughEveryStep)
             } else if (op == 6) {
                 // Met or paid, and saved.
                 name = "done";
-                ModelRow r = model.rows.at(open.at(random.bounded(open.size())));
+                const ModelRow before = model.rows.at(open.at(random.bounded(open.size())));
+                ModelRow r = before;
                 r.done = true;
-                write(r);
-                ASSERT_TRUE(rebuildSeries(*db, record(r, r.text, {}), model.today).ok());
-                *std::find_if(model.rows.begin(), model.rows.end(), [&](const ModelRow& m) { return m.id == r.id; }) =
-                    r;
-                model.rebuild(r, r.text, {});
-            } else {
+                save(model, r, before, {}, yes);
+            } else if (op == 7) {
                 // Days pass; the program starts.
                 name = "days pass";
                 model.today = model.today.addDays(random.bounded(1, 40));
                 ASSERT_TRUE(common::RollForwardRecurring(path, model.today).ok());
                 model.roll();
+            } else if (op == 8) {
+                // Replicate: a copy of the row dated today, with its text, value and rule, then saved.
+                name = "copy";
+                ModelRow copy = model.rows.at(open.at(random.bounded(open.size())));
+                copy.date = model.today;
+                copy.id = insertRow(copy);
+                write(copy);
+                model.rows.append(copy);
+                save(model, copy, copy, {}, yes);
+            } else {
+                // A new series, of a new text or of one used before.
+                name = "new series";
+                startSeries(model.today.addDays(random.bounded(40)));
             }
             compare(model, name);
-            if (HasFatalFailure())
+            if (HasFatalFailure()) {
+                // The table as the failing step left it.
+                for (const ModelRow& r : stored())
+                    std::cout << "  " << r.id << " " << r.key().toStdString() << "\n";
                 return;
+            }
         }
     }
     std::cout << "[ model    ] " << kSequences << " sequences, " << steps << " steps\n";

@@ -388,3 +388,96 @@ TEST_F(frmRecordScheduleTest, AnOccurrenceDeletedAloneStaysDeletedThroughLaterSa
         left << r.value("DATE").toDateTime().date();
     EXPECT_EQ(left, (QList<QDate>{QDate(2003, 11, 15), QDate(2003, 12, 15), QDate(2004, 3, 20)}));
 }
+
+// Replicate on a repeating entry makes a copy dated today with its text and rule. Saving the copy meets the open
+// occurrences of the original on other days: it asks as a date change does. No keeps the original series as it was
+// and the copy alone; Yes moves the series to the copy's day, one row a date.
+TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOriginalSeries)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        {
+            auto db = dao::Engine::instance().openDatabase(dataPath);
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [APPOINTMENTS]")).ok());
+        }
+        const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                    {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}});
+        diary::frmRecord& form = open("A", first);
+        form.cmdUpdate_Click();
+        const QList<QDate> original = datesOf("SELECT [DATE] FROM [APPOINTMENTS] ORDER BY [DATE]");
+        ASSERT_EQ(original.size(), 14);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::Yes).answer(answer);
+            form.cmdReplicate_Click();
+            form.cmdUpdate_Click();
+            ASSERT_EQ(script.calls().size(), 2u) << "the copy's save asks";
+            EXPECT_TRUE(script.calls().at(1).text.contains(QStringLiteral("Move its whole series")));
+        }
+        diarytest::DiaryFixture::close();
+        const QList<QVariantMap> after = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]");
+        QList<QDate> repeating;
+        for (const QVariantMap& r : after) {
+            if (r.value("PERIODMONTH").toInt() != 0)
+                repeating << r.value("DATE").toDateTime().date();
+        }
+        if (answer == Answer::No) {
+            ASSERT_EQ(after.size(), original.size() + 1);
+            EXPECT_EQ(repeating, original) << "the original series as it was";
+            EXPECT_EQ(after.at(0).value("DATE").toDateTime().date(), QDate(2003, 12, 17)) << "the copy, alone";
+        } else {
+            QList<QDate> moved;
+            for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
+                moved << d;
+            EXPECT_EQ(repeating, moved) << "the series on the copy's day, once a month";
+            EXPECT_EQ(after.size(), moved.size());
+        }
+    }
+}
+
+// A series renamed and renamed back from a later occurrence (A, then B from February, then A again from April)
+// keeps what it was: a date deleted alone stays deleted and the renamed months keep their text when the series is
+// saved again from an earlier occurrence.
+TEST_F(frmRecordScheduleTest, RenamingASeriesBackBringsNoDeletedDateBackAndDropsNone)
+{
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Chor"}, {"PeriodMonth", 1}});
+    const auto idOn = [this](QDate date) {
+        const QList<QVariantMap> found = testdb::rows(
+            dataPath, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [DATE]=?"), {vb::makeDate(date)});
+        return found.isEmpty() ? qint64(0) : found.at(0).value("ID").toLongLong();
+    };
+    const auto rename = [&](QDate date, const QString& text) {
+        diary::frmRecord& form = open("A", idOn(date));
+        form.txtAppointment->setPlainText(text);
+        testsupport::ScriptedAnswers script;
+        form.cmdUpdate_Click();
+        EXPECT_TRUE(script.calls().empty()) << "a rename of the whole series asks nothing";
+        diarytest::DiaryFixture::close();
+    };
+    open("A", first).cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+    {
+        diary::frmRecord& march = open("A", idOn(QDate(2004, 3, 20)));
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::No);
+        march.cmdDelete_Click();
+        diarytest::DiaryFixture::close();
+    }
+    rename(QDate(2004, 2, 20), QStringLiteral("Chor neu"));
+    rename(QDate(2004, 4, 20), QStringLiteral("Chor"));
+    diary::frmRecord& december = open("A", first);
+    december.cboTime->setEditText(QStringLiteral("07:30 pm"));
+    december.cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+
+    QList<std::pair<QDate, QString>> got, want;
+    for (const QVariantMap& r : rows("SELECT [DATE],[APPOINTMENT] FROM [APPOINTMENTS] ORDER BY [DATE]"))
+        got.append({r.value("DATE").toDateTime().date(), r.value("APPOINTMENT").toString()});
+    for (QDate d(2003, 12, 20); d <= QDate(2005, 1, 20); d = d.addMonths(1)) {
+        if (d != QDate(2004, 3, 20))
+            want.append({d, d == QDate(2004, 2, 20) ? QStringLiteral("Chor neu") : QStringLiteral("Chor")});
+    }
+    EXPECT_EQ(got, want);
+}

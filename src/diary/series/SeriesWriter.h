@@ -33,6 +33,13 @@ struct SeriesRecord
     // The row carried no rule before this save: a new series starts from it, and what an earlier series of its
     // text left out from the row's date on no longer holds.
     bool startsSeries = false;
+    // The row as stored before this save, as a member of its series: the later occurrences of this rule from this
+    // date are its series' own rows. No rule: the row was in no series, so every open row of its text is another's.
+    QDate storedDate;
+    Rule storedRule;
+    // The user agreed that the series takes the place of the open rows of its text that are not its own (another
+    // series', or rows moved on their own): without it a save that would remove or double them changes nothing.
+    bool takeOver = false;
     Rule rule;
     QString weekNumText; // WeekNum and WeekDay as the row keeps them
     QString weekDayText;
@@ -49,8 +56,16 @@ struct SeriesRecord
 
 // Removes the other open occurrences of the record's series dated after it (and after today) and writes the
 // occurrences of its rule that are missing, up to 31 December of the year after `today` (weekday rules: after
-// the record's year). Saving twice leaves the same rows. A record without a rule changes nothing.
+// the record's year). Saving twice leaves the same rows. A record without a rule changes nothing. When the save
+// meets other rows (meetsOtherRows) without `takeOver`, nothing is written and an error says so.
 dao::Status rebuildSeries(dao::Database& db, const SeriesRecord& record, QDate today);
+
+// Whether saving the record would remove open repeating rows of its text (or its old text) that are not the later
+// occurrences of the row's own series as stored, or leave it beside another repeating row of the text on its date
+// (an open one is replaced; a met or paid one stays as history):
+// rows of another series of that text (a copy's original, a series of the text the row is renamed to) or rows of
+// its own series moved on their own. The editor asks before such a save.
+[[nodiscard]] dao::Result<bool> meetsOtherRows(dao::Database& db, const SeriesRecord& record, QDate today);
 
 // Removes the not yet met or paid occurrences of the series of the row `id` with `text` dated after `after`
 // and after today, other than that row, and ends the series at `after` so that nothing brings them back. The

@@ -54,6 +54,8 @@ protected:
         r.rule.periodMonths = 1;
         r.amount = QStringLiteral("42.50");
         r.website = QStringLiteral("example.org");
+        r.storedDate = date; // saved as it was stored
+        r.storedRule = r.rule;
         return r;
     }
 
@@ -106,10 +108,15 @@ TEST_F(SeriesWriterTest, RebuildKeepsHistoryDoneRowsAndUnrelatedRows)
     const qint64 oldFuture = bill(at(2004, 2, 10), QStringLiteral("Gas"), 1, false);
     const qint64 plain = bill(at(2004, 3, 10), QStringLiteral("GAS"), 0, false);
     const qint64 otherText = bill(at(2004, 3, 11), QStringLiteral("Gas bill"), 1, false);
-    // The series moves from the 10th to the 20th, every 3 months.
+    // The series moves from the 10th to the 20th, every 3 months: the user agreed, as the open row of the 10th is
+    // not the 20th's. Without that nothing changes.
     const qint64 id = bill(at(2003, 12, 20), QStringLiteral("Gas"), 3, false);
     SeriesRecord gas = monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("gas"));
     gas.rule.periodMonths = 3;
+    gas.storedRule = gas.rule;
+    EXPECT_FALSE(rebuildSeries(*db, gas, kToday).ok());
+    EXPECT_EQ(dates(bills, QStringLiteral("BILL"), QStringLiteral("gas")).size(), 5u);
+    gas.takeOver = true;
     ASSERT_TRUE(rebuildSeries(*db, gas, kToday).ok());
 
     QSet<qint64> kept;
@@ -187,7 +194,7 @@ TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
     const qint64 id = add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2003, 12, 20)},
                                                     {QStringLiteral("BILL"), QStringLiteral("Water")},
                                                     {QStringLiteral("PeriodMonth"), 1}});
-    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 1)},
+    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 20)},
                                   {QStringLiteral("BILL"), QStringLiteral("Water")},
                                   {QStringLiteral("PeriodMonth"), 1}});
     ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [BILLS] "
@@ -196,7 +203,7 @@ TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
     const dao::Status s = rebuildSeries(*db, monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("Water")), kToday);
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Water")),
-              (QList<QDate>{QDate(2003, 12, 20), QDate(2004, 6, 1)}));
+              (QList<QDate>{QDate(2003, 12, 20), QDate(2004, 6, 20)}));
     EXPECT_EQ(db->transactionDepth(), 0);
 }
 
@@ -228,6 +235,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     // A new amount from the second one on: the first, still open and in the future, stays as it was.
     SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
     r.rule.periodMonths = 3;
+    r.storedRule = r.rule;
     r.amount = QStringLiteral("95");
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=95 WHERE [ID]=?"), {second}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -249,6 +257,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     r.id = first;
     r.date = QDate(2004, 2, 1);
     r.movedFrom = QDate(2004, 1, 15);
+    r.storedDate = r.movedFrom;
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=? WHERE [ID]=?"), {at(2004, 2, 1), first}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(
