@@ -187,6 +187,15 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     EXPECT_EQ(rows.at(0).value(QStringLiteral("WEEKDAY")).toString(), QStringLiteral("Tue"));
     EXPECT_EQ(rows.at(0).value(QStringLiteral("APPTIME")).toString(), QStringLiteral("09:00 am"));
     EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [ID]=?"), {other}).size(), 1);
+
+    // Saved again as the member it now is: its later first Tuesdays are its own, so nothing is asked or refused.
+    r.storedDate = r.date;
+    r.storedRule = r.rule;
+    const auto meets = meetsOtherRows(*db, r, kToday);
+    ASSERT_TRUE(meets.ok());
+    EXPECT_FALSE(*meets);
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text).size(), 13);
 }
 
 TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
