@@ -251,14 +251,9 @@ void SubjectGrid::beforeWrite(int row, int column, QVariantMap& values)
     Q_UNUSED(column);
     const QString code = sectionCode();
     common::RecordsetModel& model = m_grid->model();
-    if (code == u"G") {
-        // A new task without a priority is urgent.
-        const QString priority = values.contains(QStringLiteral("PRIORITY"))
-                                     ? values.value(QStringLiteral("PRIORITY")).toString()
-                                     : common::db::text(model.value(row, Col::ToDo::Priority));
-        if (priority.trimmed().isEmpty())
-            values.insert(QStringLiteral("PRIORITY"), QStringLiteral("1 - High"));
-    } else if (code == u"H" && !m_clearingPicks) {
+    // A to-do stored without a priority keeps none: only the user gives a task its priority, never a Tab through
+    // the empty box.
+    if (code == u"H" && !m_clearingPicks) {
         // The row's total follows its number and amount whichever of them changed.
         const auto field = [&](const char* name, int col) {
             const QString key = QString::fromLatin1(name);

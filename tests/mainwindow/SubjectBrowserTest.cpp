@@ -522,8 +522,21 @@ TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
     EXPECT_EQ(g.dropDownList(2), mainwindow::priorityList());
     type(g, 0, 1, "Phone the bank");
     ASSERT_EQ(g.model().recordCount(), 1);
-    // Stored without a priority: urgent.
-    EXPECT_EQ(g.model().value(0, 2).toString(), "1 - High");
+    // Stored without a priority, also after a Tab through the empty priority box: none is made up.
+    {
+        const QModelIndex priority = g.model().index(0, 2);
+        g.view().setCurrentIndex(priority);
+        g.view().edit(priority);
+        auto* editor = g.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(editor, &tab);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(g.model().recordCount(), 1);
+    EXPECT_EQ(g.model().value(0, 1).toString(), "Phone the bank");
+    EXPECT_TRUE(g.model().value(0, 2).toString().isEmpty()) << g.model().value(0, 2).toString().toStdString();
+    EXPECT_TRUE(testdb::rows(dataPath(), "SELECT [ID] FROM [TODO] WHERE IFNULL([PRIORITY],'')<>''").isEmpty());
     EXPECT_EQ(g.model().rowLook(0).style(1), "@VIEW");
     ASSERT_TRUE(g.model().setData(g.model().index(0, 3), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(g.model().rowLook(0).style(1), "HILITE");
