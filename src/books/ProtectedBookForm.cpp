@@ -59,6 +59,11 @@ ProtectedBookForm::ProtectedBookForm(const BookDef& def, std::optional<Protected
 {
 }
 
+bool ProtectedBookForm::letGoOnRefusedClose(const QString& why)
+{
+    return !m_keyLost && RecordBookForm::letGoOnRefusedClose(why);
+}
+
 void ProtectedBookForm::newRecordShown()
 {
     m_newId = navigator().currentKey();

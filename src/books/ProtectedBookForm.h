@@ -36,6 +36,8 @@ public:
 
 protected:
     void newRecordShown() override;
+    // A write refused for the lost key is settled by the window's own question.
+    [[nodiscard]] bool letGoOnRefusedClose(const QString& why) override;
     void afterReposition() override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;

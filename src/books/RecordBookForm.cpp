@@ -2,6 +2,7 @@
 
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
+#include "common/CloseWrite.h"
 #include "common/DataGrid.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
@@ -1012,15 +1013,30 @@ void RecordBookForm::resizeEvent(QResizeEvent* event)
 
 bool RecordBookForm::writeOnLeave()
 {
-    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
-    // window open with the edits.
+    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write asks
+    // whether to close anyway (No keeps the window with the edits).
     if (m_blankNew->discardNow()) {
         // The dropped record was never shown to the opener: its list stays where it was, not on the row the
         // navigator fell back to.
         data::appGlobals().CurrentRecordID = 0;
         return true;
     }
-    return !m_data.hasRow() || m_data.updateRecord().ok();
+    if (!m_data.hasRow())
+        return true;
+    const dao::Status written = m_data.updateRecord();
+    if (written.ok())
+        return true;
+    if (!letGoOnRefusedClose(written.error().description))
+        return false;
+    // Back to the stored row, so that the close writes nothing of the edits.
+    m_data.cancelUpdate();
+    m_binder.show();
+    return true;
+}
+
+bool RecordBookForm::letGoOnRefusedClose(const QString& why)
+{
+    return common::closeAnyway(why);
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

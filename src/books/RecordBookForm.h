@@ -105,6 +105,9 @@ protected:
     virtual void addNewRowValues(QList<std::pair<QString, QVariant>>& values) const { Q_UNUSED(values) }
     // A book's steps after New has added and shown a row.
     virtual void newRecordShown() {}
+    // Closing could not write the row (`why`): true lets the edits go and closes, false keeps the window with them.
+    // Asks "Close anyway?".
+    [[nodiscard]] virtual bool letGoOnRefusedClose(const QString& why);
     // The row just added is shown as New made it: left so, it is deleted rather than kept (a book whose New adds
     // its row itself calls this).
     void rememberNewRecord();

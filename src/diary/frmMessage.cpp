@@ -1,5 +1,6 @@
 #include "diary/frmMessage.h"
 
+#include "common/CloseWrite.h"
 #include "common/FormHelpers.h"
 #include "common/NetMessages.h"
 #include "common/SectionHelp.h"
@@ -360,6 +361,10 @@ void frmMessage::mouseDoubleClickEvent(QMouseEvent* event)
 
 void frmMessage::closeEvent(QCloseEvent* event)
 {
+    if (!common::writeBeforeClose(dtaMessageData, m_binder)) {
+        event->ignore();
+        return;
+    }
     if (const dao::Status closed = dtaMessageData.close(); !closed) {
         event->ignore();
         return;
