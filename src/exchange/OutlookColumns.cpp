@@ -723,6 +723,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             break;
         }
     }
+    cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
     return cells;
 }
 

@@ -41,6 +41,15 @@ struct Column
 
 inline constexpr int kColumnCount = 108; // 0 to 107; the export adds 108
 inline constexpr int kEntryIdColumn = 107;
+// Cells an import row carries beyond the columns shown: "org" for a card of an organisation, and the contact
+// person the card names.
+inline constexpr int kKindCell = 108;
+inline constexpr int kContactPersonCell = 109;
+// Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
+// and its category.
+inline constexpr int kPrivateCell = 109;
+inline constexpr int kExportContactCell = 110;
+inline constexpr int kCategoryCell = 111;
 inline constexpr int kModifiedColumn = 71;
 inline constexpr int kIdColumn = 108;
 inline constexpr int kEntryIdCompared = 100; // entry ids match on their first 100 characters
@@ -108,7 +117,7 @@ private:
     QString m_fullName;
 };
 
-// The 108 cells of a stored contact.
+// The 108 cells of a stored contact, and the two beyond them (kKindCell, kContactPersonCell).
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                                        const RuleSettings& settings);

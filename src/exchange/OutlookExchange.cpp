@@ -68,6 +68,7 @@ enum NamedField : qint16 {
     kFileAs,
     kSortName,
     kFullName,
+    kContact,
     kPrivate,
     kNewImport,
     kFieldCount
@@ -81,8 +82,9 @@ const std::array<QString, kFieldCount>& fieldNames()
         for (const Column& column : columns())
             out[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.field);
         constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
-            "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME", "DOBSURNAME",
-            "Categories", "Category",   "FileAs",   "SORTNAME",    "Fullname", "Private",      "NEWIMPORT"};
+            "FirstName",    "MiddleName", "LastName",   "CompanyName", "Birthday",
+            "DOBOTHERNAME", "DOBSURNAME", "Categories", "Category",    "FileAs",
+            "SORTNAME",     "Fullname",   "Contact",    "Private",     "NEWIMPORT"};
         for (std::size_t i = 0; i < kNamed.size(); ++i)
             out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
         return out;
@@ -293,8 +295,11 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     QString fullName = c.value(41);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
+    // A card marked as an organisation's is a business contact too.
+    const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty()) ||
+                          c.value(kKindCell) == u"org";
     set(kFullName, bookFullName(fullName, !business, settings.upperCase));
+    set(kContact, c.value(kContactPersonCell));
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;
 }
@@ -493,6 +498,32 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
+    // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
+    // that person twice.
+    {
+        const auto nameKey = [](const QString& name) {
+            return QString(name).replace(u'\'', u'`').trimmed().toCaseFolded();
+        };
+        QSet<QString> held;
+        const dao::Status names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+                                                   [&held, &nameKey](const dao::Recordset& rs) {
+                                                       const QString key = nameKey(cellText(rs.get("SORTNAME")));
+                                                       if (!key.isEmpty())
+                                                           held.insert(key);
+                                                   });
+        if (!names) {
+            preview.error = names.error().description;
+            return preview;
+        }
+        QSet<QString> linked;
+        for (const auto& link : std::as_const(links))
+            linked.insert(link.first);
+        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+            const QStringList& row = preview.rows.at(i);
+            if (!linked.contains(entryKey(row.value(kEntryIdColumn))) && held.contains(nameKey(row.value(41))))
+                preview.namesakes << i;
+        }
+    }
     // A contact whose card is in no folder of a store that can be read lost it to another program.
     if (store.isSetUp()) {
         for (const auto& [key, contact] : std::as_const(links)) {
@@ -609,6 +640,9 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
             if (cells[8] == u"01/01/1900") // the book's mark of no birthday
                 cells[8].clear();
             cells << cellText(rs.get("ID"));
+            // Not shown: what the card carries besides the columns.
+            cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                  << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
             rows << cells;
         });
     if (!status)
@@ -656,6 +690,12 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 [&c](const QString& field) {
                     if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
                         return c.value(41);
+                    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
+                        return c.value(kPrivateCell);
+                    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
+                        return c.value(kExportContactCell);
+                    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
+                        return c.value(kCategoryCell);
                     const Column* column = columnOfField(field);
                     return column && column->exported ? c.value(column->index) : QString();
                 },

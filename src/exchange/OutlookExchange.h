@@ -45,6 +45,9 @@ struct ContactPreview
     // The rows of cards whose contact was deleted here (their entry id is among `deletedHere` and no contact links
     // it): listed, to be left unticked.
     QList<qsizetype> deletedHere;
+    // The rows of new cards (no contact links them) that name a person the book already holds by the same sort
+    // name: listed, to be left unticked and named.
+    QList<qsizetype> namesakes;
     QString error; // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since

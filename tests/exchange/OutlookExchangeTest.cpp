@@ -584,7 +584,7 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
     QList<ol::ListRow> list;
     for (const QStringList& cells : *rows)
         list << ol::ListRow{cells, checked(cells.value(0))};
-    list[kGone].cells.last() = QStringLiteral("999999");
+    list[kGone].cells[ol::kIdColumn] = QStringLiteral("999999");
     list[kGone].checked = true;
 
     PimStore store(m_root);
@@ -868,6 +868,91 @@ TEST_F(OutlookExchangeTest, ImportByColumnHeader)
     EXPECT_EQ(jane.value("TITLE").toString(), "A very long tit");
     EXPECT_EQ(jane.value("NEWIMPORT").toInt(), 1);
     EXPECT_EQ(all.at(0).value("FIRSTNAME").toString(), "Old");
+}
+
+} // namespace
+
+namespace {
+
+// A household moving house through the address-book folder: exported from one home into an empty folder and imported
+// into a new one, its contacts keep their category, a business contact stays one with its contact person, and the
+// people the new home already held are named and left unticked, not added twice without a word.
+TEST_F(OutlookExchangeTest, ARoundTripThroughTheFolderKeepsCategoriesBusinessesAndContactPersons)
+{
+    addContact({{"FirstName", "Bo"},
+                {"LastName", "ADAMS"},
+                {"SORTNAME", "ADAMS, Bo"},
+                {"FileAs", "ADAMS, Bo"},
+                {"Fullname", "ADAMS, Bo"},
+                {"Category", "Family"},
+                {"Private", true},
+                {"ENTRYID", ""}});
+    addContact({{"CompanyName", "NORTH COAST SUPPLIES"},
+                {"LastName", "NORTH COAST SUPPLIES"},
+                {"SORTNAME", "NORTH COAST SUPPLIES"},
+                {"FileAs", "NORTH COAST SUPPLIES"},
+                {"Fullname", "NORTH COAST SUPPLIES"},
+                {"Contact", "Jo Wren"},
+                {"Category", "Suppliers"},
+                {"Private", false},
+                {"ENTRYID", ""}});
+    addContact({{"FirstName", "Cy"},
+                {"LastName", "BAKER"},
+                {"SORTNAME", "BAKER, Cy"},
+                {"FileAs", "BAKER, Cy"},
+                {"Fullname", "BAKER, Cy"},
+                {"Category", "Golf"},
+                {"Categories", "Golf;Friends"},
+                {"Private", true},
+                {"ENTRYID", ""}});
+    auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, true};
+    PimStore store(m_root);
+    const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+    ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
+    const QList<QVariantMap> before = contacts();
+    const auto cardOf = [&store](const QVariantMap& row) {
+        return store.findContact(row.value("ENTRYID").toString()).value_or(platform::pim::StoredContact{}).card;
+    };
+    EXPECT_EQ(cardOf(before[0]).text("CATEGORIES"), "Family");
+    EXPECT_EQ(cardOf(before[1]).text("KIND"), "org");
+    EXPECT_EQ(cardOf(before[1]).text("X-ABSHOWAS"), "COMPANY");
+    EXPECT_EQ(cardOf(before[1]).formattedName(), "North Coast Supplies") << "an organisation shows its company";
+    EXPECT_EQ(::contacts::cardField(cardOf(before[1]), "Contact"), "Jo Wren");
+    EXPECT_TRUE(cardOf(before[0]).text("KIND").isEmpty());
+
+    // The new home holds Bo Adams already.
+    const QString newHome = homeFile("NEW.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(newHome, data::DatabaseFile::Contacts));
+    testdb::insert(newHome, "Contacts", {{"LastName", "ADAMS"}, {"FirstName", "Bo"}, {"SORTNAME", "ADAMS, Bo"}});
+    auto opened = dao::Engine::instance().openDatabase(newHome);
+    ASSERT_TRUE(opened.ok());
+    const ol::ContactPreview listed = ol::previewContacts(store, *opened, {kDmy, true});
+    ASSERT_EQ(listed.rows.size(), 3);
+    ASSERT_EQ(listed.namesakes.size(), 1);
+    EXPECT_EQ(listed.rows.at(listed.namesakes[0]).value(0), "Bo");
+    QList<ol::ListRow> chosen;
+    for (qsizetype i = 0; i < listed.rows.size(); ++i)
+        chosen << ol::ListRow{listed.rows.at(i), !listed.namesakes.contains(i)};
+    const ol::ContactImport imported = ol::importContacts(*opened, chosen, {kDmy, true});
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 2);
+    const QList<QVariantMap> after =
+        testdb::rows(newHome, "SELECT * FROM [Contacts] WHERE [SORTNAME]<>'ADAMS, Bo' OR [ENTRYID]<>'' ORDER BY [ID]");
+    ASSERT_EQ(after.size(), 2) << "Bo Adams once";
+    // The cards come back in the folder's order: each contact is found by its sort name.
+    for (const QVariantMap& was : {before[1], before[2]}) {
+        const QString sortName = was.value("SORTNAME").toString();
+        SCOPED_TRACE(sortName.toStdString());
+        const auto now = std::find_if(after.cbegin(), after.cend(),
+                                      [&](const QVariantMap& row) { return row.value("SORTNAME") == sortName; });
+        ASSERT_NE(now, after.cend());
+        for (const char* field : {"CATEGORY", "PRIVATE", "CONTACT", "COMPANYNAME", "LASTNAME", "FIRSTNAME"})
+            EXPECT_EQ(now->value(field).toString(), was.value(field).toString()) << field;
+    }
 }
 
 } // namespace
