@@ -248,6 +248,9 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     };
     const QString firstName = c.value(0);
     const QString lastName = nameCase(c.value(2), settings.upperCase);
+    // A card marked as an organisation's is a business contact too.
+    const bool business = businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
+    const contacts::NameBoxes named = rowNames(c, business, settings.upperCase);
     set(kFirstName, firstName);
     set(kMiddleName, c.value(1));
     set(kLastName, lastName);
@@ -292,13 +295,15 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
             set(i, cell);
         }
     }
-    QString fullName = c.value(41);
+    QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    // A card marked as an organisation's is a business contact too.
-    const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty()) ||
-                          c.value(kKindCell) == u"org";
-    set(kFullName, bookFullName(fullName, !business, settings.upperCase));
+    // A file-as that is the book's own key (the card gave none, or it came from this book) gets the full name a
+    // typed name would; any other the full name of its file-as.
+    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
+        set(kFullName, named.fullName);
+    else
+        set(kFullName, bookFullName(fullName, !business, settings.upperCase));
     set(kContact, c.value(kContactPersonCell));
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;

@@ -1,8 +1,12 @@
 #include "exchange/OutlookExchange.h"
 
 #include "common/ContactCard.h"
+#include "common/ContactNameKeys.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "exchange/ContactsExchange.h"
+#include "exchange/CsvContacts.h"
+#include "exchange/RecordFile.h"
 #include "platform/pim/PimStore.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
@@ -952,6 +956,124 @@ TEST_F(OutlookExchangeTest, ARoundTripThroughTheFolderKeepsCategoriesBusinessesA
         ASSERT_NE(now, after.cend());
         for (const char* field : {"CATEGORY", "PRIVATE", "CONTACT", "COMPANYNAME", "LASTNAME", "FIRSTNAME"})
             EXPECT_EQ(now->value(field).toString(), was.value(field).toString()) << field;
+    }
+}
+
+// A name that comes in by any way is stored as the contacts window stores it typed: the card of another address
+// book, another household's record file and a CSV file alike, in either name case.
+TEST_F(OutlookExchangeTest, EveryWayInStoresANameAsTheContactsWindowStoresItTyped)
+{
+    struct Name
+    {
+        bool upper;
+        bool isPrivate;
+        const char* company;
+        const char* surname;
+        const char* first;
+        const char* middle;
+    };
+    const Name names[] = {
+        {true, true, "", "Zelzelwil", "Anna", "Maria"},
+        {false, true, "", "MCDONALD", "rose", ""},
+        {true, true, "acme", "weiß", "Jo", ""},
+        {false, true, "", "de la tour", "Éloïse", ""},
+        {true, false, "north coast supplies", "", "", ""},
+        {false, false, "north coast supplies", "", "", ""},
+    };
+    const QStringList columns{"LastName", "CompanyName", "SORTNAME", "FileAs", "Fullname"};
+    int book = 0;
+    const auto freshBook = [this, &book](QString& path) -> dao::Database {
+        path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++book));
+        EXPECT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Contacts));
+        auto opened = dao::Engine::instance().openDatabase(path);
+        return std::move(*opened);
+    };
+    const auto stored = [&columns](const QString& path) {
+        const QList<QVariantMap> rows = testdb::rows(path, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+        QStringList out;
+        for (const QString& column : columns)
+            out << (rows.isEmpty() ? QStringLiteral("(none)") : rows.constLast().value(column.toUpper()).toString());
+        if (!rows.isEmpty() && !rows.constLast().value("PRIVATE").toBool())
+            out[0] = QStringLiteral("(own)");
+        return out;
+    };
+    for (const Name& n : names) {
+        const QString company = QString::fromUtf8(n.company), surname = QString::fromUtf8(n.surname),
+                      first = QString::fromUtf8(n.first), middle = QString::fromUtf8(n.middle);
+        SCOPED_TRACE((surname + u'/' + company + (n.upper ? QStringLiteral(" upper") : QStringLiteral(" proper")))
+                         .toStdString());
+        const ::contacts::NameBoxes typed =
+            ::contacts::UpdateRecord({company, surname, first, middle, n.isPrivate, {}, {}, {}}, n.upper);
+        // A business contact's own last name stays as given (the window would copy the company into it).
+        const QStringList expected{n.isPrivate ? typed.surname : QStringLiteral("(own)"), typed.companyName,
+                                   typed.sortName, typed.fileAs, typed.fullName};
+
+        // The card of another address book: no file-as of its own.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            const QString root = homeFile(QStringLiteral("pim%1").arg(book));
+            ASSERT_TRUE(QDir().mkpath(root));
+            QByteArray lines = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u" + QByteArray::number(book) +
+                               "\r\nN:" + surname.toUtf8() + ';' + first.toUtf8() + ';' + middle.toUtf8() +
+                               ";;\r\nFN:" + (n.isPrivate ? (first + u' ' + surname) : company).toUtf8() + "\r\n";
+            if (!company.isEmpty())
+                lines += "ORG:" + company.toUtf8() + "\r\n";
+            if (!n.isPrivate)
+                lines += "KIND:org\r\n";
+            platform::pim::VCard card = platform::pim::readVCards(lines + "END:VCARD\r\n").value(0);
+            PimStore store(root);
+            ASSERT_FALSE(store.writeContact(card).isEmpty()) << store.lastError().toStdString();
+            const ol::ContactPreview listed = ol::previewContacts(PimStore(root), db, {kDmy, n.upper});
+            QList<ol::ListRow> checked;
+            for (const QStringList& cells : listed.rows)
+                checked << ol::ListRow{cells, true};
+            ASSERT_EQ(checked.size(), 1);
+            ASSERT_TRUE(ol::importContacts(db, checked, {kDmy, n.upper}).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "card";
+        }
+        // Another household's record file, whose book keeps its names in the other case.
+        {
+            QString from;
+            dao::Database source = freshBook(from);
+            const ::contacts::NameBoxes there =
+                ::contacts::UpdateRecord({company, surname, first, middle, n.isPrivate, {}, {}, {}}, !n.upper);
+            testdb::insert(from, QStringLiteral("Contacts"),
+                           {{"LastName", there.surname},
+                            {"CompanyName", there.companyName},
+                            {"FirstName", first},
+                            {"MiddleName", middle},
+                            {"SORTNAME", there.sortName},
+                            {"FileAs", there.fileAs},
+                            {"Fullname", there.fullName},
+                            {"Private", n.isPrivate}});
+            auto listedRows = exchange::contactRows(source);
+            ASSERT_TRUE(listedRows.ok());
+            auto file = exchange::writeContactsFile(source, listedRows->rows);
+            ASSERT_TRUE(file.ok());
+            QString path;
+            dao::Database db = freshBook(path);
+            exchange::RecordReader reader(exchange::contactsLayout(), file->bytes);
+            ASSERT_EQ(exchange::importContactsFile(db, reader, {there.sortName}, n.upper).added, 1);
+            EXPECT_EQ(stored(path), expected) << "record file";
+        }
+        // A CSV file: first, middle and last name at 1 to 3, the company at 5.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            QStringList fields(87);
+            fields[1] = first;
+            fields[2] = middle;
+            fields[3] = surname;
+            fields[5] = company;
+            for (QString& field : fields)
+                field = u'"' + field + u'"';
+            const QString csv =
+                writeHomeFile(QStringLiteral("people%1.csv").arg(book), fields.join(u',').toLatin1() + "\r\n");
+            ASSERT_TRUE(
+                exchange::importCsvContacts(db, csv, exchange::CsvContactLayout::PhoneBook, n.upper).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "CSV";
+        }
     }
 }
 
