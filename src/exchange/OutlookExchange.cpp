@@ -941,7 +941,58 @@ std::optional<int> findColumnByHeader(const QStringList& headers, const QString&
     return static_cast<int>(at) + 1;
 }
 
-HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers, const QList<ListRow>& rows)
+namespace {
+
+// The names of a row of the import by column header by the rule typed names follow: the last and company names
+// in the book's case; FileAs and Fullname, where no cell gives them, those the contacts window would build, when
+// the row's sort name is the window's key.
+void applyNameRule(QStringList& names, QVariantList& values, const QString& sortName, bool upperCase)
+{
+    const auto at = [&names](const char* field) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names.at(i).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto text = [&](const char* field) {
+        const qsizetype i = at(field);
+        return i < 0 ? QString() : values.at(i).toString();
+    };
+    const qsizetype privateAt = at("Private");
+    const QString surname = text("LastName");
+    contacts::NameBoxes given{text("CompanyName"),
+                              surname,
+                              text("FirstName"),
+                              text("MiddleName"),
+                              privateAt < 0 ? !surname.trimmed().isEmpty() : values.at(privateAt).toBool(),
+                              {},
+                              {},
+                              {}};
+    const contacts::NameBoxes named = contacts::ImportedNames(given, upperCase);
+    const auto put = [&](const char* field, const QString& value, bool onlyWhenMissing) {
+        const qsizetype i = at(field);
+        if (i >= 0 && !onlyWhenMissing)
+            values[i] = common::db::textParam(value);
+        else if (i < 0) {
+            names << QString::fromLatin1(field);
+            values << common::db::textParam(value);
+        }
+    };
+    if (at("LastName") >= 0)
+        put("LastName", named.surname, false);
+    if (at("CompanyName") >= 0)
+        put("CompanyName", named.companyName, false);
+    if (!named.sortName.trimmed().isEmpty() && sortName.left(200) == contacts::cutKey(named.sortName)) {
+        put("FileAs", contacts::cutKey(named.fileAs), true);
+        put("Fullname", contacts::cutKey(named.fullName), true);
+    }
+}
+
+} // namespace
+
+HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers, const QList<ListRow>& rows,
+                                   bool upperCase)
 {
     HeaderImport result;
     auto def = contacts.tableDef(QStringLiteral("Contacts"));
@@ -997,6 +1048,7 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
             }
         }
+        applyNameRule(names, values, sortName, upperCase);
         status = contacts.execute(statementText(names, false), values);
         if (!status)
             break;

@@ -129,8 +129,10 @@ struct HeaderImport
 };
 // Adds each checked row whose text (its SORTNAME) is not blank and not in the book yet as a new contact, each
 // field from the last column whose header names it (letter case ignored); ID, SORTNAME, NewImport, ENTRYID and
-// LastModificationTime never come from cells. Yes/No fields are set only by "TRUE".
+// LastModificationTime never come from cells. Yes/No fields are set only by "TRUE". The last and company names are
+// stored in the book's case (capitals when `upperCase`), as typed ones are; a row whose SORTNAME is the key the
+// contacts window would build gets that window's FileAs and Fullname where no cell gives them.
 [[nodiscard]] HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers,
-                                                 const QList<ListRow>& rows);
+                                                 const QList<ListRow>& rows, bool upperCase);
 
 } // namespace exchange::outlook

@@ -405,7 +405,7 @@ QString ImportCheckedContacts(frmImportEvents& window)
     auto db = common::db::open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    return ol::importCheckedContacts(*db, headers, rows).error;
+    return ol::importCheckedContacts(*db, headers, rows, data::appGlobals().ContactsUpperCase).error;
 }
 
 } // namespace exchange

@@ -856,7 +856,7 @@ TEST_F(OutlookExchangeTest, ImportByColumnHeader)
         {cells({"   ", "Blank"}), true},      // no sort name
         {cells({"Unchecked, Row", "U"}), false},
     };
-    const ol::HeaderImport imported = ol::importCheckedContacts(m_db, cols, rows);
+    const ol::HeaderImport imported = ol::importCheckedContacts(m_db, cols, rows, false);
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     EXPECT_EQ(imported.added, 1);
     const auto all = contacts();
@@ -960,7 +960,7 @@ TEST_F(OutlookExchangeTest, ARoundTripThroughTheFolderKeepsCategoriesBusinessesA
 }
 
 // A name that comes in by any way is stored as the contacts window stores it typed: the card of another address
-// book, another household's record file and a CSV file alike, in either name case.
+// book, another household's record file, the import by column header and a CSV file alike, in either name case.
 TEST_F(OutlookExchangeTest, EveryWayInStoresANameAsTheContactsWindowStoresItTyped)
 {
     struct Name
@@ -1057,7 +1057,18 @@ TEST_F(OutlookExchangeTest, EveryWayInStoresANameAsTheContactsWindowStoresItType
             ASSERT_EQ(exchange::importContactsFile(db, reader, {there.sortName}, n.upper).added, 1);
             EXPECT_EQ(stored(path), expected) << "record file";
         }
-        // A CSV file: first, middle and last name at 1 to 3, the company at 5.
+        // The import by column header: its row gives the sort name, which it keeps; the names as another program
+        // wrote them.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            const QStringList cols{"SORTNAME", "FirstName", "MiddleName", "LastName", "CompanyName", "Private"};
+            const QList<ol::ListRow> rows{
+                {{typed.sortName, first, middle, surname, company, n.isPrivate ? "True" : "False"}, true}};
+            ASSERT_TRUE(ol::importCheckedContacts(db, cols, rows, n.upper).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "by column header";
+        }
+        // A CSV file (Windows-1252): first, middle and last name at 1 to 3, the company at 5.
         {
             QString path;
             dao::Database db = freshBook(path);
