@@ -7,6 +7,7 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmInvoiceStd.h"
 #include "accounts/frmReport.h"
+#include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/NavigatorBar.h"
@@ -442,8 +443,8 @@ void frmIncome::reject()
 {
     if (settleNewIncome() == entry::NewEntry::Left::Stay)
         return;
-    // Escape and the close box write the row as the menu does, and stay on a box the row cannot take.
-    if (INCOMEDATA.hasRow() && !INCOMEDATA.updateRecord().ok())
+    // Escape and the close box write the row as the menu does; a box the row cannot take asks whether to close.
+    if (!common::writeBeforeClose(INCOMEDATA, m_binder))
         return;
     QDialog::reject();
 }

@@ -7,6 +7,7 @@
 #include "accounts/InvoiceFinalise.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
+#include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DataGrid.h"
 #include "common/DisplayDate.h"
@@ -1177,8 +1178,8 @@ void frmInvoiceStd::done(int result)
     // Closing saves the document shown; a line that cannot be written keeps the window open with its edit.
     if (!pendingLineWritten())
         return;
-    if (INVOICEDETAILS.hasRow())
-        (void)INVOICEDETAILS.updateRecord();
+    if (!common::writeBeforeClose(INVOICEDETAILS, m_binder))
+        return;
     QDialog::done(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
+#include "common/CloseWrite.h"
 #include "common/DataGrid.h"
 #include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
@@ -1118,8 +1119,8 @@ void RecordBookForm::orderTabStops()
 
 bool RecordBookForm::writeOnLeave()
 {
-    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
-    // window open with the edits.
+    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write asks
+    // whether to close anyway (No keeps the window with the edits).
     if (m_blankNew->discardNow()) {
         // The dropped record was never shown to the opener: its list stays where it was, not on the row the
         // navigator fell back to.
@@ -1131,24 +1132,20 @@ bool RecordBookForm::writeOnLeave()
     const dao::Status written = m_data.updateRecord();
     if (written.ok())
         return true;
-    // The user stays when there is something to do here: a box to mend, a question answered with Cancel. A write
-    // the file itself refuses (its folder gone, the file replaced or made read-only behind the window) would refuse
-    // every later try as well: the window is never a trap, the user may leave it without the changes.
     if (!leaveUnsaved(written.error()))
         return false;
+    // Back to the stored row, so that the close writes nothing of the edits.
     m_data.cancelUpdate();
+    m_binder.show();
     return true;
 }
 
 bool RecordBookForm::leaveUnsaved(const dao::Error& error)
 {
-    const int number = error.number;
-    if (number == 3421 || number == dao::Err::DataChanged || number == dao::Err::RecordDeleted ||
-        !m_data.refusedFields().isEmpty())
+    // A change or a deletion by another program was asked about already; its Cancel keeps the window.
+    if (error.number == dao::Err::DataChanged || error.number == dao::Err::RecordDeleted)
         return false;
-    return dialogs::message(QStringLiteral("Close the window without saving your changes to this record?"),
-                            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) ==
-           dialogs::Answer::Yes;
+    return common::closeAnyway(error.description);
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

@@ -93,8 +93,8 @@ public:
     [[nodiscard]] const QColor& background() const { return m_background; }
     // Tells the user a write was refused.
     virtual void reportRefused(const dao::Error& error);
-    // After a write on leaving that the file refused: whether the user leaves the window without the changes.
-    // A window with its own way out of such a refusal answers no and takes it.
+    // After a write on leaving was refused: whether the user leaves the window without the changes (asks "Close
+    // anyway?"). A window with its own way out of such a refusal answers no and takes it.
     [[nodiscard]] virtual bool leaveUnsaved(const dao::Error& error);
     // What a picture-set panel on the window's Pictures page needs of it.
     [[nodiscard]] PictureSetPanel::Host pictureSetHost();

@@ -1,5 +1,6 @@
 #include "diary/frmMessage.h"
 
+#include "common/CloseWrite.h"
 #include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "common/NetMessages.h"
@@ -369,6 +370,10 @@ void frmMessage::mouseDoubleClickEvent(QMouseEvent* event)
 
 void frmMessage::closeEvent(QCloseEvent* event)
 {
+    if (!common::writeBeforeClose(dtaMessageData, m_binder)) {
+        event->ignore();
+        return;
+    }
     if (const dao::Status closed = dtaMessageData.close(); !closed) {
         event->ignore();
         return;

@@ -71,6 +71,9 @@ struct ContactsImport
 };
 // How many sort names of the records not added the window names.
 inline constexpr qsizetype kHeldNamesShown = 15;
-[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen);
+// The names are stored by the rule a typed name follows (company and last name in capitals when `upperCase`, the
+// sort name, FileAs and Fullname built from them), so a contact from another household's file looks as if typed here.
+[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen,
+                                                bool upperCase);
 
 } // namespace exchange

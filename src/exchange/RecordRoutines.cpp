@@ -213,7 +213,7 @@ QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    const ContactsImport result = importContactsFile(*db, *file, chosen);
+    const ContactsImport result = importContactsFile(*db, *file, chosen, data::appGlobals().ContactsUpperCase);
     w.lblRecords->setText(QString::number(result.added));
     // One contact per sort name: the rows that found theirs taken are told, not dropped without a word.
     if (result.held > 0) {

@@ -53,7 +53,8 @@ const QString kContactsImportNote = QStringLiteral(
     "imported.");
 const QString kContactsExportNote =
     QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
-                   "is written there as a card.");
+                   "is written there as a card. A contact's notes (BODY) go into its card too, where any program, "
+                   "phone or server reading the folder can see them.");
 const QString kTasksNote = QStringLiteral("The tasks are read from the Tasks folder of the address book folder set in "
                                           "Setup; each one ticked becomes a to-do item.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "

@@ -1,6 +1,7 @@
 #include "mainwindow/SubjectGrid.h"
 
 #include "common/DbValues.h"
+#include "common/LinkedCards.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SubjectsShopping.h"
@@ -289,6 +290,9 @@ void SubjectGrid::rowWritten(int row, int column)
         showShoppingCaption();
     } else if (code == u"M" && column == Col::Messages::Read) {
         Q_EMIT messagesChanged();
+    } else if (code == u"P") {
+        // A number typed into the phone list reaches a linked contact's card as a save in the contacts window does.
+        common::CarryToLinkedCards(m_globals.IniPath, m_globals.ContactsDBPath, {model.id(row)});
     }
     // Headings below a changed category move with it.
     model.restyle();

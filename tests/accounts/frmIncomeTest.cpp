@@ -513,6 +513,11 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
         const QVariantMap before = allIncome().first();
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK);
+        // Escape and the close box then ask whether to close anyway; No keeps the window with the edits.
+        const bool asks = QLatin1String(exit) != QLatin1String("menu");
+        if (asks)
+            script.answer(dialogs::Answer::No);
+        const std::size_t told = asks ? 2u : 1u;
         {
             accounts::frmIncome w;
             w.show();
@@ -520,8 +525,11 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
             w.TXT_Reference->setText(QStringLiteral("R-%1").arg(QLatin1String(exit)));
             typeInto(w.txtAmount, QStringLiteral("1o0"));
             leave(w);
-            ASSERT_EQ(script.calls().size(), 1u);
-            EXPECT_EQ(script.lastMessage(),
+            ASSERT_EQ(script.calls().size(), told);
+            if (asks) {
+                EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."));
+            }
+            EXPECT_EQ(script.calls()[0].text,
                       QStringLiteral("\"1o0\" is not an amount.\nPlease type a number such as 1,200.50."));
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(w.switchTo(), accounts::AccountsSwitch::None);
@@ -533,7 +541,7 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
             leave(w);
             EXPECT_FALSE(w.isVisible());
         }
-        EXPECT_EQ(script.calls().size(), 1u) << "told once, not again as the window goes";
+        EXPECT_EQ(script.calls().size(), told) << "told once, not again as the window goes";
         const QVariantMap after = allIncome().first();
         EXPECT_DOUBLE_EQ(after.value("AMOUNT").toDouble(), 100.0);
         EXPECT_EQ(after.value("REFERENCE").toString(), QStringLiteral("R-%1").arg(QLatin1String(exit)));

@@ -26,10 +26,11 @@ QList<ListedContact> listContacts(const QByteArray& bytes)
     RecordReader file(contactsLayout(), bytes);
     return readContactsFile(file);
 }
-ContactsImport importContacts(dao::Database& db, const QByteArray& bytes, const QStringList& keys)
+ContactsImport importContacts(dao::Database& db, const QByteArray& bytes, const QStringList& keys,
+                              bool upperCase = false)
 {
     RecordReader file(contactsLayout(), bytes);
-    return importContactsFile(db, file, keys);
+    return importContactsFile(db, file, keys, upperCase);
 }
 CollectionListing listCollection(Collection collection, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 #include "MainDbFixture.h"
 #include "common/AdminPassword.h"
 #include "common/ClickablePanel.h"
+#include "common/ContactCard.h"
 #include "common/FormRegistry.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
@@ -11,11 +12,13 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -544,6 +547,39 @@ TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
     // A typed apostrophe is stored as a backquote.
     type(g, 0, 1, "Don't forget");
     EXPECT_EQ(g.model().value(0, 1).toString(), "Don`t forget");
+}
+
+// A number typed into the contacts grid reaches the card of a linked contact in the address-book folder, as a save
+// in the contacts window does.
+TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
+{
+    const QString store = homeFile("store");
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "PimStorePath", store).ok());
+    platform::pim::VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Bo Adams"));
+    const auto created = platform::pim::PimStore(store).createContact(card);
+    ASSERT_TRUE(created.has_value());
+    testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
+                   {{"SORTNAME", "ADAMS, Bo"},
+                    {"LastName", "ADAMS"},
+                    {"FirstName", "Bo"},
+                    {"Private", true},
+                    {"ENTRYID", created->entryId},
+                    {"LastModificationTime", "01/01/2020 10:00:00"}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    common::DataGrid& g = grid(*w);
+    ASSERT_EQ(g.model().recordCount(), 1);
+    type(g, 0, 4, "0400 111 222");
+    const auto saved = platform::pim::PimStore(store).findContact(created->entryId);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(contacts::cardField(saved->card, "MobileTelephoneNumber"), "0400 111 222");
+    EXPECT_NE(testdb::rows(data::appGlobals().ContactsDBPath, "SELECT [LastModificationTime] FROM [CONTACTS]")
+                  .value(0)
+                  .value("LASTMODIFICATIONTIME")
+                  .toString(),
+              "01/01/2020 10:00:00");
 }
 
 // A search reads rows the grid has not drawn: it finds them by the texts they show (the contact person
