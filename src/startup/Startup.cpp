@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "print/PrinterDevice.h"
+#include "startup/StandInRecords.h"
 #include "startup/StartupPaths.h"
 
 #include <QApplication>
@@ -121,6 +122,9 @@ Startup::LoadResult Startup::Load()
     }
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
+    // Made or opened now: where their records stand before anything is saved on them.
+    if (m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
     // Before any window lists a book: a blank record that a killed run left is gone from every list.
     (void)common::SweepBlankRows(m_programFolder);
 
@@ -170,21 +174,55 @@ void Startup::readDatabasePaths()
     // A family's files missing at this start (being made by another start, a drive not mounted) are not given up:
     // only the user's Yes makes the files used now the ones named from now on.
     // The family's files are back after a run on stand-ins: what was saved then is in the stand-ins alone.
-    if (!paths.standInsBack.isEmpty() &&
-        ask(standInsBackNotice(paths.standInsBack, m_programFolder),
-            dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
-        forgetStandIns(m_programFolder);
+    if (!paths.standInsBack.isEmpty())
+        tellStandInsBack(paths.standInsBack, ask);
     m_onStandIns = !paths.replaced.isEmpty();
+    for (const ReplacedPath& r : paths.replaced)
+        m_standIns << r.used;
     if (!paths.replaced.isEmpty() &&
         ask(missingDatabaseNotice(paths.replaced), dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                                        dialogs::DefaultButton::Second) == dialogs::Answer::Yes) {
         m_onStandIns = false;
+        m_standIns.clear();
         if (const QStringList unwritten = keepReplacedPaths(globals.IniPath, paths.replaced, m_programFolder);
             !unwritten.isEmpty())
             dialogs::message(QStringLiteral("The new database paths could not be written to %1; the next start "
                                             "asks again.")
                                  .arg(QDir::toNativeSeparators(globals.IniPath)),
                              dialogs::Icon::Exclamation);
+    }
+}
+
+void Startup::tellStandInsBack(const QStringList& standIns, const Ask& ask)
+{
+    const data::AppGlobals& globals = data::appGlobals();
+    const QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
+    QStringList names;
+    for (const StandInRecord& r : records)
+        names << r.name;
+    const QString notice = standInsBackNotice(standIns, m_programFolder, names);
+    if (records.isEmpty()) {
+        if (ask(notice, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
+            forgetStandIns(m_programFolder);
+        return;
+    }
+    switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
+    case dialogs::Answer::Yes:
+        if (const QString problem = bringInStandInRecords(m_programFolder, records, globals); !problem.isEmpty()) {
+            ask(QStringLiteral("The records could not be brought into the family's files: %1.\n\nThe family's "
+                               "files are as they were, and the records stay in the stand-in files; you are asked "
+                               "again at the next start.")
+                    .arg(problem),
+                dialogs::Icon::Exclamation);
+            return;
+        }
+        forgetStandIns(m_programFolder);
+        return;
+    case dialogs::Answer::No:
+        forgetStandIns(m_programFolder);
+        return;
+    default:
+        return;
     }
 }
 
@@ -240,6 +278,9 @@ void Startup::makePasswordFiles()
         QCoreApplication::exit(0);
         return;
     }
+    // The stand-ins made only now start their count here.
+    if (make && m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
     Q_EMIT filesMade();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -83,6 +85,11 @@ private:
     void afterWindowShown();
     void makePasswordFiles();
     void readDatabasePaths();
+    // Asks the user with the splash out of the way.
+    using Ask = std::function<dialogs::Answer(const QString& text, dialogs::Style style)>;
+    // The family's files are back after a run on stand-ins: the records written then are named, and brought into
+    // the family's files, kept where they are, or left for the next start, as the user says.
+    void tellStandInsBack(const QStringList& standIns, const Ask& ask);
 
     StartupHooks m_hooks;
     QString m_programFolder;
@@ -93,6 +100,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     // This run works on the program folder's files in place of the family's files, which were not found.
     bool m_onStandIns = false;
+    QStringList m_standIns;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
     // A first start's password files and the files its main window does not open, made once the window is on
