@@ -122,6 +122,9 @@ Startup::LoadResult Startup::Load()
     }
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
+    // Brought in once the family's files are brought up to this version, so that no field of a record is left out.
+    if (const QStringList back = std::exchange(m_standInsBack, {}); !back.isEmpty())
+        tellStandInsBack(back);
     // Made or opened now: where their records stand before anything is saved on them.
     if (m_onStandIns)
         noteStandInBaseline(m_programFolder, m_standIns);
@@ -158,24 +161,12 @@ void Startup::readDatabasePaths()
     if (!paths.unwritten.isEmpty())
         qWarning("Database paths not written back to %s: %s", qUtf8Printable(globals.IniPath),
                  qUtf8Printable(paths.unwritten.join(QStringLiteral(", "))));
-    const auto ask = [this](const QString& text, dialogs::Style style) {
-        // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
-        const bool splashShown = isVisible();
-        hide();
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        const dialogs::Answer answer = dialogs::message(text, style);
-        QGuiApplication::restoreOverrideCursor();
-        if (splashShown)
-            show();
-        return answer;
-    };
     if (!paths.otherHome.isEmpty())
         ask(otherHomeNotice(paths.otherHome, m_programFolder), dialogs::Icon::Exclamation);
+    // The family's files are back after a run on stand-ins: what was saved then is in the stand-ins alone.
+    m_standInsBack = paths.standInsBack;
     // A family's files missing at this start (being made by another start, a drive not mounted) are not given up:
     // only the user's Yes makes the files used now the ones named from now on.
-    // The family's files are back after a run on stand-ins: what was saved then is in the stand-ins alone.
-    if (!paths.standInsBack.isEmpty())
-        tellStandInsBack(paths.standInsBack, ask);
     m_onStandIns = !paths.replaced.isEmpty();
     for (const ReplacedPath& r : paths.replaced)
         m_standIns << r.used;
@@ -193,7 +184,20 @@ void Startup::readDatabasePaths()
     }
 }
 
-void Startup::tellStandInsBack(const QStringList& standIns, const Ask& ask)
+dialogs::Answer Startup::ask(const QString& text, dialogs::Style style)
+{
+    // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
+    const bool splashShown = isVisible();
+    hide();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const dialogs::Answer answer = dialogs::message(text, style);
+    QGuiApplication::restoreOverrideCursor();
+    if (splashShown)
+        show();
+    return answer;
+}
+
+void Startup::tellStandInsBack(const QStringList& standIns)
 {
     const data::AppGlobals& globals = data::appGlobals();
     const QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);

@@ -86,10 +86,10 @@ private:
     void makePasswordFiles();
     void readDatabasePaths();
     // Asks the user with the splash out of the way.
-    using Ask = std::function<dialogs::Answer(const QString& text, dialogs::Style style)>;
+    dialogs::Answer ask(const QString& text, dialogs::Style style);
     // The family's files are back after a run on stand-ins: the records written then are named, and brought into
     // the family's files, kept where they are, or left for the next start, as the user says.
-    void tellStandInsBack(const QStringList& standIns, const Ask& ask);
+    void tellStandInsBack(const QStringList& standIns);
 
     StartupHooks m_hooks;
     QString m_programFolder;
@@ -101,6 +101,8 @@ private:
     // This run works on the program folder's files in place of the family's files, which were not found.
     bool m_onStandIns = false;
     QStringList m_standIns;
+    // The stand-ins of an earlier run, whose family's files are back.
+    QStringList m_standInsBack;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
     // A first start's password files and the files its main window does not open, made once the window is on
