@@ -69,6 +69,14 @@ QList<RecordDetailTable> recordDetailTables(const QString& sectionCode)
     return tables;
 }
 
+QList<RecordDetailBook> recordDetailBooks()
+{
+    QList<RecordDetailBook> books;
+    for (const BookDetails& book : bookDetails())
+        books.append({QLatin1String(book.sectionCode), book.file});
+    return books;
+}
+
 QString recordDetailsPath(const QString& sectionCode)
 {
     const BookDetails* book = findBook(sectionCode);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SchemaTables.h"
 #include "platform/dao/Error.h"
 
 #include <QList>
@@ -51,5 +52,13 @@ struct RecordDetailTable
     QString keyField;
 };
 [[nodiscard]] QList<RecordDetailTable> recordDetailTables(const QString& sectionCode);
+
+// Every book that keeps detail rows, with the file of its records and their detail rows.
+struct RecordDetailBook
+{
+    QString sectionCode;
+    data::DatabaseFile file;
+};
+[[nodiscard]] QList<RecordDetailBook> recordDetailBooks();
 
 } // namespace common

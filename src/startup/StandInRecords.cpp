@@ -1,6 +1,8 @@
 #include "startup/StandInRecords.h"
 
+#include "books/AllBooks.h"
 #include "common/DisplayDate.h"
+#include "common/RecordDetails.h"
 #include "data/SchemaTables.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/Dao.h"
@@ -12,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace startup {
@@ -34,15 +37,114 @@ QString bracketed(const QString& name)
     return u'[' + name + u']';
 }
 
+// The tables of a file's detail rows, lower case, as the books that keep them name them.
+QSet<QString> detailTables(data::DatabaseFile kind)
+{
+    QSet<QString> tables;
+    for (const common::RecordDetailBook& book : common::recordDetailBooks())
+        if (book.file == kind)
+            for (const common::RecordDetailTable& detail : common::recordDetailTables(book.sectionCode))
+                tables.insert(detail.table.toLower());
+    return tables;
+}
+
 // The tables that hold the user's records: numbered by their own counter ID, with no second unique key that a
-// record brought from elsewhere could clash with (the subject list). Detail rows kept without a counter of their
-// own cannot be told apart by it and stay out.
-bool isRecordTable(const data::TableSpec& table)
+// record brought from elsewhere could clash with (the subject list), and no book's detail rows (which come with
+// their record).
+bool isRecordTable(data::DatabaseFile kind, const data::TableSpec& table)
 {
     if (table.fields.empty() || table.fields.front().adder != data::FieldAdder::AddCounterField ||
         text(table.fields.front().name).compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
         return false;
+    if (detailTables(kind).contains(text(table.name).toLower()))
+        return false;
     return std::ranges::none_of(table.indexes, [](const data::IndexSpec& i) { return i.unique && !i.primary; });
+}
+
+// A book's detail rows in a file: their table, the field that names their record, and the record's table.
+struct DetailLink
+{
+    QString table;
+    QString keyField;
+    QString recordTable;
+};
+
+QList<DetailLink> detailLinks(data::DatabaseFile kind)
+{
+    QStringList recordTables;
+    for (const data::TableSpec& table : data::fileSchema(kind).tables)
+        if (isRecordTable(kind, table))
+            recordTables << text(table.name);
+    QList<DetailLink> links;
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        if (book.file != kind)
+            continue;
+        // The book's own table; a book without a window of its own keeps its records in the file's one record table.
+        const books::BookDef* def = books::findBookDef(book.sectionCode);
+        const QString recordTable = def ? def->table : recordTables.size() == 1 ? recordTables.front() : QString();
+        if (recordTable.isEmpty())
+            continue;
+        for (const common::RecordDetailTable& detail : common::recordDetailTables(book.sectionCode))
+            links.append({detail.table, detail.keyField, recordTable});
+    }
+    return links;
+}
+
+// Fields that hold the number of a contact of the contacts file.
+bool isContactLink(const QString& field)
+{
+    return field.compare(QLatin1String("ContactID"), Qt::CaseInsensitive) == 0 ||
+           field.compare(QLatin1String("EMAILID"), Qt::CaseInsensitive) == 0;
+}
+
+// Copies the rows of `table` whose `whereField` is `whereValue` from `from` into `into`, under new counters, each
+// value passed through `adjust` first; the new rows' counters.
+dao::Result<QList<qint64>> copyRows(dao::Database& from, dao::Database& into, data::DatabaseFile kind,
+                                    const QString& table, const QString& whereField, qint64 whereValue,
+                                    const std::function<void(const QString& field, QVariant& value)>& adjust)
+{
+    const dao::Result<QStringList> fromFields = from.fieldNames(table);
+    if (!fromFields)
+        return fromFields.error();
+    const dao::Result<QStringList> intoFields = into.fieldNames(table);
+    if (!intoFields)
+        return intoFields.error();
+    QString counter;
+    if (const data::TableSpec* spec = data::findTable(data::fileSchema(kind), table.toStdString());
+        spec && !spec->fields.empty() && spec->fields.front().adder == data::FieldAdder::AddCounterField)
+        counter = text(spec->fields.front().name);
+    QStringList columns;
+    QStringList quoted;
+    for (const QString& f : *fromFields)
+        if (f.compare(counter, Qt::CaseInsensitive) != 0 && intoFields->contains(f, Qt::CaseInsensitive)) {
+            columns << f;
+            quoted << bracketed(f);
+        }
+    QList<QVariantList> rows;
+    if (const dao::Status read =
+            from.forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(quoted.join(QStringLiteral(", ")), bracketed(table), bracketed(whereField)),
+                            {whereValue},
+                            [&rows, &columns, &adjust](const dao::RowView& row) {
+                                QVariantList values;
+                                for (int i = 0; i < columns.size(); ++i) {
+                                    values << row.value(i);
+                                    adjust(columns[i], values.back());
+                                }
+                                rows << values;
+                            });
+        !read)
+        return read.error();
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(bracketed(table), quoted.join(QStringLiteral(", ")),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QList<qint64> added;
+    for (const QVariantList& values : rows) {
+        if (const dao::Status done = into.execute(insert, values); !done)
+            return done.error();
+        added << into.lastInsertRowId();
+    }
+    return added;
 }
 
 // The kind of file a stand-in is, by the default name it was made under.
@@ -95,7 +197,7 @@ std::optional<QMap<QString, qint64>> highestCounters(const QString& path, data::
         return std::nullopt;
     QMap<QString, qint64> highest;
     for (const data::TableSpec& table : data::fileSchema(kind).tables) {
-        if (!isRecordTable(table))
+        if (!isRecordTable(kind, table))
             continue;
         const QString name = text(table.name);
         qint64 value = 0;
@@ -153,12 +255,6 @@ QString shownDate(const QVariant& value, const data::AppGlobals& globals)
     return common::displayDate(when.date(), globals.DateDisplay);
 }
 
-QString familyPathOf(const QString& standIn, const data::AppGlobals& globals)
-{
-    const std::optional<data::DatabaseFile> kind = kindOf(standIn);
-    return kind ? globals.databasePath(*kind) : QString();
-}
-
 } // namespace
 
 void noteStandInBaseline(const QString& programFolder, const QStringList& standIns)
@@ -194,7 +290,7 @@ QList<StandInRecord> recordsWrittenOnStandIns(const QString& programFolder, cons
         const QMap<QString, qint64>& noted = baseline[fileName];
         for (const data::TableSpec& table : data::fileSchema(*kind).tables) {
             const QString tableName = text(table.name);
-            if (!isRecordTable(table) || !noted.contains(tableName))
+            if (!isRecordTable(*kind, table) || !noted.contains(tableName))
                 continue;
             const NamingFields naming = namingFields(table);
             QStringList columns{QStringLiteral("[ID]")};
@@ -230,8 +326,8 @@ QList<StandInRecord> recordsWrittenOnStandIns(const QString& programFolder, cons
     return records;
 }
 
-QString bringInStandInRecords(const QString& programFolder, const QList<StandInRecord>& records,
-                              const data::AppGlobals& globals)
+QString bringInStandInRecords(const QString& programFolder, const QStringList& standIns,
+                              const QList<StandInRecord>& records, const data::AppGlobals& globals)
 {
     struct Target
     {
@@ -239,20 +335,24 @@ QString bringInStandInRecords(const QString& programFolder, const QList<StandInR
         dao::Database family;
     };
     std::vector<Target> targets;
-    const auto rollBackAll = [&targets] {
+    const auto failed = [&targets](const QString& what, const dao::Status& status) {
         for (Target& t : targets)
             (void)t.family.rollback();
-    };
-    const auto failed = [&](const QString& what, const dao::Status& status) {
-        rollBackAll();
         return status.ok() ? what : QStringLiteral("%1: %2").arg(what, status.error().description);
     };
+    // The contacts come first: a record of another file that names a contact of the stand-in names it by the
+    // number it gets in the family's file, or none when it stays behind.
+    const auto isContacts = [](const QString& path) { return kindOf(path) == data::DatabaseFile::Contacts; };
+    const bool contactsStoodIn = std::ranges::any_of(standIns, isContacts);
+    QMap<qint64, qint64> contactNumbers;
     QStringList order;
     for (const StandInRecord& r : records)
         if (!order.contains(r.standIn))
             order << r.standIn;
+    std::ranges::stable_partition(order, isContacts);
     for (const QString& standIn : order) {
-        const QString familyPath = familyPathOf(standIn, globals);
+        const std::optional<data::DatabaseFile> kind = kindOf(standIn);
+        const QString familyPath = kind ? globals.databasePath(*kind) : QString();
         if (familyPath.isEmpty() || QFileInfo(familyPath).absoluteFilePath() == QFileInfo(standIn).absoluteFilePath())
             return failed(QStringLiteral("%1 has no family's file to go into").arg(QDir::toNativeSeparators(standIn)),
                           {});
@@ -266,42 +366,36 @@ QString bringInStandInRecords(const QString& programFolder, const QList<StandInR
             return failed(QDir::toNativeSeparators(familyPath), begun);
         targets.push_back({standIn, std::move(*family)});
         dao::Database& into = targets.back().family;
-        QMap<QString, QStringList> columnsOf;
+        const QList<DetailLink> links = detailLinks(*kind);
+        const auto adjustLinks = [&](const QString& field, QVariant& value) {
+            if (contactsStoodIn && *kind != data::DatabaseFile::Contacts && isContactLink(field) && !value.isNull() &&
+                value.toLongLong() != 0)
+                value = contactNumbers.value(value.toLongLong(), 0);
+        };
         for (const StandInRecord& r : records) {
             if (r.standIn != standIn)
                 continue;
-            if (!columnsOf.contains(r.table)) {
-                const dao::Result<QStringList> from = source->fieldNames(r.table);
-                const dao::Result<QStringList> to = into.fieldNames(r.table);
-                if (!from || !to)
-                    return failed(r.name, from ? to.status() : from.status());
-                QStringList shared;
-                for (const QString& f : *from)
-                    if (f.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0 &&
-                        to->contains(f, Qt::CaseInsensitive))
-                        shared << f;
-                columnsOf.insert(r.table, shared);
+            const dao::Result<QList<qint64>> added =
+                copyRows(*source, into, *kind, r.table, QStringLiteral("ID"), r.id, adjustLinks);
+            if (!added || added->size() != 1)
+                return failed(r.name, added.status());
+            const qint64 number = added->front();
+            if (*kind == data::DatabaseFile::Contacts)
+                contactNumbers.insert(r.id, number);
+            // The record's detail rows come with it, naming it by its new number.
+            for (const DetailLink& link : links) {
+                if (link.recordTable.compare(r.table, Qt::CaseInsensitive) != 0)
+                    continue;
+                const dao::Result<QList<qint64>> details = copyRows(
+                    *source, into, *kind, link.table, link.keyField, r.id, [&](const QString& field, QVariant& value) {
+                        if (field.compare(link.keyField, Qt::CaseInsensitive) == 0)
+                            value = number;
+                        else
+                            adjustLinks(field, value);
+                    });
+                if (!details)
+                    return failed(r.name, details.status());
             }
-            const QStringList& columns = columnsOf[r.table];
-            QStringList quoted;
-            for (const QString& c : columns)
-                quoted << bracketed(c);
-            QVariantList values;
-            const dao::Status read = source->forEachRow(QStringLiteral("SELECT %1 FROM %2 WHERE [ID] = ?")
-                                                            .arg(quoted.join(QStringLiteral(", ")), bracketed(r.table)),
-                                                        {r.id}, [&values, n = columns.size()](const dao::RowView& row) {
-                                                            for (int i = 0; i < n; ++i)
-                                                                values << row.value(i);
-                                                        });
-            if (!read || values.size() != columns.size())
-                return failed(r.name, read);
-            const dao::Status added =
-                into.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(bracketed(r.table), quoted.join(QStringLiteral(", ")),
-                                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             values);
-            if (!added)
-                return failed(r.name, added);
         }
     }
     // Every row is in: the files are committed one after another, and each committed file's note moves past its

@@ -32,8 +32,10 @@ void noteStandInBaseline(const QString& programFolder, const QStringList& standI
 // files' rows are added inside one transaction per file, and the files are committed only once every row is in,
 // so a failure leaves every file as it was. Each committed file's note moves past what it held, so the records are
 // never brought in twice. Empty on success, else what went wrong.
-[[nodiscard]] QString bringInStandInRecords(const QString& programFolder, const QList<StandInRecord>& records,
-                                            const data::AppGlobals& globals);
+// A record's detail rows come with it, and a record that names a contact of a contacts file that stood in names
+// the contact's new number, or none when the contact stays behind.
+[[nodiscard]] QString bringInStandInRecords(const QString& programFolder, const QStringList& standIns,
+                                            const QList<StandInRecord>& records, const data::AppGlobals& globals);
 
 // Forgets the notes of the stand-ins.
 void forgetStandInBaseline(const QString& programFolder);

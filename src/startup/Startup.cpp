@@ -212,7 +212,8 @@ void Startup::tellStandInsBack(const QStringList& standIns)
     }
     switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
     case dialogs::Answer::Yes:
-        if (const QString problem = bringInStandInRecords(m_programFolder, records, globals); !problem.isEmpty()) {
+        if (const QString problem = bringInStandInRecords(m_programFolder, standIns, records, globals);
+            !problem.isEmpty()) {
             ask(QStringLiteral("The records could not be brought into the family's files: %1.\n\nThe family's "
                                "files are as they were, and the records stay in the stand-in files; you are asked "
                                "again at the next start.")

@@ -400,11 +400,19 @@ TEST_F(StandInReturn, RecordsWrittenOnStandInsAreNamedAndBroughtInOnce)
 {
     standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
                {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    // The stand-in contact's detail row, and a diary event tied to the contact by its number there (which the family's
+    // first contact has too).
+    const qint64 standInMueller =
+        rows(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts", {}).value(0).value("ID").toLongLong();
+    insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
+    insert(homeFile("ZELTO.MDB"), "EVENTS",
+           {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
     // Cancel: nothing changes, and the next start asks again with the same records.
     for (const dialogs::Answer answer : {dialogs::Answer::Cancel, dialogs::Answer::Yes}) {
         const QStringList told = start({answer});
         ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
-        EXPECT_TRUE(told[0].contains("They hold 2 records written then")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Event 17/12/2026 Birthday")) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains("Appointment 16/12/2026 Zahnarzt")) << told[0].toStdString();
         EXPECT_TRUE(told[0].contains("Contact Müller, Anna")) << told[0].toStdString();
         EXPECT_FALSE(told[0].contains("Schmidt")) << "only what was written then";
@@ -425,6 +433,16 @@ TEST_F(StandInReturn, RecordsWrittenOnStandInsAreNamedAndBroughtInOnce)
                   .value("FIRSTNAME")
                   .toString(),
               "Anna");
+    // The contact's detail row and the event name the contact by its number in the family's file.
+    const qint64 familyMueller = rows(familyContacts, "SELECT ID FROM Contacts WHERE LastName = ?", {"Müller"})
+                                     .value(0)
+                                     .value("ID")
+                                     .toLongLong();
+    EXPECT_NE(familyMueller, standInMueller);
+    EXPECT_EQ(rows(familyContacts, "SELECT USERNAME FROM ContactData WHERE ID = ?", {familyMueller}).size(), 1);
+    EXPECT_EQ(rows(familyContacts, "SELECT USERNAME FROM ContactData WHERE ID = ?", {standInMueller}).size(), 0);
+    EXPECT_EQ(rows(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = ?", {"Anna"}).value(0).value("CONTACTID"),
+              QVariant(familyMueller));
 
     // No: the record stays in the stand-in alone, and is not mentioned again.
     standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
