@@ -338,7 +338,8 @@ QString bringInStandInRecords(const QString& programFolder, const QStringList& s
     const auto failed = [&targets](const QString& what, const dao::Status& status) {
         for (Target& t : targets)
             (void)t.family.rollback();
-        return status.ok() ? what : QStringLiteral("%1: %2").arg(what, status.error().description);
+        const QString why = status.ok() ? what : QStringLiteral("%1: %2").arg(what, status.error().description);
+        return QStringLiteral("%1. No family's file was changed").arg(why);
     };
     // The contacts come first: a record of another file that names a contact of the stand-in names it by the
     // number it gets in the family's file, or none when it stays behind.
@@ -399,7 +400,7 @@ QString bringInStandInRecords(const QString& programFolder, const QStringList& s
         }
     }
     // Every row is in: the files are committed one after another, and each committed file's note moves past its
-    // records so that nothing is brought twice.
+    // records at once, so that nothing is brought twice, even when the program ends before the next file.
     Baseline baseline = readBaseline(programFolder);
     QString problem;
     for (Target& t : targets) {
@@ -417,10 +418,11 @@ QString bringInStandInRecords(const QString& programFolder, const QStringList& s
         for (const StandInRecord& r : records)
             if (r.standIn == t.standIn)
                 noted[r.table] = std::max(noted.value(r.table), r.id);
+        if (!writeBaseline(programFolder, baseline))
+            problem = QStringLiteral("the records of %1 are in the family's files, but the note that they are was "
+                                     "not written in %2: answer No next time to keep them from coming twice")
+                          .arg(QDir::toNativeSeparators(t.standIn), QDir::toNativeSeparators(programFolder));
     }
-    if (!writeBaseline(programFolder, baseline) && problem.isEmpty())
-        problem = QStringLiteral("the note of what was brought in was not written in %1")
-                      .arg(QDir::toNativeSeparators(programFolder));
     return problem;
 }
 

@@ -214,9 +214,9 @@ void Startup::tellStandInsBack(const QStringList& standIns)
     case dialogs::Answer::Yes:
         if (const QString problem = bringInStandInRecords(m_programFolder, standIns, records, globals);
             !problem.isEmpty()) {
-            ask(QStringLiteral("The records could not be brought into the family's files: %1.\n\nThe family's "
-                               "files are as they were, and the records stay in the stand-in files; you are asked "
-                               "again at the next start.")
+            ask(QStringLiteral(
+                    "The records could not be brought into the family's files: %1.\n\nThe records not brought "
+                    "in stay in the stand-in files, and you are asked about them again at the next start.")
                     .arg(problem),
                 dialogs::Icon::Exclamation);
             return;

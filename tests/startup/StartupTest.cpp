@@ -471,7 +471,9 @@ TEST_F(StandInReturn, ABringingInThatFailsChangesNoFamilysFile)
     }
     QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::OK});
     ASSERT_EQ(told.size(), 2);
-    EXPECT_TRUE(told[1].contains("could not be brought into the family's files")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains("could not be brought into the family's files") &&
+                told[1].contains("No family's file was changed"))
+        << told[1].toStdString();
     EXPECT_EQ(contacts(familyContacts, "Müller"), 0);
     EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 0);
     {
