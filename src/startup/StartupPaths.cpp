@@ -169,9 +169,9 @@ QString standInsBackNotice(const QStringList& standIns, const QString& programFo
     for (const QString& file : standIns)
         text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(file));
     if (records.isEmpty()) {
-        text += QStringLiteral("\n\nNo appointment, contact or other record was added to them then. Vault and "
-                               "journal entries saved then stay in those files. Those files are kept as they "
-                               "are.\n\nRemind you of them at the next start?");
+        text += QStringLiteral("\n\nNo record added to them then is known to this program (vault and journal "
+                               "entries, and files from before it kept count, are not counted). Those files are kept "
+                               "as they are.\n\nRemind you of them at the next start?");
         return text;
     }
     text += records.size() == 1 ? QStringLiteral("\n\nThey hold 1 record written then:\n")
