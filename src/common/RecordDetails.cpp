@@ -87,12 +87,12 @@ QList<RecordDetailTable> recordDetailTables(const QString& sectionCode)
     return tables;
 }
 
-QStringList recordDetailBooks()
+QList<RecordDetailBook> recordDetailBooks()
 {
-    QStringList codes;
+    QList<RecordDetailBook> books;
     for (const BookDetails& book : bookDetails())
-        codes << QLatin1String(book.sectionCode);
-    return codes;
+        books.append({QLatin1String(book.sectionCode), book.file});
+    return books;
 }
 
 QString recordDetailsOwner(const QString& sectionCode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SchemaTables.h"
 #include "platform/dao/Error.h"
 
 #include <QList>
@@ -60,8 +61,6 @@ struct DetailLinkOutcome
 // start, and failures are logged.
 void LinkAllRecordDetails();
 
-// The section codes of the books with detail rows.
-[[nodiscard]] QStringList recordDetailBooks();
 // The table of a book's records, whose counter ID the detail rows hold; empty for a book without them.
 [[nodiscard]] QString recordDetailsOwner(const QString& sectionCode);
 
@@ -76,5 +75,13 @@ struct RecordDetailTable
     QString nameField; // the record's name, by which earlier versions found the rows; empty for none
 };
 [[nodiscard]] QList<RecordDetailTable> recordDetailTables(const QString& sectionCode);
+
+// Every book that keeps detail rows, with the file of its records and their detail rows.
+struct RecordDetailBook
+{
+    QString sectionCode;
+    data::DatabaseFile file;
+};
+[[nodiscard]] QList<RecordDetailBook> recordDetailBooks();
 
 } // namespace common

@@ -8,6 +8,7 @@
 #include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFile.h"
+#include "startup/StandInRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,24 +164,37 @@ QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>&
     return unwritten;
 }
 
-QString standInsBackNotice(const QStringList& standIns, const QString& programFolder)
+QString standInsBackNotice(const QStringList& standIns, const QString& programFolder, const QStringList& records)
 {
     QString text = QStringLiteral("The family's database files are found again and are used from now on.\n\nWhile "
                                   "they were missing, this program worked on files of its own folder, %1, in their "
-                                  "place. Whatever was saved then (appointments, contacts, bills, vault or journal "
-                                  "entries) is in those files only, not in the family's files:\n")
+                                  "place. Whatever was saved then is in those files only, not in the family's "
+                                  "files:\n")
                        .arg(QDir::toNativeSeparators(programFolder));
     for (const QString& file : standIns)
         text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(file));
-    text += QStringLiteral("\n\nThose files are kept as they are; the program does not bring their records into the "
-                           "family's files, so please type again there what is to be shared.\n\nRemind you of "
-                           "them at the next start?");
+    if (records.isEmpty()) {
+        text += QStringLiteral("\n\nNo record added to them then is known to this program (vault and journal "
+                               "entries, and files from before it kept count, are not counted). Those files are kept "
+                               "as they are.\n\nRemind you of them at the next start?");
+        return text;
+    }
+    text += records.size() == 1 ? QStringLiteral("\n\nThey hold 1 record written then:\n")
+                                : QStringLiteral("\n\nThey hold %1 records written then:\n").arg(records.size());
+    for (const QString& record : records)
+        text += QStringLiteral("\n    %1").arg(record);
+    text += QStringLiteral("\n\nVault and journal entries saved then are not among them: they stay in those "
+                           "files.\n\nBring these records into the family's files now?\n\nYes: each is added to "
+                           "the family's files once, and the stand-in files are no longer mentioned.\nNo: they are "
+                           "kept where they are, and not mentioned again.\nCancel: nothing changes, and you are "
+                           "asked again at the next start.");
     return text;
 }
 
 void forgetStandIns(const QString& programFolder)
 {
     QFile::remove(QDir(programFolder).filePath(kStandInList));
+    forgetStandInBaseline(programFolder);
 }
 
 QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)

@@ -43,10 +43,12 @@ struct DatabasePathsOutcome
 // be written.
 QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>& replaced,
                               const QString& programFolder);
-// What the user is told when the family's files are back after a run on stand-ins, and asked whether to be told
-// again at the next start (Yes) or not (No).
-[[nodiscard]] QString standInsBackNotice(const QStringList& standIns, const QString& programFolder);
-// Forgets which files stood in: the user was told and needs no more reminding.
+// What the user is told when the family's files are back after a run on stand-ins. With `records` written then,
+// the user is asked to bring them into the family's files (Yes), keep them where they are (No) or decide at the
+// next start (Cancel); without, whether to be told again at the next start (Yes) or not (No).
+[[nodiscard]] QString standInsBackNotice(const QStringList& standIns, const QString& programFolder,
+                                         const QStringList& records = {});
+// Forgets which files stood in, and their record counts: the user was told and needs no more reminding.
 void forgetStandIns(const QString& programFolder);
 
 // What the user is told once when the settings named another data folder's files.

@@ -31,7 +31,8 @@ TEST_F(RecordDetailsTest, DeletesByTheOwnersIdOnly)
          {data::DatabaseFile::HowTo, data::DatabaseFile::Main, data::DatabaseFile::Sports, data::DatabaseFile::Recipe,
           data::DatabaseFile::Garden, data::DatabaseFile::Contacts, data::DatabaseFile::Music})
         makeDatabase(file);
-    for (const QString& section : common::recordDetailBooks()) {
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        const QString& section = book.sectionCode;
         const QString path = common::recordDetailsPath(section);
         // Record 7 and a second record 8 of the same name: only 7's rows go.
         for (const common::RecordDetailTable& d : common::recordDetailTables(section)) {
@@ -64,7 +65,8 @@ TEST_F(RecordDetailsTest, RoundsAndWeightsBelongToTheirRecordById)
     EXPECT_TRUE(has("Q", "Golf", "IDNUM", "USERNAME"));
     EXPECT_TRUE(has("O", "HealthData", "ID", "USERNAME"));
     // The owner of every detail table is a table of its file whose ID is the counter the rows hold.
-    for (const QString& section : common::recordDetailBooks()) {
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        const QString& section = book.sectionCode;
         const QString owner = common::recordDetailsOwner(section);
         bool found = false;
         for (const data::FileSchema& file : data::allFileSchemas()) {
