@@ -4,6 +4,7 @@
 #include "common/DisplayDate.h"
 #include "common/RecordDetails.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/Dao.h"
 
@@ -162,8 +163,8 @@ std::optional<data::DatabaseFile> kindOf(const QString& standIn)
 Baseline readBaseline(const QString& programFolder)
 {
     Baseline baseline;
-    QFile file(QDir(programFolder).filePath(kBaselineFile));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openAppHomeFile(QDir(programFolder).filePath(kBaselineFile), file).ok())
         return baseline;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QStringList parts = QString::fromUtf8(line).split(u'\t');

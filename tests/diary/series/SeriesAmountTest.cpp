@@ -32,9 +32,11 @@ TEST_F(SeriesAmountTest, EveryOccurrenceHoldsTheAmountAsTyped)
                  {QString(), 0},
                  {QVariant(), 0},
                  {880.25, 880.25}};
+    int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount.toString().toStdString());
-        const QString text = QStringLiteral("Versicherung ") + c.amount.toString();
+        // A series of its own each: two of one text would be one series.
+        const QString text = QStringLiteral("Versicherung %1 ").arg(++number) + c.amount.toString();
         const qint64 id = testdb::insert(m_path, QStringLiteral("BILLS"),
                                          {{QStringLiteral("DATE"), QDateTime(QDate(2027, 1, 15), QTime(0, 0))},
                                           {QStringLiteral("BILL"), text},
@@ -47,6 +49,9 @@ TEST_F(SeriesAmountTest, EveryOccurrenceHoldsTheAmountAsTyped)
         r.text = text;
         r.rule.periodMonths = 1;
         r.amount = c.amount;
+        // The row as stored: the series rebuilt is its own.
+        r.storedDate = r.date;
+        r.storedRule = r.rule;
         {
             auto db = dao::Engine::instance().openDatabase(m_path);
             ASSERT_TRUE(db.ok());
