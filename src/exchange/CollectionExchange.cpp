@@ -59,11 +59,7 @@ dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection col
     auto details = leftOut ? leftOutDetails(db, spec.layout) : dao::Result(QHash<qint64, QStringList>{});
     if (!details)
         return details.error();
-    struct Row
-    {
-        QStringList cells;
-        RecordLeftOut leftOut;
-    };
+    using Row = RecordRow;
     QList<Row> rows;
     const dao::Status status = data::forEachRow(
         db, QStringLiteral("SELECT * FROM [%1] WHERE [TITLE]<>'' ORDER BY [TITLE]").arg(QLatin1String(spec.table)), {},
@@ -82,14 +78,7 @@ dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection col
     if (!status)
         return status.error();
     common::sortByLocale(rows, [](const Row& row) { return row.cells.mid(0, 1); });
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (Row& row : rows) {
-        cells << std::move(row.cells);
-        if (leftOut)
-            *leftOut << std::move(row.leftOut);
-    }
-    return cells;
+    return takeCells(rows, leftOut);
 }
 
 CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows)

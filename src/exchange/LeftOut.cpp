@@ -170,6 +170,18 @@ void noteBlanks(RecordLeftOut& leftOut, const char* field, const QString& text)
         leftOut.blanks << name;
 }
 
+QList<QStringList> takeCells(QList<RecordRow>& rows, QList<RecordLeftOut>* leftOut)
+{
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (RecordRow& row : rows) {
+        cells << std::move(row.cells);
+        if (leftOut)
+            *leftOut << std::move(row.leftOut);
+    }
+    return cells;
+}
+
 RecordLeftOut leftOutOf(const RecordLayout& layout, const dao::Recordset& row)
 {
     RecordLeftOut leftOut;

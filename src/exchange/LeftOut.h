@@ -49,6 +49,15 @@ struct RecordLeftOut
     QStringList blanks; // the carried fields whose text begins or ends with blanks
 };
 
+// A record's cells for its file, with what the file does not carry of it.
+struct RecordRow
+{
+    QStringList cells;
+    RecordLeftOut leftOut;
+};
+// The rows' cells, in their order; `leftOut`, when given, gets what each leaves out, in the same order.
+[[nodiscard]] QList<QStringList> takeCells(QList<RecordRow>& rows, QList<RecordLeftOut>* leftOut);
+
 // Reads a record's row of its table (all fields): the left-out fields that hold a value and the carried texts with
 // blanks at an end. Rich text is left alone: its blanks are markup.
 [[nodiscard]] RecordLeftOut leftOutOf(const RecordLayout& layout, const dao::Recordset& row);

@@ -75,11 +75,7 @@ dao::Result<QList<QStringList>> recipeRows(dao::Database& db, QList<RecordLeftOu
     auto details = leftOut ? leftOutDetails(db, recipesLayout()) : dao::Result(QHash<qint64, QStringList>{});
     if (!details)
         return details.error();
-    struct Row
-    {
-        QStringList cells;
-        RecordLeftOut leftOut;
-    };
+    using Row = RecordRow;
     QList<Row> rows;
     const dao::Status status = data::forEachRow(
         db, QStringLiteral("SELECT * FROM [RECIPE] WHERE TRIM([TITLE])<>'' ORDER BY [CATEGORY],[TITLE]"), {},
@@ -95,14 +91,7 @@ dao::Result<QList<QStringList>> recipeRows(dao::Database& db, QList<RecordLeftOu
     if (!status)
         return status.error();
     common::sortByLocale(rows, [](const Row& row) { return row.cells.mid(0, 2); });
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (Row& row : rows) {
-        cells << std::move(row.cells);
-        if (leftOut)
-            *leftOut << std::move(row.leftOut);
-    }
-    return cells;
+    return takeCells(rows, leftOut);
 }
 
 dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows)

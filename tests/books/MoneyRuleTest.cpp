@@ -20,6 +20,7 @@
 #include "mainwindow/GridLayouts.h"
 #include "mainwindow/SubjectViews.h"
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 #include "support/UserTyping.h"
 
@@ -43,26 +44,6 @@
 // windows that only another window opens), so a box added outside the rule fails here; a window class whose header
 // holds a box named for an amount and that none of these reached fails too, whichever window opens it.
 namespace {
-
-// A user who answers every message with its safe button and chooses nothing.
-class SafeUser final : public dialogs::Prompter
-{
-public:
-    SafeUser() : m_scope(*this) {}
-    dialogs::Answer message(const dialogs::MessageRequest& request) override
-    {
-        return dialogs::safeAnswer(request.style.buttons());
-    }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-
-private:
-    dialogs::ScopedPrompter m_scope;
-};
 
 // Boxes that are bound to no field and hold no amount, each with what it holds. A new box that is neither bound
 // nor listed here fails the test: it must go through the rule, or be listed with its reason.
@@ -351,7 +332,7 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
     diary::registerRecordForms();
     const QStringList before = common::RecordForms::instance().formCodes();
     const common::FormRegistry loaded;
-    SafeUser user;
+    testsupport::SafeUser user;
     QStringList seen;
     QStringList saved;
     QStringList opened;
@@ -416,7 +397,7 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
 
 TEST_F(MoneyRuleTest, WindowsThatAnotherWindowOpensReadTheRuleAndEveryWindowWithAnAmountIsReached)
 {
-    SafeUser user;
+    testsupport::SafeUser user;
     QStringList seen;
     for (const auto& window : kOpenedByOtherWindows) {
         const std::unique_ptr<QDialog> form = window.build();

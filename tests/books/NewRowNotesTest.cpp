@@ -9,6 +9,7 @@
 #include "dbsupport/DbFiles.h"
 #include "diary/DiaryOpeners.h"
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -22,25 +23,6 @@
 // sweep, so a program killed with the new row on screen leaves nothing of it. The windows are found by pressing
 // New in each and watching every table of every file, so a window added later is covered without a change here.
 namespace {
-
-class QuietUser final : public dialogs::Prompter
-{
-public:
-    QuietUser() : m_scope(*this) {}
-    dialogs::Answer message(const dialogs::MessageRequest& request) override
-    {
-        return dialogs::safeAnswer(request.style.buttons());
-    }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-
-private:
-    dialogs::ScopedPrompter m_scope;
-};
 
 // The rows of every table of every file of the app home, by "file/table".
 QMap<QString, int> rowCounts()
@@ -105,7 +87,7 @@ TEST_F(NewRowNotesTest, EveryWindowWhoseNewWritesARowLeavesNothingOfItAfterAKill
     contacts::registerContactForms();
     diary::registerRecordForms();
     const common::FormRegistry loaded;
-    QuietUser user;
+    testsupport::SafeUser user;
     QStringList writers;
     for (const QString& code : common::RecordForms::instance().formCodes()) {
         SCOPED_TRACE(code.toStdString());
