@@ -229,7 +229,13 @@ TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWas
         EXPECT_EQ(sums->firstPayable->period, money(40));
     };
     checkQuarter();
-    pay(55, "05/01/2026");
+    // The raised part paid in two: its first payment counts in the next quarter before the part is paid off.
+    pay(22, "05/01/2026");
+    checkQuarter();
+    const auto partPaid = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
+    ASSERT_TRUE(partPaid);
+    EXPECT_EQ(partPaid->lines, QList<ReportLine>{line("Motor Vehicle - Repairs", 20, 420, "Expense")});
+    pay(33, "06/01/2026");
     checkQuarter();
     const auto nextQuarter = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
     ASSERT_TRUE(nextQuarter);
