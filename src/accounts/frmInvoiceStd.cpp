@@ -1156,7 +1156,8 @@ bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
             dateBox_Click(static_cast<QLineEdit*>(watched));
         break;
     case QEvent::FocusOut:
-        if (watched == COM_NAME->lineEdit() && !COM_NAME->view()->isVisible())
+        // The combo box holds the focus for the text box inside it, which gets its focus events from it unfiltered.
+        if (watched == COM_NAME && !COM_NAME->view()->isVisible())
             COM_NAME_LostFocus();
         break;
     default:
