@@ -48,7 +48,7 @@ std::optional<ReportLine> positiveLine(const QString& label, const QString& type
     return line;
 }
 
-// The paid bills of the fiscal year to the period's end by account, on the day they were paid.
+// Money paid on the bills of the fiscal year to the period's end by account, on the day it was paid.
 struct BillSums
 {
     Amounts amount;
@@ -57,28 +57,116 @@ struct BillSums
 };
 using BillSumsByAccount = QHash<QString, BillSums>;
 
+// `part` of `whole` times `amount`, to whole cents, half away from zero.
+Currency shareOf(Currency amount, Currency part, Currency whole)
+{
+    if (whole.isZero())
+        return Currency();
+    const __int128 product = static_cast<__int128>(amount.units()) * part.units();
+    const __int128 cents = static_cast<__int128>(whole.units()) * 100;
+    __int128 q = product / cents;
+    const __int128 r = product % cents;
+    if (r != 0 && (r < 0 ? -r : r) * 2 >= (cents < 0 ? -cents : cents))
+        q += ((product < 0) != (cents < 0)) ? -1 : 1;
+    return Currency::fromCents(static_cast<std::int64_t>(q));
+}
+
+// Each payment on a bill counts on its day with its share of the bill's amount and taxes: the shares of what was
+// paid up to and before it, so they add up to the bill's own figures once its total is paid, and never more (a
+// vehicle bill lowered below what was paid on it). What the payments leave of a bill marked paid is paid on the
+// day it was marked (a bill marked paid with no payment rows). A credit, and a bill of no total above zero, count
+// whole on the day they were marked paid, as a bill without payments does.
 dao::Result<BillSumsByAccount> paidBillSums(dao::Database& db, const Period& period, QDate yearStart)
 {
-    const QString sql =
-        QStringLiteral("SELECT [AP-Account],"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %1 ELSE 0 END),SUM(%1),"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %2 ELSE 0 END),SUM(%2),"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %3 ELSE 0 END),SUM(%3) "
-                       "FROM [Bill] WHERE [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<? GROUP BY [AP-Account];")
-            .arg(signedBill("Amount"), signedBill("GST"), signedBill("OtherTax"));
-    dao::Result<dao::Recordset> rs = db.openRecordset(
-        sql, dao::RecordsetType::Snapshot, {period.from, period.from, period.from, yearStart, period.to.addDays(1)});
-    if (!rs)
-        return rs.error();
+    const QDate afterLast = period.to.addDays(1);
+    dao::Result<dao::Recordset> bills = db.openRecordset(
+        QStringLiteral("SELECT [ID],[AP-Account],COALESCE([Type],0),[Paid],[DatePaid],[Amount],[GST],[OtherTax],"
+                       "[TotalAmount] FROM [Bill] WHERE ([Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?) OR "
+                       "(COALESCE([Type],0)=0 AND [TotalAmount]>0 AND [ID] IN (SELECT [ID] FROM [Payments] WHERE "
+                       "[Date]>=? AND [Date]<?));"),
+        dao::RecordsetType::Snapshot, {yearStart, afterLast, yearStart, afterLast});
+    if (!bills)
+        return bills.error();
+    struct Bill
+    {
+        QString account;
+        bool byPayments = false;
+        bool paid = false;
+        QVariant datePaid;
+        std::array<Currency, 3> parts; // amount, first tax, second tax
+        Currency total;
+    };
+    QHash<qint64, Bill> byId;
+    QList<qint64> order;
+    for (; !bills->eof(); (void)bills->moveNext()) {
+        Bill b;
+        const bool credit = valueAt(*bills, 2).toInt() != 0;
+        b.account = nameKey(valueAt(*bills, 1).toString());
+        b.paid = valueAt(*bills, 3).toBool();
+        b.datePaid = valueAt(*bills, 4);
+        for (int i = 0; i < 3; ++i) {
+            const Currency amount = moneyAt(*bills, 5 + i);
+            b.parts[static_cast<std::size_t>(i)] = credit && amount > Currency() ? -amount : amount;
+        }
+        b.total = moneyAt(*bills, 8);
+        b.byPayments = !credit && b.total > Currency();
+        const qint64 id = valueAt(*bills, 0).toLongLong();
+        byId.insert(id, b);
+        order << id;
+    }
+    QHash<qint64, QList<std::pair<QDate, Currency>>> payments;
+    if (std::any_of(byId.cbegin(), byId.cend(), [](const Bill& b) { return b.byPayments; })) {
+        // Every payment of those bills, those before the year too: a payment's shares follow what was paid
+        // before it.
+        dao::Result<dao::Recordset> rs =
+            db.openRecordset(QStringLiteral("SELECT [ID],[Date],[Amount] FROM [Payments] WHERE [Date]<? ORDER BY "
+                                            "[Date];"),
+                             dao::RecordsetType::Snapshot, {afterLast});
+        if (!rs)
+            return rs.error();
+        for (; !rs->eof(); (void)rs->moveNext()) {
+            const qint64 id = valueAt(*rs, 0).toLongLong();
+            if (const auto it = byId.constFind(id); it != byId.cend() && it->byPayments)
+                payments[id].append({valueAt(*rs, 1).toDate(), moneyAt(*rs, 2)});
+        }
+    }
     BillSumsByAccount sums;
-    for (; !rs->eof(); (void)rs->moveNext()) {
-        BillSums& s = sums[nameKey(valueAt(*rs, 0).toString())];
-        s.amount.period += moneyAt(*rs, 1);
-        s.amount.year += moneyAt(*rs, 2);
-        s.firstTax.period += moneyAt(*rs, 3);
-        s.firstTax.year += moneyAt(*rs, 4);
-        s.secondTax.period += moneyAt(*rs, 5);
-        s.secondTax.year += moneyAt(*rs, 6);
+    const auto add = [&](const QString& account, QDate date, const std::array<Currency, 3>& parts) {
+        if (date < yearStart || date >= afterLast)
+            return;
+        BillSums& s = sums[account];
+        Amounts* const to[] = {&s.amount, &s.firstTax, &s.secondTax};
+        for (std::size_t i = 0; i < 3; ++i) {
+            to[i]->year += parts[i];
+            if (date >= period.from)
+                to[i]->period += parts[i];
+        }
+    };
+    for (const qint64 id : std::as_const(order)) {
+        const Bill& b = byId[id];
+        const bool marked = b.paid && !b.datePaid.isNull();
+        if (!b.byPayments) {
+            if (marked)
+                add(b.account, b.datePaid.toDate(), b.parts);
+            continue;
+        }
+        QList<std::pair<QDate, Currency>> paid = payments.value(id);
+        Currency sum;
+        for (const auto& p : std::as_const(paid))
+            sum += p.second;
+        if (marked && sum < b.total)
+            paid << std::pair{b.datePaid.toDate(), b.total - sum};
+        Currency paidSoFar;
+        Currency before;
+        for (const auto& [date, amount] : std::as_const(paid)) {
+            paidSoFar += amount;
+            const Currency after = std::min(paidSoFar, b.total);
+            std::array<Currency, 3> parts;
+            for (std::size_t i = 0; i < 3; ++i)
+                parts[i] = shareOf(b.parts[i], after, b.total) - shareOf(b.parts[i], before, b.total);
+            before = after;
+            add(b.account, date, parts);
+        }
     }
     return sums;
 }
@@ -176,20 +264,6 @@ struct SalesReceipt
     bool credit = false;
     bool service = false;
 };
-
-// `part` of `whole` times `amount`, to whole cents, half away from zero.
-Currency shareOf(Currency amount, Currency part, Currency whole)
-{
-    if (whole.isZero())
-        return Currency();
-    const __int128 product = static_cast<__int128>(amount.units()) * part.units();
-    const __int128 cents = static_cast<__int128>(whole.units()) * 100;
-    __int128 q = product / cents;
-    const __int128 r = product % cents;
-    if (r != 0 && (r < 0 ? -r : r) * 2 >= (cents < 0 ? -cents : cents))
-        q += ((product < 0) != (cents < 0)) ? -1 : 1;
-    return Currency::fromCents(static_cast<std::int64_t>(q));
-}
 
 dao::Result<QList<SalesReceipt>> salesReceipts(dao::Database& db, QDate yearStart, QDate afterLast)
 {

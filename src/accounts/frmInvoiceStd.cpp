@@ -912,7 +912,7 @@ void frmInvoiceStd::TotalInvoice()
     txtGrandTotal->setText(invoice::amountText(r.total));
     ClearToFinalise();
     QLineEdit* typing = qobject_cast<QLineEdit*>(focusWidget());
-    formatAmounts(typing);
+    formatAmounts(typing && typing->hasFocus() ? typing : nullptr);
     m_inTotal = false;
 }
 
@@ -925,7 +925,7 @@ void frmInvoiceStd::formatAmounts(const QLineEdit* skip)
 {
     // The box being typed in keeps its text until it is left.
     for (QLineEdit* b : amountBoxes()) {
-        if (b == skip && b->hasFocus())
+        if (b == skip)
             continue;
         if (const std::optional<Currency> amount = readTypedAmount(b->text()))
             b->setText(invoice::amountText(*amount));
@@ -1157,7 +1157,8 @@ bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
             dateBox_Click(static_cast<QLineEdit*>(watched));
         break;
     case QEvent::FocusOut:
-        if (watched == COM_NAME->lineEdit() && !COM_NAME->view()->isVisible())
+        // The combo box holds the focus for the text box inside it, which gets its focus events from it unfiltered.
+        if (watched == COM_NAME && !COM_NAME->view()->isVisible())
             COM_NAME_LostFocus();
         break;
     default:
@@ -1169,8 +1170,11 @@ bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
 void frmInvoiceStd::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    // The box the focus comes back to keeps its text and its selection: a question that came up as the focus moved
+    // into it (a new customer's name left) took the activation between the click that selected its amount and its
+    // focus, and what is typed next is to replace that amount, not follow a text written anew.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inTotal)
-        FormatCurrencyValues();
+        formatAmounts(qobject_cast<QLineEdit*>(focusWidget()));
 }
 
 void frmInvoiceStd::done(int result)

@@ -332,13 +332,21 @@ protected:
             m_clicked = false;
             m_workedIn = true;
             break;
-        case QEvent::MouseButtonPress:
-            if (std::exchange(m_clicked, false) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                static_cast<QLineEdit*>(watched)->selectAll();
+        case QEvent::MouseButtonPress: {
+            auto* box = static_cast<QLineEdit*>(watched);
+            // A press on a box without the focus the press gave it: a question raised as the focus left the box
+            // before (a name not in the contact book) took the window's activation before this box's focus-in
+            // came, and the focus comes back with the window after this press. It is still the press that
+            // brought the focus, unless the box is the one the user was working in when the window lost it.
+            const bool focusCutShort = !box->hasFocus() && !m_workedIn;
+            if ((std::exchange(m_clicked, false) || focusCutShort) &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                box->selectAll();
                 return true;
             }
             m_workedIn = true;
             break;
+        }
         default:
             break;
         }
@@ -350,14 +358,15 @@ private:
     bool m_workedIn = false; // the user typed or placed the cursor since the focus came from elsewhere in the window
 };
 
+constexpr const char* kSelectsWholeMark = "zeltoSelectsWhole";
+
 } // namespace
 
 void selectWholeOnFocus(QLineEdit& box)
 {
-    static const char* const kMark = "zeltoSelectsWhole";
-    if (box.property(kMark).toBool())
+    if (selectsWholeOnFocus(box))
         return;
-    box.setProperty(kMark, true);
+    box.setProperty(kSelectsWholeMark, true);
     box.installEventFilter(new WholeSelection(&box));
 }
 
@@ -377,6 +386,11 @@ QList<QWidget*> inReadingOrder(QList<QWidget*> widgets, const QWidget& frame)
         first = end;
     }
     return widgets;
+}
+
+bool selectsWholeOnFocus(const QLineEdit& box)
+{
+    return box.property(kSelectsWholeMark).toBool();
 }
 
 } // namespace common

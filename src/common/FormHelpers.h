@@ -85,7 +85,10 @@ void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
 [[nodiscard]] QString fullBoxMessage(const QWidget& bound, int maxLength);
 
 // A money or number box that takes the focus by a click or by Tab selects its whole text, so what is typed replaces
-// the amount shown ("0.00") instead of going in before it; a click in a box that has the focus places the cursor.
+// the amount shown ("0.00") instead of going in before it, also when a question raised as the focus left the box
+// before came up between the click and the focus; a click in a box that has the focus places the cursor.
 void selectWholeOnFocus(QLineEdit& box);
+// Whether selectWholeOnFocus was set on the box.
+[[nodiscard]] bool selectsWholeOnFocus(const QLineEdit& box);
 
 } // namespace common

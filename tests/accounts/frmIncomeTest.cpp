@@ -8,6 +8,7 @@
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -405,6 +406,37 @@ TEST_F(frmIncomeTest, AmountsReadWithGroupSeparatorsAndATextThatIsNoAmountIsRefu
         EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
     }
     EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
+}
+
+// A payer not in the contact book, then a click into Amount: the question "add this contact?" comes up as the
+// focus moves, and takes the window's activation before the amount box has it. After No, what is typed into the
+// amount replaces the 0.00 shown and is what is stored: 100, not "1000.00".
+TEST_F(frmIncomeTest, AnAmountTypedAfterTheNewContactQuestionIsStoredAsTyped)
+{
+    accounts::frmIncome w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cmdNew->click();
+    w.cboAccount->setEditText(QStringLiteral("Salary"));
+    w.chkGST->setChecked(false);
+    w.chkPST->setChecked(false);
+    QLineEdit* payer = w.cboSource->lineEdit();
+    QTest::mouseClick(payer, Qt::LeftButton, {}, payer->rect().center());
+    QTest::keyClicks(payer, QStringLiteral("Newpayer"));
+    ASSERT_EQ(w.txtAmount->text(), QStringLiteral("0.00"));
+    testsupport::WindowedQuestions questions;
+    questions.answer(dialogs::Answer::No);
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, w.txtAmount->rect().center());
+    ASSERT_EQ(questions.asked().size(), 1);
+    EXPECT_TRUE(questions.asked().first().startsWith(QStringLiteral("This Contact DOES NOT appear")));
+    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("100"));
+    w.cmdUpdate->click();
+    EXPECT_DOUBLE_EQ(allIncome().last().value("AMOUNT").toDouble(), 100.0);
+    EXPECT_EQ(allIncome().last().value("VENDOR").toString(), QStringLiteral("Newpayer"));
 }
 
 TEST_F(frmIncomeTest, TheMenusHandOverBetweenIncomeAndExpenses)
