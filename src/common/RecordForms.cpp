@@ -61,6 +61,11 @@ const RecordFormRow* RecordForms::row(const QString& sectionCode)
     return nullptr;
 }
 
+std::span<const RecordFormRow> RecordForms::rows()
+{
+    return formTable();
+}
+
 void RecordForms::registerForm(const QString& formCode, RecordFormOpener opener)
 {
     if (opener)
