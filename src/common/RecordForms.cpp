@@ -1,5 +1,7 @@
 #include "common/RecordForms.h"
 
+#include "common/UnreadableFile.h"
+
 #include <QDialog>
 #include <array>
 
@@ -69,7 +71,11 @@ std::span<const RecordFormRow> RecordForms::rows()
 void RecordForms::registerForm(const QString& formCode, RecordFormOpener opener)
 {
     if (opener)
-        m_openers[formCode] = std::move(opener);
+        m_openers[formCode] = [open = std::move(opener)](const RecordFormContext& context, qint64 id) {
+            // Each opening tells of a damaged or set-aside file again.
+            forgetToldFiles();
+            return open(context, id);
+        };
     else
         m_openers.erase(formCode);
 }

@@ -4,6 +4,8 @@
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/Engine.h"
 
+#include <QStringList>
+
 namespace common {
 
 namespace {
@@ -11,6 +13,12 @@ namespace {
 UnreadableFileTeller& teller()
 {
     static UnreadableFileTeller t;
+    return t;
+}
+
+QStringList& told()
+{
+    static QStringList t;
     return t;
 }
 
@@ -29,10 +37,23 @@ void setUnreadableFileTeller(UnreadableFileTeller t)
 
 bool tellUnreadableFile(const QString& path, const dao::Error& error)
 {
-    if (const UnreadableFileTeller& t = teller())
-        return t(path, error);
+    const QString key = path + u'\n' + error.description;
+    if (told().contains(key))
+        return false;
+    told() << key;
+    if (const UnreadableFileTeller& t = teller()) {
+        const bool mended = t(path, error);
+        if (mended)
+            told().removeAll(key);
+        return mended;
+    }
     dialogs::message(error.description, dialogs::Icon::Exclamation);
     return false;
+}
+
+void forgetToldFiles()
+{
+    told().clear();
 }
 
 } // namespace common

@@ -19,6 +19,10 @@ using UnreadableFileTeller = std::function<bool(const QString& path, const dao::
 
 // Replaces the teller for the program (null: the error's words in a message box, nothing mended).
 void setUnreadableFileTeller(UnreadableFileTeller teller);
+// Tells it unless it was told since the last record form was opened: a window reads its file through several
+// navigators (its records, its pictures, its lists), and the user hears of the file once.
 [[nodiscard]] bool tellUnreadableFile(const QString& path, const dao::Error& error);
+// A record form is being opened: what it meets is told again.
+void forgetToldFiles();
 
 } // namespace common

@@ -6,6 +6,7 @@
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
 #include "common/frmInformation.h"
 #include "data/CreateDatabase.h"
 #include "dbsupport/DbFiles.h"
@@ -397,6 +398,8 @@ TEST_F(SubjectBrowserTest, ARecordWindowOnASetAsideFileIsOfferedTheRepair)
         ASSERT_FALSE(added.ok());
         EXPECT_TRUE(added.error().description.contains(*aside)) << added.error().description.toStdString();
     }
+    // The window is opened again.
+    common::forgetToldFiles();
     {
         common::DataControl again;
         again.setDatabaseName(movies);

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,7 +127,9 @@ TEST_F(UnreadableBookFile, EveryRecordWindowSaysItsFileIsSetAsideOrDamaged)
                 SCOPED_TRACE(row.code.toStdString() + (setAside ? " set aside" : " damaged inside") +
                              (id == 0 ? ", New" : ", Edit"));
                 const QStringList said = open(row.code, id);
-                EXPECT_TRUE(said.filter(expected).size() > 0) << said.join(u'|').toStdString();
+                // Told once, however many parts of the window read the file.
+                const QRegularExpression told(QStringLiteral("^The [^\\n]*") + QRegularExpression::escape(expected));
+                EXPECT_EQ(said.filter(told).size(), 1) << said.join(u'|').toStdString();
                 EXPECT_TRUE(said.filter(QStringLiteral("not open")).isEmpty()) << said.join(u'|').toStdString();
             }
             if (setAside) {
