@@ -398,8 +398,9 @@ void RecordBookForm::open()
     m_data.setDatabaseName(path);
     m_data.setConnect(spec.connect);
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
-    // A book whose file is there but cannot be read is never shown as if it were empty without a word.
-    if (const dao::Status opened = m_data.refresh(); !opened.ok() && QFileInfo::exists(path))
+    // A book whose file is there but cannot be read is never shown as if it were empty without a word (a damaged
+    // or set-aside file the navigator has told).
+    if (const dao::Status opened = m_data.refresh(); !opened.ok() && QFileInfo::exists(path) && !m_data.fileTrouble())
         dialogs::message(QStringLiteral("The book's file could not be read:\n") + QDir::toNativeSeparators(path) +
                              u'\n' + opened.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);

@@ -1,6 +1,7 @@
 #include "common/DataControl.h"
 
 #include "common/SaveConflict.h"
+#include "common/UnreadableFile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -109,6 +110,39 @@ dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>
 {
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
         return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
+    dao::Status read = readSource(readKeys, current);
+    if (!read && unreadable(read.error()))
+        read = readSource(readKeys, current);
+    if (read)
+        m_fileTrouble.reset();
+    return read;
+}
+
+bool DataControl::unreadable(const dao::Error& error)
+{
+    if (!fileDamaged(m_path, error))
+        return false;
+    const bool told = m_fileTrouble && m_fileTrouble->description == error.description;
+    m_fileTrouble = error;
+    if (told)
+        return false;
+    // Let go of the file before it may be mended (set aside and made again) under this window.
+    m_db.reset();
+    if (!tellUnreadableFile(m_path, error))
+        return false;
+    m_fileTrouble.reset();
+    return true;
+}
+
+dao::Error DataControl::notOpen() const
+{
+    return m_fileTrouble.value_or(
+        dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")});
+}
+
+dao::Status DataControl::readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+                                    Current current)
+{
     m_rows.reset();
     m_keys.clear();
     m_position = -1;
@@ -542,8 +576,8 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
     if (!collectForSave())
         return dao::Error{3421, QStringLiteral("DataControl"),
                           QStringLiteral("A box holds what its field cannot take.")};
-    if (!m_db)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (!m_db || m_fileTrouble)
+        return notOpen();
     const bool any = hasPendingRow();
     const dao::Status s = writeResolving([&]() -> dao::Status {
         const QVariantMap pending = m_edits;
@@ -575,8 +609,8 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
 
 dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& values)
 {
-    if (!m_db)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (!m_db || m_fileTrouble)
+        return notOpen();
     if (hasRow() && !leaveRow())
         return dao::Error{3020, QStringLiteral("DataControl"), QStringLiteral("The current record was not saved.")};
     std::optional<dao::Recordset> target;
@@ -590,7 +624,7 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
     }
     dao::Recordset* rs = keyed() ? &*target : (m_rows ? &*m_rows : nullptr);
     if (!rs)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+        return notOpen();
     if (const dao::Status s = rs->addNew(); !s)
         return s;
     for (const auto& [field, value] : values) {

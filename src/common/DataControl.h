@@ -60,6 +60,10 @@ public:
     dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                         Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
+    // Why the last refresh read nothing: the file is damaged, or was set aside as damaged. The user was told when
+    // it was first met (and may have had it mended); until a refresh reads the file, every write and new row is
+    // refused with it.
+    [[nodiscard]] const std::optional<dao::Error>& fileTrouble() const { return m_fileTrouble; }
     // The navigator's own connection, for reads that must see the file as the keys were read from it; null
     // before the first refresh and after close.
     [[nodiscard]] dao::Database* database() { return m_db ? &*m_db : nullptr; }
@@ -158,6 +162,11 @@ Q_SIGNALS:
     void rowReread();
 
 private:
+    dao::Status readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+                           Current current);
+    // Keeps a damaged or set-aside file's error and tells the user the first time; true when it was mended.
+    bool unreadable(const dao::Error& error);
+    [[nodiscard]] dao::Error notOpen() const;
     dao::Status writePending();
     // Writes the pending edits into the current row without telling anyone (see writePending); asks the user when
     // another program changed a field being written since the row was read.
@@ -192,6 +201,7 @@ private:
     QString m_keyField;
 
     std::optional<dao::Database> m_db;
+    std::optional<dao::Error> m_fileTrouble;
     std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
     QList<qint64> m_keys;
     int m_position = -1;

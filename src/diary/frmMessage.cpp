@@ -199,7 +199,7 @@ void frmMessage::Form_Load()
     dtaMessageData.setDatabaseName(g.DataPath);
     dtaMessageData.setRecordSource({QStringLiteral("SELECT * FROM [Messages] ORDER BY [Date]"), {}},
                                    QStringLiteral("MESSAGES"), QStringLiteral("ID"));
-    if (const dao::Status opened = dtaMessageData.refresh(); !opened)
+    if (const dao::Status opened = dtaMessageData.refresh(); !opened && !dtaMessageData.fileTrouble())
         dialogs::message(QStringLiteral("The messages could not be read.\n%1").arg(opened.error().description),
                          dialogs::Icon::Exclamation);
     const QString folder = diaryHost().programFolder.isEmpty() ? platform::appHome() : diaryHost().programFolder;

@@ -197,11 +197,9 @@ public:
     // The Messages menu: the messages sent, received, or both, of the user.
     void mnuMessages_Click(mainwindow::MessageList list);
     void panEditS_Click();
-    // Whether a book's list could not be read because its file is damaged, or was set aside as damaged.
-    [[nodiscard]] static bool bookFileDamaged(const QString& path, const dao::Error& error);
-    // Tells why the book's list cannot be read and offers the repair and the backup the start offers; true when
-    // the user let them run.
-    bool offerBookRepair(const mainwindow::SubjectView& view, const QString& path, const dao::Error& error);
+    // Tells why `what` (a book's list, a record window's records) cannot be read from its damaged or set-aside
+    // file and offers the repair and the backup the start offers; true when the user let them run.
+    bool offerFileRepair(const QString& what, const QString& path, const dao::Error& error);
     // Enter in the search box: the edit panel's action, but on the shopping list only after the user agrees to
     // lose the ticks.
     void txtSearch_Enter();
@@ -340,6 +338,7 @@ private:
     MainWindowServices m_services;
     // Why the book shown has an empty list: its file is damaged or set aside; empty when it was read.
     QString m_bookFileProblem;
+    QString m_bookFileProblemCode; // the book it was met in
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;

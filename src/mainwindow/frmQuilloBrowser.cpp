@@ -4,6 +4,7 @@
 #include "common/OutlookHelpers.h"
 #include "common/ProgramVersion.h"
 #include "common/RecordForms.h"
+#include "common/UnreadableFile.h"
 #include "common/frmInformation.h"
 #include "data/InitializeDatabases.h"
 #include "mainwindow/DetailsPanel.h"
@@ -279,11 +280,21 @@ void frmQuillo::displayBook(const SubjectView& view)
         setMenuEnabled("mnuDisplayPeriod", false);
 
     const QString path = m_globals.databasePath(view.file);
+    m_bookFileProblem.clear();
+    m_bookFileProblemCode = view.code;
     if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path)) {
-        // The book's file is gone: the grid stays empty rather than reading another file.
-        if (view.code == u"W")
+        // The book's file is gone: the grid stays empty rather than reading another file. One the start set
+        // aside as damaged is said to be there, in the list and in New and Edit.
+        if (const QString aside = dao::Engine::newestSetAside(path); !aside.isEmpty()) {
+            m_bookFileProblem =
+                QStringLiteral("The %1 file was damaged and set aside as %2.")
+                    .arg(view.code == u"W" ? QStringLiteral("password") : QStringLiteral("journal"), aside);
+            m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
+            dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+        } else if (view.code == u"W") {
             dialogs::message(QStringLiteral("The password file could not be found:\n") + path,
                              dialogs::Icon::Exclamation);
+        }
         return;
     }
     m_globals.BookQuery[view.code] = view.query;
@@ -291,11 +302,10 @@ void frmQuillo::displayBook(const SubjectView& view)
         m_subjects->FillShoppingVariables();
     const int rowHeight = m_layouts[view.rowHeightEntry].rowHeight;
     dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
-    m_bookFileProblem.clear();
-    if (!bound.ok() && view.code != u"W" && view.code != u"J" && bookFileDamaged(path, bound.error()) &&
-        offerBookRepair(view, path, bound.error()))
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && common::fileDamaged(path, bound.error()) &&
+        offerFileRepair(view.category, path, bound.error()))
         bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
-    if (!bound.ok() && view.code != u"W" && view.code != u"J" && bookFileDamaged(path, bound.error())) {
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && common::fileDamaged(path, bound.error())) {
         // The list says why it is empty, and New and Edit say it instead of a form on a file that is not there.
         m_bookFileProblem = bound.error().description;
         m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
@@ -397,7 +407,8 @@ void frmQuillo::categoryClicked(int index)
         return;
     (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
                                       [this] { mnuExportImport_Click(true); });
-    if (m_subjects->grid().model().recordCount() == 0)
+    // An empty list whose file is damaged or set aside has said so: the contacts are not missing for a conversion.
+    if (m_subjects->grid().model().recordCount() == 0 && m_bookFileProblem.isEmpty())
         showMissingContactsNote();
 }
 
@@ -465,24 +476,28 @@ void frmQuillo::AddBlankRecord()
     openRecordForm(true);
 }
 
-bool frmQuillo::bookFileDamaged(const QString& path, const dao::Error& error)
+bool frmQuillo::offerFileRepair(const QString& what, const QString& path, const dao::Error& error)
 {
-    return error.number == dao::Err::Corrupt ||
-           (error.number == dao::Err::FileNotFound && !dao::Engine::newestSetAside(path).isEmpty());
-}
-
-bool frmQuillo::offerBookRepair(const mainwindow::SubjectView& view, const QString& path, const dao::Error& error)
-{
+    std::optional<data::DatabaseFile> file;
+    for (int i = 0; i < data::DatabaseFileCount && !file; ++i) {
+        if (const auto f = static_cast<data::DatabaseFile>(i); m_globals.databasePath(f) == path)
+            file = f;
+    }
+    // A password file is mended only with its key, at the admin password's unlock.
+    if (!file || *file == data::DatabaseFile::Passwords || *file == data::DatabaseFile::Journal) {
+        dialogs::message(error.description, dialogs::Icon::Exclamation);
+        return false;
+    }
     const QString question =
         error.description + QStringLiteral("\n\nThe %1 cannot be shown until the file is mended. Repair it now, or "
                                            "restore its backup, as the program does at start?")
-                                .arg(view.category);
+                                .arg(what);
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                        dialogs::DefaultButton::First) != dialogs::Answer::Yes)
         return false;
     const QString asideBefore = dao::Engine::newestSetAside(path);
     data::StandardDatabaseToolkit toolkit(m_globals, m_services.programFolder);
-    const bool ran = toolkit.createDatabase(view.file, path) != data::RebuildResult::CloseProgram;
+    const bool ran = toolkit.createDatabase(*file, path) != data::RebuildResult::CloseProgram;
     // A repair that salvaged what it could keeps the damaged file aside: the user is told where.
     if (const QString aside = dao::Engine::newestSetAside(path);
         ran && QFileInfo::exists(path) && !aside.isEmpty() && aside != asideBefore)
@@ -497,7 +512,7 @@ void frmQuillo::openRecordForm(bool blank)
 {
     if (m_displaying)
         return;
-    if (!m_bookFileProblem.isEmpty() && m_subjects->view() && m_subjects->view()->code == m_globals.SectionCode) {
+    if (!m_bookFileProblem.isEmpty() && m_bookFileProblemCode == m_globals.SectionCode) {
         dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
         return;
     }

@@ -2,10 +2,13 @@
 #include "common/AdminPassword.h"
 #include "common/ClickablePanel.h"
 #include "common/ContactCard.h"
+#include "common/DataControl.h"
 #include "common/FormRegistry.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
+#include "common/frmInformation.h"
 #include "data/CreateDatabase.h"
 #include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
@@ -367,30 +370,102 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
     EXPECT_EQ(opened.size(), 1);
 }
 
-// Every book of the main window's own list, on a file of its own (the diary's file holds the window itself, and the
-// password files are told apart), says where its file was set aside.
+// Every book of the main window's own list on a file of its own (the diary's file holds the window itself) says
+// where its file was set aside, the password and journal books too, and so do its Edit and New.
 TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
 {
     auto w = load();
     w->show();
     for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
-        if (view.file == data::DatabaseFile::Main || view.code == u"W" || view.code == u"J")
+        if (view.file == data::DatabaseFile::Main)
             continue;
         SCOPED_TRACE(view.category.toStdString());
+        data::appGlobals().AdminAccessGranted = true;
         const QString path = data::appGlobals().databasePath(view.file);
         const auto aside = dao::Engine::instance().setAside(path);
         ASSERT_TRUE(aside.ok());
         {
             testsupport::ScriptedAnswers script;
-            script.answer(dialogs::Answer::No);
+            // A password file is mended only at the admin password's unlock: it is told, not offered a repair.
+            script.answer(view.code == u"W" || view.code == u"J" ? dialogs::Answer::OK : dialogs::Answer::No);
             w->DisplayCategory(view.category);
             EXPECT_TRUE(script.lastMessage().contains("was damaged and set aside as " + *aside + "."))
                 << script.lastMessage().toStdString();
         }
         EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+        if (common::RecordForms::row(view.code)) {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            w->ShowEdit();
+            EXPECT_TRUE(script.lastMessage().contains(*aside)) << script.lastMessage().toStdString();
+        }
         ASSERT_TRUE(QFile::rename(*aside, path));
         w->DisplayCategory("Books");
     }
+}
+
+// A record window opened on a set-aside file, however it is opened, is offered the start's repair by the main
+// window; taken, the window reads the restored file and takes new records again.
+TEST_F(SubjectBrowserTest, ARecordWindowOnASetAsideFileIsOfferedTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    ASSERT_TRUE(dao::Engine::instance().copyDatabase(movies, data::backupPath(movies)).ok());
+    const auto aside = dao::Engine::instance().setAside(movies);
+    ASSERT_TRUE(aside.ok());
+    auto w = load();
+    common::DataControl data;
+    data.setDatabaseName(movies);
+    data.setRecordSource({QStringLiteral("SELECT * FROM [MOVIES] ORDER BY [Title]"), {}}, "MOVIES", "ID");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        EXPECT_FALSE(data.refresh().ok());
+        EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."));
+        EXPECT_TRUE(
+            script.lastMessage().contains("The records of MOVIES.MDB cannot be shown until the file is mended."))
+            << script.lastMessage().toStdString();
+        // Declined, it is not asked again by the same window, and a new record says why it cannot be.
+        EXPECT_FALSE(data.refresh().ok());
+        const dao::Status added = data.addNew({{"Title", "Rope"}});
+        ASSERT_FALSE(added.ok());
+        EXPECT_TRUE(added.error().description.contains(*aside)) << added.error().description.toStdString();
+    }
+    // The window is opened again.
+    common::forgetToldFiles();
+    {
+        common::DataControl again;
+        again.setDatabaseName(movies);
+        again.setRecordSource({QStringLiteral("SELECT * FROM [MOVIES] ORDER BY [Title]"), {}}, "MOVIES", "ID");
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        EXPECT_TRUE(again.refresh().ok());
+        EXPECT_EQ(again.recordCount(), 1);
+        EXPECT_TRUE(again.addNew({{"Title", "Rope"}}).ok());
+    }
+}
+
+// The contacts whose file was set aside are not said to be missing for the conversion of an old version's.
+TEST_F(SubjectBrowserTest, ContactsSetAsideAreNotSaidToNeedTheConversion)
+{
+    auto w = load();
+    w->show();
+    const auto aside = dao::Engine::instance().setAside(data::appGlobals().ContactsDBPath);
+    ASSERT_TRUE(aside.ok());
+    QString noted;
+    QTimer::singleShot(0, [&] {
+        frmInformation& info = frmInformation::instance();
+        noted = info.windowTitle();
+        info.reject();
+    });
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    auto* contacts = w->findChild<QPushButton*>(QStringLiteral("cmdCat_8"));
+    ASSERT_NE(contacts, nullptr);
+    contacts->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(script.lastMessage().contains(*aside));
+    EXPECT_FALSE(noted.contains("Missing Contacts")) << noted.toStdString();
 }
 
 // A file whose header is sound but whose pages are damaged is noticed when the list is first read: the list says
