@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "common/BlankRowNotes.h"
+#include "common/KeptAtStop.h"
 #include "common/ProgramVersion.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
@@ -123,6 +124,8 @@ Startup::LoadResult Startup::Load()
         globals.DateDisplay = globals.ShortDateFormat;
     // Before any window lists a book: a blank record that a killed run left is gone from every list.
     (void)common::SweepBlankRows(m_programFolder);
+    // What a window held when the last run was ended (a logout) and that was kept only in part.
+    common::TellKeptAtStop();
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
     // does not ask, and the start asks once it is over (afterWindowShown).
