@@ -1,7 +1,9 @@
 #include "common/DataControl.h"
 
+#include "common/KeptAtStop.h"
 #include "common/SaveConflict.h"
 #include "common/UnreadableFile.h"
+#include "platform/TerminateWatch.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -14,6 +16,21 @@ namespace {
 bool isTextType(dao::DataType type)
 {
     return type == dao::DataType::Text || type == dao::DataType::Memo;
+}
+
+// The program is being ended (a logout): nobody can be asked to mend an entry, so what can be kept is written.
+bool ending()
+{
+    return platform::TerminateWatch::stopping();
+}
+
+// The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
+QString cutTo(const QString& text, int characters)
+{
+    qsizetype at = 0;
+    for (int taken = 0; at < text.size() && taken < characters; ++taken)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
 }
 
 // The value as the bound control would leave it in the field.
@@ -248,6 +265,8 @@ bool DataControl::leaveRow(bool inPlace)
     Q_EMIT aboutToWrite();
     if (inPlace)
         m_discard.reset();
+    if (m_entryRefused && ending())
+        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     if (m_entryRefused)
         m_moveCancelled = true;
     if (m_moveCancelled)
@@ -424,15 +443,38 @@ dao::Status DataControl::writeRowOnce()
             refusedNumber = s.error().number;
         }
     }
+    // A program being ended keeps what it can: a text too long is cut to its field's size, any other refused value
+    // stays as stored, and the next start tells the user what was kept and how.
+    const bool stopping = ending();
+    QList<QPair<QString, int>> cut;
+    if (stopping) {
+        for (auto it = refused.begin(); it != refused.end();) {
+            const QString field = m_spelling.value(it.key(), it.key());
+            const int index = m_rows->fieldIndex(field);
+            const dao::Field info = index >= 0 ? m_rows->fieldInfo(index) : dao::Field(field, dao::DataType::Memo);
+            if (info.type() == dao::DataType::Text && it.value().typeId() == QMetaType::QString &&
+                m_rows->setValue(field, cutTo(it.value().toString(), info.size()))) {
+                cut << qMakePair(field, info.size());
+                it = refused.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     for (auto it = refused.cbegin(); it != refused.cend(); ++it)
         m_refusedFields << m_spelling.value(it.key(), it.key());
-    if (!refused.isEmpty() && (!m_writesWhatItCan || refused.size() == m_edits.size())) {
+    if (!refused.isEmpty() && (!(m_writesWhatItCan || stopping) || refused.size() == m_edits.size())) {
         m_rows->cancelUpdate();
         return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
     }
     if (const dao::Status s = m_rows->update(); !s) {
         m_rows->cancelUpdate();
         return s;
+    }
+    if (stopping && (!cut.isEmpty() || !refused.isEmpty() || m_entryLeftAtStop)) {
+        (void)noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cut, m_refusedFields,
+                             std::exchange(m_entryLeftAtStop, false));
+        refused.clear();
     }
     m_edits = refused;
     const QVariantMap pending = refused;
@@ -555,8 +597,12 @@ bool DataControl::collectForSave()
 {
     m_discard.reset();
     m_entryRefused = false;
+    m_entryLeftAtStop = false;
     Q_EMIT aboutToWrite();
     m_discard.reset();
+    // A box that refused its entry left its field as stored: a program being ended writes the rest.
+    if (m_entryRefused && ending())
+        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     return !std::exchange(m_entryRefused, false);
 }
 

@@ -216,6 +216,7 @@ private:
     QStringList m_refusedFields;
     std::optional<Alongside> m_discard; // set by discardRow() during an aboutToWrite
     bool m_entryRefused = false;        // set by refuseWrite() during an aboutToWrite
+    bool m_entryLeftAtStop = false;     // a box's refused entry left as stored while the program is being ended
     bool m_discarded = false;           // the last leaveRow() deleted the row it left
     ConflictDescriber m_describeConflict;
 };

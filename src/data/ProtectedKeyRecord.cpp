@@ -121,7 +121,7 @@ bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& 
     }
     const QString path = protectedKeyRecordPath(dataPath);
     // Start-up removes a copy left by a write that was stopped only while nobody holds this.
-    const dao::securefile::WriteLock writing(path, 10000);
+    const dao::securefile::WriteLock writing(path);
     return writing.isHeld() && platform::writePrivateFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 

@@ -1,6 +1,7 @@
 #include "startup/Startup.h"
 
 #include "common/BlankRowNotes.h"
+#include "common/KeptAtStop.h"
 #include "common/ProgramVersion.h"
 #include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
@@ -133,6 +134,8 @@ Startup::LoadResult Startup::Load()
     (void)common::SweepBlankRows(m_programFolder);
     // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
     common::LinkAllRecordDetails();
+    // What a window held when the last run was ended (a logout) and that was kept only in part.
+    common::TellKeptAtStop();
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
     // does not ask, and the start asks once it is over (afterWindowShown).

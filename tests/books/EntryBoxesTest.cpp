@@ -7,12 +7,14 @@
 #include "common/BlankRowNotes.h"
 #include "common/DataGrid.h"
 #include "common/FieldBinder.h"
+#include "common/KeptAtStop.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "contacts/frmContacts.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/TerminateWatch.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
@@ -29,9 +31,13 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -540,6 +546,114 @@ TEST_F(BookEntriesTest, ARefusedEntryKeepsItsBlankRowNotedForTheNextStartsSweep)
         EXPECT_EQ(rowCount(def), withNew - 1);
     };
     (void)(*opener)(context, 0);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Opens the book's new record in a child process, lets `fill` type into it, then ends the child as a logout does
+// (SIGTERM) while the window is open; true when the child ended by itself.
+bool endedAtLogout(const QString& code, const std::function<void(books::RecordBookForm&)>& fill)
+{
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+    }
+    platform::TerminateWatch::setGraces(200, 10000);
+    const platform::TerminateWatch watch;
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+        form.show();
+        fill(form);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        dialog.exec();
+    };
+    // Opened from the running program's loop, as the main window opens it.
+    QTimer::singleShot(0, [&] { (void)(*common::RecordForms::instance().opener(code))(context, 0); });
+    QApplication::exec();
+    ::_exit(0);
+}
+
+// A text too long for its field, in every book that has a multi-line box on a text field, is kept at a logout as far
+// as it fits, in the record's own file (the vault's encrypted one), with what else was typed; the next start tells
+// the user what was kept and how, from a note in the app home that holds no value of the record.
+TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartTellsIt)
+{
+    const QString typed(300, u'x');
+    QStringList covered;
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        if (!common::RecordForms::row(code) ||
+            std::ranges::find(kEveryBook, code.toStdString()) == std::end(kEveryBook))
+            continue;
+        SCOPED_TRACE(code.toStdString());
+        testsupport::ScriptedAnswers script;
+        if (code == QLatin1String("L"))
+            script.answer(dialogs::Answer::No); // the profile's example data
+        // The book's first multi-line box on a text field.
+        QString field;
+        books::BookDef def;
+        open(code, 0, [&](books::RecordBookForm& form) {
+            def = form.def();
+            for (const books::ControlDef& c : def.controls) {
+                if (!c.field.isEmpty() && form.findChild<QPlainTextEdit*>(c.name) &&
+                    form.navigator().fieldType(c.field) == dao::DataType::Text) {
+                    field = c.field;
+                    break;
+                }
+            }
+        });
+        if (field.isEmpty())
+            continue;
+        covered << code;
+        const bool vault = code == QLatin1String("W");
+        ASSERT_TRUE(endedAtLogout(code, [&](books::RecordBookForm& form) {
+            for (const books::ControlDef& c : def.controls) {
+                if (c.field == field)
+                    form.findChild<QPlainTextEdit*>(c.name)->setPlainText(typed);
+            }
+            if (vault)
+                form.findChild<QLineEdit*>(QStringLiteral("txtOrganisation"))->setText(QStringLiteral("Bank"));
+            // A date box that cannot take its entry leaves its field as stored, and the rest is kept.
+            if (code == QLatin1String("I"))
+                form.findChild<QLineEdit*>(QStringLiteral("txtDatePurchased"))->setText(QStringLiteral("yesterday"));
+        }));
+
+        const QString path = data::appGlobals().databasePath(def.file);
+        const QString connect = data::databaseFileSpec(def.file).connect;
+        const QList<QVariantMap> kept = testdb::rows(
+            path, QStringLiteral("SELECT * FROM [%1] WHERE [%2] LIKE 'xxx%'").arg(def.table, field), {}, connect);
+        ASSERT_EQ(kept.size(), 1) << "the record is kept";
+        const QString stored = kept.first().value(field).toString();
+        EXPECT_TRUE(stored.size() > 0 && stored.size() < typed.size() && typed.startsWith(stored)) << stored.size();
+        if (vault) {
+            EXPECT_EQ(kept.first().value("ORGANISATION").toString(), "Bank");
+            EXPECT_FALSE(fileBytes(path).contains("xxxxxxxx")) << "kept through the encrypted save alone";
+        }
+
+        const QByteArray note = fileBytes(common::keptAtStopPath());
+        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(field).arg(stored.size()).toUtf8()))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(QFileInfo(path).fileName().toUtf8())) << note.toStdString();
+        EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value of the record is in the note";
+        if (code == QLatin1String("I")) {
+            EXPECT_TRUE(note.contains("a box's entry its field cannot take left as it was stored"))
+                << note.toStdString();
+            EXPECT_EQ(kept.first().value("DATEPURCHASED").toString(), "") << "as New stored it";
+        }
+        EXPECT_EQ(QFileInfo(common::keptAtStopPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        script.answer(dialogs::Answer::OK);
+        common::TellKeptAtStop();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("%1 cut to %2").arg(field).arg(stored.size())))
+            << script.lastMessage().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(common::keptAtStopPath())) << "told once";
+    }
+    RecordProperty("books", covered.join(u' ').toStdString());
+    EXPECT_TRUE(covered.contains("W")) << covered.join(u' ').toStdString();
 }
 
 // A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not

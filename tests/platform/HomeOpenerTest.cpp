@@ -41,8 +41,6 @@ const Allowed kAllowed[] = {
      "the settings file, whose link is followed only by its own rule (targetOf) under its lock"},
     {"src/platform/dao/Connection.cpp", "O_NONBLOCK", "a sync of the database SQLite has just written and closed"},
     {"src/platform/dao/Engine.cpp", "O_NONBLOCK", "a sync of a file the engine has just written"},
-    {"src/platform/dao/SecureFile.cpp", "bounded ? LOCK_EX | LOCK_NB : LOCK_EX",
-     "the encrypted databases' write lock, which the programs wait for only up to the engine's busy timeout"},
     {"src/platform/pim/PimStore.cpp", "O_NONBLOCK",
      "a sync of the store's folder or of a file it has just made, and an item read by the store's own rule: never "
      "waiting, a regular file only, a link only while it stays inside the store"},

@@ -45,12 +45,20 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    // Bounded: a lock held by another program, or by another connection of this one, must not hang the window.
-    auto lock = std::make_unique<securefile::WriteLock>(path, Engine::instance().busyTimeout());
-    if (!lock->isHeld())
-        return layerError(lock->error() == EWOULDBLOCK ? Err::FileLocked : Err::PermissionDenied, source,
-                          QFileInfo(path).fileName());
-    return lock;
+    // A short try: a lock held by another program, or by another connection of this one, must not hang the window.
+    auto lock = std::make_unique<securefile::WriteLock>(path);
+    if (lock->isHeld())
+        return lock;
+    if (lock->error() != EWOULDBLOCK)
+        return layerError(Err::PermissionDenied, source, QFileInfo(path).fileName());
+    return layerErrorText(Err::FileLocked, source, fileInUseText(path));
+}
+
+QString fileInUseText(const QString& path)
+{
+    return QStringLiteral("%1 is being saved by another program right now (another copy of Zeltoplan on this data "
+                          "folder, or one that is stopped). Nothing was written: try again in a moment.")
+        .arg(QFileInfo(path).fileName());
 }
 
 bool hasDatabaseHeader(const QByteArray& firstBytes)

@@ -553,30 +553,19 @@ std::optional<Stamp> stamp(const QString& path)
     return stampOf(info, head);
 }
 
-WriteLock::WriteLock(const QString& path) : WriteLock(path, -1) {}
-
-WriteLock::WriteLock(const QString& path, int timeoutMs)
+WriteLock::WriteLock(const QString& path)
 {
     Fd fd(platform::openHomeFd(path + QLatin1String(".lock"), O_RDWR | O_CREAT));
     if (!fd.isOpen()) {
         m_error = errno;
         return;
     }
-    const bool bounded = timeoutMs >= 0;
-    for (int waited = 0;; waited += 10) {
-        if (::flock(fd.get(), bounded ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) {
-            m_fd = fd.release();
-            return;
-        }
-        if (errno == EINTR)
-            continue;
-        // Another connection, also one of this process, holds it: a blocking wait there would never end.
-        if (!bounded || errno != EWOULDBLOCK || waited >= timeoutMs) {
-            m_error = errno;
-            return;
-        }
-        ::usleep(10 * 1000);
+    // Another connection, also one of this process, may hold it: a wait there could never end.
+    if (!platform::tryLockHomeFile(fd.get())) {
+        m_error = errno == 0 || errno == EINTR ? EWOULDBLOCK : errno;
+        return;
     }
+    m_fd = fd.release();
 }
 
 WriteLock::~WriteLock()
