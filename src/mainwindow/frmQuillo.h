@@ -339,6 +339,8 @@ private:
     // Why the book shown has an empty list: its file is damaged or set aside; empty when it was read.
     QString m_bookFileProblem;
     QString m_bookFileProblemCode; // the book it was met in
+    // The diary's file was told damaged or set aside by the due grids: told again only once it was read since.
+    bool m_dueFileProblemTold = false;
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;

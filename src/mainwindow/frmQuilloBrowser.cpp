@@ -308,6 +308,8 @@ void frmQuillo::displayBook(const SubjectView& view)
     if (!bound.ok() && view.code != u"W" && view.code != u"J" && common::fileDamaged(path, bound.error())) {
         // The list says why it is empty, and New and Edit say it instead of a form on a file that is not there.
         m_bookFileProblem = bound.error().description;
+        // The diary's file told here is not told again by the due grids read with it.
+        m_dueFileProblemTold = m_dueFileProblemTold || path == m_globals.DataPath;
         m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
     }
     if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
@@ -609,11 +611,17 @@ void frmQuillo::reloadSubjects()
     if (!view || view->code != m_globals.SectionCode)
         return;
     const auto query = m_globals.BookQuery.find(view->code);
-    (void)m_subjects->rebind(query != m_globals.BookQuery.end() ? query->second : view->query);
+    const dao::Status bound = m_subjects->rebind(query != m_globals.BookQuery.end() ? query->second : view->query);
+    const bool problemShown = m_bookFileProblemCode == view->code && !m_bookFileProblem.isEmpty();
+    if (bound.ok() && problemShown)
+        m_bookFileProblem.clear(); // the file was mended meanwhile
     if (view->code == u"H") {
         m_subjects->FillShoppingVariables();
         m_subjects->showShoppingCaption();
     }
+    if (!bound.ok() && problemShown)
+        // The list keeps saying why it is empty, not a total of nothing.
+        m_subjects->grid().setCaption(view->caption + QStringLiteral(" - ") + m_bookFileProblem);
     if (m_globals.CurrentRecordID > 0)
         m_subjects->moveToId(m_globals.CurrentRecordID);
 }

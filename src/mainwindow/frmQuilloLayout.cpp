@@ -481,7 +481,8 @@ void frmQuillo::SizeGrids()
                 subjects.model().columns().at(column).kind != common::GridColumnKind::Button && width > 0)
                 subjects.setColumnWidthTwips(column, width);
         }
-        if (arranged.subjectCaption)
+        // A list whose file could not be read keeps saying why, not a total of nothing.
+        if (arranged.subjectCaption && (m_bookFileProblem.isEmpty() || m_bookFileProblemCode != m_globals.SectionCode))
             subjects.setCaption(*arranged.subjectCaption);
         subjects.show();
         subjects.lower();

@@ -3,6 +3,7 @@
 #include "common/FeatureSwitches.h"
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
+#include "common/UnreadableFile.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTableView>
+#include <algorithm>
+#include <utility>
 
 using mainwindow::DueGrid;
 using mainwindow::PeriodChoice;
@@ -77,11 +80,28 @@ void frmQuillo::readAheadPeriods()
 
 void frmQuillo::loadDueGrids(bool showErrors, const QString& errorPrefix)
 {
-    const auto statuses = m_grids->loadAll({m_globals.AppointmentsQuery, m_globals.BillsQuery, m_globals.EventsQuery});
+    const auto loadAll = [this] {
+        return m_grids->loadAll({m_globals.AppointmentsQuery, m_globals.BillsQuery, m_globals.EventsQuery});
+    };
+    const auto damaged = [this](const dao::Status& loaded) {
+        return !loaded.ok() && common::fileDamaged(m_globals.DataPath, loaded.error());
+    };
+    auto statuses = loadAll();
+    const auto unreadable = std::ranges::find_if(statuses, damaged);
+    if (unreadable == statuses.end()) {
+        m_dueFileProblemTold = false;
+    } else if (showErrors && !std::exchange(m_dueFileProblemTold, true)) {
+        // The three grids read one file: a damaged or set-aside one is told once, in its own words, with the
+        // start's repair offered, not by each grid at each refresh.
+        if (offerFileRepair(QStringLiteral("diary"), m_globals.DataPath, unreadable->error())) {
+            m_dueFileProblemTold = false;
+            statuses = loadAll();
+        }
+    }
     if (!showErrors)
         return;
     for (const dao::Status& loaded : statuses) {
-        if (!loaded.ok())
+        if (!loaded.ok() && !damaged(loaded))
             dialogs::message(errorPrefix.isEmpty() ? loaded.error().description : errorText(loaded.error()));
     }
 }

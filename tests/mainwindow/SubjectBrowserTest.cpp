@@ -370,18 +370,21 @@ TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
     EXPECT_EQ(opened.size(), 1);
 }
 
-// Every book of the main window's own list on a file of its own (the diary's file holds the window itself) says
-// where its file was set aside, the password and journal books too, and so do its Edit and New.
+// Every book of the main window's own list says where its file was set aside, the password and journal books and
+// those kept in the diary's own file too, and so do its Edit and New. The file is set aside while the window runs,
+// so that nothing read before (a connection kept open, a list shown) answers in its place.
 TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
 {
     auto w = load();
     w->show();
     for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
-        if (view.file == data::DatabaseFile::Main)
-            continue;
         SCOPED_TRACE(view.category.toStdString());
         data::appGlobals().AdminAccessGranted = true;
         const QString path = data::appGlobals().databasePath(view.file);
+        // The book is read once before its file goes.
+        w->DisplayCategory(view.category);
+        w->DisplayCategory("Books");
+        data::appGlobals().AdminAccessGranted = true;
         const auto aside = dao::Engine::instance().setAside(path);
         ASSERT_TRUE(aside.ok());
         {
@@ -389,18 +392,47 @@ TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
             // A password file is mended only at the admin password's unlock: it is told, not offered a repair.
             script.answer(view.code == u"W" || view.code == u"J" ? dialogs::Answer::OK : dialogs::Answer::No);
             w->DisplayCategory(view.category);
+            ASSERT_EQ(script.calls().size(), 1u) << script.lastMessage().toStdString();
             EXPECT_TRUE(script.lastMessage().contains("was damaged and set aside as " + *aside + "."))
                 << script.lastMessage().toStdString();
         }
         EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
-        if (common::RecordForms::row(view.code)) {
+        for (const bool blank : {false, true}) {
             testsupport::ScriptedAnswers script;
+            if (blank)
+                script.answer(dialogs::Answer::Yes); // "Create a New Blank Record?"
             script.answer(dialogs::Answer::OK);
-            w->ShowEdit();
+            blank ? w->panNew_Click() : w->ShowEdit();
             EXPECT_TRUE(script.lastMessage().contains(*aside)) << script.lastMessage().toStdString();
         }
         ASSERT_TRUE(QFile::rename(*aside, path));
         w->DisplayCategory("Books");
+    }
+}
+
+// The three due grids read the diary's file: set aside, it is told once in its own words with the start's repair
+// offered, not by each grid and not again at each refresh; once it is read again, a later loss is told anew.
+TEST_F(SubjectBrowserTest, TheDueGridsTellASetAsideDiaryFileOnce)
+{
+    auto w = load();
+    w->show();
+    const QString path = data::appGlobals().DataPath;
+    w->DisplayCategory("Bills");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        w->RefreshData();
+        const auto aside = dao::Engine::instance().setAside(path);
+        ASSERT_TRUE(aside.ok());
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->RefreshData();
+        w->RefreshData();
+        w->GetData();
+        ASSERT_EQ(script.calls().size(), 1u) << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().startsWith("The zelto file was damaged and set aside as " + *aside + "."))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(script.lastMessage().contains("The diary cannot be shown until the file is mended."));
+        ASSERT_TRUE(QFile::rename(*aside, path));
     }
 }
 
