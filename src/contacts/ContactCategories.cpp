@@ -29,30 +29,52 @@ bool listHolds(const QString& list, const QString& stored, const QString& tidied
 }
 
 // Only a contact whose category the tidying changes is written: the lists that cards brought stay as they came.
-dao::Status tidyContacts(dao::Database& db, QList<qint64>* changed)
+// The rows are read first and written after; a contact another program changed in between keeps its change, as
+// each write holds only where both fields are still as read.
+dao::Status tidyContacts(dao::Database& db, CategoryTidy& result, const TidyReadHook& afterRead)
 {
-    auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
-                                 dao::RecordsetType::Snapshot);
-    if (!rows)
-        return rows.error();
-    if (rows->recordCount() == 0 || !rows->moveFirst())
-        return {};
-    while (!rows->eof()) {
-        const QString stored = common::db::text(rows->get(QStringLiteral("Category")));
-        const QString tidied = tidy(stored);
-        if (tidied != stored) {
-            const QString list = common::db::text(rows->get(QStringLiteral("Categories")));
-            const QString categories = listHolds(list, stored, tidied) ? list : tidied;
-            if (dao::Status s =
-                    db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]=?,[Categories]=? WHERE [ID]=?"),
-                               {tidied, categories, rows->get(QStringLiteral("ID"))});
-                !s.ok())
-                return s;
-            if (changed)
-                changed->append(rows->get(QStringLiteral("ID")).toLongLong());
+    struct Tidied
+    {
+        QVariant id;
+        QVariant category;
+        QVariant categories;
+        QString tidied;
+        QString list;
+    };
+    QList<Tidied> pending;
+    {
+        auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
+                                     dao::RecordsetType::Snapshot);
+        if (!rows)
+            return rows.error();
+        if (rows->recordCount() > 0 && rows->moveFirst()) {
+            while (!rows->eof()) {
+                const QVariant category = rows->get(QStringLiteral("Category"));
+                const QString stored = common::db::text(category);
+                const QString tidied = tidy(stored);
+                if (tidied != stored) {
+                    const QVariant categories = rows->get(QStringLiteral("Categories"));
+                    const QString list = common::db::text(categories);
+                    pending.append({rows->get(QStringLiteral("ID")), category, categories, tidied,
+                                    listHolds(list, stored, tidied) ? list : tidied});
+                }
+                if (!rows->moveNext())
+                    break;
+            }
         }
-        if (!rows->moveNext())
-            break;
+    }
+    if (afterRead)
+        afterRead(db);
+    for (const Tidied& t : pending) {
+        if (dao::Status s = db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]=?,[Categories]=? WHERE "
+                                                      "[ID]=? AND [Category] IS ? AND [Categories] IS ?"),
+                                       {t.tidied, t.list, t.id, t.category, t.categories});
+            !s.ok())
+            return s;
+        if (db.recordsAffected() > 0)
+            result.tidied.append(t.id.toLongLong());
+        else
+            ++result.leftChanged;
     }
     return {};
 }
@@ -96,9 +118,10 @@ dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
 
 } // namespace
 
-dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath, QList<qint64>* tidiedContacts)
+dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath, CategoryTidy* tidiedContacts,
+                                                  const TidyReadHook& afterRead)
 {
-    QList<qint64> tidiedIds;
+    CategoryTidy tidiedIds;
     auto opened = common::db::open(databasePath);
     if (!opened)
         return opened.error();
@@ -106,7 +129,7 @@ dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath, Q
     if (dao::Status began = db.beginTrans(); !began.ok())
         return began.error();
     dao::Result<QList<CategoryChoice>> choices = QList<CategoryChoice>();
-    if (dao::Status tidied = tidyContacts(db, &tidiedIds); !tidied.ok())
+    if (dao::Status tidied = tidyContacts(db, tidiedIds, afterRead); !tidied.ok())
         choices = tidied.error();
     else
         choices = listChoices(db);

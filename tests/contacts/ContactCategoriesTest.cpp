@@ -1,6 +1,7 @@
 #include "contacts/ContactCategories.h"
 
 #include "dbsupport/DbFiles.h"
+#include "platform/dao/Database.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,26 @@ TEST_F(ContactCategoriesTest, OnlyTidiedCategoriesAreWrittenAndListsNamingThemSt
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i]["CATEGORY"].toString() + "/" + rows[i]["CATEGORIES"].toString(), QString(cases[i].after))
             << i;
+}
+
+// Another program changes contacts between the tidy's reading and its writing: those keep the other program's
+// change and are counted; the rest are tidied.
+TEST_F(ContactCategoriesTest, ATidyLeavesContactsAnotherProgramChangedAfterTheRead)
+{
+    contact(1, "Kid's Club"); // Categories Null: still written
+    contact(2, "Kid's Club");
+    testdb::insert(m_path, "Contacts", {{"ID", 3}, {"SORTNAME", "3"}, {"Category", "O'Neill"}, {"Categories", "Golf"}});
+    contact(4, "O'Neill");
+    const auto otherProgram = [](dao::Database& db) {
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE [Contacts] SET [Category]='Chess' WHERE [ID]=2")).ok());
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE [Contacts] SET [Categories]='Golf;Chess' WHERE [ID]=3")).ok());
+    };
+    contacts::CategoryTidy tidy;
+    ASSERT_TRUE(contacts::LoadCategories(m_path, &tidy, otherProgram).ok());
+    EXPECT_EQ(tidy.tidied, QList<qint64>({1, 4}));
+    EXPECT_EQ(tidy.leftChanged, 2);
+    EXPECT_EQ(contactStates(), QStringList({"Kid`s Club/Kid`s Club:shown", "Chess/:shown", "O'Neill/Golf;Chess:shown",
+                                            "O`Neill/O`Neill:shown"}));
 }
 
 TEST_F(ContactCategoriesTest, ClosingCopiesTheChoiceOntoEveryContactOfTheCategory)

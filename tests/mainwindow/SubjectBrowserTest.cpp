@@ -15,6 +15,7 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/dao/Engine.h"
 #include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 
@@ -1012,6 +1013,37 @@ TEST_F(SubjectBrowserTest, TheVaultListFollowsAKeyTheVaultWindowWasGiven)
     w->ShowEdit();
     EXPECT_EQ(grid(*w).model().recordCount(), 1);
     EXPECT_EQ(grid(*w).model().value(0, 1).toString(), "Bank");
+}
+
+// Another program saves the vault, under the key in force or under a new one this program was given: the list
+// shows the new text at its next reading, as the lists of other books do.
+TEST_F(SubjectBrowserTest, TheVaultListShowsAnotherProgramsSaveAtItsNextReading)
+{
+    const QString vault = data::appGlobals().DataPDBPath;
+    const QString held = data::appGlobals().DatabasePassword;
+    testdb::insert(vault, "PASSWORDS", {{"Organisation", "Bank"}, {"Username", "ann"}},
+                   data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Passwords");
+    common::DataGrid& g = grid(*w);
+    ASSERT_EQ(g.model().recordCount(), 1);
+    ASSERT_EQ(g.model().value(0, 2).toString(), "ann");
+    const auto otherProgramSaves = [&](const QString& name) {
+        auto db = dao::Engine::instance().openDatabase(vault, false, false,
+                                                       data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [PASSWORDS] SET [Username]=?"), {name}).ok());
+    };
+    otherProgramSaves("bob");
+    w->GetData();
+    EXPECT_EQ(grid(*w).model().value(0, 2).toString(), "bob");
+
+    ASSERT_TRUE(common::RekeyProtectedFile(vault, {held}, "NEWKEY").ok());
+    data::appGlobals().DatabasePassword = "NEWKEY";
+    otherProgramSaves("cay");
+    w->GetData();
+    EXPECT_EQ(grid(*w).model().value(0, 2).toString(), "cay");
 }
 
 } // namespace
