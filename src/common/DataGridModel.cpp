@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -193,19 +194,47 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
 void RecordsetModel::clearRows()
 {
     m_shownRead.reset();
+    m_held.reset();
     m_pending.reset();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
 }
 
+bool RecordsetModel::shownRowsCurrent(const QString& sql, const QStringList& wanted)
+{
+    if (!m_held || !m_shownRead || m_shownRead->sql != sql || m_shownRead->params != m_source.query.params ||
+        m_held->path != m_source.databasePath || m_held->wanted != wanted || !m_source.connect.isEmpty())
+        return false;
+    // Another file put in place of the one read (a restored backup) is read, whatever the old one's stamp says.
+    const std::optional<db::KeptConnection::FileId> file = db::KeptConnection::fileId(m_source.databasePath);
+    return file && file == m_held->file && m_held->database->changeStamp() == m_shownRead->stamp;
+}
+
 dao::Status RecordsetModel::refresh()
 {
+    if (m_shownFirst && m_held) {
+        QStringList wanted;
+        const QString sql = readQuery(m_source, *m_held->database, wanted);
+        if (shownRowsCurrent(sql, wanted)) {
+            // Nothing changed since the rows were read (a form closed without a change): they are shown anew as a
+            // read shows them, and the rest still to come goes on as it was.
+            beginResetModel();
+            rebuildColumnMap();
+            m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+            endResetModel();
+            return {};
+        }
+    }
+    // Before the file is opened: a file put in its place after this is then read again at the next refresh.
+    const std::optional<db::KeptConnection::FileId> file =
+        m_shownFirst ? db::KeptConnection::fileId(m_source.databasePath) : std::nullopt;
     auto database = openSource(m_source);
     if (database && m_shownFirst) {
         beginResetModel();
         clearRows();
         const QString sql = readQuery(m_source, *database, m_wanted);
+        const std::optional<dao::ChangeStamp> before = database->changeStamp();
         dao::Status status;
         if (!readFirstRows(*database, sql)) {
             m_rows.clear();
@@ -215,12 +244,21 @@ dao::Status RecordsetModel::refresh()
         rebuildColumnMap();
         m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
         endResetModel();
+        const bool asRead = status.ok() && before && database->changeStamp() == before;
+        auto held = std::make_shared<dao::Database>(std::move(*database));
+        if (asRead && file && m_source.connect.isEmpty()) {
+            m_shownRead = ShownRead{sql, m_source.query.params, *before};
+            m_held = HeldRead{held, m_source.databasePath, file, m_wanted};
+        }
         if (m_pending) {
             // The rest of the rows are read once the view has painted the first ones (startReadTurns), or a moment
             // after, when no view paints them.
-            m_pending->database = std::make_shared<dao::Database>(std::move(*database));
+            m_pending->database = std::move(held);
             m_readTurnsStarted = false;
             QTimer::singleShot(kFirstTurnAtLatest, this, [this] { startReadTurns(); });
+        } else {
+            // Kept only to tell whether the file changed: its pages go.
+            held->releaseCache();
         }
         return status;
     }
@@ -236,6 +274,18 @@ dao::Status RecordsetModel::refresh()
 
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
+    if (m_shownRead && m_pending == std::nullopt) {
+        QStringList wanted;
+        const QString sql = readQuery(m_source, database, wanted);
+        // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks
+        // are chosen anew (the day may have changed).
+        if (m_shownRead->sql == sql && m_shownRead->params == m_source.query.params && wanted == m_wanted &&
+            database.changeStamp() == m_shownRead->stamp) {
+            rebuildColumnMap();
+            restyle();
+            return {};
+        }
+    }
     beginResetModel();
     m_pending.reset();
     keepShownRows();
@@ -484,14 +534,33 @@ void RecordsetModel::readPendingUpTo(int row) const
     const bool belowGap = m_pending->hasGap() && std::size_t(row) >= m_rows.size();
     const std::size_t next = belowGap ? m_rows.size() : m_pending->nextRow(m_rows.size());
     const std::size_t needed = std::size_t(row) + 1 - std::min(next, std::size_t(row) + 1);
-    const std::size_t shares = (needed + kRowsATurn - 1) / kRowsATurn;
-    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsATurn), belowGap);
+    const std::size_t shares = (needed + kRowsAShare - 1) / kRowsAShare;
+    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsAShare), belowGap);
 }
 
 void RecordsetModel::readRowsInTurn()
 {
-    // A share of the rows at each pass of the event loop, so the window answers between them.
-    readPendingRows(m_pending && m_pending->inTurns ? kRowsATurn : -1);
+    if (!m_pending)
+        return;
+    if (m_readTurnsWait && m_readTurnsWait()) {
+        QTimer::singleShot(kTurnWaitAgain, this, [this] { postReadTurn(); });
+        return;
+    }
+    // A share of the rows at each pass of the event loop, so the window answers between them; each share as long
+    // as the pace of the last one lets it take a few milliseconds.
+    if (!m_pending->inTurns) {
+        readPendingRows(-1);
+        return;
+    }
+    const int rows = m_rowsATurn;
+    const int before = readRowCount();
+    QElapsedTimer clock;
+    clock.start();
+    readPendingRows(rows);
+    const qint64 tookUs = std::max<qint64>(clock.nsecsElapsed() / 1000, 1);
+    // A share about as long as asked for sets the pace; the last few rows tell little.
+    if (const int read = readRowCount() - before; read * 2 >= rows)
+        m_rowsATurn = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / tookUs, kTurnRowsAtLeast, kRowsAShare));
     if (m_pending)
         postReadTurn();
 }
@@ -580,6 +649,13 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
     const QVariantList params = pending.params;
     const dao::ChangeStamp stamp = pending.stamp;
     self.m_pending.reset();
+    // The connection stays only to tell whether the file changed: the pages the shares read go.
+    if (database)
+        database->releaseCache();
+    if (!read) {
+        self.m_held.reset();
+        self.m_shownRead.reset();
+    }
     if (read && !repeatsAKey())
         return;
     // Rows of equal order that two reads gave in other orders are read again at once, whole; a file that changed
