@@ -411,12 +411,18 @@ QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& 
     return order;
 }
 
-std::pair<QString, QVariantList> RecordsetModel::keysetAfter(const PendingRows& pending, qint64 last) const
+std::pair<QString, QVariantList> RecordsetModel::keysetAfter(const PendingRows& pending, qint64 last,
+                                                             const QVariantList* lastRow) const
 {
     // The rows greater in the list's order than the row with ID `last`, the ID parting equal ones. The row's values
     // are taken from its table row as stored, so they compare as the order does.
     std::vector<bool> nulls(std::size_t(pending.orderFields.size()), false);
-    if (pending.database) {
+    // A row read with a value in each of them has none empty (Null): no question to the file. A value read as
+    // empty may be stored as one the reading could not take, so that is asked.
+    const bool allRead =
+        lastRow && std::none_of(pending.orderFields.cbegin(), pending.orderFields.cend(),
+                                [&](const QString& field) { return lastRow->value(fieldIndex(field)).isNull(); });
+    if (!allRead && pending.database) {
         QStringList tests;
         for (const QString& field : pending.orderFields)
             tests << bracketed(field) + QStringLiteral(" IS NULL");
@@ -492,9 +498,12 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
         return {QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
                 pending.params};
     // The share starts right after the row before it.
-    const qint64 last = m_rows[first - 1].value(fieldIndex(kIdField)).toLongLong();
-    const auto [keyset, params] = keysetAfter(pending, last);
-    return {keysetList(pending, keyset) + QStringLiteral(" limit %1").arg(count), pending.params + params};
+    const QVariantList& before = m_rows[first - 1];
+    const qint64 last = before.value(fieldIndex(kIdField)).toLongLong();
+    const auto [keyset, params] = keysetAfter(pending, last, &before);
+    // The count is a parameter too: the same text at each share finds its statement prepared.
+    return {keysetList(pending, keyset) + QStringLiteral(" limit ?"),
+            pending.params + params + QVariantList{qlonglong(count)}};
 }
 
 bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sql) const

@@ -367,8 +367,8 @@ private:
     static constexpr int kRowsAShare = 2000;
     // A share read at a pass of the event loop is sized to take a few milliseconds, by the pace of the shares
     // before it, so a key or a paint waits for one share at most that long.
-    static constexpr std::chrono::microseconds kTurnTime{4000};
-    static constexpr int kFirstTurnRows = 200;
+    static constexpr std::chrono::microseconds kTurnTime{6000};
+    static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
     int m_rowsATurn = kFirstTurnRows;
     // How long a share waits before it asks again whether it may be read.
@@ -393,8 +393,10 @@ private:
     // The query of the `count` rows from row `first` on, the row before it read, with its parameters.
     [[nodiscard]] std::pair<QString, QVariantList> shareQuery(const PendingRows& pending, std::size_t first,
                                                               std::size_t count) const;
-    // The condition that holds for the rows after the row with ID `last` in the list's order, with its parameters.
-    [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last) const;
+    // The condition that holds for the rows after the row with ID `last` in the list's order, with its parameters;
+    // `lastRow`, when given, is that row as read.
+    [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last,
+                                                               const QVariantList* lastRow = nullptr) const;
     // The list's query narrowed by a further condition, in the list's order with the ID last.
     [[nodiscard]] QString keysetList(const PendingRows& pending, const QString& condition) const;
     // The list's own condition, if any, and `condition`.
