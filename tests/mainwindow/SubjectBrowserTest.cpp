@@ -500,7 +500,7 @@ TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
 // that changed a record has the list read again.
 TEST_F(SubjectBrowserTest, AFormClosedWithoutAChangeReadsNoListAgainAndTheListWaitsWhileItIsOpen)
 {
-    constexpr int kContacts = common::RecordsetModel::kFirstRows + 2200;
+    constexpr int kContacts = common::RecordsetModel::kFirstRows + 12000;
     const QString contacts = data::appGlobals().ContactsDBPath;
     {
         auto db = dao::Engine::instance().openDatabase(contacts);
@@ -520,13 +520,15 @@ TEST_F(SubjectBrowserTest, AFormClosedWithoutAChangeReadsNoListAgainAndTheListWa
         for (int pass = 0; pass < 100000 && !model.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
         ASSERT_TRUE(model.allRowsRead());
+        // The last share's notice.
+        QCoreApplication::processEvents();
     };
     // Asked of the file: a row asked of the list would read the list as far as it.
     qint64 chosen = 0;
     {
         auto db = dao::Engine::instance().openDatabase(contacts);
         ASSERT_TRUE(db);
-        auto rs = db->openRecordset("SELECT [ID] FROM [CONTACTS] WHERE [SORTNAME]='Ames 01150'");
+        auto rs = db->openRecordset("SELECT [ID] FROM [CONTACTS] WHERE [SORTNAME]='Ames 06000'");
         ASSERT_TRUE(rs && rs->recordCount() == 1 && rs->moveFirst().ok());
         chosen = rs->get("ID").toLongLong();
     }
@@ -556,8 +558,13 @@ TEST_F(SubjectBrowserTest, AFormClosedWithoutAChangeReadsNoListAgainAndTheListWa
          {mainwindow::DueGrid::Appointments, mainwindow::DueGrid::Bills, mainwindow::DueGrid::Events})
         QObject::connect(&w->dueGrids().grid(due).model(), &QAbstractItemModel::modelReset, w.get(),
                          [&dueResets] { ++dueResets; });
+    int shares = 0;
+    QObject::connect(&model, &common::RecordsetModel::rowsRead, w.get(), [&shares] { ++shares; });
     w->ShowEdit();
-    EXPECT_TRUE(model.allRowsRead()) << "the unchanged list was not read again";
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(model.allRowsRead());
+    EXPECT_EQ(shares, 0) << "the unchanged list was not read again";
     EXPECT_EQ(dueResets, 0) << "nor were the due lists";
     EXPECT_EQ(model.id(g.currentRow()), chosen);
 
