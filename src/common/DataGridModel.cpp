@@ -274,17 +274,16 @@ dao::Status RecordsetModel::refresh()
 
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
-    if (m_shownRead && m_pending == std::nullopt) {
-        QStringList wanted;
-        const QString sql = readQuery(m_source, database, wanted);
-        // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks
-        // are chosen anew (the day may have changed).
-        if (m_shownRead->sql == sql && m_shownRead->params == m_source.query.params && wanted == m_wanted &&
-            database.changeStamp() == m_shownRead->stamp) {
-            rebuildColumnMap();
-            restyle();
-            return {};
-        }
+    QStringList wanted;
+    const QString sql = readQuery(m_source, database, wanted);
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks are
+    // chosen anew (the day may have changed).
+    if (m_shownRead && !m_pending && m_shownRead->sql == sql && m_shownRead->params == m_source.query.params &&
+        wanted == m_wanted && before == m_shownRead->stamp) {
+        rebuildColumnMap();
+        restyle();
+        return {};
     }
     beginResetModel();
     m_pending.reset();
@@ -292,9 +291,8 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
+    m_wanted = wanted;
     dao::Status status;
-    const QString sql = readQuery(m_source, database, m_wanted);
-    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     if (!takeReadAhead(sql, database))
         status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
     // Rows read while the file stood still (or taken from such a read) are what this query gives until it changes.
