@@ -6,13 +6,13 @@
 
 #include <QBrush>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <numeric>
 
 namespace common {
@@ -20,6 +20,15 @@ namespace common {
 namespace {
 
 const QString kIdField = QStringLiteral("ID");
+
+// The processor time this thread has used: the pace of the shares is theirs, not that of the other programs a busy
+// machine runs meanwhile, which would shrink the shares and multiply their cost.
+qint64 threadCpuUs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // A password file is opened with its connect text, never exclusively, so other users of the folder go on.
 dao::Result<dao::Database> openSource(const GridSource& source)
@@ -561,10 +570,9 @@ void RecordsetModel::readRowsInTurn()
     }
     const int rows = m_rowsATurn;
     const int before = readRowCount();
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 startUs = threadCpuUs();
     readPendingRows(rows);
-    const qint64 tookUs = std::max<qint64>(clock.nsecsElapsed() / 1000, 1);
+    const qint64 tookUs = std::max<qint64>(threadCpuUs() - startUs, 1);
     // A share about as long as asked for sets the pace; the last few rows tell little.
     if (const int read = readRowCount() - before; read * 2 >= rows)
         m_rowsATurn = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / tookUs, kTurnRowsAtLeast, kRowsAShare));
