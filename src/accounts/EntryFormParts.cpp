@@ -3,6 +3,7 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmInvoiceStd.h"
 #include "accounts/frmNewContact.h"
+#include "common/BlankNewRow.h"
 #include "common/CommandPictures.h"
 #include "common/DataControl.h"
 #include "common/DisplayDate.h"
@@ -510,16 +511,32 @@ QStringList EntryBoxes::texts() const
             tax.otherTax->text(),   tax.total->text()};
 }
 
-void NewEntry::started(qint64 key, QStringList texts)
+NewEntry::NewEntry() = default;
+NewEntry::~NewEntry() = default;
+
+void NewEntry::started(common::DataControl& data, QStringList texts)
 {
-    m_key = key;
+    forget();
+    m_key = data.hasRow() ? data.currentKey() : 0;
     m_texts = std::move(texts);
+    if (m_key == 0)
+        return;
+    m_note = std::make_unique<common::BlankRowNote>(data);
+    m_note->note(m_key);
 }
 
 void NewEntry::stored(qint64 key)
 {
     if (key == m_key)
-        m_key = 0;
+        forget();
+}
+
+void NewEntry::forget()
+{
+    m_key = 0;
+    if (m_note)
+        m_note->drop();
+    m_note.reset();
 }
 
 NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& textsNow, const QString& noun,
@@ -528,7 +545,7 @@ NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& te
     if (m_key == 0)
         return Left::Go;
     if (!data.hasRow() || data.currentKey() != m_key) {
-        m_key = 0;
+        forget();
         return Left::Go;
     }
     // The box being typed in is left first, so what leaving it asks (a name not in the contacts) comes before the
@@ -552,7 +569,7 @@ NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& te
         reportFailure(QStringLiteral("The new %1 was not removed.").arg(noun), s.error());
         return Left::Stay;
     }
-    m_key = 0;
+    forget();
     return Left::Dropped;
 }
 

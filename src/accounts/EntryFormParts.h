@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QCheckBox;
@@ -34,6 +35,7 @@ class QToolButton;
 class QWidget;
 
 namespace common {
+class BlankRowNote;
 class DataControl;
 class FieldBinder;
 } // namespace common
@@ -272,14 +274,21 @@ struct EntryCopy
 
 // A row New added, until it is stored with an amount. Before the window leaves it (closing, Escape, New, a move, a
 // search, the other window), settle() asks: a row nobody typed into is removed; one typed into is saved through the
-// window's own checks, removed, or kept on screen, as the user answers. So no half-filled row stays behind.
+// window's own checks, removed, or kept on screen, as the user answers. So no half-filled row stays behind. A
+// program killed meanwhile cannot ask: the row is noted for the next start's sweep (BlankRowNotes) while it is
+// stored as New wrote it.
 class NewEntry
 {
 public:
     enum class Left { Stay, Go, Dropped };
 
-    // New added the row `key`, its boxes reading `texts`.
-    void started(qint64 key, QStringList texts);
+    NewEntry();
+    ~NewEntry();
+    NewEntry(const NewEntry&) = delete;
+    NewEntry& operator=(const NewEntry&) = delete;
+
+    // New added the navigator's current row, its boxes reading `texts`.
+    void started(common::DataControl& data, QStringList texts);
     // The row `key` was stored with an amount: from now on it is a row like any other.
     void stored(qint64 key);
     [[nodiscard]] qint64 key() const { return m_key; }
@@ -290,8 +299,11 @@ public:
                 const std::function<bool()>& save, QWidget* window);
 
 private:
+    void forget();
+
     qint64 m_key = 0;
-    QStringList m_texts; // the boxes as New left them
+    QStringList m_texts;                          // the boxes as New left them
+    std::unique_ptr<common::BlankRowNote> m_note; // kept by a kill: destroying it leaves the note
 };
 
 // After a write whose total is zero: the user is told, the lock opened (`checkLock` applies it) and the total box

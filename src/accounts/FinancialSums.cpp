@@ -48,7 +48,7 @@ std::optional<ReportLine> positiveLine(const QString& label, const QString& type
     return line;
 }
 
-// The paid bills of the fiscal year to the period's end by account, on the day they were paid.
+// Money paid on the bills of the fiscal year to the period's end by account, on the day it was paid.
 struct BillSums
 {
     Amounts amount;
@@ -57,28 +57,116 @@ struct BillSums
 };
 using BillSumsByAccount = QHash<QString, BillSums>;
 
+// `part` of `whole` times `amount`, to whole cents, half away from zero.
+Currency shareOf(Currency amount, Currency part, Currency whole)
+{
+    if (whole.isZero())
+        return Currency();
+    const __int128 product = static_cast<__int128>(amount.units()) * part.units();
+    const __int128 cents = static_cast<__int128>(whole.units()) * 100;
+    __int128 q = product / cents;
+    const __int128 r = product % cents;
+    if (r != 0 && (r < 0 ? -r : r) * 2 >= (cents < 0 ? -cents : cents))
+        q += ((product < 0) != (cents < 0)) ? -1 : 1;
+    return Currency::fromCents(static_cast<std::int64_t>(q));
+}
+
+// Each payment on a bill counts on its day with its share of the bill's amount and taxes: the shares of what was
+// paid up to and before it, so they add up to the bill's own figures once its total is paid, and never more (a
+// vehicle bill lowered below what was paid on it). What the payments leave of a bill marked paid is paid on the
+// day it was marked (a bill marked paid with no payment rows). A credit, and a bill of no total above zero, count
+// whole on the day they were marked paid, as a bill without payments does.
 dao::Result<BillSumsByAccount> paidBillSums(dao::Database& db, const Period& period, QDate yearStart)
 {
-    const QString sql =
-        QStringLiteral("SELECT [AP-Account],"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %1 ELSE 0 END),SUM(%1),"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %2 ELSE 0 END),SUM(%2),"
-                       "SUM(CASE WHEN [DatePaid]>=? THEN %3 ELSE 0 END),SUM(%3) "
-                       "FROM [Bill] WHERE [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<? GROUP BY [AP-Account];")
-            .arg(signedBill("Amount"), signedBill("GST"), signedBill("OtherTax"));
-    dao::Result<dao::Recordset> rs = db.openRecordset(
-        sql, dao::RecordsetType::Snapshot, {period.from, period.from, period.from, yearStart, period.to.addDays(1)});
-    if (!rs)
-        return rs.error();
+    const QDate afterLast = period.to.addDays(1);
+    dao::Result<dao::Recordset> bills = db.openRecordset(
+        QStringLiteral("SELECT [ID],[AP-Account],COALESCE([Type],0),[Paid],[DatePaid],[Amount],[GST],[OtherTax],"
+                       "[TotalAmount] FROM [Bill] WHERE ([Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?) OR "
+                       "(COALESCE([Type],0)=0 AND [TotalAmount]>0 AND [ID] IN (SELECT [ID] FROM [Payments] WHERE "
+                       "[Date]>=? AND [Date]<?));"),
+        dao::RecordsetType::Snapshot, {yearStart, afterLast, yearStart, afterLast});
+    if (!bills)
+        return bills.error();
+    struct Bill
+    {
+        QString account;
+        bool byPayments = false;
+        bool paid = false;
+        QVariant datePaid;
+        std::array<Currency, 3> parts; // amount, first tax, second tax
+        Currency total;
+    };
+    QHash<qint64, Bill> byId;
+    QList<qint64> order;
+    for (; !bills->eof(); (void)bills->moveNext()) {
+        Bill b;
+        const bool credit = valueAt(*bills, 2).toInt() != 0;
+        b.account = nameKey(valueAt(*bills, 1).toString());
+        b.paid = valueAt(*bills, 3).toBool();
+        b.datePaid = valueAt(*bills, 4);
+        for (int i = 0; i < 3; ++i) {
+            const Currency amount = moneyAt(*bills, 5 + i);
+            b.parts[static_cast<std::size_t>(i)] = credit && amount > Currency() ? -amount : amount;
+        }
+        b.total = moneyAt(*bills, 8);
+        b.byPayments = !credit && b.total > Currency();
+        const qint64 id = valueAt(*bills, 0).toLongLong();
+        byId.insert(id, b);
+        order << id;
+    }
+    QHash<qint64, QList<std::pair<QDate, Currency>>> payments;
+    if (std::any_of(byId.cbegin(), byId.cend(), [](const Bill& b) { return b.byPayments; })) {
+        // Every payment of those bills, those before the year too: a payment's shares follow what was paid
+        // before it.
+        dao::Result<dao::Recordset> rs =
+            db.openRecordset(QStringLiteral("SELECT [ID],[Date],[Amount] FROM [Payments] WHERE [Date]<? ORDER BY "
+                                            "[Date];"),
+                             dao::RecordsetType::Snapshot, {afterLast});
+        if (!rs)
+            return rs.error();
+        for (; !rs->eof(); (void)rs->moveNext()) {
+            const qint64 id = valueAt(*rs, 0).toLongLong();
+            if (const auto it = byId.constFind(id); it != byId.cend() && it->byPayments)
+                payments[id].append({valueAt(*rs, 1).toDate(), moneyAt(*rs, 2)});
+        }
+    }
     BillSumsByAccount sums;
-    for (; !rs->eof(); (void)rs->moveNext()) {
-        BillSums& s = sums[nameKey(valueAt(*rs, 0).toString())];
-        s.amount.period += moneyAt(*rs, 1);
-        s.amount.year += moneyAt(*rs, 2);
-        s.firstTax.period += moneyAt(*rs, 3);
-        s.firstTax.year += moneyAt(*rs, 4);
-        s.secondTax.period += moneyAt(*rs, 5);
-        s.secondTax.year += moneyAt(*rs, 6);
+    const auto add = [&](const QString& account, QDate date, const std::array<Currency, 3>& parts) {
+        if (date < yearStart || date >= afterLast)
+            return;
+        BillSums& s = sums[account];
+        Amounts* const to[] = {&s.amount, &s.firstTax, &s.secondTax};
+        for (std::size_t i = 0; i < 3; ++i) {
+            to[i]->year += parts[i];
+            if (date >= period.from)
+                to[i]->period += parts[i];
+        }
+    };
+    for (const qint64 id : std::as_const(order)) {
+        const Bill& b = byId[id];
+        const bool marked = b.paid && !b.datePaid.isNull();
+        if (!b.byPayments) {
+            if (marked)
+                add(b.account, b.datePaid.toDate(), b.parts);
+            continue;
+        }
+        QList<std::pair<QDate, Currency>> paid = payments.value(id);
+        Currency sum;
+        for (const auto& p : std::as_const(paid))
+            sum += p.second;
+        if (marked && sum < b.total)
+            paid << std::pair{b.datePaid.toDate(), b.total - sum};
+        Currency paidSoFar;
+        Currency before;
+        for (const auto& [date, amount] : std::as_const(paid)) {
+            paidSoFar += amount;
+            const Currency after = std::min(paidSoFar, b.total);
+            std::array<Currency, 3> parts;
+            for (std::size_t i = 0; i < 3; ++i)
+                parts[i] = shareOf(b.parts[i], after, b.total) - shareOf(b.parts[i], before, b.total);
+            before = after;
+            add(b.account, date, parts);
+        }
     }
     return sums;
 }
@@ -161,6 +249,109 @@ dao::Result<PettyCash> pettyCash(dao::Database& db, const Period& period, QDate 
     if (rs->eof())
         return PettyCash{};
     return PettyCash{moneyAt(*rs, 0), moneyAt(*rs, 1), moneyAt(*rs, 2)};
+}
+
+// Money received on an invoice in the fiscal year to the period's end: one receipt a payment (an Income row
+// bearing its number), with the share of the invoice's taxes it carries. What a paid invoice's payments leave
+// of its Total (one marked paid with no payment rows) is received on the day it was marked paid; a credit is
+// one receipt of its whole Total on that day. Amounts of a credit are sizes; the caller takes them off.
+struct SalesReceipt
+{
+    QDate date;
+    Currency amount;
+    Currency firstTax;
+    Currency secondTax;
+    bool credit = false;
+    bool service = false;
+};
+
+dao::Result<QList<SalesReceipt>> salesReceipts(dao::Database& db, QDate yearStart, QDate afterLast)
+{
+    // The documents that took money in the year, by a payment or by being marked paid.
+    dao::Result<dao::Recordset> docs = db.openRecordset(
+        QStringLiteral("SELECT [InvoiceNumber],[DatePaid],[Total],[ItemGST],[OtherGST],[ItemProvTax],[OtherTax],"
+                       "[TaxSystem],[Credit],[ServiceInvoice],[Paid] FROM [tblInvoiceDetails] WHERE [Include]<>0 AND "
+                       "[Invisible]=0 AND [InvoiceStatus]<>0 AND (([Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?) OR "
+                       "([Credit]=0 AND [InvoiceNumber]<>0 AND [InvoiceNumber] IN (SELECT [InvoiceNumber] FROM "
+                       "[Income] WHERE [Date]>=? AND [Date]<?))) ORDER BY [ID];"),
+        dao::RecordsetType::Snapshot, {yearStart, afterLast, yearStart, afterLast});
+    if (!docs)
+        return docs.error();
+    struct Doc
+    {
+        qint64 number = 0;
+        QVariant datePaid;
+        Currency total;
+        Currency first;
+        Currency second;
+        bool credit = false;
+        bool service = false;
+        bool paid = false;
+    };
+    QList<Doc> list;
+    QHash<qint64, QList<std::pair<QDate, Currency>>> payments;
+    for (; !docs->eof(); (void)docs->moveNext()) {
+        Doc d;
+        d.number = valueAt(*docs, 0).toLongLong();
+        d.datePaid = valueAt(*docs, 1);
+        d.credit = valueAt(*docs, 8).toBool();
+        const auto size = [&](int column) {
+            const Currency amount = moneyAt(*docs, column);
+            return d.credit && amount < Currency() ? -amount : amount;
+        };
+        const bool taxed = valueAt(*docs, 7).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0;
+        d.total = size(2);
+        d.first = taxed ? size(3) + size(4) : Currency();
+        d.second = taxed ? size(5) + size(6) : Currency();
+        d.service = valueAt(*docs, 9).toBool();
+        d.paid = valueAt(*docs, 10).toBool();
+        if (!d.credit)
+            payments.insert(d.number, {});
+        list << d;
+    }
+    if (!payments.isEmpty()) {
+        // Every payment of those documents, those before the year too: a receipt's share of the taxes follows
+        // what was received before it.
+        dao::Result<dao::Recordset> rs = db.openRecordset(
+            QStringLiteral("SELECT [InvoiceNumber],[Date],[Amount] FROM [Income] WHERE [InvoiceNumber]<>0 AND "
+                           "[Date]<? ORDER BY [Date],[ID];"),
+            dao::RecordsetType::Snapshot, {afterLast});
+        if (!rs)
+            return rs.error();
+        for (; !rs->eof(); (void)rs->moveNext()) {
+            const auto it = payments.find(valueAt(*rs, 0).toLongLong());
+            if (it != payments.end())
+                it->append({valueAt(*rs, 1).toDate(), moneyAt(*rs, 2)});
+        }
+    }
+    QList<SalesReceipt> receipts;
+    for (const Doc& d : list) {
+        const bool paidInYear =
+            d.paid && !d.datePaid.isNull() && d.datePaid.toDate() >= yearStart && d.datePaid.toDate() < afterLast;
+        if (d.credit) {
+            if (paidInYear)
+                receipts << SalesReceipt{d.datePaid.toDate(), d.total, d.first, d.second, true, d.service};
+            continue;
+        }
+        QList<std::pair<QDate, Currency>> received = payments.value(d.number);
+        Currency sum;
+        for (const auto& p : received)
+            sum += p.second;
+        if (d.paid && !d.datePaid.isNull() && sum < d.total)
+            received << std::pair{d.datePaid.toDate(), d.total - sum};
+        Currency before;
+        for (const auto& [date, amount] : received) {
+            const Currency after = before + amount;
+            // The shares of what was received up to and before this payment: the shares of all the payments
+            // add up to the taxes exactly once the whole Total is in.
+            const Currency first = shareOf(d.first, after, d.total) - shareOf(d.first, before, d.total);
+            const Currency second = shareOf(d.second, after, d.total) - shareOf(d.second, before, d.total);
+            before = after;
+            if (date >= yearStart && date < afterLast)
+                receipts << SalesReceipt{date, amount, first, second, false, d.service};
+        }
+    }
+    return receipts;
 }
 
 struct AccountRow
@@ -294,36 +485,27 @@ dao::Result<ProfitAndLossSums> sumProfitAndLoss(dao::Database& db, const Period&
     const QDate afterLast = period.to.addDays(1);
     ProfitAndLossSums sums;
 
-    // Sales: each finalised, included, visible invoice paid in the year, once, on the day it was paid. Its
-    // taxes go to the receivable lines while they are in use, so the sales lines and the receivables together
-    // make up the documents' totals; a credit counts against them.
-    dao::Result<dao::Recordset> invoices = db.openRecordset(
-        QStringLiteral("SELECT [DatePaid],[Total],[ItemGST],[OtherGST],[ItemProvTax],[OtherTax],[TaxSystem],"
-                       "[Credit],[ServiceInvoice] FROM [tblInvoiceDetails] WHERE [Include]<>0 AND [Invisible]=0 AND "
-                       "[InvoiceStatus]<>0 AND [Paid]<>0 AND [DatePaid]>=? AND [DatePaid]<?;"),
-        dao::RecordsetType::Snapshot, {yearStart, afterLast});
-    if (!invoices)
-        return invoices.error();
+    // Sales: the money received on each finalised, included, visible invoice, on the day it was received, so a
+    // part payment counts in the period it came in, as in the income report and the ledger. Each receipt carries
+    // its share of the invoice's taxes to the receivable lines while they are in use, so the sales lines and the
+    // receivables together make up what was received; a credit counts against them, whole, on the day it was
+    // marked paid.
+    dao::Result<QList<SalesReceipt>> receipts = salesReceipts(db, yearStart, afterLast);
+    if (!receipts)
+        return receipts.error();
     Amounts firstReceivable;
     Amounts secondReceivable;
-    for (; !invoices->eof(); (void)invoices->moveNext()) {
-        const bool inPeriod = valueAt(*invoices, 0).toDate() >= period.from;
-        const bool credit = valueAt(*invoices, 7).toBool();
-        const auto size = [&](int column) {
-            const Currency amount = moneyAt(*invoices, column);
-            return credit && amount < Currency() ? -amount : amount;
-        };
-        const bool taxed =
-            valueAt(*invoices, 6).toString().trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) == 0;
-        const Currency first = taxed && setup.firstTax ? size(2) + size(3) : Currency();
-        const Currency second = taxed && setup.secondTax ? size(4) + size(5) : Currency();
+    for (const SalesReceipt& r : *receipts) {
+        const bool inPeriod = r.date >= period.from;
+        const Currency first = setup.firstTax ? r.firstTax : Currency();
+        const Currency second = setup.secondTax ? r.secondTax : Currency();
         const auto add = [&](Amounts& to, Currency amount) {
-            const Currency value = credit ? -amount : amount;
+            const Currency value = r.credit ? -amount : amount;
             to.year += value;
             if (inPeriod)
                 to.period += value;
         };
-        add(valueAt(*invoices, 8).toBool() ? sums.serviceSales : sums.sales, size(1) - first - second);
+        add(r.service ? sums.serviceSales : sums.sales, r.amount - first - second);
         add(firstReceivable, first);
         add(secondReceivable, second);
     }

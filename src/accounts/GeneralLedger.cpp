@@ -23,8 +23,9 @@ QString textOf(const dao::Recordset& rs, int column)
     return rs.value(column).valueOr(QVariant()).toString();
 }
 
-// The account's rows from `from` up to `afterLast`; those from `periodFrom` on are marked as in the period, by
-// the comparison the query itself makes, so a row falls on the same side as in a query of its own.
+// The account's rows from `from` up to `afterLast`, and the rows before `from` with a payment in the period;
+// those from `periodFrom` on are marked as in the period, by the comparison the query itself makes, so a row falls
+// on the same side as in a query of its own.
 dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account, QDate from, QDate periodFrom,
                                       QDate afterLast)
 {
@@ -32,11 +33,15 @@ dao::Result<QList<Entry>> readEntries(dao::Database& db, const QString& account,
     const QString sql =
         sales ? QStringLiteral("SELECT [InvoiceNumber],[Date],[InvoiceNumber],[Name],[Total],0,[Date]>=? FROM "
                                "[tblInvoiceDetails] WHERE [Invisible]=? AND [AP-Account]=? AND [InvoiceStatus]=? "
-                               "AND [Date]>=? AND [Date]<? ORDER BY [Date],[ID];")
+                               "AND (([Date]>=? AND [Date]<?) OR ([Date]<? AND [InvoiceNumber]<>0 AND "
+                               "[InvoiceNumber] IN (SELECT [InvoiceNumber] FROM [Income] WHERE [Date]>=? AND "
+                               "[Date]<?))) ORDER BY [Date],[ID];")
               : QStringLiteral("SELECT [ID],[Date],[Reference],[Vendor],[TotalAmount],[Type],[Date]>=? FROM [Bill] "
-                               "WHERE [AP-Account]=? AND [Date]>=? AND [Date]<? ORDER BY [Date],[ID];");
-    const QVariantList params = sales ? QVariantList{periodFrom, false, account, true, from, afterLast}
-                                      : QVariantList{periodFrom, account, from, afterLast};
+                               "WHERE [AP-Account]=? AND (([Date]>=? AND [Date]<?) OR ([Date]<? AND [ID] IN (SELECT "
+                               "[ID] FROM [Payments] WHERE [Date]>=? AND [Date]<?))) ORDER BY [Date],[ID];");
+    const QVariantList params =
+        sales ? QVariantList{periodFrom, false, account, true, from, afterLast, from, periodFrom, afterLast}
+              : QVariantList{periodFrom, account, from, afterLast, from, periodFrom, afterLast};
     dao::Result<dao::Recordset> rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, params);
     if (!rs)
         return rs.error();
@@ -140,36 +145,63 @@ dao::Result<const LedgerReader::PaymentsByKey*> LedgerReader::payments(bool sale
 
 dao::Result<std::optional<LedgerSection>> LedgerReader::read(const QString& account)
 {
-    // The rows from the fiscal year's start to the period make the opening balance; they come in the same query.
+    // The rows from the fiscal year's start to the period make the opening balance; they come in the same query,
+    // with the earlier rows paid on in the period.
     const bool opening = m_fiscalStart.isValid() && m_fiscalStart < m_period.from;
     dao::Result<QList<Entry>> entries =
         readEntries(m_db, account, opening ? m_fiscalStart : m_period.from, m_period.from, m_period.to.addDays(1));
     if (!entries)
         return entries.error();
-    if (std::none_of(entries->cbegin(), entries->cend(), [](const Entry& e) { return e.inPeriod; }))
+    if (entries->isEmpty())
         return std::optional<LedgerSection>();
     dao::Result<const PaymentsByKey*> payments = this->payments(isSalesAccount(account));
     if (!payments)
         return payments.error();
     const PaymentsByKey& paid = **payments;
 
+    // A row before the period adds what it still owed at the period's start to the opening balance, and its
+    // payments in the period come among the period's rows by their dates, named by the row: the money paid or
+    // received in the period is in its ledger whatever the date of its bill or invoice, as in the reports.
     LedgerSection early;
+    QList<std::pair<LedgerPayment, QString>> earlierRowsPaid;
     for (const Entry& e : *entries) {
         if (e.inPeriod)
             continue;
         QList<LedgerPayment> before;
-        for (const LedgerPayment& p : paid.value(e.key))
+        for (const LedgerPayment& p : paid.value(e.key)) {
             if (p.date < m_period.from)
                 before << p;
+            else
+                earlierRowsPaid << std::pair{p, e.name};
+        }
         post(early, e, before);
     }
+    std::stable_sort(earlierRowsPaid.begin(), earlierRowsPaid.end(),
+                     [](const auto& a, const auto& b) { return a.first.date < b.first.date; });
+    if (earlierRowsPaid.isEmpty() &&
+        std::none_of(entries->cbegin(), entries->cend(), [](const Entry& e) { return e.inPeriod; }))
+        return std::optional<LedgerSection>();
+
     LedgerSection section;
     section.account = account;
     section.opening = early.balance;
     section.balance = section.opening;
-    for (const Entry& e : *entries)
-        if (e.inPeriod)
-            post(section, e, paid.value(e.key));
+    auto next = earlierRowsPaid.cbegin();
+    const auto postEarlierUntil = [&](std::optional<QDate> date) {
+        for (; next != earlierRowsPaid.cend() && (!date || next->first.date < *date); ++next) {
+            const LedgerPayment& p = next->first;
+            section.creditTotal += p.amount;
+            section.balance -= p.amount;
+            section.lines << LedgerLine{p.date, p.reference, next->second, {}, p.amount, section.balance};
+        }
+    };
+    for (const Entry& e : *entries) {
+        if (!e.inPeriod)
+            continue;
+        postEarlierUntil(e.date);
+        post(section, e, paid.value(e.key));
+    }
+    postEarlierUntil(std::nullopt);
     return std::optional<LedgerSection>(std::move(section));
 }
 

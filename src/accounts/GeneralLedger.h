@@ -10,8 +10,9 @@
 #include <optional>
 
 // The general ledger of an account: its bills (or, for the sales accounts, its invoices) in a period, each
-// followed by the payments made on it up to the period's end, with a running balance that starts at the
-// account's balance from the fiscal-year start to the day before the period.
+// followed by the payments made on it up to the period's end, and the payments made in the period on its earlier
+// rows, among the rows by their dates; with a running balance that starts at the account's balance from the
+// fiscal-year start to the day before the period, and what the earlier rows paid on in the period still owed then.
 namespace accounts {
 
 struct LedgerLine
@@ -51,11 +52,11 @@ struct LedgerPayment
 class LedgerReader
 {
 public:
-    // `fiscalStart` is the first day of the fiscal year (a null date or one not before the period gives an
-    // opening balance of 0).
+    // `fiscalStart` is the first day of the fiscal year (a null date or one not before the period counts no row
+    // of the year before the period in the opening balance).
     LedgerReader(dao::Database& db, const Period& period, QDate fiscalStart);
 
-    // The section of one account; no value when the account has no row in the period.
+    // The section of one account; no value when the account has no row and no payment in the period.
     [[nodiscard]] dao::Result<std::optional<LedgerSection>> read(const QString& account);
 
 private:

@@ -224,11 +224,13 @@ QByteArray invoicePageBytes(const InvoicePageBoxes& boxes, const InvoicePageTaxe
     page.tableStart(QStringLiteral("100%"));
     page.line(QStringLiteral("<tr>"));
     page.line(QStringLiteral("<td valign=\"top\" style=\"width: 90%; height: 127.5pt; border: 1pt solid #111111\">"));
-    for (const QString& piece : invoice::labourLines(
-             books::pageLines(boxes.labourDescription).join(QStringLiteral("\r\n")), Val(boxes.labourAmount)))
+    for (const QString& piece :
+         invoice::labourLines(books::pageLines(boxes.labourDescription).join(QStringLiteral("\r\n")),
+                              typedAmountOrZero(boxes.labourAmount)))
         page.address(escaped(piece), false, 9);
     page.line(QStringLiteral("</td>"));
-    page.cell(0, 127.5, "right", 7.5, Val(boxes.labourAmount).format(kMoney), false, QStringLiteral("10%"));
+    page.cell(0, 127.5, "right", 7.5, typedAmountOrZero(boxes.labourAmount).format(kMoney), false,
+              QStringLiteral("10%"));
     page.line(QStringLiteral("</tr>"));
     page.tableEnd();
 
@@ -240,12 +242,12 @@ QByteArray invoicePageBytes(const InvoicePageBoxes& boxes, const InvoicePageTaxe
         page.cell(54, 0, "right", 7.5, value);
         page.line(QStringLiteral("</tr>"));
     };
-    total(QStringLiteral("TOTAL"), (Val(boxes.labourAmount) + lineTotal).format(kMoney));
+    total(QStringLiteral("TOTAL"), (typedAmountOrZero(boxes.labourAmount) + lineTotal).format(kMoney));
     if (taxes.firstInUse)
-        total(taxes.name1, (Val(boxes.otherGst) + Val(boxes.itemGst)).format(kMoney));
+        total(taxes.name1, (typedAmountOrZero(boxes.otherGst) + typedAmountOrZero(boxes.itemGst)).format(kMoney));
     if (taxes.secondInUse)
-        total(taxes.name2, (Val(boxes.otherTax) + Val(boxes.itemTax)).format(kMoney));
-    total(QStringLiteral("AMOUNT DUE (inc taxes)"), Val(boxes.grandTotal).format(kMoney));
+        total(taxes.name2, (typedAmountOrZero(boxes.otherTax) + typedAmountOrZero(boxes.itemTax)).format(kMoney));
+    total(QStringLiteral("AMOUNT DUE (inc taxes)"), typedAmountOrZero(boxes.grandTotal).format(kMoney));
     page.line(QStringLiteral("<tr>"));
     page.cell(435.75, 0, "left", 10, kNbsp + kNbsp + escaped(boxes.message), true);
     page.line(QStringLiteral("<td style=\"border: none\">&nbsp;</td>"));

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsTables.h"
 #include "common/DataGrid.h"
+#include "common/DeleteQuestion.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "data/DefaultAccounts.h"
@@ -66,8 +67,8 @@ void frmAdminEdit::buildControls()
     grdEdit->setObjectName(QStringLiteral("grdEdit"));
     grdEdit->model().setAllowAddNew(false);
     grdEdit->setAllowDelete(true);
-    grdEdit->setBeforeDelete([](int) {
-        return dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+    grdEdit->setBeforeDelete([this](int row) {
+        return dialogs::message(common::deleteQuestion(grdEdit->rowName(row)),
                                 dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
                                 QStringLiteral("Question?")) == dialogs::Answer::Yes;
     });

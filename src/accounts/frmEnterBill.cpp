@@ -6,6 +6,7 @@
 #include "accounts/frmNewContact.h"
 #include "accounts/frmPayBill.h"
 #include "accounts/frmReport.h"
+#include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/SectionHelp.h"
@@ -500,7 +501,7 @@ void frmEnterBill::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newBill.started(BILLDATA.currentKey(), entryTexts());
+    m_newBill.started(BILLDATA, entryTexts());
 }
 
 QStringList frmEnterBill::entryTexts() const
@@ -518,8 +519,8 @@ void frmEnterBill::reject()
 {
     if (settleNewBill() == entry::NewEntry::Left::Stay)
         return;
-    // Escape and the close box write the bill as the menu does, and stay on a box the bill cannot take.
-    if (BILLDATA.hasRow() && !BILLDATA.updateRecord().ok())
+    // Escape and the close box write the bill as the menu does; a box the bill cannot take asks whether to close.
+    if (!common::writeBeforeClose(BILLDATA, m_binder))
         return;
     QDialog::reject();
 }

@@ -7,6 +7,7 @@
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmInvoiceStd.h"
 #include "accounts/frmReport.h"
+#include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DisplayDate.h"
 #include "common/NavigatorBar.h"
@@ -421,7 +422,7 @@ void frmIncome::cmdNew_Click()
     txtDate->setText(todayText());
     chkGST->setChecked(true);
     chkPST->setChecked(true);
-    m_newIncome.started(INCOMEDATA.currentKey(), entryTexts());
+    m_newIncome.started(INCOMEDATA, entryTexts());
 }
 
 QStringList frmIncome::entryTexts() const
@@ -442,8 +443,8 @@ void frmIncome::reject()
 {
     if (settleNewIncome() == entry::NewEntry::Left::Stay)
         return;
-    // Escape and the close box write the row as the menu does, and stay on a box the row cannot take.
-    if (INCOMEDATA.hasRow() && !INCOMEDATA.updateRecord().ok())
+    // Escape and the close box write the row as the menu does; a box the row cannot take asks whether to close.
+    if (!common::writeBeforeClose(INCOMEDATA, m_binder))
         return;
     QDialog::reject();
 }
@@ -461,6 +462,12 @@ bool frmIncome::saveIncome()
     if (cboSource->currentText().trimmed().isEmpty()) {
         dialogs::message(QStringLiteral("Source Contact Not Selected"), dialogs::Buttons::OK);
         cboSource->setFocus();
+        return false;
+    }
+    // An income booked to no account counts in no report's account line: the user is told, as the bill window does.
+    if (cboAccount->currentText().trimmed().isEmpty()) {
+        dialogs::message(QStringLiteral("Account Not Selected"), dialogs::Buttons::OK);
+        cboAccount->setFocus();
         return false;
     }
     if (!INCOMEDATA.updateRecord())

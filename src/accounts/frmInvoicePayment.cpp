@@ -27,7 +27,7 @@ using entry::named;
 // An owing box's text as the dialog shows it; an empty box stays empty.
 QString owingText(const QString& text)
 {
-    return text.isEmpty() ? QString() : Val(text).format(kAmountPicture);
+    return text.isEmpty() ? QString() : typedAmountOrZero(text).format(kAmountPicture);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void frmInvoicePayment::cmdAccept_Click()
     const entry::PaymentInputs inputs{txtAmount, txtChequeNum, cboPaymentMethod, txtDate};
     const InvoicePaymentEntry entry{.dateText = txtDate->text(),
                                     .amountText = txtAmount->text(),
-                                    .owing = Val(lblOwing->text()),
+                                    .owing = typedAmountOrZero(lblOwing->text()),
                                     .method = cboPaymentMethod->currentText(),
                                     .chequeNumber = txtChequeNum->text()};
     const auto ask = [](const QString& question) {

@@ -7,6 +7,7 @@
 #include "accounts/InvoiceFinalise.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "accounts/frmNewContact.h"
+#include "common/CloseWrite.h"
 #include "common/CommandPictures.h"
 #include "common/DataGrid.h"
 #include "common/DisplayDate.h"
@@ -114,6 +115,7 @@ frmInvoiceStd::frmInvoiceStd(QWidget* parent) : QDialog(parent), m_binder(INVOIC
 
 frmInvoiceStd::~frmInvoiceStd()
 {
+    m_newDocument.drop();
     (void)INVOICEDETAILS.close();
 }
 
@@ -421,6 +423,7 @@ void frmInvoiceStd::buildGrid()
     INVOICEGRID->setCaption(QString());
     INVOICEGRID->setColumns(columns);
     INVOICEGRID->setRowHeightTwips(210); // 209.7638
+    connect(&INVOICEGRID->model(), &common::RecordsetModel::rowWritten, &m_newDocument, &common::BlankRowNote::drop);
     // The design's sizes were for its own small font: the desktop's font gets a row high enough for the marks above
     // a capital ("Š") and number columns wide enough for four-digit money, so no line is shown cut.
     const QFontMetrics metrics(INVOICEGRID->font());
@@ -909,7 +912,7 @@ void frmInvoiceStd::TotalInvoice()
     txtGrandTotal->setText(invoice::amountText(r.total));
     ClearToFinalise();
     QLineEdit* typing = qobject_cast<QLineEdit*>(focusWidget());
-    formatAmounts(typing);
+    formatAmounts(typing && typing->hasFocus() ? typing : nullptr);
     m_inTotal = false;
 }
 
@@ -922,7 +925,7 @@ void frmInvoiceStd::formatAmounts(const QLineEdit* skip)
 {
     // The box being typed in keeps its text until it is left.
     for (QLineEdit* b : amountBoxes()) {
-        if (b == skip && b->hasFocus())
+        if (b == skip)
             continue;
         if (const std::optional<Currency> amount = readTypedAmount(b->text()))
             b->setText(invoice::amountText(*amount));
@@ -973,6 +976,7 @@ void frmInvoiceStd::cmdNew_Click()
     const qint64 wanted = *number;
     if (INVOICEDETAILS.findFirst(QStringLiteral("InvoiceNumber"),
                                  [wanted](const QVariant& v) { return v.toLongLong() == wanted; })) {
+        m_newDocument.note(INVOICEDETAILS.currentKey());
         // A new document's customer is chosen next.
         m_customerList->ensureFilled();
         COM_NAME->setFocus();
@@ -1153,7 +1157,8 @@ bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
             dateBox_Click(static_cast<QLineEdit*>(watched));
         break;
     case QEvent::FocusOut:
-        if (watched == COM_NAME->lineEdit() && !COM_NAME->view()->isVisible())
+        // The combo box holds the focus for the text box inside it, which gets its focus events from it unfiltered.
+        if (watched == COM_NAME && !COM_NAME->view()->isVisible())
             COM_NAME_LostFocus();
         break;
     default:
@@ -1165,8 +1170,11 @@ bool frmInvoiceStd::eventFilter(QObject* watched, QEvent* event)
 void frmInvoiceStd::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    // The box the focus comes back to keeps its text and its selection: a question that came up as the focus moved
+    // into it (a new customer's name left) took the activation between the click that selected its amount and its
+    // focus, and what is typed next is to replace that amount, not follow a text written anew.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_inTotal)
-        FormatCurrencyValues();
+        formatAmounts(qobject_cast<QLineEdit*>(focusWidget()));
 }
 
 void frmInvoiceStd::done(int result)
@@ -1174,8 +1182,8 @@ void frmInvoiceStd::done(int result)
     // Closing saves the document shown; a line that cannot be written keeps the window open with its edit.
     if (!pendingLineWritten())
         return;
-    if (INVOICEDETAILS.hasRow())
-        (void)INVOICEDETAILS.updateRecord();
+    if (!common::writeBeforeClose(INVOICEDETAILS, m_binder))
+        return;
     QDialog::done(result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/InvoiceRules.h"
+#include "common/BlankNewRow.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/ListOnDemand.h"
@@ -202,6 +203,9 @@ private:
     void refreshAddRow();
 
     common::FieldBinder m_binder;
+    // The document New made, noted for the next start's sweep while it stands as made: a killed program leaves no
+    // empty document behind. A line written or the document saved keeps it; so does closing the window.
+    common::BlankRowNote m_newDocument{INVOICEDETAILS};
     books::LayoutRects m_rects; // every control's place, in twips
     QHash<QLineEdit*, QString> m_amountFields;
     QHash<const QLineEdit*, QString> m_amountsShown;

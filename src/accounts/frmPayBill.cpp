@@ -306,7 +306,7 @@ void frmPayBill::cmdAccept_Click()
     if (several && lvMultiple->topLevelItemCount() == 0)
         return;
     const std::optional<PaymentProblem> problem =
-        checkPayment(several, txtAmount->text(), Val(lblOwing->text()), cboPaymentMethod->currentText(),
+        checkPayment(several, txtAmount->text(), typedAmountOrZero(lblOwing->text()), cboPaymentMethod->currentText(),
                      txtChequeNum->text(), txtDate->text());
     if (problem) {
         dialogs::message(problem->message, dialogs::Buttons::OK);
@@ -314,7 +314,7 @@ void frmPayBill::cmdAccept_Click()
         return;
     }
     if (several) {
-        if (!Val(lblBillTotal->text()).isZero())
+        if (!typedAmountOrZero(lblBillTotal->text()).isZero())
             PayMultipleBills();
         return;
     }

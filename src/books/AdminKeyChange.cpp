@@ -64,11 +64,29 @@ QStringList protectedCopies(const ProtectedFiles& files)
     return copies;
 }
 
-bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& newKey)
+QString freshStageKey()
 {
-    pending.oldKeyUnderNew = dao::securefile::seal(newKey, oldKey.toUtf8());
-    pending.newKeyUnderOld = dao::securefile::seal(oldKey, newKey.toUtf8());
-    return !pending.oldKeyUnderNew.isEmpty() && !pending.newKeyUnderOld.isEmpty();
+    if (sodium_init() < 0)
+        return {};
+    QByteArray bytes(32, Qt::Uninitialized);
+    randombytes_buf(bytes.data(), std::size_t(bytes.size()));
+    const QString key = QString::fromLatin1(bytes.toBase64());
+    sodium_memzero(bytes.data(), std::size_t(bytes.size()));
+    return key;
+}
+
+bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& stageKey, const QString& newKey)
+{
+    pending.oldKeyUnderNew = dao::securefile::seal(stageKey, oldKey.toUtf8());
+    pending.newKeyUnderOld = dao::securefile::seal(oldKey, stageKey.toUtf8());
+    pending.stageKeyUnderNew = dao::securefile::seal(newKey, stageKey.toUtf8());
+    return !pending.oldKeyUnderNew.isEmpty() && !pending.newKeyUnderOld.isEmpty() &&
+           !pending.stageKeyUnderNew.isEmpty();
+}
+
+QString stageKeyOf(const data::PendingKeyChange& pending, const QString& newKey)
+{
+    return pending.stageKeyUnderNew.isEmpty() ? newKey : unsealKey(pending.stageKeyUnderNew, newKey);
 }
 
 QString unsealKey(const QByteArray& sealed, const QString& key)
@@ -187,9 +205,13 @@ dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files
 {
     const common::RekeyHook hook = fileHook(files);
     const QStringList copies = protectedCopies(files);
+    const QString endKey = change.endKey();
     for (qsizetype i = 0; i < copies.size(); ++i) {
         const QString& copy = copies.at(i);
         const bool backup = i % 2 == 1;
+        // Sealed under the end key already, by a second pass that was stopped.
+        if (change.staged && !endKey.isEmpty() && common::protectedFileKey(copy, {endKey}) == 0)
+            continue;
         QStringList oldKeys{change.oldKey};
         // A backup may still be from before the first admin password; it is never opened in its place.
         if ((backup || change.takeOverSettingKey) && !oldKeys.contains(files.settingKey))
@@ -206,6 +228,19 @@ dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files
     if (dao::Status stored = common::StoreAdminHash(dataPath, change.pending.newHash, change.pending.hint); !stored)
         return stored;
     tell(files, KeyStep::HashWritten);
+    if (endKey.isEmpty() && change.staged)
+        return {};
+    // The second pass: what the record's keys open is written over by what only the new password opens.
+    for (qsizetype i = 0; change.staged && i < copies.size(); ++i) {
+        const dao::Status keyed = common::RekeyProtectedFile(copies.at(i), {change.newKey}, endKey, hook);
+        if (keyed)
+            continue;
+        if (i % 2 == 1 && keyed.number() == dao::Err::BadPassword) {
+            qWarning("A backup that no key opens was left as it is: %s", qUtf8Printable(copies.at(i)));
+            continue;
+        }
+        return keyed;
+    }
     data::ProtectedKeyRecord record = data::readProtectedKeyRecord(dataPath);
     record.pending.reset();
     record.keyed = !change.pending.newHash.isEmpty();
@@ -215,7 +250,7 @@ dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files
                                               data::protectedKeyRecordPath(dataPath));
     tell(files, KeyStep::RecordCleared);
     if (record.renewHash)
-        renewHash(dataPath, change.newKey, record);
+        renewHash(dataPath, endKey, record);
     tell(files, KeyStep::HashRenewed);
     return {};
 }

@@ -9,9 +9,12 @@
 
 // Moving the vault and the journal from one key to another as one transaction that survives being stopped at any
 // point: the change is recorded as pending first, then every file and its backup is keyed anew, then the new hash
-// is stored, and only then is the record cleared. A pending change is finished at the next login with either
-// password. Last, the new password's hash is stored once more with a salt of its own, so that a copy of the record
-// put back after the change (from a backup, or taken while it ran) names a hash the folder no longer has.
+// is stored, and only then is the record cleared. A change between two admin passwords keys the files first under
+// a stage key of its own, which the record seals under both passwords so that either carries a stopped change that
+// far; at its end they are keyed once more under the new password's key, which the record never holds, so that
+// nothing the old password reaches (a record, a hash or a file copied before or during the change) opens what is
+// written after it. Last, the new password's hash is stored once more with a salt of its own, so that a copy of the
+// record put back after the change names a hash the folder no longer has.
 namespace books {
 
 // Every step that changes a file, in the order they run; tests stop the change at each.
@@ -41,10 +44,24 @@ struct KeyChange
     // set, or for a folder whose files were never keyed (an earlier version).
     bool takeOverSettingKey = false;
     data::PendingKeyChange pending;
+    // A change between two admin passwords: `newKey` is its stage key and `finalKey` the new password's, empty when
+    // only the old password was typed, which carries the change no further than the stage key.
+    bool staged = false;
+    QString finalKey{};
+
+    // The key the files end under; empty when this run cannot reach it.
+    [[nodiscard]] QString endKey() const { return staged ? finalKey : newKey; }
 };
 
-// Each key sealed under the other, so that either password finishes a change between two admin passwords.
-[[nodiscard]] bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& newKey);
+// A new random stage key for a change.
+[[nodiscard]] QString freshStageKey();
+// The stage key of a change opened with the new password's key; for a record of an earlier version, that key.
+[[nodiscard]] QString stageKeyOf(const data::PendingKeyChange& pending, const QString& newKey);
+
+// The old key and the stage key each sealed under the other, and the stage key under the new password's key, so that
+// either password carries a stopped change as far as the stage key.
+[[nodiscard]] bool sealKeys(data::PendingKeyChange& pending, const QString& oldKey, const QString& stageKey,
+                            const QString& newKey);
 // The other key of a pending change opened with the typed one's; empty when it does not open.
 [[nodiscard]] QString unsealKey(const QByteArray& sealed, const QString& key);
 
@@ -69,8 +86,9 @@ void renewHash(const QString& dataPath, const QString& password, data::Protected
 [[nodiscard]] dao::Status runKeyChange(const QString& dataPath, const ProtectedFiles& files, const KeyChange& change);
 
 // Carries out a change recorded as pending: keys every protected file and backup still under the old key by the
-// new one (already done ones are left), stores the new hash and hint and clears the record. Stopped anywhere, it
-// can be run again.
+// new one (already done ones are left), stores the new hash and hint; a staged change then keys them all once more
+// under its end key, when known (without it, the record stays for the new password). Then it clears the record.
+// Stopped anywhere, it can be run again.
 [[nodiscard]] dao::Status finishKeyChange(const QString& dataPath, const ProtectedFiles& files,
                                           const KeyChange& change);
 

@@ -236,7 +236,7 @@ bool asksMoreThanOwnCost(const data::PendingKeyChange& p)
         if (!hash.isEmpty() && !common::IsOwnHashCost(hash))
             return true;
     }
-    return std::ranges::any_of(std::array{p.oldKeyUnderNew, p.newKeyUnderOld, p.proof},
+    return std::ranges::any_of(std::array{p.oldKeyUnderNew, p.newKeyUnderOld, p.proof, p.stageKeyUnderNew},
                                dao::securefile::asksMoreThanOwnLimits);
 }
 
@@ -254,11 +254,18 @@ bool wellFormed(const data::PendingKeyChange& p)
     return !p.oldHash.isEmpty() && p.newHash.isEmpty();
 }
 
-// The old key of a change, opened with its new one: only when it is the key of `oldHash`.
+// The old key of a change, opened with its new one through the stage key: only when it is the key of `oldHash`.
 QString oldKeyOf(const data::PendingKeyChange& p, const QString& newKey)
 {
-    const QString oldKey = unsealKey(p.oldKeyUnderNew, newKey);
-    return common::MatchesAdminHash(p.oldHash, oldKey) ? oldKey : QString();
+    const QString stage = stageKeyOf(p, newKey);
+    const QString oldKey = stage.isEmpty() ? QString() : unsealKey(p.oldKeyUnderNew, stage);
+    return !oldKey.isEmpty() && common::MatchesAdminHash(p.oldHash, oldKey) ? oldKey : QString();
+}
+
+// A record of an earlier version seals the new key itself where this one seals the stage key.
+bool staged(const data::PendingKeyChange& p)
+{
+    return !p.stageKeyUnderNew.isEmpty();
 }
 
 // Whether a change whose new hash is stored already was written by the owner of `key`, the key in force.
@@ -277,8 +284,26 @@ LoginResult finish(const QString& dataPath, RetryDelay& delay, const ProtectedFi
     if (const dao::Status finished = finishKeyChange(dataPath, files, change); !finished)
         return {LoginOutcome::Failed, 0,
                 kUnfinished + QStringLiteral(" It could not be finished now:\n") + finished.error().description};
+    if (const QString end = change.endKey(); !end.isEmpty()) {
+        unlockWith(end);
+        return {LoginOutcome::Granted, 0, finishedText(change.pending.kind)};
+    }
     unlockWith(change.newKey);
-    return {LoginOutcome::Granted, 0, finishedText(change.pending.kind)};
+    return {LoginOutcome::Granted, 0,
+            kUnfinished + QStringLiteral(" It has been carried on as far as the old password can: enter the new "
+                                         "admin password at your next login to finish it.")};
+}
+
+// The old password carries a stopped change as far as its stage key, and only while no file has been sealed
+// beyond it: what the new password alone sealed stays its own.
+LoginResult carryWithOld(const QString& dataPath, RetryDelay& delay, const ProtectedFiles& files,
+                         const KeyChange& change)
+{
+    for (const QString& path : files.paths) {
+        if (!path.isEmpty() && common::protectedFileKey(path, {change.newKey, change.oldKey, files.settingKey}) == -1)
+            return refusedPending(delay, QStringLiteral("Enter the new admin password to finish it."));
+    }
+    return finish(dataPath, delay, files, change);
 }
 
 // The login while a change was begun and its new hash is not stored yet. The change is finished only when its
@@ -307,6 +332,8 @@ LoginResult resumeBegun(const QString& dataPath, const QString& typed, bool acce
     case Kind::Change:
         if (accepted) {
             const QString newKey = unsealKey(p.newKeyUnderOld, key);
+            if (recordProvenBy(record, key) && staged(p) && !newKey.isEmpty())
+                return carryWithOld(dataPath, delay, files, {key, newKey, !record.keyed, p, true});
             if (recordProvenBy(record, key) && common::MatchesAdminHash(p.newHash, newKey))
                 return finish(dataPath, delay, files, {key, newKey, !record.keyed, p});
             const QStringList back = keyBack(files, newKey, key);
@@ -315,7 +342,8 @@ LoginResult resumeBegun(const QString& dataPath, const QString& typed, bool acce
         if (common::MatchesAdminHash(p.newHash, typed)) {
             if (const QString oldKey = oldKeyOf(p, key); !oldKey.isEmpty()) {
                 if (recordProvenBy(record, oldKey))
-                    return finish(dataPath, delay, files, {oldKey, key, !record.keyed, p});
+                    return finish(dataPath, delay, files,
+                                  {oldKey, stageKeyOf(p, key), !record.keyed, p, staged(p), key});
                 // Sealed by the owner of the old password, but not proven whole (an earlier version wrote no
                 // proof): the password typed is kept, with nothing else the record says.
                 const QString hint = common::GetPasswordHint(dataPath).valueOr(QString()).trimmed();
@@ -372,6 +400,8 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
     if (done && !*accepted && p->kind == Kind::Change && common::MatchesAdminHash(p->oldHash, typed)) {
         const QString oldKey = common::adminFileKey(typed);
         const QString newKey = unsealKey(p->newKeyUnderOld, oldKey);
+        if (recordProvenBy(record, oldKey) && staged(*p) && !newKey.isEmpty())
+            return carryWithOld(dataPath, delay, files, {oldKey, newKey, !record.keyed, *p, true});
         if (recordProvenBy(record, oldKey) && common::MatchesAdminHash(p->newHash, newKey))
             return finish(dataPath, delay, files, {oldKey, newKey, !record.keyed, *p});
     }
@@ -382,6 +412,12 @@ LoginResult resumeChange(const QString& dataPath, const QString& typed, RetryDel
                                              : QStringLiteral("Enter the new admin password to finish it."));
         delay.refused();
         return {LoginOutcome::Refused};
+    }
+    // The new password seals what the stage key opens under its own key and ends the change.
+    if (done && p->kind == Kind::Change && staged(*p)) {
+        const QString key = common::adminFileKey(typed);
+        if (const QString oldKey = oldKeyOf(*p, key); !oldKey.isEmpty() && recordProvenBy(record, oldKey))
+            return finish(dataPath, delay, files, {oldKey, stageKeyOf(*p, key), !record.keyed, *p, true, key});
     }
     // Every file was keyed before the hash was stored: only the record is left to clear, and nothing is keyed.
     if (done && (p->kind == Kind::Remove || doneChangeProven(record, common::adminFileKey(typed)))) {
@@ -439,7 +475,7 @@ ChangeResult carryOut(const QString& dataPath, const ProtectedFiles& files, cons
                 done.error().description + QStringLiteral("\nThe change is finished at the next login, with the old "
                                                           "or the new password.")};
     }
-    unlockWith(change.newKey);
+    unlockWith(change.endKey());
     return {change.pending.newHash.isEmpty() ? ChangeOutcome::Removed : ChangeOutcome::Updated};
 }
 
@@ -471,11 +507,17 @@ ChangeResult ChangeAdminPassword(const QString& dataPath, const PasswordChange& 
         return {ChangeOutcome::Failed};
     const bool first = oldHash->isEmpty();
     using Kind = data::PendingKeyChange::Kind;
+    const QString newKey = common::adminFileKey(change.newPassword);
+    // From one admin password to another the files pass through a stage key: the record seals it under the old
+    // password, which must reach it to finish a stopped change, and never the new password's key.
+    const QString stage = first ? newKey : freshStageKey();
     KeyChange keyChange{first ? files.settingKey : common::adminFileKey(change.oldPassword),
-                        common::adminFileKey(change.newPassword),
+                        stage,
                         first || !data::readProtectedKeyRecord(dataPath).found,
-                        {first ? Kind::Set : Kind::Change, *oldHash, newHash, hint}};
-    if (!first && !sealKeys(keyChange.pending, keyChange.oldKey, keyChange.newKey))
+                        {first ? Kind::Set : Kind::Change, *oldHash, newHash, hint},
+                        !first,
+                        first ? QString() : newKey};
+    if (!first && (stage.isEmpty() || !sealKeys(keyChange.pending, keyChange.oldKey, stage, newKey)))
         return {ChangeOutcome::Failed};
     return carryOut(dataPath, files, keyChange);
 }

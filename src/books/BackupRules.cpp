@@ -1,10 +1,13 @@
 #include "books/BackupRules.h"
 
 #include "data/CreateDatabase.h"
+#include "data/DatabaseInUse.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SameFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,20 +32,7 @@ QString backupCopyTarget(const QString& folder, const QString& sourcePath)
 
 bool isSameFile(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    if (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath())
-        return true;
-    struct stat sa
-    {
-    };
-    struct stat sb
-    {
-    };
-    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return platform::sameFile(a, b);
 }
 
 QString copiedToItselfMessage()
@@ -101,15 +91,34 @@ bool restrictMode(int fd, mode_t mode)
 
 } // namespace
 
+std::optional<QString> liveDatabaseRefusal(const QString& target)
+{
+    const std::optional<data::DatabaseFile> live = data::databaseInUseAt(target);
+    if (!live)
+        return std::nullopt;
+    const QString inUse = QDir::toNativeSeparators(data::appGlobals().databasePath(*live));
+    const QString named = QDir::toNativeSeparators(target);
+    return (named == inUse ? QStringLiteral("%1 is a database file in use now.\n\n").arg(named)
+                           : QStringLiteral("%1 is the database file in use now:\n%2\n\n").arg(named, inUse)) +
+           QStringLiteral("A copy is never put over a database in use: the records saved in it since the copy was "
+                          "made would be lost, here and in every other program working on it. Nothing was copied; "
+                          "please choose another folder for the copy.");
+}
+
 std::optional<QString> copyForBackup(const QString& source, const QString& target)
 {
     if (isSameFile(source, target))
         return copiedToItselfMessage();
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 could not be read: %2").arg(source, in.errorString());
+    if (std::optional<QString> refused = liveDatabaseRefusal(target))
+        return refused;
+    // A pipe or a device named as the source is refused in words, never waited on.
+    QFile in;
+    if (const platform::HomeFileRead opened = platform::openAppHomeFile(source, in); !opened.ok())
+        return QStringLiteral("%1 could not be read: %2").arg(source, opened.whyNot());
     const auto unwritten = [&target](int error) {
-        return QStringLiteral("%1 could not be written: %2").arg(target, qt_error_string(error));
+        return QStringLiteral("%1 could not be written: %2")
+            .arg(target, error == ENOSPC || error == EDQUOT || error == EFBIG ? QStringLiteral("Disk full.")
+                                                                              : qt_error_string(error));
     };
     // The copy is readable by no more people than the file: a database of ours by its owner alone.
     struct stat info

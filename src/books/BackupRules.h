@@ -17,11 +17,15 @@ namespace books {
 // The message when a file is to be copied onto itself.
 [[nodiscard]] QString copiedToItselfMessage();
 
+// Why no copy may be put at the target: it is one of the databases in use (directly, through a link, by another
+// spelling), whose newer records the copy would take away under every open window. None when the target is free.
+[[nodiscard]] std::optional<QString> liveDatabaseRefusal(const QString& target);
+
 // Copies the source whole to the target: written to a temporary file in the target folder and renamed over the
 // target, so an old copy is replaced only by a complete new one and the source is never touched. The copy is
 // readable by whom the source is, and one of our databases or their backups by its owner alone; a link at the
-// target is replaced, never written through. The error's text on failure (the same file included), none on
-// success.
+// target is replaced, never written through. A database in use is never the target (liveDatabaseRefusal). The
+// error's text on failure (the same file included), none on success.
 [[nodiscard]] std::optional<QString> copyForBackup(const QString& source, const QString& target);
 
 // Starts a program by its full path without a shell and without waiting; false when it could not start.

@@ -103,14 +103,14 @@ bool PrintHealthNotes(const HealthNotesPrintout& p, const printing::ReportEnv& e
     return facade.PrintEndDoc();
 }
 
-dao::Result<QList<GolfRound>> readGolfRounds(const QString& sportsPath, const QString& userName,
+dao::Result<QList<GolfRound>> readGolfRounds(const QString& sportsPath, std::int32_t golferId,
                                              const QString& shortDateFormat)
 {
     auto opened = common::db::open(sportsPath);
     if (!opened)
         return opened.error();
-    auto rs = opened->openRecordset(QStringLiteral("SELECT * FROM [GOLF] WHERE [USERNAME]=? ORDER BY [DATE]"),
-                                    dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
+    auto rs = opened->openRecordset(QStringLiteral("SELECT * FROM [GOLF] WHERE [IDNUM]=? ORDER BY [DATE]"),
+                                    dao::RecordsetType::Snapshot, {golferId});
     if (!rs)
         return rs.error();
     QList<GolfRound> rounds;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 // The health book's notes printout and the golf book's scores printout, through the report kit into the preview.
 namespace books {
@@ -29,8 +30,8 @@ struct GolfRound
     QString partners;
     QString notes; // line breaks as CR LF
 };
-// The golfer's rounds by name in date order, each date in the short date format.
-[[nodiscard]] dao::Result<QList<GolfRound>> readGolfRounds(const QString& sportsPath, const QString& userName,
+// The golfer's rounds (by the golfer's ID) in date order, each date in the short date format.
+[[nodiscard]] dao::Result<QList<GolfRound>> readGolfRounds(const QString& sportsPath, std::int32_t golferId,
                                                            const QString& shortDateFormat);
 // "GOLF SCORES - " + name: one block per round; at nine tenths of the page the frame's sides are drawn and a new
 // page repeats the heading and the column headings.

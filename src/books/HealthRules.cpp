@@ -220,13 +220,13 @@ std::vector<qsizetype> WeightDates::order(const QStringList& texts) const
 namespace {
 
 // The person's weight rows in the order they were written, NOTES only when asked for.
-dao::Result<QList<WeightRow>> readWrittenWeightRows(dao::Database& db, const QString& userName, bool withNotes)
+dao::Result<QList<WeightRow>> readWrittenWeightRows(dao::Database& db, std::int32_t personId, bool withNotes)
 {
     const QString sql = withNotes ? QStringLiteral("select rowid AS [RowKey], [DATE], [VALUE], [VARIATION], [NOTES] "
-                                                   "from [HealthData] where [USERNAME]=? order by rowid")
+                                                   "from [HealthData] where [ID]=? order by rowid")
                                   : QStringLiteral("select rowid AS [RowKey], [DATE], [VALUE], [VARIATION] "
-                                                   "from [HealthData] where [USERNAME]=? order by rowid");
-    auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
+                                                   "from [HealthData] where [ID]=? order by rowid");
+    auto rs = db.openRecordset(sql, dao::RecordsetType::Snapshot, {personId});
     if (!rs)
         return rs.error();
     const auto field = [&rs](int index) {
@@ -270,13 +270,13 @@ void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QS
     rows = std::move(sorted);
 }
 
-dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QString& userName,
+dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, std::int32_t personId,
                                              const QString& dateDisplay, const QString& shortDateFormat)
 {
     auto opened = common::db::open(howToPath);
     if (!opened)
         return opened.error();
-    auto rows = readWrittenWeightRows(*opened, userName, true);
+    auto rows = readWrittenWeightRows(*opened, personId, true);
     if (rows)
         sortWeightRows(*rows, dateDisplay, shortDateFormat);
     return rows;
@@ -312,14 +312,14 @@ dao::Status writeVariations(dao::Database& db, const QList<std::pair<qint64, dou
 
 } // namespace
 
-dao::Status CalculateWeightVariations(const QString& howToPath, const QString& userName, const QString& dateDisplay,
+dao::Status CalculateWeightVariations(const QString& howToPath, std::int32_t personId, const QString& dateDisplay,
                                       const QString& shortDateFormat)
 {
     auto opened = common::db::open(howToPath);
     if (!opened)
         return opened.status();
     dao::Database& db = *opened;
-    auto rows = readWrittenWeightRows(db, userName, false);
+    auto rows = readWrittenWeightRows(db, personId, false);
     if (!rows)
         return rows.status();
     QList<std::pair<qint64, double>> changes;
@@ -346,15 +346,15 @@ dao::Status CalculateWeightVariations(const QString& howToPath, const QString& u
     return db.close();
 }
 
-dao::Status CalculateScoreVariations(const QString& sportsPath, const QString& userName)
+dao::Status CalculateScoreVariations(const QString& sportsPath, std::int32_t golferId)
 {
     auto opened = common::db::open(sportsPath);
     if (!opened)
         return opened.status();
     dao::Database& db = *opened;
     auto rs = db.openRecordset(
-        QStringLiteral("SELECT [ID], [SCORE], [PAR], [VARIATION] FROM [GOLF] WHERE [USERNAME]=? ORDER BY [DATE]"),
-        dao::RecordsetType::Snapshot, {common::db::textParam(userName)});
+        QStringLiteral("SELECT [ID], [SCORE], [PAR], [VARIATION] FROM [GOLF] WHERE [IDNUM]=? ORDER BY [DATE]"),
+        dao::RecordsetType::Snapshot, {golferId});
     if (!rs)
         return rs.status();
     QList<std::pair<qint64, double>> changes;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -92,15 +93,15 @@ struct WeightRow
 // Weight rows in calendar order of their dates (read as storedDate reads them); texts that are no date after
 // them in text order; equal dates in the order they were written.
 void sortWeightRows(QList<WeightRow>& rows, const QString& dateDisplay, const QString& shortDateFormat);
-// The weight rows of a person (by name) in calendar order.
-[[nodiscard]] dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, const QString& userName,
+// The weight rows of a person (by the person's ID) in calendar order.
+[[nodiscard]] dao::Result<QList<WeightRow>> readWeightRows(const QString& howToPath, std::int32_t personId,
                                                            const QString& dateDisplay, const QString& shortDateFormat);
 // Recomputes VARIATION of the person's weight rows in calendar order, all in one transaction: on a failure
 // nothing is changed.
-[[nodiscard]] dao::Status CalculateWeightVariations(const QString& howToPath, const QString& userName,
+[[nodiscard]] dao::Status CalculateWeightVariations(const QString& howToPath, std::int32_t personId,
                                                     const QString& dateDisplay, const QString& shortDateFormat);
-// Recomputes VARIATION of the golfer's rounds (by name), all in one transaction.
-[[nodiscard]] dao::Status CalculateScoreVariations(const QString& sportsPath, const QString& userName);
+// Recomputes VARIATION of the golfer's rounds (by the golfer's ID), all in one transaction.
+[[nodiscard]] dao::Status CalculateScoreVariations(const QString& sportsPath, std::int32_t golferId);
 
 // ---- MENU.HTML ----
 // A multi-line text as page text: each line "&nbsp;" + line + "</address> <address>"; lines followed by a CR LF

@@ -204,6 +204,14 @@ bool ProtectedBookForm::dropEntry()
     return true;
 }
 
+bool ProtectedBookForm::leaveUnsaved(const dao::Error& error)
+{
+    // A key lost under the window has its own way out: the key asked for, or the entry dropped.
+    if (m_book && m_keyLost)
+        return false;
+    return RecordBookForm::leaveUnsaved(error);
+}
+
 bool ProtectedBookForm::closesAsUsual() const
 {
     return !m_book || (!m_keyLost && !(blankNewRecord() && keyChangedUnderWindow()));

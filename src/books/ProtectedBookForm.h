@@ -33,6 +33,7 @@ public:
 
     bool Save() override;
     void reportRefused(const dao::Error& error) override;
+    bool leaveUnsaved(const dao::Error& error) override;
 
 protected:
     void newRecordShown() override;

@@ -13,7 +13,12 @@ bool protectedFileOpens(data::DatabaseFile file, const QString& what)
 {
     const QString path = data::appGlobals().databasePath(file);
     if (!QFileInfo(path).isFile()) {
-        dialogs::message(QStringLiteral("The %1 file is missing:\n").arg(what) + path, dialogs::Icon::Exclamation);
+        // One the start set aside as damaged is not merely missing: the user is told where it is kept.
+        if (const QString aside = dao::Engine::newestSetAside(path); !aside.isEmpty())
+            dialogs::message(QStringLiteral("The %1 file was damaged and set aside as %2.").arg(what, aside),
+                             dialogs::Icon::Exclamation);
+        else
+            dialogs::message(QStringLiteral("The %1 file is missing:\n").arg(what) + path, dialogs::Icon::Exclamation);
         return false;
     }
     // Opened once first, so a wrong key or a damaged file is told plainly instead of showing an empty book.

@@ -2,15 +2,16 @@
 
 #include "common/DbValues.h"
 #include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -428,10 +429,11 @@ dao::Result<QString> exportRecipe(const QString& templatePath, const QString& fo
     if (!filled)
         return filled.error();
     const QString path = QDir(folder).filePath(recipeExportFileName(recipe.title));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*filled) != filled->size() || !out.commit())
+    if (const int error = platform::writePrivateFileError(path, *filled); error != 0)
         return exportError(QStringLiteral("The recipe could not be saved as %1: %2")
-                               .arg(QDir::toNativeSeparators(path), out.errorString()));
+                               .arg(QDir::toNativeSeparators(path), error == ENOSPC || error == EDQUOT
+                                                                        ? QStringLiteral("Disk full.")
+                                                                        : qt_error_string(error)));
     return path;
 }
 

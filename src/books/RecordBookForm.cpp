@@ -2,7 +2,9 @@
 
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
+#include "common/CloseWrite.h"
 #include "common/DataGrid.h"
+#include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
 #include "common/NavigatorBar.h"
@@ -22,6 +24,8 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -394,8 +398,9 @@ void RecordBookForm::open()
     m_data.setDatabaseName(path);
     m_data.setConnect(spec.connect);
     m_data.setRecordSource({m_def.recordSource, {}}, m_def.table, QStringLiteral("ID"));
-    // A book whose file is there but cannot be read is never shown as if it were empty without a word.
-    if (const dao::Status opened = m_data.refresh(); !opened.ok() && QFileInfo::exists(path))
+    // A book whose file is there but cannot be read is never shown as if it were empty without a word (a damaged
+    // or set-aside file the navigator has told).
+    if (const dao::Status opened = m_data.refresh(); !opened.ok() && QFileInfo::exists(path) && !m_data.fileTrouble())
         dialogs::message(QStringLiteral("The book's file could not be read:\n") + QDir::toNativeSeparators(path) +
                              u'\n' + opened.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -559,11 +564,40 @@ bool RecordBookForm::Save()
     return true;
 }
 
+QString RecordBookForm::recordName() const
+{
+    QString field;
+    for (const GroupingDef& g : m_def.groupings) {
+        if (g.grouping == 1 && !g.field.isEmpty()) {
+            field = g.field;
+            break;
+        }
+    }
+    if (field.isEmpty()) {
+        for (const ControlDef& c : m_def.controls) {
+            if (c.kind == ControlKind::Line && !c.field.isEmpty() && m_def.fieldSize(c.field) > 0) {
+                field = c.field;
+                break;
+            }
+        }
+    }
+    if (field.isEmpty())
+        return {};
+    // What the box shows, typed or not.
+    if (const auto* box = qobject_cast<const QLineEdit*>(m_binder.controlOf(field)))
+        return box->text();
+    return m_data.value(field).toString();
+}
+
 void RecordBookForm::Delete()
 {
+    QString question = QStringLiteral("Do you want to Delete this Record ?");
+    if (m_data.hasRow()) {
+        const auto going = common::recordDetailsGoing(m_def.code, std::int32_t(currentId()));
+        question = common::deleteQuestion(recordName(), going ? *going : QString());
+    }
     const dialogs::Answer answer = dialogs::message(
-        QStringLiteral("Do you want to Delete this Record ?"),
-        dialogs::Buttons::YesNo | dialogs::Icon::Critical | m_def.deleteDefault, QStringLiteral("Question?"));
+        question, dialogs::Buttons::YesNo | dialogs::Icon::Critical | m_def.deleteDefault, QStringLiteral("Question?"));
     if (m_data.hasRow() && answer == dialogs::Answer::Yes) {
         const auto id = std::int32_t(currentId());
         beforeDelete(id);
@@ -1010,17 +1044,109 @@ void RecordBookForm::resizeEvent(QResizeEvent* event)
     layOut();
 }
 
+void RecordBookForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    orderTabStops();
+}
+
+bool RecordBookForm::focusNextPrevChild(bool next)
+{
+    // A page's boxes take their places when it is first shown.
+    orderTabStops();
+    return QDialog::focusNextPrevChild(next);
+}
+
+namespace {
+
+// A box a user types into or ticks; the line editor of a list box is its list box's.
+bool isTabStopBox(const QWidget& w)
+{
+    if (!(w.focusPolicy() & Qt::TabFocus))
+        return false;
+    if (qobject_cast<const QLineEdit*>(&w))
+        return !qobject_cast<const QComboBox*>(w.parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w.parentWidget());
+    return qobject_cast<const QComboBox*>(&w) || qobject_cast<const QPlainTextEdit*>(&w) ||
+           qobject_cast<const QTextEdit*>(&w) || qobject_cast<const QCheckBox*>(&w) ||
+           qobject_cast<const QAbstractSpinBox*>(&w);
+}
+
+} // namespace
+
+void RecordBookForm::orderTabStops()
+{
+    QList<QWidget*> pages;
+    for (const TabDef& t : m_def.tabs) {
+        if (QWidget* panel = control(t.panel))
+            pages << panel;
+    }
+    const auto pageOf = [&pages, this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget()) {
+            if (qobject_cast<const QAbstractItemView*>(p))
+                return qsizetype(-2); // a grid's or the tree's own editor
+            if (const qsizetype page = pages.indexOf(p); page >= 0)
+                return page;
+        }
+        return qsizetype(-1);
+    };
+    // The boxes above the page shown lead into it (pages of one book need not share one place).
+    const auto shown = std::ranges::find_if(pages, [](const QWidget* p) { return p->isVisible(); });
+    const QWidget* pageShown = shown != pages.end() ? *shown : (pages.isEmpty() ? nullptr : pages.first());
+    const QRect pageArea = pageShown ? QRect(pageShown->mapTo(this, QPoint()), pageShown->size()) : QRect();
+    QList<QWidget*> header;
+    QList<QWidget*> rest;
+    QList<QList<QWidget*>> onPage(pages.size());
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!isTabStopBox(*w))
+            continue;
+        const qsizetype page = pageOf(w);
+        if (page >= 0) {
+            onPage[page] << w;
+        } else if (page == -1) {
+            const QRect at(w->mapTo(this, QPoint()), w->size());
+            const bool above = !pageArea.isNull() && at.bottom() <= pageArea.top() && at.right() >= pageArea.left() &&
+                               at.left() <= pageArea.right();
+            (above ? header : rest) << w;
+        }
+    }
+    QList<QWidget*> order = common::inReadingOrder(header, *this);
+    for (const QList<QWidget*>& boxes : onPage)
+        order << common::inReadingOrder(boxes, *this);
+    order << common::inReadingOrder(rest, *this);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
 bool RecordBookForm::writeOnLeave()
 {
-    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write keeps the
-    // window open with the edits.
+    // A new record left as New made it is dropped; leaving writes what was typed, and a refused write asks
+    // whether to close anyway (No keeps the window with the edits).
     if (m_blankNew->discardNow()) {
         // The dropped record was never shown to the opener: its list stays where it was, not on the row the
         // navigator fell back to.
         data::appGlobals().CurrentRecordID = 0;
         return true;
     }
-    return !m_data.hasRow() || m_data.updateRecord().ok();
+    if (!m_data.hasRow())
+        return true;
+    const dao::Status written = m_data.updateRecord();
+    if (written.ok())
+        return true;
+    if (!leaveUnsaved(written.error()))
+        return false;
+    // Back to the stored row, so that the close writes nothing of the edits.
+    m_data.cancelUpdate();
+    m_binder.show();
+    return true;
+}
+
+bool RecordBookForm::leaveUnsaved(const dao::Error& error)
+{
+    // A change or a deletion by another program was asked about already; its Cancel keeps the window.
+    if (error.number == dao::Err::DataChanged || error.number == dao::Err::RecordDeleted)
+        return false;
+    return common::closeAnyway(error.description);
 }
 
 void RecordBookForm::closeEvent(QCloseEvent* event)

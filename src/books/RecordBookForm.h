@@ -93,6 +93,9 @@ public:
     [[nodiscard]] const QColor& background() const { return m_background; }
     // Tells the user a write was refused.
     virtual void reportRefused(const dao::Error& error);
+    // After a write on leaving was refused: whether the user leaves the window without the changes (asks "Close
+    // anyway?"). A window with its own way out of such a refusal answers no and takes it.
+    [[nodiscard]] virtual bool leaveUnsaved(const dao::Error& error);
     // What a picture-set panel on the window's Pictures page needs of it.
     [[nodiscard]] PictureSetPanel::Host pictureSetHost();
 
@@ -126,6 +129,9 @@ protected:
     virtual void afterReposition() {}
     // Around Delete: before the record `id` and its detail rows go (the user has said Yes), and after they went.
     virtual void beforeDelete(qint64 id) { Q_UNUSED(id) }
+    // The shown record's name, as its delete question gives it: the text of the box of the tree's first grouping's
+    // field, else of the first one-line box bound to a text field.
+    [[nodiscard]] virtual QString recordName() const;
     virtual void recordDeleted(qint64 id) { Q_UNUSED(id) }
     // A book's own parts in the window's colour, after a colour was chosen (at load the book paints them itself).
     virtual void paintOwnColours() {}
@@ -142,6 +148,8 @@ protected:
     void selectCurrentNode();
     [[nodiscard]] qint64 currentId() const;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +179,10 @@ private:
     [[nodiscard]] dao::Status deleteDetailsWithRecord(dao::Database& database, std::int32_t id) const;
     // Shows the tab page holding the box, when one does.
     void showPageOf(const QWidget& box);
+    // Puts the boxes a user types into or ticks, the book's own too, first in the Tab order and in reading order:
+    // the window's boxes above the pages, then each page's (Tab from the last box above goes on in the page shown,
+    // as the boxes of hidden pages are passed over), then the window's other boxes. The places are the ones shown.
+    void orderTabStops();
 
     const BookDef& m_def;
     common::DataControl m_data;
@@ -188,6 +200,7 @@ private:
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
     bool m_loaded = false;
+    bool m_tabStopsOrdered = false;
     // The grouping the tree shows (0: not filled yet) and its field.
     int m_treeGrouping = 0;
     QString m_treeField;

@@ -245,6 +245,10 @@ void frmBackup::CopyFile()
     }
     if (target.isEmpty())
         return;
+    if (const std::optional<QString> refused = liveDatabaseRefusal(target)) {
+        dialogs::message(*refused, dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+        return;
+    }
     const QString question = QStringLiteral("You have selected to Backup \n") + source + QStringLiteral("\nTo\n") +
                              target + QStringLiteral("?");
     if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Critical,

@@ -206,7 +206,7 @@ void frmHealth::setUpWeight()
     grid.setRowHeightTwips(275);
     setBold(grid);
     grid.setAllowDelete(true);
-    // A row typed belongs to the person shown, under the name the name box holds now.
+    // A row typed belongs to the person shown, by ID, and keeps the name the name box holds now.
     grid.model().setBeforeWrite([this](int, int, QVariantMap& values) {
         values.insert(QStringLiteral("REASON"), QStringLiteral("WEIGHT"));
         values.insert(QStringLiteral("ID"), std::int32_t(currentId()));
@@ -274,8 +274,8 @@ void frmHealth::showWeightRows()
     common::GridSource source{
         data::appGlobals().HowToDBPath,
         QStringLiteral("HealthData"),
-        {QStringLiteral("select rowid AS [RowKey], * from [HealthData] where [USERNAME] = ? order by rowid"),
-         {common::db::textParam(person ? personName() : QString())}}};
+        {QStringLiteral("select rowid AS [RowKey], * from [HealthData] where [ID] = ? order by rowid"),
+         {person ? std::int32_t(currentId()) : std::int32_t(-1)}}};
     source.byRowNumber = true;
     if (const dao::Status read = grid.model().setSource(source); !read.ok())
         qWarning("weight log: %s", qPrintable(read.error().description));
@@ -321,7 +321,7 @@ bool frmHealth::CalculateWeightVariations()
     weightGrid().commitPendingEdit();
     const data::AppGlobals& g = data::appGlobals();
     const dao::Status done =
-        books::CalculateWeightVariations(g.HowToDBPath, personName(), g.DateDisplay, g.ShortDateFormat);
+        books::CalculateWeightVariations(g.HowToDBPath, std::int32_t(currentId()), g.DateDisplay, g.ShortDateFormat);
     if (!done.ok()) {
         dialogs::message(QStringLiteral("The weight variations could not be worked out:\n") + done.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -460,7 +460,7 @@ bool frmHealth::ShowWeightRecords()
 {
     CalculateWeightVariations();
     const data::AppGlobals& g = data::appGlobals();
-    auto rows = readWeightRows(g.HowToDBPath, personName(), g.DateDisplay, g.ShortDateFormat);
+    auto rows = readWeightRows(g.HowToDBPath, std::int32_t(currentId()), g.DateDisplay, g.ShortDateFormat);
     // Rows that cannot be read leave the page with its headings only.
     return writeMenuPage(weightRecordsPage(rows ? *rows : QList<WeightRow>{}));
 }

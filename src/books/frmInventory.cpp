@@ -67,17 +67,6 @@ frmInventory::frmInventory(QWidget* parent) : RecordBookForm(inventoryBook(), pa
         caption->setObjectName(QStringLiteral("lblInsuranceCaption"));
         caption->move(6, 2);
     }
-    // The item's details follow it, one after another in the order the page shows them, before the tab strip made
-    // between them: moving Make alone behind the item sent Tab from Make to the tab strip.
-    if (QWidget* previous = control(QStringLiteral("cboItem"))) {
-        for (const ControlDef& c : def().controls) {
-            QWidget* box = c.panel == u"picDetails" || c.panel == u"fraInsurance" ? control(c.name) : nullptr;
-            if (box && (box->focusPolicy() & Qt::TabFocus)) {
-                setTabOrder(previous, box);
-                previous = box;
-            }
-        }
-    }
     // The engine showed the first row before this window's own steps were in place.
     afterReposition();
 }

@@ -148,7 +148,7 @@ void frmSport::afterReposition()
 {
     if (!m_sets)
         return; // still loading
-    m_roundsName = golferName();
+    m_roundsId = std::int32_t(currentId());
     FormatDates();
     (void)m_sets->saveShownSet();
     m_sets->showRecord(currentId());
@@ -211,7 +211,8 @@ void frmSport::setUpRounds()
     grid.setReplaceApostrophes(true);
     grid.setAllowDelete(true);
     common::RecordsetModel& model = grid.model();
-    // Each round belongs to the golfer by the name the box holds now; its variation is score less par.
+    // Each round belongs to the golfer shown, by ID, and keeps the name the box holds now; its variation is score
+    // less par.
     model.setBeforeWrite([this, &model](int row, int, QVariantMap& values) {
         const auto cell = [&](const char* field) {
             const QString f = QLatin1String(field);
@@ -221,6 +222,7 @@ void frmSport::setUpRounds()
         };
         values.insert(QStringLiteral("VARIATION"), rowScoreVariation(cell("SCORE"), cell("PAR")));
         values.insert(QStringLiteral("USERNAME"), common::db::textParam(golferName()));
+        values.insert(QStringLiteral("IDNUM"), std::int32_t(currentId()));
     });
     grid.setWriteErrorHandler([this](const dao::Error& error) { reportRefused(error); });
     connect(&grid, &common::DataGrid::cellButtonClicked, this, [this, g = &grid](int row, int col) {
@@ -244,17 +246,17 @@ void frmSport::showRounds()
     const bool golfer = navigator().hasRow();
     grid.model().setAllowAddNew(golfer);
     grid.setEnabled(golfer);
-    const common::GridSource source{data::appGlobals().SportsDBPath,
-                                    QStringLiteral("Golf"),
-                                    {QStringLiteral("SELECT * FROM [GOLF] WHERE [USERNAME] = ? ORDER BY [DATE]"),
-                                     {common::db::textParam(m_roundsName)}}};
+    const common::GridSource source{
+        data::appGlobals().SportsDBPath,
+        QStringLiteral("Golf"),
+        {QStringLiteral("SELECT * FROM [GOLF] WHERE [IDNUM] = ? ORDER BY [DATE]"), {m_roundsId}}};
     if (const dao::Status read = grid.model().setSource(source); !read.ok())
         qWarning("rounds: %s", qPrintable(read.error().description));
 }
 
 bool frmSport::CalculateScoreVariations()
 {
-    const dao::Status done = books::CalculateScoreVariations(data::appGlobals().SportsDBPath, m_roundsName);
+    const dao::Status done = books::CalculateScoreVariations(data::appGlobals().SportsDBPath, m_roundsId);
     if (!done.ok())
         dialogs::message(QStringLiteral("The score variations could not be worked out:\n") + done.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -332,7 +334,7 @@ bool frmSport::PrintGolfScores()
 {
     roundsGrid().commitPendingEdit();
     const data::AppGlobals& g = data::appGlobals();
-    const auto rounds = readGolfRounds(g.SportsDBPath, m_roundsName, g.ShortDateFormat);
+    const auto rounds = readGolfRounds(g.SportsDBPath, m_roundsId, g.ShortDateFormat);
     if (!rounds) {
         dialogs::message(QStringLiteral("The rounds could not be read:\n") + rounds.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);

@@ -63,7 +63,7 @@ private:
 
     PictureSetPanel* m_sets = nullptr;
     const printing::ReportEnv* m_reportEnv = nullptr;
-    QString m_roundsName; // the name the rounds were chosen by at the last golfer change
+    std::int32_t m_roundsId = 0; // the golfer whose rounds were chosen at the last golfer change
     int m_tab = 1;
 };
 

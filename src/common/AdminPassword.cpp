@@ -487,9 +487,11 @@ dao::Status RekeyProtectedFile(const QString& path, const QStringList& oldKeys, 
 {
     if (!QFileInfo(path).isFile())
         return {};
-    const dao::securefile::WriteLock lock(path, 10000);
+    const dao::securefile::WriteLock lock(path);
     if (!lock.isHeld())
-        return db::error(dao::Err::FileLocked, kSource, QStringLiteral("The file is in use: ") + path);
+        return db::error(dao::Err::FileLocked, kSource,
+                         QStringLiteral("%1 is being saved by another program right now; try again in a moment.")
+                             .arg(QFileInfo(path).fileName()));
     dao::securefile::ReadResult read = dao::securefile::read(path, newKey);
     if (read.error == 0) {
         removeLeftoverCopies(path);

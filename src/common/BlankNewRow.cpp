@@ -63,9 +63,18 @@ BlankNewRow::BlankNewRow(DataControl& data, const FieldBinder& binder, QObject* 
     connect(&m_data, &DataControl::aboutToWrite, this, [this] {
         if (untouched())
             m_data.discardRow(alongside(m_id));
+        // Its note goes once what was typed is written: a write refused (a text too long) leaves the row as New
+        // wrote it, which the next start's sweep must still find should the program end now (a logout, a kill).
+        else if (m_data.isDirty() && m_data.hasRow())
+            m_dropWhenWritten = true;
         else
             m_note.drop();
     });
+    connect(&m_data, &DataControl::written, this, [this] {
+        if (std::exchange(m_dropWhenWritten, false))
+            m_note.drop();
+    });
+    connect(&m_data, &DataControl::writeRefused, this, [this] { m_dropWhenWritten = false; });
 }
 
 DataControl::Alongside BlankNewRow::alongside(qint64 id) const

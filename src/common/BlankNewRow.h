@@ -81,8 +81,9 @@ private:
     QString m_details; // the section code of the record's detail rows
     BlankRowNote m_note;
     qint64 m_id = 0;
-    int m_detailRows = 0; // the record's detail rows when it was shown
-    QVariantList m_shape; // what the bound boxes held when the row was shown
+    bool m_dropWhenWritten = false; // a kept row's note, to go once its edits are written
+    int m_detailRows = 0;           // the record's detail rows when it was shown
+    QVariantList m_shape;           // what the bound boxes held when the row was shown
 };
 
 } // namespace common

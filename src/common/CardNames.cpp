@@ -63,8 +63,9 @@ QString asPeopleWrite(const QString& bookValue, const QString& cardValue)
     const QString book = bookValue.trimmed();
     if (!cardValue.trimmed().isEmpty() && cardValue.trimmed().compare(book, Qt::CaseInsensitive) == 0)
         return cardValue.trimmed();
-    // Capitals only where the book put them: a value with a small letter was typed so.
-    if (book != book.toUpper() || book == book.toLower())
+    // Capitals only where the book put them: a value with a small letter was typed so. Letter by letter, as the book
+    // writes its capitals: "WEIß" is in capitals (ß has none of its own) and comes out "Weiß" as "MÜLLER" "Müller".
+    if (book != common::UpperCaseLetters(book) || book == book.toLower())
         return book;
     return common::ProperCaseName(book, QStringLiteral("P"));
 }

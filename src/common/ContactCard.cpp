@@ -66,12 +66,15 @@ const TextMapping kTexts[] = {
     {"X-EMAIL1-DISPLAYNAME", "", "Email1DisplayName"},
     {"X-EMAIL2-DISPLAYNAME", "", "Email2DisplayName"},
     {"X-EMAIL3-DISPLAYNAME", "", "Email3DisplayName"},
+    {"RELATED", "contact", "Contact"},
 };
+
+// The categories: the book's category, else a list another address book gave (see contactToCard).
+const TextMapping kCategories{"CATEGORIES", "", "Categories"};
 
 // The fields that only the address-book exchange writes.
 const TextMapping kExchangeTexts[] = {
     {"NOTE", "", "Body"},
-    {"CATEGORIES", "", "Categories"},
     {"URL", "x-business", "BusinessHomePage"},
     {"TEL", "work,fax", "BusinessFaxNumber"},
     {"TEL", "x-company", "CompanyMainTelephoneNumber"},
@@ -250,6 +253,17 @@ QStringList nameWords(const QStringList& parts)
     return words;
 }
 
+// Whether the contact is a business one (its Private clear); none when the field is not given.
+std::optional<bool> businessContact(const ContactFieldText& field)
+{
+    const QString value = field(QStringLiteral("Private")).trimmed().toLower();
+    if (value == u"true" || value == u"1" || value == u"-1" || value == u"yes")
+        return false;
+    if (value == u"false" || value == u"0" || value == u"no")
+        return true;
+    return std::nullopt;
+}
+
 CardName cardName(const VCard& card, const ContactFieldText& field, const QString& suffix)
 {
     const auto f = [&field](const char* name) { return field(QString::fromLatin1(name)); };
@@ -269,12 +283,16 @@ CardName cardName(const VCard& card, const ContactFieldText& field, const QStrin
     const QString bookFull = f("Fullname").trimmed();
     const QStringList fnWords = nameWords({cardFn});
     name.formatted = formattedName(given, middle, name.family);
-    if (!bookFull.isEmpty() &&
+    // The book's full name in its sort form ("YAMADA, 太郎") is no name to show: the parts give it.
+    if (!bookFull.isEmpty() && (!bookFull.contains(u',') || name.formatted.isEmpty()) &&
         nameWords({QString(bookFull).replace(u',', u' ')}) != nameWords({given, middle, name.family}))
         name.formatted = bookFull;
     else if (!name.formatted.isEmpty() && (fnWords == nameWords({given, middle, name.family}) ||
                                            fnWords == nameWords({f("Title"), given, middle, name.family, suffix})))
         name.formatted = cardFn;
+    // An organisation's card shows the company.
+    if (businessContact(field).value_or(false) && !name.company.trimmed().isEmpty())
+        name.formatted = name.company;
     for (const QString& other : {name.company, f("SORTNAME").trimmed()}) {
         if (name.formatted.isEmpty())
             name.formatted = other;
@@ -304,9 +322,29 @@ void contactToCard(VCard& card, const ContactFieldText& field, const QString& da
     put(card, Property::fromComponents(QStringLiteral("ORG"), {name.company, department}), {},
         name.company.isEmpty() && department.isEmpty());
     putTexts(card, field, kTexts);
+    // The contact person is a name, not an address.
+    if (const qsizetype at = indexOf(card, QStringLiteral("RELATED"), typesOf("contact")); at >= 0)
+        card.properties[at].parameters.append(Parameter{QStringLiteral("VALUE"), {QStringLiteral("text")}});
     if (all) {
         putTexts(card, field, kExchangeTexts);
         putDate(card, QStringLiteral("X-ANNIVERSARY"), f("Anniversary"), dateDisplay);
+    }
+    // What address books show as the card's categories is the book's category; a list another address book gave
+    // (Categories) stands where the book has none. A window save of a contact without one leaves the card's.
+    const QString category = f("Category").trimmed().isEmpty() ? f("Categories") : f("Category");
+    if (all || !category.isEmpty())
+        put(card, Property::fromText(QString::fromLatin1(kCategories.property), category), {}, category.isEmpty());
+    // A business contact is the card of an organisation, marked as vCard 4.0 and other address books mark it.
+    if (const std::optional<bool> business = businessContact(field)) {
+        if (*business) {
+            card.set(Property::fromText(QStringLiteral("KIND"), QStringLiteral("org")));
+            card.set(Property::fromText(QStringLiteral("X-ABSHOWAS"), QStringLiteral("COMPANY")));
+        } else {
+            if (card.text(QStringLiteral("KIND")).compare(u"org", Qt::CaseInsensitive) == 0)
+                card.remove(QStringLiteral("KIND"));
+            if (card.text(QStringLiteral("X-ABSHOWAS")).compare(u"company", Qt::CaseInsensitive) == 0)
+                card.remove(QStringLiteral("X-ABSHOWAS"));
+        }
     }
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
@@ -400,6 +438,7 @@ QHash<QString, QString> cardFields(const VCard& card)
             add(m);
         for (const TextMapping& m : kExchangeTexts)
             add(m);
+        add(kCategories);
         return names;
     }();
     // The field names of the N parts and the addresses, made once for a run of thousands of cards.
@@ -506,6 +545,8 @@ QString cardField(const VCard& card, const QString& field)
         if (is(m.field))
             return mappedText(card, m);
     }
+    if (is(kCategories.field))
+        return mappedText(card, kCategories);
     for (const AddressMapping& a : kAddresses) {
         const QString prefix = QString::fromLatin1(a.prefix);
         const std::pair<QString, int> parts[] = {

@@ -19,7 +19,9 @@ using ContactFieldText = std::function<QString(const QString& field)>;
 // Writes every mapped field into the card. The birthday: a card holding 1 January 1900 loses it (no date); a box
 // text other than "", "01/01/1900" and "01/01/4501" that reads as a date (`dateDisplay`, then the locale) replaces
 // it. The gender: "MALE" in any case M, "FEMALE" F, anything else U. Fields without a standard property go to X-
-// properties, which the store keeps.
+// properties, which the store keeps. The categories are the contact's Category (else its Categories list); a
+// business contact (its "Private" text false) is marked KIND:org and X-ABSHOWAS:COMPANY and shows its company as
+// FN; its contact person ("Contact") is a RELATED of type contact.
 // `fields` Window writes what the contact window shows; All also the fields only the address-book exchange
 // carries (notes, categories, anniversary, address labels and the rarer ones), which a window save must not clear.
 enum class CardFields { Window, All };

@@ -71,6 +71,18 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
     return b;
 }
 
+NameBoxes ImportedNames(const NameBoxes& given, bool upperCase)
+{
+    const NameBoxes typed = UpdateRecord(given, upperCase);
+    NameBoxes out = given;
+    out.companyName = typed.companyName;
+    out.surname = (upperCase ? common::UpperCaseLetters(given.surname) : proper(given.surname)).trimmed();
+    out.sortName = typed.sortName;
+    out.fileAs = typed.fileAs;
+    out.fullName = typed.fullName;
+    return out;
+}
+
 QString cutKey(const QString& key)
 {
     return key.left(kMaxKeyLength);

@@ -32,6 +32,12 @@ inline constexpr int kMaxKeyLength = 200;
 // twice gives the same result as once. The keys are not cut: `cutKey` does that when the row is written.
 [[nodiscard]] NameBoxes UpdateRecord(NameBoxes boxes, bool upperCase);
 
+// The names of a contact that comes in by an import, by the rule a name typed into the contacts window follows, so
+// every way in stores the same: company name and surname in the book's letter case, SORTNAME, FileAs and Fullname
+// built by UpdateRecord. Unlike a typing, nothing given is dropped: the first and middle names stay and a business
+// contact keeps its own surname (in the book's case).
+[[nodiscard]] NameBoxes ImportedNames(const NameBoxes& given, bool upperCase);
+
 // A key cut to the width of its field.
 [[nodiscard]] QString cutKey(const QString& key);
 

@@ -1,6 +1,9 @@
 #include "common/DataControl.h"
 
+#include "common/KeptAtStop.h"
 #include "common/SaveConflict.h"
+#include "common/UnreadableFile.h"
+#include "platform/TerminateWatch.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -13,6 +16,21 @@ namespace {
 bool isTextType(dao::DataType type)
 {
     return type == dao::DataType::Text || type == dao::DataType::Memo;
+}
+
+// The program is being ended (a logout): nobody can be asked to mend an entry, so what can be kept is written.
+bool ending()
+{
+    return platform::TerminateWatch::stopping();
+}
+
+// The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
+QString cutTo(const QString& text, int characters)
+{
+    qsizetype at = 0;
+    for (int taken = 0; at < text.size() && taken < characters; ++taken)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
 }
 
 // The value as the bound control would leave it in the field.
@@ -109,6 +127,39 @@ dao::Status DataControl::refresh(const std::function<std::optional<QList<qint64>
 {
     if ((!m_edits.isEmpty() || hasRow()) && !leaveRow() && m_moveCancelled)
         return dao::Error{3426, QStringLiteral("DataControl"), QStringLiteral("The move was cancelled.")};
+    dao::Status read = readSource(readKeys, current);
+    if (!read && unreadable(read.error()))
+        read = readSource(readKeys, current);
+    if (read)
+        m_fileTrouble.reset();
+    return read;
+}
+
+bool DataControl::unreadable(const dao::Error& error)
+{
+    if (!fileDamaged(m_path, error))
+        return false;
+    const bool told = m_fileTrouble && m_fileTrouble->description == error.description;
+    m_fileTrouble = error;
+    if (told)
+        return false;
+    // Let go of the file before it may be mended (set aside and made again) under this window.
+    m_db.reset();
+    if (!tellUnreadableFile(m_path, error))
+        return false;
+    m_fileTrouble.reset();
+    return true;
+}
+
+dao::Error DataControl::notOpen() const
+{
+    return m_fileTrouble.value_or(
+        dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")});
+}
+
+dao::Status DataControl::readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+                                    Current current)
+{
     m_rows.reset();
     m_keys.clear();
     m_position = -1;
@@ -214,6 +265,8 @@ bool DataControl::leaveRow(bool inPlace)
     Q_EMIT aboutToWrite();
     if (inPlace)
         m_discard.reset();
+    if (m_entryRefused && ending())
+        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     if (m_entryRefused)
         m_moveCancelled = true;
     if (m_moveCancelled)
@@ -268,14 +321,14 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     dao::Status s;
     for (int tries = 0; tries < kMostTries; ++tries) {
         s = attempt();
-        if (s || s.error().number != dao::Err::DataChanged || !m_rows)
+        const bool gone = !s && s.error().number == dao::Err::RecordDeleted;
+        if (s || (s.error().number != dao::Err::DataChanged && !gone) || !m_rows)
             break;
         const QVariantMap read = m_loaded;
         rereadRow();
         reread = true;
         if (!hasRow() || m_loaded.isEmpty()) {
-            s = dao::Error{dao::Err::RecordDeleted, QStringLiteral("DataControl"),
-                           QStringLiteral("The record has been deleted.")};
+            s = resolveDeleted(read);
             break;
         }
         QList<FieldConflict> conflicts;
@@ -287,6 +340,10 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
         }
         if (conflicts.isEmpty())
             continue;
+        if (m_describeConflict) {
+            for (FieldConflict& c : conflicts)
+                m_describeConflict(c);
+        }
         const ConflictChoice choice = askSaveConflict(conflicts);
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
@@ -304,6 +361,55 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     if (reread)
         Q_EMIT rowReread();
     return s;
+}
+
+dao::Status DataControl::resolveDeleted(const QVariantMap& read)
+{
+    const auto gone = [this] {
+        return dao::Error{dao::Err::RecordDeleted, QStringLiteral("DataControl"),
+                          QStringLiteral("The record has been deleted.")};
+    };
+    // Only a row told apart by its key can be stored anew or let go of; a settings row stays as it was.
+    if (!keyed() || !m_db || m_position < 0)
+        return gone();
+    switch (askDeletedElsewhere()) {
+    case DeletedChoice::Leave:
+        return deletedLeft(QStringLiteral("DataControl"));
+    case DeletedChoice::Drop: {
+        m_edits.clear();
+        m_keys.removeAt(m_position);
+        m_discarded = true;
+        show(std::min(m_position, int(m_keys.size()) - 1));
+        return {};
+    }
+    case DeletedChoice::SaveAsNew:
+        break;
+    }
+    auto rs = m_db->openRecordset(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL").arg(bracketed(m_table), bracketed(m_keyField)),
+        dao::RecordsetType::Dynaset);
+    if (!rs)
+        return rs.error();
+    QVariantMap values = read;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        values.insert(it.key(), it.value());
+    values.remove(m_keyField.toUpper());
+    dao::Status s = rs->addNew();
+    for (auto it = values.cbegin(); s && it != values.cend(); ++it) {
+        if (!it.value().isNull())
+            s = rs->setValue(m_spelling.value(it.key(), it.key()), it.value());
+    }
+    if (s)
+        s = rs->update();
+    if (!s) {
+        rs->cancelUpdate();
+        return s;
+    }
+    m_keys[m_position] = m_db->lastInsertRowId();
+    m_edits.clear();
+    loadRow();
+    Q_EMIT repositioned();
+    return {};
 }
 
 void DataControl::rereadRow()
@@ -337,15 +443,38 @@ dao::Status DataControl::writeRowOnce()
             refusedNumber = s.error().number;
         }
     }
+    // A program being ended keeps what it can: a text too long is cut to its field's size, any other refused value
+    // stays as stored, and the next start tells the user what was kept and how.
+    const bool stopping = ending();
+    QList<QPair<QString, int>> cut;
+    if (stopping) {
+        for (auto it = refused.begin(); it != refused.end();) {
+            const QString field = m_spelling.value(it.key(), it.key());
+            const int index = m_rows->fieldIndex(field);
+            const dao::Field info = index >= 0 ? m_rows->fieldInfo(index) : dao::Field(field, dao::DataType::Memo);
+            if (info.type() == dao::DataType::Text && it.value().typeId() == QMetaType::QString &&
+                m_rows->setValue(field, cutTo(it.value().toString(), info.size()))) {
+                cut << qMakePair(field, info.size());
+                it = refused.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     for (auto it = refused.cbegin(); it != refused.cend(); ++it)
         m_refusedFields << m_spelling.value(it.key(), it.key());
-    if (!refused.isEmpty() && (!m_writesWhatItCan || refused.size() == m_edits.size())) {
+    if (!refused.isEmpty() && (!(m_writesWhatItCan || stopping) || refused.size() == m_edits.size())) {
         m_rows->cancelUpdate();
         return dao::Error{refusedNumber, QStringLiteral("DataControl"), reasons.join(u'\n')};
     }
     if (const dao::Status s = m_rows->update(); !s) {
         m_rows->cancelUpdate();
         return s;
+    }
+    if (stopping && (!cut.isEmpty() || !refused.isEmpty() || m_entryLeftAtStop)) {
+        (void)noteKeptAtStop(m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey(), cut, m_refusedFields,
+                             std::exchange(m_entryLeftAtStop, false));
+        refused.clear();
     }
     m_edits = refused;
     const QVariantMap pending = refused;
@@ -468,8 +597,12 @@ bool DataControl::collectForSave()
 {
     m_discard.reset();
     m_entryRefused = false;
+    m_entryLeftAtStop = false;
     Q_EMIT aboutToWrite();
     m_discard.reset();
+    // A box that refused its entry left its field as stored: a program being ended writes the rest.
+    if (m_entryRefused && ending())
+        m_entryLeftAtStop = std::exchange(m_entryRefused, false);
     return !std::exchange(m_entryRefused, false);
 }
 
@@ -489,8 +622,8 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
     if (!collectForSave())
         return dao::Error{3421, QStringLiteral("DataControl"),
                           QStringLiteral("A box holds what its field cannot take.")};
-    if (!m_db)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (!m_db || m_fileTrouble)
+        return notOpen();
     const bool any = hasPendingRow();
     const dao::Status s = writeResolving([&]() -> dao::Status {
         const QVariantMap pending = m_edits;
@@ -505,7 +638,7 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
         if (!step) {
             (void)m_db->rollback();
             // A row found changed was not written: it keeps what was read until the conflict is looked at.
-            if (step.error().number != dao::Err::DataChanged)
+            if (step.error().number != dao::Err::DataChanged && step.error().number != dao::Err::RecordDeleted)
                 loadRow();
             m_edits = pending;
         }
@@ -522,8 +655,8 @@ dao::Status DataControl::updateRecord(const Alongside& alongside)
 
 dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& values)
 {
-    if (!m_db)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+    if (!m_db || m_fileTrouble)
+        return notOpen();
     if (hasRow() && !leaveRow())
         return dao::Error{3020, QStringLiteral("DataControl"), QStringLiteral("The current record was not saved.")};
     std::optional<dao::Recordset> target;
@@ -537,7 +670,7 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
     }
     dao::Recordset* rs = keyed() ? &*target : (m_rows ? &*m_rows : nullptr);
     if (!rs)
-        return dao::Error{3420, QStringLiteral("DataControl"), QStringLiteral("The record source is not open.")};
+        return notOpen();
     if (const dao::Status s = rs->addNew(); !s)
         return s;
     for (const auto& [field, value] : values) {

@@ -24,6 +24,8 @@
 // is read whole.
 namespace common {
 
+struct FieldConflict;
+
 class DataControl : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ public:
     dao::Status refresh(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
                         Current current = Current::First);
     [[nodiscard]] bool isOpen() const { return m_db.has_value(); }
+    // Why the last refresh read nothing: the file is damaged, or was set aside as damaged. The user was told when
+    // it was first met (and may have had it mended); until a refresh reads the file, every write and new row is
+    // refused with it.
+    [[nodiscard]] const std::optional<dao::Error>& fileTrouble() const { return m_fileTrouble; }
     // The navigator's own connection, for reads that must see the file as the keys were read from it; null
     // before the first refresh and after close.
     [[nodiscard]] dao::Database* database() { return m_db ? &*m_db : nullptr; }
@@ -97,6 +103,10 @@ public:
     [[nodiscard]] bool isDirty() const { return !m_edits.isEmpty(); }
     // Forgets the pending edits.
     void cancelUpdate();
+    // Fills in how the window shows a field whose save the user is asked about (its label, its values as typed,
+    // whether its box hides them); the bound controls' binder sets it.
+    using ConflictDescriber = std::function<void(FieldConflict&)>;
+    void setConflictDescriber(ConflictDescriber describer) { m_describeConflict = std::move(describer); }
     // Called from an aboutToWrite handler: the move, refresh or new row under way does not happen, nothing is
     // written and the edits stay pending. A save or close in place goes on.
     void cancelMove() { m_moveCancelled = true; }
@@ -152,6 +162,11 @@ Q_SIGNALS:
     void rowReread();
 
 private:
+    dao::Status readSource(const std::function<std::optional<QList<qint64>>(dao::Database&)>& readKeys,
+                           Current current);
+    // Keeps a damaged or set-aside file's error and tells the user the first time; true when it was mended.
+    bool unreadable(const dao::Error& error);
+    [[nodiscard]] dao::Error notOpen() const;
     dao::Status writePending();
     // Writes the pending edits into the current row without telling anyone (see writePending); asks the user when
     // another program changed a field being written since the row was read.
@@ -161,6 +176,9 @@ private:
     dao::Status writeResolving(const std::function<dao::Status()>& attempt);
     // Reads the current row again as it is stored now.
     void rereadRow();
+    // The current row, read as `read`, was deleted by another program: the user chooses to store it with the
+    // pending edits as a new row, to drop the edits and the row, or to leave the edits pending.
+    dao::Status resolveDeleted(const QVariantMap& read);
     [[nodiscard]] bool hasPendingRow() const { return !m_edits.isEmpty() && hasRow() && m_rows; }
     // Collects the controls' values for a write in place; false when a box refused its value.
     bool collectForSave();
@@ -183,6 +201,7 @@ private:
     QString m_keyField;
 
     std::optional<dao::Database> m_db;
+    std::optional<dao::Error> m_fileTrouble;
     std::optional<dao::Recordset> m_rows; // a source without a key: every row; else the current row alone
     QList<qint64> m_keys;
     int m_position = -1;
@@ -197,7 +216,9 @@ private:
     QStringList m_refusedFields;
     std::optional<Alongside> m_discard; // set by discardRow() during an aboutToWrite
     bool m_entryRefused = false;        // set by refuseWrite() during an aboutToWrite
+    bool m_entryLeftAtStop = false;     // a box's refused entry left as stored while the program is being ended
     bool m_discarded = false;           // the last leaveRow() deleted the row it left
+    ConflictDescriber m_describeConflict;
 };
 
 } // namespace common

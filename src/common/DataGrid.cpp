@@ -1,10 +1,12 @@
 #include "common/DataGrid.h"
 
+#include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
@@ -861,6 +863,10 @@ protected:
             m_grid.deleteCurrentRow();
             return;
         }
+        if (event->matches(QKeySequence::Paste) && state() != EditingState) {
+            m_grid.pasteIntoCurrentCell();
+            return;
+        }
         // Alt+Down presses the current cell's button, as the mouse does (F4 is a menu key of the main window).
         const bool dropKey = event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier);
         const QModelIndex current = currentIndex();
@@ -1006,6 +1012,22 @@ DataGrid::DataGrid(QWidget* parent)
     });
     connect(m_view, &QTableView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT cellClicked(index.row(), index.column()); });
+    // A row's selector makes the row current, in the column the grid was in. The view's own selection of a whole
+    // row does nothing in a grid of single cells.
+    connect(m_view->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) {
+        if (row < 0 || row >= m_model->rowCount())
+            return;
+        int column = currentColumn();
+        if (column < 0 || m_view->isColumnHidden(column)) {
+            column = 0;
+            while (column < m_model->columnCount() && m_view->isColumnHidden(column))
+                ++column;
+        }
+        if (column >= m_model->columnCount())
+            return;
+        setCurrentCell(row, column);
+        Q_EMIT cellClicked(row, column);
+    });
     connect(m_model, &RecordsetModel::writeFailed, this, [this](const dao::Error& error, int, int) {
         m_writeFailed = true;
         if (m_writeError)
@@ -1292,8 +1314,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 
 void DataGrid::editorCreated(QLineEdit& editor, int column)
 {
-    Q_UNUSED(editor);
     Q_UNUSED(column);
+    m_lastEditor = &editor;
     ++m_openEditors;
     Q_EMIT editorOpened();
 }
@@ -1325,13 +1347,55 @@ void DataGrid::deleteCurrentRow()
     if (row < 0 || row >= m_model->recordCount())
         return;
     if (m_beforeDelete ? !m_beforeDelete(row)
-                       : dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
+                       : dialogs::message(deleteQuestion(rowName(row), m_deleteNote ? m_deleteNote(row) : QString()),
                                           dialogs::Buttons::YesNo | dialogs::Icon::Question |
                                               dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
     const dao::Status deleted = m_model->deleteRow(row);
     if (!deleted.ok())
         dialogs::message(deleted.error().description, dialogs::Icon::Exclamation);
+}
+
+QString DataGrid::rowName(int row) const
+{
+    const QHeaderView& across = *m_view->horizontalHeader();
+    for (int visual = 0; visual < across.count(); ++visual) {
+        const int column = across.logicalIndex(visual);
+        if (column < 0 || m_view->isColumnHidden(column) || column >= m_model->columns().size())
+            continue;
+        const GridColumn& c = m_model->columns().at(column);
+        if (c.kind != GridColumnKind::Text || c.password)
+            continue;
+        const QString text = m_model->data(m_model->index(row, column), Qt::DisplayRole).toString().trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+void DataGrid::pasteIntoCurrentCell()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return;
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return;
+    m_lastEditor = nullptr;
+    m_view->edit(current);
+    QLineEdit* editor = m_lastEditor;
+    if (!editor || !isEditing())
+        return;
+    // As typed: one line, and an apostrophe where the grid replaces it.
+    QString text = pasted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    if (m_replaceApostrophes && current.column() < m_model->columns().size() &&
+        !m_model->columns().at(current.column()).keepApostrophes)
+        text.replace(u'\'', u'`');
+    editor->selectAll();
+    editor->insert(text);
 }
 
 void DataGrid::reportPointer(QWidget& source, QPoint position, bool headingZone)

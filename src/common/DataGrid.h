@@ -84,6 +84,15 @@ public:
     void setAllowDelete(bool on) { m_allowDelete = on; }
     // Asked instead of the grid's own question before a row is deleted; false keeps the row.
     void setBeforeDelete(std::function<bool(int row)> confirm) { m_beforeDelete = std::move(confirm); }
+    // What the grid's delete question adds after the row's name ("Its 3 rounds will be deleted with it."); unset
+    // or empty: nothing.
+    void setDeleteNote(std::function<QString(int row)> note) { m_deleteNote = std::move(note); }
+    // The row's name as its delete question gives it: the text of the first shown text column, in the order the
+    // columns show, that is not empty.
+    [[nodiscard]] QString rowName(int row) const;
+    // Pastes the clipboard's text into the current cell as typing it would: the cell's editor opens with it.
+    // Nothing for a cell that cannot be typed into.
+    void pasteIntoCurrentCell();
 
     // What the user is told when a value cannot be stored; by default the error's description.
     void setWriteErrorHandler(std::function<void(const dao::Error&)> handler) { m_writeError = std::move(handler); }
@@ -145,6 +154,8 @@ private:
     EditorKeyFilter m_keyFilter;
     std::function<void(const dao::Error&)> m_writeError;
     std::function<bool(int row)> m_beforeDelete;
+    std::function<QString(int row)> m_deleteNote;
+    QPointer<QLineEdit> m_lastEditor;
     bool m_writeFailed = false;    // a cell write was refused since the last commitPendingEdit began
     bool m_tellingRefusal = false; // the message of a refused cell is shown
     bool m_replaceApostrophes = false;

@@ -1044,8 +1044,18 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
         if (f < 0)
             continue;
         const QVariant theirs = now.get(it.key());
-        if (!same(m_rows[static_cast<std::size_t>(row)].value(f), theirs) && !same(theirs, it.value()))
-            conflicts << FieldConflict{it.key(), it.value(), theirs};
+        if (same(m_rows[static_cast<std::size_t>(row)].value(f), theirs) || same(theirs, it.value()))
+            continue;
+        FieldConflict c{it.key(), it.value(), theirs};
+        // Named by the column's heading, and hidden as the column hides it.
+        for (const GridColumn& column : m_columns) {
+            if (column.field.compare(it.key(), Qt::CaseInsensitive) == 0) {
+                c.label = column.heading.trimmed();
+                c.masked = column.password;
+                break;
+            }
+        }
+        conflicts << c;
     }
     if (conflicts.isEmpty())
         return ConflictChoice::KeepMine;

@@ -2,6 +2,7 @@
 
 #include "platform/AppHome.h"
 #include "platform/HomeFiles.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,9 +23,15 @@ DatabasePathReading readDatabasePath(const QString& value, const QString& progra
     const QFileInfo file(value);
     const QString folder = file.absolutePath();
     const QString ownFile = QDir(programFolder).filePath(file.fileName());
-    if (platform::canonicalFolder(folder) != platform::canonicalFolder(programFolder) &&
-        QFileInfo(QDir(folder).filePath(platform::settingsFileName())).isFile() && QFileInfo(ownFile).isFile())
-        return {ownFile, true};
+    const QString thisFolder = platform::canonicalFolder(programFolder);
+    if (platform::canonicalFolder(folder) == thisFolder ||
+        !QFileInfo(QDir(folder).filePath(platform::settingsFileName())).isFile() || !QFileInfo(ownFile).isFile())
+        return {value, false};
+    const QString recorded = platform::IniFile(QDir(programFolder).filePath(platform::settingsFileName()))
+                                 .readString(u"Settings", QString::fromLatin1(kHomeFolderKey), u"");
+    if (!recorded.isEmpty() && platform::canonicalFolder(recorded) == thisFolder)
+        return {value, false};
+    return {ownFile, true};
     return {value, false};
 }
 

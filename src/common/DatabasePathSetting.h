@@ -7,6 +7,11 @@
 // own files; any other file by its full path. Both forms are read.
 namespace common {
 
+// The key of section Settings naming the folder the settings file was last read in. A settings file that names
+// its own folder so was not copied from another folder, whatever files it names there: its folder's files of the
+// same names are no copy's (they stood in for those files while they were away).
+inline constexpr char kHomeFolderKey[] = "HomeFolder";
+
 // The value to write for `path` (a full path).
 [[nodiscard]] QString storedDatabasePath(const QString& path, const QString& programFolder);
 
@@ -18,7 +23,8 @@ struct DatabasePathReading
 
 // The file a key's value names: a relative value lies in the program folder. A full path into another program
 // folder (one that holds its own zeltoreminder.ini) while this folder holds a file of the same name gives this
-// folder's file: such a value was copied along with the settings file.
+// folder's file: such a value was copied along with the settings file, unless this folder's settings file names
+// this folder as its own (kHomeFolderKey).
 [[nodiscard]] DatabasePathReading readDatabasePath(const QString& value, const QString& programFolder);
 
 } // namespace common

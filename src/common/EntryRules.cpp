@@ -1,6 +1,7 @@
 #include "common/EntryRules.h"
 
 #include "common/DisplayDate.h"
+#include "platform/VbRuntime.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -40,6 +41,32 @@ std::optional<double> readNumberEntry(QStringView text, const QLocale& locale)
     bool ok = false;
     const double value = plain->toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+QString numberEntryShown(const QString& text, QStringView picture, const QLocale& locale)
+{
+    const std::optional<double> value = readNumberEntry(text, locale);
+    if (!value || text.trimmed().isEmpty())
+        return text;
+    const QString group = locale.groupSeparator();
+    const bool grouped = text.contains(u',') || (group != QLatin1String(".") && text.contains(group));
+    QString shown = picture.toString();
+    if (grouped && !shown.contains(u',')) {
+        // A comma after the first digit place of a picture with more than one groups the whole number.
+        const qsizetype point = shown.indexOf(u'.');
+        const qsizetype end = point < 0 ? shown.size() : point;
+        qsizetype first = -1;
+        int places = 0;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (shown.at(i) == u'#' || shown.at(i) == u'0') {
+                first = first < 0 ? i : first;
+                ++places;
+            }
+        }
+        if (places > 1)
+            shown.insert(first + 1, u',');
+    }
+    return vb::Format(*value, shown, QLocale::c());
 }
 
 std::optional<QDate> readDateEntry(QStringView text, const QString& displayFormat, const QLocale& locale)

@@ -22,6 +22,12 @@ enum class EntryKind { Number, Date };
 // The number a box holds, by typedNumberText.
 [[nodiscard]] std::optional<double> readNumberEntry(QStringView text, const QLocale& locale = QLocale());
 
+// The text a number box shows again after its number was taken (a save, an arrival): the number the rule reads,
+// written in `picture` (vb::Format) in the rule's own form, "." before the decimals; typed with thousands grouped, it
+// stays grouped, so "1,299.00" shows as typed and "12.5" as "12.50" under "######0.00". A text the rule refuses is
+// left as it stands, for the write to refuse; an empty text stays empty.
+[[nodiscard]] QString numberEntryShown(const QString& text, QStringView picture, const QLocale& locale = QLocale());
+
 // The date of the calendar a box holds, read in the display format (as the box shows dates); no value for a
 // day the month lacks, a word such as "yesterday", or an empty text.
 [[nodiscard]] std::optional<QDate> readDateEntry(QStringView text, const QString& displayFormat,

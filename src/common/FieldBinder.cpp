@@ -5,6 +5,7 @@
 #include "common/EntryRules.h"
 #include "common/FormHelpers.h"
 #include "common/PictureSets.h"
+#include "common/SaveConflict.h"
 #include "platform/HomeFiles.h"
 #include "platform/VbRuntime.h"
 #include "platform/rtf/RtfText.h"
@@ -18,12 +19,39 @@
 
 namespace common {
 
-FieldBinder::FieldBinder(DataControl& data, QObject* parent) : QObject(parent), m_data(data)
+FieldBinder::FieldBinder(DataControl& data, QObject* parent) : QObject(parent), m_data(data), m_dataAlive(&data)
 {
     connect(&m_data, &DataControl::repositioned, this, &FieldBinder::show);
     connect(&m_data, &DataControl::aboutToWrite, this, &FieldBinder::collect);
     connect(&m_data, &DataControl::written, this, &FieldBinder::markShown);
     connect(&m_data, &DataControl::rowReread, this, &FieldBinder::show);
+    m_data.setConflictDescriber([this](FieldConflict& c) { describe(c); });
+}
+
+void FieldBinder::describe(FieldConflict& c) const
+{
+    for (const Binding& b : m_bindings) {
+        if (!b.control || b.field.compare(c.field, Qt::CaseInsensitive) != 0)
+            continue;
+        c.label = b.caption;
+        if (const auto* line = qobject_cast<const QLineEdit*>(b.control.data()))
+            c.masked = line->echoMode() != QLineEdit::Normal;
+        // Mine as the box holds it (typed "175.50"), theirs as the box would show it, with as many decimals.
+        const QVariant typed = controlValue(b.control);
+        if (typed.typeId() == QMetaType::QString && stored(b, typed) == c.mine)
+            c.mineText = typed.toString();
+        if (c.theirs.isNull())
+            return;
+        if (m_data.fieldType(b.field) == dao::DataType::Date) {
+            c.theirsText = displayDate(c.theirs.toDateTime().date(), m_dateFormat);
+        } else if (dao::isNumberType(m_data.fieldType(b.field))) {
+            const qsizetype point = c.mineText.lastIndexOf(u'.');
+            const int decimals = point < 0 ? 0 : int(c.mineText.size() - point - 1);
+            c.theirsText = decimals > 0 ? QString::number(c.theirs.toDouble(), 'f', decimals)
+                                        : vb::numberText(c.theirs.toDouble());
+        }
+        return;
+    }
 }
 
 void FieldBinder::bind(QWidget* control, const QString& field, const QString& nullText)
@@ -51,6 +79,8 @@ void FieldBinder::unbind(const QWidget* control)
 
 FieldBinder::~FieldBinder()
 {
+    if (m_dataAlive)
+        m_dataAlive->setConflictDescriber({});
     // A control that outlives its binder names none.
     for (const Binding& b : std::as_const(m_bindings)) {
         if (b.control)
@@ -88,6 +118,20 @@ QString FieldBinder::fieldOf(const QWidget* control) const
             return b.field;
     }
     return {};
+}
+
+QList<QWidget*> FieldBinder::currencyControls(const QWidget& form)
+{
+    QList<QWidget*> found;
+    for (QWidget* control : form.findChildren<QWidget*>()) {
+        const FieldBinder* binder = of(control);
+        if (!binder)
+            continue;
+        const QString field = binder->fieldOf(control);
+        if (!field.isEmpty() && binder->m_data.fieldType(field) == dao::DataType::Currency)
+            found << control;
+    }
+    return found;
 }
 
 bool FieldBinder::changed(const QWidget* control) const

@@ -19,6 +19,7 @@
 namespace common {
 
 class DataControl;
+struct FieldConflict;
 
 class FieldBinder : public QObject
 {
@@ -44,6 +45,11 @@ public:
     // The binder a control was last bound by; null for an unbound control.
     [[nodiscard]] static const FieldBinder* of(const QWidget* control);
     [[nodiscard]] QString fieldOf(const QWidget* control) const;
+    // The controls of `form` (its own and its children's) bound to a Currency field, by whichever binder: every box
+    // whose text the row stores as money.
+    [[nodiscard]] static QList<QWidget*> currencyControls(const QWidget& form);
+    // The navigator the binder writes through, to read and watch.
+    [[nodiscard]] const DataControl& data() const { return m_data; }
     // Number or Date for a bound box that reads its text by that kind's rule; none for any other control.
     [[nodiscard]] std::optional<EntryKind> entryOf(const QWidget* control) const;
     // True when the control holds other than what show() put into it.
@@ -79,6 +85,8 @@ private:
     };
     // A label that shows a record's picture or sound file: it holds the full path, the row the stored name.
     [[nodiscard]] static bool namesHomeFile(const Binding& b);
+    // How the bound control shows a field the user is asked about.
+    void describe(FieldConflict& c) const;
     [[nodiscard]] QVariant displayed(const Binding& b) const;
     // Number or Date for a text box or editable list bound to a field of that type; none for others.
     [[nodiscard]] std::optional<EntryKind> entryKind(const Binding& b) const;
@@ -86,6 +94,7 @@ private:
     [[nodiscard]] QVariant stored(const Binding& b, const QVariant& value) const;
 
     DataControl& m_data;
+    QPointer<DataControl> m_dataAlive; // the navigator, unless it went first
     QList<Binding> m_bindings;
     QString m_dateFormat;
     QStringList m_entryRefusals;

@@ -298,7 +298,8 @@ namespace {
 
 // Qt's line edit selects its text when Tab brings the focus; a click only places the cursor, which in a
 // right-aligned "0.00" lies before the amount. The press that brings the focus (given before the press reaches the
-// box) selects the text instead.
+// box) selects the text instead, and so does the first press into a box that holds the focus already, untouched (a
+// window's first box as it opens).
 class WholeSelection final : public QObject
 {
 public:
@@ -308,18 +309,44 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::FocusIn:
-            m_clicked = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        case QEvent::FocusIn: {
+            // By the mouse, or by any other way into a box the user has not worked in yet (the focus a window gives
+            // its first box as it opens, Tab, the return from a question the click into it raised): the first click
+            // selects the amount. Back to a box the user had typed or placed the cursor in when another window or a
+            // menu took the focus, a click places the cursor as before.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+            m_clicked = reason == Qt::MouseFocusReason || !(back && m_workedIn);
+            if (!back)
+                m_workedIn = false;
             break;
-        case QEvent::FocusOut:
+        }
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_workedIn = false;
             m_clicked = false;
             break;
-        case QEvent::MouseButtonPress:
-            if (std::exchange(m_clicked, false) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-                static_cast<QLineEdit*>(watched)->selectAll();
+        }
+        case QEvent::KeyPress:
+            m_clicked = false;
+            m_workedIn = true;
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* box = static_cast<QLineEdit*>(watched);
+            // A press on a box without the focus the press gave it: a question raised as the focus left the box
+            // before (a name not in the contact book) took the window's activation before this box's focus-in
+            // came, and the focus comes back with the window after this press. It is still the press that
+            // brought the focus, unless the box is the one the user was working in when the window lost it.
+            const bool focusCutShort = !box->hasFocus() && !m_workedIn;
+            if ((std::exchange(m_clicked, false) || focusCutShort) &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                box->selectAll();
                 return true;
             }
+            m_workedIn = true;
             break;
+        }
         default:
             break;
         }
@@ -327,18 +354,43 @@ protected:
     }
 
 private:
-    bool m_clicked = false; // the focus came with a mouse press not yet seen
+    bool m_clicked = false;  // the next press selects the amount
+    bool m_workedIn = false; // the user typed or placed the cursor since the focus came from elsewhere in the window
 };
+
+constexpr const char* kSelectsWholeMark = "zeltoSelectsWhole";
 
 } // namespace
 
 void selectWholeOnFocus(QLineEdit& box)
 {
-    static const char* const kMark = "zeltoSelectsWhole";
-    if (box.property(kMark).toBool())
+    if (selectsWholeOnFocus(box))
         return;
-    box.setProperty(kMark, true);
+    box.setProperty(kSelectsWholeMark, true);
     box.installEventFilter(new WholeSelection(&box));
+}
+
+QList<QWidget*> inReadingOrder(QList<QWidget*> widgets, const QWidget& frame)
+{
+    const auto placeOf = [&frame](const QWidget* w) { return QRect(w->mapTo(&frame, QPoint()), w->size()); };
+    std::ranges::stable_sort(widgets, {}, [&placeOf](const QWidget* w) { return placeOf(w).top(); });
+    for (qsizetype first = 0; first < widgets.size();) {
+        const QRect lead = placeOf(widgets.at(first));
+        const int lineEnd = lead.top() + lead.height() / 2;
+        qsizetype end = first + 1;
+        while (end < widgets.size() && placeOf(widgets.at(end)).top() < lineEnd)
+            ++end;
+        std::stable_sort(
+            widgets.begin() + first, widgets.begin() + end,
+            [&placeOf](const QWidget* a, const QWidget* b) { return placeOf(a).left() < placeOf(b).left(); });
+        first = end;
+    }
+    return widgets;
+}
+
+bool selectsWholeOnFocus(const QLineEdit& box)
+{
+    return box.property(kSelectsWholeMark).toBool();
 }
 
 } // namespace common

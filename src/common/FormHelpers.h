@@ -36,6 +36,10 @@ void PlaceChildForm(QWidget& child, const QWidget& mainWindow);
 // Rows of a list as high as the marks over capitals need (Ü, Š, Á), which the font's own line height cuts.
 void GiveRowsRoomForMarks(QAbstractItemView& view);
 
+// The widgets as a reader meets them in `frame`: line by line from the top, left to right within a line; a widget
+// whose top lies above the middle of a line's first widget stands on that line.
+[[nodiscard]] QList<QWidget*> inReadingOrder(QList<QWidget*> widgets, const QWidget& frame);
+
 // Keeps a window inside the usable area of its screen: smaller when it is larger than that area (not below its
 // minimum size), then moved in where it lies partly outside.
 void KeepOnScreen(QWidget& window);
@@ -81,7 +85,10 @@ void sayWhenFull(QLineEdit& box, const QWidget* bound = nullptr);
 [[nodiscard]] QString fullBoxMessage(const QWidget& bound, int maxLength);
 
 // A money or number box that takes the focus by a click or by Tab selects its whole text, so what is typed replaces
-// the amount shown ("0.00") instead of going in before it; a click in a box that has the focus places the cursor.
+// the amount shown ("0.00") instead of going in before it, also when a question raised as the focus left the box
+// before came up between the click and the focus; a click in a box that has the focus places the cursor.
 void selectWholeOnFocus(QLineEdit& box);
+// Whether selectWholeOnFocus was set on the box.
+[[nodiscard]] bool selectsWholeOnFocus(const QLineEdit& box);
 
 } // namespace common

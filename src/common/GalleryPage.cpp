@@ -1,11 +1,11 @@
 #include "common/GalleryPage.h"
 
 #include "common/TextHelpers.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace common {
@@ -135,13 +135,7 @@ QString galleryPageFolder()
 bool writeGalleryPage(const QString& path, const QString& page)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = page.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return platform::writePrivateFile(path, page.toUtf8());
 }
 
 } // namespace common

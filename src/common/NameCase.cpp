@@ -5,15 +5,13 @@
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace common {
 
 namespace {
-
-// Rows saved between commits: fewer disk flushes than one per row, while other windows still get their turn at
-// the file now and then.
-constexpr int kRowsPerCommit = 200;
 
 using RowConverter = std::function<dao::Status(dao::Recordset&)>;
 
@@ -28,12 +26,9 @@ public:
     QString proper(const QString& text) const { return ProperCaseName(text, m_request.sectionCode); }
     QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
-    dao::Status convertTable(const QString& path, const QString& table, const RowConverter& convert) const
+    // Converts the table's rows inside the transaction the caller holds open on `database`.
+    dao::Status convertTable(dao::Database& database, const QString& table, const RowConverter& convert) const
     {
-        auto opened = db::open(path);
-        if (!opened)
-            return opened.status();
-        dao::Database& database = *opened;
         auto rows =
             database.openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table), dao::RecordsetType::Dynaset);
         if (!rows)
@@ -43,8 +38,6 @@ public:
         const int total = rs.recordCount();
         if (total == 0)
             return {};
-        if (dao::Status s = database.beginTrans(); !s)
-            return s;
         dao::Status status = rs.moveFirst();
         for (int done = 0; status && !rs.eof();) {
             status = rs.edit();
@@ -57,18 +50,9 @@ public:
                 break;
             }
             m_progress.percent(wholePercent(++done, total));
-            if (done % kRowsPerCommit == 0) {
-                status = database.commitTrans();
-                if (status)
-                    status = database.beginTrans();
-                if (!status)
-                    return status;
-            }
             status = rs.moveNext();
         }
-        if (dao::Status s = db::commitKeeping(database, status); !s)
-            return s;
-        return database.close();
+        return status;
     }
 
     // The field written in the run's style.
@@ -91,18 +75,25 @@ public:
         }
         const std::pair<const char*, QString> writes[] = {
             {"FirstName", first},   {"MiddleName", middle}, {"LastName", last},
-            {"SORTNAME", sortName}, {"Fullname", sortName},
+            {"SORTNAME", sortName}, {"Fullname", sortName}, {"FileAs", sortName},
         };
+        bool changed = false;
         for (const auto& [field, value] : writes) {
+            changed = changed || db::text(rs.get(QLatin1String(field))) != value;
             if (dao::Status s = rs.setValue(QLatin1String(field), db::textParam(value)); !s)
                 return s;
         }
+        if (changed && m_changedContacts)
+            m_changedContacts->append(rs.get(QStringLiteral("ID")).toLongLong());
         return {};
     }
+
+    void collectChanged(QList<qint64>* ids) { m_changedContacts = ids; }
 
 private:
     const NameCaseRequest& m_request;
     const BusyProgressScope& m_progress;
+    QList<qint64>* m_changedContacts = nullptr;
 };
 
 NameCaseRequest programRequest()
@@ -114,10 +105,12 @@ NameCaseRequest programRequest()
 
 } // namespace
 
-dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress)
+dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress, QList<qint64>* changedContacts)
 {
     const BusyProgressScope scope(progress);
-    const CaseConverter converter(request, scope);
+    CaseConverter converter(request, scope);
+    QList<qint64> changed;
+    converter.collectChanged(&changed);
     struct Step
     {
         QString path;
@@ -132,16 +125,52 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         {request.dataPath, "INVENTORY", converter.styleField(QStringLiteral("ITEM"))},
         {request.dataPath, "EVENTS", converter.styleField(QStringLiteral("SUBJECT"))},
     };
+    // All or nothing: every file is opened and its transaction begun first, every table converted, and only then
+    // is each file committed; a failure (or a kill) before that leaves every name as it was.
+    std::vector<std::pair<QString, dao::Database>> files;
+    const auto rollBack = [&files] {
+        for (auto& [path, database] : files)
+            (void)database.rollback();
+    };
     for (const Step& step : steps) {
-        if (dao::Status s = converter.convertTable(step.path, QLatin1String(step.table), step.convert); !s)
+        if (std::any_of(files.cbegin(), files.cend(), [&step](const auto& f) { return f.first == step.path; }))
+            continue;
+        auto opened = db::open(step.path);
+        if (!opened) {
+            rollBack();
+            return opened.status();
+        }
+        files.emplace_back(step.path, std::move(*opened));
+        if (dao::Status s = files.back().second.beginTrans(); !s) {
+            files.pop_back();
+            rollBack();
             return s;
+        }
     }
+    for (const Step& step : steps) {
+        dao::Database& database =
+            std::find_if(files.begin(), files.end(), [&step](const auto& f) { return f.first == step.path; })->second;
+        if (dao::Status s = converter.convertTable(database, QLatin1String(step.table), step.convert); !s) {
+            rollBack();
+            return s;
+        }
+    }
+    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
+        if (dao::Status s = files[static_cast<std::size_t>(i)].second.commitTrans(); !s) {
+            // Only the first commit can fail with nothing changed; later ones find the earlier files converted.
+            for (std::size_t j = static_cast<std::size_t>(i); j < files.size(); ++j)
+                (void)files[j].second.rollback();
+            return s;
+        }
+    }
+    if (changedContacts)
+        *changedContacts = std::move(changed);
     return {};
 }
 
-dao::Status ConvertNameCase(BusyProgress* progress)
+dao::Status ConvertNameCase(BusyProgress* progress, QList<qint64>* changedContacts)
 {
-    return ConvertNameCase(programRequest(), progress);
+    return ConvertNameCase(programRequest(), progress, changedContacts);
 }
 
 dao::Result<NameCaseRows> CountNameCaseRows(const NameCaseRequest& request)

@@ -1,5 +1,7 @@
 #include "common/RecordForms.h"
 
+#include "common/UnreadableFile.h"
+
 #include <QDialog>
 #include <array>
 
@@ -61,10 +63,19 @@ const RecordFormRow* RecordForms::row(const QString& sectionCode)
     return nullptr;
 }
 
+std::span<const RecordFormRow> RecordForms::rows()
+{
+    return formTable();
+}
+
 void RecordForms::registerForm(const QString& formCode, RecordFormOpener opener)
 {
     if (opener)
-        m_openers[formCode] = std::move(opener);
+        m_openers[formCode] = [open = std::move(opener)](const RecordFormContext& context, qint64 id) {
+            // Each opening tells of a damaged or set-aside file again.
+            forgetToldFiles();
+            return open(context, id);
+        };
     else
         m_openers.erase(formCode);
 }

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <span>
 
 class QDialog;
 class QWidget;
@@ -72,6 +73,8 @@ public:
 
     // The book's row of the table; null for codes without a record form (G, H, the diary codes, ...).
     [[nodiscard]] static const RecordFormRow* row(const QString& sectionCode);
+    // Every row of the table.
+    [[nodiscard]] static std::span<const RecordFormRow> rows();
 
     // Registers (or replaces) the opener of the form filed under `formCode` ("K", "P", "N", ...).
     void registerForm(const QString& formCode, RecordFormOpener opener);

@@ -1,10 +1,11 @@
 #include "common/RecordPage.h"
 
 #include "common/DbValues.h"
+#include "platform/PrivateFile.h"
 #include "platform/rtf/Windows1252.h"
 
-#include <QSaveFile>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
 
 namespace books {
@@ -188,11 +189,12 @@ QByteArray recordPageBytes(const BookDef& def, const PageInputs& in, dao::Status
 
 dao::Status writeRecordPage(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Owner-only, as the databases it shows: a family folder or a home made group-readable shows nothing.
+    if (const int error = platform::writePrivateFileError(path, bytes); error != 0)
         return common::db::error(
-            dao::Err::PermissionDenied, QStringLiteral("RecordPage"),
-            QStringLiteral("The record page %1 could not be written: %2").arg(path, file.errorString()));
+            error == ENOSPC || error == EDQUOT ? dao::Err::DiskFull : dao::Err::PermissionDenied,
+            QStringLiteral("RecordPage"),
+            QStringLiteral("The record page %1 could not be written: %2").arg(path, qt_error_string(error)));
     return {};
 }
 

@@ -24,13 +24,40 @@ QString quoted(const QVariant& value)
     return QStringLiteral("\"%1\"").arg(text);
 }
 
+// A value as the window shows it, when it does; a hidden one as dots of no telling length.
+QString shown(const QVariant& value, const QString& text, bool masked)
+{
+    if (masked)
+        return value.isNull() || value.toString().isEmpty() ? QStringLiteral("(empty)")
+                                                            : QStringLiteral("\"%1\"").arg(QString(8, QChar(0x2022)));
+    return text.isEmpty() ? quoted(value) : quoted(QVariant(text));
+}
+
 } // namespace
 
 ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts)
 {
+    // A hidden field stays hidden in the question unless the user asks to see it, as its box has a way to show it.
+    bool reveal = false;
+    QStringList hidden;
+    for (const FieldConflict& c : conflicts) {
+        if (c.masked)
+            hidden << (c.label.isEmpty() ? c.field : c.label);
+    }
+    if (!hidden.isEmpty())
+        reveal = dialogs::message(QStringLiteral("Another user changed the record since it was read, among it what "
+                                                 "the window hides: %1.\n\nShow your and their values in clear in "
+                                                 "the question that follows?")
+                                      .arg(hidden.join(QStringLiteral(", "))),
+                                  dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) ==
+                 dialogs::Answer::Yes;
     QString text = QStringLiteral("The record was changed by another user since it was read:\n");
-    for (const FieldConflict& c : conflicts)
-        text += QStringLiteral("\n%1: yours %2, theirs %3").arg(c.field, quoted(c.mine), quoted(c.theirs));
+    for (const FieldConflict& c : conflicts) {
+        const bool masked = c.masked && !reveal;
+        text += QStringLiteral("\n%1: yours %2, theirs %3")
+                    .arg(c.label.isEmpty() ? c.field : c.label, shown(c.mine, c.mineText, masked),
+                         shown(c.theirs, c.theirsText, masked));
+    }
     text += QStringLiteral("\n\nKeep your changes?\n\nYes writes yours over theirs. No keeps theirs. Cancel saves "
                            "nothing now and keeps your changes on screen.");
     switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
@@ -41,6 +68,29 @@ ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts)
     default:
         return ConflictChoice::Leave;
     }
+}
+
+DeletedChoice askDeletedElsewhere()
+{
+    const QString text = QStringLiteral(
+        "This record was deleted by another user while you were working on it.\n\nSave it as a new record?\n\n"
+        "Yes saves the record as it is on screen, with your changes, as a new record. No drops your changes with the "
+        "deleted record. Cancel saves nothing now and keeps your changes on screen.");
+    switch (dialogs::message(text, dialogs::Buttons::YesNoCancel | dialogs::Icon::Exclamation)) {
+    case dialogs::Answer::Yes:
+        return DeletedChoice::SaveAsNew;
+    case dialogs::Answer::No:
+        return DeletedChoice::Drop;
+    default:
+        return DeletedChoice::Leave;
+    }
+}
+
+dao::Error deletedLeft(const QString& source)
+{
+    return dao::Error{dao::Err::RecordDeleted, source,
+                      QStringLiteral("Another user deleted the record; your changes were not saved and are still on "
+                                     "screen.")};
 }
 
 dao::Error conflictLeft(const QString& source)

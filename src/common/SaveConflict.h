@@ -16,6 +16,12 @@ struct FieldConflict
     QString field;
     QVariant mine;
     QVariant theirs;
+    // As the window shows the field, when it does: its label, both values as its box writes them, and whether the
+    // box hides what it holds (a password).
+    QString label{};
+    QString mineText{};
+    QString theirsText{};
+    bool masked = false;
 };
 
 enum class ConflictChoice {
@@ -26,6 +32,19 @@ enum class ConflictChoice {
 
 // Asks the user; a box closed without a button, or nobody to ask, leaves the save for later.
 [[nodiscard]] ConflictChoice askSaveConflict(const QList<FieldConflict>& conflicts);
+
+// A save that finds its record deleted by another program: what the user does with what is on screen.
+enum class DeletedChoice {
+    SaveAsNew, // the record, as shown with the user's changes, is stored as a new one
+    Drop,      // the changes go with the record; the window moves on
+    Leave,     // nothing now; the changes stay on screen, unsaved
+};
+
+// Asks the user; a box closed without a button, or nobody to ask, leaves it for later.
+[[nodiscard]] DeletedChoice askDeletedElsewhere();
+
+// The failure a save gives when the user left a record deleted elsewhere on screen.
+[[nodiscard]] dao::Error deletedLeft(const QString& source);
 
 // The failure a save gives when the user left the conflict for later.
 [[nodiscard]] dao::Error conflictLeft(const QString& source);

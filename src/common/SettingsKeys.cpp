@@ -398,6 +398,24 @@ void SettingsWriter::queue(const QString& section, const QString& key, const QSt
     m_pending.append({section, {{key, value}}});
 }
 
+void SettingsWriter::dropUnchanged(const SettingsWriter& before)
+{
+    const auto queuedBefore = [&before](const QString& section, const std::pair<QString, QString>& keyValue) {
+        for (const auto& [name, keys] : before.m_pending) {
+            if (name.compare(section, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const auto& [key, value] : keys) {
+                if (key.compare(keyValue.first, Qt::CaseInsensitive) == 0 && value == keyValue.second)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (auto& [section, keys] : m_pending)
+        keys.removeIf([&](const std::pair<QString, QString>& keyValue) { return queuedBefore(section, keyValue); });
+    m_pending.removeIf([](const auto& sectionKeys) { return sectionKeys.second.isEmpty(); });
+}
+
 bool SettingsWriter::commit()
 {
     bool written = true;

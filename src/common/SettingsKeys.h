@@ -127,6 +127,11 @@ public:
     void writeColour(std::string_view name, std::int32_t colourNumber);
     void writeFeature(int index, bool on);
 
+    // Forgets every queued key whose value `before` queued alike: a window writes back only what its user changed,
+    // never what it merely read, so another program's change to the file since stays.
+    void dropUnchanged(const SettingsWriter& before);
+    // Whether any key is queued.
+    [[nodiscard]] bool isEmpty() const { return m_pending.isEmpty(); }
     // Writes what is queued; false when a section could not be written (its keys are then in failedKeys()).
     bool commit();
     [[nodiscard]] const QStringList& failedKeys() const { return m_failed; }

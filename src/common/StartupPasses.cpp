@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "data/Globals.h"
+#include "data/SeriesSkips.h"
 #include "data/basDatabase.h"
 #include "platform/VbRuntime.h"
 
@@ -74,14 +75,21 @@ private:
     }
     static QString key(const QString& text, const QDateTime& date)
     {
-        QString folded = text;
-        for (QChar& c : folded) {
+        return vb::toStoredText(date) + u'|' + fold(text);
+    }
+
+public:
+    // A text as the database compares it: A-Z without regard to letter case.
+    static QString fold(QString text)
+    {
+        for (QChar& c : text) {
             if (c >= u'A' && c <= u'Z')
                 c = QChar(c.unicode() + 32);
         }
-        return vb::toStoredText(date) + u'|' + folded;
+        return text;
     }
 
+private:
     QHash<QString, int> m_counts;
 };
 
@@ -107,6 +115,8 @@ public:
         if (rs.recordCount() == 0)
             return {};
         if (dao::Status s = loadCopies(rs); !s)
+            return s;
+        if (dao::Status s = loadLatest(); !s)
             return s;
         if (dao::Status s = rs.moveFirst(); !s)
             return s;
@@ -176,6 +186,40 @@ private:
         return m_copies.load(m_db, m_table, first, last);
     }
 
+    // The last date of each series (its repeating rows, by text): only a series' last row rolls forward. A row
+    // followed by later ones of its series is history, and the day after it is free only because the user moved,
+    // deleted or renamed that occurrence.
+    dao::Status loadLatest()
+    {
+        return data::forEachRow(
+            m_db,
+            QStringLiteral("SELECT [%1], MAX([DATE]) FROM [%2] WHERE ([PeriodMonth]<>0 OR [PeriodDays]<>0) GROUP BY "
+                           "[%1] COLLATE NOCASE")
+                .arg(QLatin1String(m_table.textField), QLatin1String(m_table.table)),
+            {}, [this](const dao::Recordset& row) {
+                const QVariant latest = row.value(1).valueOr(QVariant());
+                if (!latest.isNull())
+                    m_latest.insert(CopyIndex::fold(db::text(row.value(0).valueOr(QVariant()))),
+                                    latest.toDateTime().date());
+            });
+    }
+
+    // Whether the series of `text` leaves `date` out, or has a row on or after it.
+    dao::Result<bool> blocked(const QString& text, QDate date)
+    {
+        const QString folded = CopyIndex::fold(text);
+        if (const auto latest = m_latest.constFind(folded); latest != m_latest.cend() && *latest >= date)
+            return true;
+        auto skips = m_skips.constFind(folded);
+        if (skips == m_skips.cend()) {
+            dao::Result<data::SeriesSkips> read = data::readSeriesSkips(m_db, QLatin1String(m_table.table), text);
+            if (!read)
+                return read.error();
+            skips = m_skips.insert(folded, *read);
+        }
+        return skips->skips(date);
+    }
+
     dao::Status moveRow(dao::Recordset& rs)
     {
         const Step step = stepOf(rs);
@@ -204,6 +248,11 @@ private:
         // A row without text looks for copies with the empty text.
         if (m_copies.contains(db::text(text), next))
             return {};
+        const dao::Result<bool> isBlocked = blocked(db::text(text), next);
+        if (!isBlocked)
+            return isBlocked.status();
+        if (*isBlocked)
+            return {};
         if (dao::Status s = rs.edit(); !s)
             return s;
         if (dao::Status s = rs.setValue(QStringLiteral("DATE"), vb::makeDate(next)); !s) {
@@ -215,6 +264,7 @@ private:
             return s;
         }
         m_copies.move(text, current, next);
+        m_latest.insert(CopyIndex::fold(db::text(text)), next);
         current = vb::makeDate(next);
         return {};
     }
@@ -223,6 +273,8 @@ private:
     const PeriodicTable& m_table;
     QDate m_today;
     CopyIndex m_copies;
+    QHash<QString, QDate> m_latest;            // by folded text
+    QHash<QString, data::SeriesSkips> m_skips; // by folded text, read when first needed
 };
 
 bool shownEveryYear(const QVariant& subject, const QVariant& recurring)

@@ -6,15 +6,16 @@
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 #include "platform/WallpaperSetter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <random>
 
@@ -71,12 +72,9 @@ bool writeBitmap(const QString& picture, const QString& bitmap)
         qWarning("wallpaper: %s cannot be read: %s", qPrintable(picture), qPrintable(reader.errorString()));
         return false;
     }
-    QSaveFile file(bitmap);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP")) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP") && platform::writePrivateFile(bitmap, bytes);
 }
 
 // "TempWall-<n>.bmp", n one above the highest of the bitmaps there.
@@ -140,12 +138,7 @@ bool WriteWallpaperList(const QString& listFile, const QStringList& entries)
             continue;
         bytes += '"' + platform::storedHomeFile(entry, home).toUtf8() + "\"\r\n";
     }
-    QSaveFile file(listFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writePrivateFile(listFile, bytes);
 }
 
 WallpaperOutcome RotateWallpaper(const WallpaperRun& run)

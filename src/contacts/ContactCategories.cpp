@@ -29,7 +29,7 @@ bool listHolds(const QString& list, const QString& stored, const QString& tidied
 }
 
 // Only a contact whose category the tidying changes is written: the lists that cards brought stay as they came.
-dao::Status tidyContacts(dao::Database& db)
+dao::Status tidyContacts(dao::Database& db, QList<qint64>* changed)
 {
     auto rows = db.openRecordset(QStringLiteral("SELECT [ID],[Category],[Categories] FROM [Contacts]"),
                                  dao::RecordsetType::Snapshot);
@@ -48,6 +48,8 @@ dao::Status tidyContacts(dao::Database& db)
                                {tidied, categories, rows->get(QStringLiteral("ID"))});
                 !s.ok())
                 return s;
+            if (changed)
+                changed->append(rows->get(QStringLiteral("ID")).toLongLong());
         }
         if (!rows->moveNext())
             break;
@@ -94,8 +96,9 @@ dao::Result<QList<CategoryChoice>> listChoices(dao::Database& db)
 
 } // namespace
 
-dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath)
+dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath, QList<qint64>* tidiedContacts)
 {
+    QList<qint64> tidiedIds;
     auto opened = common::db::open(databasePath);
     if (!opened)
         return opened.error();
@@ -103,7 +106,7 @@ dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath)
     if (dao::Status began = db.beginTrans(); !began.ok())
         return began.error();
     dao::Result<QList<CategoryChoice>> choices = QList<CategoryChoice>();
-    if (dao::Status tidied = tidyContacts(db); !tidied.ok())
+    if (dao::Status tidied = tidyContacts(db, &tidiedIds); !tidied.ok())
         choices = tidied.error();
     else
         choices = listChoices(db);
@@ -113,6 +116,8 @@ dao::Result<QList<CategoryChoice>> LoadCategories(const QString& databasePath)
     }
     if (dao::Status committed = db.commitTrans(); !committed.ok())
         return committed.error();
+    if (tidiedContacts)
+        *tidiedContacts = std::move(tidiedIds);
     return choices;
 }
 

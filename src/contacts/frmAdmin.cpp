@@ -1,6 +1,7 @@
 #include "contacts/frmAdmin.h"
 
 #include "common/ClickableLabel.h"
+#include "common/LinkedCards.h"
 #include "common/NameCase.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
@@ -330,7 +331,12 @@ void frmAdmin::convertCase(bool upper)
             if (dao::Status saved = BackUpBeside(path); !saved.ok())
                 return saved;
         }
-        return common::ConvertNameCase(m_progress);
+        QList<qint64> changed;
+        const dao::Status converted = common::ConvertNameCase(m_progress, &changed);
+        // The linked contacts' cards follow their names.
+        if (converted.ok())
+            common::CarryToLinkedCards(g.IniPath, g.ContactsDBPath, changed);
+        return converted;
     });
 }
 

@@ -1,7 +1,9 @@
 #include "contacts/frmCategories.h"
 
 #include "common/FormHelpers.h"
+#include "common/LinkedCards.h"
 #include "contacts/ContactCategories.h"
+#include "data/Globals.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -29,10 +31,13 @@ frmCategories::frmCategories(const QString& databasePath, QWidget* parent) : QDi
     connect(m_checkAll, &QCheckBox::clicked, this, [this](bool checked) { CheckAllCategories(checked); });
 
     // A book that cannot be read gives an empty list; the window still opens and closes.
-    const auto loaded = LoadCategories(m_path);
+    QList<qint64> tidied;
+    const auto loaded = LoadCategories(m_path, &tidied);
     if (!loaded.ok()) {
         qWarning("categories: %s", qPrintable(loaded.error().description));
     } else {
+        // A tidied category reaches the linked contacts' cards.
+        common::CarryToLinkedCards(data::appGlobals().IniPath, m_path, tidied);
         for (const CategoryChoice& c : *loaded) {
             auto* item = new QTreeWidgetItem(m_list, QStringList(c.category));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

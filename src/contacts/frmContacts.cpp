@@ -1,13 +1,17 @@
 #include "contacts/frmContacts.h"
 
+#include "common/CloseWrite.h"
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
+#include "common/DeleteQuestion.h"
 #include "common/FocusColouring.h"
 #include "common/FormHelpers.h"
+#include "common/LinkedCards.h"
 #include "common/NameCase.h"
 #include "common/NavigatorBar.h"
 #include "common/OutlookHelpers.h"
 #include "common/PictureDisplay.h"
+#include "common/RecordDetails.h"
 #include "common/RecordTreeView.h"
 #include "common/SectionHelp.h"
 #include "common/SettingsFile.h"
@@ -397,6 +401,8 @@ void frmContacts::build()
                     box->setChecked(true);
                     return;
                 }
+                if (!ticked)
+                    contacts::ClearPrivateBoxes([this](const QString& boxName) { return control(boxName); });
                 ApplyContactKind();
             });
         }
@@ -467,11 +473,24 @@ void frmContacts::build()
         if (m_importCleared > 0)
             unmarkTreeNode(m_importCleared);
         m_importCleared = 0;
+        // Whichever way the contact was written (Save, a move, the tree, closing), a linked one's card follows, once
+        // the write is done; the Save button writes it itself where the address book is the mail client.
+        if (!m_cardBySave && m_data.hasRow()) {
+            if (m_cardsWritten.isEmpty())
+                QTimer::singleShot(0, this, [this] { carryToCards(); });
+            if (!m_cardsWritten.contains(currentId()))
+                m_cardsWritten << currentId();
+        }
     });
     // After the bound boxes have put their values in: whichever way a contact is written it gets its name keys, and
     // a new contact left with nothing typed is not kept.
     connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { beforeWrite(); });
-    connect(&m_data, &common::DataControl::writeRefused, this, [](const dao::Error& error) {
+    connect(&m_data, &common::DataControl::writeRefused, this, [this](const dao::Error& error) {
+        // Closing asks once, with the reason, whether to close anyway.
+        if (m_closeWriting) {
+            m_refusedOnClose = error.description;
+            return;
+        }
         dialogs::message(QStringLiteral("The contact could not be saved:\n") + error.description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
     });
@@ -818,6 +837,9 @@ void frmContacts::repositioned()
         selectTreeNode();
     if (m_pictures)
         m_pictures->showContact(currentId());
+    // What the showing put into the boxes (a date in the display format, "UnCategorised") is the contact as shown,
+    // not an edit: only what the user changes afterwards is written.
+    m_binder.markShown();
 }
 
 void frmContacts::AddNewRecord()
@@ -928,6 +950,22 @@ void frmContacts::beforeWrite()
         m_data.refuseWrite();
         return;
     }
+    // A contact only looked at is written as stored: nothing but the import mark changed.
+    bool edited = false;
+    for (const QString& field : m_data.fieldNames()) {
+        if (field.compare(QLatin1String("NewImport"), Qt::CaseInsensitive) != 0 &&
+            m_data.value(field) != m_data.storedValue(field)) {
+            edited = true;
+            break;
+        }
+    }
+    if (!edited)
+        return;
+    // A contact without a category is written "UnCategorised", as shown, with the user's edits.
+    if (auto* category = control<QComboBox>(QStringLiteral("cboCategory"));
+        category->currentText() == QLatin1String("UnCategorised") &&
+        common::db::text(m_data.storedValue(QStringLiteral("Category"))).isEmpty())
+        m_data.setValue(QStringLiteral("Category"), category->currentText());
     // The keys follow the names typed, and a row whose names have no key yet gets one.
     const auto value = [this](const char* field) { return m_data.value(QLatin1String(field)); };
     const auto textOf = [&value](const char* field) { return common::db::text(value(field)); };
@@ -956,6 +994,7 @@ void frmContacts::beforeWrite()
 
 bool frmContacts::SaveContact()
 {
+    m_saveRefused = false;
     if (!m_data.hasRow())
         return true;
     // A new contact with nothing typed is neither questioned nor written; leaving it drops it.
@@ -976,15 +1015,18 @@ bool frmContacts::SaveContact()
         }
     }
     m_dates->FormatDates();
-    UpdateRecord();
+    // The name keys follow the names typed: the write rebuilds them (beforeWrite), so a contact saved or left
+    // without a change of its names keeps them as stored.
     (void)m_pictures->saveShownSet();
     if (m_data.value(QStringLiteral("NewImport")).toInt() != 0) {
         m_data.setValue(QStringLiteral("NewImport"), 0);
         m_importCleared = currentId();
     }
     common::paintControl(*control(QStringLiteral("txtFullName")), {}, kNameColour);
-    if (!m_data.updateRecord().ok())
+    if (!m_data.updateRecord().ok()) {
+        m_saveRefused = true;
         return false;
+    }
     // The dates are stored as dates of the calendar now: the ticks that waited for them make their events.
     m_dates->addWaitingEvents();
     return true;
@@ -995,10 +1037,14 @@ void frmContacts::Save()
     // A typed sort number on the pictures page re-sorts the sets instead; the contact is not saved.
     if (m_pictures->saveResorted(m_tabs->currentIndex() == 6))
         return;
-    if (!SaveContact())
+    m_cardBySave = data::appGlobals().UseOutlook;
+    if (!SaveContact()) {
+        m_cardBySave = false;
         return;
-    if (data::appGlobals().UseOutlook)
+    }
+    if (m_cardBySave)
         UpdateOutlookContact(*this, m_binder);
+    m_cardBySave = false;
     FillContactsTree();
     m_lists->invalidate();
     m_binder.show();
@@ -1025,9 +1071,14 @@ void frmContacts::CheckForDuplicates()
 
 void frmContacts::Delete()
 {
+    QString question = QStringLiteral("Do you want to Delete this Record ?");
+    if (m_data.hasRow()) {
+        const auto going = common::recordDetailsGoing(QStringLiteral("P"), std::int32_t(currentId()));
+        question = common::deleteQuestion(m_data.storedValue(QStringLiteral("FULLNAME")).toString(),
+                                          going ? *going : QString());
+    }
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Question?"));
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Critical, QStringLiteral("Question?"));
     if (!m_data.hasRow() || answer != dialogs::Answer::Yes)
         return;
     const qint64 id = currentId();
@@ -1059,6 +1110,23 @@ void frmContacts::Delete()
     RemoveChosenCard(card);
     FillContactsTree();
     AllowInput();
+}
+
+void frmContacts::carryToCards()
+{
+    const QList<qint64> ids = std::exchange(m_cardsWritten, {});
+    if (ids.isEmpty())
+        return;
+    const data::AppGlobals& g = data::appGlobals();
+    common::CarryToLinkedCards(g.IniPath, m_data.databaseName(), ids);
+    // The contact shown is read again with its new link time, unless the user has begun to change it.
+    if (m_data.isOpen() && m_data.hasRow() && ids.contains(currentId()) && !m_data.isDirty()) {
+        m_binder.collect();
+        if (!m_data.isDirty())
+            m_data.moveToKey(currentId());
+        else
+            m_data.cancelUpdate();
+    }
 }
 
 void frmContacts::unmarkTreeNode(qint64 id)
@@ -1488,11 +1556,21 @@ void frmContacts::convertNameCase()
         return;
     const qint64 id = currentId();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const dao::Status converted = common::ConvertNameCase();
+    QList<qint64> changed;
+    const dao::Status converted = common::ConvertNameCase(nullptr, &changed);
     QApplication::restoreOverrideCursor();
-    if (!converted.ok())
-        dialogs::message(QStringLiteral("The names could not all be converted:\n") + converted.error().description,
+    // The run changes every name or none: the user is told which.
+    if (converted.ok()) {
+        const data::AppGlobals& g = data::appGlobals();
+        common::CarryToLinkedCards(g.IniPath, m_data.databaseName(), changed);
+        dialogs::message(QStringLiteral("The case of %1 contacts and %2 titles and names was changed.")
+                             .arg(QLocale().toString(rows->contacts), QLocale().toString(rows->others)),
+                         dialogs::Buttons::OK | dialogs::Icon::Information);
+    } else {
+        dialogs::message(QStringLiteral("The names could not be converted, so none was changed:\n") +
+                             converted.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    }
     readRowSource();
     if (id > 0)
         m_data.moveToKey(id);
@@ -1507,10 +1585,32 @@ void frmContacts::resizeEvent(QResizeEvent* event)
     SizePage();
 }
 
+bool frmContacts::writeOnClose()
+{
+    if (m_writtenOnClose)
+        return true;
+    m_refusedOnClose.clear();
+    m_closeWriting = true;
+    // The "Incomplete Contact" question answered either way closes the window; only a refused write asks.
+    const bool saved = SaveContact() || !m_saveRefused;
+    m_closeWriting = false;
+    if (!saved) {
+        if (!common::closeAnyway(m_refusedOnClose))
+            return false;
+        // Back to the stored contact, so that the close writes nothing of the edits.
+        m_data.cancelUpdate();
+        m_binder.show();
+    }
+    m_writtenOnClose = true;
+    return true;
+}
+
 void frmContacts::closeEvent(QCloseEvent* event)
 {
-    SaveContact();
-    m_writtenOnClose = true;
+    if (!writeOnClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 
@@ -1555,14 +1655,14 @@ void frmContacts::ApplyContactKind()
 
 void frmContacts::done(int result)
 {
-    if (!m_writtenOnClose)
-        SaveContact();
-    m_writtenOnClose = true;
+    if (!writeOnClose())
+        return;
     data::appGlobals().CurrentRecordID = currentId();
     m_closing = true;
     // A window that is done reads no more of its tree.
     m_treeRest.reset();
     (void)m_data.close();
+    carryToCards();
     QDialog::done(result);
 }
 

@@ -145,7 +145,16 @@ private:
     ContactPictures* m_pictures = nullptr;
     // The address and category lists, read from the whole book at their first use after a change.
     common::ListOnDemand* m_lists = nullptr;
+    // Closing writes the contact once; a refused write asks whether to close anyway.
+    bool writeOnClose();
     bool m_writtenOnClose = false;
+    bool m_closeWriting = false; // the write on closing is under way: a refusal is told in the question
+    QString m_refusedOnClose;    // what that write's refusal said
+    bool m_saveRefused = false;  // the last SaveContact's write was refused
+    // The contacts written whose linked cards are still to be rewritten, and the writing of them.
+    QList<qint64> m_cardsWritten;
+    bool m_cardBySave = false; // the Save button writes the card itself
+    void carryToCards();
     bool m_closing = false; // the last write, on closing: a refused box was told of already
     // The last names of the navigator's rows in its order, read at the first search after a change.
     QList<std::pair<qint64, QString>> m_lastNames;

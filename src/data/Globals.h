@@ -142,6 +142,10 @@ struct AppGlobals
     SqlQuery AppointmentsQuery;
     SqlQuery BillsQuery;
     SqlQuery EventsQuery;
+    // The first and last day those queries select, whatever PeriodStart and PeriodEnd say later (the start sets both
+    // to today while the lists keep their period); invalid for all records.
+    QDate QueriedStart;
+    QDate QueriedEnd;
     // The period's reference date.
     std::int16_t PeriodYear = 0;
     std::int16_t PeriodMonth = 0;

@@ -47,12 +47,16 @@ QByteArray bytesOf(const QJsonValue& value)
 
 QJsonObject pendingObject(const PendingKeyChange& p)
 {
-    return {{QLatin1String("kind"), kindName(p.kind)},
-            {QLatin1String("oldHash"), p.oldHash},
-            {QLatin1String("newHash"), p.newHash},
-            {QLatin1String("hint"), p.hint},
-            {QLatin1String("oldKeyUnderNew"), QString::fromLatin1(p.oldKeyUnderNew.toBase64())},
-            {QLatin1String("newKeyUnderOld"), QString::fromLatin1(p.newKeyUnderOld.toBase64())}};
+    QJsonObject object{{QLatin1String("kind"), kindName(p.kind)},
+                       {QLatin1String("oldHash"), p.oldHash},
+                       {QLatin1String("newHash"), p.newHash},
+                       {QLatin1String("hint"), p.hint},
+                       {QLatin1String("oldKeyUnderNew"), QString::fromLatin1(p.oldKeyUnderNew.toBase64())},
+                       {QLatin1String("newKeyUnderOld"), QString::fromLatin1(p.newKeyUnderOld.toBase64())}};
+    // Left out when empty, so that an earlier version's record proves itself as it did.
+    if (!p.stageKeyUnderNew.isEmpty())
+        object.insert(QLatin1String("stageKeyUnderNew"), QString::fromLatin1(p.stageKeyUnderNew.toBase64()));
+    return object;
 }
 
 // A pending change as written, or none when a field is missing or of the wrong kind.
@@ -71,7 +75,8 @@ std::optional<PendingKeyChange> pendingOf(const QJsonObject& pending)
                             pending.value(QLatin1String("hint")).toString(),
                             bytesOf(pending.value(QLatin1String("oldKeyUnderNew"))),
                             bytesOf(pending.value(QLatin1String("newKeyUnderOld"))),
-                            bytesOf(pending.value(QLatin1String("proof")))};
+                            bytesOf(pending.value(QLatin1String("proof"))),
+                            bytesOf(pending.value(QLatin1String("stageKeyUnderNew")))};
 }
 
 } // namespace
@@ -116,7 +121,7 @@ bool writeProtectedKeyRecord(const QString& dataPath, const ProtectedKeyRecord& 
     }
     const QString path = protectedKeyRecordPath(dataPath);
     // Start-up removes a copy left by a write that was stopped only while nobody holds this.
-    const dao::securefile::WriteLock writing(path, 10000);
+    const dao::securefile::WriteLock writing(path);
     return writing.isHeld() && platform::writePrivateFile(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 

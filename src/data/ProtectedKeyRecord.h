@@ -17,12 +17,16 @@ struct PendingKeyChange
     QString oldHash; // the stored hash before the change; empty when none was set
     QString newHash; // the hash once it is done; empty for a removal
     QString hint;
-    // A change only: each key sealed under the other, so that either password finishes it.
+    // A change only: the old key and the change's stage key, each sealed under the other, so that either password
+    // carries the change as far as the stage key.
     QByteArray oldKeyUnderNew{};
     QByteArray newKeyUnderOld{};
     // Sealed under the key of the password in force when the change began (a first password: the new one), over
     // everything else the record says, so that a record nobody with that password wrote is not acted on.
     QByteArray proof{};
+    // A change only: the stage key sealed under the new password's key, which alone seals the files at the end
+    // under a key the record never holds. Empty in a record of an earlier version, whose stage key was the new one.
+    QByteArray stageKeyUnderNew{};
 };
 
 struct ProtectedKeyRecord

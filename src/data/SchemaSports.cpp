@@ -22,7 +22,7 @@ constexpr FieldSpec kGeneral[] = {
     {"UsersName", AddTextField, 20},
 };
 
-// A golfer's games are found by USERNAME, not by ID.
+// A golfer's games belong to the golfer whose ID is IDNUM; USERNAME keeps the name they were typed under.
 constexpr FieldSpec kGolf[] = {
     {"ID", AddCounterField},
     {"DATE", AddDateField},
@@ -35,6 +35,7 @@ constexpr FieldSpec kGolf[] = {
     {"USERNAME", AddTextField, 100},
     {"NOTES", AddMemoField},
     {"UsersName", AddTextField, 20},
+    {"IDNUM", AddLongField},
 };
 
 // Ten pictures of a golfer; IDNUM is the owning General row's ID, and PASSWORD stands before USERNAME.

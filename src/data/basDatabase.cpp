@@ -1,6 +1,7 @@
 #include "data/basDatabase.h"
 
 #include "platform/AppHome.h"
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
 #include "platform/VbRuntime.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -64,14 +64,7 @@ QByteArray logContent(const QDateTime& now, const QString& reportText, const QLi
 // Replaces the log in one step, so a failed write leaves the older log whole.
 bool writeLog(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writePrivateFile(path, content);
 }
 
 } // namespace
@@ -291,13 +284,12 @@ void RemoveLeftoverTempFiles(const QString& folder)
             continue;
         // A save in progress holds the file's write lock; only a copy nobody is writing is a leftover.
         const QString file = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
-        const QByteArray lockPath = QFile::encodeName(dir.filePath(file + QStringLiteral(".lock")));
         // Something other than a lock file there (a FIFO would block the open) is no sign nobody writes.
-        const int fd = ::open(lockPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat info
-        {
-        };
-        if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
+        QString notALockFile;
+        const int fd = platform::openHomeFd(dir.filePath(file + QStringLiteral(".lock")), O_RDONLY, &notALockFile);
+        if (fd < 0 && !notALockFile.isEmpty())
+            continue;
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
             continue;
         }

@@ -1,5 +1,7 @@
 #include "diary/frmMessage.h"
 
+#include "common/CloseWrite.h"
+#include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "common/NetMessages.h"
 #include "common/SectionHelp.h"
@@ -61,7 +63,10 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent), m_binder(dtaMessageDa
     Form_Resize();
 }
 
-frmMessage::~frmMessage() = default;
+frmMessage::~frmMessage()
+{
+    m_newMessage.drop();
+}
 
 void frmMessage::setTwips(QWidget* control, const QRect& rect)
 {
@@ -194,7 +199,7 @@ void frmMessage::Form_Load()
     dtaMessageData.setDatabaseName(g.DataPath);
     dtaMessageData.setRecordSource({QStringLiteral("SELECT * FROM [Messages] ORDER BY [Date]"), {}},
                                    QStringLiteral("MESSAGES"), QStringLiteral("ID"));
-    if (const dao::Status opened = dtaMessageData.refresh(); !opened)
+    if (const dao::Status opened = dtaMessageData.refresh(); !opened && !dtaMessageData.fileTrouble())
         dialogs::message(QStringLiteral("The messages could not be read.\n%1").arg(opened.error().description),
                          dialogs::Icon::Exclamation);
     const QString folder = diaryHost().programFolder.isEmpty() ? platform::appHome() : diaryHost().programFolder;
@@ -247,6 +252,8 @@ void frmMessage::AddNewRecord()
                                                          {QStringLiteral("IDNUM"), 0}});
         !added)
         reportRefused(added.error());
+    else
+        m_newMessage.note(dtaMessageData.currentKey());
     AllowInput();
 }
 
@@ -264,9 +271,12 @@ void frmMessage::cmdUpdate_Click()
 
 void frmMessage::cmdDelete_Click()
 {
+    const QString question =
+        dtaMessageData.hasRow()
+            ? common::deleteQuestion(dtaMessageData.storedValue(QStringLiteral("MESSAGE")).toString())
+            : QStringLiteral("Do you want to Delete this Record ?");
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Yes && dtaMessageData.recordCount() > 0) {
         if (const dao::Status removed = dtaMessageData.deleteCurrent(); !removed)
@@ -360,6 +370,10 @@ void frmMessage::mouseDoubleClickEvent(QMouseEvent* event)
 
 void frmMessage::closeEvent(QCloseEvent* event)
 {
+    if (!common::writeBeforeClose(dtaMessageData, m_binder)) {
+        event->ignore();
+        return;
+    }
     if (const dao::Status closed = dtaMessageData.close(); !closed) {
         event->ignore();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlankNewRow.h"
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 
@@ -43,6 +44,9 @@ public:
     std::function<QDateTime()> now;
 
     common::DataControl dtaMessageData;
+    // The message New wrote, noted for the next start's sweep while it stands as written: a killed program leaves
+    // no empty message behind. Writing it keeps it; so does closing the window.
+    common::BlankRowNote m_newMessage{dtaMessageData};
 
     QWidget* dtaMessageDataBar = nullptr;
     QLabel* dtaMessageDataCaption = nullptr;

@@ -2,7 +2,9 @@
 #include "diary/frmRecord.h"
 
 #include "common/BirthdayGreetings.h"
+#include "common/DeleteQuestion.h"
 #include "common/DisplayDate.h"
+#include "common/EntryRules.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace diary {
 
@@ -79,6 +82,10 @@ frmRecord::frmRecord(QWidget* parent) : QDialog(parent)
             dtaData.setValue(QStringLiteral("TimeUpdate"), true);
     });
     connect(&dtaData, &common::DataControl::writeRefused, this, &frmRecord::writeRefused);
+    connect(&dtaData, &common::DataControl::written, this, [this] {
+        if (dtaData.hasRow() && dtaData.currentKey() == m_unsavedNewId)
+            m_unsavedNewId = 0;
+    });
     connect(cmdNew, &QPushButton::clicked, this, &frmRecord::cmdNew_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmRecord::cmdUpdate_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmRecord::cmdDelete_Click);
@@ -151,8 +158,10 @@ void frmRecord::AddNewRecord(const QString& sourceId)
         if (!added)
             writeRefused(added.error());
         AllowInput();
-        if (added && !table.isEmpty())
+        if (added && !table.isEmpty()) {
             m_blankNew.remember();
+            m_unsavedNewId = dtaData.currentKey();
+        }
         return;
     }
 
@@ -274,9 +283,8 @@ void frmRecord::dtaData_Reposition()
         }
     }
     if (m_mode == u"B") {
-        const double amount = vb::Val(txtAmount->text());
-        if (amount != 0)
-            txtAmount->setText(vb::Format(amount, g.NumberFormat));
+        if (common::readNumberEntry(txtAmount->text()).value_or(0) != 0)
+            txtAmount->setText(common::numberEntryShown(txtAmount->text(), g.NumberFormat));
     }
     FormatDates();
     m_shownState = boundState();
@@ -318,20 +326,29 @@ bool frmRecord::save()
         txtDate->setText(todayText());
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
+    m_leftSeriesOn = {};
+    m_seriesTakeOver = false;
     m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
     // so the row never shows a new day or amount while its later occurrences keep the old.
     const std::optional<series::SeriesRecord> rebuild = seriesToSave();
     const QDate day = today();
-    const bool saved =
-        (rebuild ? dtaData.updateRecord([&](dao::Database& db) { return series::rebuildSeries(db, *rebuild, day); })
-                 : dtaData.updateRecord())
-            .ok();
+    const QDate leftOn = std::exchange(m_leftSeriesOn, QDate());
+    // An entry moved out of its series leaves its old date free in the series, in the same write.
+    const auto alongside = [&](dao::Database& db) -> dao::Status {
+        if (leftOn.isValid()) {
+            if (dao::Status s = skipStoredOccurrence(db, leftOn); !s)
+                return s;
+        }
+        return rebuild ? series::rebuildSeries(db, *rebuild, day) : dao::Status();
+    };
+    const bool saved = (rebuild || leftOn.isValid() ? dtaData.updateRecord(alongside) : dtaData.updateRecord()).ok();
     if (saved && rebuild)
         rereadOn(rebuild->id);
     m_seriesMovedFrom = {};
+    m_seriesTakeOver = false;
     if (m_mode == u"B" && saved)
-        txtAmount->setText(vb::Format(vb::Val(txtAmount->text()), data::appGlobals().NumberFormat));
+        txtAmount->setText(common::numberEntryShown(txtAmount->text(), data::appGlobals().NumberFormat));
     FormatDates();
     if (saved)
         m_shownState = boundState();
@@ -353,12 +370,21 @@ bool frmRecord::edited() const
 
 void frmRecord::cmdDelete_Click()
 {
+    const QString question =
+        dtaData.hasRow() ? common::deleteQuestion(dtaData.storedValue(series::textFieldOf(seriesKind())).toString())
+                         : QStringLiteral("Do you want to Delete this Record ?");
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("Do you want to Delete this Record ?"),
-                         dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
+        dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Critical | dialogs::DefaultButton::Second,
                          QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0 && deleteSeriesFirst()) {
-        if (const dao::Status removed = dtaData.deleteCurrent(); !removed)
+    if (answer == dialogs::Answer::Yes && dtaData.recordCount() > 0) {
+        const SeriesDelete series = deleteSeriesFirst();
+        const QDate date = storedDate();
+        const dao::Status removed =
+            series == SeriesDelete::Cancelled ? dao::Status()
+            : series == SeriesDelete::ThisEntryOnly
+                ? dtaData.deleteCurrent([&](dao::Database& db) { return skipStoredOccurrence(db, date); })
+                : dtaData.deleteCurrent();
+        if (!removed)
             writeRefused(removed.error());
     }
     AllowInput();
@@ -558,6 +584,17 @@ bool frmRecord::Form_Unload()
         case dialogs::Answer::No:
             dtaData.cancelUpdate();
             m_binder.show();
+            // A new entry never saved is let go whole, as an untouched one is: nothing of it was kept.
+            if (m_unsavedNewId != 0 && dtaData.hasRow() && dtaData.currentKey() == m_unsavedNewId) {
+                if (const dao::Status dropped = dtaData.deleteCurrent(); dropped) {
+                    m_blankNew.forget();
+                    m_unsavedNewId = 0;
+                } else {
+                    dialogs::message(
+                        QStringLiteral("The new %1 could not be removed.\n%2").arg(noun, dropped.error().description),
+                        dialogs::Icon::Exclamation);
+                }
+            }
             keep = false;
             break;
         default:

@@ -294,9 +294,15 @@ private:
     // Rebuilds the series of the saved row; a failure is reported and changes nothing.
     void writeSeries(const series::SeriesRecord& record);
     void rereadOn(qint64 id);
-    // Before a recurring row is deleted: asks whether its series goes too and deletes it. False when the
-    // delete is cancelled or the series could not be deleted.
-    bool deleteSeriesFirst();
+    // Before a recurring row is deleted: asks whether its series goes too and deletes it.
+    enum class SeriesDelete {
+        Cancelled,     // the user cancelled, or the series could not be deleted: the row stays
+        RowOnly,       // delete the row (no series, or its series is gone already)
+        ThisEntryOnly, // delete the row, and its series leaves its date out from now on
+    };
+    SeriesDelete deleteSeriesFirst();
+    // Notes in the stored row's series that it leaves out `date`.
+    dao::Status skipStoredOccurrence(dao::Database& db, QDate date) const;
 
     [[nodiscard]] QDateTime now() const;
     [[nodiscard]] QDate today() const { return now().date(); }
@@ -319,6 +325,9 @@ private:
     bool m_deleteReleased = false; // the last click on chkDelete came from the mouse
     double m_pictureDraw = 0;      // chooses the default picture; drawn again when the row changes
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
+    qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
+    QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
+    bool m_seriesTakeOver = false; // during a save: the user agreed that its series replaces other rows of its text
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round

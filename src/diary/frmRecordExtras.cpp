@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
 #include "platform/dao/Dao.h"
+#include "print/DocumentPrint.h"
 #include "print/PrinterDevice.h"
 
 #include <QCheckBox>
@@ -158,7 +159,7 @@ void frmRecord::cmdPrint_Click()
         return;
     bool failed = false;
     const bool printed = printer->printDirectly([&](QPrinter& device) {
-        document->print(&device);
+        printing::printDocument(*document, device);
         failed = device.printerState() == QPrinter::Error;
     });
     if (printed && failed)

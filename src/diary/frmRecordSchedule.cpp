@@ -176,18 +176,31 @@ QDate frmRecord::askHowSeriesMoves()
 {
     const QDate stored = storedDate();
     const std::optional<QDate> date = dateIn(txtDate);
-    if (!storedRowHasRule() || !date || !stored.isValid() || *date == stored)
-        return {};
+    const bool moved = storedRowHasRule() && date && stored.isValid() && *date != stored;
     const qint64 id = static_cast<qint64>(vb::Val(lblID2->text()));
-    auto others = [&]() -> dao::Result<bool> {
+    // Asked when the series moves with a new date, or when the save would replace or double open rows of its text
+    // that are not the row's own later occurrences: a copy's original series, a series of the text it is renamed
+    // to, occurrences moved on their own. A failed look asks too: nothing moves without a word.
+    m_seriesMovedFrom = moved ? stored : QDate();
+    const std::optional<series::SeriesRecord> pending = seriesToSave();
+    const bool ask = [&] {
         auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
         if (!db)
-            return db.error();
-        return series::hasOtherOccurrences(*db, seriesKind(), id,
-                                           dtaData.storedValue(series::textFieldOf(seriesKind())).toString());
+            return moved || pending.has_value();
+        if (moved) {
+            const dao::Result<bool> others = series::hasOtherOccurrences(
+                *db, seriesKind(), id, dtaData.storedValue(series::textFieldOf(seriesKind())).toString());
+            if (!others.ok() || *others)
+                return true;
+        }
+        if (!pending)
+            return false;
+        const dao::Result<bool> meets = series::meetsOtherRows(*db, *pending, today());
+        return !meets.ok() || *meets;
     }();
-    if (!others.ok() || !*others)
-        return stored;
+    m_seriesMovedFrom = {};
+    if (!ask)
+        return moved ? stored : QDate();
     const dialogs::Answer answer = dialogs::message(
         QStringLiteral("This entry repeats and its date has changed.\nMove its whole series with it (the later "
                        "entries that are not yet %1; earlier ones are kept)?\nYes: the whole series   No: this "
@@ -195,9 +208,14 @@ QDate frmRecord::askHowSeriesMoves()
             .arg(m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met")),
         dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second,
         QStringLiteral("Question?"));
-    if (answer == dialogs::Answer::Yes)
-        return stored;
-    // This entry alone leaves the series: its later saves must not rebuild the series from its new date.
+    if (answer == dialogs::Answer::Yes) {
+        m_seriesTakeOver = true;
+        return moved ? stored : QDate();
+    }
+    // This entry alone leaves the series: its later saves must not rebuild the series from its new date, and the
+    // series keeps its old date free.
+    if (storedRowHasRule())
+        m_leftSeriesOn = stored;
     txtPeriodMonth->setText(QStringLiteral("0"));
     txtPeriodDays->setText(QStringLiteral("0"));
     for (QComboBox* box : {cboDay, cboWeekDay, cboDays}) {
@@ -219,6 +237,18 @@ series::SeriesRecord frmRecord::seriesRecord() const
     r.date = dateIn(txtDate).value_or(QDate());
     r.movedFrom = m_seriesMovedFrom;
     r.text = seriesText();
+    if (dtaData.hasRow()) {
+        // The series as the table knows it: by the text the row had, whatever the box holds now.
+        r.oldText = dtaData.storedValue(series::textFieldOf(r.kind)).toString();
+        r.startsSeries = !storedRowHasRule();
+        r.storedDate = storedDate();
+        const auto stored = [this](const char* field) { return dtaData.storedValue(QLatin1String(field)).toString(); };
+        r.storedRule.periodDays = series::periodNumber(stored("PeriodDays"));
+        r.storedRule.periodMonths = series::periodNumber(stored("PeriodMonth"));
+        r.storedRule.weekNum = series::weekNumber(stored("WeekNum"));
+        r.storedRule.weekDay = series::weekdayNumber(stored("WeekDay"));
+    }
+    r.takeOver = m_seriesTakeOver;
     r.weekNumText = cboDay->currentText();
     r.weekDayText = cboWeekDay->currentText();
     r.deleteFlag = chkDelete->isChecked();
@@ -308,10 +338,10 @@ bool frmRecord::DeleteFutureDates()
     return dtaData.hasRow() && dtaData.currentKey() == id;
 }
 
-bool frmRecord::deleteSeriesFirst()
+frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
 {
     if (!hasSeries() || !storedRowHasRule())
-        return true;
+        return SeriesDelete::RowOnly;
     const dialogs::Answer answer = dialogs::message(
         QStringLiteral("This entry repeats.\nDelete its whole series (the later entries that are not yet %1; "
                        "earlier ones are kept)?\nYes: the whole series   No: this entry only")
@@ -319,10 +349,16 @@ bool frmRecord::deleteSeriesFirst()
         dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
         QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Cancel)
-        return false;
+        return SeriesDelete::Cancelled;
     if (answer == dialogs::Answer::No)
-        return true;
-    return DeleteFutureDates();
+        return SeriesDelete::ThisEntryOnly;
+    return DeleteFutureDates() ? SeriesDelete::RowOnly : SeriesDelete::Cancelled;
+}
+
+dao::Status frmRecord::skipStoredOccurrence(dao::Database& db, QDate date) const
+{
+    return series::skipOccurrence(db, seriesKind(), dtaData.storedValue(series::textFieldOf(seriesKind())).toString(),
+                                  date);
 }
 
 } // namespace diary

@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 #include "exchange/LostLetters.h"
+#include "platform/rtf/RtfText.h"
 
 namespace exchange {
 
@@ -17,9 +18,10 @@ QString dupKey(const QString& title, const QString& second)
     return LostLetters::returnedForm({title, second});
 }
 
+// The file's rule for a text's apostrophe; rich text (a peer's comment) keeps its escapes whole.
 QString backquoted(const QString& text)
 {
-    return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
+    return rtf::isRtf(text) ? text : common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
 }
 
 } // namespace
@@ -50,25 +52,33 @@ QStringList collectionColumns(Collection collection)
     return columns;
 }
 
-dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection)
+dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection, QList<RecordLeftOut>* leftOut)
 {
     const CollectionSpec& spec = collectionSpec(collection);
     const QStringList columns = collectionColumns(collection);
-    QList<QStringList> rows;
+    auto details = leftOut ? leftOutDetails(db, spec.layout) : dao::Result(QHash<qint64, QStringList>{});
+    if (!details)
+        return details.error();
+    using Row = RecordRow;
+    QList<Row> rows;
     const dao::Status status = data::forEachRow(
         db, QStringLiteral("SELECT * FROM [%1] WHERE [TITLE]<>'' ORDER BY [TITLE]").arg(QLatin1String(spec.table)), {},
         [&](const dao::Recordset& rs) {
-            QStringList cells;
+            Row row;
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QString value = common::db::text(rs.get(columns.at(c))).trimmed();
-                cells << (c < spec.apostropheColumns ? backquoted(value) : value);
+                row.cells << (c < spec.apostropheColumns ? backquoted(value) : value);
             }
-            rows << cells;
+            if (leftOut) {
+                row.leftOut = leftOutOf(spec.layout, rs);
+                row.leftOut.fields << details->value(rs.get("ID").toLongLong());
+            }
+            rows << row;
         });
     if (!status)
         return status.error();
-    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 1); });
-    return rows;
+    common::sortByLocale(rows, [](const Row& row) { return row.cells.mid(0, 1); });
+    return takeCells(rows, leftOut);
 }
 
 CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows)
@@ -90,6 +100,7 @@ CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow
             file.lossy << row.cells.value(0).trimmed();
         if (!record.cutFields().isEmpty())
             file.cut << namedWithCutFields(row.cells.value(0).trimmed(), record.cutFields());
+        file.leftOut.add(row.cells.value(0).trimmed(), row.leftOut);
     }
     file.bytes = writer.bytes();
     return file;

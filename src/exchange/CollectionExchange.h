@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LeftOut.h"
 #include "exchange/RecordFile.h"
 #include "platform/dao/Dao.h"
 
@@ -27,14 +28,16 @@ struct CollectionSpec
 [[nodiscard]] QStringList collectionColumns(Collection collection);
 
 // The export preview's cells of every title (a title of only spaces gives an empty first cell), by title in the
-// user's language's order.
-[[nodiscard]] dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection);
+// user's language's order; `leftOut`, when given, gets what the file does not carry of each, in the same order.
+[[nodiscard]] dao::Result<QList<QStringList>> collectionRows(dao::Database& db, Collection collection,
+                                                             QList<RecordLeftOut>* leftOut = nullptr);
 
 // Record k for row k; rows not checked, and rows without a title, leave their place empty.
 struct CheckedRow
 {
     QStringList cells;
     bool checked = true;
+    RecordLeftOut leftOut{}; // what the file does not carry of the row's record
 };
 struct CollectionFile
 {
@@ -44,6 +47,8 @@ struct CollectionFile
     QStringList lossy;
     // The records whose texts are longer than their fields, which the file cuts, each with those fields.
     QStringList cut;
+    // What the written records hold that the file does not carry.
+    LeftOutList leftOut;
 };
 [[nodiscard]] CollectionFile writeCollectionFile(Collection collection, const QList<CheckedRow>& rows);
 

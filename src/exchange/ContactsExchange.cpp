@@ -1,5 +1,6 @@
 #include "exchange/ContactsExchange.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "common/LocaleOrder.h"
 #include "common/ProgramVersion.h"
@@ -24,6 +25,21 @@ const QString kNoDate = QStringLiteral("01/01/1900");
 QString bookKey(const QString& sortName)
 {
     return sortName.trimmed().toCaseFolded();
+}
+
+// The text of a name field as the import stores it: the names the rule rebuilt, any other field as the file gives.
+QString namedText(const contacts::NameBoxes& named, const char* field, const QString& given)
+{
+    const auto is = [field](const char* name) { return std::strcmp(field, name) == 0; };
+    if (is("COMPANYNAME"))
+        return named.companyName;
+    if (is("LASTNAME"))
+        return named.surname;
+    if (is("FILEAS"))
+        return contacts::cutKey(named.fileAs);
+    if (is("FULLNAME"))
+        return contacts::cutKey(named.fullName);
+    return given;
 }
 
 } // namespace
@@ -83,6 +99,10 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
     std::vector<char> made(static_cast<std::size_t>(rows.size()));
     std::vector<char> lossy(static_cast<std::size_t>(rows.size()));
     std::vector<QStringList> cut(static_cast<std::size_t>(rows.size()));
+    std::vector<RecordLeftOut> leftOut(static_cast<std::size_t>(rows.size()));
+    const auto details = leftOutDetails(db, layout);
+    if (!details)
+        return details.error();
     const int keyWidth = layout.slot("SORTNAME")->width;
     const dao::Status status =
         data::forEachRow(db, QStringLiteral("SELECT * FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
@@ -119,6 +139,8 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
             }
             const bool losesText = record.losesText();
             const QStringList cutFields = record.cutFields();
+            RecordLeftOut leftHere = leftOutOf(layout, rs);
+            leftHere.fields << details->value(id);
             for (auto place = places.constFind(id); place != places.constEnd() && place.key() == id; ++place) {
                 const qsizetype i = place.value();
                 const QString key = rows.at(i).text.trimmed();
@@ -126,6 +148,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
                 std::memcpy(bytes.data() + i * layout.length, record.bytes().constData(), length);
                 made[static_cast<std::size_t>(i)] = 1;
                 lossy[static_cast<std::size_t>(i)] = losesText || !fileCarries(key);
+                leftOut[static_cast<std::size_t>(i)] = leftHere;
                 QStringList& cutHere = cut[static_cast<std::size_t>(i)];
                 cutHere = cutFields;
                 if (platform::toWindows1252(key).size() > keyWidth && !cutHere.contains(QLatin1String("SORTNAME")))
@@ -146,6 +169,7 @@ dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<Conta
             file.lossy << rows.at(i).text.trimmed();
         if (const QStringList& fields = cut[static_cast<std::size_t>(i)]; !fields.isEmpty())
             file.cut << namedWithCutFields(rows.at(i).text.trimmed(), fields);
+        file.leftOut.add(rows.at(i).text.trimmed(), leftOut[static_cast<std::size_t>(i)]);
     }
     bytes.truncate(file.written * layout.length);
     file.bytes = std::move(bytes);
@@ -168,7 +192,7 @@ QList<ListedContact> readContactsFile(RecordReader& file)
     return listed;
 }
 
-ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen)
+ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen, bool upperCase)
 {
     QSet<QString> wanted;
     for (const QString& key : chosen)
@@ -201,11 +225,23 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
     QVariantList values;
     values.reserve(fields.size());
     while (const std::optional<FixedRecord> record = file.next()) {
-        const QString key = record->storedText("SORTNAME");
-        const QString folded = bookKey(key);
-        if (key.isEmpty() || !wanted.contains(folded))
+        const QString fileKey = record->storedText("SORTNAME");
+        if (fileKey.isEmpty() || !wanted.contains(bookKey(fileKey)))
             continue;
-        if (keys.contains(folded)) {
+        const contacts::NameBoxes named = contacts::ImportedNames({record->storedText("COMPANYNAME"),
+                                                                   record->storedText("LASTNAME"),
+                                                                   record->storedText("FIRSTNAME"),
+                                                                   record->storedText("MIDDLENAME"),
+                                                                   record->number(privateFlag) != 0,
+                                                                   {},
+                                                                   {},
+                                                                   {}},
+                                                                  upperCase);
+        // A record of no name the rule reads keeps the key and the names it came with.
+        const bool renamed = !named.sortName.trimmed().isEmpty();
+        const QString key = renamed ? contacts::cutKey(named.sortName) : fileKey;
+        const QString folded = bookKey(key);
+        if (keys.contains(folded) || keys.contains(bookKey(fileKey))) {
             ++result.held;
             if (!result.heldNames.contains(key)) {
                 if (result.heldNames.size() < kHeldNamesShown)
@@ -219,7 +255,8 @@ ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const Q
         values << key;
         for (const Slot& s : layout.slots) {
             if (s.rule == SlotRule::Field && s.kind == SlotKind::Text) {
-                values << common::db::textParam(record->storedText(s));
+                values << common::db::textParam(renamed ? namedText(named, s.field, record->storedText(s))
+                                                        : record->storedText(s));
             } else if (s.rule == SlotRule::Date) {
                 const QString date = record->storedText(s);
                 values << (isDateText(date) ? QVariant(date) : QVariant());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/LeftOut.h"
 #include "exchange/RecordFile.h"
 #include "platform/dao/Dao.h"
 
@@ -34,6 +35,8 @@ struct ContactsFile
     QStringList lossy;
     // The records whose texts are longer than their fields, which the file cuts, each with those fields.
     QStringList cut;
+    // What the written contacts hold that the file does not carry.
+    LeftOutList leftOut;
 };
 [[nodiscard]] dao::Result<ContactsFile> writeContactsFile(dao::Database& db, const QList<ContactRow>& rows);
 
@@ -68,6 +71,9 @@ struct ContactsImport
 };
 // How many sort names of the records not added the window names.
 inline constexpr qsizetype kHeldNamesShown = 15;
-[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen);
+// The names are stored by the rule a typed name follows (company and last name in capitals when `upperCase`, the
+// sort name, FileAs and Fullname built from them), so a contact from another household's file looks as if typed here.
+[[nodiscard]] ContactsImport importContactsFile(dao::Database& db, RecordReader& file, const QStringList& chosen,
+                                                bool upperCase);
 
 } // namespace exchange

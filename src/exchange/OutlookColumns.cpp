@@ -402,6 +402,17 @@ QString nameCase(const QString& text, bool upperCase)
     return upperCase ? common::UpperCaseLetters(text) : common::ProperCaseName(text, QStringLiteral("P"));
 }
 
+bool businessRow(const QString& categories, const QString& lastName, const QString& coAndFullName, bool organisation)
+{
+    return categories.toUpper() == u"BUSINESS" || (lastName.isEmpty() && !coAndFullName.isEmpty()) || organisation;
+}
+
+contacts::NameBoxes rowNames(const QStringList& cells, bool business, bool upperCase)
+{
+    return contacts::ImportedNames(
+        {cells.value(4), cells.value(2), cells.value(0), cells.value(1), !business, {}, {}, {}}, upperCase);
+}
+
 QString textCell(const Column& column, const QString& value, bool upperCase)
 {
     const auto cut = [&column](const QString& text) { return column.width > 0 ? text.left(column.width) : text; };
@@ -594,6 +605,11 @@ QString CardValues::upperValue(const QString& key, int derived) const
     return {};
 }
 
+bool CardValues::givesFileAs() const
+{
+    return !field(keys().sortName).isEmpty();
+}
+
 bool CardValues::hasName() const
 {
     return !field(keys().firstName).trimmed().isEmpty() || !field(keys().lastName).trimmed().isEmpty() ||
@@ -715,6 +731,16 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             cells << genderCell(genderNumber(card));
             break;
         default:
+            // A card without a file-as of its own files as a name typed here would.
+            if (column.index == kFileAsColumn && !values.givesFileAs()) {
+                const contacts::NameBoxes named =
+                    rowNames(cells, businessRow(cells.value(23), cells.value(2), cells.value(26), namesCompany(card)),
+                             settings.upperCase);
+                if (!named.sortName.trimmed().isEmpty()) {
+                    cells << textCell(column, named.sortName, settings.upperCase);
+                    break;
+                }
+            }
             cells << textCell(column,
                               column.index == kEntryIdColumn       ? contact.entryId
                               : derived == CardValues::kStoredName ? stored[i]
@@ -723,6 +749,7 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
             break;
         }
     }
+    cells << (namesCompany(card) ? QStringLiteral("org") : QString()) << values.value(QStringLiteral("Contact"));
     return cells;
 }
 

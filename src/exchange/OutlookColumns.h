@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ContactNameKeys.h"
 #include "platform/pim/PimStore.h"
 
 #include <QHash>
@@ -41,6 +42,16 @@ struct Column
 
 inline constexpr int kColumnCount = 108; // 0 to 107; the export adds 108
 inline constexpr int kEntryIdColumn = 107;
+inline constexpr int kFileAsColumn = 41;
+// Cells an import row carries beyond the columns shown: "org" for a card of an organisation, and the contact
+// person the card names.
+inline constexpr int kKindCell = 108;
+inline constexpr int kContactPersonCell = 109;
+// Cells an export row carries beyond its ID column: the contact's Private ("True" or "False"), its contact person
+// and its category.
+inline constexpr int kPrivateCell = 109;
+inline constexpr int kExportContactCell = 110;
+inline constexpr int kCategoryCell = 111;
 inline constexpr int kModifiedColumn = 71;
 inline constexpr int kIdColumn = 108;
 inline constexpr int kEntryIdCompared = 100; // entry ids match on their first 100 characters
@@ -60,6 +71,12 @@ struct RuleSettings
 
 // The name case: capitals when set, else ProperCaseName in the contacts book.
 [[nodiscard]] QString nameCase(const QString& text, bool upperCase);
+// Whether a row names a business contact: its categories are "Business", it has a company and no last name, or
+// its card is an organisation's.
+[[nodiscard]] bool businessRow(const QString& categories, const QString& lastName, const QString& coAndFullName,
+                               bool organisation);
+// The names of a row's contact (its cells 0 to 4) as the book stores them, by the rule a typed name follows.
+[[nodiscard]] contacts::NameBoxes rowNames(const QStringList& cells, bool business, bool upperCase);
 // The cell of a text value by the column's rule (every rule but the dates and the gender).
 [[nodiscard]] QString textCell(const Column& column, const QString& value, bool upperCase);
 // A date cell: empty for no date and for the two dates that stand for none; the short date, with the long time
@@ -95,6 +112,8 @@ public:
     // ones) takes the person's names from FN (contacts::splitFormattedName), with or without a company, unless
     // the card is the company's own.
     [[nodiscard]] bool hasName() const;
+    // Whether the card files itself (its own file-as).
+    [[nodiscard]] bool givesFileAs() const;
 
 private:
     [[nodiscard]] QString field(const QString& upperName) const;
@@ -108,7 +127,7 @@ private:
     QString m_fullName;
 };
 
-// The 108 cells of a stored contact.
+// The 108 cells of a stored contact, and the two beyond them (kKindCell, kContactPersonCell).
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const RuleSettings& settings);
 [[nodiscard]] QStringList contactCells(const platform::pim::StoredContact& contact, const CardValues& values,
                                        const RuleSettings& settings);

@@ -68,6 +68,7 @@ enum NamedField : qint16 {
     kFileAs,
     kSortName,
     kFullName,
+    kContact,
     kPrivate,
     kNewImport,
     kFieldCount
@@ -81,8 +82,9 @@ const std::array<QString, kFieldCount>& fieldNames()
         for (const Column& column : columns())
             out[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.field);
         constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
-            "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME", "DOBSURNAME",
-            "Categories", "Category",   "FileAs",   "SORTNAME",    "Fullname", "Private",      "NEWIMPORT"};
+            "FirstName",    "MiddleName", "LastName",   "CompanyName", "Birthday",
+            "DOBOTHERNAME", "DOBSURNAME", "Categories", "Category",    "FileAs",
+            "SORTNAME",     "Fullname",   "Contact",    "Private",     "NEWIMPORT"};
         for (std::size_t i = 0; i < kNamed.size(); ++i)
             out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
         return out;
@@ -246,6 +248,9 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     };
     const QString firstName = c.value(0);
     const QString lastName = nameCase(c.value(2), settings.upperCase);
+    // A card marked as an organisation's is a business contact too.
+    const bool business = businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
+    const contacts::NameBoxes named = rowNames(c, business, settings.upperCase);
     set(kFirstName, firstName);
     set(kMiddleName, c.value(1));
     set(kLastName, lastName);
@@ -290,11 +295,16 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
             set(i, cell);
         }
     }
-    QString fullName = c.value(41);
+    QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    const bool business = c.value(23).toUpper() == u"BUSINESS" || (lastName.isEmpty() && !c.value(26).isEmpty());
-    set(kFullName, bookFullName(fullName, !business, settings.upperCase));
+    // A file-as that is the book's own key (the card gave none, or it came from this book) gets the full name a
+    // typed name would; any other the full name of its file-as.
+    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
+        set(kFullName, named.fullName);
+    else
+        set(kFullName, bookFullName(fullName, !business, settings.upperCase));
+    set(kContact, c.value(kContactPersonCell));
     out.ids << kPrivate << kNewImport;
     out.values << !business << 1;
 }
@@ -493,6 +503,32 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
+    // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
+    // that person twice.
+    {
+        const auto nameKey = [](const QString& name) {
+            return QString(name).replace(u'\'', u'`').trimmed().toCaseFolded();
+        };
+        QSet<QString> held;
+        const dao::Status names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+                                                   [&held, &nameKey](const dao::Recordset& rs) {
+                                                       const QString key = nameKey(cellText(rs.get("SORTNAME")));
+                                                       if (!key.isEmpty())
+                                                           held.insert(key);
+                                                   });
+        if (!names) {
+            preview.error = names.error().description;
+            return preview;
+        }
+        QSet<QString> linked;
+        for (const auto& link : std::as_const(links))
+            linked.insert(link.first);
+        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+            const QStringList& row = preview.rows.at(i);
+            if (!linked.contains(entryKey(row.value(kEntryIdColumn))) && held.contains(nameKey(row.value(41))))
+                preview.namesakes << i;
+        }
+    }
     // A contact whose card is in no folder of a store that can be read lost it to another program.
     if (store.isSetUp()) {
         for (const auto& [key, contact] : std::as_const(links)) {
@@ -609,6 +645,9 @@ dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
             if (cells[8] == u"01/01/1900") // the book's mark of no birthday
                 cells[8].clear();
             cells << cellText(rs.get("ID"));
+            // Not shown: what the card carries besides the columns.
+            cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                  << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
             rows << cells;
         });
     if (!status)
@@ -656,6 +695,12 @@ ContactExport exportContacts(PimStore& store, dao::Database& contacts, const QLi
                 [&c](const QString& field) {
                     if (field.compare(u"SORTNAME", Qt::CaseInsensitive) == 0) // the card files under FILE AS
                         return c.value(41);
+                    if (field.compare(u"Private", Qt::CaseInsensitive) == 0)
+                        return c.value(kPrivateCell);
+                    if (field.compare(u"Contact", Qt::CaseInsensitive) == 0)
+                        return c.value(kExportContactCell);
+                    if (field.compare(u"Category", Qt::CaseInsensitive) == 0)
+                        return c.value(kCategoryCell);
                     const Column* column = columnOfField(field);
                     return column && column->exported ? c.value(column->index) : QString();
                 },
@@ -896,7 +941,58 @@ std::optional<int> findColumnByHeader(const QStringList& headers, const QString&
     return static_cast<int>(at) + 1;
 }
 
-HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers, const QList<ListRow>& rows)
+namespace {
+
+// The names of a row of the import by column header by the rule typed names follow: the last and company names
+// in the book's case; FileAs and Fullname, where no cell gives them, those the contacts window would build, when
+// the row's sort name is the window's key.
+void applyNameRule(QStringList& names, QVariantList& values, const QString& sortName, bool upperCase)
+{
+    const auto at = [&names](const char* field) {
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names.at(i).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto text = [&](const char* field) {
+        const qsizetype i = at(field);
+        return i < 0 ? QString() : values.at(i).toString();
+    };
+    const qsizetype privateAt = at("Private");
+    const QString surname = text("LastName");
+    contacts::NameBoxes given{text("CompanyName"),
+                              surname,
+                              text("FirstName"),
+                              text("MiddleName"),
+                              privateAt < 0 ? !surname.trimmed().isEmpty() : values.at(privateAt).toBool(),
+                              {},
+                              {},
+                              {}};
+    const contacts::NameBoxes named = contacts::ImportedNames(given, upperCase);
+    const auto put = [&](const char* field, const QString& value, bool onlyWhenMissing) {
+        const qsizetype i = at(field);
+        if (i >= 0 && !onlyWhenMissing)
+            values[i] = common::db::textParam(value);
+        else if (i < 0) {
+            names << QString::fromLatin1(field);
+            values << common::db::textParam(value);
+        }
+    };
+    if (at("LastName") >= 0)
+        put("LastName", named.surname, false);
+    if (at("CompanyName") >= 0)
+        put("CompanyName", named.companyName, false);
+    if (!named.sortName.trimmed().isEmpty() && sortName.left(200) == contacts::cutKey(named.sortName)) {
+        put("FileAs", contacts::cutKey(named.fileAs), true);
+        put("Fullname", contacts::cutKey(named.fullName), true);
+    }
+}
+
+} // namespace
+
+HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers, const QList<ListRow>& rows,
+                                   bool upperCase)
 {
     HeaderImport result;
     auto def = contacts.tableDef(QStringLiteral("Contacts"));
@@ -952,6 +1048,7 @@ HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& h
             }
             }
         }
+        applyNameRule(names, values, sortName, upperCase);
         status = contacts.execute(statementText(names, false), values);
         if (!status)
             break;

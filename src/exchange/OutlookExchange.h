@@ -45,6 +45,9 @@ struct ContactPreview
     // The rows of cards whose contact was deleted here (their entry id is among `deletedHere` and no contact links
     // it): listed, to be left unticked.
     QList<qsizetype> deletedHere;
+    // The rows of new cards (no contact links them) that name a person the book already holds by the same sort
+    // name: listed, to be left unticked and named.
+    QList<qsizetype> namesakes;
     QString error; // the contact book could not be read: nothing is listed
 };
 // The store's contacts that the contact book does not hold in this version: never imported, or changed since
@@ -126,8 +129,10 @@ struct HeaderImport
 };
 // Adds each checked row whose text (its SORTNAME) is not blank and not in the book yet as a new contact, each
 // field from the last column whose header names it (letter case ignored); ID, SORTNAME, NewImport, ENTRYID and
-// LastModificationTime never come from cells. Yes/No fields are set only by "TRUE".
+// LastModificationTime never come from cells. Yes/No fields are set only by "TRUE". The last and company names are
+// stored in the book's case (capitals when `upperCase`), as typed ones are; a row whose SORTNAME is the key the
+// contacts window would build gets that window's FileAs and Fullname where no cell gives them.
 [[nodiscard]] HeaderImport importCheckedContacts(dao::Database& contacts, const QStringList& headers,
-                                                 const QList<ListRow>& rows);
+                                                 const QList<ListRow>& rows, bool upperCase);
 
 } // namespace exchange::outlook

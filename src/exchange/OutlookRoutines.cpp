@@ -162,6 +162,25 @@ bool ImportOutlookData(frmImportEvents& w, OutlookState& state)
                          preview.deletedHere.size() == 1 ? QStringLiteral("belongs") : QStringLiteral("belong"),
                          isAre(preview.deletedHere.size()),
                          preview.deletedHere.size() == 1 ? QStringLiteral("it") : QStringLiteral("one")));
+    if (!preview.namesakes.isEmpty()) {
+        constexpr qsizetype kNamesShown = 10;
+        QStringList names;
+        for (const qsizetype i : std::as_const(preview.namesakes)) {
+            w.lvExport->setChecked(i + 1, false);
+            if (names.size() < kNamesShown)
+                names << state.rows.value(i).value(41).trimmed();
+        }
+        if (preview.namesakes.size() > kNamesShown)
+            names << QStringLiteral("and %1 more").arg(preview.namesakes.size() - kNamesShown);
+        addInfo(w.lblInfo,
+                QStringLiteral("%1 of the address book %2 people the contact book already holds and %3 left unticked "
+                               "(tick %4 to add the person a second time): %5.")
+                    .arg(counted(preview.namesakes.size(), QStringLiteral("card"), QStringLiteral("cards")),
+                         preview.namesakes.size() == 1 ? QStringLiteral("names") : QStringLiteral("name"),
+                         isAre(preview.namesakes.size()),
+                         preview.namesakes.size() == 1 ? QStringLiteral("it") : QStringLiteral("one"),
+                         names.join(QStringLiteral("; "))));
+    }
     if (const QString problem = common::AddressBookProblem(g.IniPath); !problem.isEmpty())
         addInfo(w.lblInfo, problem);
     if (preview.unreadable > 0)
@@ -386,7 +405,7 @@ QString ImportCheckedContacts(frmImportEvents& window)
     auto db = common::db::open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    return ol::importCheckedContacts(*db, headers, rows).error;
+    return ol::importCheckedContacts(*db, headers, rows, data::appGlobals().ContactsUpperCase).error;
 }
 
 } // namespace exchange

@@ -5,6 +5,7 @@
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
 #include "exchange/LostLetters.h"
+#include "platform/rtf/RtfText.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,9 +14,11 @@ namespace exchange {
 
 namespace {
 
+// The file's rule for a text's apostrophe. A method kept as rich text travels as it is: its escapes ("\'fc" for
+// "ü") are made of apostrophes, and a typed one means nothing to a query that binds its values.
 QString backquoted(const QString& text)
 {
-    return common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
+    return rtf::isRtf(text) ? text : common::ReplaceChars(text, QStringLiteral("'"), QStringLiteral("`"));
 }
 
 // Category, title and source of a recipe, as the duplicate test compares them: as the file gives them back, so
@@ -67,26 +70,37 @@ QStringList shownCells(const std::function<QString(const char*)>& value, qint64 
 
 } // namespace
 
-dao::Result<QList<QStringList>> recipeRows(dao::Database& db)
+dao::Result<QList<QStringList>> recipeRows(dao::Database& db, QList<RecordLeftOut>* leftOut)
 {
-    QList<QStringList> rows;
+    auto details = leftOut ? leftOutDetails(db, recipesLayout()) : dao::Result(QHash<qint64, QStringList>{});
+    if (!details)
+        return details.error();
+    using Row = RecordRow;
+    QList<Row> rows;
     const dao::Status status = data::forEachRow(
         db, QStringLiteral("SELECT * FROM [RECIPE] WHERE TRIM([TITLE])<>'' ORDER BY [CATEGORY],[TITLE]"), {},
         [&](const dao::Recordset& rs) {
-            rows << shownCells([&rs](const char* f) { return common::db::text(rs.get(f)); }, rs.get("ID").toLongLong());
+            Row row{shownCells([&rs](const char* f) { return common::db::text(rs.get(f)); }, rs.get("ID").toLongLong()),
+                    {}};
+            if (leftOut) {
+                row.leftOut = leftOutOf(recipesLayout(), rs);
+                row.leftOut.fields << details->value(rs.get("ID").toLongLong());
+            }
+            rows << row;
         });
     if (!status)
         return status.error();
-    common::sortByLocale(rows, [](const QStringList& cells) { return cells.mid(0, 2); });
-    return rows;
+    common::sortByLocale(rows, [](const Row& row) { return row.cells.mid(0, 2); });
+    return takeCells(rows, leftOut);
 }
 
 dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows)
 {
     RecipeFiles files;
     RecordFileWriter recipes(recipesLayout().length);
-    QSet<qint64> lossy;               // recipe IDs
-    QHash<qint64, QStringList> cutOf; // the fields cut, by recipe ID
+    QSet<qint64> lossy;                      // recipe IDs
+    QHash<qint64, QStringList> cutOf;        // the fields cut, by recipe ID
+    QHash<qint64, RecordLeftOut> lineBlanks; // the lines' fields with blanks at an end, by recipe ID
     for (qsizetype k = 0; k < rows.size(); ++k) {
         const CheckedRow& row = rows.at(k);
         if (!row.checked)
@@ -114,8 +128,11 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
                              FixedRecord record(ingredientsLayout());
                              const qint64 id = rs.get("ID").toLongLong();
                              record.setNumber("ID", static_cast<qint32>(id));
-                             for (const char* f : {"AMOUNT", "MEASURE", "INGREDIENT", "OTHER"})
-                                 record.setText(f, common::db::text(rs.get(f)));
+                             for (const char* f : {"AMOUNT", "MEASURE", "INGREDIENT", "OTHER"}) {
+                                 const QString text = common::db::text(rs.get(f));
+                                 record.setText(f, text);
+                                 noteBlanks(lineBlanks[id], f, text);
+                             }
                              if (record.losesText())
                                  lossy.insert(id);
                              for (const QString& field : record.cutFields()) {
@@ -137,6 +154,12 @@ dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<Checked
             files.lossy << row.cells.value(1).trimmed();
         if (const auto fields = cutOf.constFind(id); fields != cutOf.cend())
             files.cut << namedWithCutFields(row.cells.value(1).trimmed(), *fields);
+        RecordLeftOut leftOut = row.leftOut;
+        for (const QString& field : lineBlanks.value(id).blanks) {
+            if (!leftOut.blanks.contains(field))
+                leftOut.blanks << field;
+        }
+        files.leftOut.add(row.cells.value(1).trimmed(), leftOut);
     }
     return files;
 }

@@ -15,8 +15,9 @@ namespace exchange {
 [[nodiscard]] const QList<int>& recipeWidthsTwips();
 
 // The export preview's cells of every recipe with a title, by category and title in the user's language's order.
-// A title of blanks counts as none: its record would make the import refuse the whole file.
-[[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db);
+// A title of blanks counts as none: its record would make the import refuse the whole file. `leftOut`, when given,
+// gets what the files do not carry of each recipe, in the same order.
+[[nodiscard]] dao::Result<QList<QStringList>> recipeRows(dao::Database& db, QList<RecordLeftOut>* leftOut = nullptr);
 
 struct RecipeFiles
 {
@@ -29,6 +30,8 @@ struct RecipeFiles
     // The recipes whose texts, or whose ingredient lines' texts, are longer than their fields, which the files cut,
     // each with those fields.
     QStringList cut;
+    // What the written recipes, and their lines, hold that the files do not carry.
+    LeftOutList leftOut;
 };
 // The two files for the checked rows; the ingredient lines are read once, by recipe and INGREDIENT.
 [[nodiscard]] dao::Result<RecipeFiles> writeRecipeFiles(dao::Database& db, const QList<CheckedRow>& rows);

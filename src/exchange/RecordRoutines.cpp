@@ -52,13 +52,14 @@ QString tooManyToWrite(const QString& folder, const RecordLayout& layout, qsizet
                           mostRecords(layout), QStringLiteral("written"));
 }
 
-// The rows of the list with their check marks, in order.
-QList<CheckedRow> checkedRows(const PreviewList& list, const QList<QStringList>& cells)
+// The rows of the list with their check marks and what the file does not carry of them, in order.
+QList<CheckedRow> checkedRows(const PreviewList& list, const QList<QStringList>& cells,
+                              const QList<RecordLeftOut>& leftOut = {})
 {
     QList<CheckedRow> rows;
     for (qsizetype r = 1; r <= list.rowCount(); ++r) {
         const qsizetype index = list.key(r).toLongLong();
-        rows << CheckedRow{cells.value(index), list.isChecked(r)};
+        rows << CheckedRow{cells.value(index), list.isChecked(r), leftOut.value(index)};
     }
     return rows;
 }
@@ -157,7 +158,7 @@ QString writeContactsExchangeFile(frmImportEvents& w, ContactsState& state)
     if (!file)
         return file.error().description;
     if (!w.writeDespiteLoss(file->lossy, QStringLiteral("contacts")) ||
-        !w.writeDespiteCut(file->cut, QStringLiteral("contacts")))
+        !w.writeDespiteShortfall(file->cut, file->leftOut, QStringLiteral("contact"), QStringLiteral("contacts")))
         return {};
     if (QString error = save(w.programFolder(), QStringLiteral("CONTACTS.TXT"), file->bytes); !error.isEmpty())
         return error;
@@ -212,7 +213,7 @@ QString ImportContactsFile(frmImportEvents& w, ContactsState& /*state*/)
     auto db = open(data::appGlobals().ContactsDBPath);
     if (!db)
         return db.error().description;
-    const ContactsImport result = importContactsFile(*db, *file, chosen);
+    const ContactsImport result = importContactsFile(*db, *file, chosen, data::appGlobals().ContactsUpperCase);
     w.lblRecords->setText(QString::number(result.added));
     // One contact per sort name: the rows that found theirs taken are told, not dropped without a word.
     if (result.held > 0) {
@@ -247,6 +248,7 @@ void installContacts(frmImportEvents& w)
 struct ListState
 {
     QList<QStringList> cells;
+    QList<RecordLeftOut> leftOut; // of the export preview's rows
 };
 
 QString pathOf(Collection c)
@@ -271,8 +273,9 @@ QString fileNameOf(Collection c)
 bool fillCollectionExportList(frmImportEvents& w, ListState& state, Collection c)
 {
     state.cells.clear();
+    state.leftOut.clear();
     auto db = open(pathOf(c));
-    auto rows = db ? collectionRows(*db, c) : dao::Result<QList<QStringList>>(db.error());
+    auto rows = db ? collectionRows(*db, c, &state.leftOut) : dao::Result<QList<QStringList>>(db.error());
     if (!rows) {
         dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
         return true;
@@ -320,12 +323,13 @@ QString recordsName(Collection c)
 
 QString exportCollection(frmImportEvents& w, ListState& state, Collection c)
 {
-    const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells));
+    const CollectionFile file = writeCollectionFile(c, checkedRows(*w.lvExport, state.cells, state.leftOut));
     const RecordLayout& layout = collectionSpec(c).layout;
     if (QString refused = tooManyToWrite(w.programFolder(), layout, file.bytes.size() / layout.length);
         !refused.isEmpty())
         return refused;
-    if (!w.writeDespiteLoss(file.lossy, recordsName(c)) || !w.writeDespiteCut(file.cut, recordsName(c)))
+    if (!w.writeDespiteLoss(file.lossy, recordsName(c)) ||
+        !w.writeDespiteShortfall(file.cut, file.leftOut, recordName(c), recordsName(c)))
         return {};
     if (QString error = save(w.programFolder(), fileNameOf(c), file.bytes); !error.isEmpty())
         return error;
@@ -447,8 +451,9 @@ const QString kRecipeLinesFile = QStringLiteral("RECIPESB.TXT");
 bool FillRecipeExportList(frmImportEvents& w, ListState& state)
 {
     state.cells.clear();
+    state.leftOut.clear();
     auto db = open(data::appGlobals().RecipeDBPath);
-    auto rows = db ? recipeRows(*db) : dao::Result<QList<QStringList>>(db.error());
+    auto rows = db ? recipeRows(*db, &state.leftOut) : dao::Result<QList<QStringList>>(db.error());
     if (!rows) {
         dialogs::message(rows.error().description, dialogs::Icon::Exclamation);
         return true;
@@ -464,7 +469,7 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     auto db = open(data::appGlobals().RecipeDBPath);
     if (!db)
         return db.error().description;
-    auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells));
+    auto files = writeRecipeFiles(*db, checkedRows(*w.lvExport, state.cells, state.leftOut));
     if (!files)
         return files.error().description;
     // Neither file is written when the import would refuse one of them.
@@ -475,7 +480,7 @@ QString ExportRecipes(frmImportEvents& w, ListState& state)
     if (!refused.isEmpty())
         return refused.join(u'\n');
     if (!w.writeDespiteLoss(files->lossy, QStringLiteral("recipes")) ||
-        !w.writeDespiteCut(files->cut, QStringLiteral("recipes")))
+        !w.writeDespiteShortfall(files->cut, files->leftOut, QStringLiteral("recipe"), QStringLiteral("recipes")))
         return {};
     // The recipes and their lines are replaced together: the lines of an older export beside new recipes would be
     // tied to them by IDs that named other recipes.

@@ -53,7 +53,8 @@ const QString kContactsImportNote = QStringLiteral(
     "imported.");
 const QString kContactsExportNote =
     QStringLiteral("The contacts listed are those not yet in the address book folder set in Setup; each one ticked "
-                   "is written there as a card.");
+                   "is written there as a card. A contact's notes (BODY) go into its card too, where any program, "
+                   "phone or server reading the folder can see them.");
 const QString kTasksNote = QStringLiteral("The tasks are read from the Tasks folder of the address book folder set in "
                                           "Setup; each one ticked becomes a to-do item.");
 const QString kCorrupted = QStringLiteral("YOUR IMPORT FILE IS CORRUPTED AND THEREFORE YOU CANNOT IMPORT IT. ENSURE "
@@ -889,15 +890,24 @@ bool frmImportEvents::writeDespiteLoss(const QStringList& lossy, const QString& 
     return false;
 }
 
-bool frmImportEvents::writeDespiteCut(const QStringList& cut, const QString& records)
+bool frmImportEvents::writeDespiteShortfall(const QStringList& cut, const LeftOutList& leftOut, const QString& one,
+                                            const QString& many)
 {
-    if (cut.isEmpty())
+    QStringList told;
+    if (const QString notCarried = leftOut.notCarried(one, many); !notCarried.isEmpty())
+        told << notCarried;
+    if (!cut.isEmpty())
+        told << QStringLiteral("These %1 hold texts longer than the exchange file's fields (named in brackets); they "
+                               "would arrive cut at the field's end:\n\n%2")
+                    .arg(many, namedRecords(cut));
+    if (!leftOut.blanks().isEmpty())
+        told << QStringLiteral("These %1 hold texts that begin or end with blanks (fields named in brackets); the "
+                               "exchange file does not keep those blanks:\n\n%2")
+                    .arg(many, namedRecords(leftOut.blanks()));
+    if (told.isEmpty())
         return true;
     const dialogs::Answer answer =
-        dialogs::message(QStringLiteral("These %1 hold texts longer than the exchange file's fields (named in "
-                                        "brackets); they would arrive cut at the field's end:\n\n%2\n\nWrite the "
-                                        "file anyway?")
-                             .arg(records, namedRecords(cut)),
+        dialogs::message(told.join(QStringLiteral("\n\n")) + QStringLiteral("\n\nWrite the file anyway?"),
                          dialogs::Buttons::YesNo | dialogs::Icon::Exclamation);
     if (answer == dialogs::Answer::Yes)
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/DiaryExchange.h"
+#include "exchange/LeftOut.h"
 #include "exchange/TransferCategories.h"
 
 #include <QDialog>
@@ -83,9 +84,12 @@ public:
     // The file's code page has no place for some letters: before a file is written the user hears which records
     // lose them, and may stop. `records` names them ("contacts"). True: write the file.
     [[nodiscard]] bool writeDespiteLoss(const QStringList& lossy, const QString& records);
-    // The file's fields have a width: before a file is written the user hears which records hold longer texts,
-    // which the file would carry cut, and may stop. True: write the file.
-    [[nodiscard]] bool writeDespiteCut(const QStringList& cut, const QString& records);
+    // A record file does not carry everything: before it is written the user hears, in one question, the fields
+    // with values it has no place for ("Classification of 3 movies is not part of this file."), the records whose
+    // texts are longer than its fields, which it would carry cut, and those whose texts begin or end with blanks,
+    // which it loses; and may stop. `one` and `many` name the records. True: write the file.
+    [[nodiscard]] bool writeDespiteShortfall(const QStringList& cut, const LeftOutList& leftOut, const QString& one,
+                                             const QString& many);
 
     // Unticks the listed rows that would come in as damaged copies: a name that arrived as nothing but question
     // marks, or the book's own record whose lost letters arrived as "?". `keys` holds each row's texts that make

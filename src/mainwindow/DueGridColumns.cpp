@@ -293,6 +293,13 @@ void markBillRow(const common::RecordsetModel& model, int row, const RowMarkCont
 
 QString yearlyDayText(QDate date, const RowMarkContext& context)
 {
+    if (context.shownStart.isValid() && context.shownEnd.isValid()) {
+        for (int y = context.shownStart.year(); y <= context.shownEnd.year(); ++y) {
+            const auto recurrence = vb::DateSerial(y, date.month(), date.day());
+            if (recurrence && *recurrence >= context.shownStart && *recurrence <= context.shownEnd)
+                return vb::Format(*recurrence, u"ddd", context.locale);
+        }
+    }
     int year = 0;
     if (date.month() == context.today.month())
         year = context.today.year();

@@ -59,6 +59,9 @@ struct RowMarkContext
     double reminderAppointmentId = 0;
     QString periodEnd;
     QLocale locale;
+    // The days the lists were read for; invalid for all records.
+    QDate shownStart;
+    QDate shownEnd;
 };
 
 // The day text and the marks of one row, by grid.
@@ -67,8 +70,9 @@ void markAppointmentRow(const common::RecordsetModel& model, int row, const RowM
 void markBillRow(const common::RecordsetModel& model, int row, const RowMarkContext& context, common::RowLook& look);
 void markEventRow(const common::RecordsetModel& model, int row, const RowMarkContext& context, common::RowLook& look);
 
-// The weekday shown for a yearly event (ANNIVERSARY, BIRTHDAY, HOLIDAY) dated `date`: in the current year when
-// its month is this month, else in PeriodEnd's year, else of its own date. A 29 February falls on 1 March in a
+// The weekday shown for a yearly event (ANNIVERSARY, BIRTHDAY, HOLIDAY) dated `date`: of the day it recurs on within
+// the days the lists show, so a week across a year end gives each its own year; failing that, in the current year
+// when its month is this month, else in PeriodEnd's year, else of its own date. A 29 February falls on 1 March in a
 // common year, as the period lists place it.
 [[nodiscard]] QString yearlyDayText(QDate date, const RowMarkContext& context);
 

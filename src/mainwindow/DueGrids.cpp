@@ -364,7 +364,13 @@ void DueGrids::pictureClicked(int row)
 
 mainwindow::RowMarkContext DueGrids::markContext() const
 {
-    return {m_today(), m_globals.ShortDateFormat, m_globals.ReminderAppointmentID, m_globals.PeriodEnd, QLocale()};
+    return {m_today(),
+            m_globals.ShortDateFormat,
+            m_globals.ReminderAppointmentID,
+            m_globals.PeriodEnd,
+            QLocale(),
+            m_globals.QueriedStart,
+            m_globals.QueriedEnd};
 }
 
 void DueGrids::commitPendingEdits() const

@@ -1,5 +1,7 @@
 #include "mainwindow/ReminderNotices.h"
 
+#include "platform/AppHomeFile.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
@@ -47,14 +49,16 @@ bool writeAll(int fd, const QByteArray& bytes, off_t at)
 class LockedFile
 {
 public:
+    // Only a record of the user's own that nobody else can write may silence a notice; one held by another process
+    // past a short try is not waited for (the GUI thread asks), and the notice is then sent.
     explicit LockedFile(const QString& path)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = platform::openHomeFd(path, O_RDWR | O_CREAT);
         struct stat st
         {
         };
-        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostBytes ||
-                          ::flock(m_fd, LOCK_EX) != 0)) {
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || st.st_size > kMostBytes || st.st_uid != ::geteuid() ||
+                          (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !platform::tryLockHomeFile(m_fd))) {
             ::close(m_fd);
             m_fd = -1;
         }

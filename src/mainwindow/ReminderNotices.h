@@ -16,8 +16,8 @@ class ReminderNoticeRecord
 public:
     // True when the notice of appointment `id`, due at `moment`, is this program's to send: no program on the data
     // folder of `dataPath` (the diary's file) has sent it, and it is recorded as sent now. A record that cannot be
-    // kept (a folder that cannot be written) gives true, so a notice is never lost to it; this program still tells
-    // each notice once.
+    // kept (a folder that cannot be written, a record others can write, one another process holds locked past a
+    // short try) gives true, so a notice is never lost to it; this program still tells each notice once.
     bool claim(const QString& dataPath, double id, const QDateTime& moment);
 
 private:

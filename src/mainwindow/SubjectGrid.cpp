@@ -1,6 +1,7 @@
 #include "mainwindow/SubjectGrid.h"
 
 #include "common/DbValues.h"
+#include "common/LinkedCards.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SubjectsShopping.h"
@@ -68,6 +69,12 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
         return common::DeleteRecordDetailsWithRecord(database, sectionCode(), static_cast<std::int32_t>(id));
     });
     connect(&model, &common::RecordsetModel::rowDeleted, this, &SubjectGrid::rowDeleted);
+    // The delete question says what goes with the record.
+    m_grid->setDeleteNote([this](int row) {
+        const auto id = std::int32_t(m_grid->model().value(row, QStringLiteral("ID")).toLongLong());
+        const auto going = common::recordDetailsGoing(sectionCode(), id);
+        return going ? *going : QString();
+    });
     connect(m_grid, &common::DataGrid::rowDoubleClicked, this, &SubjectGrid::doubleClicked);
     connect(m_grid, &common::DataGrid::cellButtonClicked, this, &SubjectGrid::cellButton);
     connect(m_grid, &common::DataGrid::headingClicked, this, &SubjectGrid::headingClicked);
@@ -251,14 +258,9 @@ void SubjectGrid::beforeWrite(int row, int column, QVariantMap& values)
     Q_UNUSED(column);
     const QString code = sectionCode();
     common::RecordsetModel& model = m_grid->model();
-    if (code == u"G") {
-        // A new task without a priority is urgent.
-        const QString priority = values.contains(QStringLiteral("PRIORITY"))
-                                     ? values.value(QStringLiteral("PRIORITY")).toString()
-                                     : common::db::text(model.value(row, Col::ToDo::Priority));
-        if (priority.trimmed().isEmpty())
-            values.insert(QStringLiteral("PRIORITY"), QStringLiteral("1 - High"));
-    } else if (code == u"H" && !m_clearingPicks) {
+    // A to-do stored without a priority keeps none: only the user gives a task its priority, never a Tab through
+    // the empty box.
+    if (code == u"H" && !m_clearingPicks) {
         // The row's total follows its number and amount whichever of them changed.
         const auto field = [&](const char* name, int col) {
             const QString key = QString::fromLatin1(name);
@@ -294,6 +296,9 @@ void SubjectGrid::rowWritten(int row, int column)
         showShoppingCaption();
     } else if (code == u"M" && column == Col::Messages::Read) {
         Q_EMIT messagesChanged();
+    } else if (code == u"P") {
+        // A number typed into the phone list reaches a linked contact's card as a save in the contacts window does.
+        common::CarryToLinkedCards(m_globals.IniPath, m_globals.ContactsDBPath, {model.id(row)});
     }
     // Headings below a changed category move with it.
     model.restyle();

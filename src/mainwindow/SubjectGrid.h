@@ -46,6 +46,8 @@ public:
     void FillShoppingVariables();
     [[nodiscard]] double TotalShopping() const { return m_shopping.total(); }
     void ClearShoppingChecks();
+    // How many items of the shopping list are ticked.
+    [[nodiscard]] int shoppingPicks() const { return m_shopping.pickedCount(); }
     void showShoppingCaption();
 
     // ---- Sorting by a heading: ascending, then descending, then ascending ----

@@ -65,6 +65,11 @@ void ShoppingTotals::clearPicks()
         row.picked = false;
 }
 
+int ShoppingTotals::pickedCount() const
+{
+    return int(std::ranges::count_if(m_rows, [](const Row& row) { return row.picked; }));
+}
+
 double ShoppingTotals::total() const
 {
     double sum = 0;

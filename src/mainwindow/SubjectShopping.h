@@ -23,6 +23,8 @@ public:
     void clearPicks();
     // The sum of the ticked rows' totals; never rounded.
     [[nodiscard]] double total() const;
+    // How many rows are ticked.
+    [[nodiscard]] int pickedCount() const;
     [[nodiscard]] const QStringList& stores() const { return m_stores; }
 
 private:

@@ -69,6 +69,8 @@ QString monthDayRange(QDate start, QDate end, QVariantList& params)
 
 void buildDayQueries(data::AppGlobals& g, QDate day)
 {
+    g.QueriedStart = day;
+    g.QueriedEnd = day;
     // A date that carries a time of day still lies on its day.
     const QDate next = day.addDays(1);
     g.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? ORDER BY ") +
@@ -88,6 +90,8 @@ void buildDayQueries(data::AppGlobals& g, QDate day)
 
 void buildPeriodQueries(data::AppGlobals& g, QDate start, QDate end)
 {
+    g.QueriedStart = start;
+    g.QueriedEnd = end;
     // Both ends belong to the period, also a last day that carries a time of day.
     const QDate afterEnd = end.addDays(1);
     g.AppointmentsQuery = {QStringLiteral("select * from [APPOINTMENTS] where [DATE] >= ? and [DATE] < ? "
@@ -233,6 +237,8 @@ void SetAllQueries(data::AppGlobals& g)
 {
     g.PeriodStart.clear();
     g.PeriodEnd.clear();
+    g.QueriedStart = {};
+    g.QueriedEnd = {};
     g.AppointmentsQuery = allAppointmentsQuery();
     g.BillsQuery = allBillsQuery();
     g.EventsQuery = allEventsQuery();

@@ -11,6 +11,7 @@
 #include "common/ProgramVersion.h"
 #include "common/ReminderTimer.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
 #include "common/WallpaperRotation.h"
 #include "common/frmCalendarDrop.h"
 #include "common/frmInfo.h"
@@ -85,10 +86,17 @@ frmQuillo::frmQuillo(MainWindowServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("Zeltoplan"));
     buildControls();
     connectGrids();
+    // A record window that finds its file damaged or set aside offers what the list offers.
+    common::setUnreadableFileTeller([this](const QString& path, const dao::Error& error) {
+        return offerFileRepair(QStringLiteral("records of ") + QFileInfo(path).fileName(), path, error);
+    });
     Form_Load();
 }
 
-frmQuillo::~frmQuillo() = default;
+frmQuillo::~frmQuillo()
+{
+    common::setUnreadableFileTeller(nullptr);
+}
 
 QDateTime frmQuillo::now() const
 {
@@ -278,10 +286,7 @@ void frmQuillo::Form_Load()
     CheckForMessages();
 
     m_details->setBackgroundPicture(QDir(m_services.programFolder).filePath(QStringLiteral("Paper.jpg")));
-    m_journalAvailable = QFileInfo::exists(m_globals.DataJDBPath);
-    m_vaultAvailable = QFileInfo::exists(m_globals.DataPDBPath);
-    cmdCat(17)->setEnabled(m_journalAvailable);
-    cmdCat(4)->setEnabled(m_vaultAvailable);
+    protectedFilesPreparing(false);
 
     m_timer2->start();
     Timer2_Timer();

@@ -14,6 +14,7 @@
 #include "mainwindow/ReminderNotices.h"
 #include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
+#include "platform/dao/Error.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -196,6 +197,12 @@ public:
     // The Messages menu: the messages sent, received, or both, of the user.
     void mnuMessages_Click(mainwindow::MessageList list);
     void panEditS_Click();
+    // Tells why `what` (a book's list, a record window's records) cannot be read from its damaged or set-aside
+    // file and offers the repair and the backup the start offers; true when the user let them run.
+    bool offerFileRepair(const QString& what, const QString& path, const dao::Error& error);
+    // Enter in the search box: the edit panel's action, but on the shopping list only after the user agrees to
+    // lose the ticks.
+    void txtSearch_Enter();
     void panNew_Click();
     // The category names of the 25 category buttons, by index.
     [[nodiscard]] static const QStringList& categoryTags();
@@ -236,6 +243,9 @@ public:
     // Whether the journal (DATAJ.MDB) and the vault (DATAP.MDB) were there at start: their buttons stay off when not.
     [[nodiscard]] bool journalAvailable() const { return m_journalAvailable; }
     [[nodiscard]] bool vaultAvailable() const { return m_vaultAvailable; }
+    // While true (a first start makes the password and journal files after the window shows) their buttons answer
+    // that the files are being prepared; false enables them as the files are there.
+    void protectedFilesPreparing(bool preparing);
     // The pop-up program has been started at least once (its closer's button is then on).
     [[nodiscard]] bool popupProgramStarted() const { return m_popupStarted; }
     // The current date and time as the window's clock gives it.
@@ -326,6 +336,9 @@ private:
     [[nodiscard]] common::DataGrid& searchedGrid() const;
 
     MainWindowServices m_services;
+    // Why the book shown has an empty list: its file is damaged or set aside; empty when it was read.
+    QString m_bookFileProblem;
+    QString m_bookFileProblemCode; // the book it was met in
     data::AppGlobals& m_globals;
 
     DueGrids* m_grids = nullptr;
@@ -390,6 +403,7 @@ private:
     bool m_showsMissed = false; // the panel shows the last of them
     bool m_journalAvailable = true;
     bool m_vaultAvailable = true;
+    bool m_protectedFilesPreparing = false;
     bool m_popupStarted = false;
     bool m_unloaded = false;
     bool m_shownOnce = false;

@@ -4,7 +4,9 @@
 #include "common/OutlookHelpers.h"
 #include "common/ProgramVersion.h"
 #include "common/RecordForms.h"
+#include "common/UnreadableFile.h"
 #include "common/frmInformation.h"
+#include "data/InitializeDatabases.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/SubjectGrid.h"
@@ -278,18 +280,36 @@ void frmQuillo::displayBook(const SubjectView& view)
         setMenuEnabled("mnuDisplayPeriod", false);
 
     const QString path = m_globals.databasePath(view.file);
+    m_bookFileProblem.clear();
+    m_bookFileProblemCode = view.code;
     if ((view.code == u"W" || view.code == u"J") && !QFileInfo::exists(path)) {
-        // The book's file is gone: the grid stays empty rather than reading another file.
-        if (view.code == u"W")
+        // The book's file is gone: the grid stays empty rather than reading another file. One the start set
+        // aside as damaged is said to be there, in the list and in New and Edit.
+        if (const QString aside = dao::Engine::newestSetAside(path); !aside.isEmpty()) {
+            m_bookFileProblem =
+                QStringLiteral("The %1 file was damaged and set aside as %2.")
+                    .arg(view.code == u"W" ? QStringLiteral("password") : QStringLiteral("journal"), aside);
+            m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
+            dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+        } else if (view.code == u"W") {
             dialogs::message(QStringLiteral("The password file could not be found:\n") + path,
                              dialogs::Icon::Exclamation);
+        }
         return;
     }
     m_globals.BookQuery[view.code] = view.query;
     if (view.code == u"H")
         m_subjects->FillShoppingVariables();
     const int rowHeight = m_layouts[view.rowHeightEntry].rowHeight;
-    const dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    dao::Status bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && common::fileDamaged(path, bound.error()) &&
+        offerFileRepair(view.category, path, bound.error()))
+        bound = m_subjects->bind(view, view.query, rowHeight > 0 ? rowHeight : 270);
+    if (!bound.ok() && view.code != u"W" && view.code != u"J" && common::fileDamaged(path, bound.error())) {
+        // The list says why it is empty, and New and Edit say it instead of a form on a file that is not there.
+        m_bookFileProblem = bound.error().description;
+        m_subjects->grid().setCaption(view.caption + QStringLiteral(" - ") + m_bookFileProblem);
+    }
     if (!bound.ok() && (view.code == u"W" || view.code == u"J"))
         // A vault or journal that the key in force does not open is told in words, never shown as an empty list.
         dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
@@ -349,12 +369,28 @@ void frmQuillo::printerAnswered()
         RedisplayCategory();
 }
 
+void frmQuillo::protectedFilesPreparing(bool preparing)
+{
+    // A first start makes the files after the window shows: the buttons work from the start, and say so until then.
+    m_protectedFilesPreparing = preparing;
+    m_journalAvailable = preparing || QFileInfo::exists(m_globals.DataJDBPath);
+    m_vaultAvailable = preparing || QFileInfo::exists(m_globals.DataPDBPath);
+    cmdCat(17)->setEnabled(m_journalAvailable);
+    cmdCat(4)->setEnabled(m_vaultAvailable);
+}
+
 void frmQuillo::categoryClicked(int index)
 {
     m_grids->commitPendingEdits();
     m_subjects->grid().commitPendingEdit();
     unmarkCategoryButtons();
     UpdateRowHeight();
+    if ((index == 4 || index == 17) && m_protectedFilesPreparing) {
+        dialogs::message(QStringLiteral("The password and journal files are being prepared. Please try again in a "
+                                        "moment."),
+                         dialogs::Icon::Information);
+        return;
+    }
     if (index == 4 || index == 17) {
         // Without the admin password's prompt the private books stay closed, and the user is told so.
         bool granted = false;
@@ -371,7 +407,8 @@ void frmQuillo::categoryClicked(int index)
         return;
     (void)common::PromptOutlookImport(m_globals.IniPath, m_globals.UseOutlook, now().date(),
                                       [this] { mnuExportImport_Click(true); });
-    if (m_subjects->grid().model().recordCount() == 0)
+    // An empty list whose file is damaged or set aside has said so: the contacts are not missing for a conversion.
+    if (m_subjects->grid().model().recordCount() == 0 && m_bookFileProblem.isEmpty())
         showMissingContactsNote();
 }
 
@@ -439,10 +476,46 @@ void frmQuillo::AddBlankRecord()
     openRecordForm(true);
 }
 
+bool frmQuillo::offerFileRepair(const QString& what, const QString& path, const dao::Error& error)
+{
+    std::optional<data::DatabaseFile> file;
+    for (int i = 0; i < data::DatabaseFileCount && !file; ++i) {
+        if (const auto f = static_cast<data::DatabaseFile>(i); m_globals.databasePath(f) == path)
+            file = f;
+    }
+    // A password file is mended only with its key, at the admin password's unlock.
+    if (!file || *file == data::DatabaseFile::Passwords || *file == data::DatabaseFile::Journal) {
+        dialogs::message(error.description, dialogs::Icon::Exclamation);
+        return false;
+    }
+    const QString question =
+        error.description + QStringLiteral("\n\nThe %1 cannot be shown until the file is mended. Repair it now, or "
+                                           "restore its backup, as the program does at start?")
+                                .arg(what);
+    if (dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
+                                       dialogs::DefaultButton::First) != dialogs::Answer::Yes)
+        return false;
+    const QString asideBefore = dao::Engine::newestSetAside(path);
+    data::StandardDatabaseToolkit toolkit(m_globals, m_services.programFolder);
+    const bool ran = toolkit.createDatabase(*file, path) != data::RebuildResult::CloseProgram;
+    // A repair that salvaged what it could keeps the damaged file aside: the user is told where.
+    if (const QString aside = dao::Engine::newestSetAside(path);
+        ran && QFileInfo::exists(path) && !aside.isEmpty() && aside != asideBefore)
+        dialogs::message(QStringLiteral("The %1 file was repaired: the list shows what could be read from it. The "
+                                        "damaged file is kept as %2.")
+                             .arg(QFileInfo(path).completeBaseName().toLower(), aside),
+                         dialogs::Icon::Information);
+    return ran;
+}
+
 void frmQuillo::openRecordForm(bool blank)
 {
     if (m_displaying)
         return;
+    if (!m_bookFileProblem.isEmpty() && m_bookFileProblemCode == m_globals.SectionCode) {
+        dialogs::message(m_bookFileProblem, dialogs::Icon::Exclamation);
+        return;
+    }
     QScopedValueRollback<bool> busy(m_displaying, true);
     m_subjects->grid().commitPendingEdit();
     const bool messagesWere = m_timerMessages->isActive();
@@ -497,6 +570,24 @@ void frmQuillo::panEditS_Click()
         ShowEdit();
     else
         ClearShoppingChecks();
+}
+
+void frmQuillo::txtSearch_Enter()
+{
+    if (m_panEditS->text() == u"Edit") {
+        panEditS_Click();
+        return;
+    }
+    // The box's tip says Enter edits: clearing every tick of the list is asked first.
+    m_subjects->grid().commitPendingEdit();
+    const int picks = m_subjects->shoppingPicks();
+    if (picks > 0 &&
+        dialogs::message(
+            picks == 1 ? QStringLiteral("Clear the tick of the 1 item picked on the shopping list?")
+                       : QStringLiteral("Clear the ticks of all %1 items picked on the shopping list?").arg(picks),
+            dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
+        return;
+    panEditS_Click();
 }
 
 void frmQuillo::panNew_Click()

@@ -58,7 +58,7 @@ void frmQuillo::wireSearch()
 {
     m_search = new mainwindow::ReadingGridSearch(this);
     m_txtSearch->installEventFilter(new SearchKeys(
-        m_txtSearch, [this] { panEditS_Click(); },
+        m_txtSearch, [this] { txtSearch_Enter(); },
         [this] {
             if (m_subjects && m_subjects->grid().isVisible())
                 m_subjects->grid().view().setFocus();

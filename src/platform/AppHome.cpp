@@ -1,5 +1,7 @@
 #include "platform/AppHome.h"
 
+#include "platform/AppHomeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -33,8 +35,8 @@ const QString kCopySuffix = QStringLiteral(".copy-");
 // cuts short is left empty at most, and is copied again at the next start.
 bool copyShippedFile(const QString& from, const QString& to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!openAppHomeFile(from, in).ok())
         return false;
     const QByteArray bytes = in.readAll();
     const QFileInfo target(to);

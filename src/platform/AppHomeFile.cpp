@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,34 +27,73 @@ QString systemErrorText(int error)
 
 } // namespace
 
-HomeFileRead openAppHomeFile(const QString& path, QFile& file)
+int openHomeFd(const QString& path, int flags, QString* reason, int* error, mode_t mode)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const auto fail = [&](int number, QString why) {
+        if (reason)
+            *reason = std::move(why);
+        if (error)
+            *error = number;
+        errno = number;
+        return -1;
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
-            return {};
-        if (error == ELOOP)
-            return notRead(HomeFileState::NotAFile, QStringLiteral("it is a link, which is not followed"));
-        if (error == ENXIO)
-            return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
-        return notRead(HomeFileState::Unreadable, systemErrorText(error));
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return notRead(HomeFileState::Unreadable, file.errorString());
+        const int number = errno;
+        if (number == ENOENT || number == ENOTDIR)
+            return fail(number, {});
+        if (number == ELOOP)
+            return fail(number, QStringLiteral("it is a link, which is not followed"));
+        if (number == ENXIO)
+            return fail(number, QStringLiteral("it is not a regular file"));
+        return fail(number, systemErrorText(number));
     }
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        file.close();
-        return notRead(HomeFileState::Unreadable, systemErrorText(error));
+        const int number = errno;
+        ::close(fd);
+        return fail(number, systemErrorText(number));
     }
     if (!S_ISREG(info.st_mode)) {
-        file.close();
-        return notRead(HomeFileState::NotAFile, QStringLiteral("it is not a regular file"));
+        ::close(fd);
+        return fail(EINVAL, QStringLiteral("it is not a regular file"));
+    }
+    // A regular file never waits: what is left is the usual blocking descriptor.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool tryLockHomeFile(int fd)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (attempt < 4)
+            ::usleep(20'000);
+    }
+    return false;
+}
+
+HomeFileRead openAppHomeFile(const QString& path, QFile& file)
+{
+    QString reason;
+    int error = 0;
+    const int fd = openHomeFd(path, O_RDONLY, &reason, &error);
+    if (fd < 0) {
+        if (reason.isEmpty())
+            return {};
+        return notRead(error == ELOOP || reason == QStringLiteral("it is not a regular file")
+                           ? HomeFileState::NotAFile
+                           : HomeFileState::Unreadable,
+                       reason);
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return notRead(HomeFileState::Unreadable, file.errorString());
     }
     return {HomeFileState::Read, {}, {}};
 }

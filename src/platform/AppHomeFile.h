@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <sys/stat.h>
 
 // Files of the app home are written by whoever can write that folder: a family's shared folder, a synced copy.
 // Each is read by one rule, so no planted link, pipe or device can hang a program or feed it without end.
@@ -29,6 +30,19 @@ struct HomeFileRead
         return state == HomeFileState::Missing ? QStringLiteral("there is no such file") : reason;
     }
 };
+
+// Every file the programs open in the app home, the family folder, the address-book folder or a folder the user
+// named is opened here, for any `flags` (O_RDONLY, O_WRONLY or O_RDWR, with O_CREAT, O_APPEND, O_TRUNC …): never
+// through a link, never waiting on a pipe's or a device's other end, and kept open only when the opened file is a
+// regular one. Gives the descriptor (blocking again, closed on exec) or -1 with `reason` in words; a missing file
+// gives -1 and an empty reason. `error` gets the system's error number of a failure.
+[[nodiscard]] int openHomeFd(const QString& path, int flags, QString* reason = nullptr, int* error = nullptr,
+                             mode_t mode = S_IRUSR | S_IWUSR);
+
+// An exclusive lock on a file opened by openHomeFd, taken without holding up the user: a few tries over a tenth of
+// a second; false when another process keeps it (a copy stopped in a debugger, a network file system's lock that
+// never answers), and the caller then takes its own fallback.
+[[nodiscard]] bool tryLockHomeFile(int fd);
 
 // Opens a regular file for reading by the same rule, for a reader that takes it piece by piece: `file` is open when
 // the state is Read, and `reason` tells why not otherwise.

@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/AppHomeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -66,10 +68,10 @@ InstanceLockResult InstanceLock::acquire()
         return result;
     }
     // Never through a link another user planted.
-    const int fd =
-        ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int openError = 0;
+    const int fd = openHomeFd(m_path, O_RDWR | O_CREAT, nullptr, &openError);
     if (fd < 0) {
-        result.error = errorText(errno);
+        result.error = errorText(openError);
         return result;
     }
     int rc = 0;

@@ -1,5 +1,7 @@
 #include "platform/Prompter.h"
 
+#include "platform/TerminateWatch.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <atomic>
@@ -116,11 +118,16 @@ QString resolveTitle(const QString& title)
 
 Answer message(const QString& text, Style style, const QString& title)
 {
+    // A program told to stop (a logout) asks nothing more: the answer is the one that changes nothing.
+    if (platform::TerminateWatch::stopping())
+        return safeAnswer(style.buttons());
     return prompter().message({text, style, resolveTitle(title)});
 }
 
 InputAnswer input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    if (platform::TerminateWatch::stopping())
+        return {{}, true};
     InputAnswer answer = prompter().input({prompt, resolveTitle(title), defaultText});
     if (answer.cancelled)
         answer.text.clear();

@@ -1,9 +1,12 @@
 #include "platform/ReplacementFile.h"
 
+#include "platform/PrivateFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,16 +36,32 @@ ReplacementFile::~ReplacementFile()
 int ReplacementFile::create()
 {
     discard();
+    // A new file a killed copy left (the half-written printout of an earlier run) is swept; one another copy is
+    // writing now is held locked and stays.
+    removeLeftoverDrafts(m_path);
     const QFileInfo info(m_path);
-    QByteArray temp =
-        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
-    // mkostemp makes the file with O_EXCL, readable and writable by its owner alone.
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    m_fd = fd;
-    m_temp = temp;
-    return 0;
+    for (;;) {
+        QByteArray temp =
+            QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+        // mkostemp makes the file with O_EXCL, readable and writable by its owner alone.
+        const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        // Held locked while it is written; a sweep that took it before the lock makes us start again.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::lstat(temp.constData(), &named) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+            m_fd = fd;
+            m_temp = temp;
+            return 0;
+        }
+        ::close(fd);
+    }
 }
 
 QString ReplacementFile::writePath() const

@@ -1,5 +1,6 @@
 #include "print/MailServerTrust.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 
 #include <QDir>
@@ -43,13 +44,14 @@ bool insideSettingsFolder(const QString& path, const QString& iniPath)
 // without following a link or waiting for a writer, its kind and owner taken from the opened file.
 std::optional<QStringList> ownPrivateLines(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    QString reason;
+    const int fd = platform::openHomeFd(path, O_RDONLY, &reason);
     if (fd < 0)
-        return errno == ENOENT ? std::optional(QStringList()) : std::nullopt;
+        return reason.isEmpty() ? std::optional(QStringList()) : std::nullopt;
     struct stat info;
     std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 && info.st_size <= kLongestKeysFile) {
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+        info.st_size <= kLongestKeysFile) {
         bytes.emplace(kLongestKeysFile + 1, '\0'); // one byte past the cap: a file that grew meanwhile is not read
         qsizetype size = 0;
         while (size < bytes->size()) {

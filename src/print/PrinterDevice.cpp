@@ -1,5 +1,6 @@
 #include "print/PrinterDevice.h"
 
+#include "data/DatabaseInUse.h"
 #include "platform/Prompter.h"
 #include "platform/ReplacementFile.h"
 #include "print/PrintChoice.h"
@@ -11,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +158,12 @@ bool PrinterDevice::openPdfTarget()
     const QString shown = QDir::toNativeSeparators(path);
     // The pages may hold the vault's passwords or the journal: they go into a file of the user's alone, never
     // through a link planted under the name nor into a file someone else owns.
+    if (data::databaseInUseAt(path)) {
+        tell(QStringLiteral("%1 is a database file in use now. The printout is never written over it: please choose "
+                            "another name.")
+                 .arg(shown));
+        return false;
+    }
     switch (platform::ReplacementFile::refusal(path)) {
     case platform::ReplacementFile::Refusal::None:
         break;
@@ -248,6 +256,25 @@ bool PrinterPresent()
         return true;
     const std::unique_ptr<PrinterDevice> printer = PrinterDevice::systemPrinter(QString());
     return printer && printer->printableDots().width() != 0;
+}
+
+QString offeredPrintoutPath(const QString& path)
+{
+    if (platform::ReplacementFile::refusal(path) == platform::ReplacementFile::Refusal::None)
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    for (int n = 2; n < 1000; ++n) {
+        const QString other =
+            info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix));
+        // Free: nothing there at all, not even a link to nothing.
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(other).constData(), &st) != 0 && errno == ENOENT)
+            return other;
+    }
+    return {};
 }
 
 } // namespace printing

@@ -94,4 +94,10 @@ private:
 // page width.
 [[nodiscard]] bool PrinterPresent();
 
+// The name offered for a printout to a file: `path`, or, where something stands there that must not be replaced (a
+// link, also one to nothing, another user's file, a folder, a pipe), the first free one of "NAME (2).pdf",
+// "NAME (3).pdf" …: the print dialog may make the file it is offered, which through a link would be made where the
+// link points.
+[[nodiscard]] QString offeredPrintoutPath(const QString& path);
+
 } // namespace printing

@@ -1,5 +1,6 @@
 #include "print/SmtpMail.h"
 
+#include "platform/AppHomeFile.h"
 #include "print/MailLibrary.h"
 
 #include <QCryptographicHash>
@@ -207,8 +208,8 @@ QByteArray attachmentFileType(const QString& path)
     const std::optional<QByteArray> text = textType(path);
     if (!text)
         return "application/octet-stream";
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!platform::openAppHomeFile(path, in).ok())
         return withCharset(*text, true);
     QStringDecoder utf8(QStringDecoder::Utf8);
     while (!utf8.hasError()) {
@@ -328,6 +329,13 @@ void forgetSessionLogin(const QString& server)
     sessionLogins().remove(loginKey(server));
 }
 
+qint64 encodedAttachmentSize(qint64 bytes)
+{
+    // Four characters for every three bytes begun, in lines of 76 that each end in CR LF.
+    const qint64 characters = (bytes + 2) / 3 * 4;
+    return characters + (characters + 75) / 76 * 2;
+}
+
 namespace {
 
 // One element of DER: where its content starts and ends; nothing when the bytes do not hold one whole.
@@ -437,26 +445,29 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
-// Each attachment a readable file, and all of them together no larger than servers take; the reason otherwise.
+// Each attachment a readable file, and all of them together, as the mail carries them, no larger than servers
+// take; the reason otherwise.
 std::optional<QString> attachmentsProblem(const QStringList& files)
 {
     qint64 total = 0;
+    qint64 encodedTotal = 0;
     for (const QString& file : files) {
-        const QFileInfo info(file);
-        QFile in(file);
-        if (!info.isFile() || !in.open(QIODevice::ReadOnly))
+        QFile in;
+        if (!platform::openAppHomeFile(file, in).ok())
             return QStringLiteral("The attachment '%1' cannot be read.").arg(oneLine(file));
         const qint64 size = in.size();
-        if (size > kLargestAttachments)
-            return QStringLiteral("The attachment '%1' is %2 MB. Mail servers take no mail larger than about %3 MB, "
-                                  "so nothing was sent.")
-                .arg(oneLine(file), megabytes(size), megabytes(kLargestAttachments));
+        const qint64 encoded = encodedAttachmentSize(size);
+        if (encoded > kLargestAttachments)
+            return QStringLiteral("The attachment '%1' is %2 MB, %3 MB as the mail carries it. Mail servers take no "
+                                  "mail larger than about %4 MB, so nothing was sent.")
+                .arg(oneLine(file), megabytes(size), megabytes(encoded), megabytes(kLargestAttachments));
         total += size;
+        encodedTotal += encoded;
     }
-    if (total > kLargestAttachments)
-        return QStringLiteral("The attachments come to %1 MB together. Mail servers take no mail larger than about "
-                              "%2 MB, so nothing was sent.")
-            .arg(megabytes(total), megabytes(kLargestAttachments));
+    if (encodedTotal > kLargestAttachments)
+        return QStringLiteral("The attachments come to %1 MB together, %2 MB as the mail carries them. Mail servers "
+                              "take no mail larger than about %3 MB, so nothing was sent.")
+            .arg(megabytes(total), megabytes(encodedTotal), megabytes(kLargestAttachments));
     return std::nullopt;
 }
 
@@ -657,6 +668,11 @@ MailSent sendMail(const MailContent& mail, std::optional<MailTls> tls, MailCance
                            : QStringLiteral("The mail server %1 asks for a user name and password.").arg(host),
                 true};
     }
+    if (reply == 552 || reply == 523)
+        return failed(QStringLiteral("The mail server %1 refused the mail as too large, so it was not sent. Send "
+                                     "fewer or smaller attachments, or ask the mail provider how large a mail it "
+                                     "takes.")
+                          .arg(host));
     if (result == CURLE_OPERATION_TIMEDOUT)
         return failed(QStringLiteral("The mail server %1 did not answer in time, so the mail was not sent. Try "
                                      "again later, or check the server's name and port in Setup.")

@@ -42,8 +42,10 @@ struct MailContent
     QString authorities{};
 };
 
-// Mail servers refuse larger mail; the attachments together may not exceed this (before their encoding).
+// Mail servers refuse larger mail; the attachments together, as the mail carries them (base64), may not exceed this.
 inline constexpr qint64 kLargestAttachments = 25 * 1024 * 1024;
+// The bytes an attachment of `bytes` takes in the mail: base64, in lines of 76 characters.
+[[nodiscard]] qint64 encodedAttachmentSize(qint64 bytes);
 
 // Ends a send from any thread, at once: the send returns as cancelled. One object per send.
 class MailCancel

@@ -115,6 +115,11 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
                 else
                     common::RunDiaryStartupPasses();
             },
+        .protectedFilesPreparing =
+            [this](bool preparing) {
+                if (m_mainWindow)
+                    m_mainWindow->protectedFilesPreparing(preparing);
+            },
         .programFolder = programFolder,
     };
 }

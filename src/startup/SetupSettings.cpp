@@ -1,6 +1,7 @@
 #include "startup/SetupSettings.h"
 
 #include "common/DatabasePathSetting.h"
+#include "common/SaveConflict.h"
 #include "common/SettingsFile.h"
 #include "common/SubjectsShopping.h"
 #include "platform/HomeFiles.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 
 namespace startup {
 
@@ -82,37 +84,117 @@ void saveNewUser(dao::Database& db, const QString& boxText, QStringList& failure
     }
 }
 
-void saveSetupRow(dao::Database& db, const SetupValues& v, data::AppGlobals& g, QStringList& failures)
+// The Setup row's fields the window shows, by their labels on screen, as the window would store its boxes.
+struct SetupRowField
 {
-    g.MailServer = v.mailServer;
+    const char* field;
+    const char* label;
+    QVariant (*stored)(const SetupValues&);
+};
+const SetupRowField kSetupRowFields[] = {
+    {"MailServer", "Mail Server", [](const SetupValues& v) { return QVariant(v.mailServer); }},
+    {"DeleteAfterDays", "Delete selected records after",
+     [](const SetupValues& v) { return QVariant(vb::Val(v.deleteAfterDays)); }},
+    {"BackupAfterDays", "File Backup Reminder after",
+     [](const SetupValues& v) { return QVariant(vb::Val(v.backupDays)); }},
+};
+
+// The running value of a Setup row field.
+void applyRunning(const SetupRowField& f, const QVariant& value, data::AppGlobals& g)
+{
+    const QLatin1String field(f.field);
+    if (field == QLatin1String("MailServer"))
+        g.MailServer = value.toString();
+    else if (field == QLatin1String("DeleteAfterDays"))
+        g.DeleteAfterDays = vb::CInt(vb::Val(value.toString())).value_or(g.DeleteAfterDays);
+    else
+        g.BackupAfterDays = vb::CInt(vb::Val(value.toString())).value_or(g.BackupAfterDays);
+}
+
+bool sameStored(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return vb::Val(a.toString()) == vb::Val(b.toString());
+    return a.toString() == b.toString();
+}
+
+// Writes the fields of the Setup row that the user changed in the window, and only those: a field another program
+// changed since the window read it is written over only when the user chooses so, seeing both values.
+void saveSetupRow(dao::Database& db, const SetupValues& loaded, const SetupValues& v, data::AppGlobals& g,
+                  QStringList& failures)
+{
+    QList<const SetupRowField*> changed;
+    for (const SetupRowField& f : kSetupRowFields) {
+        if (!sameStored(f.stored(loaded), f.stored(v)))
+            changed << &f;
+    }
+    if (changed.isEmpty())
+        return;
     auto setup = db.openRecordset(QStringLiteral("SELECT * FROM [Setup];"), dao::RecordsetType::Dynaset);
     if (!setup) {
         failures << describe(QStringLiteral("Setup"), setup.error());
         return;
     }
-    const dao::Status opened = setup->recordCount() > 0 ? setup->edit() : setup->addNew();
+    const bool hasRow = setup->recordCount() > 0 && setup->moveFirst().ok();
+    if (hasRow) {
+        QList<common::FieldConflict> conflicts;
+        for (const SetupRowField* f : changed) {
+            const QString field = QString::fromLatin1(f->field);
+            QVariant theirs = setup->get(field);
+            if (theirs.isNull())
+                theirs = QVariant(QString());
+            const QVariant read = f->stored(loaded);
+            // The window shows 14 for a day count stored as 0: that is what it read.
+            const bool readAsShown =
+                sameStored(theirs, read) || (read.typeId() == QMetaType::Double && vb::Val(theirs.toString()) == 0 &&
+                                             read.toDouble() == vb::Val(QString::fromLatin1(kDayBoxDefault)));
+            if (!readAsShown && !sameStored(theirs, f->stored(v)))
+                conflicts << common::FieldConflict{QString::fromLatin1(f->label), f->stored(v), theirs};
+        }
+        if (!conflicts.isEmpty()) {
+            switch (common::askSaveConflict(conflicts)) {
+            case common::ConflictChoice::KeepMine:
+                break;
+            case common::ConflictChoice::TakeTheirs:
+                changed.removeIf([&](const SetupRowField* f) {
+                    const auto theirs = std::ranges::find_if(
+                        conflicts, [f](const common::FieldConflict& c) { return c.field == QLatin1String(f->label); });
+                    if (theirs == conflicts.end())
+                        return false;
+                    applyRunning(*f, theirs->theirs, g);
+                    return true;
+                });
+                break;
+            case common::ConflictChoice::Leave:
+                failures << QStringLiteral("Setup: another user changed it since this window read it; your changes "
+                                           "to it were not saved");
+                return;
+            }
+        }
+        if (changed.isEmpty())
+            return;
+    }
+    const dao::Status opened = hasRow ? setup->edit() : setup->addNew();
     if (!opened) {
         failures << describe(QStringLiteral("Setup"), opened.error());
         return;
     }
     // Each field on its own: a value the field refuses leaves that field, and its running value, as it was.
-    const auto setField = [&](const QString& field, const QVariant& value) {
-        const dao::Status s = setup->setValue(field, value);
-        if (!s)
+    QList<const SetupRowField*> taken;
+    for (const SetupRowField* f : changed) {
+        const QString field = QString::fromLatin1(f->field);
+        if (const dao::Status s = setup->setValue(field, f->stored(v)); !s)
             failures << describe(field, s.error());
-        return s.ok();
-    };
-    setField(QStringLiteral("MailServer"), v.mailServer);
-    const double deleteDays = vb::Val(v.deleteAfterDays);
-    if (setField(QStringLiteral("DeleteAfterDays"), deleteDays))
-        g.DeleteAfterDays = vb::CInt(deleteDays).value_or(g.DeleteAfterDays);
-    const double backupDays = vb::Val(v.backupDays);
-    if (setField(QStringLiteral("BackupAfterDays"), backupDays))
-        g.BackupAfterDays = vb::CInt(backupDays).value_or(g.BackupAfterDays);
+        else
+            taken << f;
+    }
     if (const dao::Status s = setup->update(); !s) {
         setup->cancelUpdate();
         failures << describe(QStringLiteral("Setup"), s.error());
+        return;
     }
+    for (const SetupRowField* f : taken)
+        applyRunning(*f, f->stored(v), g);
 }
 
 } // namespace
@@ -228,11 +310,17 @@ SetupValues LoadSetupValues(data::AppGlobals& g, const QString& programFolder)
     v.features = g.FeatureFlags;
     v.soundFile = g.SoundFile;
 
-    // Shown whole; a file of the program folder is kept relative to it.
-    v.dataPath = common::readDatabasePath(read("DataPath"), programFolder).path;
+    // Shown whole and as the key stands (a file of the program folder is kept relative to it): another folder's
+    // file is shown as named, even where this folder holds a file of that name (one that stood in for it).
+    const auto asNamed = [&programFolder](const QString& value) {
+        return value.trimmed().isEmpty() || !QDir::isRelativePath(value)
+                   ? value
+                   : common::readDatabasePath(value, programFolder).path;
+    };
+    v.dataPath = asNamed(read("DataPath"));
     if (v.dataPath.isEmpty())
         v.dataPath = defaultFilePath(programFolder, "ZELTO.MDB");
-    v.contactsPath = common::readDatabasePath(read("ContactsDBPath"), programFolder).path;
+    v.contactsPath = asNamed(read("ContactsDBPath"));
     if (v.contactsPath.isEmpty())
         v.contactsPath = defaultFilePath(programFolder, "CONTACTS.MDB");
     v.addressBookFolder = read("PimStorePath");
@@ -255,39 +343,26 @@ bool databasePathChanged(const QString& saved, const QString& running)
     return QDir::cleanPath(a.absoluteFilePath()) != QDir::cleanPath(b.absoluteFilePath());
 }
 
-SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, const QString& programFolder)
+namespace {
+
+// Every key the window saves, in the window's order, as the values give them. Nothing is written here: the same
+// queue made of the values as read tells which keys the user changed.
+void queueSettings(const SetupValues& v, const data::AppGlobals& g, const QString& programFolder,
+                   const platform::IniFile& before, common::SettingsWriter& out)
 {
-    SaveSetupOutcome outcome;
     // A file name the window shows as it was read is stored as it stood: a gone file found here by its tail keeps
     // its own name.
-    const platform::IniFile before(g.IniPath);
     const auto fileName = [&before, &programFolder](std::string_view key, const QString& shown) {
         return platform::storedHomeFile(
             shown, before.readString(u"Settings", QString::fromLatin1(key.data(), qsizetype(key.size())), u""),
             programFolder);
     };
-    common::SettingsWriter out(g.IniPath);
-    auto db = dao::Engine::instance().openDatabase(g.DataPath);
-    if (!db)
-        outcome.databaseFailures << describe(g.DataPath, db.error());
-
     out.write("EmailClient", v.emailClient);
     out.writeTruth("OutlookPrompt", v.outlookPrompt);
-
-    g.DefaultFieldColour = QString::number(v.defaultColour);
-    g.EditFieldColour = QString::number(v.editColour);
     out.writeColour("DefaultColour", v.defaultColour);
     out.writeColour("EditColour", v.editColour);
-
-    if (db)
-        saveNewUser(*db, v.userName, outcome.databaseFailures);
-    const QString userName = v.userName.trimmed();
-    out.write("UserName", userName);
-    // The running name is stamped into new rows, so it is never empty; the next start reads "User" too.
-    g.UserName = userName.isEmpty() ? QStringLiteral("User") : userName;
-    g.EmailName = v.emailName.trimmed();
-    out.write("EmailName", g.EmailName);
-
+    out.write("UserName", v.userName.trimmed());
+    out.write("EmailName", v.emailName.trimmed());
     for (std::size_t i = 0; i < kMonthPictureSlots; ++i) {
         QString picture = v.calendarPictures[i];
         // The calculator's picture is kept as it is; an empty month means no picture.
@@ -295,11 +370,6 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
             picture = defaultFilePath(programFolder, "DefaultL.jpg");
         out.write(common::monthPictureKeys()[i].name, fileName(common::monthPictureKeys()[i].name, picture));
     }
-
-    if (db)
-        saveSetupRow(*db, v, g, outcome.databaseFailures);
-
-    g.AutoEmail = v.autoEmail;
     out.writeTruth("AutoEmail", v.autoEmail);
     for (std::size_t i = 0; i < kGridColourCount; ++i)
         out.writeColour(common::gridColourKeys()[i].name, v.gridColours[i]);
@@ -307,37 +377,21 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.writeNumber("GridFontSize", v.gridFontSize);
     out.write("RecipeFontName", v.recipeFontName);
     out.writeNumber("RecipeFontSize", v.recipeFontSize);
-
     // With no day chosen the list's "-1" is stored, which every reader takes as Sunday.
-    g.WeekStartDay = v.weekDayIndex >= 0 ? v.weekDayIndex + 1 : 1;
     out.writeNumber("WeekStartDay", v.weekDayIndex);
-
     out.write("DisplayPeriod", v.displayPeriod);
     out.writeTruth("FontBold", v.fontBold);
     out.writeTruth("Screen", v.maximised);
-
-    g.Network = v.network;
     out.writeTruth("Network", v.network);
     out.writeTruth("DisplayAds", v.displayAds);
-    g.PlaySound = v.playSound;
     out.writeTruth("PlaySound", v.playSound);
     out.writeTruth("CalendarStart", v.calendarStart);
-    g.AppointmentWarning = v.appointmentWarning;
     out.writeTruth("AppointmentWarning", v.appointmentWarning);
-
     out.write("AWarningBefore", v.warningBefore);
-    g.AWarningBefore = vb::CInt(vb::Val(v.warningBefore)).value_or(g.AWarningBefore);
     out.write("AWarningAfter", v.warningAfter);
-    g.AWarningAfter = vb::CInt(vb::Val(v.warningAfter)).value_or(g.AWarningAfter);
-
-    g.Zeltoquiet = v.zeltoquiet;
     out.writeTruth("Zeltoquiet", v.zeltoquiet);
-    g.Tips = v.tips;
     out.writeTruth("Tips", v.tips);
-
-    g.NumberFormat = v.numberFormat;
     out.write("NumberFormat", v.numberFormat);
-
     out.write("SetupPicture", fileName("SetupPicture", v.setupPicture));
     out.writeNumber("ScreenFontColour", v.screenFontColour);
     out.writeTruth("ShowSplashScreen", v.showSplash == 1);
@@ -346,25 +400,88 @@ SaveSetupOutcome SaveSetupValues(const SetupValues& v, data::AppGlobals& g, cons
     out.writeTruth("ShowVehiclePic", v.showVehiclePic == 1);
     for (int i = 0; i < common::kFeatureCount; ++i)
         out.writeFeature(i, v.features[std::size_t(i)]);
-
     out.writeTruth("Wallpaper", v.wallpaper);
     out.write("WallpaperPeriod", v.wallpaperPeriod);
-
-    g.DateDisplay = v.longDateDisplay ? g.LongDateFormat : g.ShortDateFormat;
-    out.write("DateDisplay", g.DateDisplay);
+    out.write("DateDisplay", v.longDateDisplay ? g.LongDateFormat : g.ShortDateFormat);
     out.write("Category", categoryStored(v.category));
-    g.SoundFile = v.soundFile;
     out.write("SoundFile", fileName("SoundFile", v.soundFile));
-
-    outcome.dataPath = savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB"));
-    out.write("DataPath", common::storedDatabasePath(outcome.dataPath, programFolder));
-    outcome.contactsPath = savedDatabasePath(v.contactsPath, defaultFilePath(programFolder, "CONTACTS.MDB"));
-    out.write("ContactsDBPath", common::storedDatabasePath(outcome.contactsPath, programFolder));
-    outcome.pathsChanged = databasePathChanged(outcome.dataPath, g.DataPath) ||
-                           databasePathChanged(outcome.contactsPath, g.ContactsDBPath);
+    out.write("DataPath",
+              common::storedDatabasePath(savedDatabasePath(v.dataPath, defaultFilePath(programFolder, "ZELTO.MDB")),
+                                         programFolder));
+    out.write("ContactsDBPath",
+              common::storedDatabasePath(
+                  savedDatabasePath(v.contactsPath, defaultFilePath(programFolder, "CONTACTS.MDB")), programFolder));
     out.write("PimStorePath", v.addressBookFolder.trimmed());
+}
 
-    if (db) {
+// The running values the window's settings stand for.
+void applyRunningValues(const SetupValues& loaded, const SetupValues& v, data::AppGlobals& g)
+{
+    g.DefaultFieldColour = QString::number(v.defaultColour);
+    g.EditFieldColour = QString::number(v.editColour);
+    const QString userName = v.userName.trimmed();
+    // The running name is stamped into new rows, so it is never empty; the next start reads "User" too.
+    g.UserName = userName.isEmpty() ? QStringLiteral("User") : userName;
+    g.EmailName = v.emailName.trimmed();
+    g.AutoEmail = v.autoEmail;
+    g.WeekStartDay = v.weekDayIndex >= 0 ? v.weekDayIndex + 1 : 1;
+    g.Network = v.network;
+    g.PlaySound = v.playSound;
+    g.AppointmentWarning = v.appointmentWarning;
+    g.AWarningBefore = vb::CInt(vb::Val(v.warningBefore)).value_or(g.AWarningBefore);
+    g.AWarningAfter = vb::CInt(vb::Val(v.warningAfter)).value_or(g.AWarningAfter);
+    g.Zeltoquiet = v.zeltoquiet;
+    g.Tips = v.tips;
+    g.NumberFormat = v.numberFormat;
+    // A format of the user's own stays in force until the user picks one of the list.
+    if (v.longDateDisplay != loaded.longDateDisplay)
+        g.DateDisplay = v.longDateDisplay ? g.LongDateFormat : g.ShortDateFormat;
+    g.SoundFile = v.soundFile;
+}
+
+} // namespace
+
+SaveSetupOutcome SaveSetupValues(const SetupValues& loaded, const SetupValues& v, data::AppGlobals& g,
+                                 const QString& programFolder)
+{
+    SaveSetupOutcome outcome;
+    const platform::IniFile before(g.IniPath);
+    common::SettingsWriter read(g.IniPath);
+    queueSettings(loaded, g, programFolder, before, read);
+    common::SettingsWriter out(g.IniPath);
+    queueSettings(v, g, programFolder, before, out);
+    // Only what the user changed is written: a key the window merely showed keeps what the file holds, whatever
+    // another program or a start wrote there meanwhile.
+    out.dropUnchanged(read);
+    const bool userChanged = v.userName.trimmed() != loaded.userName.trimmed();
+
+    std::optional<dao::Database> db;
+    const bool rowChanged = std::ranges::any_of(
+        kSetupRowFields, [&](const SetupRowField& f) { return !sameStored(f.stored(loaded), f.stored(v)); });
+    if (userChanged || rowChanged || !out.isEmpty()) {
+        if (auto opened = dao::Engine::instance().openDatabase(g.DataPath))
+            db.emplace(std::move(*opened));
+        else
+            outcome.databaseFailures << describe(g.DataPath, opened.error());
+    }
+    if (db && userChanged)
+        saveNewUser(*db, v.userName, outcome.databaseFailures);
+    if (db)
+        saveSetupRow(*db, loaded, v, g, outcome.databaseFailures);
+    applyRunningValues(loaded, v, g);
+
+    const auto boxPath = [&programFolder](const QString& shown, const QString& was, const char* name) {
+        return shown == was ? shown : savedDatabasePath(shown, defaultFilePath(programFolder, name));
+    };
+    outcome.dataPath = boxPath(v.dataPath, loaded.dataPath, "ZELTO.MDB");
+    outcome.contactsPath = boxPath(v.contactsPath, loaded.contactsPath, "CONTACTS.MDB");
+    // Only a path the user changed can ask for a new start: one merely shown (a family's file not there at this
+    // start, used through a stand-in) is no change.
+    outcome.pathsChanged =
+        (v.dataPath != loaded.dataPath && databasePathChanged(outcome.dataPath, g.DataPath)) ||
+        (v.contactsPath != loaded.contactsPath && databasePathChanged(outcome.contactsPath, g.ContactsDBPath));
+
+    if (db && !out.isEmpty()) {
         if (const dao::Status s = common::RebuildSubjectList(g.DataPath); !s)
             qWarning("Subject list not rebuilt: %s", qUtf8Printable(s.error().description));
     }

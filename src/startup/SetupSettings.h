@@ -105,11 +105,13 @@ struct SaveSetupOutcome
     QStringList databaseFailures; // what could not be saved in ZELTO.MDB
 };
 
-// Writes everything back, in the dialog's order, and updates the running values. Month pictures 1 to 12 that
-// name a missing file become the program folder's DefaultL.jpg; an empty one stays empty (no picture). Nothing
-// is reported to the user here.
-[[nodiscard]] SaveSetupOutcome SaveSetupValues(const SetupValues& values, data::AppGlobals& globals,
-                                               const QString& programFolder);
+// Writes back what the user changed from the values as read (`loaded`), in the dialog's order, and updates the
+// running values: a key or field the window only showed is left as the file holds it now. A Setup row field that
+// another program changed since it was read is written over only when the user chooses so. Month pictures 1 to 12
+// that name a missing file become the program folder's DefaultL.jpg; an empty one stays empty (no picture).
+// Nothing else is reported to the user here.
+[[nodiscard]] SaveSetupOutcome SaveSetupValues(const SetupValues& loaded, const SetupValues& values,
+                                               data::AppGlobals& globals, const QString& programFolder);
 
 // The path a database box is saved as: its text, unless that is blank or names no file, then the program
 // folder's file of the default name.

@@ -1,7 +1,9 @@
 #include "startup/Startup.h"
 
 #include "common/BlankRowNotes.h"
+#include "common/KeptAtStop.h"
 #include "common/ProgramVersion.h"
+#include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
@@ -11,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "print/PrinterDevice.h"
+#include "startup/StandInRecords.h"
 #include "startup/StartupPaths.h"
 
 #include <QApplication>
@@ -121,8 +124,18 @@ Startup::LoadResult Startup::Load()
     }
     if (globals.DateDisplay.isEmpty())
         globals.DateDisplay = globals.ShortDateFormat;
+    // Brought in once the family's files are brought up to this version, so that no field of a record is left out.
+    if (const QStringList back = std::exchange(m_standInsBack, {}); !back.isEmpty())
+        tellStandInsBack(back);
+    // Made or opened now: where their records stand before anything is saved on them.
+    if (m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
     // Before any window lists a book: a blank record that a killed run left is gone from every list.
     (void)common::SweepBlankRows(m_programFolder);
+    // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
+    common::LinkAllRecordDetails();
+    // What a window held when the last run was ended (a logout) and that was kept only in part.
+    common::TellKeptAtStop();
 
     // Asked when a window first needs to know, so a slow print server does not hold up the start; the main window
     // does not ask, and the start asks once it is over (afterWindowShown).
@@ -131,6 +144,10 @@ Startup::LoadResult Startup::Load()
 
     if (m_hooks.loadMainWindow)
         m_mainWindow = m_hooks.loadMainWindow();
+    // Said for the whole run where every window starts from: nothing saved now reaches the family's files.
+    if (m_mainWindow && m_onStandIns)
+        m_mainWindow->setWindowTitle(m_mainWindow->windowTitle() + QStringLiteral(" - ON STAND-IN FILES: the family's "
+                                                                                  "files were not found"));
     // A first start's password files, and the files its window does not open, wait until the window is shown; their
     // slow key is derived while the record books among them are made.
     m_makePasswordFiles = prepared.makePasswordFiles;
@@ -150,30 +167,73 @@ void Startup::readDatabasePaths()
     if (!paths.unwritten.isEmpty())
         qWarning("Database paths not written back to %s: %s", qUtf8Printable(globals.IniPath),
                  qUtf8Printable(paths.unwritten.join(QStringLiteral(", "))));
-    const auto ask = [this](const QString& text, dialogs::Style style) {
-        // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
-        const bool splashShown = isVisible();
-        hide();
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        const dialogs::Answer answer = dialogs::message(text, style);
-        QGuiApplication::restoreOverrideCursor();
-        if (splashShown)
-            show();
-        return answer;
-    };
     if (!paths.otherHome.isEmpty())
         ask(otherHomeNotice(paths.otherHome, m_programFolder), dialogs::Icon::Exclamation);
+    // The family's files are back after a run on stand-ins: what was saved then is in the stand-ins alone.
+    m_standInsBack = paths.standInsBack;
     // A family's files missing at this start (being made by another start, a drive not mounted) are not given up:
     // only the user's Yes makes the files used now the ones named from now on.
+    m_onStandIns = !paths.replaced.isEmpty();
+    for (const ReplacedPath& r : paths.replaced)
+        m_standIns << r.used;
     if (!paths.replaced.isEmpty() &&
         ask(missingDatabaseNotice(paths.replaced), dialogs::Buttons::YesNo | dialogs::Icon::Exclamation |
                                                        dialogs::DefaultButton::Second) == dialogs::Answer::Yes) {
+        m_onStandIns = false;
+        m_standIns.clear();
         if (const QStringList unwritten = keepReplacedPaths(globals.IniPath, paths.replaced, m_programFolder);
             !unwritten.isEmpty())
             dialogs::message(QStringLiteral("The new database paths could not be written to %1; the next start "
                                             "asks again.")
                                  .arg(QDir::toNativeSeparators(globals.IniPath)),
                              dialogs::Icon::Exclamation);
+    }
+}
+
+dialogs::Answer Startup::ask(const QString& text, dialogs::Style style)
+{
+    // The user is to read this: the splash steps aside and the pointer is the normal one meanwhile.
+    const bool splashShown = isVisible();
+    hide();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const dialogs::Answer answer = dialogs::message(text, style);
+    QGuiApplication::restoreOverrideCursor();
+    if (splashShown)
+        show();
+    return answer;
+}
+
+void Startup::tellStandInsBack(const QStringList& standIns)
+{
+    const data::AppGlobals& globals = data::appGlobals();
+    const QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
+    QStringList names;
+    for (const StandInRecord& r : records)
+        names << r.name;
+    const QString notice = standInsBackNotice(standIns, m_programFolder, names);
+    if (records.isEmpty()) {
+        if (ask(notice, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
+            forgetStandIns(m_programFolder);
+        return;
+    }
+    switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
+    case dialogs::Answer::Yes:
+        if (const QString problem = bringInStandInRecords(m_programFolder, standIns, records, globals);
+            !problem.isEmpty()) {
+            ask(QStringLiteral(
+                    "The records could not be brought into the family's files: %1.\n\nThe records not brought "
+                    "in stay in the stand-in files, and you are asked about them again at the next start.")
+                    .arg(problem),
+                dialogs::Icon::Exclamation);
+            return;
+        }
+        forgetStandIns(m_programFolder);
+        return;
+    case dialogs::Answer::No:
+        forgetStandIns(m_programFolder);
+        return;
+    default:
+        return;
     }
 }
 
@@ -188,6 +248,8 @@ void Startup::LoadZelto()
     else
         common::RunDiaryStartupPasses();
 
+    if (m_makePasswordFiles && m_hooks.protectedFilesPreparing)
+        m_hooks.protectedFilesPreparing(true);
     if (m_mainWindow) {
         m_mainWindow->show();
         m_mainWindow->activateWindow();
@@ -229,6 +291,11 @@ void Startup::makePasswordFiles()
         QCoreApplication::exit(0);
         return;
     }
+    if (m_hooks.protectedFilesPreparing)
+        m_hooks.protectedFilesPreparing(false);
+    // The stand-ins made only now start their count here.
+    if (make && m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
     Q_EMIT filesMade();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,6 +41,9 @@ struct StartupHooks
     std::function<void()> settled{};
     // The diary passes at the end of the splash; empty: roll-forward and purge on DataPath.
     std::function<void()> diaryPasses{};
+    // Told true when the main window shows while the password and journal files are still to be made (a first
+    // start), and false once they are.
+    std::function<void(bool)> protectedFilesPreparing{};
     // The program folder; empty: the app home.
     QString programFolder{};
 };
@@ -83,6 +88,11 @@ private:
     void afterWindowShown();
     void makePasswordFiles();
     void readDatabasePaths();
+    // Asks the user with the splash out of the way.
+    dialogs::Answer ask(const QString& text, dialogs::Style style);
+    // The family's files are back after a run on stand-ins: the records written then are named, and brought into
+    // the family's files, kept where they are, or left for the next start, as the user says.
+    void tellStandInsBack(const QStringList& standIns);
 
     StartupHooks m_hooks;
     QString m_programFolder;
@@ -91,6 +101,11 @@ private:
     QLabel* Label2 = nullptr;
     QTimer* Timer1 = nullptr;
     QPointer<QWidget> m_mainWindow;
+    // This run works on the program folder's files in place of the family's files, which were not found.
+    bool m_onStandIns = false;
+    QStringList m_standIns;
+    // The stand-ins of an earlier run, whose family's files are back.
+    QStringList m_standInsBack;
     std::unique_ptr<platform::WaitCursor> m_busy;
     QElapsedTimer m_shownFor;
     // A first start's password files and the files its main window does not open, made once the window is on

@@ -4,13 +4,17 @@
 #include "common/SettingsFile.h"
 #include "common/SettingsKeys.h"
 #include "data/SchemaTables.h"
+#include "platform/AppHomeFile.h"
+#include "platform/HomeFiles.h"
 #include "platform/IniFile.h"
 #include "platform/PrivateFile.h"
+#include "startup/StandInRecords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace startup {
 
@@ -20,14 +24,19 @@ namespace {
 // being made, a drive not mounted). Such a file is no sign that this folder is a copy of the configured file's
 // folder: the settings keep to the configured file once it is back.
 const QString kStandInList = QStringLiteral(".standin-files");
+const QString kHomeFolderKey = QString::fromLatin1(common::kHomeFolderKey);
 
 QSet<QString> readStandIns(const QString& programFolder)
 {
-    QFile list(QDir(programFolder).filePath(kStandInList));
-    if (!list.open(QIODevice::ReadOnly))
+    // A pipe planted under the name would hold every start.
+    const platform::HomeFileRead list = platform::readAppHomeFile(QDir(programFolder).filePath(kStandInList), 64 << 10);
+    if (!list.ok()) {
+        if (list.state != platform::HomeFileState::Missing)
+            qWarning("The list of stand-in database files was not read: %s", qUtf8Printable(list.whyNot()));
         return {};
+    }
     QSet<QString> names;
-    for (const QByteArray& line : list.read(64 << 10).split('\n')) {
+    for (const QByteArray& line : list.bytes.split('\n')) {
         if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty())
             names.insert(name);
     }
@@ -53,13 +62,17 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     const QString section = QString::fromLatin1(common::kSettingsSection);
     const QSet<QString> standIns = readStandIns(programFolder);
     QSet<QString> newStandIns;
+    const QString thisFolder = platform::canonicalFolder(programFolder);
+    const QString recordedFolder = common::ReadIniSetting(iniPath, section, kHomeFolderKey, QString());
+    const bool settingsOfThisFolder =
+        !recordedFolder.isEmpty() && platform::canonicalFolder(recordedFolder) == thisFolder;
     for (int i = 0; i < data::DatabaseFileCount; ++i) {
         const auto file = static_cast<data::DatabaseFile>(i);
         const data::FileSchema& schema = data::fileSchema(file);
         const QString key = QString::fromLatin1(schema.pathKey.data(), qsizetype(schema.pathKey.size()));
         const QString configured = common::ReadIniSetting(iniPath, section, key, QString());
         common::DatabasePathReading reading = common::readDatabasePath(configured, programFolder);
-        if (reading.fromOtherHome && standIns.contains(QFileInfo(reading.path).fileName()))
+        if (reading.fromOtherHome && (settingsOfThisFolder || standIns.contains(QFileInfo(reading.path).fileName())))
             reading = {configured.trimmed(), false};
         QString path = reading.path;
         if (reading.fromOtherHome)
@@ -89,6 +102,20 @@ DatabasePathsOutcome ResolveDatabasePaths(const QString& iniPath, const QString&
     }
     if (!(newStandIns - standIns).isEmpty())
         writeStandIns(programFolder, standIns | newStandIns);
+    if (!standIns.isEmpty() && newStandIns.isEmpty()) {
+        // A stand-in the user chose to keep is the file in use now: nothing of it is away.
+        QSet<QString> inUse;
+        for (int i = 0; i < data::DatabaseFileCount; ++i)
+            inUse.insert(QFileInfo(globals.databasePath(static_cast<data::DatabaseFile>(i))).absoluteFilePath());
+        for (const QString& name : standIns) {
+            const QString file = QDir(programFolder).filePath(name);
+            if (QFileInfo(file).isFile() && !inUse.contains(QFileInfo(file).absoluteFilePath()))
+                outcome.standInsBack << file;
+        }
+        outcome.standInsBack.sort();
+    }
+    if (!settingsOfThisFolder && !thisFolder.isEmpty())
+        written.append({kHomeFolderKey, thisFolder});
     if (written.isEmpty())
         return outcome;
     if (const platform::IniWriteResult result = platform::IniFile(iniPath).writeStrings(section, written);
@@ -106,6 +133,14 @@ QString missingDatabaseNotice(const QList<ReplacedPath>& replaced)
                                         : QStringLiteral("Database files named in the settings were not found:\n");
     for (const ReplacedPath& r : replaced)
         text += QStringLiteral("\n%1\n    not found; using %2 instead.\n").arg(r.configured, r.used);
+    const bool sealed = std::ranges::any_of(replaced, [](const ReplacedPath& r) {
+        return r.key == QLatin1String("DataPDBPath") || r.key == QLatin1String("DataJDBPath");
+    });
+    if (sealed)
+        text += QStringLiteral("\nThe password vault or the journal used in their place is sealed with this "
+                               "installation's general key, not with the family's admin password: an entry saved "
+                               "in it now is kept only as safe as this computer's folder, and stays out of the "
+                               "family's vault and journal.\n");
     text += QStringLiteral("\nThe settings still name the files that were not found, and the next start looks for "
                            "them again. If a file lies on a drive or network folder that is not connected, or is "
                            "still being made by another start, close the program, connect it, and start again.\n\n"
@@ -127,6 +162,39 @@ QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>&
             unwritten << keyValue.first;
     }
     return unwritten;
+}
+
+QString standInsBackNotice(const QStringList& standIns, const QString& programFolder, const QStringList& records)
+{
+    QString text = QStringLiteral("The family's database files are found again and are used from now on.\n\nWhile "
+                                  "they were missing, this program worked on files of its own folder, %1, in their "
+                                  "place. Whatever was saved then is in those files only, not in the family's "
+                                  "files:\n")
+                       .arg(QDir::toNativeSeparators(programFolder));
+    for (const QString& file : standIns)
+        text += QStringLiteral("\n%1").arg(QDir::toNativeSeparators(file));
+    if (records.isEmpty()) {
+        text += QStringLiteral("\n\nNo record added to them then is known to this program (vault and journal "
+                               "entries, and files from before it kept count, are not counted). Those files are kept "
+                               "as they are.\n\nRemind you of them at the next start?");
+        return text;
+    }
+    text += records.size() == 1 ? QStringLiteral("\n\nThey hold 1 record written then:\n")
+                                : QStringLiteral("\n\nThey hold %1 records written then:\n").arg(records.size());
+    for (const QString& record : records)
+        text += QStringLiteral("\n    %1").arg(record);
+    text += QStringLiteral("\n\nVault and journal entries saved then are not among them: they stay in those "
+                           "files.\n\nBring these records into the family's files now?\n\nYes: each is added to "
+                           "the family's files once, and the stand-in files are no longer mentioned.\nNo: they are "
+                           "kept where they are, and not mentioned again.\nCancel: nothing changes, and you are "
+                           "asked again at the next start.");
+    return text;
+}
+
+void forgetStandIns(const QString& programFolder)
+{
+    QFile::remove(QDir(programFolder).filePath(kStandInList));
+    forgetStandInBaseline(programFolder);
 }
 
 QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder)

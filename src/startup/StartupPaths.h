@@ -22,6 +22,9 @@ struct DatabasePathsOutcome
     QList<ReplacedPath> replaced;  // the user is to be told about these
     QList<ReplacedPath> otherHome; // and about these: another data folder's files, this folder's used instead
     QStringList unwritten;         // keys whose new value could not be written back
+    // Every file named is found again after an earlier run on stand-ins: the program folder's files that stood in,
+    // holding what was saved while the family's files were away.
+    QStringList standInsBack;
 };
 
 // Reads the path keys of section Settings in their order into the globals. A value is used as read (a relative
@@ -40,6 +43,14 @@ struct DatabasePathsOutcome
 // be written.
 QStringList keepReplacedPaths(const QString& iniPath, const QList<ReplacedPath>& replaced,
                               const QString& programFolder);
+// What the user is told when the family's files are back after a run on stand-ins. With `records` written then,
+// the user is asked to bring them into the family's files (Yes), keep them where they are (No) or decide at the
+// next start (Cancel); without, whether to be told again at the next start (Yes) or not (No).
+[[nodiscard]] QString standInsBackNotice(const QStringList& standIns, const QString& programFolder,
+                                         const QStringList& records = {});
+// Forgets which files stood in, and their record counts: the user was told and needs no more reminding.
+void forgetStandIns(const QString& programFolder);
+
 // What the user is told once when the settings named another data folder's files.
 [[nodiscard]] QString otherHomeNotice(const QList<ReplacedPath>& taken, const QString& programFolder);
 

@@ -322,7 +322,7 @@ void frmSetup::SaveSetupInfo()
 {
     data::AppGlobals& g = data::appGlobals();
     QStringList problems = saveAccountsRow();
-    const SaveSetupOutcome saved = SaveSetupValues(editedValues(), g, m_programFolder);
+    const SaveSetupOutcome saved = SaveSetupValues(m_loaded, editedValues(), g, m_programFolder);
     txtDataPath->setText(saved.dataPath);
     txtContactsDB->setText(saved.contactsPath);
 

@@ -351,11 +351,16 @@ QStringList frmSetup::saveAccountsRow()
     if (dtaSetup.hasRow()) {
         saved = dtaSetup.updateRecord();
     } else {
-        // No row yet: the details typed become the first one.
+        // No row yet: the details typed become the first one. Nothing typed writes nothing.
         QList<std::pair<QString, QVariant>> values;
-        for (const QString& field : m_accountsFields.fields())
-            values.append({field, common::FieldBinder::controlValue(m_accountsFields.controlOf(field))});
-        saved = dtaSetup.addNew(values);
+        bool typed = false;
+        for (const QString& field : m_accountsFields.fields()) {
+            const QVariant value = common::FieldBinder::controlValue(m_accountsFields.controlOf(field));
+            typed = typed || !value.toString().trimmed().isEmpty();
+            values.append({field, value});
+        }
+        if (typed)
+            saved = dtaSetup.addNew(values);
     }
     QStringList problems = m_accountsFields.entryRefusals();
     if (!saved) {

@@ -97,10 +97,11 @@ int main(int argc, char* argv[])
             dialogs::message(*moved, dialogs::Icon::Information);
         common::RewriteHomeFilesOnce(data::appGlobals(), home);
     });
-    // A logout or shutdown ends the program through the event loop, whose quit closes the windows as ✕ does, so
-    // what is typed in one is kept.
-    const platform::TerminateWatch terminate;
+    // A logout or shutdown during the start-up leaves a question unanswered for the next start; later it closes the
+    // windows as ✕ does, so what is typed in one is kept.
+    platform::TerminateWatch terminate(platform::TerminateWatch::Phase::StartingUp);
     if (program.load() == startup::Startup::LoadResult::CloseProgram)
         return 0;
+    terminate.running();
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "common/PictureLimit.h"
 #include "platform/AppHomeFile.h"
 #include "platform/HomeFiles.h"
+#include "platform/PrivateFile.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -305,11 +306,9 @@ void frmDetails::cmdSave_Click()
         return;
     const bool textSaved = saveRichFile(m_context.file(QStringLiteral("StickyCard.txt")), *rtbDetails->document());
     // The picture's path goes with every saved card, so a loaded card shows its own picture.
-    QSaveFile picture(m_context.file(QStringLiteral("StickyCardPic.txt")));
     const QString stored = platform::storedHomeFile(m_cardPicture, m_cardPictureStored, m_context.programFolder);
     const QByteArray line = '"' + QString(stored).remove(u'"').toUtf8() + "\"\r\n";
-    const bool pictureSaved =
-        picture.open(QIODevice::WriteOnly) && picture.write(line) == line.size() && picture.commit();
+    const bool pictureSaved = platform::writePrivateFile(m_context.file(QStringLiteral("StickyCardPic.txt")), line);
     if (!textSaved || !pictureSaved)
         dialogs::message(QStringLiteral("The card could not be saved."),
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);

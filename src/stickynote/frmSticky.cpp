@@ -7,6 +7,7 @@
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/ui/StatusNotifierItem.h"
+#include "print/DocumentPrint.h"
 #include "print/PrinterDevice.h"
 #include "stickynote/NoteFile.h"
 #include "stickynote/NoteSettings.h"
@@ -497,9 +498,9 @@ void frmSticky::cmdPrint_Click()
         QTextDocument selection;
         selection.setDefaultFont(rtbSticky->document()->defaultFont());
         QTextCursor(&selection).insertFragment(cursor.selection());
-        device->printDirectly([&selection](QPrinter& printer) { selection.print(&printer); });
+        device->printDirectly([&selection](QPrinter& printer) { printing::printDocument(selection, printer); });
     } else {
-        device->printDirectly([this](QPrinter& printer) { rtbSticky->document()->print(&printer); });
+        device->printDirectly([this](QPrinter& printer) { printing::printDocument(*rtbSticky->document(), printer); });
     }
 }
 

@@ -4,12 +4,13 @@
 #include "common/SettingsKeys.h"
 #include "platform/AppHome.h"
 #include "platform/HomeFiles.h"
+#include "platform/PrivateFile.h"
 #include "platform/WallpaperSetter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace wallpaper {
 
@@ -29,12 +30,9 @@ SetOutcome setAsWallpaper(const QString& picture, const QString& programFolder, 
     if (image.isNull())
         return SetOutcome::Unreadable;
     const QString bitmap = QDir(programFolder).filePath(QStringLiteral("WallChang.bmp"));
-    QSaveFile file(bitmap);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP")) {
-        file.cancelWriting();
-        return SetOutcome::NotWritten;
-    }
-    if (!file.commit())
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP") || !platform::writePrivateFile(bitmap, bytes))
         return SetOutcome::NotWritten;
     const QString command = common::ReadIniSetting(iniPath, kSettings, QStringLiteral("WallpaperCommand"), {});
     if (!platform::wallpaperSetter().setWallpaper(bitmap, command).taken)

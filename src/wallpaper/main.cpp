@@ -3,6 +3,7 @@
 #include "platform/InstanceBeacon.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformDefaults.h"
+#include "platform/TerminateWatch.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PasteGuard.h"
 #include "platform/ui/ProgramIcon.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[])
 
     (void)common::ReportUnusableSettingsFile(wallpaper::settingsPath());
     wallpaper::frmWallpaper window(wallpaper::listPath(), wallpaper::settingsPath(), home);
+    // A logout closes the window as ✕ does, which keeps the list as edited.
+    const platform::TerminateWatch terminate;
     window.show();
     return QApplication::exec();
 }

@@ -2,6 +2,8 @@
 
 #include "AccountsFixture.h"
 #include "accounts/AccountsPostings.h"
+#include "accounts/GeneralLedger.h"
+#include "accounts/InvoicePayments.h"
 #include "accounts/basCreateAccountsDB.h"
 #include "common/SettingsFile.h"
 #include "data/SeedSupport.h"
@@ -227,7 +229,13 @@ TEST_F(FinancialSumsTest, ARaisedVehicleExpenseKeepsWhatWasPaidInTheQuarterItWas
         EXPECT_EQ(sums->firstPayable->period, money(40));
     };
     checkQuarter();
-    pay(55, "05/01/2026");
+    // The raised part paid in two: its first payment counts in the next quarter before the part is paid off.
+    pay(22, "05/01/2026");
+    checkQuarter();
+    const auto partPaid = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
+    ASSERT_TRUE(partPaid);
+    EXPECT_EQ(partPaid->lines, QList<ReportLine>{line("Motor Vehicle - Repairs", 20, 420, "Expense")});
+    pay(33, "06/01/2026");
     checkQuarter();
     const auto nextQuarter = accounts::sumIncomeExpense(*m_db, true, next, m_yearStart);
     ASSERT_TRUE(nextQuarter);
@@ -381,6 +389,172 @@ TEST_F(FinancialSumsTest, ProfitAndLossCountsEachInvoiceOnceAndSplitsItsTaxes)
         EXPECT_EQ(s->sales.period, money(sw.sales)) << sw.first << sw.second;
         EXPECT_EQ(s->totalSales.period, money(612));
     }
+}
+
+// An invoice of 300.00 (27.27 of it the first tax) part-paid 120.00 on 28/12/2027 and the rest in January
+// 2028, and a bill of 220.00 (200.00 and 20.00 of the first tax) part-paid 88.00 on 20/12/2027 and the rest in
+// January 2028, each through its payment window's own recording: each year's statement and expense report count
+// what came in and went out that year, as the income report does, the taxes split with the payments, and the
+// ledger of each year alone shows that year's payments, those on the other year's documents too.
+TEST_F(FinancialSumsTest, APartPaymentCountsInTheYearItWasReceivedInEveryReport)
+{
+    insert(m_accounts, QStringLiteral("tblInvoiceDetails"),
+           {{"InvoiceNumber", 41},
+            {"Name", QStringLiteral("Ferro Tiling")},
+            {"AP-Account", QStringLiteral("Sales")},
+            {"Date", at(QDate(2027, 12, 10))},
+            {"Total", 300.0},
+            {"ItemGST", 27.27},
+            {"TaxSystem", QStringLiteral("G")},
+            {"Include", true},
+            {"Invisible", false},
+            {"InvoiceStatus", true}});
+    income(QStringLiteral("Interest"), at(QDate(2027, 6, 1)), 4549.50);
+    income(QStringLiteral("Interest"), at(QDate(2028, 2, 1)), 450.00);
+    const auto pay = [](const char* amount, const char* date) {
+        return accounts::RecordInvoicePayment({.invoiceNumber = 41,
+                                               .accountNumber = QStringLiteral("70000"),
+                                               .customer = QStringLiteral("Ferro Tiling"),
+                                               .dateText = QString::fromLatin1(date),
+                                               .amount = *accounts::parseWholeAmount(QString::fromLatin1(amount)),
+                                               .method = QStringLiteral("CASH"),
+                                               .chequeNumber = {}});
+    };
+    ASSERT_TRUE(pay("120.00", "28/12/2027"));
+    ASSERT_TRUE(pay("180.00", "15/01/2028"));
+
+    const QString power = QStringLiteral("Electricity");
+    account(power, QStringLiteral("Expense"));
+    const qint64 billId = insert(m_accounts, QStringLiteral("Bill"),
+                                 {{"AP-Account", power},
+                                  {"Vendor", QStringLiteral("Stromwerk")},
+                                  {"Reference", QStringLiteral("E-12")},
+                                  {"Date", at(QDate(2027, 12, 10))},
+                                  {"Amount", 200.0},
+                                  {"GST", 20.0},
+                                  {"TotalAmount", 220.0},
+                                  {"Type", 0}});
+    const auto payBill = [billId](const char* amount, const char* date) {
+        return accounts::RecordBillPayment({.billId = QString::number(billId),
+                                            .accountNumber = {},
+                                            .reference = QStringLiteral("E-12"),
+                                            .vendor = QStringLiteral("Stromwerk"),
+                                            .amount = *accounts::parseWholeAmount(QString::fromLatin1(amount)),
+                                            .paymentMethod = QStringLiteral("CASH"),
+                                            .chequeNumber = {},
+                                            .date = QString::fromLatin1(date)});
+    };
+    ASSERT_TRUE(payBill("88.00", "20/12/2027"));
+    ASSERT_TRUE(payBill("132.00", "10/01/2028"));
+
+    const accounts::ReportSetup setup{true, false, QStringLiteral("GST"), {}, {}};
+    struct Year
+    {
+        Period period;
+        double received; // the invoice's money that came in that year
+        double firstTax;
+        double otherIncome;
+        double billPaid; // the bill's amount, without its tax, that was paid that year
+        double billTax;
+        double billDated; // the bill by its own date, paid or not
+        double ledgerReceipt;
+        double ledgerPayment;
+        double salesOwed;
+        double billOwed;
+    };
+    for (const Year& y : {Year{{QDate(2027, 1, 1), QDate(2027, 12, 31)},
+                               120.00,
+                               10.91,
+                               4549.50,
+                               80.00,
+                               8.00,
+                               200.00,
+                               120.00,
+                               88.00,
+                               180.00,
+                               132.00},
+                          Year{{QDate(2028, 1, 1), QDate(2028, 12, 31)},
+                               180.00,
+                               16.36,
+                               450.00,
+                               120.00,
+                               12.00,
+                               0.00,
+                               180.00,
+                               132.00,
+                               0.00,
+                               0.00}}) {
+        SCOPED_TRACE(y.period.from.year());
+        const auto statement = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, false, setup);
+        ASSERT_TRUE(statement);
+        EXPECT_EQ(statement->sales, both(y.received - y.firstTax, y.received - y.firstTax));
+        EXPECT_EQ(statement->firstReceivable, both(y.firstTax, y.firstTax));
+        EXPECT_EQ(statement->totalSales, both(y.received, y.received));
+        EXPECT_EQ(statement->totalIncome, both(y.received + y.otherIncome, y.received + y.otherIncome));
+        EXPECT_EQ(statement->firstPayable, line("GST - Payable", y.billTax, y.billTax));
+        const QList<ReportLine> dated =
+            y.billDated > 0 ? QList<ReportLine>{line("Electricity", 200, 200)} : QList<ReportLine>{};
+        EXPECT_EQ(statement->expenses, dated) << "not trading: every bill on its own date";
+        const auto trading = accounts::sumProfitAndLoss(*m_db, y.period, y.period.from, true, setup);
+        ASSERT_TRUE(trading);
+        EXPECT_EQ(trading->expenses, QList<ReportLine>{line("Electricity", y.billPaid, y.billPaid)});
+        EXPECT_EQ(trading->totalExpenses, both(y.billPaid + y.billTax, y.billPaid + y.billTax));
+
+        const auto report = accounts::sumIncomeExpense(*m_db, false, y.period, y.period.from);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->totals, statement->totalIncome) << "the income report and the statement agree";
+        const auto expenses = accounts::sumIncomeExpense(*m_db, true, y.period, y.period.from);
+        ASSERT_TRUE(expenses);
+        EXPECT_EQ(expenses->lines, QList<ReportLine>{line("Electricity", y.billPaid, y.billPaid, "Expense")});
+
+        // The ledgers of the year alone: the money that came in and went out on the days it did, also on the
+        // other year's documents, with what those still owed carried in, so each closes at what is owed.
+        struct Ledger
+        {
+            QString account;
+            double moved; // the credits: receipts or payments
+            double owed;  // the balance at the year's end
+        };
+        for (const Ledger& l : {Ledger{QStringLiteral("Sales"), y.ledgerReceipt, y.salesOwed},
+                                Ledger{power, y.ledgerPayment, y.billOwed}}) {
+            SCOPED_TRACE(l.account.toStdString());
+            const auto ledger = accounts::readLedger(*m_db, l.account, y.period, y.period.from);
+            ASSERT_TRUE(ledger && *ledger);
+            Currency credits;
+            for (const accounts::LedgerLine& row : (*ledger)->lines) {
+                if (row.credit)
+                    credits += *row.credit;
+            }
+            EXPECT_EQ(credits, money(l.moved));
+            EXPECT_EQ((*ledger)->creditTotal, money(l.moved));
+            EXPECT_EQ((*ledger)->balance, money(l.owed));
+        }
+    }
+    // The bill's payment in January stands in the 2028 ledger under its vendor's name, what the bill still owed at
+    // the year's start carried in.
+    const auto january =
+        accounts::readLedger(*m_db, power, {QDate(2028, 1, 1), QDate(2028, 12, 31)}, QDate(2028, 1, 1));
+    ASSERT_TRUE(january && *january);
+    EXPECT_EQ((*january)->opening, money(132));
+    ASSERT_EQ((*january)->lines.size(), 1);
+    const accounts::LedgerLine& paid = (*january)->lines.first();
+    EXPECT_EQ(std::tuple(paid.date, paid.reference, paid.name, paid.debit, paid.credit, paid.balance),
+              std::tuple(QDate(2028, 1, 10), QStringLiteral("E-12"), QStringLiteral("Stromwerk"),
+                         std::optional<Currency>(), std::optional<Currency>(money(132)), Currency()));
+    EXPECT_EQ((*january)->debitTotal, Currency());
+
+    // The ledger over the year end: the invoice with its receipts on the days they came in.
+    const auto ledger = accounts::readLedger(*m_db, QStringLiteral("Sales"), {QDate(2027, 12, 1), QDate(2028, 1, 31)},
+                                             QDate(2027, 1, 1));
+    ASSERT_TRUE(ledger && *ledger);
+    QList<std::pair<QDate, Currency>> credits;
+    for (const accounts::LedgerLine& l : (*ledger)->lines) {
+        if (l.credit && !l.credit->isZero())
+            credits << std::pair{l.date, *l.credit};
+    }
+    EXPECT_EQ(credits,
+              (QList<std::pair<QDate, Currency>>{{QDate(2027, 12, 28), money(120)}, {QDate(2028, 1, 15), money(180)}}));
+    EXPECT_EQ((*ledger)->balance, Currency());
 }
 
 TEST_F(FinancialSumsTest, AnEmptyFileGivesZerosAndTheDefaultSetup)

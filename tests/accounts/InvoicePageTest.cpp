@@ -113,6 +113,20 @@ TEST_F(InvoicePageTest, UnderSalesTaxTheAmountLeavesOutTheSalesTax)
     EXPECT_TRUE(page.contains(">20.00<"));
 }
 
+// The amounts come from the window's boxes as typed: "1,250.00" is 1250 on the page, never its first digits.
+TEST_F(InvoicePageTest, AmountsTypedWithGroupingReachThePageWhole)
+{
+    addDocument(59);
+    accounts::InvoicePageBoxes b = boxes();
+    b.invoiceNumber = QStringLiteral("59");
+    b.labourAmount = QStringLiteral("1,250.00");
+    b.grandTotal = QStringLiteral("$1,391.50");
+    const QByteArray page = accounts::invoicePageBytes(b, {.firstInUse = true}, {}, {});
+    EXPECT_TRUE(page.contains(">1250.00<")) << "the labour amount and the total";
+    EXPECT_TRUE(page.contains(">1391.50<")) << "the amount due";
+    EXPECT_FALSE(page.contains(">1.00<"));
+}
+
 TEST_F(InvoicePageTest, NoNumberOpensNothingAndARefusalIsReported)
 {
     testsupport::LaunchRecorder launcher;

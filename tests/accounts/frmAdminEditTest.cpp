@@ -130,7 +130,7 @@ TEST_F(frmAdminEditTest, ARowIsDeletedOnlyAfterYes)
         script.answer(dialogs::Answer::No);
         pressDelete(w, 0);
         ASSERT_EQ(script.calls().size(), 1U);
-        EXPECT_EQ(script.calls()[0].text, QStringLiteral("Do you want to Delete this Record ?"));
+        EXPECT_EQ(script.calls()[0].text, QStringLiteral("Do you want to Delete this Record ?\n\n\"85\""));
         EXPECT_EQ(script.calls()[0].title, QStringLiteral("Question?"));
     }
     EXPECT_EQ(count(m_accounts, QStringLiteral("Accounts")), 44);

@@ -272,6 +272,11 @@ TEST_F(frmEnterBillTest, LeavingStaysOnAnAmountTheBillCannotTakeUntilItIsMended)
         const QVariantMap before = allBills().first();
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK);
+        // Escape and the close box then ask whether to close anyway; No keeps the window with the edits.
+        const bool asks = QLatin1String(exit) != QLatin1String("menu");
+        if (asks)
+            script.answer(dialogs::Answer::No);
+        const std::size_t told = asks ? 2u : 1u;
         {
             accounts::frmEnterBill w;
             w.show();
@@ -281,10 +286,13 @@ TEST_F(frmEnterBillTest, LeavingStaysOnAnAmountTheBillCannotTakeUntilItIsMended)
             QTest::keyClicks(w.txtAmount, QStringLiteral("1o0"));
             const QString typed = w.txtAmount->text();
             leave(w);
-            ASSERT_EQ(script.calls().size(), 1u);
-            EXPECT_EQ(script.lastMessage(), QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as "
-                                                           "1,200.50.")
-                                                .arg(typed));
+            ASSERT_EQ(script.calls().size(), told);
+            if (asks) {
+                EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."));
+            }
+            EXPECT_EQ(script.calls()[0].text, QStringLiteral("\"%1\" is not an amount.\nPlease type a number such as "
+                                                             "1,200.50.")
+                                                  .arg(typed));
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(w.switchTo(), accounts::AccountsSwitch::None);
             EXPECT_EQ(w.txtAmount->text(), typed);
@@ -296,7 +304,7 @@ TEST_F(frmEnterBillTest, LeavingStaysOnAnAmountTheBillCannotTakeUntilItIsMended)
             leave(w);
             EXPECT_FALSE(w.isVisible());
         }
-        EXPECT_EQ(script.calls().size(), 1u) << "told once, not again as the window goes";
+        EXPECT_EQ(script.calls().size(), told) << "told once, not again as the window goes";
         const QVariantMap after = allBills().first();
         EXPECT_DOUBLE_EQ(after.value("AMOUNT").toDouble(), 100.0);
         EXPECT_EQ(after.value("REFERENCE").toString(), QStringLiteral("R-%1").arg(QString::fromLatin1(exit).toUpper()));

@@ -8,6 +8,7 @@
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowedQuestions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,6 +216,30 @@ TEST_F(frmIncomeTest, UpdateRefusesABlankPayerAndUnlocksAZeroTotal)
     EXPECT_TRUE(w.txtAmountDue->styleSheet().contains(QStringLiteral("#00FF00")));
 }
 
+// An income booked to no account is refused with a word, as a bill is; booked to one it is stored.
+TEST_F(frmIncomeTest, UpdateRefusesAnIncomeBookedToNoAccount)
+{
+    addIncome(QStringLiteral("Ferro Tiling"), QString(), 0.0);
+    accounts::frmIncome w;
+    w.CHK_Lock->setChecked(false);
+    w.TXT_Reference->setText(QStringLiteral("R7"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w.cmdUpdate->click();
+        EXPECT_EQ(script.lastMessage(), QStringLiteral("Account Not Selected"));
+    }
+    EXPECT_TRUE(allIncome().first().value("REFERENCE").toString().isEmpty()) << "nothing stored";
+    w.cboAccount->setEditText(QStringLiteral("Salary"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK); // its total is still 0
+        w.cmdUpdate->click();
+    }
+    EXPECT_EQ(allIncome().first().value("REFERENCE").toString(), QStringLiteral("R7"));
+    EXPECT_EQ(allIncome().first().value("AP-ACCOUNT").toString(), QStringLiteral("Salary"));
+}
+
 TEST_F(frmIncomeTest, TheLockGuardsTheRowButNotMemoTaxBoxesOrDeductions)
 {
     addIncome(QStringLiteral("A"), QStringLiteral("Payroll Income"), 10.0);
@@ -383,6 +408,37 @@ TEST_F(frmIncomeTest, AmountsReadWithGroupSeparatorsAndATextThatIsNoAmountIsRefu
     EXPECT_DOUBLE_EQ(allIncome().first().value("AMOUNT").toDouble(), 1200.0);
 }
 
+// A payer not in the contact book, then a click into Amount: the question "add this contact?" comes up as the
+// focus moves, and takes the window's activation before the amount box has it. After No, what is typed into the
+// amount replaces the 0.00 shown and is what is stored: 100, not "1000.00".
+TEST_F(frmIncomeTest, AnAmountTypedAfterTheNewContactQuestionIsStoredAsTyped)
+{
+    accounts::frmIncome w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cmdNew->click();
+    w.cboAccount->setEditText(QStringLiteral("Salary"));
+    w.chkGST->setChecked(false);
+    w.chkPST->setChecked(false);
+    QLineEdit* payer = w.cboSource->lineEdit();
+    QTest::mouseClick(payer, Qt::LeftButton, {}, payer->rect().center());
+    QTest::keyClicks(payer, QStringLiteral("Newpayer"));
+    ASSERT_EQ(w.txtAmount->text(), QStringLiteral("0.00"));
+    testsupport::WindowedQuestions questions;
+    questions.answer(dialogs::Answer::No);
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, w.txtAmount->rect().center());
+    ASSERT_EQ(questions.asked().size(), 1);
+    EXPECT_TRUE(questions.asked().first().startsWith(QStringLiteral("This Contact DOES NOT appear")));
+    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("100"));
+    w.cmdUpdate->click();
+    EXPECT_DOUBLE_EQ(allIncome().last().value("AMOUNT").toDouble(), 100.0);
+    EXPECT_EQ(allIncome().last().value("VENDOR").toString(), QStringLiteral("Newpayer"));
+}
+
 TEST_F(frmIncomeTest, TheMenusHandOverBetweenIncomeAndExpenses)
 {
     const qint64 id = addIncome(QStringLiteral("A"), QStringLiteral("Salary"), 1.0);
@@ -489,6 +545,11 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
         const QVariantMap before = allIncome().first();
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::OK);
+        // Escape and the close box then ask whether to close anyway; No keeps the window with the edits.
+        const bool asks = QLatin1String(exit) != QLatin1String("menu");
+        if (asks)
+            script.answer(dialogs::Answer::No);
+        const std::size_t told = asks ? 2u : 1u;
         {
             accounts::frmIncome w;
             w.show();
@@ -496,8 +557,11 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
             w.TXT_Reference->setText(QStringLiteral("R-%1").arg(QLatin1String(exit)));
             typeInto(w.txtAmount, QStringLiteral("1o0"));
             leave(w);
-            ASSERT_EQ(script.calls().size(), 1u);
-            EXPECT_EQ(script.lastMessage(),
+            ASSERT_EQ(script.calls().size(), told);
+            if (asks) {
+                EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."));
+            }
+            EXPECT_EQ(script.calls()[0].text,
                       QStringLiteral("\"1o0\" is not an amount.\nPlease type a number such as 1,200.50."));
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(w.switchTo(), accounts::AccountsSwitch::None);
@@ -509,7 +573,7 @@ TEST_F(frmIncomeTest, LeavingStaysOnAnAmountTheRowCannotTakeUntilItIsMended)
             leave(w);
             EXPECT_FALSE(w.isVisible());
         }
-        EXPECT_EQ(script.calls().size(), 1u) << "told once, not again as the window goes";
+        EXPECT_EQ(script.calls().size(), told) << "told once, not again as the window goes";
         const QVariantMap after = allIncome().first();
         EXPECT_DOUBLE_EQ(after.value("AMOUNT").toDouble(), 100.0);
         EXPECT_EQ(after.value("REFERENCE").toString(), QStringLiteral("R-%1").arg(QLatin1String(exit)));

@@ -167,6 +167,23 @@ TEST_F(frmInvoicePaymentTest, TheAmountIsReplacedByAClickAndTypingAndReadByTheTy
     }
 }
 
+// The amount is the dialog's first box and holds the focus as it opens: the first click into it still selects what
+// it shows, so typing 50 pays 50, not "5068.00"; once the user has typed, a click only places the cursor.
+TEST_F(frmInvoicePaymentTest, TheFirstClickIntoTheAmountTheDialogOpensOnSelectsIt)
+{
+    accounts::frmInvoicePayment w;
+    fill(w, QStringLiteral("68"));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.txtAmount) << "the dialog opens on its amount";
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, QPoint(w.txtAmount->width() / 2, w.txtAmount->height() / 2));
+    QTest::keyClicks(w.txtAmount, QStringLiteral("50"));
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("50"));
+    QTest::mouseClick(w.txtAmount, Qt::LeftButton, {}, QPoint(2, w.txtAmount->height() / 2));
+    EXPECT_FALSE(w.txtAmount->hasSelectedText()) << "a later click places the cursor";
+}
+
 TEST_F(frmInvoicePaymentTest, AnUnfinalisedInvoiceOpensNothing)
 {
     EXPECT_FALSE(accounts::ReceiveInvoicePayment(nullptr, false, QStringLiteral("7"), QStringLiteral("Ferro Tiling"),

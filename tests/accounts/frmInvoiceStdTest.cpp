@@ -439,6 +439,26 @@ TEST_F(frmInvoiceStdTest, ACustomerAddedFromTheNameBoxIsChosenAtOnce)
     EXPECT_EQ(w.COM_NAME->count(), 2);
 }
 
+// The question comes when the user leaves the customer box for another box with the mouse, as the combo box's
+// own focus leaves it: a name not in the contact book is offered for adding, and No goes on into the box clicked.
+TEST_F(frmInvoiceStdTest, LeavingTheNameBoxWithANewCustomerAsksToAddIt)
+{
+    frmInvoiceStd w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.cmdNew_Click();
+    ASSERT_TRUE(w.editable());
+    QLineEdit* name = w.COM_NAME->lineEdit();
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    QTest::keyClicks(name, QStringLiteral("Newcustomer"));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    QTest::mouseClick(w.txtLabourAmount, Qt::LeftButton, {}, w.txtLabourAmount->rect().center());
+    EXPECT_TRUE(script.lastMessage().startsWith(QStringLiteral("This Contact DOES NOT appear in the Contacts List!")));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtLabourAmount);
+}
+
 TEST_F(frmInvoiceStdTest, DeleteAsksThenRemovesTheDocumentWithItsLinesAndPayments)
 {
     sixDocuments();

@@ -392,8 +392,15 @@ TEST_F(AdminRecordTest, AnEarlierVersionsRecordOfAStoppedChangeGoesBackToThePass
     ASSERT_EQ(change("Garden42", "Other7"), ChangeOutcome::Updated);
     m_files.hook = {};
     restore(stopped);
+    // An earlier version keyed the files straight to the new key, sealed the two keys under each other and wrote
+    // no proof.
     data::ProtectedKeyRecord record = data::readProtectedKeyRecord(m_data);
     ASSERT_TRUE(record.pending);
+    const QString stage = books::unsealKey(record.pending->newKeyUnderOld, key("Garden42"));
+    ASSERT_TRUE(common::RekeyProtectedFile(m_files.paths[0], {stage}, key("Other7")));
+    record.pending->oldKeyUnderNew = dao::securefile::seal(key("Other7"), key("Garden42").toUtf8());
+    record.pending->newKeyUnderOld = dao::securefile::seal(key("Garden42"), key("Other7").toUtf8());
+    record.pending->stageKeyUnderNew.clear();
     record.pending->proof.clear();
     ASSERT_TRUE(data::writeProtectedKeyRecord(m_data, record));
     ASSERT_TRUE(readsUnder(m_files.paths[0], key("Other7")));
@@ -458,7 +465,14 @@ protected:
             const books::LoginResult result = login(typed);
             if (result.outcome == LoginOutcome::Granted) {
                 granted = true;
-                break;
+                if (!data::readProtectedKeyRecord(m_data).pending)
+                    break;
+                // The old password carries a stopped change as far as its stage key: every row reads, and the new
+                // password alone ends it.
+                EXPECT_EQ(typed, GetParam().oldPassword) << where;
+                for (const QString& path : copies())
+                    EXPECT_TRUE(readsUnder(path, data::appGlobals().DatabasePassword)) << where;
+                continue;
             }
             ASSERT_EQ(result.outcome, LoginOutcome::Refused) << where << " " << result.message.toStdString();
         }
@@ -479,27 +493,50 @@ protected:
             EXPECT_TRUE(readsUnder(path, key("Final9"))) << where << " " << path.toStdString();
     }
     // The change has finished. Each record of it put back, as a copy taken while it ran or a backup of the folder
-    // from then would be: the old password opens nothing and the new one everything.
-    void replaysRefused(const QList<QByteArray>& records, const std::string& where)
+    // from then would be, as it is and (`rollBack`) with the stored hash rolled back to each hash it names: the old
+    // password opens nothing, neither through the program nor with the keys the record seals under it, and the new
+    // one everything.
+    void replaysRefused(const QList<QByteArray>& records, const std::string& where, bool rollBack = false)
     {
         const Operation op = GetParam();
         const QMap<QString, QByteArray> finished = snapshot();
+        const QString oldKey = op.oldPassword.isEmpty() ? kSetting : key(op.oldPassword);
         for (qsizetype i = 0; i < records.size(); ++i) {
-            const std::string which = where + ", record " + std::to_string(i) + " put back";
             restore(finished);
             writeHomeFile("ADMINKEY.DAT", records.at(i));
-            dao::securefile::forgetKeys();
-            data::appGlobals().DatabasePassword = kSetting;
-            const books::LoginResult old = login(op.oldPassword);
-            EXPECT_NE(old.outcome, LoginOutcome::Granted) << which << " " << old.message.toStdString();
-            EXPECT_EQ(data::appGlobals().DatabasePassword, kSetting) << which;
-            EXPECT_EQ(filesOpeningWith(key(op.oldPassword)), QStringList()) << which;
-            const books::LoginResult fresh = login(op.newPassword);
-            ASSERT_EQ(fresh.outcome, LoginOutcome::Granted) << which << " " << fresh.message.toStdString();
-            EXPECT_EQ(data::appGlobals().DatabasePassword, key(op.newPassword)) << which;
-            for (const QString& path : copies())
-                EXPECT_TRUE(readsUnder(path, key(op.newPassword))) << which << " " << path.toStdString();
-            EXPECT_EQ(login(op.oldPassword).outcome, LoginOutcome::Refused) << which;
+            const data::ProtectedKeyRecord captured = data::readProtectedKeyRecord(m_data);
+            QStringList reached{oldKey};
+            QStringList hashes{QString()};
+            if (captured.pending) {
+                if (const QString stage = books::unsealKey(captured.pending->newKeyUnderOld, oldKey); !stage.isEmpty())
+                    reached << stage;
+                for (const QString& hash : {captured.pending->oldHash, captured.pending->newHash}) {
+                    if (rollBack && !hash.isEmpty())
+                        hashes << hash;
+                }
+            }
+            for (const QString& hash : hashes) {
+                const std::string which = where + ", record " + std::to_string(i) + " put back" +
+                                          (hash.isEmpty() ? std::string() : ", hash rolled back");
+                restore(finished);
+                writeHomeFile("ADMINKEY.DAT", records.at(i));
+                if (!hash.isEmpty()) {
+                    ASSERT_TRUE(common::StoreAdminHash(m_data, hash, "hint")) << which;
+                }
+                dao::securefile::forgetKeys();
+                data::appGlobals().DatabasePassword = kSetting;
+                const books::LoginResult old = login(op.oldPassword);
+                EXPECT_NE(old.outcome, LoginOutcome::Granted) << which << " " << old.message.toStdString();
+                EXPECT_EQ(data::appGlobals().DatabasePassword, kSetting) << which;
+                for (const QString& reachable : reached)
+                    EXPECT_EQ(filesOpeningWith(reachable), QStringList()) << which;
+                const books::LoginResult fresh = login(op.newPassword);
+                ASSERT_EQ(fresh.outcome, LoginOutcome::Granted) << which << " " << fresh.message.toStdString();
+                EXPECT_EQ(data::appGlobals().DatabasePassword, key(op.newPassword)) << which;
+                for (const QString& path : copies())
+                    EXPECT_TRUE(readsUnder(path, key(op.newPassword))) << which << " " << path.toStdString();
+                EXPECT_EQ(login(op.oldPassword).outcome, LoginOutcome::Refused) << which;
+            }
         }
     }
     QString currentPassword() const
@@ -541,7 +578,7 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
         if (WEXITSTATUS(status) == 1) {
             // Ran to its end: every step has been a stop.
             if (!op.newPassword.isEmpty())
-                replaysRefused(records, std::string(op.name) + " run to its end");
+                replaysRefused(records, std::string(op.name) + " run to its end", true);
             break;
         }
         ++steps;
@@ -558,16 +595,6 @@ TEST_P(AdminKillTableTest, StoppedAtEveryStepTheOwnerGetsEveryRowBackWithAPasswo
         recoverAndCheck({op.newPassword, op.oldPassword}, where + ", new first");
         restore(stopped);
         recoverAndCheck({op.oldPassword, op.newPassword}, where + ", old first");
-        // While it is pending, either password alone finishes it, wherever it stopped (a first password has no old
-        // one to give); once its record is cleared, the change is whole and the new one alone is in force.
-        restore(stopped);
-        const bool pending = data::readProtectedKeyRecord(m_data).pending.has_value();
-        for (const QString& only : {op.oldPassword, op.newPassword}) {
-            if (only.isEmpty() || (only == op.oldPassword && !pending))
-                continue;
-            restore(stopped);
-            recoverAndCheck({only}, where + ", only " + only.toStdString());
-        }
     }
     // Record, four copies read, written and replaced, hash, record cleared, hash renewed.
     EXPECT_GE(steps, 15) << op.name;

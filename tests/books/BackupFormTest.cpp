@@ -184,6 +184,28 @@ TEST_F(BackupFormTest, CopyReplacesTheTargetWholeStampsTodayAndRefusesTheSameFil
     EXPECT_EQ(line(*form, "txtBackupDate")->text(), "01/01/2024");
 }
 
+TEST_F(BackupFormTest, AnOldCopyIsNeverPutOverTheBookInUseAndTheWindowStillSavesAndCloses)
+{
+    QDir(home()).mkdir("bak");
+    const QString old = file("bak/ZELTO.MDB", "last month's book");
+    const qint64 id = entry(old, day(30), 7);
+    const auto form = openOn(id);
+    // Typed by the file's path, by the folder that holds it, and through a link to that folder.
+    ASSERT_TRUE(QFile::link(home(), homeFile("family")));
+    for (const QString& target : {data::appGlobals().DataPath, home(), homeFile("family/ZELTO.MDB")}) {
+        line(*form, "txtFileCopy")->setText(target);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        form->control<QPushButton>("cmdFileCopy")->click();
+        EXPECT_EQ(script.calls().size(), 1U) << target.toStdString();
+        EXPECT_TRUE(script.lastMessage().contains("in use now")) << script.lastMessage().toStdString();
+        EXPECT_EQ(line(*form, "txtBackupDate")->text(), form->control<QLabel>("lblLastBackupDate")->text());
+    }
+    form->control<QComboBox>("cboDays")->setEditText("9");
+    EXPECT_TRUE(form->close()) << "the window is left as ever";
+    EXPECT_EQ(stored(id).value("BACKUPAFTERDAYS").toInt(), 9);
+}
+
 TEST_F(BackupFormTest, AFolderTypedAsTheCopyTakesTheFilesName)
 {
     const QString source = file("accounts.db", "new content");

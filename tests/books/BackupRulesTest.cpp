@@ -1,6 +1,8 @@
 #include "books/BackupRules.h"
 
 #include "data/Globals.h"
+#include "data/SchemaTables.h"
+#include "support/PlantedFiles.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -111,6 +113,45 @@ TEST_F(BackupCopyTest, TheSameFileIsRefusedAndKept)
     }
 }
 
+// Every database in use, named directly, through a link, through "..", by a hard link or by its journal: the
+// copy is refused in words and the live file keeps its newer rows.
+TEST_F(BackupCopyTest, NoCopyIsPutOverADatabaseInUse)
+{
+    const data::AppGlobals saved = data::appGlobals();
+    ASSERT_TRUE(QDir(home()).mkpath("family"));
+    ASSERT_TRUE(QDir(home()).mkpath("bak"));
+    ASSERT_TRUE(QDir(home()).mkpath("sub"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(homeFile("family")).constData(), QFile::encodeName(homeFile("linked")).constData()),
+        0);
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto file = static_cast<data::DatabaseFile>(i);
+        const data::FileSchema& schema = data::fileSchema(file);
+        const QString name =
+            QString::fromLatin1(schema.defaultFileName.data(), qsizetype(schema.defaultFileName.size()));
+        const QString live = homeFile("family/" + name);
+        write(live, "today's rows");
+        data::appGlobals().databasePath(file) = live;
+        const QString old = homeFile("bak/" + name);
+        write(old, "last month's rows");
+        const QString hard = homeFile("sub/hard-" + name);
+        ASSERT_EQ(::link(QFile::encodeName(live).constData(), QFile::encodeName(hard).constData()), 0);
+        for (const QString& target :
+             {live, homeFile("linked/" + name), homeFile("sub/../family/" + name), hard, live + "-journal"}) {
+            const std::optional<QString> refused = books::copyForBackup(old, target);
+            ASSERT_TRUE(refused.has_value()) << target.toStdString();
+            EXPECT_TRUE(refused->contains("in use")) << refused->toStdString();
+            EXPECT_EQ(books::liveDatabaseRefusal(target), refused) << target.toStdString();
+            EXPECT_EQ(read(live), "today's rows") << target.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(live + "-journal"));
+        // The other way round is the backup itself.
+        EXPECT_EQ(books::copyForBackup(live, old), std::nullopt) << name.toStdString();
+        EXPECT_EQ(read(old), "today's rows");
+    }
+    data::appGlobals() = saved;
+}
+
 TEST_F(BackupCopyTest, FailuresAreReported)
 {
     const QString source = homeFile("data.mdb");
@@ -126,6 +167,21 @@ TEST_F(BackupCopyTest, FailuresAreReported)
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     EXPECT_EQ(read(source), "precious");
+}
+
+TEST_F(BackupCopyTest, APipeOrALinkNamedAsTheSourceIsRefusedInWordsNotWaitedOn)
+{
+    for (const testsupport::Planted kind : testsupport::allPlanted()) {
+        const QString source = homeFile("register-entry");
+        testsupport::plant(source, kind, "elsewhere");
+        const std::optional<QString> refused = books::copyForBackup(source, homeFile("copy.mdb"));
+        ASSERT_TRUE(refused.has_value()) << testsupport::plantedName(kind);
+        EXPECT_TRUE(refused->contains("link") || refused->contains("not a regular file") ||
+                    refused->contains("directory"))
+            << refused->toStdString();
+        EXPECT_FALSE(QFile::exists(homeFile("copy.mdb"))) << testsupport::plantedName(kind);
+        testsupport::removePlanted(source);
+    }
 }
 
 TEST(BackupRun, ConfirmationNamesTheProgramAndAMissingOneDoesNotStart)

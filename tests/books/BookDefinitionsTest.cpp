@@ -13,6 +13,7 @@
 #include "books/frmRecipes.h"
 #include "books/frmSport.h"
 #include "books/frmVehicle.h"
+#include "common/RecordDetails.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,8 +43,10 @@ public:
 
     dialogs::Answer message(const dialogs::MessageRequest& request) override
     {
-        if (request.text == QLatin1String("Do you want to Delete this Record ?"))
+        if (request.text.startsWith(QLatin1String("Do you want to Delete this Record ?"))) {
             deleteStyle = request.style;
+            deleteText = request.text;
+        }
         if (request.style.buttons() != dialogs::Buttons::YesNo)
             return dialogs::safeAnswer(request.style.buttons());
         return request.style.defaultButton() == dialogs::DefaultButton::Second ? dialogs::Answer::No
@@ -55,6 +60,7 @@ public:
     std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
 
     std::optional<dialogs::Style> deleteStyle;
+    QString deleteText;
 
 private:
     dialogs::ScopedPrompter m_scope;
@@ -123,6 +129,17 @@ TEST_F(BookDefinitionsTest, EnterInTheDeleteQuestionKeepsTheRecordOfTheBooksWith
         form->Delete();
         ASSERT_TRUE(enter.deleteStyle.has_value());
         EXPECT_EQ(enter.deleteStyle->value(), c.enterKeeps ? 276 : 532);
+        // The question names the record it deletes (a new one may have no name yet).
+        static const QRegularExpression named(
+            QStringLiteral("^Do you want to Delete this Record \\?\n\n(\"[^\n]+\"|\\(a record without a name\\))"));
+        EXPECT_TRUE(named.match(enter.deleteText).hasMatch()) << enter.deleteText.toStdString();
+        // The rows of the book's detail grids go with it.
+        for (const books::DetailGridDef& grid : form->def().detailGrids) {
+            const QList<common::RecordDetailTable> tables = common::recordDetailTables(form->def().code);
+            EXPECT_TRUE(std::ranges::any_of(tables, [&](const common::RecordDetailTable& t) {
+                return t.table == grid.table && t.keyField == grid.linkField;
+            })) << grid.table.toStdString();
+        }
         const QString table = form->def().table;
         const auto left = testdb::rows(data::appGlobals().databasePath(form->def().file),
                                        QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID]=?").arg(table), {id},

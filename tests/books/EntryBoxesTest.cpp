@@ -6,16 +6,21 @@
 #include "books/frmSport.h"
 #include "common/BlankRowNotes.h"
 #include "common/DataGrid.h"
+#include "common/FieldBinder.h"
+#include "common/KeptAtStop.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "contacts/frmContacts.h"
 #include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/TerminateWatch.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -23,12 +28,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -513,6 +522,140 @@ TEST_F(BookEntriesTest, ABlankRecordAKilledProgramShowedIsGoneAtTheNextStartInEv
     }
 }
 
+// A vault entry whose text the file refuses (too long) stays a blank row as New wrote it: its note stays too, so a
+// logout or kill that follows leaves no blank row the next start does not sweep.
+TEST_F(BookEntriesTest, ARefusedEntryKeepsItsBlankRowNotedForTheNextStartsSweep)
+{
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::OK);
+    const common::RecordFormOpener* opener = common::RecordForms::instance().opener(QStringLiteral("W"));
+    ASSERT_NE(opener, nullptr);
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+        form.show();
+        const books::BookDef& def = form.def();
+        const int withNew = rowCount(def);
+        auto* other = form.findChild<QPlainTextEdit*>(QStringLiteral("txtOther"));
+        ASSERT_NE(other, nullptr);
+        other->setPlainText(QString(300, u'x'));
+        EXPECT_FALSE(form.Save());
+        EXPECT_TRUE(script.lastMessage().contains("could not be saved")) << script.lastMessage().toStdString();
+        leaveNoteAsKilled();
+        EXPECT_EQ(common::SweepBlankRows(home()).deleted, 1);
+        EXPECT_EQ(rowCount(def), withNew - 1);
+    };
+    (void)(*opener)(context, 0);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Opens the book's new record in a child process, lets `fill` type into it, then ends the child as a logout does
+// (SIGTERM) while the window is open; true when the child ended by itself.
+bool endedAtLogout(const QString& code, const std::function<void(books::RecordBookForm&)>& fill)
+{
+    const pid_t child = ::fork();
+    if (child != 0) {
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
+    }
+    platform::TerminateWatch::setGraces(200, 10000);
+    const platform::TerminateWatch watch;
+    common::RecordFormContext context;
+    context.showModal = [&](QDialog& dialog) {
+        auto& form = dynamic_cast<books::RecordBookForm&>(dialog);
+        form.show();
+        fill(form);
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        dialog.exec();
+    };
+    // Opened from the running program's loop, as the main window opens it.
+    QTimer::singleShot(0, [&] { (void)(*common::RecordForms::instance().opener(code))(context, 0); });
+    QApplication::exec();
+    ::_exit(0);
+}
+
+// A text too long for its field, in every book that has a multi-line box on a text field, is kept at a logout as far
+// as it fits, in the record's own file (the vault's encrypted one), with what else was typed; the next start tells
+// the user what was kept and how, from a note in the app home that holds no value of the record.
+TEST_F(BookEntriesTest, ATextTooLongIsKeptAsFarAsItFitsAtALogoutAndTheNextStartTellsIt)
+{
+    const QString typed(300, u'x');
+    QStringList covered;
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        if (!common::RecordForms::row(code) ||
+            std::ranges::find(kEveryBook, code.toStdString()) == std::end(kEveryBook))
+            continue;
+        SCOPED_TRACE(code.toStdString());
+        testsupport::ScriptedAnswers script;
+        if (code == QLatin1String("L"))
+            script.answer(dialogs::Answer::No); // the profile's example data
+        // The book's first multi-line box on a text field.
+        QString field;
+        books::BookDef def;
+        open(code, 0, [&](books::RecordBookForm& form) {
+            def = form.def();
+            for (const books::ControlDef& c : def.controls) {
+                if (!c.field.isEmpty() && form.findChild<QPlainTextEdit*>(c.name) &&
+                    form.navigator().fieldType(c.field) == dao::DataType::Text) {
+                    field = c.field;
+                    break;
+                }
+            }
+        });
+        if (field.isEmpty())
+            continue;
+        covered << code;
+        const bool vault = code == QLatin1String("W");
+        ASSERT_TRUE(endedAtLogout(code, [&](books::RecordBookForm& form) {
+            for (const books::ControlDef& c : def.controls) {
+                if (c.field == field)
+                    form.findChild<QPlainTextEdit*>(c.name)->setPlainText(typed);
+            }
+            if (vault)
+                form.findChild<QLineEdit*>(QStringLiteral("txtOrganisation"))->setText(QStringLiteral("Bank"));
+            // A date box that cannot take its entry leaves its field as stored, and the rest is kept.
+            if (code == QLatin1String("I"))
+                form.findChild<QLineEdit*>(QStringLiteral("txtDatePurchased"))->setText(QStringLiteral("yesterday"));
+        }));
+
+        const QString path = data::appGlobals().databasePath(def.file);
+        const QString connect = data::databaseFileSpec(def.file).connect;
+        const QList<QVariantMap> kept = testdb::rows(
+            path, QStringLiteral("SELECT * FROM [%1] WHERE [%2] LIKE 'xxx%'").arg(def.table, field), {}, connect);
+        ASSERT_EQ(kept.size(), 1) << "the record is kept";
+        const QString stored = kept.first().value(field).toString();
+        EXPECT_TRUE(stored.size() > 0 && stored.size() < typed.size() && typed.startsWith(stored)) << stored.size();
+        if (vault) {
+            EXPECT_EQ(kept.first().value("ORGANISATION").toString(), "Bank");
+            EXPECT_FALSE(fileBytes(path).contains("xxxxxxxx")) << "kept through the encrypted save alone";
+        }
+
+        const QByteArray note = fileBytes(common::keptAtStopPath());
+        EXPECT_TRUE(note.contains(QStringLiteral("%1 cut to %2 characters").arg(field).arg(stored.size()).toUtf8()))
+            << note.toStdString();
+        EXPECT_TRUE(note.contains(QFileInfo(path).fileName().toUtf8())) << note.toStdString();
+        EXPECT_FALSE(note.contains("xxx") || note.contains("Bank")) << "no value of the record is in the note";
+        if (code == QLatin1String("I")) {
+            EXPECT_TRUE(note.contains("a box's entry its field cannot take left as it was stored"))
+                << note.toStdString();
+            EXPECT_EQ(kept.first().value("DATEPURCHASED").toString(), "") << "as New stored it";
+        }
+        EXPECT_EQ(QFileInfo(common::keptAtStopPath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        script.answer(dialogs::Answer::OK);
+        common::TellKeptAtStop();
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("%1 cut to %2").arg(field).arg(stored.size())))
+            << script.lastMessage().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(common::keptAtStopPath())) << "told once";
+    }
+    RecordProperty("books", covered.join(u' ').toStdString());
+    EXPECT_TRUE(covered.contains("W")) << covered.join(u' ').toStdString();
+}
+
 // A weight typed into a new person's log keeps the person, as the window itself would: a kill afterwards does not
 // leave the reading without its person.
 TEST_F(BookEntriesTest, ARowTypedIntoANewRecordsGridKeepsItPastAKill)
@@ -709,6 +852,170 @@ TEST_F(BookEntriesTest, EveryBoxThatTakesTheFocusIsSeenAndTabKeepsToItsPage)
         }
         QApplication::setFont(testFont);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A box a user types into or ticks, as Tab reaches it: a list box for its line editor.
+QWidget* tabStop(QWidget* w)
+{
+    if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+        return w->parentWidget();
+    return w;
+}
+
+bool isShownBox(QWidget& w, const QWidget& window)
+{
+    if (!(takesTyping(w) || qobject_cast<QCheckBox*>(&w)) || !w.isVisibleTo(&window) || !w.isEnabled() ||
+        !(w.focusPolicy() & Qt::TabFocus))
+        return false;
+    for (const QWidget* p = w.parentWidget(); p && p != &window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return false; // a grid's or a tree's editor
+    }
+    return true;
+}
+
+// Boxes as a reader meets them: line by line from the top, left to right within a line; a box whose top lies above
+// the middle of a line's first box stands on that line.
+QList<QWidget*> inReadingOrder(const QList<QWidget*>& widgets, QWidget& window)
+{
+    struct Placed
+    {
+        QWidget* box;
+        QRect rect;
+    };
+    QList<Placed> boxes;
+    for (QWidget* w : widgets)
+        boxes << Placed{w, QRect(w->mapTo(&window, QPoint()), w->size())};
+    std::ranges::stable_sort(boxes, {}, [](const Placed& p) { return p.rect.top(); });
+    QList<QWidget*> order;
+    for (qsizetype first = 0; first < boxes.size();) {
+        const int lineEnd = boxes.at(first).rect.top() + boxes.at(first).rect.height() / 2;
+        qsizetype end = first + 1;
+        while (end < boxes.size() && boxes.at(end).rect.top() < lineEnd)
+            ++end;
+        QList<Placed> line = boxes.mid(first, end - first);
+        std::ranges::stable_sort(line, {}, [](const Placed& p) { return p.rect.left(); });
+        for (const Placed& p : line)
+            order << p.box;
+        first = end;
+    }
+    return order;
+}
+
+// The shown boxes of a record window in the order Tab is to visit them: the boxes above the page shown, the page's,
+// then the window's others (a search box beside the tree).
+QList<QWidget*> tabPath(books::RecordBookForm& form)
+{
+    QWidget* page = nullptr;
+    for (const books::TabDef& tab : form.def().tabs) {
+        if (QWidget* panel = form.control(tab.panel); panel && panel->isVisible())
+            page = panel;
+    }
+    const QRect pageArea = page ? QRect(page->mapTo(&form, QPoint()), page->size()) : QRect();
+    QList<QWidget*> above;
+    QList<QWidget*> onPage;
+    QList<QWidget*> others;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        if (!isShownBox(*w, form))
+            continue;
+        const QRect at(w->mapTo(&form, QPoint()), w->size());
+        if (page && page->isAncestorOf(w))
+            onPage << w;
+        else if (page && at.bottom() <= pageArea.top() && at.right() >= pageArea.left() &&
+                 at.left() <= pageArea.right())
+            above << w;
+        else
+            others << w;
+    }
+    return inReadingOrder(above, form) + inReadingOrder(onPage, form) + inReadingOrder(others, form);
+}
+
+QString boxText(const QWidget& w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(&w))
+        return line->text();
+    if (const auto* combo = qobject_cast<const QComboBox*>(&w))
+        return combo->currentText();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(&w))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(&w))
+        return rich->toPlainText();
+    return {};
+}
+
+std::string nameOf(const QWidget* w)
+{
+    return w ? (QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName()).toStdString()
+             : std::string("nothing");
+}
+
+// The user's path through every record window the program registers, on every page: from the first box, each Tab
+// lands on the next box in reading order (from the title above the pages into the first box of the page shown),
+// and what is typed after it lands in that box.
+TEST_F(BookEntriesTest, TabGoesFromBoxToBoxInReadingOrderAndEveryWordTypedLands)
+{
+    int windows = 0;
+    for (const QString& code : common::RecordForms::instance().formCodes()) {
+        SCOPED_TRACE(code.toStdString());
+        testsupport::ScriptedAnswers script;
+        if (code == u"L")
+            script.answer(dialogs::Answer::No);
+        const common::RecordFormOpener* opener = common::RecordForms::instance().registered(code);
+        ASSERT_NE(opener, nullptr);
+        common::RecordFormContext context;
+        context.showModal = [&](QDialog& dialog) {
+            auto* form = dynamic_cast<books::RecordBookForm*>(&dialog);
+            if (!form)
+                return;
+            ++windows;
+            form->show();
+            QApplication::setActiveWindow(form);
+            QApplication::processEvents();
+            QTabBar* strip = form->tabStrip();
+            const int pages = strip && !form->def().tabs.isEmpty() ? strip->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (strip && pages > 1) {
+                    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(page).center());
+                    QApplication::processEvents();
+                }
+                const std::string where = strip && pages > 1 ? strip->tabText(page).trimmed().toStdString() : "";
+                const QList<QWidget*> boxes = tabPath(*form);
+                if (boxes.isEmpty())
+                    continue;
+                boxes.first()->setFocus(Qt::MouseFocusReason);
+                QApplication::processEvents();
+                for (qsizetype i = 0; i < boxes.size(); ++i) {
+                    QWidget* box = boxes.at(i);
+                    ASSERT_EQ(tabStop(QApplication::focusWidget()), box)
+                        << where << ": Tab from " << (i > 0 ? nameOf(boxes.at(i - 1)) : "the start") << " went to "
+                        << nameOf(QApplication::focusWidget()) << ", not to " << nameOf(box);
+                    if (takesTyping(*box)) {
+                        const common::FieldBinder* binder = common::FieldBinder::of(box);
+                        const bool date = (binder && binder->entryOf(box) == std::optional(common::EntryKind::Date)) ||
+                                          box->objectName().contains(QStringLiteral("Date"), Qt::CaseInsensitive);
+                        const QString word = date ? QStringLiteral("03/04/2020") : QString::number(10 + i);
+                        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                            line->selectAll();
+                        QTest::keyClicks(QApplication::focusWidget(), word);
+                        EXPECT_TRUE(boxText(*box).contains(word))
+                            << where << ": " << word.toStdString() << " typed into " << nameOf(box) << " gave "
+                            << boxText(*box).toStdString();
+                    }
+                    if (i + 1 < boxes.size()) {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                        QApplication::processEvents();
+                    }
+                }
+            }
+            form->reject();
+        };
+        (*opener)(context, 0);
+    }
+    EXPECT_GE(windows, 15);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "books/HealthPrint.h"
 #include "books/frmSport.h"
 #include "common/DataGrid.h"
 #include "common/PictureSetPanel.h"
@@ -126,11 +127,12 @@ TEST_F(GolfFormTest, RoundsAreStampedAndVariationsWorkedOutAtSave)
     EXPECT_EQ(columns[6].heading, "H`Cap");
 }
 
-TEST_F(GolfFormTest, PicturesPageAddsSetsAndDeleteRemovesThemButNotTheRounds)
+TEST_F(GolfFormTest, PicturesPageAddsSetsAndDeleteRemovesThemWithTheRounds)
 {
     const qint64 kim = golfer("Kim");
     const qint64 lee = golfer("Lee");
-    testdb::insert(sports(), "Golf", {{"USERNAME", "Kim"}, {"SCORE", "80"}});
+    testdb::insert(sports(), "Golf", {{"IDNUM", kim}, {"USERNAME", "Kim"}, {"SCORE", "80"}});
+    testdb::insert(sports(), "Golf", {{"IDNUM", lee}, {"USERNAME", "Lee"}, {"SCORE", "90"}});
     books::frmSport form;
     ASSERT_TRUE(form.findRecord(kim));
     form.ShowInfo(3);
@@ -144,9 +146,44 @@ TEST_F(GolfFormTest, PicturesPageAddsSetsAndDeleteRemovesThemButNotTheRounds)
     form.ShowInfo(1);
     script.answer(dialogs::Answer::Yes);
     form.Delete();
+    // The question names the golfer and what goes with him.
+    EXPECT_EQ(script.lastMessage(), "Do you want to Delete this Record ?\n\n\"Kim\"\n\nIts 2 picture sets and 1 round "
+                                    "will be deleted with it.");
     EXPECT_EQ(rows("SELECT * FROM [Personal] WHERE [IDNUM]=?", {kim}).size(), 0);
-    EXPECT_EQ(count("Golf"), 1);
+    EXPECT_EQ(rows("SELECT [SCORE] FROM [Golf]"), (QList<QVariantMap>{{{"SCORE", "90"}}}));
     EXPECT_EQ(form.navigator().currentKey(), lee);
+}
+
+// Rounds belong to their golfer by ID: a namesake made after a delete starts with none, and a renamed golfer keeps
+// his.
+TEST_F(GolfFormTest, RoundsFollowTheGolferNotHisName)
+{
+    const qint64 kim = golfer("Kim");
+    testsupport::ScriptedAnswers script;
+    {
+        books::frmSport form;
+        ASSERT_TRUE(form.findRecord(kim));
+        form.ShowInfo(2);
+        common::RecordsetModel& model = form.roundsGrid().model();
+        ASSERT_TRUE(model.setData(model.index(0, 4), "80", Qt::EditRole));
+        form.ShowInfo(1);
+        form.control<QLineEdit>("txtName")->setText("Kim Berg");
+        ASSERT_TRUE(form.Save());
+        form.ShowInfo(2);
+        EXPECT_EQ(form.roundsGrid().model().recordCount(), 1) << "the renamed golfer keeps his round";
+        form.ShowInfo(1);
+        script.answer(dialogs::Answer::Yes);
+        form.Delete();
+    }
+    EXPECT_EQ(count("Golf"), 0);
+    const qint64 namesake = golfer("Kim Berg");
+    books::frmSport form;
+    ASSERT_TRUE(form.findRecord(namesake));
+    form.ShowInfo(2);
+    EXPECT_EQ(form.roundsGrid().model().recordCount(), 0);
+    const auto printed = books::readGolfRounds(sports(), std::int32_t(namesake), "dd/mm/yyyy");
+    ASSERT_TRUE(printed.ok());
+    EXPECT_TRUE(printed->isEmpty());
 }
 
 // A golfer left as New made it goes with its picture set when the window closes: the empty book's first golfer
@@ -163,7 +200,7 @@ TEST_F(GolfFormTest, AnUntouchedNewGolferLeavesNoRowsBehind)
     EXPECT_EQ(count("Personal"), 0);
 
     const qint64 kim = golfer("Kim");
-    testdb::insert(sports(), "Golf", {{"USERNAME", "Kim"}, {"SCORE", "80"}});
+    testdb::insert(sports(), "Golf", {{"IDNUM", kim}, {"USERNAME", "Kim"}, {"SCORE", "80"}});
     {
         books::frmSport form;
         EXPECT_TRUE(form.findRecord(kim));

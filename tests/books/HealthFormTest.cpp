@@ -199,16 +199,23 @@ TEST_F(HealthFormTest, DeletingOneOfTwoNamesakesKeepsTheOthersRows)
         testdb::insert(howTo(), "HealthVisits", {{"ID", id}, {"PROFESSION", "Dentist"}});
     }
     testdb::insert(howTo(), "HealthData", {{"ID", first}, {"USERNAME", "Sam Reed"}, {"VALUE", 80}});
+    testdb::insert(howTo(), "HealthData", {{"ID", second}, {"USERNAME", "Sam Reed"}, {"VALUE", 90}});
     books::frmHealth form;
     ASSERT_TRUE(form.findRecord(first));
+    form.ShowInfo(3);
+    EXPECT_EQ(form.weightGrid().model().recordCount(), 1) << "a namesake's weights are not shown";
+    form.ShowInfo(1);
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::Yes);
     form.Delete();
+    EXPECT_EQ(script.lastMessage(),
+              "Do you want to Delete this Record ?\n\n\"Sam Reed\"\n\nIts 1 picture set with its meal plan, 1 "
+              "doctor's visit and 1 weight record will be deleted with it.");
     EXPECT_EQ(rows("SELECT [IDNUM] FROM [GeneralHealth]").size(), 1);
     EXPECT_EQ(rows("SELECT [IDNUM] FROM [GeneralHealth]").first().value("IDNUM").toLongLong(), second);
     EXPECT_EQ(rows("SELECT [ID] FROM [HealthVisits]").first().value("ID").toLongLong(), second);
     EXPECT_EQ(rows("SELECT [ID] FROM [HealthVisits]").size(), 1);
-    EXPECT_EQ(rows("SELECT * FROM [HealthData]").size(), 1) << "weight rows stay, as they are kept by name";
+    EXPECT_EQ(rows("SELECT [VALUE] FROM [HealthData]"), (QList<QVariantMap>{{{"VALUE", 90.0}}}));
     EXPECT_EQ(form.navigator().currentKey(), second);
 }
 

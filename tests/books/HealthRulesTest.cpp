@@ -135,15 +135,16 @@ protected:
         ASSERT_TRUE(testdb::makeDatabase(m_howTo, data::DatabaseFile::HowTo));
         ASSERT_TRUE(testdb::makeDatabase(m_sports, data::DatabaseFile::Sports));
     }
-    void weight(const QString& name, const QString& date, const QVariant& value)
+    // A reading of person `id`; every one under the same name, as only the ID tells whose it is.
+    void weight(int id, const QString& date, const QVariant& value)
     {
         testdb::insert(m_howTo, "HealthData",
-                       {{"ID", 1}, {"USERNAME", name}, {"DATE", date}, {"REASON", "WEIGHT"}, {"VALUE", value}});
+                       {{"ID", id}, {"USERNAME", "O'Brien"}, {"DATE", date}, {"REASON", "WEIGHT"}, {"VALUE", value}});
     }
-    QStringList variations(const QString& name)
+    QStringList variations(int id)
     {
         QStringList out;
-        const auto rows = books::readWeightRows(m_howTo, name, "dd/mm/yyyy", "dd/mm/yyyy");
+        const auto rows = books::readWeightRows(m_howTo, id, "dd/mm/yyyy", "dd/mm/yyyy");
         EXPECT_TRUE(rows.ok());
         for (const books::WeightRow& r : *rows)
             out << r.date + "=" + QString::number(r.variation);
@@ -156,20 +157,20 @@ protected:
 TEST_F(HealthDbTest, WeightVariationsFollowTheCalendar)
 {
     // As text "02/01/2005" sorts before "15/12/2004"; the readings are taken in calendar order.
-    weight("O'Brien", "02/01/2005", 72.5);
-    weight("O'Brien", "15/12/2004", 70);
-    weight("O'Brien", "sometime", 80);
-    weight("O'Brien", "20/01/2005", QVariant());
-    weight("O'Brien", "10/01/2005", 71);
-    weight("O'Brien", "25/01/2005", 69);
-    weight("Someone", "01/01/2005", 90);
-    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
-    EXPECT_EQ(variations("O'Brien"), (QStringList{"15/12/2004=0", "02/01/2005=2.5", "10/01/2005=-1.5", "20/01/2005=0",
-                                                  "25/01/2005=0", "sometime=11"}));
-    EXPECT_EQ(variations("Someone"), QStringList{"01/01/2005=0"});
+    weight(1, "02/01/2005", 72.5);
+    weight(1, "15/12/2004", 70);
+    weight(1, "sometime", 80);
+    weight(1, "20/01/2005", QVariant());
+    weight(1, "10/01/2005", 71);
+    weight(1, "25/01/2005", 69);
+    weight(2, "01/01/2005", 90);
+    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, 1, "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    EXPECT_EQ(variations(1), (QStringList{"15/12/2004=0", "02/01/2005=2.5", "10/01/2005=-1.5", "20/01/2005=0",
+                                          "25/01/2005=0", "sometime=11"}));
+    EXPECT_EQ(variations(2), QStringList{"01/01/2005=0"});
     // Run again: nothing changes.
-    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
-    EXPECT_EQ(variations("O'Brien").at(2), "10/01/2005=-1.5");
+    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, 1, "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    EXPECT_EQ(variations(1).at(2), "10/01/2005=-1.5");
 }
 
 TEST_F(HealthDbTest, LongWeightLogIsWrittenWholeOrNotAtAll)
@@ -204,7 +205,7 @@ TEST_F(HealthDbTest, LongWeightLogIsWrittenWholeOrNotAtAll)
                 .ok());
         ASSERT_TRUE(db->close().ok());
     }
-    EXPECT_FALSE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    EXPECT_FALSE(books::CalculateWeightVariations(m_howTo, 1, "dd/mm/yyyy", "dd/mm/yyyy").ok());
     EXPECT_TRUE(testdb::rows(m_howTo, "SELECT [DATE] FROM [HealthData] WHERE [VARIATION]<>99").isEmpty());
 
     {
@@ -213,8 +214,8 @@ TEST_F(HealthDbTest, LongWeightLogIsWrittenWholeOrNotAtAll)
         ASSERT_TRUE(db->execute(QStringLiteral("DROP TRIGGER [Stuck]")).ok());
         ASSERT_TRUE(db->close().ok());
     }
-    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy").ok());
-    const auto rows = books::readWeightRows(m_howTo, "O'Brien", "dd/mm/yyyy", "dd/mm/yyyy");
+    ASSERT_TRUE(books::CalculateWeightVariations(m_howTo, 1, "dd/mm/yyyy", "dd/mm/yyyy").ok());
+    const auto rows = books::readWeightRows(m_howTo, 1, "dd/mm/yyyy", "dd/mm/yyyy");
     ASSERT_TRUE(rows.ok());
     ASSERT_EQ(rows->size(), kReadings);
     for (int i = 0; i < kReadings; ++i) {
@@ -236,12 +237,15 @@ TEST_F(HealthDbTest, ScoreVariationsOfOneGolfer)
     for (const auto& r : rounds)
         testdb::insert(m_sports, "Golf",
                        {{"DATE", QDateTime(QDate(2005, 3, day++), {})},
+                        {"IDNUM", 1},
                         {"USERNAME", "O'Neil"},
                         {"SCORE", r.score},
                         {"PAR", r.par},
                         {"VARIATION", 99}});
-    testdb::insert(m_sports, "Golf", {{"USERNAME", "Other"}, {"SCORE", "80"}, {"PAR", "72"}, {"VARIATION", 99}});
-    ASSERT_TRUE(books::CalculateScoreVariations(m_sports, "O'Neil").ok());
+    // Another golfer of the same name.
+    testdb::insert(m_sports, "Golf",
+                   {{"IDNUM", 2}, {"USERNAME", "O'Neil"}, {"SCORE", "80"}, {"PAR", "72"}, {"VARIATION", 99}});
+    ASSERT_TRUE(books::CalculateScoreVariations(m_sports, 1).ok());
     const auto rows = testdb::rows(m_sports, "SELECT [VARIATION] FROM [GOLF] ORDER BY [ID]");
     ASSERT_EQ(rows.size(), 6);
     for (int i = 0; i < 5; ++i)

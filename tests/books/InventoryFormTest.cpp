@@ -132,16 +132,21 @@ TEST_F(InventoryFormTest, ARowWithARefusedValueIsWrittenWholeOrNotAtAllWhichever
     retype(form, "txtWarrantyPeriod", "two years");
     {
         testsupport::ScriptedAnswers script;
-        script.answer(dialogs::Answer::OK).answer(dialogs::Answer::OK).answer(dialogs::Answer::OK);
+        script.answer(dialogs::Answer::OK)
+            .answer(dialogs::Answer::OK)
+            .answer(dialogs::Answer::OK)
+            .answer(dialogs::Answer::No);
         EXPECT_FALSE(form.Save());
         EXPECT_FALSE(form.navigator().moveToKey(b)) << "the move stays on the row it cannot write";
         int closed = 0;
         QObject::connect(&form, &QDialog::finished, [&closed] { ++closed; });
         form.reject();
-        EXPECT_EQ(closed, 0) << "closing keeps the window open with the edits";
-        ASSERT_EQ(script.calls().size(), 3u);
-        EXPECT_TRUE(script.lastMessage().contains("\"Warranty Period\"")) << script.lastMessage().toStdString();
-        EXPECT_FALSE(script.lastMessage().contains("CATEGORY")) << "only the field that holds it back is named";
+        EXPECT_EQ(closed, 0) << "closing asks, and No keeps the window open with the edits";
+        ASSERT_EQ(script.calls().size(), 4u);
+        EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."));
+        const QString told = script.calls()[2].text;
+        EXPECT_TRUE(told.contains("\"Warranty Period\"")) << told.toStdString();
+        EXPECT_FALSE(told.contains("CATEGORY")) << "only the field that holds it back is named";
     }
     EXPECT_EQ(form.navigator().currentKey(), a);
     EXPECT_EQ(stored(a).value("CATEGORY").toString(), "Things") << "nothing of the row is written";

@@ -3,6 +3,7 @@
 #include "accounts/frmInvoicePayment.h"
 #include "accounts/frmPayBill.h"
 #include "books/BookForms.h"
+#include "common/DataControl.h"
 #include "common/DataGrid.h"
 #include "common/EntryRules.h"
 #include "common/FieldBinder.h"
@@ -19,9 +20,11 @@
 #include "mainwindow/GridLayouts.h"
 #include "mainwindow/SubjectViews.h"
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestPaths.h"
 #include "support/UserTyping.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -41,26 +44,6 @@
 // windows that only another window opens), so a box added outside the rule fails here; a window class whose header
 // holds a box named for an amount and that none of these reached fails too, whichever window opens it.
 namespace {
-
-// A user who answers every message with its safe button and chooses nothing.
-class SafeUser final : public dialogs::Prompter
-{
-public:
-    SafeUser() : m_scope(*this) {}
-    dialogs::Answer message(const dialogs::MessageRequest& request) override
-    {
-        return dialogs::safeAnswer(request.style.buttons());
-    }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-
-private:
-    dialogs::ScopedPrompter m_scope;
-};
 
 // Boxes that are bound to no field and hold no amount, each with what it holds. A new box that is neither bound
 // nor listed here fails the test: it must go through the rule, or be listed with its reason.
@@ -251,6 +234,40 @@ protected:
         box.clear();
     }
 
+    // Every box bound to a Currency field (the binder's own list of a window) keeps the amount typed through the
+    // window's own save: a row written holds what the rule reads, and the box shows again an amount that reads the
+    // same, never its first digits. `saved` collects the boxes whose row was written. (The accounts windows' amount
+    // boxes work out one another on a save; their own test follows each through it.)
+    static void checkSave(QWidget& form, const QString& window, QStringList& saved)
+    {
+        auto* update = form.findChild<QAbstractButton*>(QStringLiteral("cmdUpdate"));
+        if (!update)
+            return;
+        QList<QLineEdit*> boxes;
+        for (QWidget* control : common::FieldBinder::currencyControls(form)) {
+            if (auto* line = qobject_cast<QLineEdit*>(control))
+                boxes << line;
+        }
+        for (QLineEdit* box : boxes) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const common::FieldBinder* binder = common::FieldBinder::of(box);
+            const QString field = binder->fieldOf(box);
+            bool written = false;
+            const QMetaObject::Connection seen =
+                QObject::connect(&binder->data(), &common::DataControl::written, [&written] { written = true; });
+            typeAndLeave(*box, QStringLiteral("1,299.00"));
+            update->setEnabled(true);
+            update->click();
+            QObject::disconnect(seen);
+            EXPECT_EQ(common::readNumberEntry(box->text()), 1299.0)
+                << "shown after the save as " << box->text().toStdString();
+            if (!written)
+                continue;
+            saved << window + u'.' + box->objectName();
+            EXPECT_DOUBLE_EQ(binder->data().value(field).toDouble(), 1299.0) << "stored";
+        }
+    }
+
     // A column over a number field, or one that reads its own texts, refuses what is no number and stores what the
     // rule reads. A grid that shows no rows yet is checked by its columns alone.
     static void checkGrid(common::DataGrid& grid, const QString& where, QStringList& seen)
@@ -315,14 +332,16 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
     diary::registerRecordForms();
     const QStringList before = common::RecordForms::instance().formCodes();
     const common::FormRegistry loaded;
-    SafeUser user;
+    testsupport::SafeUser user;
     QStringList seen;
+    QStringList saved;
     QStringList opened;
     for (const QString& code : common::RecordForms::instance().formCodes()) {
         common::RecordFormContext context;
         context.showModal = [&](QDialog& form) {
             opened << code;
             checkWindow(form, code + u'/' + form.objectName(), seen);
+            checkSave(form, code + u'/' + form.objectName(), saved);
         };
         (void)(*common::RecordForms::instance().registered(code))(context, 0);
     }
@@ -353,6 +372,7 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
     {
         diary::frmRecord& bill = diary::prepareEditor(QStringLiteral("B"), diary::wholeTableQuery("B"), 0);
         checkWindow(bill, QStringLiteral("diary bill"), seen);
+        checkSave(bill, QStringLiteral("diary bill"), saved);
         bill.close();
     }
     for (const QString& code : common::RecordForms::instance().formCodes()) {
@@ -371,11 +391,13 @@ TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRu
         EXPECT_TRUE(seen.contains(QLatin1String(input)))
             << input << " was not found among " << seen.join(u' ').toStdString();
     }
+    for (const char* input : {"diary bill.txtAmount"})
+        EXPECT_TRUE(saved.contains(QLatin1String(input))) << input << " not among " << saved.join(u' ').toStdString();
 }
 
 TEST_F(MoneyRuleTest, WindowsThatAnotherWindowOpensReadTheRuleAndEveryWindowWithAnAmountIsReached)
 {
-    SafeUser user;
+    testsupport::SafeUser user;
     QStringList seen;
     for (const auto& window : kOpenedByOtherWindows) {
         const std::unique_ptr<QDialog> form = window.build();

@@ -4,9 +4,11 @@
 #include "books/BookForms.h"
 #include "books/frmBooks.h"
 #include "common/DataGrid.h"
+#include "common/FieldBinder.h"
 #include "common/RecordForms.h"
 #include "common/RecordTree.h"
 #include "common/RecordTreeView.h"
+#include "data/DatabaseRegister.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/TerminateWatch.h"
@@ -352,7 +354,7 @@ TEST_F(BookFormTest, DeletingTheLastRowEmptiesTheBook)
     testsupport::ScriptedAnswers script;
     script.answer(dialogs::Answer::Yes);
     form.Delete();
-    EXPECT_EQ(script.calls().at(0).text, "Do you want to Delete this Record ?");
+    EXPECT_EQ(script.calls().at(0).text, "Do you want to Delete this Record ?\n\n\"Alpha\"");
     EXPECT_EQ(script.calls().at(0).title, "Question?");
     EXPECT_FALSE(form.control("cmdUpdate")->isEnabled());
     EXPECT_FALSE(form.control("cmdDelete")->isEnabled());
@@ -627,6 +629,73 @@ TEST_F(BookFormTest, RegisteredOpenersStandOnTheRecordOrAddOneAndHandBackTheLast
     EXPECT_EQ(shownTitle, "");
     for (const char* code : {"K", "V", "U"})
         common::RecordForms::instance().unregisterForm(code);
+}
+
+} // namespace
+
+namespace {
+
+class EveryBookClosingTest : public testdb::DatabaseHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseHomeTest::SetUp();
+        makeAllDatabases(true);
+    }
+};
+
+// Every book's window that writes its record as it closes asks before a refused write (here the file refuses every
+// change of the row, as a value the field cannot take would) costs the edits: No keeps the window with every edit,
+// Yes closes and writes nothing of them.
+TEST_F(EveryBookClosingTest, ARefusedWriteAsksBeforeTheWindowClosesAndNoKeepsTheEdits)
+{
+    for (const books::BookDef* def : books::bookDefs()) {
+        SCOPED_TRACE(def->formName.toStdString());
+        const QString path = data::appGlobals().databasePath(def->file);
+        const QString connect = data::databaseFileSpec(def->file).connect;
+        auto db = dao::Engine::instance().openDatabase(path, dao::OpenOptions{.connect = connect});
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("INSERT INTO [" + def->table + "] DEFAULT VALUES"));
+        const qint64 id = db->lastInsertRowId();
+        ASSERT_TRUE(db->execute("CREATE TRIGGER [refuse] BEFORE UPDATE ON [" + def->table +
+                                "] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        const QList<QVariantMap> before = testdb::rows(path, "SELECT * FROM [" + def->table + "]", {}, connect);
+        RecordBookForm form(*def);
+        form.show();
+        ASSERT_TRUE(form.findRecord(id));
+        // The first bound text box the user can type into.
+        QLineEdit* box = nullptr;
+        for (const books::ControlDef& c : def->controls) {
+            auto* edit = qobject_cast<QLineEdit*>(form.control(c.name));
+            const common::FieldBinder* binder = edit ? common::FieldBinder::of(edit) : nullptr;
+            if (binder && !binder->fieldOf(edit).isEmpty() && edit->isEnabled() && !edit->isReadOnly() &&
+                !binder->entryOf(edit)) {
+                box = edit;
+                break;
+            }
+        }
+        ASSERT_TRUE(box) << "a book without a text box";
+        box->setText(QStringLiteral("typed"));
+        {
+            testsupport::ScriptedAnswers script;
+            // The book tells the refusal, then asks.
+            script.answer(dialogs::Answer::OK).answer(dialogs::Answer::No);
+            form.reject();
+            EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_TRUE(form.isVisible()) << "No keeps the window";
+        EXPECT_EQ(box->text(), "typed");
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK).answer(dialogs::Answer::Yes);
+            form.reject();
+        }
+        EXPECT_FALSE(form.isVisible()) << "Yes closes";
+        EXPECT_EQ(testdb::rows(path, "SELECT * FROM [" + def->table + "]", {}, connect), before)
+            << "and writes nothing of the edits";
+    }
 }
 
 } // namespace

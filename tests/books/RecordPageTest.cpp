@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +94,20 @@ TEST_F(RecordPageTest, PageIsReplacedWholeOrLeftAsItWas)
     const dao::Status failed = books::writeRecordPage(homeFile("no such folder/Book.HTML"), "x");
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().description.contains("Book.HTML"));
+}
+
+// The pages show what the owner-only databases hold: a family folder or a home others can read shows them nothing.
+TEST_F(RecordPageTest, APageIsReadableByItsOwnerAlone)
+{
+    const mode_t before = ::umask(0);
+    for (const char* name : {"Book.HTML", "CONTACT.HTML", "MENU.HTML"}) {
+        ASSERT_TRUE(books::writeRecordPage(homeFile(name), "private").ok()) << name;
+        EXPECT_EQ(QFile::permissions(homeFile(name)) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::Permissions())
+            << name;
+    }
+    ::umask(before);
 }
 
 } // namespace

@@ -217,6 +217,10 @@ TEST(ContactCardRulesTest, TheCardKeepsTheNameAsPeopleWriteIt)
          "Даль",
          ""},
         {"", {{"LastName", "山田"}, {"FirstName", "太郎"}, {"Fullname", "山田, 太郎"}}, "山田 太郎", "山田", ""},
+        // The book's full name in its sort form is not what a phone shows: the parts make the name.
+        {"", {{"LastName", "山田"}, {"FirstName", "太郎"}, {"Fullname", "YAMADA, 太郎"}}, "山田 太郎", "山田", ""},
+        // One style for every name in capitals, a letter without a capital of its own among them.
+        {"", {{"LastName", "WEIß"}, {"FirstName", "Anna"}, {"Fullname", "WEIß, Anna"}}, "Anna Weiß", "Weiß", ""},
         // A business: its name in the surname and the company.
         {"",
          {{"LastName", "ŠKODA AUTO"}, {"CompanyName", "ŠKODA AUTO"}, {"Fullname", "ŠKODA AUTO"}},

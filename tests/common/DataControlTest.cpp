@@ -202,6 +202,130 @@ TEST_F(DataControlTest, TheSameFieldSavedInTwoProgramsAsksWhoseValueStays)
     }
 }
 
+// The record another program deleted under an edit: saved, left or closed, the window asks once and then does what
+// the answer says; it can always be left.
+TEST_F(DataControlTest, ARecordDeletedElsewhereIsSavedAsNewOrDroppedAsTheUserSays)
+{
+    using dialogs::Answer;
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+        int save; // 0 in place, 1 by a move to the next row, 2 by closing
+        bool saved;
+    };
+    const Case cases[] = {
+        {"save as new", Answer::Yes, 0, true},          {"save as new, moving on", Answer::Yes, 1, true},
+        {"save as new, closing", Answer::Yes, 2, true}, {"drop", Answer::No, 0, true},
+        {"drop, moving on", Answer::No, 1, true},       {"drop, closing", Answer::No, 2, true},
+        {"leave it", Answer::Cancel, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = insert(path, "APPOINTMENTS", {{"DATE", day(2003, 11, 30)}, {"APPOINTMENT", "Movie night"}});
+        openAll();
+        ASSERT_TRUE(dc.moveToKey(id));
+        const int count = dc.recordCount();
+        dc.setValue("APPOINTMENT", "Movie night, B's");
+        ASSERT_TRUE(
+            dao::Engine::instance().openDatabase(path)->execute("DELETE FROM [APPOINTMENTS] WHERE [ID]=?", {id}).ok());
+        testsupport::ScriptedAnswers script;
+        script.answer(c.answer);
+        bool saved = false;
+        if (c.save == 0)
+            saved = dc.updateRecord().ok();
+        else if (c.save == 1)
+            saved = dc.moveNext();
+        else
+            saved = dc.close().ok();
+        EXPECT_EQ(saved, c.saved);
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.calls()[0].text.contains("deleted by another user")) << script.calls()[0].text.toStdString();
+        const QList<QVariantMap> kept =
+            rows(path, "SELECT * FROM [APPOINTMENTS] WHERE [APPOINTMENT] LIKE 'Movie night%'");
+        if (c.answer == Answer::Yes) {
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(kept[0].value("APPOINTMENT"), "Movie night, B's");
+            EXPECT_EQ(kept[0].value("DATE").toDate(), QDate(2003, 11, 30)) << "the fields not typed come along";
+            EXPECT_NE(kept[0].value("ID").toLongLong(), id);
+            if (c.save == 0) {
+                EXPECT_EQ(dc.currentKey(), kept[0].value("ID").toLongLong());
+                EXPECT_EQ(dc.recordCount(), count);
+            }
+        } else {
+            EXPECT_TRUE(kept.isEmpty());
+        }
+        if (c.answer == Answer::No && c.save != 2) {
+            EXPECT_EQ(dc.recordCount(), count - 1);
+            EXPECT_FALSE(dc.isDirty());
+            EXPECT_EQ(dc.currentKey(), ids[0]) << "the row after the gone one";
+        }
+        if (!c.saved) {
+            EXPECT_TRUE(dc.isDirty()) << "what B typed stays pending";
+            EXPECT_EQ(dc.value("APPOINTMENT").toString(), "Movie night, B's");
+            dc.cancelUpdate();
+        }
+        (void)dc.close();
+        ASSERT_TRUE(dao::Engine::instance()
+                        .openDatabase(path)
+                        ->execute("DELETE FROM [APPOINTMENTS] WHERE [APPOINTMENT] LIKE 'Movie night%'")
+                        .ok());
+    }
+}
+
+// The question names the boxes by their labels, quotes an amount as typed, and keeps a hidden box hidden unless the
+// user asks to see it.
+TEST_F(DataControlTest, TheYoursTheirsQuestionShowsFieldsAsTheWindowDoes)
+{
+    const qint64 id = insert(path, "BILLS", {{"BILL", "Power"}, {"AMOUNT", 100.0}});
+    for (const bool reveal : {false, true}) {
+        SCOPED_TRACE(reveal);
+        ASSERT_TRUE(dao::Engine::instance()
+                        .openDatabase(path)
+                        ->execute("UPDATE [BILLS] SET [BILL]='Power', [AMOUNT]=100 WHERE [ID]=?", {id})
+                        .ok());
+        common::DataControl a;
+        a.setDatabaseName(path);
+        a.setRecordSource({"select * from [BILLS]", {}}, "BILLS", "ID");
+        ASSERT_TRUE(a.refresh().ok());
+        common::DataControl b;
+        b.setDatabaseName(path);
+        b.setRecordSource({"select * from [BILLS]", {}}, "BILLS", "ID");
+        ASSERT_TRUE(b.refresh().ok());
+        QLineEdit amount;
+        QLineEdit secret;
+        secret.setEchoMode(QLineEdit::Password);
+        common::FieldBinder binder(b);
+        binder.bind(&amount, "AMOUNT");
+        binder.setCaption(&amount, "Amount");
+        binder.bind(&secret, "BILL");
+        binder.setCaption(&secret, "Account code");
+        binder.show();
+
+        a.setValue("AMOUNT", 120.25);
+        a.setValue("BILL", "Water");
+        ASSERT_TRUE(a.updateRecord().ok());
+        amount.setText("175.50");
+        secret.setText("Gas");
+        testsupport::ScriptedAnswers script;
+        script.answer(reveal ? dialogs::Answer::Yes : dialogs::Answer::No).answer(dialogs::Answer::Cancel);
+        EXPECT_FALSE(b.updateRecord().ok());
+        ASSERT_EQ(script.calls().size(), 2u) << "the way to show, then the question";
+        EXPECT_TRUE(script.calls()[0].text.contains("Account code")) << script.calls()[0].text.toStdString();
+        EXPECT_FALSE(script.calls()[0].text.contains("Gas"));
+        const QString asked = script.calls()[1].text;
+        EXPECT_TRUE(asked.contains("Amount: yours \"175.50\", theirs \"120.25\"")) << asked.toStdString();
+        EXPECT_FALSE(asked.contains("AMOUNT")) << "the label, not the column";
+        EXPECT_EQ(asked.contains("Gas"), reveal) << asked.toStdString();
+        EXPECT_EQ(asked.contains("Water"), reveal) << asked.toStdString();
+        if (!reveal) {
+            EXPECT_TRUE(asked.contains(QString("Account code: yours \"%1\"").arg(QString(8, QChar(0x2022)))))
+                << asked.toStdString();
+        }
+        b.cancelUpdate();
+    }
+}
+
 // A changed field that both programs set to the same value, or that only the other program changed, asks nothing.
 TEST_F(DataControlTest, ChangesThatDoNotMeetAreSavedWithoutAQuestion)
 {

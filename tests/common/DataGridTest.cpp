@@ -4,6 +4,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -196,6 +197,7 @@ TEST_F(DataGridTest, ACellChangedByAnotherProgramAsksWhoseValueStays)
         ASSERT_EQ(script.calls().size(), 1u);
         EXPECT_TRUE(script.calls()[0].text.contains("\"paint gate\""));
         EXPECT_TRUE(script.calls()[0].text.contains("\"paint shed\""));
+        EXPECT_TRUE(script.calls()[0].text.contains("TO DO: yours")) << "the column's heading, not its field";
         EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 1").toString(), c.stored);
         EXPECT_EQ(model.index(0, 2).data().toString(), c.shown);
         EXPECT_EQ(failed->size(), c.written ? 0 : 1) << "a cell left for later keeps its editor open";
@@ -1107,23 +1109,57 @@ TEST_F(DataGridWidgetTest, ActiveRowStyleMarksTheCurrentRowOnly)
     EXPECT_NE(colourOf(0), green);
 }
 
-TEST_F(DataGridWidgetTest, DeleteKeyAsksFirst)
+// A click on a row's selector makes that row current; Delete then names it and deletes it, not the row before.
+TEST_F(DataGridWidgetTest, ASelectorClickChoosesTheRowThatDeleteNamesAndDeletes)
 {
     grid.setAllowDelete(true);
     grid.view().setCurrentIndex(grid.model().index(0, 2));
+    QHeaderView& selectors = *grid.view().verticalHeader();
+    clickAt(selectors.viewport(),
+            QPoint(selectors.width() / 2, selectors.sectionViewportPosition(2) + selectors.sectionSize(2) / 2));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.currentColumn(), 2);
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::No);
         key(&grid.view(), Qt::Key_Delete);
+        EXPECT_EQ(script.lastMessage(), "Do you want to Delete this Record ?\n\n\"call Sam\"");
     }
     EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 3);
     {
         testsupport::ScriptedAnswers script;
         script.answer(dialogs::Answer::Yes);
         key(&grid.view(), Qt::Key_Delete);
-        EXPECT_EQ(script.lastMessage(), "Do you want to Delete this Record ?");
     }
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO] where [ToDo]='call Sam'"), 0);
     EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 2);
+    // The name is the first shown text that is not empty, in the order the columns show; a note says what goes.
+    grid.setDeleteNote([](int row) { return QStringLiteral("Row %1 goes.").arg(row); });
+    grid.view().horizontalHeader()->moveSection(3, 1);
+    grid.view().setCurrentIndex(grid.model().index(1, 2));
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    key(&grid.view(), Qt::Key_Delete);
+    EXPECT_EQ(script.lastMessage(), "Do you want to Delete this Record ?\n\n\"High\"\n\nRow 1 goes.");
+}
+
+// Ctrl+V on a cell that is not being edited puts the text in as typing it would: on a row, and on the new row.
+TEST_F(DataGridWidgetTest, APasteIntoASelectedCellStoresTheTextAsTyped)
+{
+    grid.setReplaceApostrophes(true);
+    const auto paste = [this](int row, const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        grid.view().setCurrentIndex(grid.model().index(row, 2));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        QApplication::sendEvent(&grid.view(), &press);
+        ASSERT_TRUE(grid.isEditing());
+        ASSERT_TRUE(grid.commitPendingEdit());
+    };
+    paste(0, "paint the shed");
+    paste(3, "Sam's\nparcel");
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID]=1"), "paint the shed");
+    EXPECT_EQ(scalar(path, "select count(*) from [TODO]"), 4);
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID]=4"), "Sam`s parcel");
 }
 
 } // namespace

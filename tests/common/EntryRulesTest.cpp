@@ -69,4 +69,24 @@ TEST(EntryRules, TheDatesFormIsNeverBrokenAcrossLines)
     }
 }
 
+// A number box shown again after its number was taken keeps the amount, in the picture, grouped as it was typed;
+// what the rule refuses stays for the write to refuse.
+TEST(EntryRules, ANumberShownAgainKeepsTheAmountAndTheGroupingTyped)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"1,299.00", "1,299.00"}, {"1299", "1299.00"},
+                 {"12.5", "12.50"},        {"$1,299.5", "1,299.50"},
+                 {"(12.50)", "-12.50"},    {"1,234,567.891", "1,234,567.89"},
+                 {" 0 ", "0.00"},          {"12o", "12o"},
+                 {"1.299,00", "1.299,00"}, {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(common::numberEntryShown(QString::fromLatin1(c.typed), u"######0.00", QLocale::c()),
+                  QString::fromLatin1(c.shown))
+            << c.typed;
+    }
+}
+
 } // namespace

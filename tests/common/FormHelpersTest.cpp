@@ -6,6 +6,7 @@
 #include "common/SettingsFile.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -240,6 +242,44 @@ TEST(FormRegistry, ReferringLoadsUnloadingDeletes)
         EXPECT_EQ(CountingForm::loads, 3);
     }
     EXPECT_TRUE(first.isNull()); // the registry unloads what is left
+}
+
+// An amount box the user has not worked in selects its amount on the first click, whichever way the focus came
+// (as a dialog opens on it, by Tab); back from another window to a box the user was typing in, a click places the
+// cursor.
+TEST(SelectWholeOnFocus, TheFirstClickSelectsUnlessTheUserWasWorkingInTheBox)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* box = new QLineEdit(&window);
+    box->move(0, 40);
+    box->setText(QStringLiteral("68.00"));
+    common::selectWholeOnFocus(*box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPoint start(2, box->height() / 2);
+    const auto send = [box](QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(box, &event);
+    };
+
+    box->setFocus(Qt::OtherFocusReason);
+    box->deselect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, start);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("68.00")) << "the box the window gave the focus";
+
+    QTest::keyClicks(box, QStringLiteral("50"));
+    send(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    send(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QTest::mouseClick(box, Qt::LeftButton, {}, start);
+    EXPECT_FALSE(box->hasSelectedText()) << "back to the box the user was typing in";
+
+    other->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    box->deselect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, start);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("50")) << "Tab into it again";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/NameCase.h"
 
 #include "DbFixture.h"
+#include "common/DbValues.h"
 
 #include <gtest/gtest.h>
 
@@ -119,17 +120,41 @@ TEST_F(NameCaseTest, ProgressPerTableWithRows)
     EXPECT_EQ(progress.log, QStringList({"begin", "33", "66", "100", "100", "end"}));
 }
 
-TEST_F(NameCaseTest, FailureEndsTheRunInOrder)
+// A failure anywhere in the run, in the first file or the last, leaves every name of every file as it was.
+TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
 {
     const qint64 first = contact("ann", "", "early", "", true);
     // A last and a first name of 100 characters make a sort name too long for its 200.
-    contact(QString(100, u'f'), "", QString(100, u'l'), "", true);
+    const qint64 tooLong = contact(QString(100, u'f'), "", QString(100, u'l'), "", true);
     insert(m_movies, "MOVIES", {{"TITLE", "never reached"}});
     ProgressLog progress;
     EXPECT_FALSE(common::ConvertNameCase(request(false), &progress).ok());
     EXPECT_EQ(progress.log.last(), "end");
-    EXPECT_EQ(sortName(first), "Early, Ann"); // saved before the failure
+    EXPECT_EQ(sortName(first), "") << "nothing of the run is kept";
+    EXPECT_EQ(contactRow(first).value("LASTNAME").toString(), "early");
     EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "never reached");
+
+    // The last table refuses a row, as a file another program holds would: the contacts converted before stay
+    // as they were too.
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]=?", {tooLong}));
+    }
+    insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
+    {
+        auto db = common::db::open(m_data);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(
+            db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON EVENTS BEGIN SELECT RAISE(ABORT, 'held'); END"));
+    }
+    QList<qint64> changed{42};
+    EXPECT_FALSE(common::ConvertNameCase(request(true), nullptr, &changed).ok());
+    EXPECT_EQ(sortName(first), "");
+    EXPECT_EQ(contactRow(first).value("LASTNAME").toString(), "early");
+    EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "never reached");
+    EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "birthday");
+    EXPECT_EQ(changed, QList<qint64>{42}) << "no contact is named as changed";
 
     EXPECT_FALSE(common::ConvertNameCase({homeFile("NONE.MDB"), m_movies, m_books, m_music, m_data, true, "P"}).ok());
 }

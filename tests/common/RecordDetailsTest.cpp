@@ -2,7 +2,9 @@
 
 #include "DbFixture.h"
 #include "data/Globals.h"
+#include "data/SchemaTables.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,53 +24,130 @@ protected:
     }
 };
 
+// Every detail table of every book, as the books' own list gives them.
 TEST_F(RecordDetailsTest, DeletesByTheOwnersIdOnly)
 {
-    const QString howTo = makeDatabase(data::DatabaseFile::HowTo);
-    const QString main = makeDatabase(data::DatabaseFile::Main);
-    const QString sports = makeDatabase(data::DatabaseFile::Sports);
-    const QString recipe = makeDatabase(data::DatabaseFile::Recipe);
-    const QString garden = makeDatabase(data::DatabaseFile::Garden);
-    const QString contacts = makeDatabase(data::DatabaseFile::Contacts);
-
-    struct Detail
-    {
-        QString path;
-        const char* table;
-        const char* key;
-    };
-    struct Case
-    {
-        const char* section;
-        QList<Detail> details;
-    };
-    const Case cases[] = {
-        {"O", {{howTo, "GeneralHealth", "IDNUM"}, {howTo, "HealthVisits", "ID"}}},
-        {"L", {{main, "ProfileData", "ID"}}},
-        {"Q", {{sports, "Personal", "IDNUM"}}},
-        {"R", {{recipe, "Ingredients", "ID"}}},
-        {"MV",
-         {{howTo, "VehicleLogData", "ID"}, {howTo, "VehiclePictures", "ID"}, {howTo, "VehicleServiceData", "ID"}}},
-        {"Z", {{garden, "GardenData", "ID"}}},
-        {"P", {{contacts, "ContactData", "ID"}}},
-    };
-    for (const Case& c : cases) {
+    for (const auto file :
+         {data::DatabaseFile::HowTo, data::DatabaseFile::Main, data::DatabaseFile::Sports, data::DatabaseFile::Recipe,
+          data::DatabaseFile::Garden, data::DatabaseFile::Contacts, data::DatabaseFile::Music})
+        makeDatabase(file);
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        const QString& section = book.sectionCode;
+        const QString path = common::recordDetailsPath(section);
         // Record 7 and a second record 8 of the same name: only 7's rows go.
-        for (const Detail& d : c.details) {
-            const bool named = hasField(d.path, d.table, "USERNAME");
+        for (const common::RecordDetailTable& d : common::recordDetailTables(section)) {
+            const bool named = hasField(path, d.table, "USERNAME");
             for (int id : {7, 7, 8}) {
-                commontest::Row row{{d.key, id}};
+                commontest::Row row{{d.keyField, id}};
                 if (named)
                     row.append(std::pair<QString, QVariant>("USERNAME", "Sam Lee"));
-                insert(d.path, d.table, row);
+                insert(path, d.table, row);
             }
         }
-        ASSERT_TRUE(common::DeleteRecordDetails(c.section, 7).ok()) << c.section;
-        for (const Detail& d : c.details) {
-            EXPECT_EQ(count(d.path, d.table, d.key, 7), 0) << c.section << " " << d.table;
-            EXPECT_EQ(count(d.path, d.table, d.key, 8), 1) << c.section << " " << d.table;
+        ASSERT_TRUE(common::DeleteRecordDetails(section, 7).ok()) << section.toStdString();
+        for (const common::RecordDetailTable& d : common::recordDetailTables(section)) {
+            EXPECT_EQ(count(path, d.table, d.keyField, 7), 0) << section.toStdString() << " " << d.table.toStdString();
+            EXPECT_EQ(count(path, d.table, d.keyField, 8), 1) << section.toStdString() << " " << d.table.toStdString();
         }
     }
+}
+
+// A golfer's rounds and a person's weights go with their record, as every other book's detail rows do.
+TEST_F(RecordDetailsTest, RoundsAndWeightsBelongToTheirRecordById)
+{
+    const auto has = [](const char* section, const char* table, const char* key, const char* name) {
+        const QList<common::RecordDetailTable> tables = common::recordDetailTables(QLatin1String(section));
+        return std::ranges::any_of(tables, [&](const common::RecordDetailTable& t) {
+            return t.table == QLatin1String(table) && t.keyField == QLatin1String(key) &&
+                   t.nameField == QLatin1String(name);
+        });
+    };
+    EXPECT_TRUE(has("Q", "Golf", "IDNUM", "USERNAME"));
+    EXPECT_TRUE(has("O", "HealthData", "ID", "USERNAME"));
+    // The owner of every detail table is a table of its file whose ID is the counter the rows hold.
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        const QString& section = book.sectionCode;
+        const QString owner = common::recordDetailsOwner(section);
+        bool found = false;
+        for (const data::FileSchema& file : data::allFileSchemas()) {
+            const data::TableSpec* table = data::findTable(file, owner.toStdString());
+            const data::FieldSpec* id = table ? data::findField(*table, "ID") : nullptr;
+            found = found || (id && id->adder == data::FieldAdder::AddCounterField);
+        }
+        EXPECT_TRUE(found) << section.toStdString() << " " << owner.toStdString();
+    }
+}
+
+// A file of an earlier version: rounds without the link field, found by their golfer's name. The start's pass gives
+// the field, links each round to the golfer of its name (the first of two namesakes), and removes the rounds of a
+// golfer who is gone and the weights of a person who is gone; a second pass changes nothing.
+TEST_F(RecordDetailsTest, TheStartPassLinksRowsOfEarlierVersionsOrRemovesThem)
+{
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    const QString howTo = makeDatabase(data::DatabaseFile::HowTo);
+    {
+        auto db = dao::Engine::instance().openDatabase(sports);
+        ASSERT_TRUE(db.ok());
+        auto golf = db->tableDef("Golf");
+        ASSERT_TRUE(golf.ok());
+        ASSERT_TRUE(golf->removeField("IDNUM").ok());
+        auto defs = db->tableDefs();
+        ASSERT_TRUE(defs.ok());
+        ASSERT_TRUE(defs->remove("Golf").ok());
+        ASSERT_TRUE(db->appendTableDef(*golf).ok());
+        ASSERT_TRUE(db->close().ok());
+    }
+    ASSERT_FALSE(hasField(sports, "Golf", "IDNUM"));
+    const qint64 anna = insert(sports, "General", {{"USERNAME", "Anna"}});
+    const qint64 ben = insert(sports, "General", {{"USERNAME", "Ben"}});
+    insert(sports, "General", {{"USERNAME", "Anna"}});
+    for (const char* name : {"Anna", "anna", "Ben", "Carl", "Carl"})
+        insert(sports, "Golf", {{"USERNAME", name}, {"SCORE", "80"}});
+    insert(sports, "Personal", {{"IDNUM", 0}, {"USERNAME", ""}}); // a set not yet given its golfer stays
+
+    const qint64 eva = insert(howTo, "Health", {{"USERNAME", "Eva"}});
+    insert(howTo, "HealthData", {{"ID", eva}, {"USERNAME", "Eva Old Name"}, {"VALUE", 60}});
+    insert(howTo, "HealthData", {{"ID", 0}, {"USERNAME", "Eva"}, {"VALUE", 61}});
+    insert(howTo, "HealthData", {{"ID", eva + 5}, {"USERNAME", "Eva"}, {"VALUE", 62}}); // a person deleted
+    insert(howTo, "HealthVisits", {{"ID", eva + 5}});
+
+    common::LinkAllRecordDetails();
+    EXPECT_TRUE(hasField(sports, "Golf", "IDNUM"));
+    const auto rounds = rows(sports, "SELECT [IDNUM], [USERNAME] FROM [Golf] ORDER BY [ID]");
+    ASSERT_EQ(rounds.size(), 3);
+    EXPECT_EQ(rounds[0].value("IDNUM").toLongLong(), anna);
+    EXPECT_EQ(rounds[1].value("IDNUM").toLongLong(), anna);
+    EXPECT_EQ(rounds[2].value("IDNUM").toLongLong(), ben);
+    EXPECT_EQ(count(sports, "Personal", "IDNUM", 0), 1);
+    const auto weights = rows(howTo, "SELECT [ID], [VALUE] FROM [HealthData] ORDER BY [VALUE]");
+    ASSERT_EQ(weights.size(), 2);
+    EXPECT_EQ(weights[0].value("ID").toLongLong(), eva);
+    EXPECT_EQ(weights[1].value("ID").toLongLong(), eva);
+    EXPECT_EQ(count(howTo, "HealthVisits", "ID", int(eva + 5)), 0);
+
+    auto db = dao::Engine::instance().openDatabase(sports);
+    ASSERT_TRUE(db.ok());
+    const auto again = common::LinkRecordDetails(*db, "Q");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->linked, 0);
+    EXPECT_EQ(again->removed, 0);
+}
+
+// A failure part way changes nothing of the book.
+TEST_F(RecordDetailsTest, AFailingPassChangesNothing)
+{
+    const QString sports = makeDatabase(data::DatabaseFile::Sports);
+    insert(sports, "General", {{"USERNAME", "Anna"}});
+    insert(sports, "Golf", {{"USERNAME", "Anna"}});
+    insert(sports, "Personal", {{"IDNUM", 99}});
+    auto db = dao::Engine::instance().openDatabase(sports);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(
+        db->execute("CREATE TRIGGER [Stuck] BEFORE DELETE ON [Golf] BEGIN SELECT RAISE(ABORT, 'stuck'); END").ok());
+    insert(sports, "Golf", {{"USERNAME", "Gone"}});
+    EXPECT_FALSE(common::LinkRecordDetails(*db, "Q").ok());
+    EXPECT_EQ(count(sports, "Golf", "IDNUM", 0), 2);
+    EXPECT_EQ(count(sports, "Personal", "IDNUM", 99), 1);
 }
 
 TEST_F(RecordDetailsTest, OtherBooksAndNoRecordTouchNothing)

@@ -1,6 +1,7 @@
 #include "contacts/frmContacts.h"
 
 #include "common/BlankRowNotes.h"
+#include "common/ContactCard.h"
 #include "common/DbValues.h"
 #include "common/RecordTreeView.h"
 #include "common/SettingsFile.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -496,8 +498,10 @@ TEST_F(frmContactsTest, CaseButtonConvertsTheBookAndShowsTheConvertedContact)
         EXPECT_EQ(testdb::rows(g.MovieDBPath, "SELECT [TITLE] FROM [MOVIES]").value(0).value("TITLE"),
                   "iPhone Stories");
 
+        script.answer(dialogs::Answer::OK);
         form.control<QPushButton>("cmdUCase")->click();
         EXPECT_EQ(script.unanswered(), 0U);
+        EXPECT_EQ(script.lastMessage(), "The case of 2 contacts and 3 titles and names was changed.");
         EXPECT_EQ(form.navigator().currentKey(), adams);
         EXPECT_EQ(form.control<QLineEdit>("txtFullName")->text(), "Adams, Bo");
         EXPECT_TRUE(treeTexts(form).contains("Quill, Mara"));
@@ -1108,6 +1112,317 @@ TEST_F(frmContactsTest, TheCaseQuestionNeitherCountsNorKeepsAnUntouchedNewContac
     EXPECT_TRUE(script.lastMessage().startsWith("Change the case of 1 contacts")) << script.lastMessage().toStdString();
     EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(), 1);
     EXPECT_EQ(current(form, "LastName"), "ADAMS");
+}
+
+} // namespace
+
+namespace {
+
+// Contacts as the imports bring them: a business contact (Private clear) holding a first and middle name and a home
+// address, a private one whose names are not in the book's case, one whose birthday is not in the display form,
+// one without a category.
+class ShownContactsTest : public frmContactsTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        frmContactsTest::SetUp();
+        data::appGlobals().ContactsUpperCase = GetParam();
+        m_firm = testdb::insert(m_path, "Contacts",
+                                {{"CompanyName", "Firm 10"},
+                                 {"LastName", "Firm 10"},
+                                 {"FirstName", "Name10"},
+                                 {"MiddleName", "Lee"},
+                                 {"HomeAddressStreet", "11 High Street"},
+                                 {"HomeAddressCity", "Springfield"},
+                                 {"HomeAddressPostalCode", "1010"},
+                                 {"SORTNAME", "Firm 10"},
+                                 {"Fullname", "Firm 10"},
+                                 {"FileAs", "Firm 10"},
+                                 {"Category", "Business"},
+                                 {"Private", false},
+                                 {"Invisible", false}});
+        m_blankFirm = testdb::insert(m_path, "Contacts",
+                                     {{"FirstName", "Ann"},
+                                      {"LastName", "Lone"},
+                                      {"SORTNAME", "Lone"},
+                                      {"Private", false},
+                                      {"Invisible", false}});
+        m_person = testdb::insert(m_path, "Contacts",
+                                  {{"LastName", "Zelzelwil"},
+                                   {"FirstName", "anna"},
+                                   {"SORTNAME", "Zelzelwil, anna"},
+                                   {"Fullname", "Zelzelwil, anna"},
+                                   {"FileAs", "Zelzelwil, anna"},
+                                   {"Birthday", "1970-12-25"},
+                                   {"Private", true},
+                                   {"Invisible", false}});
+    }
+    QList<QVariantMap> all() const { return testdb::rows(m_path, "SELECT * FROM [Contacts] ORDER BY [ID]"); }
+    // The columns that differ, row by row, for a failure's message.
+    static std::string changes(const QList<QVariantMap>& now, const QList<QVariantMap>& then)
+    {
+        QStringList out;
+        for (qsizetype r = 0; r < std::max(now.size(), then.size()); ++r) {
+            const QVariantMap a = now.value(r);
+            const QVariantMap b = then.value(r);
+            for (auto it = a.cbegin(); it != a.cend(); ++it) {
+                if (it.value() != b.value(it.key()))
+                    out << QStringLiteral("row %1 %2: %3 <- %4")
+                               .arg(r)
+                               .arg(it.key(), it.value().toString(), b.value(it.key()).toString());
+            }
+        }
+        return out.join(u'\n').toStdString();
+    }
+
+    qint64 m_firm = 0;
+    qint64 m_blankFirm = 0;
+    qint64 m_person = 0;
+};
+
+// Showing a contact (opened on it, stepped through, the search, a tree click, closed with Escape or the close box)
+// changes none of its columns.
+TEST_P(ShownContactsTest, AContactOnlyLookedAtStaysAsStored)
+{
+    const QList<QVariantMap> before = all();
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(m_firm));
+        ASSERT_TRUE(form.navigator().moveFirst());
+        while (form.navigator().moveNext()) {
+        }
+        form.control<QLineEdit>("txtSearch")->setText("firm");
+        EXPECT_EQ(form.navigator().currentKey(), m_firm);
+        form.reject();
+    }
+    EXPECT_EQ(all(), before) << "stepped through and closed with Escape\n" << changes(all(), before);
+    for (const qint64 id : {m_firm, m_blankFirm, m_person}) {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(id));
+        form.close();
+        EXPECT_EQ(all(), before) << "shown and closed: " << id << "\n" << changes(all(), before);
+    }
+}
+
+// An edit of a business contact writes that edit; the private boxes it does not show keep what they hold, and the
+// names it did not touch keep their case and keys.
+TEST_P(ShownContactsTest, AnEditWritesOnlyWhatWasTyped)
+{
+    QList<QVariantMap> expected = all();
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(m_firm));
+        type(form, "txtMobileTelephoneNumber", "+81 90 9999 0000");
+        ASSERT_TRUE(form.navigator().moveToKey(m_person));
+        type(form, "txtNickname", "Annie");
+        form.reject();
+    }
+    expected[0]["MOBILETELEPHONENUMBER"] = "+81 90 9999 0000";
+    expected[2]["NICKNAME"] = "Annie";
+    expected[2]["CATEGORY"] = "UnCategorised"; // shown so, and written with the user's edit
+    EXPECT_EQ(all(), expected) << changes(all(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpperAndProperCase, ShownContactsTest, ::testing::Bool());
+
+} // namespace
+
+// A box longer than its field keeps the window from closing behind the user's back: it asks once, with the reason;
+// No keeps the window with every edit, and Yes closes writing nothing.
+TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
+{
+    const qint64 adams = contact("Adams", "Bo");
+    const QList<QVariantMap> before = testdb::rows(m_path, "SELECT * FROM [Contacts]");
+    const QString longStreet(160, u'x');
+    for (const bool closeBox : {false, true}) {
+        frmContacts form;
+        form.show();
+        ASSERT_TRUE(form.findRecord(adams));
+        type(form, "txtMobileTelephoneNumber", "+81 90 9999 0000");
+        form.control<QLineEdit>("txtHomeStreet")->setText(longStreet);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            closeBox ? (void)form.close() : form.reject();
+            ASSERT_EQ(script.calls().size(), 1U) << "one question, no message before it";
+            EXPECT_TRUE(script.lastMessage().contains("Close anyway? Your changes to this record will be lost."));
+            EXPECT_TRUE(script.lastMessage().contains("HomeAddressStreet")) << script.lastMessage().toStdString();
+            EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second);
+        }
+        EXPECT_TRUE(form.isVisible()) << "No keeps the window";
+        EXPECT_EQ(form.control<QLineEdit>("txtMobileTelephoneNumber")->text(), "+81 90 9999 0000");
+        EXPECT_EQ(form.control<QLineEdit>("txtHomeStreet")->text(), longStreet);
+        EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
+        if (closeBox) {
+            // Mended, the close writes every edit.
+            form.control<QLineEdit>("txtHomeStreet")->setText("1 Short Street");
+            form.close();
+            EXPECT_FALSE(form.isVisible());
+            const QVariantMap row = testdb::rows(m_path, "SELECT * FROM [Contacts]").value(0);
+            EXPECT_EQ(row["MOBILETELEPHONENUMBER"], "+81 90 9999 0000");
+            EXPECT_EQ(row["HOMEADDRESSSTREET"], "1 Short Street");
+        } else {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::Yes);
+            form.reject();
+            EXPECT_FALSE(form.isVisible()) << "Yes closes";
+            EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before) << "and writes nothing";
+        }
+    }
+}
+
+namespace {
+
+// A contact linked to its card in the address-book folder, the folder set up.
+class LinkedContactTest : public frmContactsTest
+{
+protected:
+    void SetUp() override
+    {
+        frmContactsTest::SetUp();
+        data::AppGlobals& g = data::appGlobals();
+        m_usedOutlook = g.UseOutlook;
+        g.UseOutlook = false;
+        ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+        ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "OutlookPrompt", "FALSE").ok());
+        ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+        platform::pim::PimStore store(homeFile("store"));
+        platform::pim::VCard card = platform::pim::readVCards("BEGIN:VCARD\r\nN:Adams;Bo;;;\r\nFN:Bo Adams\r\n"
+                                                              "TEL;TYPE=CELL:111\r\nEND:VCARD\r\n")
+                                        .value(0);
+        const auto created = store.createContact(card);
+        ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+        m_entryId = created->entryId;
+        m_adams = testdb::insert(m_path, "Contacts",
+                                 {{"LastName", "ADAMS"},
+                                  {"FirstName", "Bo"},
+                                  {"SORTNAME", "ADAMS, Bo"},
+                                  {"Fullname", "ADAMS, Bo"},
+                                  {"FileAs", "ADAMS, Bo"},
+                                  {"MobileTelephoneNumber", "111"},
+                                  {"Category", "Family"},
+                                  {"Private", true},
+                                  {"Invisible", false},
+                                  {"ENTRYID", m_entryId},
+                                  {"LastModificationTime", "01/01/2020 10:00:00"}});
+        m_other = contact("Baker", "Cy", "Family");
+    }
+    void TearDown() override
+    {
+        data::appGlobals().UseOutlook = m_usedOutlook;
+        frmContactsTest::TearDown();
+    }
+    platform::pim::VCard card() const
+    {
+        const auto found = platform::pim::PimStore(homeFile("store")).findContact(m_entryId);
+        return found ? found->card : platform::pim::VCard();
+    }
+    QString mobileOnCard() const { return contacts::cardField(card(), "MobileTelephoneNumber"); }
+    QString stored(const char* field) const
+    {
+        return testdb::rows(m_path, QStringLiteral("SELECT [%1] FROM [Contacts] WHERE [ID]=?").arg(field), {m_adams})
+            .value(0)
+            .value(QString::fromLatin1(field).toUpper())
+            .toString();
+    }
+
+    bool m_usedOutlook = false;
+    QString m_entryId;
+    qint64 m_adams = 0;
+    qint64 m_other = 0;
+};
+
+// Every way the contacts window writes a linked contact (Save, closing with Escape or the close box, a move, a
+// click in the tree, the Case run) rewrites its card, and stores the card's time, so the import does not offer it.
+TEST_F(LinkedContactTest, EverySavePathOfTheWindowRewritesTheCard)
+{
+    using Path = std::function<void(frmContacts&)>;
+    const std::pair<const char*, Path> paths[] = {
+        {"Save", [](frmContacts& form) { form.Save(); }},
+        {"Escape", [](frmContacts& form) { form.reject(); }},
+        {"close box", [](frmContacts& form) { form.close(); }},
+        {"move", [](frmContacts& form) { ASSERT_TRUE(form.navigator().moveNext()); }},
+        {"tree",
+         [this](frmContacts& form) {
+             const QAbstractItemModel& model = *form.tree()->model();
+             for (int i = 0; i < model.rowCount(); ++i) {
+                 if (model.index(i, 0).data(common::kRecordTagRole).toString() == QString::number(m_other)) {
+                     Q_EMIT form.tree()->clicked(model.index(i, 0));
+                     return;
+                 }
+             }
+             FAIL() << "no tree line";
+         }},
+    };
+    int n = 0;
+    for (const auto& [name, path] : paths) {
+        SCOPED_TRACE(name);
+        const QString number = QStringLiteral("+81 90 9999 %1").arg(++n);
+        const QString timeBefore = QStringLiteral("01/01/2020 10:00:00");
+        {
+            auto db = common::db::open(m_path);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(
+                db->execute("UPDATE [Contacts] SET [LastModificationTime]=? WHERE [ID]=?", {timeBefore, m_adams}));
+        }
+        {
+            frmContacts form;
+            form.show();
+            ASSERT_TRUE(form.findRecord(m_adams));
+            type(form, "txtMobileTelephoneNumber", number);
+            path(form);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stored("MobileTelephoneNumber"), number);
+        EXPECT_EQ(mobileOnCard(), number);
+        EXPECT_NE(stored("LastModificationTime"), timeBefore) << "the card's new time is the link's";
+        EXPECT_EQ(stored("ENTRYID"), m_entryId);
+        EXPECT_EQ(card().text("CATEGORIES"), "Family") << "the card carries the contact's category";
+    }
+    // With the address book as the mail client Save writes the card as before, once.
+    data::appGlobals().UseOutlook = true;
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(m_adams));
+        type(form, "txtMobileTelephoneNumber", "222");
+        form.Save();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mobileOnCard(), "222");
+        form.reject();
+    }
+    // The Case run: the name the card files under follows.
+    ASSERT_NO_FATAL_FAILURE(makeNameCaseBooks());
+    data::appGlobals().ContactsUpperCase = false;
+    ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "ContactsUpperCase", "False").ok());
+    {
+        frmContacts form;
+        ASSERT_TRUE(form.findRecord(m_adams));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        form.convertNameCase();
+        EXPECT_TRUE(script.lastMessage().contains("was changed")) << script.lastMessage().toStdString();
+        form.reject();
+    }
+    EXPECT_EQ(stored("SORTNAME"), "Adams, Bo");
+    EXPECT_EQ(card().text("X-FILE-AS"), "Adams, Bo");
+}
+
+// The categories window tidies a linked contact's category: the card carries the tidied one.
+TEST_F(LinkedContactTest, TheCategoriesWindowsTidyingReachesTheCard)
+{
+    {
+        auto db = common::db::open(m_path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [Category]=? WHERE [ID]=?", {"O'Brien club", m_adams}));
+    }
+    {
+        contacts::frmCategories categories(m_path);
+    }
+    EXPECT_EQ(stored("Category"), "O`Brien club");
+    EXPECT_EQ(card().text("CATEGORIES"), "O`Brien club");
+    EXPECT_NE(stored("LastModificationTime"), "01/01/2020 10:00:00");
 }
 
 } // namespace

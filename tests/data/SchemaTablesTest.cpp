@@ -113,7 +113,7 @@ TEST(SchemaTables, FieldCountsPerTable)
         {DatabaseFile::Recipe, "Ingredients", 5},
         {DatabaseFile::Sports, "General", 9},
         {DatabaseFile::Sports, "Personal", 34},
-        {DatabaseFile::Sports, "Golf", 11},
+        {DatabaseFile::Sports, "Golf", 12},
         {DatabaseFile::Accounts, "Accounts", 3},
         {DatabaseFile::Accounts, "Bill", 28},
         {DatabaseFile::Accounts, "Setup", 28},

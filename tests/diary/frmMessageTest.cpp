@@ -112,7 +112,7 @@ TEST_F(frmMessageTest, DeleteAsksThenMovesToTheNextOrTheNewLastRow)
         ASSERT_TRUE(form.dtaMessageData.moveToKey(middle));
         QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
         ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?");
+        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?\n\n\"two\"");
         EXPECT_EQ(script.calls()[0].title, "Question?");
         EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second);
         EXPECT_EQ(rows("select [ID] from [MESSAGES]").size(), 3);

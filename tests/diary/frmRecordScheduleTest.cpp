@@ -1,5 +1,7 @@
 #include "DiaryFixture.h"
+#include "common/StartupPasses.h"
 #include "diary/frmRecord.h"
+#include "platform/VbRuntime.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -258,4 +260,224 @@ TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
     execute(QStringLiteral("DROP TRIGGER [fail]"));
     form.cmdUpdate_Click();
     EXPECT_EQ(amounts(), QList<double>(before.size(), 95.0));
+}
+
+// A series is its rows whatever their text: correcting the text (and the amount) of one occurrence carries the
+// change to the later open ones instead of writing a second series beside the first. History keeps its text, and
+// the start's roll-forward does not move it onto the renamed dates.
+TEST_F(frmRecordScheduleTest, ChangingTheTextOfAnOccurrenceCarriesTheWholeSeriesWithIt)
+{
+    for (const char* mode : {"A", "B"}) {
+        SCOPED_TRACE(mode);
+        const bool bill = QLatin1String(mode) == QLatin1String("B");
+        const QString table = bill ? QStringLiteral("BILLS") : QStringLiteral("APPOINTMENTS");
+        const QString field = bill ? QStringLiteral("BILL") : QStringLiteral("APPOINTMENT");
+        const QString text = bill ? QStringLiteral("Miete") : QStringLiteral("Klavierstunde");
+        testdb::Row history{{"DATE", at(2003, 11, 17)}, {field, text}, {"PeriodMonth", 1}};
+        if (bill)
+            history.append({QStringLiteral("AMOUNT"), 1299});
+        insert(table, history);
+        testdb::Row first{{"DATE", at(2003, 12, 17)}, {field, text}, {"PeriodMonth", 1}};
+        if (bill)
+            first.append({QStringLiteral("AMOUNT"), 1299});
+        const qint64 id = insert(table, first);
+        diary::frmRecord& form = open(mode, id);
+        form.cmdUpdate_Click();
+        const qsizetype written = rows(QStringLiteral("SELECT [ID] FROM [%1]").arg(table)).size();
+        ASSERT_EQ(written, 15) << "history, the first and 13 later months";
+
+        QPlainTextEdit* box = bill ? form.txtBill : form.txtAppointment;
+        box->setPlainText(text + QStringLiteral(" bei Frau"));
+        if (bill)
+            form.txtAmount->setText(QStringLiteral("1300"));
+        form.cmdUpdate_Click();
+        diarytest::DiaryFixture::close();
+        ASSERT_TRUE(common::RollForwardRecurring(dataPath, QDate(2003, 12, 18)).ok());
+
+        const QList<QVariantMap> after = rows(QStringLiteral("SELECT * FROM [%1] ORDER BY [DATE]").arg(table));
+        ASSERT_EQ(after.size(), written) << "one row a date";
+        EXPECT_EQ(after.at(0).value(field.toUpper()).toString(), text) << "history keeps its text";
+        EXPECT_EQ(after.at(0).value("DATE").toDateTime().date(), QDate(2003, 11, 17));
+        for (qsizetype i = 1; i < after.size(); ++i) {
+            EXPECT_EQ(after.at(i).value(field.toUpper()).toString(), text + QStringLiteral(" bei Frau")) << i;
+            EXPECT_EQ(after.at(i).value("DATE").toDateTime().date(), QDate(2003, 12, 17).addMonths(int(i) - 1));
+            if (bill) {
+                EXPECT_EQ(after.at(i).value("AMOUNT").toDouble(), 1300.0) << i;
+            }
+        }
+    }
+}
+
+// An occurrence deleted or moved as "this entry only" stays out of its series through every later save of the
+// series and through the start's roll-forward; so does a series deleted from one occurrence on. A file made before
+// the table of left-out dates existed gains it then.
+TEST_F(frmRecordScheduleTest, AnOccurrenceDeletedAloneStaysDeletedThroughLaterSaves)
+{
+    {
+        auto db = dao::Engine::instance().openDatabase(dataPath);
+        ASSERT_TRUE(db.ok());
+        auto defs = db->tableDefs();
+        ASSERT_TRUE(defs.ok());
+        if (defs->find(QStringLiteral("SeriesSkips"))) {
+            ASSERT_TRUE(defs->remove(QStringLiteral("SeriesSkips")).ok()) << "an older file";
+        }
+    }
+    insert(QStringLiteral("APPOINTMENTS"),
+           {{"DATE", at(2003, 11, 15)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}, {"MET", true}});
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 15)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}});
+    diary::frmRecord& form = open("A", first);
+    form.cmdUpdate_Click();
+    const auto idOn = [this](QDate date) {
+        const QList<QVariantMap> found = testdb::rows(
+            dataPath, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [DATE]=?"), {vb::makeDate(date)});
+        return found.isEmpty() ? qint64(0) : found.at(0).value("ID").toLongLong();
+    };
+    const qint64 january = idOn(QDate(2004, 1, 15));
+    ASSERT_NE(january, 0);
+    diarytest::DiaryFixture::close();
+
+    diary::frmRecord& one = open("A", january);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::No);
+        one.cmdDelete_Click();
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.calls().at(1).text.contains(QStringLiteral("this entry only")));
+    }
+    diarytest::DiaryFixture::close();
+    EXPECT_EQ(idOn(QDate(2004, 1, 15)), 0);
+
+    // March moves alone to the 20th.
+    diary::frmRecord& march = open("A", idOn(QDate(2004, 3, 15)));
+    march.txtDate->setText(QStringLiteral("20/03/2004"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        march.cmdUpdate_Click();
+    }
+    diarytest::DiaryFixture::close();
+
+    // The first's time changes: the series is saved again.
+    diary::frmRecord& again = open("A", first);
+    again.cboTime->setEditText(QStringLiteral("04:00 pm"));
+    again.cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+    EXPECT_EQ(idOn(QDate(2004, 1, 15)), 0) << "the deleted date stays empty";
+    EXPECT_EQ(idOn(QDate(2004, 3, 15)), 0) << "the moved date stays empty";
+    EXPECT_NE(idOn(QDate(2004, 3, 20)), 0);
+    EXPECT_EQ(rows("SELECT [APPTIME] FROM [APPOINTMENTS] WHERE [APPTIME]='04:00 pm'").size(), 12u);
+
+    // The next starts do not fill the gaps with the rows before them.
+    ASSERT_TRUE(common::RollForwardRecurring(dataPath, QDate(2004, 1, 16)).ok());
+    EXPECT_EQ(idOn(QDate(2004, 1, 15)), 0);
+    EXPECT_NE(idOn(QDate(2003, 12, 15)), 0);
+
+    // The whole series deleted from February on: no start brings it back, and the history stays.
+    diary::frmRecord& february = open("A", idOn(QDate(2004, 2, 15)));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::Yes);
+        february.cmdDelete_Click();
+    }
+    diarytest::DiaryFixture::close();
+    ASSERT_TRUE(common::RollForwardRecurring(dataPath, QDate(2004, 1, 20)).ok());
+    ASSERT_TRUE(common::RollForwardRecurring(dataPath, QDate(2004, 2, 20)).ok());
+    QList<QDate> left;
+    for (const QVariantMap& r : rows("SELECT [DATE] FROM [APPOINTMENTS] ORDER BY [DATE]"))
+        left << r.value("DATE").toDateTime().date();
+    EXPECT_EQ(left, (QList<QDate>{QDate(2003, 11, 15), QDate(2003, 12, 15), QDate(2004, 3, 20)}));
+}
+
+// Replicate on a repeating entry makes a copy dated today with its text and rule. Saving the copy meets the open
+// occurrences of the original on other days: it asks as a date change does. No keeps the original series as it was
+// and the copy alone; Yes moves the series to the copy's day, one row a date.
+TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOriginalSeries)
+{
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        {
+            auto db = dao::Engine::instance().openDatabase(dataPath);
+            ASSERT_TRUE(db.ok());
+            ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [APPOINTMENTS]")).ok());
+        }
+        const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                    {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Klavierstunde"}, {"PeriodMonth", 1}});
+        diary::frmRecord& form = open("A", first);
+        form.cmdUpdate_Click();
+        const QList<QDate> original = datesOf("SELECT [DATE] FROM [APPOINTMENTS] ORDER BY [DATE]");
+        ASSERT_EQ(original.size(), 14);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::Yes).answer(answer);
+            form.cmdReplicate_Click();
+            form.cmdUpdate_Click();
+            ASSERT_EQ(script.calls().size(), 2u) << "the copy's save asks";
+            EXPECT_TRUE(script.calls().at(1).text.contains(QStringLiteral("Move its whole series")));
+        }
+        diarytest::DiaryFixture::close();
+        const QList<QVariantMap> after = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]");
+        QList<QDate> repeating;
+        for (const QVariantMap& r : after) {
+            if (r.value("PERIODMONTH").toInt() != 0)
+                repeating << r.value("DATE").toDateTime().date();
+        }
+        if (answer == Answer::No) {
+            ASSERT_EQ(after.size(), original.size() + 1);
+            EXPECT_EQ(repeating, original) << "the original series as it was";
+            EXPECT_EQ(after.at(0).value("DATE").toDateTime().date(), QDate(2003, 12, 17)) << "the copy, alone";
+        } else {
+            QList<QDate> moved;
+            for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
+                moved << d;
+            EXPECT_EQ(repeating, moved) << "the series on the copy's day, once a month";
+            EXPECT_EQ(after.size(), moved.size());
+        }
+    }
+}
+
+// A series renamed and renamed back from a later occurrence (A, then B from February, then A again from April)
+// keeps what it was: a date deleted alone stays deleted and the renamed months keep their text when the series is
+// saved again from an earlier occurrence.
+TEST_F(frmRecordScheduleTest, RenamingASeriesBackBringsNoDeletedDateBackAndDropsNone)
+{
+    const qint64 first = insert(QStringLiteral("APPOINTMENTS"),
+                                {{"DATE", at(2003, 12, 20)}, {"APPOINTMENT", "Chor"}, {"PeriodMonth", 1}});
+    const auto idOn = [this](QDate date) {
+        const QList<QVariantMap> found = testdb::rows(
+            dataPath, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [DATE]=?"), {vb::makeDate(date)});
+        return found.isEmpty() ? qint64(0) : found.at(0).value("ID").toLongLong();
+    };
+    const auto rename = [&](QDate date, const QString& text) {
+        diary::frmRecord& form = open("A", idOn(date));
+        form.txtAppointment->setPlainText(text);
+        testsupport::ScriptedAnswers script;
+        form.cmdUpdate_Click();
+        EXPECT_TRUE(script.calls().empty()) << "a rename of the whole series asks nothing";
+        diarytest::DiaryFixture::close();
+    };
+    open("A", first).cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+    {
+        diary::frmRecord& march = open("A", idOn(QDate(2004, 3, 20)));
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::Yes).answer(Answer::No);
+        march.cmdDelete_Click();
+        diarytest::DiaryFixture::close();
+    }
+    rename(QDate(2004, 2, 20), QStringLiteral("Chor neu"));
+    rename(QDate(2004, 4, 20), QStringLiteral("Chor"));
+    diary::frmRecord& december = open("A", first);
+    december.cboTime->setEditText(QStringLiteral("07:30 pm"));
+    december.cmdUpdate_Click();
+    diarytest::DiaryFixture::close();
+
+    QList<std::pair<QDate, QString>> got, want;
+    for (const QVariantMap& r : rows("SELECT [DATE],[APPOINTMENT] FROM [APPOINTMENTS] ORDER BY [DATE]"))
+        got.append({r.value("DATE").toDateTime().date(), r.value("APPOINTMENT").toString()});
+    for (QDate d(2003, 12, 20); d <= QDate(2005, 1, 20); d = d.addMonths(1)) {
+        if (d != QDate(2004, 3, 20))
+            want.append({d, d == QDate(2004, 2, 20) ? QStringLiteral("Chor neu") : QStringLiteral("Chor")});
+    }
+    EXPECT_EQ(got, want);
 }

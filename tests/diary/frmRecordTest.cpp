@@ -179,7 +179,7 @@ TEST_F(frmRecordTest, DeletingTheLastRowMovesToTheNewLastAndTheOnlyRowEmptiesThe
         script.answer(Answer::Yes);
         QTest::mouseClick(form.cmdDelete, Qt::LeftButton);
         ASSERT_EQ(script.calls().size(), 1u);
-        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?");
+        EXPECT_EQ(script.calls()[0].text, "Do you want to Delete this Record ?\n\n\"Bank\"");
         EXPECT_EQ(script.calls()[0].title, "Question?");
         EXPECT_EQ(script.calls()[0].style.defaultButton(), dialogs::DefaultButton::Second) << "No is the default";
     }
@@ -896,4 +896,51 @@ TEST_F(frmRecordTest, EscapeAsksWhetherToSaveAnEditAndClosesAnUntouchedEditorAtO
     }
     EXPECT_FALSE(untouched.isVisible());
     close();
+}
+
+// No to "not saved yet" on an entry New made and nobody saved lets the whole entry go, as an untouched one is let
+// go: no blank row stays behind. One saved before keeps what was saved.
+TEST_F(frmRecordTest, NoToSavingANewEntryDropsTheRowNewWrote)
+{
+    const struct
+    {
+        const char* mode;
+        const char* table;
+    } cases[] = {{"A", "APPOINTMENTS"}, {"B", "BILLS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        diary::frmRecord& form = open(c.mode, 0);
+        ASSERT_EQ(rows(QStringLiteral("SELECT [ID] FROM [%1]").arg(QLatin1String(c.table))).size(), 1u);
+        form.show();
+        QPlainTextEdit* box = QLatin1String(c.mode) == QLatin1String("B") ? form.txtBill : form.txtAppointment;
+        box->setFocus();
+        for (const QChar letter : QStringLiteral("Abbruch")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(box, &press);
+        }
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(Answer::No);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("is not saved yet")));
+        }
+        EXPECT_FALSE(form.isVisible());
+        close();
+        EXPECT_TRUE(rows(QStringLiteral("SELECT [ID] FROM [%1]").arg(QLatin1String(c.table))).isEmpty());
+    }
+
+    // Saved once, then edited: No keeps the saved entry.
+    diary::frmRecord& form = open("B", 0);
+    form.txtBill->setPlainText(QStringLiteral("Strom"));
+    form.cmdUpdate_Click();
+    form.txtBill->setPlainText(QStringLiteral("Strom und Gas"));
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(Answer::No);
+        form.reject();
+    }
+    close();
+    const QList<QVariantMap> kept = rows("SELECT [BILL] FROM [BILLS]");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.at(0).value("BILL").toString(), QStringLiteral("Strom"));
 }

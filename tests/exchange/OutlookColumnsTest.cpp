@@ -213,7 +213,7 @@ TEST(OutlookColumnsTest, APersonNamedByFormattedNameAloneKeepsTheName)
     const Case cases[] = {
         {"FN:Frank Dawson\r\nORG:Lotus\r\n", "Frank", "Dawson", "Dawson, Frank"},
         {"FN:Frank Dawson\r\nN:;;;;\r\nORG:Lotus\r\n", "Frank", "Dawson", "Dawson, Frank"},
-        {"FN:Seán O'Brien\r\n", "Seán", "O`Brien", "O'Brien, Seán"},
+        {"FN:Seán O'Brien\r\n", "Seán", "O`Brien", "O`Brien, Seán"},
         {"FN:Ingrid Maria Müller\r\nORG:Škoda\r\n", "Ingrid Maria", "Müller", "Müller, Ingrid Maria"},
         {"FN:山田 太郎\r\nORG:山田商店\r\n", "太郎", "山田", "山田, 太郎"},
         {"FN:Даль\r\nORG:Lotus\r\n", "", "Даль", "Даль"},

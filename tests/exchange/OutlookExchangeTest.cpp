@@ -1,8 +1,12 @@
 #include "exchange/OutlookExchange.h"
 
 #include "common/ContactCard.h"
+#include "common/ContactNameKeys.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "exchange/ContactsExchange.h"
+#include "exchange/CsvContacts.h"
+#include "exchange/RecordFile.h"
 #include "platform/pim/PimStore.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
@@ -584,7 +588,7 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
     QList<ol::ListRow> list;
     for (const QStringList& cells : *rows)
         list << ol::ListRow{cells, checked(cells.value(0))};
-    list[kGone].cells.last() = QStringLiteral("999999");
+    list[kGone].cells[ol::kIdColumn] = QStringLiteral("999999");
     list[kGone].checked = true;
 
     PimStore store(m_root);
@@ -852,7 +856,7 @@ TEST_F(OutlookExchangeTest, ImportByColumnHeader)
         {cells({"   ", "Blank"}), true},      // no sort name
         {cells({"Unchecked, Row", "U"}), false},
     };
-    const ol::HeaderImport imported = ol::importCheckedContacts(m_db, cols, rows);
+    const ol::HeaderImport imported = ol::importCheckedContacts(m_db, cols, rows, false);
     ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
     EXPECT_EQ(imported.added, 1);
     const auto all = contacts();
@@ -868,6 +872,220 @@ TEST_F(OutlookExchangeTest, ImportByColumnHeader)
     EXPECT_EQ(jane.value("TITLE").toString(), "A very long tit");
     EXPECT_EQ(jane.value("NEWIMPORT").toInt(), 1);
     EXPECT_EQ(all.at(0).value("FIRSTNAME").toString(), "Old");
+}
+
+} // namespace
+
+namespace {
+
+// A household moving house through the address-book folder: exported from one home into an empty folder and imported
+// into a new one, its contacts keep their category, a business contact stays one with its contact person, and the
+// people the new home already held are named and left unticked, not added twice without a word.
+TEST_F(OutlookExchangeTest, ARoundTripThroughTheFolderKeepsCategoriesBusinessesAndContactPersons)
+{
+    addContact({{"FirstName", "Bo"},
+                {"LastName", "ADAMS"},
+                {"SORTNAME", "ADAMS, Bo"},
+                {"FileAs", "ADAMS, Bo"},
+                {"Fullname", "ADAMS, Bo"},
+                {"Category", "Family"},
+                {"Private", true},
+                {"ENTRYID", ""}});
+    addContact({{"CompanyName", "NORTH COAST SUPPLIES"},
+                {"LastName", "NORTH COAST SUPPLIES"},
+                {"SORTNAME", "NORTH COAST SUPPLIES"},
+                {"FileAs", "NORTH COAST SUPPLIES"},
+                {"Fullname", "NORTH COAST SUPPLIES"},
+                {"Contact", "Jo Wren"},
+                {"Category", "Suppliers"},
+                {"Private", false},
+                {"ENTRYID", ""}});
+    addContact({{"FirstName", "Cy"},
+                {"LastName", "BAKER"},
+                {"SORTNAME", "BAKER, Cy"},
+                {"FileAs", "BAKER, Cy"},
+                {"Fullname", "BAKER, Cy"},
+                {"Category", "Golf"},
+                {"Categories", "Golf;Friends"},
+                {"Private", true},
+                {"ENTRYID", ""}});
+    auto rows = ol::exportRows(m_db);
+    ASSERT_TRUE(rows.ok());
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : *rows)
+        list << ol::ListRow{cells, true};
+    PimStore store(m_root);
+    const ol::ContactExport exported = ol::exportContacts(store, m_db, list, kDmy, kDmy);
+    ASSERT_TRUE(exported.error.isEmpty()) << exported.error.toStdString();
+    const QList<QVariantMap> before = contacts();
+    const auto cardOf = [&store](const QVariantMap& row) {
+        return store.findContact(row.value("ENTRYID").toString()).value_or(platform::pim::StoredContact{}).card;
+    };
+    EXPECT_EQ(cardOf(before[0]).text("CATEGORIES"), "Family");
+    EXPECT_EQ(cardOf(before[1]).text("KIND"), "org");
+    EXPECT_EQ(cardOf(before[1]).text("X-ABSHOWAS"), "COMPANY");
+    EXPECT_EQ(cardOf(before[1]).formattedName(), "North Coast Supplies") << "an organisation shows its company";
+    EXPECT_EQ(::contacts::cardField(cardOf(before[1]), "Contact"), "Jo Wren");
+    EXPECT_TRUE(cardOf(before[0]).text("KIND").isEmpty());
+
+    // The new home holds Bo Adams already.
+    const QString newHome = homeFile("NEW.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(newHome, data::DatabaseFile::Contacts));
+    testdb::insert(newHome, "Contacts", {{"LastName", "ADAMS"}, {"FirstName", "Bo"}, {"SORTNAME", "ADAMS, Bo"}});
+    auto opened = dao::Engine::instance().openDatabase(newHome);
+    ASSERT_TRUE(opened.ok());
+    const ol::ContactPreview listed = ol::previewContacts(store, *opened, {kDmy, true});
+    ASSERT_EQ(listed.rows.size(), 3);
+    ASSERT_EQ(listed.namesakes.size(), 1);
+    EXPECT_EQ(listed.rows.at(listed.namesakes[0]).value(0), "Bo");
+    QList<ol::ListRow> chosen;
+    for (qsizetype i = 0; i < listed.rows.size(); ++i)
+        chosen << ol::ListRow{listed.rows.at(i), !listed.namesakes.contains(i)};
+    const ol::ContactImport imported = ol::importContacts(*opened, chosen, {kDmy, true});
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 2);
+    const QList<QVariantMap> after =
+        testdb::rows(newHome, "SELECT * FROM [Contacts] WHERE [SORTNAME]<>'ADAMS, Bo' OR [ENTRYID]<>'' ORDER BY [ID]");
+    ASSERT_EQ(after.size(), 2) << "Bo Adams once";
+    // The cards come back in the folder's order: each contact is found by its sort name.
+    for (const QVariantMap& was : {before[1], before[2]}) {
+        const QString sortName = was.value("SORTNAME").toString();
+        SCOPED_TRACE(sortName.toStdString());
+        const auto now = std::find_if(after.cbegin(), after.cend(),
+                                      [&](const QVariantMap& row) { return row.value("SORTNAME") == sortName; });
+        ASSERT_NE(now, after.cend());
+        for (const char* field : {"CATEGORY", "PRIVATE", "CONTACT", "COMPANYNAME", "LASTNAME", "FIRSTNAME"})
+            EXPECT_EQ(now->value(field).toString(), was.value(field).toString()) << field;
+    }
+}
+
+// A name that comes in by any way is stored as the contacts window stores it typed: the card of another address
+// book, another household's record file, the import by column header and a CSV file alike, in either name case.
+TEST_F(OutlookExchangeTest, EveryWayInStoresANameAsTheContactsWindowStoresItTyped)
+{
+    struct Name
+    {
+        bool upper;
+        bool isPrivate;
+        const char* company;
+        const char* surname;
+        const char* first;
+        const char* middle;
+    };
+    const Name names[] = {
+        {true, true, "", "Zelzelwil", "Anna", "Maria"},
+        {false, true, "", "MCDONALD", "rose", ""},
+        {true, true, "acme", "weiß", "Jo", ""},
+        {false, true, "", "de la tour", "Éloïse", ""},
+        {true, false, "north coast supplies", "", "", ""},
+        {false, false, "north coast supplies", "", "", ""},
+    };
+    const QStringList columns{"LastName", "CompanyName", "SORTNAME", "FileAs", "Fullname"};
+    int book = 0;
+    const auto freshBook = [this, &book](QString& path) -> dao::Database {
+        path = homeFile(QStringLiteral("BOOK%1.MDB").arg(++book));
+        EXPECT_TRUE(testdb::makeDatabase(path, data::DatabaseFile::Contacts));
+        auto opened = dao::Engine::instance().openDatabase(path);
+        return std::move(*opened);
+    };
+    const auto stored = [&columns](const QString& path) {
+        const QList<QVariantMap> rows = testdb::rows(path, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+        QStringList out;
+        for (const QString& column : columns)
+            out << (rows.isEmpty() ? QStringLiteral("(none)") : rows.constLast().value(column.toUpper()).toString());
+        if (!rows.isEmpty() && !rows.constLast().value("PRIVATE").toBool())
+            out[0] = QStringLiteral("(own)");
+        return out;
+    };
+    for (const Name& n : names) {
+        const QString company = QString::fromUtf8(n.company), surname = QString::fromUtf8(n.surname),
+                      first = QString::fromUtf8(n.first), middle = QString::fromUtf8(n.middle);
+        SCOPED_TRACE((surname + u'/' + company + (n.upper ? QStringLiteral(" upper") : QStringLiteral(" proper")))
+                         .toStdString());
+        const ::contacts::NameBoxes typed =
+            ::contacts::UpdateRecord({company, surname, first, middle, n.isPrivate, {}, {}, {}}, n.upper);
+        // A business contact's own last name stays as given (the window would copy the company into it).
+        const QStringList expected{n.isPrivate ? typed.surname : QStringLiteral("(own)"), typed.companyName,
+                                   typed.sortName, typed.fileAs, typed.fullName};
+
+        // The card of another address book: no file-as of its own.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            const QString root = homeFile(QStringLiteral("pim%1").arg(book));
+            ASSERT_TRUE(QDir().mkpath(root));
+            QByteArray lines = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u" + QByteArray::number(book) +
+                               "\r\nN:" + surname.toUtf8() + ';' + first.toUtf8() + ';' + middle.toUtf8() +
+                               ";;\r\nFN:" + (n.isPrivate ? (first + u' ' + surname) : company).toUtf8() + "\r\n";
+            if (!company.isEmpty())
+                lines += "ORG:" + company.toUtf8() + "\r\n";
+            if (!n.isPrivate)
+                lines += "KIND:org\r\n";
+            platform::pim::VCard card = platform::pim::readVCards(lines + "END:VCARD\r\n").value(0);
+            PimStore store(root);
+            ASSERT_FALSE(store.writeContact(card).isEmpty()) << store.lastError().toStdString();
+            const ol::ContactPreview listed = ol::previewContacts(PimStore(root), db, {kDmy, n.upper});
+            QList<ol::ListRow> checked;
+            for (const QStringList& cells : listed.rows)
+                checked << ol::ListRow{cells, true};
+            ASSERT_EQ(checked.size(), 1);
+            ASSERT_TRUE(ol::importContacts(db, checked, {kDmy, n.upper}).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "card";
+        }
+        // Another household's record file, whose book keeps its names in the other case.
+        {
+            QString from;
+            dao::Database source = freshBook(from);
+            const ::contacts::NameBoxes there =
+                ::contacts::UpdateRecord({company, surname, first, middle, n.isPrivate, {}, {}, {}}, !n.upper);
+            testdb::insert(from, QStringLiteral("Contacts"),
+                           {{"LastName", there.surname},
+                            {"CompanyName", there.companyName},
+                            {"FirstName", first},
+                            {"MiddleName", middle},
+                            {"SORTNAME", there.sortName},
+                            {"FileAs", there.fileAs},
+                            {"Fullname", there.fullName},
+                            {"Private", n.isPrivate}});
+            auto listedRows = exchange::contactRows(source);
+            ASSERT_TRUE(listedRows.ok());
+            auto file = exchange::writeContactsFile(source, listedRows->rows);
+            ASSERT_TRUE(file.ok());
+            QString path;
+            dao::Database db = freshBook(path);
+            exchange::RecordReader reader(exchange::contactsLayout(), file->bytes);
+            ASSERT_EQ(exchange::importContactsFile(db, reader, {there.sortName}, n.upper).added, 1);
+            EXPECT_EQ(stored(path), expected) << "record file";
+        }
+        // The import by column header: its row gives the sort name, which it keeps; the names as another program
+        // wrote them.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            const QStringList cols{"SORTNAME", "FirstName", "MiddleName", "LastName", "CompanyName", "Private"};
+            const QList<ol::ListRow> rows{
+                {{typed.sortName, first, middle, surname, company, n.isPrivate ? "True" : "False"}, true}};
+            ASSERT_TRUE(ol::importCheckedContacts(db, cols, rows, n.upper).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "by column header";
+        }
+        // A CSV file (Windows-1252): first, middle and last name at 1 to 3, the company at 5.
+        {
+            QString path;
+            dao::Database db = freshBook(path);
+            QStringList fields(87);
+            fields[1] = first;
+            fields[2] = middle;
+            fields[3] = surname;
+            fields[5] = company;
+            for (QString& field : fields)
+                field = u'"' + field + u'"';
+            const QString csv =
+                writeHomeFile(QStringLiteral("people%1.csv").arg(book), fields.join(u',').toLatin1() + "\r\n");
+            ASSERT_TRUE(
+                exchange::importCsvContacts(db, csv, exchange::CsvContactLayout::PhoneBook, n.upper).error.isEmpty());
+            EXPECT_EQ(stored(path), expected) << "CSV";
+        }
+    }
 }
 
 } // namespace

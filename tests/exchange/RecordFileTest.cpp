@@ -1,10 +1,12 @@
 #include "exchange/RecordFile.h"
 
+#include "common/RecordDetails.h"
 #include "data/SchemaTables.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/CollectionExchange.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/ExchangeFiles.h"
+#include "exchange/LeftOut.h"
 #include "exchange/LostLetters.h"
 #include "exchange/RecipeExchange.h"
 #include "support/PlantedFiles.h"
@@ -24,10 +26,11 @@ QList<ListedContact> listContacts(const QByteArray& bytes)
     RecordReader file(contactsLayout(), bytes);
     return readContactsFile(file);
 }
-ContactsImport importContacts(dao::Database& db, const QByteArray& bytes, const QStringList& keys)
+ContactsImport importContacts(dao::Database& db, const QByteArray& bytes, const QStringList& keys,
+                              bool upperCase = false)
 {
     RecordReader file(contactsLayout(), bytes);
-    return importContactsFile(db, file, keys);
+    return importContactsFile(db, file, keys, upperCase);
 }
 CollectionListing listCollection(Collection collection, const QByteArray& bytes)
 {
@@ -571,6 +574,70 @@ TEST_F(RecordFileTest, MoviesAndMusicTravelTooWithTheirOwnSecondField)
     const QList<CheckedRow> incoming{CheckedRow{musicList.rows.at(0).cells, true}};
     EXPECT_EQ(importCollection(otherMusic, Collection::Music, incoming).added, 1);
     EXPECT_EQ(importCollection(otherMusic, Collection::Music, incoming).added, 0);
+}
+
+// Every field of the table behind a record file is carried, named when the file leaves its value out, or one the book
+// keeps for itself; every detail table of the book is carried or named. A field added to a table later fails here
+// until it is one of the three.
+TEST(LeftOutTest, EveryFieldOfEveryRecordFilesTableIsCarriedNamedOrTheBooksOwn)
+{
+    for (const RecordLayout* layout :
+         {&contactsLayout(), &recipesLayout(), &ingredientsLayout(), &booksLayout(), &moviesLayout(), &musicLayout()}) {
+        SCOPED_TRACE(layout->fileName);
+        const FileFields& file = fileFields(*layout);
+        const data::TableSpec* table = nullptr;
+        for (const data::FileSchema& schema : data::allFileSchemas()) {
+            if (const data::TableSpec* found = data::findTable(schema, file.table))
+                table = found;
+        }
+        ASSERT_NE(table, nullptr) << file.table;
+        const auto same = [](std::string_view a, std::string_view b) {
+            return QString::fromLatin1(a.data(), qsizetype(a.size()))
+                       .compare(QString::fromLatin1(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
+        };
+        for (const data::FieldSpec& field : table->fields) {
+            int places = 0;
+            for (const Slot& slot : layout->slots) {
+                if (same(slot.field, field.name) &&
+                    (slot.rule == SlotRule::Field || slot.rule == SlotRule::Key || slot.rule == SlotRule::Date))
+                    ++places;
+            }
+            for (const LeftOutField& left : file.leftOut)
+                places += same(left.field, field.name) ? 1 : 0;
+            for (const char* own : file.ownFields)
+                places += same(own, field.name) ? 1 : 0;
+            EXPECT_EQ(places, 1) << field.name;
+        }
+        for (const LeftOutField& left : file.leftOut)
+            EXPECT_NE(data::findField(*table, left.field), nullptr) << left.field;
+        for (const char* own : file.ownFields)
+            EXPECT_NE(data::findField(*table, own), nullptr) << own;
+        for (const common::RecordDetailTable& detail : common::recordDetailTables(QLatin1String(file.bookCode))) {
+            const bool carried = std::ranges::any_of(file.carriedDetails, [&detail](const char* t) {
+                return detail.table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0;
+            });
+            EXPECT_TRUE(carried || detailWords(detail.table) != detail.table) << detail.table.toStdString();
+        }
+    }
+}
+
+// Blanks at a text's ends are lost by the files (padding on the right, trimmed on import): named by field; a text
+// of blanks alone, a text without them and rich text are not.
+TEST(LeftOutTest, BlanksAtATextsEndsAreNamedByField)
+{
+    RecordLeftOut leftOut;
+    noteBlanks(leftOut, "TITLE", QStringLiteral("  Dune"));
+    noteBlanks(leftOut, "STARS", QStringLiteral("Weaver\t"));
+    noteBlanks(leftOut, "STARS", QStringLiteral(" Hurt"));
+    noteBlanks(leftOut, "DIRECTOR", QStringLiteral("   "));
+    noteBlanks(leftOut, "PRODUCER", QStringLiteral("Lynch"));
+    noteBlanks(leftOut, "COMMENTS", QStringLiteral("{\\rtf1 Great \\par}\r\n"));
+    EXPECT_EQ(leftOut.blanks, (QStringList{QStringLiteral("TITLE"), QStringLiteral("STARS")}));
+    LeftOutList list;
+    list.add(QStringLiteral("Dune"), leftOut);
+    list.add(QStringLiteral("Alien"), {});
+    EXPECT_EQ(list.blanks(), QStringList{QStringLiteral("Dune (TITLE, STARS)")});
+    EXPECT_EQ(list.notCarried(QStringLiteral("movie"), QStringLiteral("movies")), QString());
 }
 
 } // namespace

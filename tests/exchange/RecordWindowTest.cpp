@@ -229,8 +229,15 @@ TEST_F(RecordWindowTest, EveryRecordExportNamesTheTextsItsFileWouldCut)
             const QString told = script.lastMessage();
             EXPECT_TRUE(told.contains(QStringLiteral("These %1 hold texts longer").arg(QLatin1String(c.noun))))
                 << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("Long one (%1)").arg(field))) << told.toStdString();
-            EXPECT_FALSE(told.contains(QStringLiteral("Fits")));
+            const QStringList parts = told.split(QStringLiteral("\n\n"));
+            const qsizetype cutList = parts.indexOf(QStringLiteral("Long one (%1)").arg(field));
+            ASSERT_GE(cutList, 1) << told.toStdString();
+            EXPECT_TRUE(parts.at(cutList - 1).contains(QStringLiteral("longer")));
+            // Blanks past the width are no cut, but blanks the file loses: named as such.
+            EXPECT_TRUE(parts.contains(QStringLiteral("Fits (%1)").arg(field))) << told.toStdString();
+            EXPECT_EQ(
+                parts.at(parts.indexOf(QStringLiteral("Fits (%1)").arg(field)) - 1).contains(QStringLiteral("blanks")),
+                true);
         }
         EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file)))) << "No writes nothing";
         EXPECT_EQ(w->lblInfo->text(), QStringLiteral("Nothing was written."));
@@ -551,6 +558,132 @@ TEST_F(RecordWindowTest, ABooksCommentKeptAsRichTextTravelsAsItsText)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray comment = file.readAll().mid(475, 3000).trimmed();
     EXPECT_EQ(comment, "Great read");
+}
+
+// Rich text is made of apostrophes ("\'fc" for "ü"): every text that a record file carries as rich text comes back
+// into a second home whole, its escapes and a typed apostrophe included; a comment, which travels as its plain text,
+// comes back with every letter.
+TEST_F(RecordWindowTest, RichTextComesBackWholeThroughEveryRecordFile)
+{
+    const QString method = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Teig r\\'fchren, \\'c4pfel sch\\'e4len, "
+        "Gr\\'f6\\'dfe 26 cm, caf\\'e9, Oma's \\u8364? Kuchen \\u-10179?\\u-8704?\\par}");
+    const QString comment = QStringLiteral(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Teig r\\'fchren, Gr\\'f6\\'dfe, "
+        "caf\\'e9, Oma's \\u8364?\\par}");
+    struct Case
+    {
+        const char* category;
+        QString file; // the book's database file
+        const char* table;
+        const char* field;
+        QString stored;   // what the book holds
+        QString expected; // what the second home holds
+    };
+    const QString plain = QStringLiteral("Teig rühren, Größe, café, Oma's €");
+    const Case cases[] = {
+        {"Recipes", QStringLiteral("RECIPE.MDB"), "RECIPE", "METHOD", method, method},
+        {"Recipes", QStringLiteral("RECIPE.MDB"), "RECIPE", "NOTES", method, method},
+        {"Books", QStringLiteral("BOOKS.MDB"), "BOOKS", "COMMENTS", comment, plain},
+        {"Movies", QStringLiteral("MOVIES.MDB"), "MOVIES", "COMMENTS", comment, plain},
+        // The music preview shows every apostrophe of a plain text as "`".
+        {"Music", QStringLiteral("MUSIC.MDB"), "MUSIC", "COMMENTS", comment, QString(plain).replace(u'\'', u'`')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + ' ' + c.field);
+        // Each case from a home of its own into a new one; the files lie in the program folder.
+        const QString home1 = QDir(home()).filePath(QStringLiteral("%1-%2-from").arg(c.category, c.field));
+        const QString home2 = QDir(home()).filePath(QStringLiteral("%1-%2-to").arg(c.category, c.field));
+        ASSERT_TRUE(QDir().mkpath(home1) && QDir().mkpath(home2));
+        useHome(home1);
+        const QString first = QDir(home1).filePath(c.file);
+        testdb::insert(first, QLatin1String(c.table), {{"TITLE", "Apfelkuchen"}, {c.field, c.stored}});
+        {
+            const auto w = open(home());
+            choose(*w, QLatin1String(c.category), 0);
+            ASSERT_EQ(w->lvExport->rowCount(), 1);
+            testsupport::ScriptedAnswers script; // the emoji of a method goes as its escape: no question
+            w->cmdImport_Click();
+            EXPECT_EQ(script.lastMessage(), QString());
+        }
+        useHome(home2);
+        {
+            const auto w = open(home());
+            choose(*w, QLatin1String(c.category), 1);
+            ASSERT_EQ(w->lvExport->rowCount(), 1);
+            w->cmdImport_Click();
+            EXPECT_EQ(w->lblRecords->text(), "1");
+        }
+        const QString second = QDir(home2).filePath(c.file);
+        const auto rows = testdb::rows(second, QStringLiteral("SELECT [%1] FROM [%2]").arg(c.field, c.table));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.at(0).first().toString().toStdString(), c.expected.toStdString());
+    }
+}
+
+// Before a record file is written the user hears what it does not carry: the fields with values it has no place
+// for, counted by field, and the blanks at a text's ends, with the texts it would cut, in one question; No writes
+// nothing.
+TEST_F(RecordWindowTest, WhatARecordFileDoesNotCarryIsNamedBeforeItIsWritten)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    for (const char* title : {"Alien", "Brazil", "Casablanca"})
+        testdb::insert(g.MovieDBPath, QStringLiteral("MOVIES"), {{"TITLE", title}, {"CLASSIFICATION", "PG13"}});
+    testdb::insert(g.MovieDBPath, QStringLiteral("MOVIES"),
+                   {{"TITLE", "  Dune"}, {"STARS", "Weaver "}, {"HAVECOPY", true}, {"SEEN", false}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"),
+                   {{"SORTNAME", "Ann"}, {"NOTES", QString(5463, u'n')}, {"PRINT", false}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", "Bo"}, {"NOTES", "Call back"}});
+    testdb::insert(g.ContactsDBPath, QStringLiteral("Contacts"), {{"SORTNAME", "Cy"}, {"NOTES", " "}});
+    const qint64 song =
+        testdb::insert(g.MusicDBPath, QStringLiteral("MUSIC"), {{"TITLE", "Sehnsucht"}, {"RATING", "5"}});
+    testdb::insert(g.MusicDBPath, QStringLiteral("Tracks"), {{"ID", song}, {"TRACK", "One"}});
+    testdb::insert(g.RecipeDBPath, QStringLiteral("RECIPE"), {{"TITLE", "Soup"}, {"Yield", "4"}});
+    struct Case
+    {
+        const char* category;
+        const char* file;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"Movies",
+         "MOVIES.TXT",
+         {QStringLiteral("Classification of 3 movies and Own Copy tick of 1 movie are not part of this file."),
+          QStringLiteral("Dune (TITLE, STARS)")}},
+        {"Contacts", "CONTACTS.TXT", {QStringLiteral("Notes of 2 contacts is not part of this file.")}},
+        {"Music",
+         "MUSIC.TXT",
+         {QStringLiteral("Rating of 1 music title and tracks of 1 music title are not part of this file.")}},
+        {"Recipes", "RECIPESA.TXT", {QStringLiteral("Yield of 1 recipe is not part of this file.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::No);
+            w->cmdImport_Click();
+            const QStringList parts = script.lastMessage().split(QStringLiteral("\n\n"));
+            for (const QString& said : c.told)
+                EXPECT_TRUE(parts.contains(said)) << script.lastMessage().toStdString();
+            EXPECT_EQ(parts.constLast(), QStringLiteral("Write the file anyway?"));
+        }
+        EXPECT_FALSE(QFile::exists(homeFile(QLatin1String(c.file))));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->cmdImport_Click();
+        EXPECT_TRUE(QFile::exists(homeFile(QLatin1String(c.file))));
+    }
+    // Records that hold nothing the file leaves out are written without a question.
+    const auto w = open(home());
+    choose(*w, QStringLiteral("Books"), 0);
+    testdb::insert(g.BooksDBPath, QStringLiteral("BOOKS"), {{"TITLE", "Dune"}, {"AUTHOR", "Herbert"}});
+    choose(*w, QStringLiteral("Music"), 0);
+    choose(*w, QStringLiteral("Books"), 0);
+    testsupport::ScriptedAnswers script;
+    w->cmdImport_Click();
+    EXPECT_TRUE(QFile::exists(homeFile(QStringLiteral("BOOKS.TXT"))));
 }
 
 TEST_F(RecordWindowTest, FieldNamesAreTheContactsTablesForContactsOnly)

@@ -40,7 +40,7 @@ protected:
     QString text(int row, int column) { return model.index(row, column).data().toString(); }
 
     common::RecordsetModel model;
-    mainwindow::RowMarkContext context{QDate(2003, 12, 17), "mm/dd/yyyy", 0, {}, kUs};
+    mainwindow::RowMarkContext context{QDate(2003, 12, 17), "mm/dd/yyyy", 0, {}, kUs, {}, {}};
 };
 
 TEST_F(RowMarksTest, TodaysAppointmentsAndTheReminded)
@@ -93,6 +93,31 @@ TEST_F(RowMarksTest, EventDaysCardsAndPictures)
     context.periodEnd = "12/31/2003";
     model.restyle();
     EXPECT_EQ(text(3, EC::Day), "Sat"); // 29 February falls on Saturday 1 March 2003
+}
+
+// A week across a year end shows each yearly event on the weekday of the day it falls on in that week, also right
+// after a start, when PeriodEnd holds today while the lists keep the week.
+TEST_F(RowMarksTest, AYearlyEventInAWeekAcrossTheYearEndTakesItsOwnYear)
+{
+    insert("EVENTS", {{"DATE", at(2000, 12, 30)}, {"SUBJECT", "BIRTHDAY"}, {"EVENT", "Ida"}});
+    insert("EVENTS", {{"DATE", at(2028, 1, 1)}, {"SUBJECT", "HOLIDAY"}, {"EVENT", "New Year"}});
+    context.shownStart = QDate(2027, 12, 27);
+    context.shownEnd = QDate(2028, 1, 2);
+    for (const QDate today : {QDate(2027, 12, 28), QDate(2028, 1, 1)}) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        context.today = today;
+        context.periodEnd = today.toString(QStringLiteral("MM/dd/yyyy"));
+        show(DueGrid::Events, {"select * from [EVENTS] ORDER BY [ID]", {}});
+        EXPECT_EQ(text(0, EC::Day), "Thu"); // 30 December 2027
+        EXPECT_EQ(text(1, EC::Day), "Sat"); // 1 January 2028
+    }
+    data::AppGlobals g;
+    g.ShortDateFormat = QStringLiteral("mm/dd/yyyy");
+    g.WeekStartDay = 2;
+    mainwindow::ApplyPeriod(g, mainwindow::PeriodChoice::ThisWeek, QDate(2027, 12, 28), kUs);
+    mainwindow::SetToday(g, QDate(2027, 12, 28), kUs);
+    EXPECT_EQ(g.QueriedStart, QDate(2027, 12, 27)) << "the lists keep the week";
+    EXPECT_EQ(g.QueriedEnd, QDate(2028, 1, 2));
 }
 
 TEST(HeadingSort, EachClickSortsTheOtherWay)

@@ -1,20 +1,28 @@
 #include "MainDbFixture.h"
 #include "common/AdminPassword.h"
 #include "common/ClickablePanel.h"
+#include "common/ContactCard.h"
+#include "common/DataControl.h"
 #include "common/FormRegistry.h"
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SettingsFile.h"
+#include "common/UnreadableFile.h"
+#include "common/frmInformation.h"
+#include "data/CreateDatabase.h"
+#include "dbsupport/DbFiles.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
+#include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -228,6 +236,36 @@ TEST_F(SubjectBrowserTest, ToolsReturnToTheBookAndIncomeKeepsTheCategoryBefore)
     EXPECT_EQ(data::appGlobals().SectionCode, "K");
 }
 
+// A first start makes the password and journal files after its window shows: their buttons answer from the start,
+// saying the files are being prepared, and open the books once they are made.
+TEST_F(SubjectBrowserTest, OnAFirstStartThePrivateBooksButtonsAnswerWhileTheirFilesAreMade)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    QFile::remove(g.DataPDBPath);
+    QFile::remove(g.DataJDBPath);
+    auto w = load();
+    w->DisplayCategory("Books");
+    w->protectedFilesPreparing(true);
+    for (const int button : {4, 17}) {
+        ASSERT_TRUE(w->cmdCat(button)->isEnabled()) << button;
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        w->cmdCat(button)->click();
+        EXPECT_TRUE(script.lastMessage().contains("being prepared")) << button;
+        EXPECT_EQ(prompts, 0) << "no password is asked for before the files are there";
+        EXPECT_EQ(g.SectionCode, "K");
+    }
+    // Made: the password is asked for and the book opens.
+    ASSERT_TRUE(QFile::copy(g.DataPath, g.DataPDBPath));
+    ASSERT_TRUE(QFile::copy(g.DataPath, g.DataJDBPath));
+    w->protectedFilesPreparing(false);
+    EXPECT_TRUE(w->cmdCat(4)->isEnabled());
+    EXPECT_TRUE(w->cmdCat(17)->isEnabled());
+    adminAnswer = false;
+    w->cmdCat(4)->click();
+    EXPECT_EQ(prompts, 1);
+}
+
 TEST_F(SubjectBrowserTest, PrivateBooksNeedTheAdminPassword)
 {
     auto w = load();
@@ -279,6 +317,203 @@ TEST_F(SubjectBrowserTest, JournalWithoutItsFileShowsNothing)
     w->DisplayCategory("Passwords");
     EXPECT_EQ(data::appGlobals().SectionCode, "W");
     EXPECT_EQ(grid(*w).model().recordCount(), 0);
+}
+
+// A book whose damaged file was set aside (the user chose not to replace it at start) says so in its list, and in
+// New and Edit instead of opening its form; it offers the repair and the backup the start offers, and taken, the
+// list shows the book again.
+TEST_F(SubjectBrowserTest, ABookWhoseFileWasSetAsideSaysWhereAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    ASSERT_TRUE(dao::Engine::instance().copyDatabase(movies, data::backupPath(movies)).ok());
+    const auto aside = dao::Engine::instance().setAside(movies);
+    ASSERT_TRUE(aside.ok());
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."))
+            << script.lastMessage().toStdString();
+        EXPECT_TRUE(
+            script.lastMessage().endsWith("Repair it now, or restore its backup, as the program does at start?"));
+    }
+    EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+    for (const bool blank : {false, true}) {
+        testsupport::ScriptedAnswers script;
+        if (blank) {
+            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+            w->panNew_Click();
+        } else {
+            script.answer(dialogs::Answer::OK);
+            w->ShowEdit();
+        }
+        EXPECT_TRUE(script.lastMessage().contains(*aside));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        // The start's questions follow: here its backup is restored.
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 2u);
+        EXPECT_TRUE(script.lastMessage().startsWith("Database was corrupted beyond repair."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).model().recordCount(), 1);
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
+    w->ShowEdit();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+// Every book of the main window's own list on a file of its own (the diary's file holds the window itself) says
+// where its file was set aside, the password and journal books too, and so do its Edit and New.
+TEST_F(SubjectBrowserTest, EveryBookSaysWhereItsFileWasSetAside)
+{
+    auto w = load();
+    w->show();
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file == data::DatabaseFile::Main)
+            continue;
+        SCOPED_TRACE(view.category.toStdString());
+        data::appGlobals().AdminAccessGranted = true;
+        const QString path = data::appGlobals().databasePath(view.file);
+        const auto aside = dao::Engine::instance().setAside(path);
+        ASSERT_TRUE(aside.ok());
+        {
+            testsupport::ScriptedAnswers script;
+            // A password file is mended only at the admin password's unlock: it is told, not offered a repair.
+            script.answer(view.code == u"W" || view.code == u"J" ? dialogs::Answer::OK : dialogs::Answer::No);
+            w->DisplayCategory(view.category);
+            EXPECT_TRUE(script.lastMessage().contains("was damaged and set aside as " + *aside + "."))
+                << script.lastMessage().toStdString();
+        }
+        EXPECT_TRUE(grid(*w).caption().contains(*aside)) << grid(*w).caption().toStdString();
+        if (common::RecordForms::row(view.code)) {
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::OK);
+            w->ShowEdit();
+            EXPECT_TRUE(script.lastMessage().contains(*aside)) << script.lastMessage().toStdString();
+        }
+        ASSERT_TRUE(QFile::rename(*aside, path));
+        w->DisplayCategory("Books");
+    }
+}
+
+// A record window opened on a set-aside file, however it is opened, is offered the start's repair by the main
+// window; taken, the window reads the restored file and takes new records again.
+TEST_F(SubjectBrowserTest, ARecordWindowOnASetAsideFileIsOfferedTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    ASSERT_TRUE(dao::Engine::instance().copyDatabase(movies, data::backupPath(movies)).ok());
+    const auto aside = dao::Engine::instance().setAside(movies);
+    ASSERT_TRUE(aside.ok());
+    auto w = load();
+    common::DataControl data;
+    data.setDatabaseName(movies);
+    data.setRecordSource({QStringLiteral("SELECT * FROM [MOVIES] ORDER BY [Title]"), {}}, "MOVIES", "ID");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        EXPECT_FALSE(data.refresh().ok());
+        EXPECT_TRUE(script.lastMessage().startsWith("The movies file was damaged and set aside as " + *aside + "."));
+        EXPECT_TRUE(
+            script.lastMessage().contains("The records of MOVIES.MDB cannot be shown until the file is mended."))
+            << script.lastMessage().toStdString();
+        // Declined, it is not asked again by the same window, and a new record says why it cannot be.
+        EXPECT_FALSE(data.refresh().ok());
+        const dao::Status added = data.addNew({{"Title", "Rope"}});
+        ASSERT_FALSE(added.ok());
+        EXPECT_TRUE(added.error().description.contains(*aside)) << added.error().description.toStdString();
+    }
+    // The window is opened again.
+    common::forgetToldFiles();
+    {
+        common::DataControl again;
+        again.setDatabaseName(movies);
+        again.setRecordSource({QStringLiteral("SELECT * FROM [MOVIES] ORDER BY [Title]"), {}}, "MOVIES", "ID");
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::Yes);
+        EXPECT_TRUE(again.refresh().ok());
+        EXPECT_EQ(again.recordCount(), 1);
+        EXPECT_TRUE(again.addNew({{"Title", "Rope"}}).ok());
+    }
+}
+
+// The contacts whose file was set aside are not said to be missing for the conversion of an old version's.
+TEST_F(SubjectBrowserTest, ContactsSetAsideAreNotSaidToNeedTheConversion)
+{
+    auto w = load();
+    w->show();
+    const auto aside = dao::Engine::instance().setAside(data::appGlobals().ContactsDBPath);
+    ASSERT_TRUE(aside.ok());
+    QString noted;
+    QTimer::singleShot(0, [&] {
+        frmInformation& info = frmInformation::instance();
+        noted = info.windowTitle();
+        info.reject();
+    });
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::No);
+    auto* contacts = w->findChild<QPushButton*>(QStringLiteral("cmdCat_8"));
+    ASSERT_NE(contacts, nullptr);
+    contacts->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(script.lastMessage().contains(*aside));
+    EXPECT_FALSE(noted.contains("Missing Contacts")) << noted.toStdString();
+}
+
+// A file whose header is sound but whose pages are damaged is noticed when the list is first read: the list says
+// so, and the repair the start offers salvages what can be read and keeps the damaged file aside.
+TEST_F(SubjectBrowserTest, ABookWhoseFileIsDamagedInsideSaysSoInItsListAndOffersTheRepair)
+{
+    const QString movies = data::appGlobals().MovieDBPath;
+    testdb::insert(movies, "MOVIES", {{"Title", "Vertigo"}});
+    int root = 0;
+    {
+        auto db = dao::Engine::instance().openDatabase(movies);
+        ASSERT_TRUE(db.ok());
+        auto rs =
+            db->openRecordset("SELECT rootpage FROM sqlite_schema WHERE name = 'MOVIES'", dao::RecordsetType::Snapshot);
+        ASSERT_TRUE(rs.ok());
+        root = rs->get("rootpage").toInt();
+    }
+    ASSERT_GT(root, 1);
+    {
+        QFile file(movies);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(qint64(root - 1) * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, '\xee')), 4096);
+    }
+    common::ScopedRecordForm form("V", fakeForm());
+    auto w = load();
+    w->show();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->DisplayCategory("Movies");
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().startsWith("The database file 'MOVIES.MDB' is damaged."))
+            << script.lastMessage().toStdString();
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES - The database file 'MOVIES.MDB' is damaged.");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+        w->DisplayCategory("Books");
+        w->DisplayCategory("Movies");
+        const QString aside = dao::Engine::newestSetAside(movies);
+        ASSERT_FALSE(aside.isEmpty()) << "the damaged file is kept";
+        EXPECT_EQ(script.lastMessage(), "The movies file was repaired: the list shows what could be read from it. "
+                                        "The damaged file is kept as " +
+                                            aside + ".");
+    }
+    EXPECT_EQ(grid(*w).caption(), "MOVIES");
 }
 
 TEST_F(SubjectBrowserTest, ShowEditOpensTheBooksFormWithItsModeLetter)
@@ -366,8 +601,21 @@ TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
     EXPECT_EQ(g.dropDownList(2), mainwindow::priorityList());
     type(g, 0, 1, "Phone the bank");
     ASSERT_EQ(g.model().recordCount(), 1);
-    // Stored without a priority: urgent.
-    EXPECT_EQ(g.model().value(0, 2).toString(), "1 - High");
+    // Stored without a priority, also after a Tab through the empty priority box: none is made up.
+    {
+        const QModelIndex priority = g.model().index(0, 2);
+        g.view().setCurrentIndex(priority);
+        g.view().edit(priority);
+        auto* editor = g.view().findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(editor, &tab);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(g.model().recordCount(), 1);
+    EXPECT_EQ(g.model().value(0, 1).toString(), "Phone the bank");
+    EXPECT_TRUE(g.model().value(0, 2).toString().isEmpty()) << g.model().value(0, 2).toString().toStdString();
+    EXPECT_TRUE(testdb::rows(dataPath(), "SELECT [ID] FROM [TODO] WHERE IFNULL([PRIORITY],'')<>''").isEmpty());
     EXPECT_EQ(g.model().rowLook(0).style(1), "@VIEW");
     ASSERT_TRUE(g.model().setData(g.model().index(0, 3), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(g.model().rowLook(0).style(1), "HILITE");
@@ -375,6 +623,39 @@ TEST_F(SubjectBrowserTest, NewUserKeepsAToDoList)
     // A typed apostrophe is stored as a backquote.
     type(g, 0, 1, "Don't forget");
     EXPECT_EQ(g.model().value(0, 1).toString(), "Don`t forget");
+}
+
+// A number typed into the contacts grid reaches the card of a linked contact in the address-book folder, as a save
+// in the contacts window does.
+TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
+{
+    const QString store = homeFile("store");
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "PimStorePath", store).ok());
+    platform::pim::VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Bo Adams"));
+    const auto created = platform::pim::PimStore(store).createContact(card);
+    ASSERT_TRUE(created.has_value());
+    testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
+                   {{"SORTNAME", "ADAMS, Bo"},
+                    {"LastName", "ADAMS"},
+                    {"FirstName", "Bo"},
+                    {"Private", true},
+                    {"ENTRYID", created->entryId},
+                    {"LastModificationTime", "01/01/2020 10:00:00"}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    common::DataGrid& g = grid(*w);
+    ASSERT_EQ(g.model().recordCount(), 1);
+    type(g, 0, 4, "0400 111 222");
+    const auto saved = platform::pim::PimStore(store).findContact(created->entryId);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(contacts::cardField(saved->card, "MobileTelephoneNumber"), "0400 111 222");
+    EXPECT_NE(testdb::rows(data::appGlobals().ContactsDBPath, "SELECT [LastModificationTime] FROM [CONTACTS]")
+                  .value(0)
+                  .value("LASTMODIFICATIONTIME")
+                  .toString(),
+              "01/01/2020 10:00:00");
 }
 
 // A search reads rows the grid has not drawn: it finds them by the texts they show (the contact person
@@ -633,6 +914,34 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
+}
+
+// Enter in the search box clears the shopping list's ticks only after the user agrees, told how many go.
+TEST_F(SubjectBrowserTest, EnterInTheSearchBoxAsksBeforeTheTicksGo)
+{
+    for (const char* item : {"Milk", "Tea", "Bread"})
+        insert("SHOPPING", {{"ITEM", item}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", true}});
+    insert("SHOPPING", {{"ITEM", "Salt"}, {"NUMBER", 1}, {"AMOUNT", 1.0}, {"TOTAL", 1.0}, {"PICK", false}});
+    auto w = load();
+    w->show();
+    w->DisplayCategory("Shopping");
+    const auto picks = [this] { return column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(); };
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::No);
+        w->txtSearch().setText("te");
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 3 items picked on the shopping list?");
+    }
+    EXPECT_EQ(picks(), 3);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 3.00");
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        QTest::keyClick(&w->txtSearch(), Qt::Key_Return);
+    }
+    EXPECT_EQ(picks(), 0);
+    EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 0.00");
 }
 
 TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)

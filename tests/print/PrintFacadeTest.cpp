@@ -1,6 +1,8 @@
 #include "print/PrintFacade.h"
 
 #include "FakeDevice.h"
+#include "data/Globals.h"
+#include "platform/ReplacementFile.h"
 #include "print/PrinterDevice.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
@@ -457,6 +459,80 @@ TEST(PdfFile, APlantedNameTakesNoPage)
     EXPECT_TRUE(QFileInfo(shared.filePath("PASSWORDS.pdf")).isSymLink());
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               before);
+}
+
+// A printout named like a book in use is never put over it: the user is told and the book keeps its rows.
+TEST(PdfFile, ABookInUseTakesNoPage)
+{
+    QTemporaryDir family;
+    const QString live = family.filePath("ZELTO.MDB");
+    {
+        QFile file(live);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("today's rows");
+    }
+    const data::AppGlobals saved = data::appGlobals();
+    data::appGlobals().DataPath = live;
+    ASSERT_TRUE(QFile::link(family.path(), family.filePath("linked")));
+    for (const QString& name : {live, family.filePath("linked/ZELTO.MDB")}) {
+        SCOPED_TRACE(name.toStdString());
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(name, QStringLiteral("Diary"));
+        pdf->drawText({100, 100}, QStringLiteral("Dentist"), FontSpec{}, Qt::black);
+        pdf->endDoc();
+        EXPECT_TRUE(script.lastMessage().contains("a database file in use")) << script.lastMessage().toStdString();
+    }
+    data::appGlobals() = saved;
+    QFile kept(live);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "today's rows");
+}
+
+} // namespace
+
+namespace {
+
+// The print dialog may make the file it is offered: a link there, also one to nothing, is never offered.
+TEST(PdfFile, TheOfferedNameIsNeverALinkNorAnythingButAFreeOrOwnFile)
+{
+    QTemporaryDir shared;
+    QTemporaryDir elsewhere;
+    const QString dangling = shared.filePath("PASSWORDS.pdf");
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("new.pdf"), dangling));
+    const QString offered = printing::offeredPrintoutPath(dangling);
+    EXPECT_EQ(offered, shared.filePath("PASSWORDS (2).pdf"));
+    // The next free one when that is taken too.
+    ASSERT_TRUE(QDir(shared.path()).mkdir("PASSWORDS (2).pdf"));
+    EXPECT_EQ(printing::offeredPrintoutPath(dangling), shared.filePath("PASSWORDS (3).pdf"));
+    // A free name or the user's own file is offered as it is.
+    EXPECT_EQ(printing::offeredPrintoutPath(shared.filePath("PRINT.pdf")), shared.filePath("PRINT.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("new.pdf")));
+}
+
+// A printout killed half way leaves its hidden owner-only draft; the next printout to that name sweeps it, but never
+// the draft another copy is writing now.
+TEST(PdfFile, ADraftAKilledPrintoutLeftIsSweptAtTheNext)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("PRINT.pdf");
+    const QString left = folder.filePath(".PRINT.pdf.a1B2c3");
+    {
+        QFile draft(left);
+        ASSERT_TRUE(draft.open(QIODevice::WriteOnly));
+        draft.write("%PDF- half");
+    }
+    platform::ReplacementFile running(path);
+    ASSERT_EQ(running.create(), 0); // another copy's printout, still being written
+    {
+        const std::unique_ptr<PrinterDevice> pdf = PrinterDevice::pdfFile(path, QStringLiteral("Passwords"));
+        pdf->drawText({100, 100}, QStringLiteral("Bank"), FontSpec{}, Qt::black);
+        pdf->endDoc();
+    }
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_GT(QFileInfo(path).size(), 0);
+    const QStringList drafts = QDir(folder.path()).entryList({".PRINT.pdf.*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(drafts.size(), 1) << "the running copy's draft stays";
 }
 
 } // namespace

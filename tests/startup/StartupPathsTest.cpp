@@ -70,7 +70,8 @@ TEST_F(StartupPaths, EachKindOfConfiguredPath)
         EXPECT_EQ(globals.databasePath(static_cast<data::DatabaseFile>(i)), c.used) << c.key;
     }
     EXPECT_EQ(globals.DataJDBPath, homeFile("DATAJ.MDB"));
-    EXPECT_EQ(iniKeys("Settings").size(), 13);
+    // The thirteen paths and the folder the settings file belongs to.
+    EXPECT_EQ(iniKeys("Settings").size(), 14);
 
     const QString notice = startup::missingDatabaseNotice(outcome.replaced);
     EXPECT_TRUE(notice.contains(gone)) << notice.toStdString();
@@ -114,6 +115,81 @@ TEST_F(StartupPaths, AFamilysMissingFilesAreStoodInForOnlyUntilTheyAreBack)
     EXPECT_EQ(back.ContactsDBPath, family.filePath("CONTACTS.MDB"));
     for (int i = 0; i < keys.size(); ++i)
         EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+}
+
+// The family folder is another program's home (it holds its settings file). When the family's files are back, this
+// home's own files of the same names are those that stood in for them, not a copied folder's: the settings keep to
+// the family's files, with the list of stand-ins gone as well.
+TEST_F(StartupPaths, StandInsAreNeverTakenForACopiedFolder)
+{
+    QTemporaryDir familyDir;
+    const QDir family(familyDir.path());
+    const QStringList names = {"ZELTO.MDB", "CONTACTS.MDB", "DATAP.MDB"};
+    const QStringList keys = {"DataPath", "ContactsDBPath", "DataPDBPath"};
+    const data::DatabaseFile files[] = {data::DatabaseFile::Main, data::DatabaseFile::Contacts,
+                                        data::DatabaseFile::Passwords};
+    for (int i = 0; i < keys.size(); ++i)
+        setIni(keys[i], family.filePath(names[i]));
+    {
+        data::AppGlobals away;
+        ASSERT_EQ(startup::ResolveDatabasePaths(iniPath(), home(), away).replaced.size(), keys.size());
+    }
+    for (const QString& name : names)
+        writeHomeFile(name, "stand-in");
+    for (const bool listKept : {true, false}) {
+        if (!listKept)
+            QFile::remove(homeFile(".standin-files"));
+        writeFile(family.filePath(QStringLiteral("zeltoreminder.ini")), "[Settings]\r\n");
+        for (const QString& name : names)
+            writeFile(family.filePath(name), "the family's");
+        data::AppGlobals back;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), back);
+        EXPECT_TRUE(outcome.otherHome.isEmpty()) << listKept;
+        EXPECT_TRUE(outcome.replaced.isEmpty()) << listKept;
+        for (int i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(back.databasePath(files[i]), family.filePath(names[i])) << keys[i].toStdString() << listKept;
+            EXPECT_EQ(ini(keys[i]), family.filePath(names[i])) << keys[i].toStdString();
+        }
+    }
+}
+
+// At the start that finds the family's files again, the stand-ins are named for the user, who is reminded at each
+// start until saying no more.
+TEST_F(StartupPaths, TheStandInsAreToldAtTheReturnUntilTheUserHasHeardEnough)
+{
+    QTemporaryDir familyDir;
+    const QDir family(familyDir.path());
+    setIni("DataPath", family.filePath("ZELTO.MDB"));
+    setIni("DataJDBPath", family.filePath("DATAJ.MDB"));
+    {
+        data::AppGlobals away;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), away);
+        EXPECT_EQ(outcome.replaced.size(), 2);
+        EXPECT_TRUE(outcome.standInsBack.isEmpty()) << "not back yet";
+    }
+    writeHomeFile("ZELTO.MDB", "an appointment typed meanwhile");
+    writeHomeFile("DATAJ.MDB", "a journal entry typed meanwhile");
+    writeFile(family.filePath("ZELTO.MDB"), "the family's");
+    writeFile(family.filePath("DATAJ.MDB"), "the family's");
+    for (int start = 1; start <= 2; ++start) {
+        data::AppGlobals back;
+        const startup::DatabasePathsOutcome outcome = startup::ResolveDatabasePaths(iniPath(), home(), back);
+        EXPECT_EQ(outcome.standInsBack, (QStringList{homeFile("DATAJ.MDB"), homeFile("ZELTO.MDB")})) << start;
+        EXPECT_EQ(back.DataPath, family.filePath("ZELTO.MDB"));
+    }
+    // The stand-in vault and journal were said to be sealed with the general key before anything was saved.
+    const QString sealed =
+        startup::missingDatabaseNotice({{"DataJDBPath", family.filePath("DATAJ.MDB"), homeFile("DATAJ.MDB")}});
+    EXPECT_TRUE(sealed.contains("not with the family's admin password")) << sealed.toStdString();
+    EXPECT_FALSE(startup::missingDatabaseNotice({{"DataPath", family.filePath("ZELTO.MDB"), homeFile("ZELTO.MDB")}})
+                     .contains("admin password"));
+    const QString notice = startup::standInsBackNotice({homeFile("DATAJ.MDB"), homeFile("ZELTO.MDB")}, home());
+    EXPECT_TRUE(notice.contains(homeFile("ZELTO.MDB")) && notice.contains(homeFile("DATAJ.MDB")))
+        << notice.toStdString();
+    startup::forgetStandIns(home());
+    data::AppGlobals later;
+    EXPECT_TRUE(startup::ResolveDatabasePaths(iniPath(), home(), later).standInsBack.isEmpty());
+    EXPECT_EQ(later.DataPath, family.filePath("ZELTO.MDB")) << "still the family's, with the list gone";
 }
 
 // The user's Yes keeps the files used in place of the missing ones.

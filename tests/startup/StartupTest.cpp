@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@ protected:
         bool mainWindowShownBeforeCalendar = false;
         int shownSteps = 0;
         bool mainWindowShownBeforeSteps = false;
+        // Each call of protectedFilesPreparing, with whether the window was shown and the two files there.
+        std::vector<std::tuple<bool, bool, bool>> preparing;
     };
 
     // Loads the start-up form, the user answering the one message it shows; that message.
@@ -69,6 +72,13 @@ protected:
                     calls.mainWindowShownBeforeSteps = mainWindow.isVisible();
                 },
             .diaryPasses = [&calls] { ++calls.diaryPasses; },
+            .protectedFilesPreparing =
+                [this, &calls](bool preparing) {
+                    const data::AppGlobals& g = data::appGlobals();
+                    calls.preparing.emplace_back(preparing, mainWindow.isVisible(),
+                                                 QFileInfo(g.DataPDBPath).isFile() &&
+                                                     QFileInfo(g.DataJDBPath).isFile());
+                },
             .programFolder = home(),
         };
     }
@@ -84,7 +94,8 @@ TEST_F(StartupForm, FirstStartOnAnEmptyHomeMakesTheFilesThenShowsTheMainWindowAf
 
     const data::AppGlobals& g = data::appGlobals();
     EXPECT_EQ(g.IniPath, iniPath());
-    const QStringList pathKeys = iniKeys("Settings");
+    QStringList pathKeys = iniKeys("Settings");
+    EXPECT_TRUE(pathKeys.removeOne("HomeFolder")) << "the folder the settings file belongs to";
     EXPECT_EQ(pathKeys.size(), 13);
     // The two password files wait for their slow key until the main window is on screen, and the files the first
     // start's window does not open wait with them.
@@ -155,6 +166,9 @@ TEST_F(StartupForm, AFirstStartDerivesThePasswordFilesKeyOnceItsWindowIsShown)
     splash.LoadZelto();
     QCoreApplication::processEvents();
     EXPECT_EQ(sf::keyDerivationCount(), derived + 1);
+    // The window's Passwords and Journal buttons say "being prepared" from its show, and work once the files are made.
+    using Told = std::tuple<bool, bool, bool>;
+    EXPECT_EQ(calls.preparing, (std::vector<Told>{{true, false, false}, {false, true, true}}));
     const data::AppGlobals& g = data::appGlobals();
     for (const QString& path : {g.DataPDBPath, g.DataJDBPath})
         EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
@@ -297,12 +311,194 @@ TEST_F(StartupForm, AMissingConfiguredDatabaseIsReplacedForThisRunAndTheUserAske
     setIni("DataPath", share);
     for (const auto& [answer, stored] : {std::pair{dialogs::Answer::No, share}, std::pair{dialogs::Answer::No, share},
                                          std::pair{dialogs::Answer::Yes, QStringLiteral("ZELTO.MDB")}}) {
+        mainWindow.setWindowTitle("Zeltoplan");
         const QString told = toldAtStart(answer);
         EXPECT_TRUE(told.contains(share)) << told.toStdString();
         EXPECT_TRUE(told.contains(homeFile("ZELTO.MDB"))) << told.toStdString();
         EXPECT_EQ(ini("DataPath"), stored);
         EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+        // A run on stand-ins says so where every window starts from; kept from now on, they are the files.
+        EXPECT_EQ(mainWindow.windowTitle().contains("STAND-IN FILES"), answer == dialogs::Answer::No);
     }
+    // Kept by the user, the former stand-in is the file in use: no return to tell of.
+    mainWindow.setWindowTitle("Zeltoplan");
+    testsupport::ScriptedAnswers none;
+    Calls calls;
+    Startup again(hooks(calls));
+    EXPECT_EQ(again.Load(), Startup::LoadResult::Continue);
+    EXPECT_TRUE(none.calls().empty());
+    EXPECT_EQ(mainWindow.windowTitle(), "Zeltoplan");
+}
+
+// Home B names the family's diary and contacts, which lie in another home's folder (with its own settings file).
+class StandInReturn : public StartupForm
+{
+protected:
+    void SetUp() override
+    {
+        StartupForm::SetUp();
+        ASSERT_TRUE(QDir().mkpath(familyFolder));
+        QFile otherSettings(QDir(familyFolder).filePath("zeltoreminder.ini"));
+        ASSERT_TRUE(otherSettings.open(QIODevice::WriteOnly));
+        otherSettings.write("[Settings]\r\nDataPath=ZELTO.MDB\r\n");
+        ASSERT_TRUE(QFile::rename(makeDatabase(data::DatabaseFile::Main), familyDiary));
+        ASSERT_TRUE(QFile::rename(makeDatabase(data::DatabaseFile::Contacts), familyContacts));
+        insert(familyContacts, "Contacts", {{"LastName", "Schmidt"}, {"FirstName", "Eva"}});
+        setIni("DataPath", familyDiary);
+        setIni("ContactsDBPath", familyContacts);
+        setIni("DateDisplay", "dd/mm/yyyy");
+    }
+
+    // One whole start of B, the questions answered in turn; the texts asked.
+    QStringList start(std::initializer_list<dialogs::Answer> answers)
+    {
+        testsupport::ScriptedAnswers script;
+        for (const dialogs::Answer a : answers)
+            script.answer(a);
+        Calls calls;
+        Startup splash(hooks(calls));
+        EXPECT_EQ(splash.Load(), Startup::LoadResult::Continue);
+        // The files the start makes once its window is shown are made too.
+        int made = 0;
+        QObject::connect(&splash, &Startup::filesMade, [&made] { ++made; });
+        splash.LoadZelto();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(made, 1);
+        mainWindow.hide();
+        EXPECT_EQ(script.unanswered(), 0u);
+        QStringList told;
+        for (const auto& call : script.calls())
+            told << call.text;
+        return told;
+    }
+
+    // The family's folder away, B runs on stand-ins (the question answered with its default No), and the user adds
+    // the rows; then the folder is back.
+    void standInRun(const startuptest::Row& appointment, const startuptest::Row& contact)
+    {
+        ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+        const QStringList told = start({dialogs::Answer::No});
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains("not found")) << told[0].toStdString();
+        EXPECT_EQ(data::appGlobals().DataPath, homeFile("ZELTO.MDB"));
+        insert(homeFile("ZELTO.MDB"), "APPOINTMENTS", appointment);
+        if (!contact.isEmpty())
+            insert(homeFile("CONTACTS.MDB"), "Contacts", contact);
+        ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    }
+
+    qsizetype appointments(const QString& path, const QString& text)
+    {
+        return rows(path, "SELECT ID FROM APPOINTMENTS WHERE APPOINTMENT = ?", {text}).size();
+    }
+    qsizetype contacts(const QString& path, const QString& lastName)
+    {
+        return rows(path, "SELECT ID FROM Contacts WHERE LastName = ?", {lastName}).size();
+    }
+    QList<QVariantMap> rows(const QString& path, const QString& sql, const QVariantList& params)
+    {
+        return testdb::rows(path, sql, params);
+    }
+
+    QTemporaryDir root;
+    const QString familyFolder = root.filePath("family");
+    const QString awayFolder = root.filePath("family (not mounted)");
+    const QString familyDiary = QDir(familyFolder).filePath("ZELTO.MDB");
+    const QString familyContacts = QDir(familyFolder).filePath("CONTACTS.MDB");
+};
+
+// At the return, B's start names the records written on the stand-ins and brings them in, keeps them, or asks again
+// later, as the user says, and never brings one in twice.
+TEST_F(StandInReturn, RecordsWrittenOnStandInsAreNamedAndBroughtInOnce)
+{
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    // The stand-in contact's detail row, and a diary event tied to the contact by its number there (which the family's
+    // first contact has too).
+    const qint64 standInMueller =
+        rows(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts", {}).value(0).value("ID").toLongLong();
+    insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
+    insert(homeFile("ZELTO.MDB"), "EVENTS",
+           {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
+    // Cancel: nothing changes, and the next start asks again with the same records.
+    for (const dialogs::Answer answer : {dialogs::Answer::Cancel, dialogs::Answer::Yes}) {
+        const QStringList told = start({answer});
+        ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+        EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Event 17/12/2026 Birthday")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Appointment 16/12/2026 Zahnarzt")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains("Contact Müller, Anna")) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("Schmidt")) << "only what was written then";
+        EXPECT_EQ(data::appGlobals().DataPath, familyDiary);
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), answer == dialogs::Answer::Yes ? 1 : 0);
+    }
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_TRUE(start({}).isEmpty()) << "told once, brought in once";
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1);
+        EXPECT_EQ(contacts(familyContacts, "Müller"), 1);
+        EXPECT_EQ(contacts(familyContacts, "Schmidt"), 1);
+    }
+    const QList<QVariantMap> brought =
+        rows(familyDiary, "SELECT DATE FROM APPOINTMENTS WHERE APPOINTMENT = ?", {"Zahnarzt"});
+    EXPECT_EQ(brought.value(0).value("DATE").toDate(), QDate(2026, 12, 16));
+    EXPECT_EQ(rows(familyContacts, "SELECT FirstName FROM Contacts WHERE LastName = ?", {"Müller"})
+                  .value(0)
+                  .value("FIRSTNAME")
+                  .toString(),
+              "Anna");
+    // The contact's detail row and the event name the contact by its number in the family's file.
+    const qint64 familyMueller = rows(familyContacts, "SELECT ID FROM Contacts WHERE LastName = ?", {"Müller"})
+                                     .value(0)
+                                     .value("ID")
+                                     .toLongLong();
+    EXPECT_NE(familyMueller, standInMueller);
+    EXPECT_EQ(rows(familyContacts, "SELECT USERNAME FROM ContactData WHERE ID = ?", {familyMueller}).size(), 1);
+    EXPECT_EQ(rows(familyContacts, "SELECT USERNAME FROM ContactData WHERE ID = ?", {standInMueller}).size(), 0);
+    EXPECT_EQ(rows(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = ?", {"Anna"}).value(0).value("CONTACTID"),
+              QVariant(familyMueller));
+
+    // No: the record stays in the stand-in alone, and is not mentioned again.
+    standInRun({{"DATE", QDate(2026, 12, 18)}, {"APPOINTMENT", "Elternabend"}}, {});
+    const QStringList told = start({dialogs::Answer::No});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 1 record written then")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Appointment 18/12/2026 Elternabend")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("Zahnarzt")) << "brought in before";
+    EXPECT_TRUE(start({}).isEmpty());
+    EXPECT_EQ(appointments(familyDiary, "Elternabend"), 0);
+    EXPECT_EQ(appointments(homeFile("ZELTO.MDB"), "Elternabend"), 1);
+    EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1);
+}
+
+// A family's file that refuses a record leaves every family's file as it was, the user told, and asked again.
+TEST_F(StandInReturn, ABringingInThatFailsChangesNoFamilysFile)
+{
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    // The contacts go in first; the diary then refuses its record.
+    {
+        auto db = dao::Engine::instance().openDatabase(familyDiary);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("CREATE TRIGGER refuse BEFORE INSERT ON APPOINTMENTS BEGIN "
+                                "SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::OK});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("could not be brought into the family's files") &&
+                told[1].contains("No family's file was changed"))
+        << told[1].toStdString();
+    EXPECT_EQ(contacts(familyContacts, "Müller"), 0);
+    EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 0);
+    {
+        auto db = dao::Engine::instance().openDatabase(familyDiary);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
+    }
+    told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 2 records written then")) << told[0].toStdString();
+    EXPECT_EQ(contacts(familyContacts, "Müller"), 1);
+    EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1);
 }
 
 TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -133,26 +135,15 @@ TEST_F(SetupDialog, AnEmptySettingsFileShowsTheRunningDefaultsAndASaveWritesThem
     EXPECT_EQ(dialog->txtAddressBook->text(), homeFile("pim"));
 
     closeDialog(dialog);
-    EXPECT_EQ(iniKeys("Settings").size(), 68); // the dialog's 67 and the address book folder
+    // Only what was changed is written: the keys merely shown stay absent, and the program runs on as before.
+    EXPECT_EQ(iniKeys("Settings"), QStringList{"PimStorePath"});
     EXPECT_EQ(ini("PimStorePath"), homeFile("pim"));
-    EXPECT_EQ(iniKeys("Features").size(), 25);
-    EXPECT_EQ(ini("Screen"), "0");
-    EXPECT_EQ(ini("WeekStartDay"), "0");
-    EXPECT_EQ(ini("ShowSplashScreen"), "1");
-    EXPECT_EQ(ini("CalendarStart"), "FALSE");
-    EXPECT_EQ(ini("Network"), "TRUE");
-    EXPECT_EQ(common::wholeNumber(ini("AWarningBefore")), 3);
-    EXPECT_EQ(common::wholeNumber(ini("AWarningAfter")), 1);
+    EXPECT_TRUE(iniKeys("Features").isEmpty());
     const data::AppGlobals& g = data::appGlobals();
     EXPECT_EQ(g.WeekStartDay, 1) << "Sunday";
     EXPECT_EQ(g.AWarningBefore, 3);
     EXPECT_EQ(g.AWarningAfter, 1);
-    EXPECT_EQ(ini("Category"), "All");
-    EXPECT_EQ(ini("GridFontSize"), "9");
-    EXPECT_EQ(ini("BackUpGridColour"), "-2147483633");
-    EXPECT_EQ(ini("JanPicFile"), "") << "no picture stays no picture";
-    EXPECT_EQ(ini("Passwords", "Features"), "1");
-    EXPECT_EQ(rows(main, "SELECT * FROM [Setup]").value(0).value("DELETEAFTERDAYS"), 14);
+    EXPECT_EQ(rows(main, "SELECT * FROM [Setup]").value(0).value("DELETEAFTERDAYS"), 0) << "shown as 14, stored as 0";
     const QVariantMap business = rows(accounts, "SELECT * FROM [SETUP]").value(0);
     EXPECT_EQ(business.value("FISCALMONTH"), "July") << "an untouched row is saved as it was";
     EXPECT_EQ(business.value("OTHERSTARTPERCENT"), 55);
@@ -265,7 +256,7 @@ TEST_F(SetupDialog, EveryChangedValueSurvivesASaveAndAReopen)
     EXPECT_EQ(ini("WeekStartDay"), "3");
     EXPECT_EQ(g.WeekStartDay, 4) << "Wednesday counted from Sunday as 1";
     EXPECT_EQ(ini("BackUpGridColour"), "255");
-    EXPECT_EQ(ini("GridFontSize"), "9");
+    EXPECT_EQ(ini("GridFontSize"), startuptest::kMissing) << "the font was not changed";
     EXPECT_EQ(ini("HowTo", "Features"), "0");
     EXPECT_EQ(ini("MarPicFile"), "DefaultL.jpg") << "a month whose picture is gone";
     EXPECT_EQ(ini("CalPicFile"), "gone/calc.jpg") << "the calculator's picture is kept, by its name in the home";
@@ -324,7 +315,7 @@ TEST_F(SetupDialog, ChoicesOffTheListAreShownAndKeptAsStored)
     closeDialog(dialog);
     EXPECT_EQ(ini("Category"), "Events");
     EXPECT_EQ(ini("DisplayPeriod"), "Next Month");
-    EXPECT_EQ(ini("ScreenFontColour"), "-1");
+    EXPECT_EQ(ini("ScreenFontColour"), "16") << "not changed, so kept as stored";
 }
 
 // Pictures on a drive that is not plugged in are shown as the files of the home that share their names; closing the
@@ -370,7 +361,7 @@ TEST_F(SetupDialog, ChangeOffersTheTenStockPicturesInTurnAndRemoveClearsThePictu
     EXPECT_TRUE(dialog->cmdRemovePic->isHidden());
     EXPECT_FALSE(dialog->lblNoImage->isHidden());
     closeDialog(dialog);
-    EXPECT_EQ(ini("SetupPicture"), "");
+    EXPECT_EQ(ini("SetupPicture"), startuptest::kMissing) << "no picture before, none after: nothing to write";
 }
 
 TEST_F(SetupDialog, CancelledChoosersChangeNothing)
@@ -405,7 +396,7 @@ TEST_F(SetupDialog, SelectAllTicksAndClearsEveryFeature)
         EXPECT_TRUE(dialog->chkFeature[std::size_t(i)]->isChecked()) << i;
     dialog->chkFeature[24]->setChecked(false);
     closeDialog(dialog);
-    EXPECT_EQ(ini("Passwords", "Features"), "1");
+    EXPECT_EQ(ini("Passwords", "Features"), startuptest::kMissing) << "on before and after: not written";
     EXPECT_EQ(ini("Accounts", "Features"), "0");
 }
 
@@ -457,6 +448,81 @@ TEST_F(SetupDialog, UserNamesReachTheDatabaseAsTheyAreTypedAndOnlyOnce)
     EXPECT_EQ(names, (QStringList{"Alex", "O`Neil", "Robert'); DROP TABLE Users; --"}));
 }
 
+// Opened and closed without a change, the dialog leaves the settings file and the Setup row as they are, byte for
+// byte: in a run on stand-in files too, whose database keys name the family's files that are away.
+TEST_F(SetupDialog, ClosedUntouchedItWritesNothing)
+{
+    // The family's folder is another program's home, back after a run on stand-ins of the same names here.
+    QTemporaryDir familyDir;
+    const QString family = familyDir.path();
+    for (const char* name : {"zeltoreminder.ini", "ZELTO.MDB", "CONTACTS.MDB"}) {
+        QFile f(QDir(family).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const bool standIn : {false, true}) {
+        setIni("DataPath", standIn ? family + "/ZELTO.MDB" : "ZELTO.MDB");
+        setIni("ContactsDBPath", standIn ? family + "/CONTACTS.MDB" : "CONTACTS.MDB");
+        setIni("DateDisplay", "yyyy.mm.dd"); // a format of the user's own, on no list
+        setIni("GridFontSize", "9.0");       // another spelling of the dialog's number
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const QList<QVariantMap> rowBefore = rows(main, "SELECT * FROM [Setup]");
+        const QList<QVariantMap> subjectsBefore = rows(main, "SELECT * FROM [Subjects]");
+        auto dialog = open();
+        if (standIn) {
+            EXPECT_EQ(dialog->txtDataPath->text(), family + "/ZELTO.MDB") << "the key as it stands";
+            EXPECT_EQ(dialog->txtContactsDB->text(), family + "/CONTACTS.MDB");
+        }
+        closeDialog(dialog);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << standIn;
+        file.close();
+        EXPECT_EQ(rows(main, "SELECT * FROM [Setup]"), rowBefore);
+        EXPECT_EQ(rows(main, "SELECT * FROM [Subjects]"), subjectsBefore);
+        EXPECT_EQ(programEnds, 0) << "no path was changed, so no new start is asked for";
+        EXPECT_EQ(data::appGlobals().DataPath, main);
+    }
+}
+
+// Two programs show Setup on one family's files: what one saved is not put back by the other, which changed
+// nothing; a field both changed is asked about, by its label, and each answer does what it says.
+TEST_F(SetupDialog, TwoWindowsWriteOnlyWhatEachChangedAndAskAboutTheSame)
+{
+    auto first = open();
+    auto second = open();
+    first->txtMailServer->setText("smtp.family.example");
+    first->cboBackDays->setEditText("7");
+    closeDialog(first);
+    closeDialog(second);
+    QVariantMap row = rows(main, "SELECT * FROM [Setup]").value(0);
+    EXPECT_EQ(row.value("MAILSERVER"), "smtp.family.example");
+    EXPECT_EQ(row.value("BACKUPAFTERDAYS"), 7);
+    EXPECT_EQ(row.value("DELETEAFTERDAYS"), 0);
+
+    for (const auto answer : {dialogs::Answer::No, dialogs::Answer::Yes}) {
+        const QString theirs = answer == dialogs::Answer::Yes ? "mail.first.example" : "mail.first.test";
+        first = open();
+        second = open();
+        first->txtMailServer->setText(theirs);
+        closeDialog(first);
+        second->txtMailServer->setText("mail.second.example");
+        second->cboDeleteAfterDays->setEditText("30"); // changed by this window alone: written either way
+        testsupport::ScriptedAnswers script;
+        script.answer(answer);
+        closeDialog(second);
+        EXPECT_TRUE(
+            script.lastMessage().contains("Mail Server: yours \"mail.second.example\", theirs \"" + theirs + "\""))
+            << script.lastMessage().toStdString();
+        row = rows(main, "SELECT * FROM [Setup]").value(0);
+        EXPECT_EQ(row.value("MAILSERVER"), answer == dialogs::Answer::Yes ? "mail.second.example" : theirs);
+        EXPECT_EQ(row.value("DELETEAFTERDAYS"), 30);
+        EXPECT_EQ(row.value("BACKUPAFTERDAYS"), 7);
+        EXPECT_EQ(data::appGlobals().MailServer, row.value("MAILSERVER").toString());
+    }
+}
+
 TEST_F(SetupDialog, AnotherDatabaseFileAsksForARestartAndEndsTheProgram)
 {
     const QString other = writeHomeFile("elsewhere/ZELTO.MDB", "");
@@ -481,7 +547,7 @@ TEST_F(SetupDialog, SameFileOrAMissingOneIsNoChange)
     dialog->txtContactsDB->setText(homeFile("no such folder/CONTACTS.MDB"));
     closeDialog(dialog);
     EXPECT_EQ(programEnds, 0);
-    EXPECT_EQ(ini("ContactsDBPath"), "CONTACTS.MDB");
+    EXPECT_EQ(ini("ContactsDBPath"), startuptest::kMissing) << "a missing file saves as the file in use: no change";
 }
 
 TEST_F(SetupDialog, AccountsDetailsAreSavedAndBadNumbersReported)

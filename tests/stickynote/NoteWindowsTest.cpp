@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -197,6 +198,34 @@ TEST_F(NoteWindowsTest, CardLookUpSaveLoadAndPrintToPdf)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(note.card(), nullptr);
     EXPECT_NE(setting("DETAILSWIDTH"), "<missing>");
+}
+
+// The note's printout places a pictograph that the printer's fonts lack as a picture, as the organiser's printouts
+// do; every other letter stays text, in any alphabet.
+TEST_F(NoteWindowsTest, ThePrintedNoteKeepsItsEmojiAsAPicture)
+{
+    if (printing::printerInstalled())
+        GTEST_SKIP() << "a printer is installed: the note would go to it";
+    frmSticky note(context());
+    const QString words = QStringLiteral("Call \u5C71\u7530 \u592A\u90CE re \u0414\u0430\u043B\u044C");
+    note.rtbSticky->setPlainText(words + QStringLiteral(" \U0001F697"));
+    {
+        ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        script.saveFile(homeFile("note.pdf"));
+        note.cmdPrint_Click();
+    }
+    const QByteArray pdf = readHomeFile("note.pdf");
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Subtype /Image")) << "the car went missing";
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), homeFile("note.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified(), words + QStringLiteral(" 1"))
+        << "the words and the page's number";
+    // The note itself keeps its letter.
+    EXPECT_EQ(note.rtbSticky->toPlainText(), words + QStringLiteral(" \U0001F697"));
 }
 
 TEST_F(NoteWindowsTest, ATooLongCardLineRefusesToPrint)

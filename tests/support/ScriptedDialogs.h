@@ -30,6 +30,26 @@ struct DialogCall
     QFont font;          // font chooser preset
 };
 
+// A user who answers every message with its safe button and chooses nothing, for its scope.
+class SafeUser final : public dialogs::Prompter
+{
+public:
+    SafeUser() : m_scope(*this) {}
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        return dialogs::safeAnswer(request.style.buttons());
+    }
+    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
+    QString openFile(const dialogs::FileRequest&) override { return {}; }
+    QString saveFile(const dialogs::FileRequest&) override { return {}; }
+    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+
+private:
+    dialogs::ScopedPrompter m_scope;
+};
+
 // Installs itself as the prompter for its scope and answers each dialog with the next scripted answer, in
 // order. A dialog with no answer left, an answer of the wrong kind, or an answer the box has no button for
 // fails the current test with the dialog's text and gets the safe answer (Cancel/No). Answers left unused

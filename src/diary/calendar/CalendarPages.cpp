@@ -2,11 +2,11 @@
 
 #include "common/TextHelpers.h"
 #include "diary/calendar/CalendarMonth.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace diary::calendar {
@@ -233,15 +233,7 @@ QByteArray pageBytes(const QString& page)
 bool writePage(const QString& path, const QString& page)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = pageBytes(page);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writePrivateFile(path, pageBytes(page));
 }
 
 QString monthListPage(const ListPageInput& input, const ListSections& rows, const QLocale& locale)

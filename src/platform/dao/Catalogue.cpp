@@ -480,6 +480,44 @@ Status Catalogue::append(const TableDef& def, const char* source)
     return {};
 }
 
+Status Catalogue::appendField(const QString& table, const Field& field, const char* source)
+{
+    if (!isValidObjectName(field.name()))
+        return layerError(Err::InvalidName, source, field.name());
+    Result<std::optional<TableDef>> def = find(table, source);
+    if (!def)
+        return def.error();
+    if (!*def)
+        return layerError(Err::ItemNotFound, source, table);
+    if ((*def)->isSystem())
+        return layerError(Err::InvalidOperation, source);
+    if ((*def)->findField(field.name()))
+        return layerError(Err::DuplicateObject, source, field.name());
+    // A counter is the table's row key, which no existing table can be given.
+    if (field.isCounter())
+        return layerError(Err::InvalidArgument, source, field.name());
+    Result<std::optional<qint64>> tid = tableId((*def)->name(), source);
+    if (!tid)
+        return tid.error();
+    if (!*tid)
+        return layerError(Err::ItemNotFound, source, table);
+    const QString physical = (*def)->name();
+    if (Status s = m_connection.runOnce(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(physical), columnSql(field)), source);
+        !s)
+        return s;
+    const int position = int((*def)->fields().size());
+    Query q(m_connection, QStringLiteral("INSERT INTO MSysDaoFields VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            source);
+    q.bind(**tid).bind(position).bind(field.name()).bind(int(field.type())).bind(field.size()).bind(field.attributes());
+    q.bind(int(field.allowZeroLength())).bind(int(field.required())).bind(field.defaultValue());
+    q.bind(field.validationRule()).bind(field.validationText()).bind(position);
+    if (Status s = q.run(); !s)
+        return s;
+    invalidate();
+    return {};
+}
+
 Status Catalogue::remove(const QString& name, const char* source)
 {
     Result<std::optional<TableDef>> def = find(name, source);

@@ -41,6 +41,8 @@ public:
     Status append(const TableDef& def, const char* source);
     Status remove(const QString& name, const char* source);
     Status rename(const QString& name, const QString& newName, const char* source);
+    // Adds a field after the last of an existing table; its rows take the field's default.
+    Status appendField(const QString& table, const Field& field, const char* source);
 
     // Physical index name of a table's index: index names are per table, SQLite's per file.
     [[nodiscard]] static QString physicalIndexName(qint64 tid, const QString& indexName);

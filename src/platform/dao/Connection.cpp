@@ -1,5 +1,6 @@
 #include "platform/dao/Connection.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/ErrorMap.h"
@@ -44,12 +45,20 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    // Bounded: a lock held by another program, or by another connection of this one, must not hang the window.
-    auto lock = std::make_unique<securefile::WriteLock>(path, Engine::instance().busyTimeout());
-    if (!lock->isHeld())
-        return layerError(lock->error() == EWOULDBLOCK ? Err::FileLocked : Err::PermissionDenied, source,
-                          QFileInfo(path).fileName());
-    return lock;
+    // A short try: a lock held by another program, or by another connection of this one, must not hang the window.
+    auto lock = std::make_unique<securefile::WriteLock>(path);
+    if (lock->isHeld())
+        return lock;
+    if (lock->error() != EWOULDBLOCK)
+        return layerError(Err::PermissionDenied, source, QFileInfo(path).fileName());
+    return layerErrorText(Err::FileLocked, source, fileInUseText(path));
+}
+
+QString fileInUseText(const QString& path)
+{
+    return QStringLiteral("%1 is being saved by another program right now (another copy of Zeltoplan on this data "
+                          "folder, or one that is stopped). Nothing was written: try again in a moment.")
+        .arg(QFileInfo(path).fileName());
 }
 
 bool hasDatabaseHeader(const QByteArray& firstBytes)
@@ -85,8 +94,8 @@ bool createOwnerOnlyFile(const QString& path)
 
 QByteArray readFileStart(const QString& path, qint64 bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openAppHomeFile(path, file).ok())
         return {};
     return file.read(bytes);
 }
@@ -642,7 +651,7 @@ Status Connection::close()
     m_db = nullptr;
     if (m_syncOnClose && rc == SQLITE_OK) {
         m_syncOnClose = false;
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
         const int error = errno;
         if (fd >= 0)

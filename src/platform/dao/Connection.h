@@ -157,9 +157,11 @@ private:
     std::vector<RecordsetData*> m_watchers;
 };
 
-// The write lock of a password file, after waiting up to the busy timeout for it (3356 when it stays taken,
-// also by another connection of this process).
+// The write lock of a password file, by a short try (3356 with words for the user when another program holds it,
+// or another connection of this process).
 [[nodiscard]] Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source);
+// What the user is told when another program holds the write lock of the encrypted file at `path`.
+[[nodiscard]] QString fileInUseText(const QString& path);
 
 // A bare engine connection of a copy or a check, closed on every path.
 struct RawDb

@@ -340,6 +340,15 @@ Status Database::appendTableDef(const TableDef& def)
     return m_connection->write([&] { return catalogue.append(def, Source::TableDefs); }, Source::TableDefs);
 }
 
+Status Database::appendField(const QString& table, const Field& field)
+{
+    if (!isOpen())
+        return closedDatabase();
+    detail::Catalogue& catalogue = m_connection->catalogue();
+    return m_connection->write([&] { return catalogue.appendField(table, field, Source::TableDefs); },
+                               Source::TableDefs);
+}
+
 Result<QStringList> Database::fieldNames(const QString& table)
 {
     const char* source = Source::Database;

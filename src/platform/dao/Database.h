@@ -129,6 +129,9 @@ public:
     // Appends a table as TableDefs::append does, without reading the definitions of the others (a new file's
     // tables are made one after another).
     Status appendTableDef(const TableDef& def);
+    // Adds `field` after the last field of the existing table `table`; its rows take the field's default. 3265
+    // for a missing table, 3367 for a field of that name; a counter cannot be added.
+    Status appendField(const QString& table, const Field& field);
     // The names of a table's fields in their order, without reading its whole definition (3078 when missing).
     Result<QStringList> fieldNames(const QString& table);
     // A new definition in memory, to be filled and appended.

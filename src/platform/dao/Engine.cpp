@@ -1,5 +1,7 @@
 #include "platform/dao/Engine.h"
 
+#include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/ErrorMap.h"
 #include "platform/dao/SecureFile.h"
@@ -7,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -25,8 +26,8 @@ const char* const kSource = Source::Engine;
 
 Status copyBytesAtomically(const QString& source, const QString& destination)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!platform::openAppHomeFile(source, in).ok())
         return fileError(EACCES, kSource, source);
     const QByteArray bytes = in.readAll();
     // A password file is replaced only under its lock, so a writer in another process does not interleave.
@@ -37,12 +38,8 @@ Status copyBytesAtomically(const QString& source, const QString& destination)
             return taken.error();
         lock = std::move(*taken);
     }
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        return fileError(EACCES, kSource, destination);
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return layerError(out.error() == QFileDevice::ResourceError ? Err::DiskFull : Err::PermissionDenied, kSource,
+    if (const int error = platform::writePrivateFileError(destination, bytes); error != 0)
+        return layerError(error == ENOSPC || error == EDQUOT ? Err::DiskFull : Err::PermissionDenied, kSource,
                           QFileInfo(destination).fileName());
     return {};
 }
@@ -50,7 +47,7 @@ Status copyBytesAtomically(const QString& source, const QString& destination)
 // fsync of a file or folder: 0 or the errno.
 int syncFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;

@@ -1,5 +1,6 @@
 #include "platform/dao/SecureFile.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/Fd.h"
 #include "platform/PrivateFile.h"
 #include "platform/dao/DaoTypes.h"
@@ -181,7 +182,7 @@ Stamp stampOf(const struct stat& info, const QByteArray& head)
 // Opens a file for reading; a FIFO at the path must not block. errno tells why when it is not open.
 Fd openForReading(const QString& path)
 {
-    return Fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return Fd(platform::openHomeFd(path, O_RDONLY));
 }
 
 std::optional<Header> readHeader(const QString& path)
@@ -430,7 +431,12 @@ ReadResult read(const QString& path, const QString& password)
     const Fd fd = openForReading(path);
     const int error = errno;
     if (!fd.isOpen())
-        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound : errorFromErrno(error), {}, {}};
+        return {error == ENOENT || error == ENOTDIR ? Err::FileNotFound
+                : error == EINVAL || error == ELOOP || error == ENXIO || error == EISDIR
+                    ? Err::NotADatabase // a folder, a link, a pipe: nothing of ours
+                    : errorFromErrno(error),
+                {},
+                {}};
     struct stat info
     {
     };
@@ -547,31 +553,19 @@ std::optional<Stamp> stamp(const QString& path)
     return stampOf(info, head);
 }
 
-WriteLock::WriteLock(const QString& path) : WriteLock(path, -1) {}
-
-WriteLock::WriteLock(const QString& path, int timeoutMs)
+WriteLock::WriteLock(const QString& path)
 {
-    Fd fd(::open(QFile::encodeName(path + QLatin1String(".lock")).constData(),
-                 O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    Fd fd(platform::openHomeFd(path + QLatin1String(".lock"), O_RDWR | O_CREAT));
     if (!fd.isOpen()) {
         m_error = errno;
         return;
     }
-    const bool bounded = timeoutMs >= 0;
-    for (int waited = 0;; waited += 10) {
-        if (::flock(fd.get(), bounded ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) {
-            m_fd = fd.release();
-            return;
-        }
-        if (errno == EINTR)
-            continue;
-        // Another connection, also one of this process, holds it: a blocking wait there would never end.
-        if (!bounded || errno != EWOULDBLOCK || waited >= timeoutMs) {
-            m_error = errno;
-            return;
-        }
-        ::usleep(10 * 1000);
+    // Another connection, also one of this process, may hold it: a wait there could never end.
+    if (!platform::tryLockHomeFile(fd.get())) {
+        m_error = errno == 0 || errno == EINTR ? EWOULDBLOCK : errno;
+        return;
     }
+    m_fd = fd.release();
 }
 
 WriteLock::~WriteLock()

@@ -55,19 +55,18 @@ struct ReadResult
 // within what read() accepts: one it did not make, which would hold its reader up.
 [[nodiscard]] bool asksMoreThanOwnLimits(const QByteArray& container);
 
-// Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction.
+// Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction. Taken by
+// a short try (platform::tryLockHomeFile), never by a wait: another holder (a copy stopped in a debugger, a network
+// file system's lock that never answers) does not hold up the window, and the caller refuses its write in words.
 class WriteLock
 {
 public:
-    // Waits as long as it takes.
     explicit WriteLock(const QString& path);
-    // Waits at most `timeoutMs` milliseconds; not held after that.
-    WriteLock(const QString& path, int timeoutMs);
     ~WriteLock();
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
     [[nodiscard]] bool isHeld() const { return m_fd >= 0; }
-    // Why it is not held: EWOULDBLOCK when another holder kept it past the wait, else the error of the lock file.
+    // Why it is not held: EWOULDBLOCK when another holder kept it past the try, else the error of the lock file.
     [[nodiscard]] int error() const { return m_error; }
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/pim/DeletedCards.h"
 
+#include "platform/AppHomeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ QSet<QString> readDeletedCards(const QString& file)
 {
     QSet<QString> ids;
     // Never through a link, nor from a pipe or a device.
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = platform::openHomeFd(file, O_RDONLY);
     if (fd < 0)
         return ids;
     struct stat info;
@@ -51,13 +53,12 @@ bool recordDeletedCard(const QString& file, const QString& entryId)
     const QString id = entryId.trimmed();
     if (id.isEmpty() || id.contains(u'\n'))
         return false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+    // A pipe planted under the name is refused, not waited on.
+    const int fd = platform::openHomeFd(file, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return false;
-    struct stat info;
     const QByteArray line = id.toUtf8() + '\n';
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool written = true;
     while (written) {
         const ssize_t n = ::write(fd, line.constData(), static_cast<size_t>(line.size()));
         if (n == line.size())

@@ -1,5 +1,6 @@
 #include "platform/pim/PimStore.h"
 
+#include "platform/AppHomeFile.h"
 #include "platform/VbRuntime.h"
 
 #include <QDir>
@@ -135,6 +136,7 @@ QStringList itemFiles(const QString& folder, const QString& canonicalRoot, const
 bool readItemInto(const QString& path, bool& tooLarge, QByteArray& bytes)
 {
     tooLarge = false;
+    // A link is followed only while it stays inside the store, which the walk checks before.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -239,7 +241,8 @@ bool makeFolder(const QString& path)
 // False when the path cannot be synced, with errno left at the reason.
 bool syncPath(const QString& path, bool wholeDisk)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A folder of the store or a file of its own making; never waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool done = (wholeDisk ? ::syncfs(fd) : ::fsync(fd)) == 0;

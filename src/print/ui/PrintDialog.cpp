@@ -31,7 +31,7 @@ QString offeredFile(const PrintRequest& request)
     const QString fileName = request.fileName.isEmpty()
                                  ? documentFileName(request.title, QStringLiteral(".pdf"), QStringLiteral("Print"))
                                  : request.fileName;
-    return QDir(platform::documentsFolder()).filePath(fileName);
+    return offeredPrintoutPath(QDir(platform::documentsFolder()).filePath(fileName));
 }
 
 // What the dialog reads from the printer when it is made: the document's name and where the job goes.

@@ -1,5 +1,6 @@
 #include "diary/series/SeriesWriter.h"
 
+#include "data/SeriesSkips.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
@@ -53,6 +54,8 @@ protected:
         r.rule.periodMonths = 1;
         r.amount = QStringLiteral("42.50");
         r.website = QStringLiteral("example.org");
+        r.storedDate = date; // saved as it was stored
+        r.storedRule = r.rule;
         return r;
     }
 
@@ -105,10 +108,15 @@ TEST_F(SeriesWriterTest, RebuildKeepsHistoryDoneRowsAndUnrelatedRows)
     const qint64 oldFuture = bill(at(2004, 2, 10), QStringLiteral("Gas"), 1, false);
     const qint64 plain = bill(at(2004, 3, 10), QStringLiteral("GAS"), 0, false);
     const qint64 otherText = bill(at(2004, 3, 11), QStringLiteral("Gas bill"), 1, false);
-    // The series moves from the 10th to the 20th, every 3 months.
+    // The series moves from the 10th to the 20th, every 3 months: the user agreed, as the open row of the 10th is
+    // not the 20th's. Without that nothing changes.
     const qint64 id = bill(at(2003, 12, 20), QStringLiteral("Gas"), 3, false);
     SeriesRecord gas = monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("gas"));
     gas.rule.periodMonths = 3;
+    gas.storedRule = gas.rule;
+    EXPECT_FALSE(rebuildSeries(*db, gas, kToday).ok());
+    EXPECT_EQ(dates(bills, QStringLiteral("BILL"), QStringLiteral("gas")).size(), 5u);
+    gas.takeOver = true;
     ASSERT_TRUE(rebuildSeries(*db, gas, kToday).ok());
 
     QSet<qint64> kept;
@@ -179,6 +187,15 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     EXPECT_EQ(rows.at(0).value(QStringLiteral("WEEKDAY")).toString(), QStringLiteral("Tue"));
     EXPECT_EQ(rows.at(0).value(QStringLiteral("APPTIME")).toString(), QStringLiteral("09:00 am"));
     EXPECT_EQ(testdb::rows(path, QStringLiteral("SELECT [ID] FROM [APPOINTMENTS] WHERE [ID]=?"), {other}).size(), 1);
+
+    // Saved again as the member it now is: its later first Tuesdays are its own, so nothing is asked or refused.
+    r.storedDate = r.date;
+    r.storedRule = r.rule;
+    const auto meets = meetsOtherRows(*db, r, kToday);
+    ASSERT_TRUE(meets.ok());
+    EXPECT_FALSE(*meets);
+    ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
+    EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text).size(), 13);
 }
 
 TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
@@ -186,7 +203,7 @@ TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
     const qint64 id = add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2003, 12, 20)},
                                                     {QStringLiteral("BILL"), QStringLiteral("Water")},
                                                     {QStringLiteral("PeriodMonth"), 1}});
-    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 1)},
+    add(QStringLiteral("BILLS"), {{QStringLiteral("DATE"), at(2004, 6, 20)},
                                   {QStringLiteral("BILL"), QStringLiteral("Water")},
                                   {QStringLiteral("PeriodMonth"), 1}});
     ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [BILLS] "
@@ -195,7 +212,7 @@ TEST_F(SeriesWriterTest, AFailedRebuildRollsBackAndReports)
     const dao::Status s = rebuildSeries(*db, monthlyBill(id, QDate(2003, 12, 20), QStringLiteral("Water")), kToday);
     EXPECT_FALSE(s.ok());
     EXPECT_EQ(dates(QStringLiteral("BILLS"), QStringLiteral("BILL"), QStringLiteral("Water")),
-              (QList<QDate>{QDate(2003, 12, 20), QDate(2004, 6, 1)}));
+              (QList<QDate>{QDate(2003, 12, 20), QDate(2004, 6, 20)}));
     EXPECT_EQ(db->transactionDepth(), 0);
 }
 
@@ -227,6 +244,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     // A new amount from the second one on: the first, still open and in the future, stays as it was.
     SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
     r.rule.periodMonths = 3;
+    r.storedRule = r.rule;
     r.amount = QStringLiteral("95");
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=95 WHERE [ID]=?"), {second}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -248,9 +266,34 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     r.id = first;
     r.date = QDate(2004, 2, 1);
     r.movedFrom = QDate(2004, 1, 15);
+    r.storedDate = r.movedFrom;
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=? WHERE [ID]=?"), {at(2004, 2, 1), first}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(
         dates(bills, QStringLiteral("BILL"), QStringLiteral("Rates")),
         (QList<QDate>{QDate(2004, 2, 1), QDate(2004, 5, 1), QDate(2004, 8, 1), QDate(2004, 11, 1), QDate(2005, 2, 1)}));
+}
+
+// The dates a series leaves out are kept apart from its rows, so a file without the table keeps working and gains it
+// at the first; a new series of the same text forgets only what the old one left out from the new start on.
+TEST_F(SeriesWriterTest, ANewSeriesForgetsOnlyTheLeftOutDatesFromItsStartOn)
+{
+    const QString bills = QStringLiteral("BILLS");
+    auto skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_TRUE(skipped->dates.isEmpty()) << "a file without the table reads as nothing left out";
+    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("Gym"), QDate(2004, 1, 15)).ok());
+    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("GYM"), QDate(2004, 3, 15)).ok());
+
+    const qint64 id = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                  {QStringLiteral("BILL"), QStringLiteral("gym")},
+                                  {QStringLiteral("PeriodMonth"), 1}});
+    SeriesRecord gym = monthlyBill(id, QDate(2004, 2, 15), QStringLiteral("gym"));
+    gym.startsSeries = true;
+    ASSERT_TRUE(rebuildSeries(*db, gym, kToday).ok());
+    const QList<QDate> written = dates(bills, QStringLiteral("BILL"), QStringLiteral("gym"));
+    EXPECT_TRUE(written.contains(QDate(2004, 3, 15))) << "the new series is whole";
+    skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 1, 15)}));
 }

@@ -280,6 +280,37 @@ TEST_F(Catalogue, RolledBackAppendIsForgotten)
     DAO_ASSERT_OK(db.tableDef("Other"));
 }
 
+// A field added to a table that has rows: the rows take its default, a new connection reads it as made, and a
+// rolled back addition leaves the table as it was.
+TEST_F(Catalogue, AFieldAddedToATableWithRowsReadsBackAsMade)
+{
+    {
+        dao::Database db = create("A.MDB");
+        appendTable(db, simpleTable("Rounds"));
+        DAO_ASSERT_OK(db.execute("INSERT INTO [Rounds] ([Name]) VALUES ('Kim')"));
+        dao::Field link = numberField(QStringLiteral("IDNUM"), DataType::Long);
+        DAO_ASSERT_OK(db.beginTrans());
+        DAO_ASSERT_OK(db.appendField("rounds", link));
+        DAO_ASSERT_OK(db.rollback());
+        EXPECT_EQ(db.tableDef("Rounds")->findField("IDNUM"), nullptr);
+        DAO_ASSERT_OK(db.appendField("rounds", link));
+        DAO_EXPECT_ERROR(db.appendField("Rounds", link), dao::Err::DuplicateObject);
+        DAO_EXPECT_ERROR(db.appendField("Missing", link), dao::Err::ItemNotFound);
+        DAO_EXPECT_ERROR(db.appendField("Rounds", counterField(QStringLiteral("Key"))), dao::Err::InvalidArgument);
+    }
+    dao::Database db = open("A.MDB");
+    dao::Result<dao::TableDef> back = db.tableDef("Rounds");
+    DAO_ASSERT_OK(back);
+    ASSERT_NE(back->findField("IDNUM"), nullptr);
+    dao::Field made = numberField(QStringLiteral("IDNUM"), DataType::Long);
+    made.setOrdinalPosition(3);
+    EXPECT_EQ(back->fields().size(), 4);
+    EXPECT_EQ(*back->findField("IDNUM"), made);
+    dao::Result<dao::Recordset> rows = db.openRecordset("SELECT [IDNUM] FROM [Rounds]");
+    DAO_ASSERT_OK(rows);
+    EXPECT_EQ(rows->value(0).valueOr(QVariant()).toInt(), 0);
+}
+
 TEST_F(Catalogue, QueryDefsAndRelationsAreEmpty)
 {
     dao::Database db = create("A.MDB");

@@ -203,7 +203,6 @@ TEST_F(ProtectedDatabase, SortsAndCompactionWriteNoTemporaryFile)
 
 TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
 {
-    dao::Engine::instance().setBusyTimeout(0);
     dao::Database a = openProtected();
     dao::Database b = openProtected();
     const QByteArray before = fileBytes(path("DATAP.MDB"));
@@ -211,7 +210,12 @@ TEST_F(ProtectedDatabase, TransactionHoldsTheLockAndSavesOnlyOnCommit)
     DAO_ASSERT_OK(a.beginTrans());
     DAO_ASSERT_OK(a.execute("INSERT INTO PASSWORDS (NAME) VALUES ('pending')"));
     EXPECT_EQ(fileBytes(path("DATAP.MDB")), before);
-    DAO_EXPECT_ERROR(b.execute("INSERT INTO PASSWORDS (NAME) VALUES ('blocked')"), dao::Err::FileLocked);
+    // Another writer is refused after a short try, whatever the engine's busy timeout, and told why in words.
+    const dao::Status blocked = b.execute("INSERT INTO PASSWORDS (NAME) VALUES ('blocked')");
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error().number, dao::Err::FileLocked);
+    EXPECT_TRUE(blocked.error().description.startsWith("DATAP.MDB is being saved by another program"))
+        << blocked.error().description.toStdString();
     // The repair writes the file too, so it waits for the lock like any other writer.
     DAO_EXPECT_ERROR(dao::Engine::instance().repairDatabase(path("DATAP.MDB"), kConnect), dao::Err::FileLocked);
     DAO_ASSERT_OK(a.rollback());

@@ -480,8 +480,8 @@ TEST_F(SecureFileTest, WriteLockExcludesOthersUntilDestroyed)
         };
         ASSERT_EQ(::stat(lockPath.constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
-        // A bounded wait, also by this very process, gives up instead of waiting for ever.
-        const sf::WriteLock waiting(path, 0);
+        // A short try, also by this very process, gives up instead of waiting.
+        const sf::WriteLock waiting(path);
         EXPECT_FALSE(waiting.isHeld());
         EXPECT_EQ(waiting.error(), EWOULDBLOCK);
     }

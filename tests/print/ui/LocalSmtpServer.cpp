@@ -17,7 +17,7 @@ namespace {
 
 // Starts the controller, says "ready" and serves until its input closes. Arguments after the folder and port:
 // a user and password, which the server then wants before it takes a mail (over plain text: loopback only), and a
-// certificate and key, with which it requires STARTTLS. Empty ones are left out.
+// certificate and key, with which it requires STARTTLS; the largest mail it takes in bytes. Empty ones are left out.
 const char* const kServer = R"(
 import ssl
 import sys
@@ -31,6 +31,8 @@ if user:
         ok = data.login == user.encode() and data.password == password.encode()
         return AuthResult(success=ok, handled=False)
     options.update(auth_required=True, auth_require_tls=False, authenticator=check)
+if len(sys.argv) > 7 and sys.argv[7]:
+    options.update(data_size_limit=int(sys.argv[7]))
 if certificate:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(certificate, key)
@@ -186,7 +188,8 @@ QString SilentServer::address() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, const SelfSignedCertificate& tls)
+LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, const SelfSignedCertificate& tls,
+                                 qint64 sizeLimit)
 {
     m_port = boundPort(false, nullptr);
     const QString python = QStringLiteral("/usr/bin/python3");
@@ -198,7 +201,8 @@ LocalSmtpServer::LocalSmtpServer(const QString& user, const QString& password, c
                                 user,
                                 password,
                                 tls.certificateFile,
-                                tls.keyFile};
+                                tls.keyFile,
+                                sizeLimit > 0 ? QString::number(sizeLimit) : QString()};
     m_process.start(python, arguments);
     if (!m_process.waitForStarted()) {
         m_why = QStringLiteral("python3 could not be started");

@@ -24,12 +24,12 @@ struct SelfSignedCertificate
 
 // Debian's aiosmtpd on 127.0.0.1 at a free port, keeping every mail it receives in a maildir. Started by the
 // constructor (ready() tells whether it came up) and stopped with the object. Given a user, it takes mail only
-// after that login; given a certificate, only over STARTTLS with it.
+// after that login; given a certificate, only over STARTTLS with it; given a size limit, no larger mail.
 class LocalSmtpServer
 {
 public:
     explicit LocalSmtpServer(const QString& user = {}, const QString& password = {},
-                             const SelfSignedCertificate& tls = {});
+                             const SelfSignedCertificate& tls = {}, qint64 sizeLimit = 0);
     ~LocalSmtpServer();
     LocalSmtpServer(const LocalSmtpServer&) = delete;
     LocalSmtpServer& operator=(const LocalSmtpServer&) = delete;

@@ -376,16 +376,22 @@ TEST(MailServer, AttachmentsLargerThanServersTakeAreRefused)
         return file.fileName();
     };
     const QString huge = sparse("film.mp4", printing::kLargestAttachments + 1);
+    // Under the limit as a file, past it as the mail carries it (base64 takes a third more).
+    const QString film = sparse("holiday.mp4", 24 * 1024 * 1024);
     const QString half = sparse("half.bin", printing::kLargestAttachments / 2 + 1);
     const QString small = sparse("small.bin", 1000);
     const std::pair<QStringList, QString> cases[] = {
         {{small, huge},
-         QStringLiteral("The attachment '%1' is 25.0 MB. Mail servers take no mail larger than about 25.0 MB, so "
-                        "nothing was sent.")
+         QStringLiteral("The attachment '%1' is 25.0 MB, 34.2 MB as the mail carries it. Mail servers take no mail "
+                        "larger than about 25.0 MB, so nothing was sent.")
              .arg(huge)},
+        {{film},
+         QStringLiteral("The attachment '%1' is 24.0 MB, 32.8 MB as the mail carries it. Mail servers take no mail "
+                        "larger than about 25.0 MB, so nothing was sent.")
+             .arg(film)},
         {{half, half},
-         QStringLiteral("The attachments come to 25.0 MB together. Mail servers take no mail larger than about 25.0 "
-                        "MB, so nothing was sent.")},
+         QStringLiteral("The attachments come to 25.0 MB together, 34.2 MB as the mail carries them. Mail servers "
+                        "take no mail larger than about 25.0 MB, so nothing was sent.")},
         {{folder.path()}, QStringLiteral("The attachment '%1' cannot be read.").arg(folder.path())},
     };
     for (const auto& [files, why] : cases) {
@@ -404,6 +410,25 @@ TEST(MailServer, AttachmentsLargerThanServersTakeAreRefused)
     const QList<testprint::MailPart> parts = testprint::mailParts(server.mails().front());
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[1].body, QByteArray(1000, '\0'));
+}
+
+// A server that takes smaller mail than the program allows says so by its reply code; the user reads it in words.
+TEST(MailServer, ServerRefusingTheSizeIsToldInWords)
+{
+    testprint::LocalSmtpServer server({}, {}, {}, 10000);
+    ASSERT_TRUE(server.ready()) << server.why().toStdString();
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("page.jpg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(50000));
+    file.close();
+    printing::MailContent mail = shortMail(server.address());
+    mail.attachments = {file.fileName()};
+    const printing::MailSent sent = printing::sendMail(mail);
+    ASSERT_TRUE(sent.failure);
+    EXPECT_EQ(*sent.failure, QStringLiteral("The mail server 127.0.0.1 refused the mail as too large, so it was not "
+                                            "sent. Send fewer or smaller attachments, or ask the mail provider how "
+                                            "large a mail it takes."));
+    EXPECT_TRUE(server.mails().isEmpty());
 }
 
 TEST(PageJpeg, NewFileIsPrivateAndAnOverwriteKeepsTimesAndPermissions)
@@ -759,9 +784,10 @@ TEST_F(EmailWindowTest, ACancelHalfWayThroughAMailNeverEndsItsText)
     ASSERT_TRUE(stalling.ready());
     testsupport::ScriptedAnswers dialogs;
     fill(stalling.address());
-    // Far more than the connection holds on its way, so the text is still going out at the cancel.
+    // Far more than the connection holds on its way, so the text is still going out at the cancel, yet within the
+    // limit as the mail carries it.
     QFile film(folder.filePath(QStringLiteral("film.bin")));
-    ASSERT_TRUE(film.open(QIODevice::WriteOnly) && film.resize(20 * 1024 * 1024));
+    ASSERT_TRUE(film.open(QIODevice::WriteOnly) && film.resize(16 * 1024 * 1024));
     film.close();
     window.txt_attach->setText(film.fileName());
     QSignalSpy ended(&window, &printing::frmEmail::sendEnded);

@@ -1,5 +1,6 @@
 // Opens a password file, adds one row to table PASSWORDS and closes it, COUNT times, as another copy of the
-// program would. Exit status 0 when every round succeeded, else 1 with the error on stderr.
+// program would, saving again when the other copy is saving. Exit status 0 when every round succeeded, else 1 with
+// the error on stderr.
 //   password_file_writer_child FILE PASSWORD PREFIX COUNT [--slow] [--create]
 // --slow forgets the derived key before every open, so each open spends the full key derivation.
 // --create first makes the file, with the key derivation's real limits, holding an empty table PASSWORDS.
@@ -38,8 +39,13 @@ int main(int argc, char** argv)
             dao::securefile::forgetKeys();
         dao::Result<dao::Database> db = dao::Engine::instance().openDatabase(args[0], options);
         dao::Status s = db.status();
-        if (s)
+        // The other copy saving right now refuses the insert, which wrote nothing: the user saves again.
+        for (bool again = true; s && again;) {
             s = db->execute(QStringLiteral("INSERT INTO PASSWORDS (NAME) VALUES (?)"), {args[2] + QString::number(i)});
+            again = !s && s.error().number == dao::Err::FileLocked;
+            if (again)
+                s = {};
+        }
         if (s)
             s = db->close();
         if (!s) {

@@ -1,0 +1,79 @@
+#include "common/KeptAtStop.h"
+
+#include "platform/AppHome.h"
+#include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
+#include "platform/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPair>
+
+namespace common {
+
+namespace {
+
+constexpr char kHeader[] = "zeltoplan kept at stop 1";
+// A few records at one stop; anything much larger is no note of ours.
+constexpr qint64 kMostNoteBytes = 64 * 1024;
+constexpr int kMostLinesShown = 20;
+
+QStringList noteLines()
+{
+    const platform::HomeFileRead read = platform::readAppHomeFile(keptAtStopPath(), kMostNoteBytes);
+    if (!read.ok())
+        return {};
+    QStringList lines = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
+        return {};
+    return lines;
+}
+
+} // namespace
+
+QString keptAtStopPath()
+{
+    return platform::appHomeFile(QStringLiteral("KEPT-AT-STOP.TXT"));
+}
+
+bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
+                    const QStringList& left, bool boxLeft)
+{
+    QStringList how;
+    for (const auto& [field, size] : cut)
+        how << QStringLiteral("%1 cut to %2 characters").arg(field).arg(size);
+    for (const QString& field : left)
+        how << QStringLiteral("%1 left as it was stored").arg(field);
+    if (boxLeft)
+        how << QStringLiteral("a box's entry its field cannot take left as it was stored");
+    const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
+                             .arg(key)
+                             .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
+    const QStringList lines = noteLines() << line;
+    return platform::writePrivateFile(keptAtStopPath(),
+                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+}
+
+QStringList takeKeptAtStop()
+{
+    const QStringList lines = noteLines();
+    QFile::remove(keptAtStopPath());
+    return lines;
+}
+
+void TellKeptAtStop()
+{
+    QStringList lines = takeKeptAtStop();
+    if (lines.isEmpty())
+        return;
+    if (lines.size() > kMostLinesShown) {
+        const qsizetype more = lines.size() - kMostLinesShown;
+        lines = lines.mid(0, kMostLinesShown) << QStringLiteral("… and %1 more.").arg(more);
+    }
+    dialogs::message(QStringLiteral("When the program was last ended (a logout or shutdown), a window held what "
+                                    "could not be saved as it stood. It was kept this way:\n\n") +
+                         lines.join(u'\n'),
+                     dialogs::Icon::Information);
+}
+
+} // namespace common
