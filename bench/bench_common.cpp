@@ -140,7 +140,9 @@ void BM_RollForward5000(benchmark::State& state)
 }
 BENCHMARK(BM_RollForward5000)->Unit(benchmark::kMillisecond);
 
-// The contacts view's list in the grid's model: its first rows, then the rest a share at each pass of the event loop.
+// The contacts view's list in the grid's model, as the main window reads it (its query and its columns, the
+// numbers and addresses filled): its first rows, then the rest a share at each pass of the event loop. Beside the
+// whole (the time), the longest pass, for which a key typed meanwhile waits.
 void BM_GridRestInShares(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -148,15 +150,24 @@ void BM_GridRestInShares(benchmark::State& state)
     const QString path = QDir(dir.path()).filePath(QStringLiteral("CONTACTS.MDB"));
     (void)benchdata::createProgramFile(path, data::DatabaseFile::Contacts);
     QRandomGenerator random(5);
-    fill(
-        path,
-        QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Fullname],[HomeAddressCity],[Invisible]) VALUES (?,?,?,0)"),
-        count, [&random](int i) {
-            const QString name = randomTitle(random).toUpper() + QStringLiteral(", %1").arg(i % 300);
-            return QVariantList{name, name, QStringLiteral("Town %1").arg(i % 400)};
-        });
+    fill(path,
+         QStringLiteral("INSERT INTO [Contacts] ([SORTNAME],[Fullname],[HomeAddressCity],[HomeTelephoneNumber],"
+                        "[BusinessTelephoneNumber],[MobileTelephoneNumber],[Email1Address],[Invisible]) "
+                        "VALUES (?,?,?,?,?,?,?,0)"),
+         count, [&random](int i) {
+             const QString name = randomTitle(random).toUpper() + QStringLiteral(", %1").arg(i % 300);
+             return QVariantList{name,
+                                 name,
+                                 QStringLiteral("Town %1").arg(i % 400),
+                                 QStringLiteral("(02) 9%1").arg(1000000 + i),
+                                 i % 3 == 0 ? QVariant(QStringLiteral("(02) 8%1").arg(2000000 + i)) : QVariant(),
+                                 QStringLiteral("04%1").arg(10000000 + i),
+                                 QStringLiteral("person%1@example.org").arg(i)};
+         });
     QList<common::GridColumn> columns;
-    for (const char* field : {"ID", "SORTNAME", "Fullname", "HomeAddressCity"}) {
+    for (const char* field :
+         {"ID", "SORTNAME", "HomeTelephoneNumber", "BusinessTelephoneNumber", "MobileTelephoneNumber",
+          "Home2TelephoneNumber", "HomeFaxNumber", "Email1Address", "", "FILENAME", "NEWIMPORT", "CONTACT"}) {
         common::GridColumn column;
         column.heading = QLatin1String(field);
         column.field = QLatin1String(field);
@@ -165,7 +176,10 @@ void BM_GridRestInShares(benchmark::State& state)
     const common::GridSource source{
         path,
         QStringLiteral("CONTACTS"),
-        {QStringLiteral("SELECT * FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME]"), {}}};
+        {QStringLiteral("SELECT [ID],[SORTNAME],[HomeTelephoneNumber],[BusinessTelephoneNumber],"
+                        "[MobileTelephoneNumber],[Home2TelephoneNumber],[HomeFaxNumber],[Email1Address],' ' AS PBUT,"
+                        "[FILENAME],[NEWIMPORT],[CONTACT] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME]"),
+         {}}};
     double longest = 0;
     for (auto _ : state) {
         common::RecordsetModel model;

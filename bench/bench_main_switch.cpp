@@ -5,17 +5,23 @@
 //   beside it: their sum (rest_ms) and the longest (longest_pass_ms), while which the window cannot answer. With
 //   20,000 and with 100,000 contacts;
 // - a later switch: away to the books and back to Contacts, timed from the click back to the painted view;
-// - the first keystroke in the search box right after the first switch, while the rest is still read: a letter whose
-//   first match lies near the end of the book, until that row is current, marked and painted; aim 16 ms at 20,000
-//   and 50 ms at 100,000;
-// - the contacts window's close after it was opened on the contact halfway down the book of 100,000: the main
-//   window reads its lists again and makes that row current; aim 100 ms.
+// - the first keystroke in the search box right after the first switch, landing as a share of the rest begins to
+//   be read (as a user's key lands while the window reads): a letter whose first match lies near the end of the
+//   book, until the key is answered (aim 16 ms at 20,000 and 50 ms at 100,000), and until its row is current,
+//   marked and painted;
+// - the contacts window opened from the main window on the contact a search found halfway down the book, with
+//   Enter in the search box while the rest is still read, until the window's first paint; and its first close,
+//   back to the main window painted with that contact current (aim 100 ms at 100,000);
+// - the first choices of next, last and this month after a start on a household of 200,000 appointments, each
+//   through the period menu until the window is painted (aim 5 ms a choice).
 // The first-time figures are one per process: run the program once per figure with --benchmark_filter=<its name>.
 #include "Household.h"
 #include "PaintCount.h"
+#include "books/BookForms.h"
 #include "common/DataGrid.h"
 #include "common/DataGridModel.h"
 #include "common/FormRegistry.h"
+#include "contacts/ContactForms.h"
 #include "data/Globals.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
@@ -24,6 +30,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -70,10 +77,14 @@ void waitMs(int ms)
 class StartedHousehold
 {
 public:
-    explicit StartedHousehold(int contacts)
+    explicit StartedHousehold(int contacts, int appointments = benchdata::HouseholdShape{}.appointments)
     {
+        // The record forms the window opens, as the program registers them.
+        books::registerBookForms();
+        contacts::registerContactForms();
         if (!startProgram(m_home.path()) ||
-            !benchdata::fillHousehold(m_home.path(), {.today = QDate::currentDate(), .contacts = contacts}) ||
+            !benchdata::fillHousehold(
+                m_home.path(), {.today = QDate::currentDate(), .appointments = appointments, .contacts = contacts}) ||
             !startProgram(m_home.path()))
             return;
         qputenv("ZELTO_HOME", QFile::encodeName(m_home.path()));
@@ -82,6 +93,13 @@ public:
         services.playAlertSound = [](int) {};
         services.notify = [](const QString&, const QString&) {};
         services.endProgram = [] {};
+        // A record form is shown as the user meets it: modal over the window, until it is closed.
+        services.showRecordForm = [this](QDialog& form) {
+            if (showForm)
+                showForm(form);
+            else
+                form.exec();
+        };
         m_splash = std::make_unique<startup::Startup>(startup::StartupHooks{
             .loadMainWindow =
                 [this, services] {
@@ -109,6 +127,9 @@ public:
         m_window.reset();
         m_splash.reset();
     }
+
+    // What the user does with a record form the window opens; unset: the form's own modal loop.
+    std::function<void(QDialog& form)> showForm;
 
     [[nodiscard]] bool ready() const { return m_ready; }
     [[nodiscard]] frmQuillo& window() const { return *m_window; }
@@ -272,15 +293,24 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
     bool whileReading = false;
     double foundMs = 0;
     double longestPassMs = 0;
+    // The shares of the rest have begun: the pass after the paint reads the first.
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         whileReading = !grid.model().allRowsRead();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
         viewport.installEventFilter(&marked);
         QElapsedTimer clock;
         clock.start();
-        QCoreApplication::sendEvent(&box, &press);
-        QCoreApplication::sendEvent(&box, &release);
+        // The key lands as the next share is due: it is taken after that share, as a key the system delivers
+        // while the window reads. Posted behind the share's turn, it waits for it.
+        QCoreApplication::postEvent(&box,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
+                                    Qt::LowEventPriority - 1);
+        QCoreApplication::postEvent(&box,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
+                                    Qt::LowEventPriority - 1);
+        const QDeadlineTimer typed(30000);
+        while (box.text() != u"z" && !typed.hasExpired())
+            QCoreApplication::processEvents();
         home.window().repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         const QDeadlineTimer deadline(30000);
@@ -310,30 +340,169 @@ BENCHMARK(BM_FirstSearchKeystrokeInContacts)
     ->Iterations(1)
     ->UseManualTime();
 
-// The contacts window closed after it was opened on the contact halfway down the book: the main window reads its
-// lists again and puts that contact's row current, until the window is painted (aim 100 ms).
-void BM_ContactFormCloseToMainWindow100000(benchmark::State& state)
+// The SORTNAME of the visible contact halfway down the book, in the list's order.
+QString middleSortName()
 {
-    constexpr int kContacts = 100000;
-    const StartedHousehold home(kContacts);
+    auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+    if (!db)
+        return {};
+    auto rows = db->openRecordset(QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY "
+                                                 "[SORTNAME],[ID] LIMIT 1 OFFSET (SELECT COUNT(*)/2 FROM [CONTACTS])"),
+                                  dao::RecordsetType::Snapshot);
+    return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toString()
+                                                                 : QString();
+}
+
+// The contacts window as the user opens it: the first switch to Contacts, a contact's name typed in the search box
+// and found halfway down the book, then Enter while the rest is still read. Timed: Enter until the window's first
+// paint. Beside it (close_ms): the window closed after a look, until the main window is painted with that contact
+// current; both the first time in the process.
+void BM_ContactFormThroughMainWindow(benchmark::State& state)
+{
+    const int contacts = static_cast<int>(state.range(0));
+    StartedHousehold home(contacts);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kContactsButton, paints);
+    common::DataGrid& grid = home.grid();
+    const QString name = middleSortName();
+    home.window().txtSearch().setText(name);
+    const QDeadlineTimer deadline(60000);
+    while (grid.activeRowStyle() != u"SEARCH" && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    const qint64 found = grid.model().id(grid.currentRow());
+    const bool whileReading = !grid.model().allRowsRead();
+    QElapsedTimer clock;
+    double openMs = 0;
+    double closeMs = 0;
+    int formPaints = 0;
+    home.showForm = [&](QDialog& form) {
+        PaintCount painted;
+        form.installEventFilter(&painted);
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        const QDeadlineTimer shown(30000);
+        while (painted.paints < 1 && !shown.hasExpired())
+            QCoreApplication::processEvents();
+        openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        form.removeEventFilter(&painted);
+        formPaints = painted.paints;
+        // The user looks at the contact a moment before closing the window.
+        waitMs(1000);
+        clock.restart();
+        form.close();
+    };
+    for (auto _ : state) {
+        clock.start();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&home.window().txtSearch(), &enter);
+        QCoreApplication::processEvents();
+        closeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(openMs / 1e3);
+    }
+    state.counters["close_ms"] = closeMs;
+    state.counters["rows"] = grid.model().recordCount();
+    // A program that reads the whole book for the search has it read before Enter.
+    state.counters["while_reading"] = whileReading ? 1 : 0;
+    if (name.isEmpty() || formPaints < 1 || found == 0 || grid.model().id(grid.currentRow()) != found)
+        state.SkipWithError("the contact found was not opened and made current again");
+}
+BENCHMARK(BM_ContactFormThroughMainWindow)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// A record form opened again soon after it closed, as the user does: the books shown (20,000), the current book
+// opened from the main window, closed after a look, and opened again at once. Timed: the second opening until the
+// form's first paint, while the main window has just read its list again after the close (aim 100 ms). Beside it
+// (close_ms): the close until the main window is painted.
+void BM_RecordFormOpenedAgainAfterAClose(benchmark::State& state)
+{
+    StartedHousehold home(20000);
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kBooksButton, paints);
+    (void)home.restPasses();
+    waitMs(1000);
+    common::DataGrid& grid = home.grid();
+    grid.setCurrentCell(grid.model().recordCount() / 2, 1);
+    QElapsedTimer clock;
+    double openMs = 0;
+    int opened = 0;
+    double madeMs = 0;
+    home.showForm = [&](QDialog& form) {
+        madeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        PaintCount painted;
+        form.installEventFilter(&painted);
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        const QDeadlineTimer shown(30000);
+        while (painted.paints < 1 && !shown.hasExpired())
+            QCoreApplication::processEvents();
+        openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        form.removeEventFilter(&painted);
+        opened += painted.paints > 0 ? 1 : 0;
+        waitMs(300);
+        clock.restart();
+        form.close();
+    };
+    double closeMs = 0;
+    for (auto _ : state) {
+        clock.start();
+        home.window().ShowEdit();
+        QCoreApplication::processEvents();
+        closeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        // At once again: the user double-clicks the same record.
+        clock.restart();
+        home.window().ShowEdit();
+        state.SetIterationTime(openMs / 1e3);
+    }
+    state.counters["close_ms"] = closeMs;
+    // Of the opening, the part until the form is made and loaded, before it is shown.
+    state.counters["made_ms"] = madeMs;
+    if (opened != 2)
+        state.SkipWithError("the form was not opened and painted twice");
+}
+BENCHMARK(BM_RecordFormOpenedAgainAfterAClose)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The first choices of a month after a start on a household of 200,000 appointments, with the contacts shown as a
+// person left them: next month, last month and this month, each through the period menu until the window is
+// painted, each the first time in the process (aim 5 ms a choice). The start reads the months ahead once it has
+// settled, as the program does; the person looks at the window a moment first.
+void BM_MonthsAfterStart200k(benchmark::State& state)
+{
+    StartedHousehold home(20000, 200000);
     PaintCount paints;
     if (!home.switchedToContacts(state, paints))
         return;
-    const common::RecordsetModel& model = home.grid().model();
-    const int middle = model.recordCount() / 2;
-    const qint64 chosen = model.id(middle);
+    const std::pair<mainwindow::PeriodChoice, const char*> months[] = {
+        {mainwindow::PeriodChoice::NextMonth, "next_ms"},
+        {mainwindow::PeriodChoice::LastMonth, "last_ms"},
+        {mainwindow::PeriodChoice::ThisMonth, "this_ms"}};
     for (auto _ : state) {
-        data::appGlobals().CurrentRecordID = chosen;
-        QElapsedTimer clock;
-        clock.start();
-        home.window().GetData();
-        QCoreApplication::processEvents();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        (void)home.restPasses();
+        double total = 0;
+        for (const auto& [month, counter] : months) {
+            QElapsedTimer clock;
+            clock.start();
+            home.window().mnuPeriod_Click(month);
+            QCoreApplication::processEvents();
+            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            state.counters[counter] = ms;
+            total += ms;
+        }
+        state.SetIterationTime(total / 1e3 / 3);
     }
-    if (home.grid().currentRow() != middle || model.id(home.grid().currentRow()) != chosen)
-        state.SkipWithError("the contact's row was not made current");
+    if (!home.showsContacts())
+        state.SkipWithError("the contacts were not shown whole");
 }
-BENCHMARK(BM_ContactFormCloseToMainWindow100000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_MonthsAfterStart200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace

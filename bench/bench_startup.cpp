@@ -6,7 +6,8 @@
 // - a warm start on a home that holds the ten-year diary;
 // - a warm start on a whole household's home (ten-year diary, 20,000 contacts, ten years of accounts, 20,000
 //   books, movies and recipes), with 50,000 and with 200,000 appointments; aims 3x and 3.5x the floor;
-// - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB).
+// - the memory of those homes 8 s after the window showed (idle, aim 55 MiB) and at its peak (aim 70 MiB), and the
+//   same of a first start, whose password files are made after its window shows.
 // Each run is timed from its launch to the moment the program tells its window is painted ("ShownAt:", on the
 // monotonic clock): what the user waits for. Both programs then quit; the time to their exit, which adds the
 // organiser's close and tear-down, is given beside it (exit_ms). The program quits as soon as its main window is
@@ -207,6 +208,26 @@ void BM_IdleMemoryHousehold(benchmark::State& state)
     state.counters["peak_MiB"] = median(peak);
 }
 BENCHMARK(BM_IdleMemoryHousehold)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A first start's memory over its first 8 s, as the user lives them: the password files are made after the window
+// shows, so the peak is read at the end, not at the first paint (aim 70 MiB).
+void BM_FirstStartMemory(benchmark::State& state)
+{
+    std::vector<double> idle, peak;
+    for (auto _ : state) {
+        const QTemporaryDir home;
+        const Run run = runUntilShown(QStringLiteral(ZELTOPLAN_BINARY), home.path(), 8000);
+        if (!run.ok) {
+            state.SkipWithError("the program did not reach its main window");
+            return;
+        }
+        idle.push_back(run.rssMiB);
+        peak.push_back(run.peakMiB);
+    }
+    state.counters["idle_MiB"] = median(idle);
+    state.counters["peak_MiB"] = median(peak);
+}
+BENCHMARK(BM_FirstStartMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

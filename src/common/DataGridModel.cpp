@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <numeric>
 
 namespace common {
@@ -19,6 +20,15 @@ namespace common {
 namespace {
 
 const QString kIdField = QStringLiteral("ID");
+
+// The processor time this thread has used: the pace of the shares is theirs, not that of the other programs a busy
+// machine runs meanwhile, which would shrink the shares and multiply their cost.
+qint64 threadCpuUs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // A password file is opened with its connect text, never exclusively, so other users of the folder go on.
 dao::Result<dao::Database> openSource(const GridSource& source)
@@ -193,19 +203,47 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
 void RecordsetModel::clearRows()
 {
     m_shownRead.reset();
+    m_held.reset();
     m_pending.reset();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
 }
 
+bool RecordsetModel::shownRowsCurrent(const QString& sql, const QStringList& wanted)
+{
+    if (!m_held || !m_shownRead || m_shownRead->sql != sql || m_shownRead->params != m_source.query.params ||
+        m_held->path != m_source.databasePath || m_held->wanted != wanted || !m_source.connect.isEmpty())
+        return false;
+    // Another file put in place of the one read (a restored backup) is read, whatever the old one's stamp says.
+    const std::optional<db::KeptConnection::FileId> file = db::KeptConnection::fileId(m_source.databasePath);
+    return file && file == m_held->file && m_held->database->changeStamp() == m_shownRead->stamp;
+}
+
 dao::Status RecordsetModel::refresh()
 {
+    if (m_shownFirst && m_held) {
+        QStringList wanted;
+        const QString sql = readQuery(m_source, *m_held->database, wanted);
+        if (shownRowsCurrent(sql, wanted)) {
+            // Nothing changed since the rows were read (a form closed without a change): they are shown anew as a
+            // read shows them, and the rest still to come goes on as it was.
+            beginResetModel();
+            rebuildColumnMap();
+            m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+            endResetModel();
+            return {};
+        }
+    }
+    // Before the file is opened: a file put in its place after this is then read again at the next refresh.
+    const std::optional<db::KeptConnection::FileId> file =
+        m_shownFirst ? db::KeptConnection::fileId(m_source.databasePath) : std::nullopt;
     auto database = openSource(m_source);
     if (database && m_shownFirst) {
         beginResetModel();
         clearRows();
         const QString sql = readQuery(m_source, *database, m_wanted);
+        const std::optional<dao::ChangeStamp> before = database->changeStamp();
         dao::Status status;
         if (!readFirstRows(*database, sql)) {
             m_rows.clear();
@@ -215,12 +253,21 @@ dao::Status RecordsetModel::refresh()
         rebuildColumnMap();
         m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
         endResetModel();
+        const bool asRead = status.ok() && before && database->changeStamp() == before;
+        auto held = std::make_shared<dao::Database>(std::move(*database));
+        if (asRead && file && m_source.connect.isEmpty()) {
+            m_shownRead = ShownRead{sql, m_source.query.params, *before};
+            m_held = HeldRead{held, m_source.databasePath, file, m_wanted};
+        }
         if (m_pending) {
             // The rest of the rows are read once the view has painted the first ones (startReadTurns), or a moment
             // after, when no view paints them.
-            m_pending->database = std::make_shared<dao::Database>(std::move(*database));
+            m_pending->database = std::move(held);
             m_readTurnsStarted = false;
             QTimer::singleShot(kFirstTurnAtLatest, this, [this] { startReadTurns(); });
+        } else {
+            // Kept only to tell whether the file changed: its pages go.
+            held->releaseCache();
         }
         return status;
     }
@@ -236,15 +283,25 @@ dao::Status RecordsetModel::refresh()
 
 dao::Status RecordsetModel::refresh(dao::Database& database)
 {
+    QStringList wanted;
+    const QString sql = readQuery(m_source, database, wanted);
+    const std::optional<dao::ChangeStamp> before = database.changeStamp();
+    // The rows shown are what the file holds for the query: nothing is read or laid out again, only their looks are
+    // chosen anew (the day may have changed).
+    if (m_shownRead && !m_pending && m_shownRead->sql == sql && m_shownRead->params == m_source.query.params &&
+        wanted == m_wanted && before == m_shownRead->stamp) {
+        rebuildColumnMap();
+        restyle();
+        return {};
+    }
     beginResetModel();
     m_pending.reset();
     keepShownRows();
     m_rows.clear();
     m_looks.clear();
     m_fields.clear();
+    m_wanted = wanted;
     dao::Status status;
-    const QString sql = readQuery(m_source, database, m_wanted);
-    const std::optional<dao::ChangeStamp> before = database.changeStamp();
     if (!takeReadAhead(sql, database))
         status = readRows(database, sql, m_source.query.params, m_fields, m_rows);
     // Rows read while the file stood still (or taken from such a read) are what this query gives until it changes.
@@ -361,12 +418,18 @@ QStringList RecordsetModel::keysetOrder(dao::Database& database, const QString& 
     return order;
 }
 
-std::pair<QString, QVariantList> RecordsetModel::keysetAfter(const PendingRows& pending, qint64 last) const
+std::pair<QString, QVariantList> RecordsetModel::keysetAfter(const PendingRows& pending, qint64 last,
+                                                             const QVariantList* lastRow) const
 {
     // The rows greater in the list's order than the row with ID `last`, the ID parting equal ones. The row's values
     // are taken from its table row as stored, so they compare as the order does.
     std::vector<bool> nulls(std::size_t(pending.orderFields.size()), false);
-    if (pending.database) {
+    // A row read with a value in each of them has none empty (Null): no question to the file. A value read as
+    // empty may be stored as one the reading could not take, so that is asked.
+    const bool allRead =
+        lastRow && std::none_of(pending.orderFields.cbegin(), pending.orderFields.cend(),
+                                [&](const QString& field) { return lastRow->value(fieldIndex(field)).isNull(); });
+    if (!allRead && pending.database) {
         QStringList tests;
         for (const QString& field : pending.orderFields)
             tests << bracketed(field) + QStringLiteral(" IS NULL");
@@ -442,9 +505,12 @@ std::pair<QString, QVariantList> RecordsetModel::shareQuery(const PendingRows& p
         return {QStringLiteral("select * from (%1) limit %2 offset %3").arg(pending.sql).arg(count).arg(first),
                 pending.params};
     // The share starts right after the row before it.
-    const qint64 last = m_rows[first - 1].value(fieldIndex(kIdField)).toLongLong();
-    const auto [keyset, params] = keysetAfter(pending, last);
-    return {keysetList(pending, keyset) + QStringLiteral(" limit %1").arg(count), pending.params + params};
+    const QVariantList& before = m_rows[first - 1];
+    const qint64 last = before.value(fieldIndex(kIdField)).toLongLong();
+    const auto [keyset, params] = keysetAfter(pending, last, &before);
+    // The count is a parameter too: the same text at each share finds its statement prepared.
+    return {keysetList(pending, keyset) + QStringLiteral(" limit ?"),
+            pending.params + params + QVariantList{qlonglong(count)}};
 }
 
 bool RecordsetModel::orderedByAnIndex(dao::Database& database, const QString& sql) const
@@ -484,14 +550,32 @@ void RecordsetModel::readPendingUpTo(int row) const
     const bool belowGap = m_pending->hasGap() && std::size_t(row) >= m_rows.size();
     const std::size_t next = belowGap ? m_rows.size() : m_pending->nextRow(m_rows.size());
     const std::size_t needed = std::size_t(row) + 1 - std::min(next, std::size_t(row) + 1);
-    const std::size_t shares = (needed + kRowsATurn - 1) / kRowsATurn;
-    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsATurn), belowGap);
+    const std::size_t shares = (needed + kRowsAShare - 1) / kRowsAShare;
+    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsAShare), belowGap);
 }
 
 void RecordsetModel::readRowsInTurn()
 {
-    // A share of the rows at each pass of the event loop, so the window answers between them.
-    readPendingRows(m_pending && m_pending->inTurns ? kRowsATurn : -1);
+    if (!m_pending)
+        return;
+    if (m_readTurnsWait && m_readTurnsWait()) {
+        QTimer::singleShot(kTurnWaitAgain, this, [this] { postReadTurn(); });
+        return;
+    }
+    // A share of the rows at each pass of the event loop, so the window answers between them; each share as long
+    // as the pace of the last one lets it take a few milliseconds.
+    if (!m_pending->inTurns) {
+        readPendingRows(-1);
+        return;
+    }
+    const int rows = m_rowsATurn;
+    const int before = readRowCount();
+    const qint64 startUs = threadCpuUs();
+    readPendingRows(rows);
+    const qint64 tookUs = std::max<qint64>(threadCpuUs() - startUs, 1);
+    // A share about as long as asked for sets the pace; the last few rows tell little.
+    if (const int read = readRowCount() - before; read * 2 >= rows)
+        m_rowsATurn = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / tookUs, kTurnRowsAtLeast, kRowsAShare));
     if (m_pending)
         postReadTurn();
 }
@@ -580,6 +664,13 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
     const QVariantList params = pending.params;
     const dao::ChangeStamp stamp = pending.stamp;
     self.m_pending.reset();
+    // The connection stays only to tell whether the file changed: the pages the shares read go.
+    if (database)
+        database->releaseCache();
+    if (!read) {
+        self.m_held.reset();
+        self.m_shownRead.reset();
+    }
     if (read && !repeatsAKey())
         return;
     // Rows of equal order that two reads gave in other orders are read again at once, whole; a file that changed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/EntryRules.h"
+#include "common/KeptConnection.h"
 #include "common/SaveConflict.h"
 #include "data/Globals.h"
 #include "platform/dao/Database.h"
@@ -178,8 +179,12 @@ public:
     dao::Status setSource(GridSource source);
     // When set, a read through the model's own connection reads at once only the rows a screen shows and counts
     // the rest, which are read when a row past them is first asked for or the event loop is next idle: a long list
-    // shows without waiting for all its rows. Everything the model answers is as if all were read at once.
+    // shows without waiting for all its rows. Everything the model answers is as if all were read at once. A
+    // refresh while the file is as the rows were read reads nothing again.
     void setReadShownFirst(bool shownFirst) { m_shownFirst = shownFirst; }
+    // Asked before each share of the rest: while it answers true, the share waits (a window the user opened over
+    // the list paints and answers first).
+    void setReadTurnsWait(std::function<bool()> wait) { m_readTurnsWait = std::move(wait); }
     // The rows such a read reads first: a few screens of a maximised window.
     static constexpr int kFirstRows = 100;
     // The view painted the rows read first: the rest is read from now on, a share at each pass.
@@ -358,7 +363,17 @@ private:
         // The first row still to be read, of `held` rows held.
         [[nodiscard]] std::size_t nextRow(std::size_t held) const { return hasGap() ? gapFrom : held; }
     };
-    static constexpr int kRowsATurn = 2000;
+    // The rows a look-up past the rows read reads at once, so that a walk down the rows reads each share once.
+    static constexpr int kRowsAShare = 2000;
+    // A share read at a pass of the event loop is sized to take a few milliseconds, by the pace of the shares
+    // before it, so a key or a paint waits for one share at most that long.
+    static constexpr std::chrono::microseconds kTurnTime{6000};
+    static constexpr int kFirstTurnRows = 300;
+    static constexpr int kTurnRowsAtLeast = 20;
+    int m_rowsATurn = kFirstTurnRows;
+    // How long a share waits before it asks again whether it may be read.
+    static constexpr std::chrono::milliseconds kTurnWaitAgain{30};
+    std::function<bool()> m_readTurnsWait;
     bool m_shownFirst = false;
     std::optional<PendingRows> m_pending;
     // Reads the first rows and counts the rest; false when that could not be done, and a whole read is due.
@@ -378,8 +393,10 @@ private:
     // The query of the `count` rows from row `first` on, the row before it read, with its parameters.
     [[nodiscard]] std::pair<QString, QVariantList> shareQuery(const PendingRows& pending, std::size_t first,
                                                               std::size_t count) const;
-    // The condition that holds for the rows after the row with ID `last` in the list's order, with its parameters.
-    [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last) const;
+    // The condition that holds for the rows after the row with ID `last` in the list's order, with its parameters;
+    // `lastRow`, when given, is that row as read.
+    [[nodiscard]] std::pair<QString, QVariantList> keysetAfter(const PendingRows& pending, qint64 last,
+                                                               const QVariantList* lastRow = nullptr) const;
     // The list's query narrowed by a further condition, in the list's order with the ID last.
     [[nodiscard]] QString keysetList(const PendingRows& pending, const QString& condition) const;
     // The list's own condition, if any, and `condition`.
@@ -417,6 +434,18 @@ private:
         dao::ChangeStamp stamp;
     };
     std::optional<ShownRead> m_shownRead;
+    // The connection and the file the rows shown first were read through, while they are as read: a refresh
+    // that finds the file so reads nothing.
+    struct HeldRead
+    {
+        std::shared_ptr<dao::Database> database;
+        QString path;
+        std::optional<db::KeptConnection::FileId> file;
+        QStringList wanted;
+    };
+    std::optional<HeldRead> m_held;
+    // Whether the rows shown are those the file holds now for the source's query read as `sql`.
+    [[nodiscard]] bool shownRowsCurrent(const QString& sql, const QStringList& wanted);
 };
 
 } // namespace common

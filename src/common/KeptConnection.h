@@ -29,10 +29,7 @@ public:
     KeptConnection(const KeptConnection&) = delete;
     KeptConnection& operator=(const KeptConnection&) = delete;
 
-private:
-    KeptConnection() = default;
-    ~KeptConnection();
-
+    // The file's identity: another file put in its place has another.
     struct FileId
     {
         unsigned long long device = 0;
@@ -40,6 +37,10 @@ private:
         bool operator==(const FileId&) const = default;
     };
     [[nodiscard]] static std::optional<FileId> fileId(const QString& path);
+
+private:
+    KeptConnection() = default;
+    ~KeptConnection();
 
     std::optional<dao::Database> m_db;
     QString m_path;

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -52,6 +53,11 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
     common::RecordsetModel& model = m_grid->model();
     // A book of thousands of records shows its first screen without waiting for the rest.
     model.setReadShownFirst(true);
+    // A record form opened over the list paints and answers before more of the list is read.
+    model.setReadTurnsWait([this] {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal->window() != m_grid->window();
+    });
     model.setRowStyler(
         [this](const common::RecordsetModel& m, int row, common::RowLook& look) { styleRow(m, row, look); });
     model.setBeforeWrite([this](int row, int column, QVariantMap& values) { beforeWrite(row, column, values); });

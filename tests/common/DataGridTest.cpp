@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,11 +18,15 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
+
+// The passes of the event loop a rest read in turns may take: its shares are sized by time, however slow.
+constexpr int kPassesAtMost = 100000;
 
 // The arguments of each emission of a signal, in order.
 template <typename Sender, typename... Args>
@@ -639,11 +644,129 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
         EXPECT_EQ(shared.displayText(middle + 1, 2), whole.displayText(middle + 1, 2)) << filter << order;
         EXPECT_FALSE(shared.allRowsRead()) << filter << order;
         shared.startReadTurns();
-        for (int pass = 0; pass < 40 && !shared.allRowsRead(); ++pass)
+        for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
         ASSERT_TRUE(shared.allRowsRead());
         EXPECT_EQ(ids(shared), expected) << filter << order;
     }
+}
+
+// A refresh of a list shown first rows first reads it again only when its file changed since: a form closed without
+// a change reads nothing, yet the list is shown anew as a read shows it. A change by another connection, a file put
+// in place of the one read, or an order of the user's own is read again as before.
+TEST_F(DataGridTest, ARefreshOfAnUnchangedListReadsNothingAndAChangedOneIsReadAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 5));
+    const common::GridSource byPriority{path, "TODO", {"select * from [TODO] ORDER BY [Priority]", {}}};
+    const auto wholeIds = [&] {
+        RecordsetModel whole;
+        whole.setColumns(columns());
+        EXPECT_TRUE(whole.setSource(byPriority).ok());
+        return ids(whole);
+    };
+    RecordsetModel shared;
+    shared.setReadShownFirst(true);
+    shared.setColumns(columns());
+    const auto readWhole = [&] {
+        shared.startReadTurns();
+        for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(shared.allRowsRead());
+    };
+    int resets = 0;
+    QObject::connect(&shared, &QAbstractItemModel::modelReset, &shared, [&resets] { ++resets; });
+    ASSERT_TRUE(shared.setSource(byPriority).ok());
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+
+    resets = 0;
+    ASSERT_TRUE(shared.refresh().ok());
+    EXPECT_TRUE(shared.allRowsRead()) << "nothing was read again";
+    EXPECT_EQ(resets, 1) << "shown anew";
+    EXPECT_EQ(ids(shared), wholeIds());
+
+    // Read again while the rest is still to come: it goes on where it was.
+    ASSERT_TRUE(shared.setSource({path, "TODO", {"select * from [TODO] ORDER BY [Priority], [UsersName]", {}}}).ok());
+    ASSERT_FALSE(shared.allRowsRead());
+    ASSERT_TRUE(shared.refresh().ok());
+    EXPECT_FALSE(shared.allRowsRead());
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+    ASSERT_TRUE(shared.setSource(byPriority).ok());
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+
+    insert(path, "TODO", {{"ToDo", "added elsewhere"}, {"Priority", "High"}});
+    ASSERT_TRUE(shared.refresh().ok());
+    EXPECT_FALSE(shared.allRowsRead()) << "another connection's change is read";
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+    EXPECT_EQ(ids(shared), wholeIds());
+
+    // The user's own order goes at a refresh, as the read in the query's order replaces it.
+    shared.sortBy({"ToDo", true});
+    ASSERT_TRUE(shared.refresh().ok());
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+    EXPECT_EQ(ids(shared), wholeIds());
+
+    // Another file put in place of the one read (a backup restored), even one whose rows the old one's stamp fits.
+    const QString restored = path + ".restored";
+    ASSERT_TRUE(QFile::copy(path, restored));
+    {
+        auto db = dao::Engine::instance().openDatabase(restored);
+        ASSERT_TRUE(db && db->execute("DELETE FROM [TODO] WHERE [ToDo] = 'added elsewhere'").ok());
+    }
+    ASSERT_EQ(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_TRUE(shared.refresh().ok());
+    ASSERT_NO_FATAL_FAILURE(readWhole());
+    EXPECT_EQ(ids(shared), wholeIds());
+    EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 5 + 3);
+}
+
+// The lists read through a connection kept open (the due lists) are not read or laid out again while the file is
+// as they were read; a change is read at the next refresh.
+TEST_F(DataGridTest, AListReadThroughAKeptConnectionIsReadAgainOnlyWhenTheFileChanged)
+{
+    auto kept = dao::Engine::instance().openDatabase(path);
+    ASSERT_TRUE(kept);
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource({path, "TODO", {"select * from [TODO] ORDER BY [ToDo]", {}}}, *kept).ok());
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [&resets] { ++resets; });
+    ASSERT_TRUE(model.refresh(*kept).ok());
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(model.recordCount(), 3);
+    insert(path, "TODO", {{"ToDo", "added elsewhere"}});
+    ASSERT_TRUE(model.refresh(*kept).ok());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(model.recordCount(), 4);
+}
+
+// The rest of a long list comes in shares sized by the time they take, so the window answers within a few
+// milliseconds: the first share is far smaller than a fixed share of thousands of rows. While the list's owner asks
+// it to wait (a window opened over the list), no share is read.
+TEST_F(DataGridTest, TheRestComesInSmallSharesAndWaitsWhileItsOwnerAsks)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 30));
+    RecordsetModel shared;
+    shared.setReadShownFirst(true);
+    shared.setColumns(columns());
+    bool wait = true;
+    int asked = 0;
+    shared.setReadTurnsWait([&wait, &asked] {
+        ++asked;
+        return wait;
+    });
+    ASSERT_TRUE(shared.setSource({path, "TODO", {"select * from [TODO] ORDER BY [Priority]", {}}}).ok());
+    shared.startReadTurns();
+    while (asked < 3)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(shared.readRowCount(), RecordsetModel::kFirstRows) << "nothing read while asked to wait";
+    wait = false;
+    for (int pass = 0; pass < kPassesAtMost && shared.readRowCount() == RecordsetModel::kFirstRows; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_GT(shared.readRowCount(), RecordsetModel::kFirstRows);
+    EXPECT_LT(shared.readRowCount(), RecordsetModel::kFirstRows * 6) << "one small share at a pass";
+    for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 30 + 3);
 }
 
 // A row looked for by its ID far down a long list is read with its neighbours, not after every row above it; the
@@ -712,7 +835,7 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
             EXPECT_EQ(shared.displayText(row, 2), whole.displayText(row, 2)) << c.what << " row " << row;
         }
         shared.startReadTurns();
-        for (int pass = 0; pass < 80 && !shared.allRowsRead(); ++pass)
+        for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
             QCoreApplication::processEvents();
         ASSERT_TRUE(shared.allRowsRead()) << c.what;
         EXPECT_EQ(ids(shared), expected) << c.what;
@@ -1083,7 +1206,7 @@ TEST_F(DataGridTest, TheRestOfALongListIsReadAfterItsFirstRowsArePainted)
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid.model().allRowsRead()) << "nothing painted yet: nothing more read";
     grid.show();
-    for (int pass = 0; pass < 10 && !grid.model().allRowsRead(); ++pass)
+    for (int pass = 0; pass < kPassesAtMost && !grid.model().allRowsRead(); ++pass)
         QCoreApplication::processEvents();
     EXPECT_TRUE(grid.model().allRowsRead());
 }

@@ -199,7 +199,7 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
         QTest::keyClicks(&w.txtSearch(), typed);
         // A match past the rows read is marked once its share is in.
         grid.model().startReadTurns();
-        for (int pass = 0; pass < 20 && grid.activeRowStyle().isEmpty(); ++pass)
+        for (int pass = 0; pass < 100000 && grid.activeRowStyle().isEmpty(); ++pass)
             QCoreApplication::processEvents();
         return grid.activeRowStyle() == "SEARCH" ? grid.model().displayText(grid.currentRow(), 1) + u'|' +
                                                        grid.model().displayText(grid.currentRow(), 2)

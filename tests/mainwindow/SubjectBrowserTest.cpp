@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -761,8 +762,8 @@ TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
     const common::RecordsetModel& model = g.model();
     const auto readTheRest = [&] {
         g.model().startReadTurns();
-        for (int pass = 0; pass < 100 && (!model.allRowsRead() || w->subjectGrid().grid().activeRowStyle().isEmpty());
-             ++pass)
+        for (int pass = 0;
+             pass < 100000 && (!model.allRowsRead() || w->subjectGrid().grid().activeRowStyle().isEmpty()); ++pass)
             QCoreApplication::processEvents();
     };
     const auto shownName = [&] { return model.value(g.currentRow(), "SORTNAME").toString(); };
@@ -802,10 +803,89 @@ TEST_F(SubjectBrowserTest, AKeyTypedWhileTheRestIsReadFindsItsRowWhenItArrives)
     ASSERT_FALSE(model.allRowsRead());
     w->txtSearch().setText("nobody");
     g.model().startReadTurns();
-    for (int pass = 0; pass < 100 && (!model.allRowsRead() || g.currentRow() != 0); ++pass)
+    for (int pass = 0; pass < 100000 && (!model.allRowsRead() || g.currentRow() != 0); ++pass)
         QCoreApplication::processEvents();
     EXPECT_EQ(g.currentRow(), 0);
     EXPECT_TRUE(g.activeRowStyle().isEmpty());
+}
+
+// A record form opened over a long list: the list's rest waits while the form is up, and a close after which nothing
+// changed reads neither the record-book list nor the due lists again, yet the closed record's row is current. A form
+// that changed a record has the list read again.
+TEST_F(SubjectBrowserTest, AFormClosedWithoutAChangeReadsNoListAgainAndTheListWaitsWhileItIsOpen)
+{
+    constexpr int kContacts = common::RecordsetModel::kFirstRows + 12000;
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    {
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < kContacts; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)",
+                                    {QString("Ames %1").arg(i, 5, 10, QChar(u'0'))})
+                            .ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    auto w = load();
+    common::DataGrid& g = grid(*w);
+    const common::RecordsetModel& model = g.model();
+    w->DisplayCategory("Contacts");
+    const auto readTheRest = [&] {
+        g.model().startReadTurns();
+        for (int pass = 0; pass < 100000 && !model.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(model.allRowsRead());
+        // The last share's notice.
+        QCoreApplication::processEvents();
+    };
+    // Asked of the file: a row asked of the list would read the list as far as it.
+    qint64 chosen = 0;
+    {
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db);
+        auto rs = db->openRecordset("SELECT [ID] FROM [CONTACTS] WHERE [SORTNAME]='Ames 06000'");
+        ASSERT_TRUE(rs && rs->recordCount() == 1 && rs->moveFirst().ok());
+        chosen = rs->get("ID").toLongLong();
+    }
+    int readWhileOpen = -1;
+    QString change;
+    common::ScopedRecordForm form("P", [&](const common::RecordFormContext& context, qint64) {
+        QDialog shown(context.parent);
+        shown.setModal(true);
+        shown.show();
+        const int before = model.readRowCount();
+        for (int pass = 0; pass < 4 && !model.allRowsRead(); ++pass)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        readWhileOpen = model.readRowCount() - before;
+        if (!change.isEmpty()) {
+            auto db = dao::Engine::instance().openDatabase(contacts);
+            EXPECT_TRUE(db && db->execute("UPDATE [CONTACTS] SET [SORTNAME]=? WHERE [ID]=?", {change, chosen}).ok());
+        }
+        return chosen;
+    });
+    ASSERT_FALSE(model.allRowsRead());
+    w->ShowEdit();
+    EXPECT_EQ(readWhileOpen, 0) << "none of the list was read while the form was open";
+    ASSERT_NO_FATAL_FAILURE(readTheRest());
+
+    int dueResets = 0;
+    for (const mainwindow::DueGrid due :
+         {mainwindow::DueGrid::Appointments, mainwindow::DueGrid::Bills, mainwindow::DueGrid::Events})
+        QObject::connect(&w->dueGrids().grid(due).model(), &QAbstractItemModel::modelReset, w.get(),
+                         [&dueResets] { ++dueResets; });
+    int shares = 0;
+    QObject::connect(&model, &common::RecordsetModel::rowsRead, w.get(), [&shares] { ++shares; });
+    w->ShowEdit();
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(model.allRowsRead());
+    EXPECT_EQ(shares, 0) << "the unchanged list was not read again";
+    EXPECT_EQ(dueResets, 0) << "nor were the due lists";
+    EXPECT_EQ(model.id(g.currentRow()), chosen);
+
+    change = "Ames 01000a";
+    w->ShowEdit();
+    ASSERT_NO_FATAL_FAILURE(readTheRest());
+    EXPECT_EQ(model.value(g.currentRow(), "SORTNAME").toString(), change) << "the changed list is read again";
 }
 
 TEST_F(SubjectBrowserTest, PrivateNumbersRowsAreTallEnoughForEveryNumber)
