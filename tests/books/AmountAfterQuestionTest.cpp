@@ -1,13 +1,14 @@
 #include "accounts/frmEnterBill.h"
 #include "books/BookForms.h"
+#include "books/EveryFormHome.h"
 #include "common/FormHelpers.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
 #include "contacts/ContactForms.h"
 #include "data/Globals.h"
-#include "dbsupport/DbFiles.h"
 #include "diary/DiaryOpeners.h"
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 #include "support/WindowedQuestions.h"
 
 #include <QAbstractButton>
@@ -24,25 +25,6 @@
 // What is typed then replaces the amount shown. The boxes are found in every window of the record-form registry
 // after New, so a window added later is covered without a change here.
 namespace {
-
-class QuietUser final : public dialogs::Prompter
-{
-public:
-    QuietUser() : m_scope(*this) {}
-    dialogs::Answer message(const dialogs::MessageRequest& request) override
-    {
-        return dialogs::safeAnswer(request.style.buttons());
-    }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
-
-private:
-    dialogs::ScopedPrompter m_scope;
-};
 
 // Raises a question window once, as the focus leaves the box it watches.
 class QuestionOnLeaving final : public QObject
@@ -72,20 +54,8 @@ bool usable(const QWidget* w)
     return w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
 }
 
-class AmountAfterQuestionTest : public testdb::DatabaseHomeTest
+class AmountAfterQuestionTest : public EveryFormHomeTest
 {
-protected:
-    void SetUp() override
-    {
-        DatabaseHomeTest::SetUp();
-        data::AppGlobals& g = data::appGlobals();
-        g.UserName = "Ann";
-        g.DatabasePassword = "house-key";
-        g.DateDisplay = "dd/mm/yyyy";
-        g.ShortDateFormat = "dd/mm/yyyy";
-        g.LongDateFormat = "dd mmm yyyy";
-        makeAllDatabases(true);
-    }
 };
 
 TEST_F(AmountAfterQuestionTest, WhatIsTypedReplacesTheAmountAfterAQuestionCameBetweenTheClickAndTheFocus)
@@ -95,7 +65,7 @@ TEST_F(AmountAfterQuestionTest, WhatIsTypedReplacesTheAmountAfterAQuestionCameBe
     contacts::registerContactForms();
     diary::registerRecordForms();
     const common::FormRegistry loaded;
-    QuietUser user;
+    testsupport::SafeUser user;
     QStringList tried;
     for (const QString& code : common::RecordForms::instance().formCodes()) {
         SCOPED_TRACE(code.toStdString());

@@ -1,5 +1,6 @@
 #include "books/AllBooks.h"
 #include "books/DefInventory.h"
+#include "books/EveryFormHome.h"
 #include "books/GardenDefs.h"
 #include "books/frmBackup.h"
 #include "books/frmBooks.h"
@@ -66,20 +67,8 @@ private:
     dialogs::ScopedPrompter m_scope;
 };
 
-class BookDefinitionsTest : public testdb::DatabaseHomeTest
+class BookDefinitionsTest : public EveryFormHomeTest
 {
-protected:
-    void SetUp() override
-    {
-        DatabaseHomeTest::SetUp();
-        data::AppGlobals& g = data::appGlobals();
-        g.UserName = "Ann";
-        g.DatabasePassword = "house-key";
-        g.DateDisplay = "dd/mm/yyyy";
-        g.ShortDateFormat = "dd/mm/yyyy";
-        g.LongDateFormat = "dd mmm yyyy";
-        makeAllDatabases(true);
-    }
 };
 
 struct BookCase

@@ -1,5 +1,6 @@
 #include "accounts/frmEnterBill.h"
 #include "books/BookForms.h"
+#include "books/EveryFormHome.h"
 #include "common/BlankRowNotes.h"
 #include "common/FormRegistry.h"
 #include "common/RecordForms.h"
@@ -64,20 +65,8 @@ void leaveNotesAsKilled()
     ASSERT_TRUE(QFile::setPermissions(dead, QFile::ReadOwner | QFile::WriteOwner));
 }
 
-class NewRowNotesTest : public testdb::DatabaseHomeTest
+class NewRowNotesTest : public EveryFormHomeTest
 {
-protected:
-    void SetUp() override
-    {
-        DatabaseHomeTest::SetUp();
-        data::AppGlobals& g = data::appGlobals();
-        g.UserName = "Ann";
-        g.DatabasePassword = "house-key";
-        g.DateDisplay = "dd/mm/yyyy";
-        g.ShortDateFormat = "dd/mm/yyyy";
-        g.LongDateFormat = "dd mmm yyyy";
-        makeAllDatabases(true);
-    }
 };
 
 TEST_F(NewRowNotesTest, EveryWindowWhoseNewWritesARowLeavesNothingOfItAfterAKill)
