@@ -65,27 +65,30 @@ QStringList filesHolding(const QString& folder, const QList<QByteArray>& texts, 
 TEST_F(ClearTextScanTest, NoFileHoldsAVaultPasswordOrJournalTextInClear)
 {
     const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
-    const QList<QByteArray> secrets{"Fixture-Pw-4711", "fixture-journal-entry"};
+    // Put together at run time: the compiler's own temporary files (a build beside the run) never hold them.
+    const QByteArray password = QByteArray("Fixture-Pw-") + QByteArray::number(4711);
+    const QByteArray entry = QByteArray("fixture-journal-") + QByteArray("entry");
+    const QList<QByteArray> secrets{password, entry};
     {
         books::frmPasswords vault;
         vault.AddNewRecord();
         QTest::keyClicks(vault.control("txtOrganisation"), "Bank");
-        QTest::keyClicks(vault.control("txtPassword"), "Fixture-Pw-4711");
+        QTest::keyClicks(vault.control("txtPassword"), QString::fromLatin1(password));
         ASSERT_TRUE(vault.Save());
-        vault.control<QLineEdit>("txtPassword")->setText("Fixture-Pw-4711 edited");
+        vault.control<QLineEdit>("txtPassword")->setText(QString::fromLatin1(password) + " edited");
         ASSERT_TRUE(vault.Save());
         vault.close();
     }
     {
         books::frmNotes journal(true);
         journal.AddNewRecord();
-        journal.control<QTextEdit>("txtNotes")->setHtml("<b>fixture-journal-entry</b> of a day");
+        journal.control<QTextEdit>("txtNotes")->setHtml("<b>" + QString::fromLatin1(entry) + "</b> of a day");
         ASSERT_TRUE(journal.Save());
         journal.PrintEntry(env);
         journal.close();
     }
     ASSERT_EQ(jobs.size(), 1);
-    EXPECT_TRUE(jobs.last().script.contains("fixture-journal-entry")) << "printed from memory";
+    EXPECT_TRUE(jobs.last().script.contains(entry)) << "printed from memory";
     EXPECT_EQ(filesHolding(home(), secrets), QStringList());
     EXPECT_EQ(filesHolding(QDir::tempPath(), secrets, start), QStringList());
 }
