@@ -60,10 +60,7 @@ class AmountAfterQuestionTest : public EveryFormHomeTest
 
 TEST_F(AmountAfterQuestionTest, WhatIsTypedReplacesTheAmountAfterAQuestionCameBetweenTheClickAndTheFocus)
 {
-    books::registerBookForms();
-    accounts::registerRecordForms();
-    contacts::registerContactForms();
-    diary::registerRecordForms();
+    registerEveryForm();
     const common::FormRegistry loaded;
     testsupport::SafeUser user;
     QStringList tried;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "accounts/frmEnterBill.h"
+#include "books/BookForms.h"
+#include "contacts/ContactForms.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "diary/DiaryOpeners.h"
 
 // A home with every database file made and the settings a record window reads, for the tests that open every
 // window of the record-form registry.
@@ -18,5 +22,14 @@ protected:
         g.ShortDateFormat = "dd/mm/yyyy";
         g.LongDateFormat = "dd mmm yyyy";
         makeAllDatabases(true);
+    }
+
+    // Every record window the program registers, as its start does.
+    static void registerEveryForm()
+    {
+        books::registerBookForms();
+        accounts::registerRecordForms();
+        contacts::registerContactForms();
+        diary::registerRecordForms();
     }
 };

@@ -3,6 +3,7 @@
 #include "accounts/frmInvoicePayment.h"
 #include "accounts/frmPayBill.h"
 #include "books/BookForms.h"
+#include "books/EveryFormHome.h"
 #include "common/DataControl.h"
 #include "common/DataGrid.h"
 #include "common/EntryRules.h"
@@ -164,21 +165,14 @@ void typeAndLeave(QLineEdit& box, const QString& text)
     QApplication::sendEvent(&box, &out);
 }
 
-class MoneyRuleTest : public testdb::DatabaseHomeTest
+class MoneyRuleTest : public EveryFormHomeTest
 {
 protected:
     QStringList m_reached; // the classes of the windows opened
     void SetUp() override
     {
-        DatabaseHomeTest::SetUp();
-        data::AppGlobals& g = data::appGlobals();
-        g.UserName = "Ann";
-        g.DatabasePassword = "house-key";
-        g.DateDisplay = "dd/mm/yyyy";
-        g.ShortDateFormat = "dd/mm/yyyy";
-        g.LongDateFormat = "dd mmm yyyy";
-        g.NumberFormat = "######0.00";
-        makeAllDatabases(true);
+        EveryFormHomeTest::SetUp();
+        data::appGlobals().NumberFormat = "######0.00";
     }
 
     // Every number box and number column of the window, checked; `seen` collects them by name.
@@ -326,10 +320,7 @@ protected:
 
 TEST_F(MoneyRuleTest, EveryMoneyAndNumberInputOfEveryWindowReadsTheTypedAmountRule)
 {
-    books::registerBookForms();
-    accounts::registerRecordForms();
-    contacts::registerContactForms();
-    diary::registerRecordForms();
+    registerEveryForm();
     const QStringList before = common::RecordForms::instance().formCodes();
     const common::FormRegistry loaded;
     testsupport::SafeUser user;
@@ -407,10 +398,7 @@ TEST_F(MoneyRuleTest, WindowsThatAnotherWindowOpensReadTheRuleAndEveryWindowWith
         EXPECT_TRUE(seen.contains(QLatin1String(input))) << input << " not among " << seen.join(u' ').toStdString();
 
     // The record windows as the registry opens them, so that the check below knows every window reached.
-    books::registerBookForms();
-    accounts::registerRecordForms();
-    contacts::registerContactForms();
-    diary::registerRecordForms();
+    registerEveryForm();
     const QStringList before = common::RecordForms::instance().formCodes();
     {
         const common::FormRegistry loaded;

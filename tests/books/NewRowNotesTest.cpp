@@ -71,10 +71,7 @@ class NewRowNotesTest : public EveryFormHomeTest
 
 TEST_F(NewRowNotesTest, EveryWindowWhoseNewWritesARowLeavesNothingOfItAfterAKill)
 {
-    books::registerBookForms();
-    accounts::registerRecordForms();
-    contacts::registerContactForms();
-    diary::registerRecordForms();
+    registerEveryForm();
     const common::FormRegistry loaded;
     testsupport::SafeUser user;
     QStringList writers;
