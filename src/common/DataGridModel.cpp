@@ -35,7 +35,8 @@ dao::Result<dao::Database> openSource(const GridSource& source)
 {
     if (source.connect.isEmpty())
         return db::open(source.databasePath);
-    return dao::Engine::instance().openDatabase(source.databasePath, false, false, source.connect);
+    return dao::Engine::instance().openDatabase(source.databasePath, false, false,
+                                                source.connectInForce ? source.connectInForce() : source.connect);
 }
 
 // Null first, then by kind: yes/no as the engine stores it (-1 before 0), numbers, dates, text ignoring case.

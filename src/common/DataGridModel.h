@@ -134,6 +134,9 @@ struct GridSource
     // belongs to; the query then selects "rowid AS [RowKey], *".
     bool byRowNumber = false;
     QString connect{}; // the connect text of a password file (";pwd=..."); empty for the others
+    // The connect text in force at each opening, when the file's key can change while the list is shown (another
+    // program re-keys the vault after an admin password change); `connect` serves when it is not set.
+    std::function<QString()> connectInForce{};
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".

@@ -179,6 +179,8 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
     source.table = view.table;
     source.query = query;
     source.connect = spec.connect;
+    if (spec.isProtected())
+        source.connectInForce = [file = view.file] { return data::databaseFileSpec(file).connect; };
     const dao::Status bound = m_grid->model().setSource(std::move(source));
     fitRowsToLines();
     return bound;

@@ -611,7 +611,24 @@ void frmQuillo::reloadSubjects()
     if (!view || view->code != m_globals.SectionCode)
         return;
     const auto query = m_globals.BookQuery.find(view->code);
-    const dao::Status bound = m_subjects->rebind(query != m_globals.BookQuery.end() ? query->second : view->query);
+    const data::SqlQuery& bookQuery = query != m_globals.BookQuery.end() ? query->second : view->query;
+    dao::Status bound = m_subjects->rebind(bookQuery);
+    if (!bound.ok() && (view->code == u"W" || view->code == u"J")) {
+        // Re-keyed by another program to a key this one lacks: told in words, never an empty list, and the admin
+        // password's prompt offered, whose accepted password is the key the list is read with again.
+        const bool ask =
+            dialogs::message(QStringLiteral("The %1 file could not be opened:\n")
+                                     .arg(view->code == u"W" ? QStringLiteral("password") : QStringLiteral("journal")) +
+                                 m_globals.databasePath(view->file) + u'\n' + bound.error().description +
+                                 QStringLiteral("\n\nIts password may have been changed by another program. Type "
+                                                "the admin password now?"),
+                             dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::Yes;
+        if (ask && m_services.askAdminPassword) {
+            m_globals.AdminAccessGranted = m_services.askAdminPassword(*this);
+            if (m_globals.AdminAccessGranted)
+                bound = m_subjects->rebind(bookQuery);
+        }
+    }
     const bool problemShown = m_bookFileProblemCode == view->code && !m_bookFileProblem.isEmpty();
     if (bound.ok() && problemShown)
         m_bookFileProblem.clear(); // the file was mended meanwhile

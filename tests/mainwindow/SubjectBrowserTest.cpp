@@ -70,6 +70,9 @@ protected:
         services.endProgram = [] {};
         services.askAdminPassword = [this](frmQuillo&) {
             ++prompts;
+            // An accepted password is the key of the protected files from then on.
+            if (adminAnswer && !keyOfPrompt.isEmpty())
+                data::appGlobals().DatabasePassword = keyOfPrompt;
             return adminAnswer;
         };
         auto w = std::make_unique<frmQuillo>(services);
@@ -121,6 +124,7 @@ protected:
     common::FormRegistry registry;
     QList<std::pair<QString, qint64>> opened;
     bool adminAnswer = false;
+    QString keyOfPrompt;
     int prompts = 0;
 };
 
@@ -1124,6 +1128,54 @@ TEST_F(SubjectBrowserTest, TheVaultListShowsAnotherProgramsSaveAtItsNextReading)
     otherProgramSaves("cay");
     w->GetData();
     EXPECT_EQ(grid(*w).model().value(0, 2).toString(), "cay");
+}
+
+// A vault list longer than the first reading, re-keyed by another program: the list's own reading takes the key in
+// force; a key this program lacks is told in words with the admin password's prompt offered, whose password reads
+// the list again.
+TEST_F(SubjectBrowserTest, ARekeyedVaultListReadsWithTheKeyInForceOrSaysWhyItCannot)
+{
+    const QString vault = data::appGlobals().DataPDBPath;
+    const QString held = data::appGlobals().DatabasePassword;
+    const int entries = common::RecordsetModel::kFirstRows + 20;
+    {
+        auto db = dao::Engine::instance().openDatabase(vault, false, false,
+                                                       data::databaseFileSpec(data::DatabaseFile::Passwords).connect);
+        ASSERT_TRUE(db.ok());
+        for (int i = 0; i < entries; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [PASSWORDS] ([Organisation]) VALUES (?)", {QString::number(i)}).ok());
+    }
+    auto w = load();
+    data::appGlobals().AdminAccessGranted = true;
+    w->DisplayCategory("Passwords");
+    common::RecordsetModel& model = grid(*w).model();
+    ASSERT_EQ(model.recordCount(), entries);
+    const auto lastEntry = [&model, entries] { return model.value(entries - 1, 1).toString(); };
+    const QString last = lastEntry();
+    ASSERT_FALSE(last.isEmpty());
+
+    ASSERT_TRUE(common::RekeyProtectedFile(vault, {held}, "NEWKEY").ok());
+    data::appGlobals().DatabasePassword = "NEWKEY";
+    EXPECT_TRUE(model.refresh().ok());
+    ASSERT_EQ(model.recordCount(), entries);
+    EXPECT_EQ(lastEntry(), last);
+
+    // Another program's key: No leaves the list empty but told; Yes asks the admin password, which opens it.
+    ASSERT_TRUE(common::RekeyProtectedFile(vault, {"NEWKEY"}, "THEIRKEY").ok());
+    for (const dialogs::Answer answer : {dialogs::Answer::No, dialogs::Answer::Yes}) {
+        testsupport::ScriptedAnswers script;
+        script.answer(answer);
+        prompts = 0;
+        adminAnswer = true;
+        keyOfPrompt = "THEIRKEY";
+        w->GetData();
+        ASSERT_EQ(script.calls().size(), 1u);
+        EXPECT_TRUE(script.lastMessage().contains("The password file could not be opened"))
+            << script.lastMessage().toStdString();
+        EXPECT_EQ(prompts, answer == dialogs::Answer::Yes ? 1 : 0);
+    }
+    ASSERT_EQ(model.recordCount(), entries);
+    EXPECT_EQ(lastEntry(), last);
 }
 
 } // namespace
