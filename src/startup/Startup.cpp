@@ -218,13 +218,22 @@ void Startup::tellStandInsBack(const QStringList& standIns)
     }
     switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
     case dialogs::Answer::Yes:
-        if (const QString problem = bringInStandInRecords(m_programFolder, standIns, records, globals);
-            !problem.isEmpty()) {
+        if (const BringInOutcome brought = bringInStandInRecords(m_programFolder, standIns, records, globals);
+            !brought.problem.isEmpty()) {
             ask(QStringLiteral(
                     "The records could not be brought into the family's files: %1.\n\nThe records not brought "
                     "in stay in the stand-in files, and you are asked about them again at the next start.")
-                    .arg(problem),
+                    .arg(brought.problem),
                 dialogs::Icon::Exclamation);
+            return;
+        } else if (brought.left > 0) {
+            ask(QStringLiteral("The other records are in the family's files now. %1 changed in both places %2 left "
+                               "as they are, in the family's files and in the stand-in files, and you are asked "
+                               "about them again at the next start.")
+                    .arg(brought.left == 1 ? QStringLiteral("The record")
+                                           : QStringLiteral("The %1 records").arg(brought.left),
+                         brought.left == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+                dialogs::Icon::Information);
             return;
         }
         forgetStandIns(m_programFolder);

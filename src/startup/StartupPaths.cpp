@@ -185,7 +185,9 @@ QString standInsBackNotice(const QStringList& standIns, const QString& programFo
         text += QStringLiteral("\n    %1").arg(record);
     text += QStringLiteral("\n\nVault and journal entries saved then are not among them: they stay in those "
                            "files.\n\nBring these records into the family's files now?\n\nYes: each is added to "
-                           "the family's files once, and the stand-in files are no longer mentioned.\nNo: they are "
+                           "the family's files once, a changed one written over the family's record it was (where "
+                           "that record changed too, you choose whose stays), and the stand-in files are no longer "
+                           "mentioned.\nNo: they are "
                            "kept where they are, and not mentioned again.\nCancel: nothing changes, and you are "
                            "asked again at the next start.");
     return text;

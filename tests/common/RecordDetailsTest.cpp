@@ -2,6 +2,7 @@
 
 #include "DbFixture.h"
 #include "data/Globals.h"
+#include "data/SchemaLinks.h"
 #include "data/SchemaTables.h"
 
 #include <algorithm>
@@ -175,6 +176,40 @@ TEST_F(RecordDetailsTest, AFailingStatementDeletesNothing)
     }
     EXPECT_FALSE(common::DeleteRecordDetails("MV", 4).ok());
     EXPECT_EQ(count(howTo, "VehicleLogData", "ID", 4), 1);
+}
+
+// The links that rows moved between files are renumbered by name real fields of the schema, each pointing at the
+// target's counter or at a number of its own, and every book's detail rows are among them as rows of their record.
+TEST(FieldLinks, NameTheSchemaAndCoverEveryBooksDetailRows)
+{
+    const auto field = [](data::DatabaseFile file, std::string_view table,
+                          std::string_view name) -> const data::FieldSpec* {
+        const data::TableSpec* spec = data::findTable(data::fileSchema(file), table);
+        return spec ? data::findField(*spec, name) : nullptr;
+    };
+    for (const data::FieldLink& link : data::fieldLinks()) {
+        SCOPED_TRACE(std::string(link.table) + "." + std::string(link.field));
+        EXPECT_NE(field(link.file, link.table, link.field), nullptr);
+        const data::FieldSpec* target = field(link.targetFile, link.targetTable, link.targetField);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(target->adder == data::FieldAdder::AddCounterField ||
+                    target->adder == data::FieldAdder::AddLongField);
+    }
+    for (const common::RecordDetailBook& book : common::recordDetailBooks()) {
+        const QString owner = common::recordDetailsOwner(book.sectionCode);
+        for (const common::RecordDetailTable& detail : common::recordDetailTables(book.sectionCode)) {
+            SCOPED_TRACE(detail.table.toStdString());
+            EXPECT_TRUE(std::ranges::any_of(data::fieldLinks(), [&](const data::FieldLink& link) {
+                return link.owned && link.file == book.file && link.targetFile == book.file &&
+                       detail.table.compare(QLatin1String(link.table.data(), qsizetype(link.table.size())),
+                                            Qt::CaseInsensitive) == 0 &&
+                       detail.keyField.compare(QLatin1String(link.field.data(), qsizetype(link.field.size())),
+                                               Qt::CaseInsensitive) == 0 &&
+                       owner.compare(QLatin1String(link.targetTable.data(), qsizetype(link.targetTable.size())),
+                                     Qt::CaseInsensitive) == 0;
+            }));
+        }
+    }
 }
 
 } // namespace

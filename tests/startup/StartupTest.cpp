@@ -3,6 +3,7 @@
 #include "StartupFixture.h"
 #include "common/BlankRowNotes.h"
 #include "data/Globals.h"
+#include "data/SchemaLinks.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
 #include "support/ScriptedDialogs.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -387,6 +389,28 @@ protected:
         ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
     }
 
+    // The file of `kind` made in the family's folder and named by B's settings; its path.
+    QString familyFile(data::DatabaseFile kind)
+    {
+        const data::FileSchema& schema = data::fileSchema(kind);
+        const QString path = QDir(familyFolder).filePath(QString::fromLatin1(schema.defaultFileName));
+        EXPECT_TRUE(QFile::rename(makeDatabase(kind), path));
+        setIni(QString::fromLatin1(schema.pathKey), path);
+        return path;
+    }
+    static void exec(const QString& path, const QString& sql)
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(sql));
+    }
+    static QString stoodIn(const QString& familyPath) { return QFileInfo(familyPath).fileName(); }
+    QVariant value(const QString& path, const QString& sql, const QVariantList& params = {})
+    {
+        const QList<QVariantMap> found = rows(path, sql, params);
+        return found.isEmpty() ? QVariant() : found.front().begin().value();
+    }
+
     qsizetype appointments(const QString& path, const QString& text)
     {
         return rows(path, "SELECT ID FROM APPOINTMENTS WHERE APPOINTMENT = ?", {text}).size();
@@ -499,6 +523,212 @@ TEST_F(StandInReturn, ABringingInThatFailsChangesNoFamilysFile)
     EXPECT_TRUE(told[0].contains("They hold 2 records written then")) << told[0].toStdString();
     EXPECT_EQ(contacts(familyContacts, "Müller"), 1);
     EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1);
+}
+
+// Every table of every file that a stand-in run can write, with a counter or without one: a row added to it then is
+// counted at the return and brought into the family's file.
+TEST_F(StandInReturn, ARowAddedToAnyTableOfAStandInIsBroughtIn)
+{
+    QMap<data::DatabaseFile, QString> family{{data::DatabaseFile::Main, familyDiary},
+                                             {data::DatabaseFile::Contacts, familyContacts}};
+    for (int i = 0; i < data::DatabaseFileCount; ++i) {
+        const auto kind = static_cast<data::DatabaseFile>(i);
+        if (!family.contains(kind) && !data::databaseFileSpec(kind).isProtected())
+            family.insert(kind, familyFile(kind));
+    }
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    // One row in each table, named by a text of its own; a row that belongs to a record (its links) names the
+    // record added in the owner's table, which is written first.
+    struct Added
+    {
+        QString familyPath;
+        QString table;
+        QString field;
+        QString marker;
+    };
+    QList<Added> added;
+    QMap<QString, qint64> keys; // "file/table/field" -> the key of the row added there
+    int standing = 0;           // the rows that are records of their own
+    const auto ownedLink = [](data::DatabaseFile kind, std::string_view table) -> const data::FieldLink* {
+        for (const data::FieldLink& link : data::fieldLinks())
+            if (link.owned && link.file == kind && link.table == table)
+                return &link;
+        return nullptr;
+    };
+    const auto keyName = [](data::DatabaseFile kind, std::string_view table, std::string_view field) {
+        return QStringLiteral("%1/%2/%3").arg(int(kind)).arg(QString::fromLatin1(table), QString::fromLatin1(field));
+    };
+    for (const bool details : {false, true}) {
+        for (auto it = family.cbegin(); it != family.cend(); ++it) {
+            for (const data::TableSpec& table : data::fileSchema(it.key()).tables) {
+                const data::FieldLink* owner = ownedLink(it.key(), table.name);
+                if ((owner != nullptr) != details)
+                    continue;
+                const QString name = QString::fromLatin1(table.name);
+                // A text long enough to name the row, else the first text.
+                QString field;
+                for (const int least : {25, 0})
+                    for (const data::FieldSpec& f : table.fields)
+                        if (field.isEmpty() && f.adder == data::FieldAdder::AddTextField && f.size >= least)
+                            field = QString::fromLatin1(f.name);
+                ASSERT_FALSE(field.isEmpty()) << name.toStdString();
+                const QString marker = QStringLiteral("brought-%1").arg(added.size());
+                testdb::Row row{{field, marker}};
+                if (owner)
+                    row.append({QString::fromLatin1(owner->field),
+                                keys.value(keyName(owner->targetFile, owner->targetTable, owner->targetField))});
+                // A number of its own that rows name (an invoice's).
+                for (const data::FieldLink& link : data::fieldLinks())
+                    if (link.targetFile == it.key() && link.targetTable == table.name &&
+                        table.fields.front().name != link.targetField) {
+                        row.append({QString::fromLatin1(link.targetField), 77});
+                        keys.insert(keyName(it.key(), table.name, link.targetField), 77);
+                    }
+                const qint64 id = insert(homeFile(stoodIn(it.value())), name, row);
+                keys.insert(keyName(it.key(), table.name, table.fields.front().name), id);
+                added.append({it.value(), name, field, marker});
+                standing += owner ? 0 : 1;
+            }
+        }
+    }
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("They hold %1 records written then").arg(standing)))
+        << told[0].toStdString();
+    for (const Added& a : added)
+        EXPECT_EQ(
+            rows(a.familyPath, QStringLiteral("SELECT * FROM [%1] WHERE [%2] = ?").arg(a.table, a.field), {a.marker})
+                .size(),
+            1)
+            << a.table.toStdString();
+    EXPECT_TRUE(start({}).isEmpty()) << "brought in once";
+}
+
+// The accounts' rows without a counter come with the records they belong to, and every link names the record's
+// number in the family's files: an invoice whose number the family's file has already takes the next, with its
+// lines; a bill's payment names the bill's new number; a contact written then is named by its new number.
+TEST_F(StandInReturn, BroughtRecordsKeepTheirLinksUnderTheirNewNumbers)
+{
+    const QString accounts = familyFile(data::DatabaseFile::Accounts);
+    insert(accounts, "tblInvoiceDetails", {{"InvoiceNumber", 1}, {"Name", "Family invoice"}});
+    insert(accounts, "Bill", {{"Vendor", "Family bill"}});
+    insert(accounts, "Bill", {{"Vendor", "Another family bill"}});
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    const QString myAccounts = homeFile("ACCOUNTS.MDB");
+    const qint64 contact = insert(homeFile("CONTACTS.MDB"), "Contacts", {{"LastName", "Weber"}, {"FirstName", "Jo"}});
+    insert(myAccounts, "tblInvoiceDetails",
+           {{"InvoiceNumber", 1},
+            {"Name", "Weber invoice"},
+            {"ContactID", contact},
+            {"AccountNumber", QString::number(contact)}});
+    insert(myAccounts, "tblInvoiceTransactions", {{"InvoiceNumber", 1.0}, {"ProductName", "Hecke schneiden"}});
+    const qint64 bill = insert(myAccounts, "Bill", {{"Vendor", "Stadtwerke"}, {"ContactID", contact}});
+    exec(myAccounts, QStringLiteral("UPDATE Bill SET BillID = ID WHERE ID = %1").arg(bill));
+    insert(myAccounts, "Payments", {{"ID", bill}, {"Vendor", "Stadtwerke"}, {"Amount", 40}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Contact Weber, Jo")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("Hecke")) << "an invoice's lines come with it";
+    const qint64 weber = value(familyContacts, "SELECT ID FROM Contacts WHERE LastName = 'Weber'").toLongLong();
+    ASSERT_NE(weber, contact);
+    EXPECT_EQ(value(accounts, "SELECT InvoiceNumber FROM tblInvoiceDetails WHERE Name = 'Weber invoice'").toInt(), 2);
+    EXPECT_EQ(value(accounts, "SELECT InvoiceNumber FROM tblInvoiceDetails WHERE Name = 'Family invoice'").toInt(), 1);
+    EXPECT_EQ(value(accounts, "SELECT InvoiceNumber FROM tblInvoiceTransactions WHERE ProductName = 'Hecke schneiden'")
+                  .toInt(),
+              2);
+    EXPECT_EQ(value(accounts, "SELECT ContactID FROM tblInvoiceDetails WHERE Name = 'Weber invoice'").toLongLong(),
+              weber);
+    EXPECT_EQ(value(accounts, "SELECT AccountNumber FROM tblInvoiceDetails WHERE Name = 'Weber invoice'").toString(),
+              QString::number(weber));
+    const qint64 familyBill = value(accounts, "SELECT ID FROM Bill WHERE Vendor = 'Stadtwerke'").toLongLong();
+    EXPECT_EQ(value(accounts, "SELECT BillID FROM Bill WHERE Vendor = 'Stadtwerke'").toLongLong(), familyBill);
+    EXPECT_EQ(value(accounts, "SELECT ContactID FROM Bill WHERE Vendor = 'Stadtwerke'").toLongLong(), weber);
+    EXPECT_EQ(rows(accounts, "SELECT * FROM Payments WHERE ID = ?", {familyBill}).size(), 1);
+}
+
+// A detail row added then to a record that was there before (a round of a golfer both files hold) is brought and
+// names the family's record; a record changed then is named and written over the family's, asking first when the
+// family's record changed too.
+TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamilysRecords)
+{
+    const QString sports = familyFile(data::DatabaseFile::Sports);
+    insert(sports, "General", {{"USERNAME", "Anna Berg"}});
+    insert(sports, "General", {{"USERNAME", "Tom Roth"}});
+    // B's own files from before: the same contact as the family's, and one golfer.
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    const QString mySports = makeDatabase(data::DatabaseFile::Sports);
+    const qint64 tom = insert(mySports, "General", {{"USERNAME", "Tom Roth"}});
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    insert(mySports, "Golf", {{"IDNUM", tom}, {"COURSE", "Am Wannsee"}});
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET FirstName = 'Evi' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+
+    // The family's contact untouched meanwhile: the change is written without a question.
+    const QString backup = root.filePath("contacts-before.mdb");
+    ASSERT_TRUE(QFile::copy(familyContacts, backup));
+    QStringList told = start({dialogs::Answer::Cancel});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("Contact Schmidt, Evi (changed)")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Golf")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("Tom Roth")) << "the golfer was there before";
+    told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    const qint64 familyTom = value(sports, "SELECT ID FROM General WHERE USERNAME = 'Tom Roth'").toLongLong();
+    ASSERT_NE(familyTom, tom);
+    EXPECT_EQ(value(sports, "SELECT IDNUM FROM Golf WHERE COURSE = 'Am Wannsee'").toLongLong(), familyTom);
+    EXPECT_EQ(rows(sports, "SELECT * FROM General", {}).size(), 2) << "no golfer doubled";
+    EXPECT_EQ(value(familyContacts, "SELECT FirstName FROM Contacts WHERE LastName = 'Schmidt'").toString(), "Evi");
+    EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
+
+    // Changed on both sides: yours or theirs, as the user says; Cancel asks again at the next start.
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET FirstName = 'Eva-Maria' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE LastName = 'Schmidt'");
+    for (const auto& [answer, kept] :
+         {std::pair{dialogs::Answer::Cancel, "Ev"}, std::pair{dialogs::Answer::No, "Ev"}}) {
+        const bool left = answer == dialogs::Answer::Cancel;
+        told =
+            left ? start({dialogs::Answer::Yes, answer, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, answer});
+        ASSERT_EQ(told.size(), left ? 3 : 2);
+        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, FirstName: yours \"Eva-Maria\", theirs \"Ev\""))
+            << told[1].toStdString();
+        if (left) {
+            EXPECT_TRUE(told[2].contains("asked about them again at the next start")) << told[2].toStdString();
+        }
+        EXPECT_EQ(value(familyContacts, "SELECT FirstName FROM Contacts WHERE LastName = 'Schmidt'").toString(), kept);
+    }
+    EXPECT_TRUE(start({}).isEmpty()) << "theirs kept: not asked again";
+    EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
+}
+
+// The settings row changed then is written over the family's one row, never added beside it, and the admin
+// password set then (which goes with the stand-in's own key) never reaches the family's files.
+TEST_F(StandInReturn, TheSettingsRowIsBroughtAsTheOneRowWithoutTheAdminPassword)
+{
+    insert(familyDiary, "Setup", {{"MailServer", "smtp.family.example"}, {"AdminPasswordHash", "family-hash"}});
+    ASSERT_TRUE(QFile::copy(familyDiary, homeFile("ZELTO.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("ZELTO.MDB"), "UPDATE Setup SET MailServer = 'smtp.b.example', AdminPasswordHash = 'standin-hash', "
+                                "PasswordHint = 'b hint'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("Setup smtp.b.example (changed)")) << told[0].toStdString();
+    const QList<QVariantMap> setup = rows(familyDiary, "SELECT * FROM Setup", {});
+    ASSERT_EQ(setup.size(), 1);
+    EXPECT_EQ(setup[0].value("MAILSERVER").toString(), "smtp.b.example");
+    EXPECT_EQ(setup[0].value("ADMINPASSWORDHASH").toString(), "family-hash");
+    EXPECT_TRUE(setup[0].value("PASSWORDHINT").toString().isEmpty());
 }
 
 TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "data/SchemaTables.h"
+
+#include <span>
+#include <string_view>
+
+// The fields of the thirteen files that hold the key of another row: a detail row's record, a contact, an invoice.
+// Whatever moves rows from one file into another with new keys renumbers these fields with them.
+namespace data {
+
+struct FieldLink
+{
+    DatabaseFile file;
+    std::string_view table;
+    std::string_view field;
+    DatabaseFile targetFile;
+    std::string_view targetTable;
+    std::string_view targetField; // the target's counter, or a number of its own (an invoice's number)
+    bool owned;                   // the row belongs to the target (a detail row): it does not stand alone
+    bool asText = false;          // the key is held as text
+};
+
+[[nodiscard]] std::span<const FieldLink> fieldLinks();
+
+} // namespace data
