@@ -212,10 +212,12 @@ std::optional<QMap<QString, TableNote>> noteRows(const QString& path, data::Data
     return notes;
 }
 
-// "APPOINTMENTS" as "Appointment", "Contacts" as "Contact".
+// "APPOINTMENTS" as "Appointment", "Contacts" as "Contact", "tblInvoiceDetails" as "Invoice".
 QString recordWord(const QString& table)
 {
     QString word = table.startsWith(QLatin1String("tbl")) ? table.mid(3) : table;
+    if (word.size() > 7 && word.endsWith(QLatin1String("Details")))
+        word.chop(7);
     if (word == word.toUpper())
         word = word.left(1) + word.mid(1).toLower();
     if (word.size() > 4 && word.endsWith(u's', Qt::CaseInsensitive) && !word.endsWith(QLatin1String("ss")))

@@ -634,6 +634,7 @@ TEST_F(StandInReturn, BroughtRecordsKeepTheirLinksUnderTheirNewNumbers)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("They hold 3 records written then")) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains("Contact Weber, Jo")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Invoice Weber invoice")) << told[0].toStdString();
     EXPECT_FALSE(told[0].contains("Hecke")) << "an invoice's lines come with it";
     const qint64 weber = value(familyContacts, "SELECT ID FROM Contacts WHERE LastName = 'Weber'").toLongLong();
     ASSERT_NE(weber, contact);
@@ -729,6 +730,31 @@ TEST_F(StandInReturn, TheSettingsRowIsBroughtAsTheOneRowWithoutTheAdminPassword)
     EXPECT_EQ(setup[0].value("MAILSERVER").toString(), "smtp.b.example");
     EXPECT_EQ(setup[0].value("ADMINPASSWORDHASH").toString(), "family-hash");
     EXPECT_TRUE(setup[0].value("PASSWORDHINT").toString().isEmpty());
+}
+
+// A run on stand-ins begun by a version that noted each table's highest counter alone still has its records
+// brought at the return.
+TEST_F(StandInReturn, ANoteOfAnEarlierVersionStillFindsTheRecordsWritten)
+{
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    const qint64 before = insert(homeFile("ZELTO.MDB"), "APPOINTMENTS", {{"APPOINTMENT", "Vorher"}});
+    const qint64 contacts = value(homeFile("CONTACTS.MDB"), "SELECT MAX(ID) FROM Contacts").toLongLong();
+    QFile note(homeFile(".standin-baseline"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    note.write(QStringLiteral("CONTACTS.MDB\nCONTACTS.MDB\tContacts\t%1\nZELTO.MDB\nZELTO.MDB\tAPPOINTMENTS\t%2\n")
+                   .arg(contacts)
+                   .arg(before)
+                   .toUtf8());
+    note.close();
+    insert(homeFile("ZELTO.MDB"), "APPOINTMENTS", {{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}});
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QStringList told = start({dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("They hold 1 record written then")) << told[0].toStdString();
+    EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1);
+    EXPECT_EQ(appointments(familyDiary, "Vorher"), 0);
+    EXPECT_TRUE(start({}).isEmpty());
 }
 
 TEST_F(StartupForm, ACopiedDataFolderIsToldItNowUsesItsOwnFiles)
