@@ -357,6 +357,17 @@ protected:
         testsupport::ScriptedAnswers script;
         for (const dialogs::Answer a : answers)
             script.answer(a);
+        runStart();
+        EXPECT_EQ(script.unanswered(), 0u);
+        QStringList told;
+        for (const auto& call : script.calls())
+            told << call.text;
+        return told;
+    }
+
+    // One whole start of B, whoever answers its questions.
+    void runStart()
+    {
         Calls calls;
         Startup splash(hooks(calls));
         EXPECT_EQ(splash.Load(), Startup::LoadResult::Continue);
@@ -367,11 +378,6 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_EQ(made, 1);
         mainWindow.hide();
-        EXPECT_EQ(script.unanswered(), 0u);
-        QStringList told;
-        for (const auto& call : script.calls())
-            told << call.text;
-        return told;
     }
 
     // The family's folder away, B runs on stand-ins (the question answered with its default No), and the user adds
@@ -709,6 +715,55 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
     }
     EXPECT_TRUE(start({}).isEmpty()) << "theirs kept: not asked again";
     EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
+}
+
+// The user says Yes (keep mine) to a record changed on both sides, while another program changes the family's record
+// again: nothing is written over that change, the user is told, and asked again at the next start.
+TEST_F(StandInReturn, AFamilysRecordChangedWhileTheUserChoosesIsNotWrittenOver)
+{
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET FirstName = 'Eva-Maria' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE LastName = 'Schmidt'");
+
+    // Yes to the list and to "keep yours"; the other program saves while the question is open.
+    class OtherProgramMeanwhile final : public dialogs::Prompter
+    {
+    public:
+        explicit OtherProgramMeanwhile(QString contacts) : m_contacts(std::move(contacts)) {}
+        dialogs::Answer message(const dialogs::MessageRequest& request) override
+        {
+            said << request.text;
+            if (request.text.contains("yours"))
+                exec(m_contacts, "UPDATE Contacts SET FirstName = 'Evchen' WHERE LastName = 'Schmidt'");
+            return request.style.buttons() == dialogs::Buttons::OK ? dialogs::Answer::OK : dialogs::Answer::Yes;
+        }
+        dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
+        QString openFile(const dialogs::FileRequest&) override { return {}; }
+        QString saveFile(const dialogs::FileRequest&) override { return {}; }
+        QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+        QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+        std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+        QStringList said;
+
+    private:
+        QString m_contacts;
+    } user(familyContacts);
+    {
+        const dialogs::ScopedPrompter scope(user);
+        runStart();
+    }
+    ASSERT_EQ(user.said.size(), 3) << user.said.join("\n---\n").toStdString();
+    EXPECT_TRUE(user.said[2].contains("changed by another program while you chose")) << user.said[2].toStdString();
+    EXPECT_EQ(value(familyContacts, "SELECT FirstName FROM Contacts WHERE LastName = 'Schmidt'").toString(), "Evchen");
+    // Asked again, with what the family's record holds now.
+    const QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("theirs \"Evchen\"")) << told[1].toStdString();
+    EXPECT_EQ(value(familyContacts, "SELECT FirstName FROM Contacts WHERE LastName = 'Schmidt'").toString(),
+              "Eva-Maria");
 }
 
 // The settings row changed then is written over the family's one row, never added beside it, and the admin
