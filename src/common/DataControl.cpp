@@ -360,6 +360,13 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     }
     if (reread)
         Q_EMIT rowReread();
+    // Another program that holds the file past the wait (a long run on the family's folder) is named in words,
+    // with what became of the typing: the edits stay for the next save.
+    if (!s && s.error().number == dao::Err::FileLocked)
+        return dao::Error{dao::Err::FileLocked, s.error().source,
+                          QStringLiteral("Another program is saving to this book just now (Zeltoplan on another "
+                                         "computer of the family, for example), so the record was not saved. What you "
+                                         "typed is still here: save it again when the other program has finished.")};
     return s;
 }
 
