@@ -6,6 +6,12 @@
 #include "data/basDatabase.h"
 #include "platform/dao/RowView.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
 #include <string_view>
 
 namespace common {
@@ -17,11 +23,13 @@ struct RowChange
 {
     QVariant key;
     QList<std::pair<QString, QString>> values;
+    QStringList before; // the stored texts of the fields in `values`
 };
 
 // A table the run rewrites, in the file attached under `schema`.
 struct TableStep
 {
+    QString path;
     QString schema;
     QString table;
     QString key;           // the column that names a row
@@ -80,7 +88,7 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
             QStringList stored;
             for (int i = 1; i < row.columnCount(); ++i)
                 stored << row.text(i);
-            RowChange change{row.value(0), {}};
+            RowChange change{row.value(0), {}, {}};
             if (step.contacts) {
                 // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs
                 const bool isPrivate = row.integer(5) != 0;
@@ -90,10 +98,13 @@ dao::Status changesOf(dao::Database& database, const TableStep& step, const Case
                 bool changed = false;
                 for (qsizetype i = 0; i < change.values.size(); ++i)
                     changed = changed || change.values[i].second != before.at(i);
-                if (!changed)
+                if (changed)
+                    change.before = before;
+                else
                     change.values.clear();
             } else if (const QString value = converter.styled(stored.at(0)); value != stored.at(0)) {
                 change.values = {{step.fields.at(0), value}};
+                change.before = {stored.at(0)};
             }
             if (!change.values.isEmpty())
                 changes << std::move(change);
@@ -119,6 +130,65 @@ dao::Status write(dao::Database& database, const TableStep& step, const QList<Ro
     }
     return {};
 }
+
+// The record of a run beside the contact book: a lock held while the run goes on, which tells a live run in another
+// program from one a kill ended, and one row the run changes with its text before and after, by which the next start
+// tells whether the commit was made.
+QString recordPath(const QString& contactsPath)
+{
+    return QFileInfo(contactsPath).dir().filePath(QStringLiteral("NAMECASE.RUN"));
+}
+
+class RunRecord
+{
+public:
+    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock")
+    {
+        // Only a run whose program is gone is over: a long run is never taken for a dead one.
+        m_lock.setStaleLockTime(0);
+    }
+    ~RunRecord()
+    {
+        if (m_lock.isLocked())
+            QFile::remove(m_path);
+    }
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // False when another program runs the change now. A folder that takes no lock file runs without a record.
+    bool begin() { return m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError; }
+
+    // Notes the row by which the next start tells a commit that was made from one that was not.
+    void note(const TableStep& step, const RowChange& change)
+    {
+        if (!m_lock.isLocked())
+            return;
+        // A field the change gives another text.
+        qsizetype at = 0;
+        while (at < change.values.size() && change.values[at].second == change.before.value(at))
+            ++at;
+        if (at == change.values.size())
+            return;
+        const QJsonObject record{
+            {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+            {QStringLiteral("file"), step.path},
+            {QStringLiteral("table"), step.table},
+            {QStringLiteral("key"), step.key},
+            {QStringLiteral("row"), change.key.toString()},
+            {QStringLiteral("field"), change.values[at].first},
+            {QStringLiteral("before"), change.before.value(at)},
+            {QStringLiteral("after"), change.values[at].second},
+        };
+        QSaveFile out(m_path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(record).toJson());
+        (void)out.commit();
+    }
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};
 
 NameCaseRequest programRequest()
 {
@@ -173,7 +243,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     data::RefreshDbCache();
     QList<TableStep> steps;
     for (const auto& [path, table] : tables) {
-        TableStep step{schemaOf(*path), QLatin1String(table), QStringLiteral("rowid"), {}, false};
+        TableStep step{*path, schemaOf(*path), QLatin1String(table), QStringLiteral("rowid"), {}, false};
         if (path == &request.contactsPath) {
             step.key = QStringLiteral("[ID]");
             step.fields = {QStringLiteral("FirstName"),   QStringLiteral("MiddleName"), QStringLiteral("LastName"),
@@ -187,11 +257,16 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         }
         steps << step;
     }
+    RunRecord record(request.contactsPath);
+    if (!record.begin())
+        return db::error(dao::Err::FileLocked, QStringLiteral("ConvertNameCase"),
+                         QStringLiteral("Another program is changing the case of the names just now."));
     // One transaction over every attached file: another program's write waits for it, or is refused after its wait.
     if (dao::Status s = database.beginTrans(); !s)
         return s;
     QList<qint64> changed;
     dao::Status status;
+    bool noted = false;
     for (const TableStep& step : std::as_const(steps)) {
         QList<RowChange> changes;
         status = changesOf(database, step, converter, scope, changes);
@@ -199,6 +274,10 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
             status = write(database, step, changes);
         if (!status)
             break;
+        if (!noted && !changes.isEmpty()) {
+            record.note(step, changes.first());
+            noted = true;
+        }
         if (step.contacts) {
             for (const RowChange& change : std::as_const(changes))
                 changed << change.key.toLongLong();
@@ -213,6 +292,60 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
     if (changedContacts)
         *changedContacts = std::move(changed);
     return {};
+}
+
+QString UnfinishedNameCaseRun(const NameCaseRequest& files)
+{
+    const QString path = recordPath(files.contactsPath);
+    if (files.contactsPath.isEmpty() || !QFile::exists(path))
+        return {};
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return {}; // the run goes on in another program
+    QFile file(path);
+    const QJsonObject record =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    file.close();
+    QFile::remove(path);
+    const auto text = [&record](const char* key) { return record.value(QLatin1String(key)).toString(); };
+    const QDateTime started = QDateTime::fromString(text("started"), Qt::ISODate);
+    QString told = QStringLiteral("Zeltoplan was stopped while it changed the case of the names");
+    if (started.isValid())
+        told += QStringLiteral(" (%1)").arg(QLocale().toString(started, QLocale::ShortFormat));
+    told += QStringLiteral(". ");
+    // Opening the file finishes what the stop left: the names are all changed or all as they were.
+    // The record names a row of the run's own files only: nothing else in it reaches a query.
+    const QStringList ourFiles = {files.contactsPath, files.moviesPath, files.booksPath, files.musicPath,
+                                  files.dataPath};
+    const QStringList tables = {QStringLiteral("CONTACTS"), QStringLiteral("MOVIES"),    QStringLiteral("BOOKS"),
+                                QStringLiteral("MUSIC"),    QStringLiteral("INVENTORY"), QStringLiteral("EVENTS")};
+    const QStringList fields = {QStringLiteral("FirstName"), QStringLiteral("MiddleName"), QStringLiteral("LastName"),
+                                QStringLiteral("SORTNAME"),  QStringLiteral("Fullname"),   QStringLiteral("FileAs"),
+                                QStringLiteral("TITLE"),     QStringLiteral("ITEM"),       QStringLiteral("SUBJECT")};
+    const bool known = ourFiles.contains(text("file")) && tables.contains(text("table")) &&
+                       fields.contains(text("field")) &&
+                       (text("key") == QLatin1String("rowid") || text("key") == QLatin1String("[ID]"));
+    QString now;
+    bool read = false;
+    if (auto db = known ? db::open(text("file")) : dao::Result<dao::Database>(dao::Error{})) {
+        read = db->forEachRow(
+                     QStringLiteral("SELECT [%1] FROM [%2] WHERE %3=?").arg(text("field"), text("table"), text("key")),
+                     {text("row")}, [&now](const dao::RowView& row) { now = row.text(0); })
+                   .ok();
+    }
+    if (read && now == text("after") && now != text("before"))
+        return told + QStringLiteral("The change was made in every book.");
+    if (read && now == text("before"))
+        return told + QStringLiteral("The change was not made: every name is as it was. Change the case again if you "
+                                     "still want it.");
+    return told + QStringLiteral("The names were changed in every book or in none; which cannot be told any more, as "
+                                 "they have been changed since.");
+}
+
+QString UnfinishedNameCaseRun()
+{
+    return UnfinishedNameCaseRun(programRequest());
 }
 
 dao::Status ConvertNameCase(BusyProgress* progress, QList<qint64>* changedContacts)

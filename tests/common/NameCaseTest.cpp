@@ -4,7 +4,9 @@
 #include "common/DbValues.h"
 #include "platform/dao/Engine.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -21,7 +23,8 @@ namespace killing {
 sqlite3_vfs* real = nullptr;
 sqlite3_vfs shim;
 sqlite3_io_methods methods;
-std::string victim; // the file name whose first write ends the process
+std::string victim;       // the file name whose first write ends the process, if any
+bool afterCommit = false; // else the end comes once the commit is made: the record of its files is deleted
 
 struct File
 {
@@ -45,15 +48,23 @@ int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
     return rc;
 }
 
-void install(const QString& fileName)
+void install(const QString& fileName, bool whenCommitted)
 {
     victim = fileName.toStdString();
+    afterCommit = whenCommitted;
     real = sqlite3_vfs_find(nullptr);
     shim = *real;
     shim.iVersion = 1;
     shim.zName = "killing";
     shim.szOsFile = int(sizeof(File)) + real->szOsFile;
     shim.xOpen = open;
+    shim.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+        const int rc = real->xDelete(real, name, sync);
+        // The record naming every file's journal goes when the commit is made in all of them.
+        if (afterCommit && std::strstr(name, "-mj"))
+            ::_exit(9);
+        return rc;
+    };
     methods = {};
     methods.iVersion = 1;
     methods.xClose = [](sqlite3_file* f) {
@@ -64,7 +75,7 @@ void install(const QString& fileName)
         return inner(f)->pMethods->xRead(inner(f), b, n, o);
     };
     methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-        if (reinterpret_cast<File*>(f)->victim)
+        if (!afterCommit && reinterpret_cast<File*>(f)->victim)
             ::_exit(9);
         return inner(f)->pMethods->xWrite(inner(f), b, n, o);
     };
@@ -269,36 +280,81 @@ TEST_F(NameCaseTest, AFailedCommitOfTheSecondFileLeavesTheFirstAsItWas)
     EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
 }
 
-// The program is killed while it commits, after the contact book is written and before the movies are: the next
-// opening of the files finds every name as it was, and a new run converts them all.
-TEST_F(NameCaseTest, AKillDuringTheCommitLeavesEveryNameAsItWas)
+// The program is killed while it commits: after the contact book is written and before the movies are, or just after
+// the commit is made in every file. The next start finds every name of every file as it was or every name changed,
+// and tells the user which, once; a new run then converts what is left.
+TEST_F(NameCaseTest, AKillDuringTheCommitLeavesAllOrNothingAndTheNextStartSaysWhich)
 {
     const qint64 ann = contact("ann", "", "early", "", true);
     insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
     insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
-    const QByteArray contactsBefore = readHomeFile(QFileInfo(m_contacts).fileName());
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "killed once committed" : "killed part way");
+        ASSERT_TRUE(common::ConvertNameCase(request(false)).ok());
+        const QByteArray contactsBefore = readHomeFile(QFileInfo(m_contacts).fileName());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            killing::install(QFileInfo(m_movies).fileName(), committed);
+            (void)common::ConvertNameCase(request(true));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended during its commit";
+        EXPECT_NE(readHomeFile(QFileInfo(m_contacts).fileName()), contactsBefore)
+            << "the contact book was written before the kill";
+
+        const QString told = common::UnfinishedNameCaseRun(request(true));
+        EXPECT_TRUE(told.contains(committed ? "was made in every book" : "was not made")) << told.toStdString();
+        EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "") << "told once";
+        EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), committed ? "EARLY" : "Early");
+        EXPECT_EQ(sortName(ann), committed ? "EARLY, Ann" : "Early, Ann");
+        EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(),
+                  committed ? "THE BIG SLEEP" : "The Big Sleep");
+        EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), committed ? "BIRTHDAY" : "Birthday");
+        ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
+        EXPECT_EQ(sortName(ann), "EARLY, Ann");
+        EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
+        EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "BIRTHDAY");
+    }
+}
+
+// A run under way in another program is not taken for one a kill ended, and a second run is refused meanwhile.
+TEST_F(NameCaseTest, ARunUnderWayElsewhereIsNeitherReportedNorRunTwice)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        killing::install(QFileInfo(m_movies).fileName());
-        (void)common::ConvertNameCase(request(true));
+        // The other program holds the run's lock as a run does, and keeps a record of it.
+        QLockFile lock(QFileInfo(m_contacts).dir().filePath("NAMECASE.RUN.lock"));
+        lock.setStaleLockTime(0);
+        QFile record(QFileInfo(m_contacts).dir().filePath("NAMECASE.RUN"));
+        const bool held = lock.tryLock(0) && record.open(QIODevice::WriteOnly) && record.write("{}") == 2;
+        record.close();
+        const char ok = held ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
         ::_exit(0);
     }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "");
+    const dao::Status second = common::ConvertNameCase(request(true));
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(second.error().description.contains("Another program")) << second.error().description.toStdString();
+    EXPECT_EQ(sortName(ann), "");
+    (void)!::write(release[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended while it wrote the movies";
-    EXPECT_NE(readHomeFile(QFileInfo(m_contacts).fileName()), contactsBefore)
-        << "the contact book was written before the kill";
-
-    EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), "early");
-    EXPECT_EQ(sortName(ann), "");
-    EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "the big sleep");
-    EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "birthday");
-    ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
-    EXPECT_EQ(sortName(ann), "EARLY, Ann");
-    EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
-    EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "BIRTHDAY");
 }
 
 } // namespace
