@@ -229,16 +229,32 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         const qsizetype at = paths.indexOf(path);
         return at == 0 ? QStringLiteral("main") : QStringLiteral("file%1").arg(at);
     };
-    for (qsizetype i = 1; i < paths.size(); ++i) {
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString schema = schemaOf(paths.at(i));
-        if (dao::Status s = database.execute(QStringLiteral("ATTACH DATABASE ? AS [%1]").arg(schema), {paths.at(i)});
-            !s)
-            return s;
+        if (i > 0) {
+            if (dao::Status s =
+                    database.execute(QStringLiteral("ATTACH DATABASE ? AS [%1]").arg(schema), {paths.at(i)});
+                !s)
+                return s;
+        }
         // The journal that makes a commit over several files all or nothing.
         if (dao::Status s = database.execute(QStringLiteral("PRAGMA [%1].journal_mode=DELETE").arg(schema)); !s)
             return s;
         if (dao::Status s = database.execute(QStringLiteral("PRAGMA [%1].synchronous=FULL").arg(schema)); !s)
             return s;
+        // A file another program switched to a write-ahead log since it was checked cannot be switched back while
+        // that program holds it: the run would not be all or nothing over it.
+        QString mode;
+        if (dao::Status s =
+                database.forEachRow(QStringLiteral("SELECT journal_mode FROM [%1].pragma_journal_mode").arg(schema), {},
+                                    [&mode](const dao::RowView& row) { mode = row.text(0); });
+            !s)
+            return s;
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return db::error(dao::Err::FileLocked, QStringLiteral("ConvertNameCase"),
+                             QStringLiteral("The file %1 is kept in a way that cannot be changed with the others in "
+                                            "one step (%2 journal).")
+                                 .arg(QDir::toNativeSeparators(paths.at(i)), mode));
     }
     data::RefreshDbCache();
     QList<TableStep> steps;
