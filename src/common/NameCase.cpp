@@ -45,8 +45,8 @@ public:
     QString proper(const QString& text) const { return ProperCaseName(text, m_request.sectionCode); }
     QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
-    // The contact's names and keys; `row` holds FirstName, MiddleName, LastName, Private, CompanyName, then the
-    // three keys, as TableStep::fields lists them.
+    // The contact's names and keys; `row` holds FirstName, MiddleName, LastName and CompanyName first, as
+    // TableStep::fields lists them.
     QList<std::pair<QString, QString>> contact(const QStringList& row, bool isPrivate) const
     {
         const QString first = proper(row.at(0));
@@ -190,6 +190,16 @@ private:
     QLockFile m_lock;
 };
 
+// A run refused because another program holds a file past the wait, in words.
+dao::Status heldElsewhere(const dao::Status& status)
+{
+    if (status || status.error().number != dao::Err::FileLocked)
+        return status;
+    return db::error(dao::Err::FileLocked, status.error().source,
+                     QStringLiteral("Another program is saving to the books just now (Zeltoplan on another computer "
+                                    "of the family, for example). Change the case again when it has finished."));
+}
+
 NameCaseRequest programRequest()
 {
     const data::AppGlobals& g = data::appGlobals();
@@ -279,7 +289,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
                          QStringLiteral("Another program is changing the case of the names just now."));
     // One transaction over every attached file: another program's write waits for it, or is refused after its wait.
     if (dao::Status s = database.beginTrans(); !s)
-        return s;
+        return heldElsewhere(s);
     QList<qint64> changed;
     dao::Status status;
     bool noted = false;
@@ -303,7 +313,7 @@ dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progre
         status = database.commitTrans();
     if (!status) {
         (void)database.rollback();
-        return status;
+        return heldElsewhere(status);
     }
     if (changedContacts)
         *changedContacts = std::move(changed);

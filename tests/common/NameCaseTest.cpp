@@ -267,7 +267,10 @@ TEST_F(NameCaseTest, AFailedCommitOfTheSecondFileLeavesTheFirstAsItWas)
         ASSERT_TRUE(reader->beginTrans());
         ASSERT_TRUE(reader->forEachRow("SELECT [TITLE] FROM [MOVIES]", {}, [](const dao::RowView&) {}));
         QList<qint64> changed{42};
-        EXPECT_FALSE(common::ConvertNameCase(request(true), nullptr, &changed).ok());
+        const dao::Status run = common::ConvertNameCase(request(true), nullptr, &changed);
+        ASSERT_FALSE(run.ok());
+        EXPECT_TRUE(run.error().description.startsWith("Another program is saving"))
+            << run.error().description.toStdString();
         EXPECT_EQ(changed, QList<qint64>{42});
         ASSERT_TRUE(reader->rollback());
     }
