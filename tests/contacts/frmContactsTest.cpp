@@ -1294,6 +1294,7 @@ TEST_F(frmContactsTest, ASaveRefusedWhileAnotherProgramWritesTheBookKeepsTheEdit
     using Path = std::function<void()>;
     const std::pair<const char*, Path> paths[] = {
         {"Save", [&form] { form.Save(); }},
+        {"New", [&form] { form.AddNewRecord(); }},
         {"move", [&form] { (void)form.navigator().moveNext(); }},
         {"Escape", [&form] { form.reject(); }},
     };
@@ -1315,6 +1316,13 @@ TEST_F(frmContactsTest, ASaveRefusedWhileAnotherProgramWritesTheBookKeepsTheEdit
             EXPECT_EQ(current(form, "ID").toLongLong(), adams);
             EXPECT_EQ(form.control<QLineEdit>("txtMobileTelephoneNumber")->text(), "+81 90 9999 0000");
         }
+        // Nothing typed, a new contact is refused in the same words.
+        frmContacts other;
+        other.show();
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        other.AddNewRecord();
+        EXPECT_TRUE(script.lastMessage().contains("no new record was added")) << script.lastMessage().toStdString();
         ASSERT_TRUE(run->rollback());
     }
     EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
