@@ -13,6 +13,18 @@ namespace common {
 
 namespace {
 
+// Another program that holds the file past the wait (a long run on the family's folder) is named in words, and
+// `outcome` says what became of this write.
+dao::Status heldElsewhere(const dao::Status& status, const QString& outcome)
+{
+    if (status || status.error().number != dao::Err::FileLocked)
+        return status;
+    return dao::Error{dao::Err::FileLocked, status.error().source,
+                      QStringLiteral("Another program is saving to this book just now (Zeltoplan on another computer "
+                                     "of the family, for example), so ") +
+                          outcome};
+}
+
 bool isTextType(dao::DataType type)
 {
     return type == dao::DataType::Text || type == dao::DataType::Memo;
@@ -360,7 +372,9 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
     }
     if (reread)
         Q_EMIT rowReread();
-    return s;
+    // With what became of the typing: the edits stay for the next save.
+    return heldElsewhere(s, QStringLiteral("the record was not saved. What you typed is still here: save it again "
+                                           "when the other program has finished."));
 }
 
 dao::Status DataControl::resolveDeleted(const QVariantMap& read)
@@ -681,7 +695,8 @@ dao::Status DataControl::addNew(const QList<std::pair<QString, QVariant>>& value
     }
     if (const dao::Status s = rs->update(); !s) {
         rs->cancelUpdate();
-        return s;
+        return heldElsewhere(s, QStringLiteral("no new record was added. Try again when the other program has "
+                                               "finished."));
     }
     if (keyed()) {
         m_keys << m_db->lastInsertRowId();

@@ -6,8 +6,12 @@
 #include "data/Globals.h"
 #include "data/basDatabase.h"
 #include "platform/Prompter.h"
+#include "platform/dao/RowView.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
+#include <optional>
 
 namespace common {
 
@@ -83,6 +87,79 @@ void CarryToLinkedCards(const QString& iniPath, const QString& contactsDbPath, c
                                     "book folder could not be updated:\r\n%1")
                          .arg(written.error),
                      dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+}
+
+namespace {
+
+// Each linked contact's row as a digest of every stored value; nothing when the rows cannot be read.
+std::optional<QHash<qint64, QByteArray>> linkedDigests(const QString& contactsDbPath)
+{
+    auto db = db::open(contactsDbPath);
+    if (!db)
+        return std::nullopt;
+    QHash<qint64, QByteArray> digests;
+    const dao::Status read =
+        db->forEachRow(QStringLiteral("SELECT [ID],* FROM [Contacts] WHERE COALESCE([ENTRYID],'')<>''"), {},
+                       [&digests](const dao::RowView& row) {
+                           QCryptographicHash hash(QCryptographicHash::Sha256);
+                           for (int i = 1; i < row.columnCount(); ++i) {
+                               // A Null and an empty text are told apart, and each value from the next.
+                               hash.addData(row.isNull(i) ? QByteArrayView("\x01") : QByteArrayView("\x02"));
+                               hash.addData(row.text(i).toUtf8());
+                               hash.addData(QByteArrayView("\x00", 1));
+                           }
+                           digests.insert(row.integer(0), hash.result());
+                       });
+    if (!read)
+        return std::nullopt;
+    return digests;
+}
+
+} // namespace
+
+LinkedRows LinkedRows::take(const QString& iniPath, const QString& contactsDbPath)
+{
+    LinkedRows rows;
+    if (!OutlookStore(iniPath).isSetUp())
+        return rows;
+    rows.m_watching = true;
+    if (auto digests = linkedDigests(contactsDbPath))
+        rows.m_digests = std::move(*digests);
+    else
+        rows.m_unknown = true;
+    return rows;
+}
+
+QList<qint64> LinkedRows::changed(const QString& contactsDbPath) const
+{
+    if (!m_watching)
+        return {};
+    return changedIn(linkedDigests(contactsDbPath).value_or(QHash<qint64, QByteArray>()));
+}
+
+QList<qint64> LinkedRows::changedIn(const QHash<qint64, QByteArray>& now) const
+{
+    QList<qint64> ids;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const auto before = m_digests.constFind(it.key());
+        if (before != m_digests.cend() && *before != it.value())
+            ids << it.key();
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void LinkedRows::carryChanged(const QString& iniPath, const QString& contactsDbPath) const
+{
+    if (!m_watching)
+        return;
+    const auto now = linkedDigests(contactsDbPath);
+    if (!now)
+        return; // a book that cannot be read was not written either
+    if (m_unknown)
+        CarryToLinkedCards(iniPath, contactsDbPath, {}, true);
+    else
+        CarryToLinkedCards(iniPath, contactsDbPath, changedIn(*now));
 }
 
 } // namespace common

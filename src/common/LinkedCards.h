@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -24,5 +26,34 @@ struct LinkedCardsWritten
 // The same, and a failure is told to the user.
 void CarryToLinkedCards(const QString& iniPath, const QString& contactsDbPath, const QList<qint64>& ids,
                         bool all = false);
+
+// The linked contacts' rows as they were stored when taken, to carry afterwards whatever a run wrote to them: a
+// writer of many contacts (the maintenance window's tools) need not name the ones it changed.
+//
+//   const LinkedRows before = LinkedRows::take(iniPath, contactsDbPath);
+//   ...the run...
+//   before.carryChanged(iniPath, contactsDbPath);
+class LinkedRows
+{
+public:
+    // Nothing is read when the folder is not set up.
+    [[nodiscard]] static LinkedRows take(const QString& iniPath, const QString& contactsDbPath);
+
+    // The linked contacts whose stored rows differ now from when they were taken. A row added since is left out
+    // (a contact added with an old link, as the old phone list's, must not overwrite or add a card), and so is
+    // one deleted since.
+    [[nodiscard]] QList<qint64> changed(const QString& contactsDbPath) const;
+
+    // Rewrites the cards of the changed ones (of every linked contact when the rows could not be read before)
+    // and tells the user of a failure.
+    void carryChanged(const QString& iniPath, const QString& contactsDbPath) const;
+
+private:
+    [[nodiscard]] QList<qint64> changedIn(const QHash<qint64, QByteArray>& now) const;
+
+    bool m_watching = false;
+    bool m_unknown = false; // the rows could not be read: every linked card is rewritten
+    QHash<qint64, QByteArray> m_digests;
+};
 
 } // namespace common

@@ -4,97 +4,201 @@
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
+#include "platform/dao/RowView.h"
 
-#include <algorithm>
-#include <functional>
-#include <vector>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+#include <string_view>
 
 namespace common {
 
 namespace {
 
-using RowConverter = std::function<dao::Status(dao::Recordset&)>;
+// One row's new values: the fields written, by name, and the row's key.
+struct RowChange
+{
+    QVariant key;
+    QList<std::pair<QString, QString>> values;
+    QStringList before; // the stored texts of the fields in `values`
+};
+
+// A table the run rewrites, in the file attached under `schema`.
+struct TableStep
+{
+    QString path;
+    QString schema;
+    QString table;
+    QString key;           // the column that names a row
+    QStringList fields;    // read, in this order
+    bool contacts = false; // the contacts' names and keys, else the one field in the run's style
+};
 
 class CaseConverter
 {
 public:
-    CaseConverter(const NameCaseRequest& request, const BusyProgressScope& progress)
-        : m_request(request), m_progress(progress)
-    {
-    }
+    explicit CaseConverter(const NameCaseRequest& request) : m_request(request) {}
 
     QString proper(const QString& text) const { return ProperCaseName(text, m_request.sectionCode); }
     QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
-    // Converts the table's rows inside the transaction the caller holds open on `database`.
-    dao::Status convertTable(dao::Database& database, const QString& table, const RowConverter& convert) const
+    // The contact's names and keys; `row` holds FirstName, MiddleName, LastName and CompanyName first, as
+    // TableStep::fields lists them.
+    QList<std::pair<QString, QString>> contact(const QStringList& row, bool isPrivate) const
     {
-        auto rows =
-            database.openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(table), dao::RecordsetType::Dynaset);
-        if (!rows)
-            return rows.status();
-        data::RefreshDbCache();
-        dao::Recordset& rs = *rows;
-        const int total = rs.recordCount();
-        if (total == 0)
-            return {};
-        dao::Status status = rs.moveFirst();
-        for (int done = 0; status && !rs.eof();) {
-            status = rs.edit();
-            if (status)
-                status = convert(rs);
-            if (status)
-                status = rs.update();
-            if (!status) {
-                rs.cancelUpdate();
-                break;
-            }
-            m_progress.percent(wholePercent(++done, total));
-            status = rs.moveNext();
-        }
-        return status;
-    }
-
-    // The field written in the run's style.
-    RowConverter styleField(const QString& field) const
-    {
-        return [this, field](dao::Recordset& rs) { return rs.setValue(field, styled(db::text(rs.get(field)))); };
-    }
-
-    dao::Status convertContact(dao::Recordset& rs) const
-    {
-        const QString first = proper(db::text(rs.get(QStringLiteral("FirstName"))));
-        const QString middle = proper(db::text(rs.get(QStringLiteral("MiddleName"))));
-        const QString last = styled(db::text(rs.get(QStringLiteral("LastName"))));
+        const QString first = proper(row.at(0));
+        const QString middle = proper(row.at(1));
+        const QString last = styled(row.at(2));
         QString sortName;
-        if (rs.get(QStringLiteral("Private")).toBool()) {
+        if (isPrivate) {
             const QString tail = first.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + first;
             sortName = last + tail;
         } else {
-            sortName = styled(db::text(rs.get(QStringLiteral("CompanyName"))));
+            sortName = styled(row.at(3));
         }
-        const std::pair<const char*, QString> writes[] = {
-            {"FirstName", first},   {"MiddleName", middle}, {"LastName", last},
-            {"SORTNAME", sortName}, {"Fullname", sortName}, {"FileAs", sortName},
-        };
-        bool changed = false;
-        for (const auto& [field, value] : writes) {
-            changed = changed || db::text(rs.get(QLatin1String(field))) != value;
-            if (dao::Status s = rs.setValue(QLatin1String(field), db::textParam(value)); !s)
-                return s;
-        }
-        if (changed && m_changedContacts)
-            m_changedContacts->append(rs.get(QStringLiteral("ID")).toLongLong());
-        return {};
+        return {{QStringLiteral("FirstName"), first},   {QStringLiteral("MiddleName"), middle},
+                {QStringLiteral("LastName"), last},     {QStringLiteral("SORTNAME"), sortName},
+                {QStringLiteral("Fullname"), sortName}, {QStringLiteral("FileAs"), sortName}};
     }
-
-    void collectChanged(QList<qint64>* ids) { m_changedContacts = ids; }
 
 private:
     const NameCaseRequest& m_request;
-    const BusyProgressScope& m_progress;
-    QList<qint64>* m_changedContacts = nullptr;
 };
+
+// Reads the table's rows and gives the changes of those whose names the run changes. Each table that holds rows
+// takes the progress from 0 to 100.
+dao::Status changesOf(dao::Database& database, const TableStep& step, const CaseConverter& converter,
+                      const BusyProgressScope& progress, QList<RowChange>& changes)
+{
+    const QString from = QStringLiteral("[%1].[%2]").arg(step.schema, step.table);
+    qint64 total = 0;
+    if (dao::Status s = database.forEachRow(QStringLiteral("SELECT COUNT(*) FROM %1").arg(from), {},
+                                            [&total](const dao::RowView& row) { total = row.integer(0); });
+        !s)
+        return s;
+    QStringList columns = {step.key};
+    for (const QString& f : step.fields)
+        columns << QStringLiteral("[%1]").arg(f);
+    qint64 done = 0;
+    return database.forEachRow(
+        QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), from), {}, [&](const dao::RowView& row) {
+            QStringList stored;
+            for (int i = 1; i < row.columnCount(); ++i)
+                stored << row.text(i);
+            RowChange change{row.value(0), {}, {}};
+            if (step.contacts) {
+                // FirstName, MiddleName, LastName, CompanyName, Private, SORTNAME, Fullname, FileAs
+                const bool isPrivate = row.integer(5) != 0;
+                change.values = converter.contact(stored, isPrivate);
+                const QStringList before = {stored.at(0), stored.at(1), stored.at(2),
+                                            stored.at(5), stored.at(6), stored.at(7)};
+                bool changed = false;
+                for (qsizetype i = 0; i < change.values.size(); ++i)
+                    changed = changed || change.values[i].second != before.at(i);
+                if (changed)
+                    change.before = before;
+                else
+                    change.values.clear();
+            } else if (const QString value = converter.styled(stored.at(0)); value != stored.at(0)) {
+                change.values = {{step.fields.at(0), value}};
+                change.before = {stored.at(0)};
+            }
+            if (!change.values.isEmpty())
+                changes << std::move(change);
+            progress.percent(wholePercent(++done, total));
+        });
+}
+
+dao::Status write(dao::Database& database, const TableStep& step, const QList<RowChange>& changes)
+{
+    for (const RowChange& change : changes) {
+        QStringList sets;
+        QVariantList params;
+        for (const auto& [field, value] : change.values) {
+            sets << QStringLiteral("[%1]=?").arg(field);
+            params << db::textParam(value);
+        }
+        params << change.key;
+        if (dao::Status s = database.execute(QStringLiteral("UPDATE [%1].[%2] SET %3 WHERE %4=?")
+                                                 .arg(step.schema, step.table, sets.join(u','), step.key),
+                                             params);
+            !s)
+            return s;
+    }
+    return {};
+}
+
+// The record of a run beside the contact book: a lock held while the run goes on, which tells a live run in another
+// program from one a kill ended, and one row the run changes with its text before and after, by which the next start
+// tells whether the commit was made.
+QString recordPath(const QString& contactsPath)
+{
+    return QFileInfo(contactsPath).dir().filePath(QStringLiteral("NAMECASE.RUN"));
+}
+
+class RunRecord
+{
+public:
+    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock")
+    {
+        // Only a run whose program is gone is over: a long run is never taken for a dead one.
+        m_lock.setStaleLockTime(0);
+    }
+    ~RunRecord()
+    {
+        if (m_lock.isLocked())
+            QFile::remove(m_path);
+    }
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // False when another program runs the change now. A folder that takes no lock file runs without a record.
+    bool begin() { return m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError; }
+
+    // Notes the row by which the next start tells a commit that was made from one that was not.
+    void note(const TableStep& step, const RowChange& change)
+    {
+        if (!m_lock.isLocked())
+            return;
+        // A field the change gives another text.
+        qsizetype at = 0;
+        while (at < change.values.size() && change.values[at].second == change.before.value(at))
+            ++at;
+        if (at == change.values.size())
+            return;
+        const QJsonObject record{
+            {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+            {QStringLiteral("file"), step.path},
+            {QStringLiteral("table"), step.table},
+            {QStringLiteral("key"), step.key},
+            {QStringLiteral("row"), change.key.toString()},
+            {QStringLiteral("field"), change.values[at].first},
+            {QStringLiteral("before"), change.before.value(at)},
+            {QStringLiteral("after"), change.values[at].second},
+        };
+        QSaveFile out(m_path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(record).toJson());
+        (void)out.commit();
+    }
+
+private:
+    QString m_path;
+    QLockFile m_lock;
+};
+
+// A run refused because another program holds a file past the wait, in words.
+dao::Status heldElsewhere(const dao::Status& status)
+{
+    if (status || status.error().number != dao::Err::FileLocked)
+        return status;
+    return db::error(dao::Err::FileLocked, status.error().source,
+                     QStringLiteral("Another program is saving to the books just now (Zeltoplan on another computer "
+                                    "of the family, for example). Change the case again when it has finished."));
+}
 
 NameCaseRequest programRequest()
 {
@@ -108,64 +212,166 @@ NameCaseRequest programRequest()
 dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress, QList<qint64>* changedContacts)
 {
     const BusyProgressScope scope(progress);
-    CaseConverter converter(request, scope);
+    const CaseConverter converter(request);
+    // Every file is attached to the contact book's connection, so that one transaction holds them all: its commit
+    // changes every file or none, and a kill part way leaves journals that the next opening of a file rolls back.
+    // That holds for files kept with a rollback journal, as every file of the program is.
+    const std::pair<const QString*, const char*> tables[] = {
+        {&request.contactsPath, "CONTACTS"}, {&request.moviesPath, "MOVIES"},  {&request.booksPath, "BOOKS"},
+        {&request.musicPath, "MUSIC"},       {&request.dataPath, "INVENTORY"}, {&request.dataPath, "EVENTS"},
+    };
+    QStringList paths;
+    for (const auto& [path, table] : tables) {
+        if (!paths.contains(*path))
+            paths << *path;
+    }
+    // Each file is opened on its own first: one that is missing or not ours fails here, where attaching would
+    // have made a new empty file.
+    for (const QString& path : std::as_const(paths)) {
+        if (auto checked = db::open(path); !checked)
+            return checked.status();
+    }
+    auto opened = db::open(paths.first());
+    if (!opened)
+        return opened.status();
+    dao::Database& database = *opened;
+    const auto schemaOf = [&paths](const QString& path) {
+        const qsizetype at = paths.indexOf(path);
+        return at == 0 ? QStringLiteral("main") : QStringLiteral("file%1").arg(at);
+    };
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString schema = schemaOf(paths.at(i));
+        if (i > 0) {
+            if (dao::Status s =
+                    database.execute(QStringLiteral("ATTACH DATABASE ? AS [%1]").arg(schema), {paths.at(i)});
+                !s)
+                return s;
+        }
+        // The journal that makes a commit over several files all or nothing.
+        if (dao::Status s = database.execute(QStringLiteral("PRAGMA [%1].journal_mode=DELETE").arg(schema)); !s)
+            return s;
+        if (dao::Status s = database.execute(QStringLiteral("PRAGMA [%1].synchronous=FULL").arg(schema)); !s)
+            return s;
+        // A file another program switched to a write-ahead log since it was checked cannot be switched back while
+        // that program holds it: the run would not be all or nothing over it.
+        QString mode;
+        if (dao::Status s =
+                database.forEachRow(QStringLiteral("SELECT journal_mode FROM [%1].pragma_journal_mode").arg(schema), {},
+                                    [&mode](const dao::RowView& row) { mode = row.text(0); });
+            !s)
+            return s;
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return db::error(dao::Err::FileLocked, QStringLiteral("ConvertNameCase"),
+                             QStringLiteral("The file %1 is kept in a way that cannot be changed with the others in "
+                                            "one step (%2 journal).")
+                                 .arg(QDir::toNativeSeparators(paths.at(i)), mode));
+    }
+    data::RefreshDbCache();
+    QList<TableStep> steps;
+    for (const auto& [path, table] : tables) {
+        TableStep step{*path, schemaOf(*path), QLatin1String(table), QStringLiteral("rowid"), {}, false};
+        if (path == &request.contactsPath) {
+            step.key = QStringLiteral("[ID]");
+            step.fields = {QStringLiteral("FirstName"),   QStringLiteral("MiddleName"), QStringLiteral("LastName"),
+                           QStringLiteral("CompanyName"), QStringLiteral("Private"),    QStringLiteral("SORTNAME"),
+                           QStringLiteral("Fullname"),    QStringLiteral("FileAs")};
+            step.contacts = true;
+        } else {
+            step.fields = {QLatin1String(std::string_view(table) == "INVENTORY" ? "ITEM"
+                                         : std::string_view(table) == "EVENTS"  ? "SUBJECT"
+                                                                                : "TITLE")};
+        }
+        steps << step;
+    }
+    RunRecord record(request.contactsPath);
+    if (!record.begin())
+        return db::error(dao::Err::FileLocked, QStringLiteral("ConvertNameCase"),
+                         QStringLiteral("Another program is changing the case of the names just now."));
+    // One transaction over every attached file: another program's write waits for it, or is refused after its wait.
+    if (dao::Status s = database.beginTrans(); !s)
+        return heldElsewhere(s);
     QList<qint64> changed;
-    converter.collectChanged(&changed);
-    struct Step
-    {
-        QString path;
-        const char* table;
-        RowConverter convert;
-    };
-    const Step steps[] = {
-        {request.contactsPath, "CONTACTS", [&converter](dao::Recordset& rs) { return converter.convertContact(rs); }},
-        {request.moviesPath, "MOVIES", converter.styleField(QStringLiteral("TITLE"))},
-        {request.booksPath, "BOOKS", converter.styleField(QStringLiteral("TITLE"))},
-        {request.musicPath, "MUSIC", converter.styleField(QStringLiteral("TITLE"))},
-        {request.dataPath, "INVENTORY", converter.styleField(QStringLiteral("ITEM"))},
-        {request.dataPath, "EVENTS", converter.styleField(QStringLiteral("SUBJECT"))},
-    };
-    // All or nothing: every file is opened and its transaction begun first, every table converted, and only then
-    // is each file committed; a failure (or a kill) before that leaves every name as it was.
-    std::vector<std::pair<QString, dao::Database>> files;
-    const auto rollBack = [&files] {
-        for (auto& [path, database] : files)
-            (void)database.rollback();
-    };
-    for (const Step& step : steps) {
-        if (std::any_of(files.cbegin(), files.cend(), [&step](const auto& f) { return f.first == step.path; }))
-            continue;
-        auto opened = db::open(step.path);
-        if (!opened) {
-            rollBack();
-            return opened.status();
+    dao::Status status;
+    bool noted = false;
+    for (const TableStep& step : std::as_const(steps)) {
+        QList<RowChange> changes;
+        status = changesOf(database, step, converter, scope, changes);
+        if (status)
+            status = write(database, step, changes);
+        if (!status)
+            break;
+        if (!noted && !changes.isEmpty()) {
+            record.note(step, changes.first());
+            noted = true;
         }
-        files.emplace_back(step.path, std::move(*opened));
-        if (dao::Status s = files.back().second.beginTrans(); !s) {
-            files.pop_back();
-            rollBack();
-            return s;
+        if (step.contacts) {
+            for (const RowChange& change : std::as_const(changes))
+                changed << change.key.toLongLong();
         }
     }
-    for (const Step& step : steps) {
-        dao::Database& database =
-            std::find_if(files.begin(), files.end(), [&step](const auto& f) { return f.first == step.path; })->second;
-        if (dao::Status s = converter.convertTable(database, QLatin1String(step.table), step.convert); !s) {
-            rollBack();
-            return s;
-        }
-    }
-    for (qsizetype i = 0; i < qsizetype(files.size()); ++i) {
-        if (dao::Status s = files[static_cast<std::size_t>(i)].second.commitTrans(); !s) {
-            // Only the first commit can fail with nothing changed; later ones find the earlier files converted.
-            for (std::size_t j = static_cast<std::size_t>(i); j < files.size(); ++j)
-                (void)files[j].second.rollback();
-            return s;
-        }
+    if (status)
+        status = database.commitTrans();
+    if (!status) {
+        (void)database.rollback();
+        return heldElsewhere(status);
     }
     if (changedContacts)
         *changedContacts = std::move(changed);
     return {};
+}
+
+QString UnfinishedNameCaseRun(const NameCaseRequest& files)
+{
+    const QString path = recordPath(files.contactsPath);
+    if (files.contactsPath.isEmpty() || !QFile::exists(path))
+        return {};
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return {}; // the run goes on in another program
+    QFile file(path);
+    const QJsonObject record =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    file.close();
+    QFile::remove(path);
+    const auto text = [&record](const char* key) { return record.value(QLatin1String(key)).toString(); };
+    const QDateTime started = QDateTime::fromString(text("started"), Qt::ISODate);
+    QString told = QStringLiteral("Zeltoplan was stopped while it changed the case of the names");
+    if (started.isValid())
+        told += QStringLiteral(" (%1)").arg(QLocale().toString(started, QLocale::ShortFormat));
+    told += QStringLiteral(". ");
+    // Opening the file finishes what the stop left: the names are all changed or all as they were.
+    // The record names a row of the run's own files only: nothing else in it reaches a query.
+    const QStringList ourFiles = {files.contactsPath, files.moviesPath, files.booksPath, files.musicPath,
+                                  files.dataPath};
+    const QStringList tables = {QStringLiteral("CONTACTS"), QStringLiteral("MOVIES"),    QStringLiteral("BOOKS"),
+                                QStringLiteral("MUSIC"),    QStringLiteral("INVENTORY"), QStringLiteral("EVENTS")};
+    const QStringList fields = {QStringLiteral("FirstName"), QStringLiteral("MiddleName"), QStringLiteral("LastName"),
+                                QStringLiteral("SORTNAME"),  QStringLiteral("Fullname"),   QStringLiteral("FileAs"),
+                                QStringLiteral("TITLE"),     QStringLiteral("ITEM"),       QStringLiteral("SUBJECT")};
+    const bool known = ourFiles.contains(text("file")) && tables.contains(text("table")) &&
+                       fields.contains(text("field")) &&
+                       (text("key") == QLatin1String("rowid") || text("key") == QLatin1String("[ID]"));
+    QString now;
+    bool read = false;
+    if (auto db = known ? db::open(text("file")) : dao::Result<dao::Database>(dao::Error{})) {
+        read = db->forEachRow(
+                     QStringLiteral("SELECT [%1] FROM [%2] WHERE %3=?").arg(text("field"), text("table"), text("key")),
+                     {text("row")}, [&now](const dao::RowView& row) { now = row.text(0); })
+                   .ok();
+    }
+    if (read && now == text("after") && now != text("before"))
+        return told + QStringLiteral("The change was made in every book.");
+    if (read && now == text("before"))
+        return told + QStringLiteral("The change was not made: every name is as it was. Change the case again if you "
+                                     "still want it.");
+    return told + QStringLiteral("The names were changed in every book or in none; which cannot be told any more, as "
+                                 "they have been changed since.");
+}
+
+QString UnfinishedNameCaseRun()
+{
+    return UnfinishedNameCaseRun(programRequest());
 }
 
 dao::Status ConvertNameCase(BusyProgress* progress, QList<qint64>* changedContacts)

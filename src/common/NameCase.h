@@ -27,14 +27,23 @@ struct NameCaseRequest
 // Rewrites every contact's first, middle and last name, sort name, file-as and full name (a person: last name, then
 // ", " and the first name when there is one; a business: the company name), then the titles of movies, books
 // and music, the inventory's item names and the events' subjects. The list of subjects itself is not touched.
-// All or nothing: every file's rows are converted in one transaction per file and the files are committed together
-// at the end, so a failure (a file that cannot be opened, a sort name longer than its field, another program
-// holding a file past the wait) or a kill leaves every name as it was. Progress runs from 0 to 100 for each table
-// that holds rows, and ends whatever happens. `changedContacts` gets the IDs of the contacts whose names changed.
+// All or nothing: the files' rows are converted in one transaction over all of them, so a failure (a file that
+// cannot be opened, a sort name longer than its field, another program holding a file past the wait, a disk
+// failing during the commit) or a kill leaves every name of every file as it was. Only rows whose names change are
+// written. Progress runs from 0 to 100 for each table that holds rows, and ends whatever happens. While it runs, a
+// record beside the contact book tells other programs so (they are refused a run of their own) and lets the next
+// start tell what a kill left (UnfinishedNameCaseRun).
+// `changedContacts` gets the IDs of the contacts whose names changed.
 [[nodiscard]] dao::Status ConvertNameCase(const NameCaseRequest& request, BusyProgress* progress = nullptr,
                                           QList<qint64>* changedContacts = nullptr);
 // The same on the program's files, with ContactsUpperCase and SectionCode.
 [[nodiscard]] dao::Status ConvertNameCase(BusyProgress* progress = nullptr, QList<qint64>* changedContacts = nullptr);
+
+// What the start tells of a run on `files` that a kill or a power cut ended: whether its change was made (in every
+// file) or not (in none). Told once; empty when no run was left unfinished, or while another program runs one.
+[[nodiscard]] QString UnfinishedNameCaseRun(const NameCaseRequest& files);
+// The same on the program's files.
+[[nodiscard]] QString UnfinishedNameCaseRun();
 
 // The rows a run rewrites: the contacts, and the rows of the other tables (titles, item names, event subjects).
 struct NameCaseRows

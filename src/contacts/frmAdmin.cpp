@@ -295,10 +295,14 @@ void frmAdmin::done(int result)
 
 void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
 {
+    const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
     {
         const BusyWindow busy(*this);
+        // Whatever a tool writes to a linked contact reaches its card, whichever tool it is.
+        const common::LinkedRows before = common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
         status = tool();
+        before.carryChanged(g.IniPath, g.ContactsDBPath);
     }
     if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
@@ -331,12 +335,7 @@ void frmAdmin::convertCase(bool upper)
             if (dao::Status saved = BackUpBeside(path); !saved.ok())
                 return saved;
         }
-        QList<qint64> changed;
-        const dao::Status converted = common::ConvertNameCase(m_progress, &changed);
-        // The linked contacts' cards follow their names.
-        if (converted.ok())
-            common::CarryToLinkedCards(g.IniPath, g.ContactsDBPath, changed);
-        return converted;
+        return common::ConvertNameCase(m_progress);
     });
 }
 

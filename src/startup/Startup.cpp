@@ -2,6 +2,7 @@
 
 #include "common/BlankRowNotes.h"
 #include "common/KeptAtStop.h"
+#include "common/NameCase.h"
 #include "common/ProgramVersion.h"
 #include "common/RecordDetails.h"
 #include "common/SettingsFile.h"
@@ -266,6 +267,9 @@ void Startup::LoadZelto()
     // The main window stands in front now; the splash has done its work.
     hide();
     Q_EMIT mainWindowShown();
+    // A change of case of the names that a kill or a power cut ended: the user is told whether it was made.
+    if (const QString told = common::UnfinishedNameCaseRun(); !told.isEmpty())
+        dialogs::message(told, dialogs::Buttons::OK | dialogs::Icon::Information);
     if (!m_makePasswordFiles)
         Q_EMIT filesMade();
     QCoreApplication::processEvents();

@@ -2,10 +2,102 @@
 
 #include "DbFixture.h"
 #include "common/DbValues.h"
+#include "platform/dao/Engine.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+// A file system under SQLite that ends the process at the first write to one database file: a kill (or a power cut)
+// at that moment of a commit. Used in a child process only.
+namespace killing {
+
+sqlite3_vfs* real = nullptr;
+sqlite3_vfs shim;
+sqlite3_io_methods methods;
+std::string victim;       // the file name whose first write ends the process, if any
+bool afterCommit = false; // else the end comes once the commit is made: the record of its files is deleted
+
+struct File
+{
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool victim;
+};
+
+sqlite3_file* inner(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->real;
+}
+
+int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->victim = name && (flags & SQLITE_OPEN_MAIN_DB) && std::string(name).ends_with(victim);
+    const int rc = real->xOpen(real, name, file->real, flags, outFlags);
+    file->base.pMethods = file->real->pMethods ? &methods : nullptr;
+    return rc;
+}
+
+void install(const QString& fileName, bool whenCommitted)
+{
+    victim = fileName.toStdString();
+    afterCommit = whenCommitted;
+    real = sqlite3_vfs_find(nullptr);
+    shim = *real;
+    shim.iVersion = 1;
+    shim.zName = "killing";
+    shim.szOsFile = int(sizeof(File)) + real->szOsFile;
+    shim.xOpen = open;
+    shim.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+        const int rc = real->xDelete(real, name, sync);
+        // The record naming every file's journal goes when the commit is made in all of them.
+        if (afterCommit && std::strstr(name, "-mj"))
+            ::_exit(9);
+        return rc;
+    };
+    methods = {};
+    methods.iVersion = 1;
+    methods.xClose = [](sqlite3_file* f) {
+        const int rc = inner(f)->pMethods->xClose(inner(f));
+        return rc;
+    };
+    methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+        return inner(f)->pMethods->xRead(inner(f), b, n, o);
+    };
+    methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        if (!afterCommit && reinterpret_cast<File*>(f)->victim)
+            ::_exit(9);
+        return inner(f)->pMethods->xWrite(inner(f), b, n, o);
+    };
+    methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return inner(f)->pMethods->xTruncate(inner(f), n); };
+    methods.xSync = [](sqlite3_file* f, int flags) { return inner(f)->pMethods->xSync(inner(f), flags); };
+    methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return inner(f)->pMethods->xFileSize(inner(f), n); };
+    methods.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+    methods.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
+    methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+        return inner(f)->pMethods->xCheckReservedLock(inner(f), r);
+    };
+    methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+        return inner(f)->pMethods->xFileControl(inner(f), op, a);
+    };
+    methods.xSectorSize = [](sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
+    methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+    };
+    sqlite3_vfs_register(&shim, 1);
+}
+
+} // namespace killing
 
 // Records what a run showed of its progress.
 class ProgressLog final : public common::BusyProgress
@@ -157,6 +249,115 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     EXPECT_EQ(changed, QList<qint64>{42}) << "no contact is named as changed";
 
     EXPECT_FALSE(common::ConvertNameCase({homeFile("NONE.MDB"), m_movies, m_books, m_music, m_data, true, "P"}).ok());
+}
+
+// The commit of the second file fails (another program reads it, so it cannot be written, as a failing disk would
+// refuse it): the first file, whose part of the commit went through, is left as it was too.
+TEST_F(NameCaseTest, AFailedCommitOfTheSecondFileLeavesTheFirstAsItWas)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0);
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    {
+        auto reader = engine.openDatabase(m_movies, false, true);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->beginTrans());
+        ASSERT_TRUE(reader->forEachRow("SELECT [TITLE] FROM [MOVIES]", {}, [](const dao::RowView&) {}));
+        QList<qint64> changed{42};
+        const dao::Status run = common::ConvertNameCase(request(true), nullptr, &changed);
+        ASSERT_FALSE(run.ok());
+        EXPECT_TRUE(run.error().description.startsWith("Another program is saving"))
+            << run.error().description.toStdString();
+        EXPECT_EQ(changed, QList<qint64>{42});
+        ASSERT_TRUE(reader->rollback());
+    }
+    EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), "early");
+    EXPECT_EQ(sortName(ann), "");
+    EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "the big sleep");
+    // Once the reader is gone the run goes through.
+    ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
+    EXPECT_EQ(sortName(ann), "EARLY, Ann");
+    EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
+}
+
+// The program is killed while it commits: after the contact book is written and before the movies are, or just after
+// the commit is made in every file. The next start finds every name of every file as it was or every name changed,
+// and tells the user which, once; a new run then converts what is left.
+TEST_F(NameCaseTest, AKillDuringTheCommitLeavesAllOrNothingAndTheNextStartSaysWhich)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    insert(m_movies, "MOVIES", {{"TITLE", "the big sleep"}});
+    insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "killed once committed" : "killed part way");
+        ASSERT_TRUE(common::ConvertNameCase(request(false)).ok());
+        const QByteArray contactsBefore = readHomeFile(QFileInfo(m_contacts).fileName());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            killing::install(QFileInfo(m_movies).fileName(), committed);
+            (void)common::ConvertNameCase(request(true));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the run was ended during its commit";
+        EXPECT_NE(readHomeFile(QFileInfo(m_contacts).fileName()), contactsBefore)
+            << "the contact book was written before the kill";
+
+        const QString told = common::UnfinishedNameCaseRun(request(true));
+        EXPECT_TRUE(told.contains(committed ? "was made in every book" : "was not made")) << told.toStdString();
+        EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "") << "told once";
+        EXPECT_EQ(contactRow(ann).value("LASTNAME").toString(), committed ? "EARLY" : "Early");
+        EXPECT_EQ(sortName(ann), committed ? "EARLY, Ann" : "Early, Ann");
+        EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(),
+                  committed ? "THE BIG SLEEP" : "The Big Sleep");
+        EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), committed ? "BIRTHDAY" : "Birthday");
+        ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
+        EXPECT_EQ(sortName(ann), "EARLY, Ann");
+        EXPECT_EQ(scalar(m_movies, "SELECT [TITLE] FROM [MOVIES]").toString(), "THE BIG SLEEP");
+        EXPECT_EQ(scalar(m_data, "SELECT [SUBJECT] FROM [EVENTS]").toString(), "BIRTHDAY");
+    }
+}
+
+// A run under way in another program is not taken for one a kill ended, and a second run is refused meanwhile.
+TEST_F(NameCaseTest, ARunUnderWayElsewhereIsNeitherReportedNorRunTwice)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program holds the run's lock as a run does, and keeps a record of it.
+        QLockFile lock(QFileInfo(m_contacts).dir().filePath("NAMECASE.RUN.lock"));
+        lock.setStaleLockTime(0);
+        QFile record(QFileInfo(m_contacts).dir().filePath("NAMECASE.RUN"));
+        const bool held = lock.tryLock(0) && record.open(QIODevice::WriteOnly) && record.write("{}") == 2;
+        record.close();
+        const char ok = held ? '1' : '0';
+        (void)!::write(ready[1], &ok, 1);
+        char go = 0;
+        (void)!::read(release[0], &go, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "");
+    const dao::Status second = common::ConvertNameCase(request(true));
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(second.error().description.contains("Another program")) << second.error().description.toStdString();
+    EXPECT_EQ(sortName(ann), "");
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
 }
 
 } // namespace

@@ -1,21 +1,27 @@
 #include "contacts/frmAdmin.h"
 
+#include "common/ContactCard.h"
+#include "common/DbValues.h"
+#include "common/LinkedCards.h"
 #include "common/SettingsFile.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Engine.h"
+#include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +44,107 @@ protected:
 
     QString m_path;
 };
+
+// A user who agrees to every question and reads every message.
+class AgreeingUser final : public dialogs::Prompter
+{
+public:
+    AgreeingUser() : m_scope(*this) {}
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        messages << request.text;
+        const dialogs::Buttons buttons = request.style.buttons();
+        return buttons == dialogs::Buttons::YesNo || buttons == dialogs::Buttons::YesNoCancel ? dialogs::Answer::Yes
+                                                                                              : dialogs::Answer::OK;
+    }
+    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
+    QString openFile(const dialogs::FileRequest&) override { return {}; }
+    QString saveFile(const dialogs::FileRequest&) override { return {}; }
+    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+
+    QStringList messages;
+
+private:
+    dialogs::ScopedPrompter m_scope;
+};
+
+// Every button of the window, those added later too: whatever a tool writes to a contact linked to a card of the
+// address-book folder reaches the card.
+TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const QString dateDisplay = std::exchange(g.DateDisplay, QStringLiteral("dd/mm/yyyy"));
+    const auto restore = qScopeGuard([&g, &dateDisplay] { g.DateDisplay = dateDisplay; });
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PhoneContactsDone", "true").ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    platform::pim::PimStore store(homeFile("store"));
+    platform::pim::VCard card =
+        platform::pim::readVCards("BEGIN:VCARD\r\nN:adams;bo;;;\r\nFN:bo adams\r\nEND:VCARD\r\n").value(0);
+    const auto created = store.createContact(card);
+    ASSERT_TRUE(created.has_value()) << store.lastError().toStdString();
+    const qint64 linked = testdb::insert(
+        m_path, "Contacts", {{"Private", true}, {"Invisible", false}, {"ENTRYID", QVariant(created->entryId)}});
+    // The names in another case, a no-date text and a number only the unlinked twin holds: the case buttons, the
+    // repair and the duplicate removal each change the linked row.
+    const auto reset = [&] {
+        {
+            auto db = common::db::open(m_path);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [LastName]='adams',[FirstName]='bo',[SORTNAME]='adams, bo',"
+                                    "[Fullname]='adams, bo',[FileAs]='adams, bo',[BusinessTelephoneNumber]='',"
+                                    "[HomeAddressCity]='01/01/1900',[LastModificationTime]='01/01/2020 10:00:00' "
+                                    "WHERE [ID]=?",
+                                    {linked}));
+            ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]<>?", {linked}));
+        }
+        testdb::insert(m_path, "Contacts", {{"SORTNAME", "ADAMS, BO"}, {"BusinessTelephoneNumber", "555"}});
+        const common::LinkedCardsWritten w = common::RewriteLinkedCards(g.IniPath, m_path, {linked});
+        ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+        ASSERT_EQ(w.written, 1);
+    };
+    // The card keeps its own spelling of a surname that differs only in letter case.
+    const QStringList carried = {"FirstName", "LastName", "BusinessTelephoneNumber", "HomeAddressCity"};
+    const auto stored = [&](const QString& field) {
+        return testdb::rows(m_path, QStringLiteral("SELECT [%1] FROM [Contacts] WHERE [ID]=?").arg(field), {linked})
+            .value(0)
+            .value(field.toUpper())
+            .toString();
+    };
+
+    contacts::frmAdmin admin;
+    QStringList changedBy;
+    for (QPushButton* button : admin.findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_NO_FATAL_FAILURE(reset());
+        QStringList before;
+        for (const QString& field : carried)
+            before << stored(field);
+        {
+            AgreeingUser user;
+            button->click();
+        }
+        QCoreApplication::processEvents();
+        const auto found = store.findContact(created->entryId);
+        ASSERT_TRUE(found.has_value());
+        bool changed = false;
+        for (qsizetype i = 0; i < carried.size(); ++i) {
+            EXPECT_EQ(contacts::cardField(found->card, carried[i]).toUpper(), stored(carried[i]).toUpper())
+                << carried[i].toStdString();
+            if (carried[i] == "FirstName") {
+                EXPECT_EQ(contacts::cardField(found->card, carried[i]), stored(carried[i]));
+            }
+            changed = changed || stored(carried[i]) != before[i];
+        }
+        if (changed)
+            changedBy << button->objectName();
+    }
+    // The test reaches the tools that write contacts.
+    EXPECT_EQ(changedBy, QStringList({"cmdUpper", "cmdLower", "cmdContactsAdmin", "cmdRemoveDuplicates"}));
+}
 
 TEST_F(frmAdminTest, CategoryDeleteAsksTwiceAndNoAtEitherKeepsEverything)
 {

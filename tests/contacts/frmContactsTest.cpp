@@ -11,6 +11,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
+#include "platform/dao/Engine.h"
 #include "platform/pim/DeletedCards.h"
 #include "platform/pim/PimStore.h"
 #include "support/LaunchRecorder.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -1270,6 +1272,65 @@ TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
             EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before) << "and writes nothing";
         }
     }
+}
+
+// A second program on the family's folder saves a contact while a Case run holds the contact book's write: the save
+// waits and is refused. Each way of saving tells the user in words and keeps every typed edit; a save once the run
+// has ended stores it.
+TEST_F(frmContactsTest, ASaveRefusedWhileAnotherProgramWritesTheBookKeepsTheEdit)
+{
+    const qint64 adams = contact("Adams", "Bo");
+    contact("Baker", "Cy");
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0); // the wait itself is the engine's
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    const QList<QVariantMap> before = testdb::rows(m_path, "SELECT * FROM [Contacts]");
+
+    frmContacts form;
+    form.show();
+    ASSERT_TRUE(form.findRecord(adams));
+    type(form, "txtMobileTelephoneNumber", "+81 90 9999 0000");
+    using Path = std::function<void()>;
+    const std::pair<const char*, Path> paths[] = {
+        {"Save", [&form] { form.Save(); }},
+        {"New", [&form] { form.AddNewRecord(); }},
+        {"move", [&form] { (void)form.navigator().moveNext(); }},
+        {"Escape", [&form] { form.reject(); }},
+    };
+    {
+        // The run's connection: its transaction holds the write over the whole run.
+        auto run = common::db::open(m_path);
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(run->beginTrans());
+        for (const auto& [name, path] : paths) {
+            SCOPED_TRACE(name);
+            testsupport::ScriptedAnswers script;
+            script.answer(std::string_view(name) == "Escape" ? dialogs::Answer::No : dialogs::Answer::OK);
+            path();
+            ASSERT_EQ(script.calls().size(), 1U);
+            const QString told = script.lastMessage();
+            EXPECT_TRUE(told.contains("another program", Qt::CaseInsensitive)) << told.toStdString();
+            EXPECT_TRUE(told.contains("still")) << told.toStdString();
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(current(form, "ID").toLongLong(), adams);
+            EXPECT_EQ(form.control<QLineEdit>("txtMobileTelephoneNumber")->text(), "+81 90 9999 0000");
+        }
+        // Nothing typed, a new contact is refused in the same words.
+        frmContacts other;
+        other.show();
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        other.AddNewRecord();
+        EXPECT_TRUE(script.lastMessage().contains("no new record was added")) << script.lastMessage().toStdString();
+        ASSERT_TRUE(run->rollback());
+    }
+    EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
+    form.Save();
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [MobileTelephoneNumber] FROM [Contacts] WHERE [ID]=?", {adams})
+                  .value(0)
+                  .value("MOBILETELEPHONENUMBER"),
+              "+81 90 9999 0000");
 }
 
 namespace {

@@ -6,11 +6,18 @@
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/frmQuillo.h"
 #include "startup/ProgramStart.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +91,42 @@ TEST_F(ProgramWiring, TheSavedStartCategoryIsShown)
     ASSERT_EQ(program.load(), startup::Startup::LoadResult::Continue);
     program.splash().LoadZelto();
     EXPECT_EQ(data::appGlobals().SectionCode, "B");
+}
+
+// A change of case of the names that a kill ended (its program gone with its record and lock left beside the contact
+// book): the start tells the user whether it was made, once.
+TEST_F(ProgramWiring, TheStartTellsOfAChangeOfCaseAKillEnded)
+{
+    startup::ProgramStart program(home());
+    ASSERT_EQ(program.load(), startup::Startup::LoadResult::Continue);
+    const QString events = data::appGlobals().DataPath;
+    const qint64 id = insert(events, "EVENTS", {{"SUBJECT", "birthday"}});
+    const QString record = QFileInfo(data::appGlobals().ContactsDBPath).dir().filePath("NAMECASE.RUN");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto* lock = new QLockFile(record + ".lock"); // never let go: the program is killed
+        QFile out(record);
+        const bool kept =
+            lock->tryLock(0) && out.open(QIODevice::WriteOnly) &&
+            out.write(QStringLiteral(R"({"file":"%1","table":"EVENTS","key":"rowid","row":"%2","field":"SUBJECT",)"
+                                     R"("before":"birthday","after":"BIRTHDAY"})")
+                          .arg(events)
+                          .arg(id)
+                          .toUtf8()) > 0;
+        out.close();
+        ::_exit(kept ? 9 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        program.splash().LoadZelto();
+        EXPECT_TRUE(script.lastMessage().contains("The change was not made")) << script.lastMessage().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(record));
 }
 
 } // namespace
