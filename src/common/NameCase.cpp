@@ -4,6 +4,8 @@
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
 #include "data/basDatabase.h"
+#include "platform/AppHomeFile.h"
+#include "platform/PrivateFile.h"
 #include "platform/dao/RowView.h"
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <string_view>
 
 namespace common {
@@ -179,10 +180,7 @@ public:
             {QStringLiteral("before"), change.before.value(at)},
             {QStringLiteral("after"), change.values[at].second},
         };
-        QSaveFile out(m_path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QJsonDocument(record).toJson());
-        (void)out.commit();
+        (void)platform::writePrivateFile(m_path, QJsonDocument(record).toJson());
     }
 
 private:
@@ -329,10 +327,9 @@ QString UnfinishedNameCaseRun(const NameCaseRequest& files)
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0))
         return {}; // the run goes on in another program
-    QFile file(path);
-    const QJsonObject record =
-        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-    file.close();
+    // A record is a few hundred bytes: anything larger is not ours.
+    const platform::HomeFileRead saved = platform::readAppHomeFile(path, 64 * 1024);
+    const QJsonObject record = saved.ok() ? QJsonDocument::fromJson(saved.bytes).object() : QJsonObject();
     QFile::remove(path);
     const auto text = [&record](const char* key) { return record.value(QLatin1String(key)).toString(); };
     const QDateTime started = QDateTime::fromString(text("started"), Qt::ISODate);
