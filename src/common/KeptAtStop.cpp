@@ -3,7 +3,7 @@
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
-#include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/dao/Recordset.h"
 
 #include <QFile>
@@ -79,6 +79,13 @@ QStringList takeKeptAtStop()
     const QStringList lines = noteLines();
     QFile::remove(keptAtStopPath());
     return lines;
+}
+
+dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
+{
+    if (platform::TerminateWatch::stopping())
+        return dialogs::Answer::Yes;
+    return dialogs::message(question, style, title);
 }
 
 void TellKeptAtStop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,6 +34,10 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
 
 // The lines of the note, and the note is gone; none when there is no note (or none of ours).
 [[nodiscard]] QStringList takeKeptAtStop();
+
+// Asks whether to save what a window holds before it closes; a program being ended asks nobody and keeps it (Yes),
+// as it keeps every record a window holds.
+[[nodiscard]] dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title = {});
 
 // Tells the user, once, what the note holds; nothing without a note.
 void TellKeptAtStop();
