@@ -1,5 +1,6 @@
 #include "common/SettingsFile.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/TerminateWatch.h"
 #include "print/PrinterDevice.h"
 #include "stickynote/frmDetails.h"
 #include "stickynote/frmPrintNote.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +25,11 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +99,47 @@ TEST_F(NoteWindowsTest, TextColourAndPlaceSurviveARestart)
     EXPECT_EQ(again.rtbSticky->toPlainText(), "Buy milk");
     EXPECT_EQ(again.noteColour(), QColor(0x80, 0xff, 0xff));
     EXPECT_EQ(again.pos(), QPoint(40, 60));
+}
+
+// A logout ends the note program in every state, asking nothing, and the note keeps what was typed into it: the
+// note alone, with its contact card open, and while a question of the card waits for its answer.
+TEST_F(NoteWindowsTest, ALogoutKeepsTheNoteTypedInEveryState)
+{
+    contacts();
+    enum class State { NoteAlone, CardOpen, CardQuestionWaits };
+    const std::pair<const char*, State> states[] = {{"the note alone", State::NoteAlone},
+                                                    {"the card open", State::CardOpen},
+                                                    {"a question of the card waiting", State::CardQuestionWaits}};
+    for (const auto& [name, state] : states) {
+        SCOPED_TRACE(name);
+        const QString typed = QStringLiteral("Typed before the logout: %1").arg(QLatin1String(name));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::TerminateWatch::setGraces(200, 10000);
+            const platform::TerminateWatch watch;
+            frmSticky note(context());
+            QObject::connect(&note, &frmSticky::closed, qApp, &QCoreApplication::quit);
+            note.show();
+            note.rtbSticky->setPlainText(typed);
+            if (state != State::NoteAlone) {
+                note.txtSearch->setText("lee");
+                note.searchEntered();
+            }
+            QTimer::singleShot(0, [&] {
+                QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+                if (state == State::CardQuestionWaits) {
+                    QEventLoop question; // as the card's Save question, waiting for its answer
+                    question.exec();
+                }
+            });
+            QApplication::exec();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status));
+        frmSticky again(context());
+        EXPECT_EQ(again.rtbSticky->toPlainText(), typed);
+    }
 }
 
 TEST_F(NoteWindowsTest, StampLeavesTheClipboardAndCutFillsIt)
