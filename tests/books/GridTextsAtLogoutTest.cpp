@@ -19,8 +19,6 @@
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // A text too long for its field typed into a grid cell, in every grid that takes typed text (the record windows of
 // the registry, the main window's due grids and record-book views), is kept at a logout as far as the field takes
@@ -50,8 +48,6 @@ QString typedText(const QString& prefix)
 class GridTextsAtLogoutTest : public EveryFormHomeTest
 {
 protected:
-    QString manifestPath() const { return homeFile(QStringLiteral("cells-tried.txt")); }
-
     // Types a text too long into every text cell of the grid bound to a shorter text field (a cell that takes no more
     // than its field as it is typed excepted), and lists the tries.
     static void tryGrid(common::DataGrid& grid, const QString& where, QList<CellTried>& tried)
@@ -102,23 +98,18 @@ protected:
         }
     }
 
-    // Every grid that takes typed text, tried in a child process ended as a logout ends it.
-    void tryEveryGridAtLogout()
+    // Every grid that takes typed text, tried while the program is being ended as a logout ends it.
+    static QList<CellTried> tryEveryGridAtLogout()
     {
-        const pid_t child = ::fork();
-        if (child != 0) {
-            int status = 0;
-            ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status));
-            ASSERT_EQ(WEXITSTATUS(status), 0);
-            return;
-        }
         platform::TerminateWatch::setGraces(600000, 600000);
         const platform::TerminateWatch watch;
         ::raise(SIGTERM);
         while (!platform::TerminateWatch::stopping())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(); // the stop's own events, before any window opens
         testsupport::SafeUser user;
         QList<CellTried> tried;
+        const QStringList before = common::RecordForms::instance().formCodes();
         registerEveryForm();
         {
             const common::FormRegistry loaded;
@@ -160,31 +151,9 @@ protected:
                     .ok())
                 tryGrid(grid, QStringLiteral("browser.") + view.code, tried);
         }
-        QFile manifest(homeFile(QStringLiteral("cells-tried.txt")));
-        if (!manifest.open(QIODevice::WriteOnly))
-            ::_exit(1);
-        for (const CellTried& c : tried) {
-            manifest.write(QStringList{c.where, c.database, c.table, c.field, QString::number(c.size), c.connect,
-                                       c.prefix, c.outcome}
-                               .join(u'\t')
-                               .toUtf8() +
-                           '\n');
-        }
-        manifest.close();
-        ::_exit(0);
-    }
-
-    [[nodiscard]] QList<CellTried> readManifest() const
-    {
-        QList<CellTried> tried;
-        QFile manifest(manifestPath());
-        if (!manifest.open(QIODevice::ReadOnly))
-            return tried;
-        for (const QByteArray& line : manifest.readAll().split('\n')) {
-            const QStringList parts = QString::fromUtf8(line).split(u'\t');
-            if (parts.size() == 8)
-                tried << CellTried{parts[0],         parts[1], parts[2], parts[3],
-                                   parts[4].toInt(), parts[5], parts[6], parts[7]};
+        for (const QString& code : common::RecordForms::instance().formCodes()) {
+            if (!before.contains(code))
+                common::RecordForms::instance().unregisterForm(code);
         }
         return tried;
     }
@@ -192,8 +161,7 @@ protected:
 
 TEST_F(GridTextsAtLogoutTest, ATextTooLongForItsFieldInAnyGridIsKeptAsFarAsItFitsAndTold)
 {
-    tryEveryGridAtLogout();
-    const QList<CellTried> tried = readManifest();
+    const QList<CellTried> tried = tryEveryGridAtLogout();
     QFile noteFile(common::keptAtStopPath());
     ASSERT_TRUE(noteFile.open(QIODevice::ReadOnly)) << "no note of what was kept";
     const QByteArray note = noteFile.readAll();
@@ -232,29 +200,22 @@ TEST_F(GridTextsAtLogoutTest, ATextLeftInAnOpenCellIsKeptWhenTheLogoutClosesTheW
     const mainwindow::SubjectView* todo = mainwindow::subjectView(QStringLiteral("G"));
     ASSERT_NE(todo, nullptr);
     const QString path = data::appGlobals().databasePath(todo->file);
-    const pid_t child = ::fork();
-    if (child == 0) {
+    {
         platform::TerminateWatch::setGraces(2000, 600000);
         const platform::TerminateWatch watch;
         testsupport::SafeUser user;
         common::DataGrid grid;
         grid.setColumns(mainwindow::subjectGridColumns(*todo, {data::appGlobals().DateDisplay, {}, {}, QLocale()}));
         grid.model().setAllowAddNew(true);
-        if (!grid.model().setSource({path, todo->table, todo->query}).ok())
-            ::_exit(1);
+        ASSERT_TRUE(grid.model().setSource({path, todo->table, todo->query}).ok());
         grid.show();
         grid.startNewRow(grid.model().columnOfField(QStringLiteral("TODO")));
         auto* editor = grid.view().viewport()->findChild<QLineEdit*>();
-        if (!editor)
-            ::_exit(2);
+        ASSERT_NE(editor, nullptr);
         editor->insert(typedText(QStringLiteral("open-"))); // as typed
         QTimer::singleShot(0, [] { ::raise(SIGTERM); });
         QApplication::exec();
-        ::_exit(0);
     }
-    int status = 0;
-    ASSERT_TRUE(child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
     const QList<QVariantMap> kept =
         testdb::rows(path, QStringLiteral("SELECT [TODO] FROM [%1] WHERE [TODO] LIKE 'open-%'").arg(todo->table));
     ASSERT_EQ(kept.size(), 1) << "the text in the open cell was lost";

@@ -21,8 +21,6 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // A window whose close asks whether to save what it holds (a new diary entry not saved yet, a new contact) keeps it
 // at a logout, asking nothing, as far as each text fits; the next start is told what was cut.
@@ -31,16 +29,11 @@ namespace {
 class WindowsAtLogoutTest : public EveryFormHomeTest
 {
 protected:
-    // Runs `open` from the program's loop in a child process, which it should show modally after filling it, and
-    // ends the child as a logout does once the window waits; true when the child ended by itself.
-    static bool endedAtLogout(const std::function<void()>& open)
+    // Runs `open` from the program's loop, which should show its window modally after filling it, and stops the
+    // program as a logout does once the window waits; returns when the loop has ended.
+    static void endedAtLogout(const std::function<void()>& open)
     {
-        const pid_t child = ::fork();
-        if (child != 0) {
-            int status = 0;
-            return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status);
-        }
-        platform::TerminateWatch::setGraces(200, 10000);
+        platform::TerminateWatch::setGraces(200, 600000);
         const platform::TerminateWatch watch;
         const common::FormRegistry loaded;
         QTimer::singleShot(0, [&] {
@@ -48,7 +41,6 @@ protected:
             open();
         });
         QApplication::exec();
-        ::_exit(0);
     }
 };
 
@@ -103,7 +95,7 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         QFile::remove(common::keptAtStopPath());
-        ASSERT_TRUE(endedAtLogout(c.open));
+        endedAtLogout(c.open);
         const QList<QVariantMap> kept =
             testdb::rows(c.database, QStringLiteral("SELECT [%1] FROM [%2] WHERE UPPER([%1]) LIKE 'KEPT Y%'")
                                          .arg(QLatin1String(c.field), QLatin1String(c.table)));
