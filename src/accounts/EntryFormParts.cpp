@@ -9,6 +9,7 @@
 #include "common/DisplayDate.h"
 #include "common/FieldBinder.h"
 #include "common/FormHelpers.h"
+#include "common/KeptAtStop.h"
 #include "common/NavigatorBar.h"
 #include "common/RecordForms.h"
 #include "common/SectionHelp.h"
@@ -553,8 +554,8 @@ NewEntry::Left NewEntry::settle(common::DataControl& data, const QStringList& te
     if (QWidget* typing = window->focusWidget())
         typing->clearFocus();
     if (textsNow != m_texts) {
-        switch (dialogs::message(QStringLiteral("This new %1 is not saved yet. Do you want to save it?").arg(noun),
-                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        switch (common::askToSave(QStringLiteral("This new %1 is not saved yet. Do you want to save it?").arg(noun),
+                                  dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
         case dialogs::Answer::Yes:
             // Saved with its amount, or the user stays to mend what Update refused.
             return save() && m_key == 0 ? Left::Go : Left::Stay;

@@ -2,6 +2,8 @@
 
 #include "platform/dao/Dao.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // The contact that the quick new-contact dialog adds: its name parts as typed, the names built from them (sort
@@ -39,6 +41,14 @@ enum class NewContactSave { Added, AlreadyListed, NoName };
 // Builds the names and adds the contact in one step: nothing when the name is empty, nothing when a contact with
 // that sort name is already listed (case ignored), else one new Contacts row. Title and gender are stored only for
 // a private contact, and the gender box's prompt "Gender" never.
-[[nodiscard]] dao::Result<NewContactSave> SaveNewContact(NewContactEntry& entry, bool upperCase);
+// With `keptAsFits` (a program being ended, that can ask nobody to shorten a name), a text too long for its field is
+// cut to the field's size and named there, with the new row's ID.
+struct KeptAsFits
+{
+    QList<QPair<QString, int>> cut;
+    qint64 id = 0;
+};
+[[nodiscard]] dao::Result<NewContactSave> SaveNewContact(NewContactEntry& entry, bool upperCase,
+                                                         KeptAsFits* keptAsFits = nullptr);
 
 } // namespace accounts

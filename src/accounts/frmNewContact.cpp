@@ -1,8 +1,10 @@
 #include "accounts/frmNewContact.h"
 
 #include "accounts/basCreateAccountsDB.h"
+#include "common/KeptAtStop.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,6 +191,17 @@ QString frmNewContact::savedSortName() const
 
 void frmNewContact::reject()
 {
+    // A program being ended keeps the contact typed, as far as each name fits, and the next start tells it.
+    if (!m_saved && platform::TerminateWatch::stopping()) {
+        NewContactEntry e = entry();
+        KeptAsFits kept;
+        const dao::Result<NewContactSave> outcome = SaveNewContact(e, data::appGlobals().ContactsUpperCase, &kept);
+        if (outcome && *outcome == NewContactSave::Added && !kept.cut.isEmpty())
+            (void)common::noteKeptAtStop(data::appGlobals().ContactsDBPath, QStringLiteral("Contacts"), kept.id,
+                                         kept.cut, {}, false);
+        QDialog::reject();
+        return;
+    }
     if (!m_saved && dialogs::message(QStringLiteral("You have NOT saved this Contact!\r\nDo you want to Save?"),
                                      dialogs::Buttons::YesNo, QStringLiteral("Save Contact")) == dialogs::Answer::Yes) {
         cmdSave_Click();

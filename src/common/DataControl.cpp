@@ -36,15 +36,6 @@ bool ending()
     return platform::TerminateWatch::stopping();
 }
 
-// The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
-QString cutTo(const QString& text, int characters)
-{
-    qsizetype at = 0;
-    for (int taken = 0; at < text.size() && taken < characters; ++taken)
-        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-    return text.left(at);
-}
-
 // The value as the bound control would leave it in the field.
 QVariant fieldValue(const QVariant& value, dao::DataType type)
 {
@@ -464,11 +455,8 @@ dao::Status DataControl::writeRowOnce()
     if (stopping) {
         for (auto it = refused.begin(); it != refused.end();) {
             const QString field = m_spelling.value(it.key(), it.key());
-            const int index = m_rows->fieldIndex(field);
-            const dao::Field info = index >= 0 ? m_rows->fieldInfo(index) : dao::Field(field, dao::DataType::Memo);
-            if (info.type() == dao::DataType::Text && it.value().typeId() == QMetaType::QString &&
-                m_rows->setValue(field, cutTo(it.value().toString(), info.size()))) {
-                cut << qMakePair(field, info.size());
+            if (const std::optional<int> size = setCutToField(*m_rows, field, it.value())) {
+                cut << qMakePair(field, *size);
                 it = refused.erase(it);
             } else {
                 ++it;

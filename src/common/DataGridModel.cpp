@@ -1,7 +1,9 @@
 #include "common/DataGridModel.h"
 
 #include "common/DbValues.h"
+#include "common/KeptAtStop.h"
 #include "common/LocaleOrder.h"
+#include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
 
 #include <QBrush>
@@ -1001,8 +1003,18 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         }
     }
     dao::Status step = adding ? rs->addNew() : rs->edit();
-    for (auto it = values.cbegin(); step.ok() && it != values.cend(); ++it)
+    // A program being ended (a logout) asks nobody to shorten a text too long for its field: it is kept as far as
+    // the field takes it, and the next start tells the user.
+    QList<QPair<QString, int>> cut;
+    for (auto it = values.cbegin(); step.ok() && it != values.cend(); ++it) {
         step = rs->setValue(it.key(), it.value());
+        if (!step.ok() && platform::TerminateWatch::stopping()) {
+            if (const std::optional<int> size = setCutToField(*rs, it.key(), it.value())) {
+                cut << qMakePair(it.key(), *size);
+                step = {};
+            }
+        }
+    }
     if (step.ok())
         step = rs->update();
     if (!step.ok()) {
@@ -1011,6 +1023,8 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
     }
 
     const qint64 rowId = adding ? database->lastInsertRowId() : id(row);
+    if (!cut.isEmpty())
+        (void)noteKeptAtStop(m_source.databasePath, table, rowId, cut, {}, false);
     auto stored = readRow(rowId);
     if (!stored)
         return fail(stored.error());

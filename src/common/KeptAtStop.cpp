@@ -3,7 +3,8 @@
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
-#include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
+#include "platform/dao/Recordset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,11 +55,37 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
                                       (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
 }
 
+QString cutTo(const QString& text, int characters)
+{
+    qsizetype at = 0;
+    for (int taken = 0; at < text.size() && taken < characters; ++taken)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
+std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, const QVariant& value)
+{
+    const int index = rows.fieldIndex(field);
+    if (index < 0 || value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const dao::Field info = rows.fieldInfo(index);
+    if (info.type() != dao::DataType::Text || !rows.setValue(field, cutTo(value.toString(), info.size())))
+        return std::nullopt;
+    return info.size();
+}
+
 QStringList takeKeptAtStop()
 {
     const QStringList lines = noteLines();
     QFile::remove(keptAtStopPath());
     return lines;
+}
+
+dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
+{
+    if (platform::TerminateWatch::stopping())
+        return dialogs::Answer::Yes;
+    return dialogs::message(question, style, title);
 }
 
 void TellKeptAtStop()

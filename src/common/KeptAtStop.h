@@ -1,7 +1,14 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+namespace dao {
+class Recordset;
+}
 
 // A program being ended (a logout, a shutdown) cannot ask the user to mend what a window holds: a record is then
 // kept as far as it can be, and a short note in the app home tells the next start what was kept and how. The note
@@ -18,8 +25,19 @@ namespace common {
 bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, const QList<QPair<QString, int>>& cut,
                     const QStringList& left, bool boxLeft);
 
+// The first `characters` characters of `text`, as the engine counts them (a surrogate pair is one).
+[[nodiscard]] QString cutTo(const QString& text, int characters);
+
+// Sets `field` of the row being edited to the text `value` cut to the field's size, for a text the field refused as
+// too long; the size it was cut to, none when the field is no text field or the value no text.
+[[nodiscard]] std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, const QVariant& value);
+
 // The lines of the note, and the note is gone; none when there is no note (or none of ours).
 [[nodiscard]] QStringList takeKeptAtStop();
+
+// Asks whether to save what a window holds before it closes; a program being ended asks nobody and keeps it (Yes),
+// as it keeps every record a window holds.
+[[nodiscard]] dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title = {});
 
 // Tells the user, once, what the note holds; nothing without a note.
 void TellKeptAtStop();

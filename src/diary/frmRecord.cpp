@@ -5,6 +5,7 @@
 #include "common/DeleteQuestion.h"
 #include "common/DisplayDate.h"
 #include "common/EntryRules.h"
+#include "common/KeptAtStop.h"
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
@@ -577,8 +578,8 @@ bool frmRecord::Form_Unload()
         const QString noun = m_mode == u"B"   ? QStringLiteral("bill")
                              : m_mode == u"E" ? QStringLiteral("event")
                                               : QStringLiteral("appointment");
-        switch (dialogs::message(QStringLiteral("This %1 is not saved yet. Do you want to save it?").arg(noun),
-                                 dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
+        switch (common::askToSave(QStringLiteral("This %1 is not saved yet. Do you want to save it?").arg(noun),
+                                  dialogs::Buttons::YesNoCancel | dialogs::Icon::Question)) {
         case dialogs::Answer::Yes:
             break;
         case dialogs::Answer::No:

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
@@ -15,6 +16,9 @@
 namespace platform {
 
 namespace {
+
+// The room a DiskRoomLimit leaves; negative without one.
+std::atomic<qint64> g_roomLeft{-1};
 
 // Whether the file at `path` is already a private file of ours holding `bytes`. A link is never taken for one.
 bool holds(const QByteArray& path, const QByteArray& bytes)
@@ -173,11 +177,32 @@ int writePrivateFilesError(const QList<PrivateFileContent>& files, qsizetype* fa
     return 0;
 }
 
+DiskRoomLimit::DiskRoomLimit(qint64 room)
+{
+    g_roomLeft = room;
+}
+
+DiskRoomLimit::~DiskRoomLimit()
+{
+    g_roomLeft = -1;
+}
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        std::size_t size = std::size_t(bytes.size() - done);
+        // Under a DiskRoomLimit, what is left of its room is taken (a copy writes beside the event loop).
+        qint64 room = g_roomLeft.load();
+        while (room >= 0 && !g_roomLeft.compare_exchange_weak(room, room - std::min(qint64(size), room))) {
+        }
+        if (room == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        if (room > 0)
+            size = std::min(size, std::size_t(room));
+        const ssize_t n = ::write(fd, bytes.constData() + done, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -29,6 +29,18 @@ struct PrivateFileContent
 // write that stops short without an error of its own ran out of room (ENOSPC).
 [[nodiscard]] bool writeAll(int fd, const QByteArray& bytes);
 
+// Stands in for a disk that fills: while one exists, the writes of writeAll (every private file, every copy) take
+// `room` bytes in all, then fail with ENOSPC, as a full disk does. For the tests of what the windows say and keep
+// then; one at a time.
+class DiskRoomLimit
+{
+public:
+    explicit DiskRoomLimit(qint64 room);
+    ~DiskRoomLimit();
+    DiskRoomLimit(const DiskRoomLimit&) = delete;
+    DiskRoomLimit& operator=(const DiskRoomLimit&) = delete;
+};
+
 // A write killed before its end leaves its draft: the new content under a hidden name beside the file
 // ("." + name + "." + six letters or digits). A draft is held locked while it is written, so only one of a write
 // that ended without putting it in place is removed, never one another running copy is writing now.

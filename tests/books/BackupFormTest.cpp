@@ -5,6 +5,7 @@
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/PrivateFile.h"
 #include "platform/VbRuntime.h"
 #include "support/ModalUser.h"
 #include "support/ScriptedDialogs.h"
@@ -182,6 +183,49 @@ TEST_F(BackupFormTest, CopyReplacesTheTargetWholeStampsTodayAndRefusesTheSameFil
     script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
     form->control<QPushButton>("cmdFileCopy")->click();
     EXPECT_EQ(line(*form, "txtBackupDate")->text(), "01/01/2024");
+}
+
+// A disk that fills during the copy: the window says "Disk full.", leaves no part of a copy (an older copy stays
+// whole, a new one is not made), the source as it was, and nothing stamped; the copy runs again once there is room.
+TEST_F(BackupFormTest, ACopyOnAFullDiskSaysSoLeavesNoPartialCopyAndKeepsTheSource)
+{
+    // Larger than one step of the copy, so the disk fills half way through.
+    const QByteArray content = QByteArray(3 << 20, 'd') + "end";
+    const QString source = file("accounts.db", content);
+    QDir(home()).mkdir("backups");
+    const QString older = file("backups/older.db", "an older copy");
+    const auto form = openOn(entry(source, day(30), 7));
+    for (const QString& target : {older, homeFile("backups/new.db")}) {
+        SCOPED_TRACE(target.toStdString());
+        line(*form, "txtBackupDate")->setText("01/01/2024");
+        line(*form, "txtFileCopy")->setText(target);
+        {
+            const platform::DiskRoomLimit full((1 << 20) + 10);
+            testsupport::ScriptedAnswers script;
+            script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+            form->control<QPushButton>("cmdFileCopy")->click();
+            EXPECT_EQ(script.lastMessage(), target + " could not be written: Disk full.");
+        }
+        EXPECT_EQ(line(*form, "txtBackupDate")->text(), "01/01/2024");
+        QFile copy(target);
+        if (target == older) {
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), "an older copy");
+        } else {
+            EXPECT_FALSE(copy.exists());
+        }
+        EXPECT_EQ(QDir(homeFile("backups")).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a part left";
+        QFile kept(source);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == content);
+    }
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    form->control<QPushButton>("cmdFileCopy")->click();
+    QFile copy(homeFile("backups/new.db"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copy.readAll() == content);
+    EXPECT_EQ(line(*form, "txtBackupDate")->text(), "20/03/2024");
 }
 
 TEST_F(BackupFormTest, AnOldCopyIsNeverPutOverTheBookInUseAndTheWindowStillSavesAndCloses)

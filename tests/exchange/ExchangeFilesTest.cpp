@@ -1,5 +1,6 @@
 #include "exchange/ExchangeFiles.h"
 
+#include "platform/PrivateFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempHome.h"
 
@@ -67,6 +68,20 @@ TEST_F(ExchangeFilesTest, AFullDiskIsNamedAndKeepsTheOldFile)
             error = exchange::saveFile(path, QByteArray(size, 'b'));
         }
         EXPECT_EQ(error, QStringLiteral("Disk full."));
+        EXPECT_EQ(readHomeFile(QStringLiteral("BOOKS.TXT")), "old");
+        EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOOKS.TXT")});
+        // The same when the disk itself has no room left (ENOSPC), for one file or a pair.
+        {
+            const platform::DiskRoomLimit full(4096);
+            error = exchange::saveFile(path, QByteArray(size, 'b'));
+        }
+        EXPECT_EQ(error, QStringLiteral("Disk full."));
+        {
+            const platform::DiskRoomLimit full(size + 10);
+            error = exchange::saveFiles(
+                {{homeFile(QStringLiteral("RECIPESA.TXT")), QByteArray(size, 'a')}, {path, QByteArray(size, 'b')}});
+        }
+        EXPECT_EQ(error, path + QStringLiteral(": Disk full."));
         EXPECT_EQ(readHomeFile(QStringLiteral("BOOKS.TXT")), "old");
         EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BOOKS.TXT")});
     }

@@ -2,6 +2,7 @@
 #include "dbsupport/DbFiles.h"
 #include "exchange/PreviewList.h"
 #include "exchange/frmImportEvents.h"
+#include "platform/PrivateFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -474,6 +475,50 @@ TEST_F(RecordWindowTest, ARecipeBooksManyIngredientLinesComeBackAndARefusedFileS
     w->cmdImport_Click();
     EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("RECIPESB.TXT")));
     EXPECT_EQ(w->lblRecords->text(), "0");
+}
+
+// An export onto a disk with no room left says "Disk full." with the file's name and leaves the last export whole,
+// for every record book.
+TEST_F(RecordWindowTest, EveryRecordExportOnAFullDiskSaysDiskFullAndKeepsTheLastFile)
+{
+    const data::AppGlobals g = data::appGlobals();
+    const struct
+    {
+        const char* category;
+        QString path;
+        const char* table;
+        const char* nameField;
+        const char* file;
+    } cases[] = {
+        {"Contacts", g.ContactsDBPath, "CONTACTS", "SORTNAME", "CONTACTS.TXT"},
+        {"Books", g.BooksDBPath, "BOOKS", "TITLE", "BOOKS.TXT"},
+        {"Movies", g.MovieDBPath, "MOVIES", "TITLE", "MOVIES.TXT"},
+        {"Music", g.MusicDBPath, "MUSIC", "TITLE", "MUSIC.TXT"},
+        {"Recipes", g.RecipeDBPath, "RECIPE", "TITLE", "RECIPESA.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        testdb::insert(c.path, QLatin1String(c.table), {{QLatin1String(c.nameField), "Kept"}});
+        const QString file = homeFile(QLatin1String(c.file));
+        {
+            QFile last(file);
+            ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+            last.write("the last export");
+        }
+        const auto w = open(home());
+        choose(*w, QLatin1String(c.category), 0);
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        {
+            const platform::DiskRoomLimit full(8);
+            w->cmdImport_Click();
+        }
+        EXPECT_TRUE(script.lastMessage().contains(QStringLiteral("%1: Disk full.").arg(QLatin1String(c.file))))
+            << script.lastMessage().toStdString();
+        EXPECT_EQ(readHomeFile(QLatin1String(c.file)), "the last export");
+        EXPECT_TRUE(
+            QDir(home()).entryList({u'.' + QLatin1String(c.file) + u'*'}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // The recipes and their lines are replaced together: when the lines cannot be written (a full disk), both files

@@ -1,5 +1,6 @@
 #include "common/SettingsFile.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/TerminateWatch.h"
 #include "print/PrinterDevice.h"
 #include "stickynote/frmDetails.h"
 #include "stickynote/frmPrintNote.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +97,45 @@ TEST_F(NoteWindowsTest, TextColourAndPlaceSurviveARestart)
     EXPECT_EQ(again.rtbSticky->toPlainText(), "Buy milk");
     EXPECT_EQ(again.noteColour(), QColor(0x80, 0xff, 0xff));
     EXPECT_EQ(again.pos(), QPoint(40, 60));
+}
+
+// A logout ends the note program's loop in every state, asking nothing, and the note keeps what was typed into it:
+// the note alone, with its contact card open, and while a question of the card waits for its answer.
+TEST_F(NoteWindowsTest, ALogoutKeepsTheNoteTypedInEveryState)
+{
+    contacts();
+    enum class State { NoteAlone, CardOpen, CardQuestionWaits };
+    const std::pair<const char*, State> states[] = {{"the note alone", State::NoteAlone},
+                                                    {"the card open", State::CardOpen},
+                                                    {"a question of the card waiting", State::CardQuestionWaits}};
+    for (const auto& [name, state] : states) {
+        SCOPED_TRACE(name);
+        const QString typed = QStringLiteral("Typed before the logout: %1").arg(QLatin1String(name));
+        {
+            platform::TerminateWatch::setGraces(200, 600000);
+            const platform::TerminateWatch watch;
+            frmSticky note(context());
+            QObject::connect(&note, &frmSticky::closed, qApp, &QCoreApplication::quit);
+            note.show();
+            note.rtbSticky->setPlainText(typed);
+            if (state != State::NoteAlone) {
+                note.txtSearch->setText("lee");
+                note.searchEntered();
+                ASSERT_NE(note.card(), nullptr);
+            }
+            QTimer::singleShot(0, [state] {
+                QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+                if (state == State::CardQuestionWaits) {
+                    QEventLoop question; // as the card's Save question, waiting for its answer
+                    question.exec();
+                }
+            });
+            QApplication::exec();
+            EXPECT_FALSE(note.isVisible());
+        }
+        frmSticky again(context());
+        EXPECT_EQ(again.rtbSticky->toPlainText(), typed);
+    }
 }
 
 TEST_F(NoteWindowsTest, StampLeavesTheClipboardAndCutFillsIt)

@@ -2,6 +2,7 @@
 
 #include "LocalSmtpServer.h"
 #include "data/Globals.h"
+#include "platform/TerminateWatch.h"
 #include "print/MailServerTrust.h"
 #include "print/PageJpeg.h"
 #include "print/SmtpMail.h"
@@ -24,6 +25,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -773,6 +777,34 @@ TEST_F(EmailWindowTest, ASilentServerLeavesTheWindowAnsweringUntilTheSendIsCance
         }
         window.txt_message_text->clear();
     }
+    EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
+}
+
+// A logout while a mail waits on a server that took the connection and never answers ends the program's loop at
+// once, asking nothing: the send is cancelled (nothing half sent), and the page written for it stays.
+TEST_F(EmailWindowTest, ALogoutWhileAMailWaitsOnItsServerEndsTheProgramAndKeepsThePage)
+{
+    testprint::SilentServer silent;
+    ASSERT_TRUE(silent.ready());
+    testsupport::ScriptedAnswers dialogs;
+    fill(silent.address());
+    bool sending = false;
+    {
+        platform::TerminateWatch::setGraces(1500, 600000);
+        const platform::TerminateWatch watch;
+        QWidget main; // the program's main window, under the mail-out
+        main.show();
+        QTimer::singleShot(0, [&] {
+            window.cmdSend->click();
+            sending = window.isSending();
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        });
+        QApplication::exec();
+    }
+    EXPECT_TRUE(sending);
+    EXPECT_FALSE(window.isSending()) << "the program's loop ended before the send was cancelled";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(QImage(folder.filePath(QStringLiteral("EmailFile.jpg"))).isNull()) << "the page was lost";
     EXPECT_TRUE(dialogs.calls().empty()) << dialogs.lastMessage().toStdString();
 }
 
