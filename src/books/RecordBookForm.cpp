@@ -759,13 +759,16 @@ void RecordBookForm::showHeaderPicture()
     if (m_headerPicture.isNull())
         return;
     for (const TabDef& t : m_def.tabs) {
-        if (!m_def.headerPicturePanels.isEmpty() && !m_def.headerPicturePanels.contains(t.panel))
-            continue;
-        if (QWidget* panel = control(t.panel)) {
+        if (QWidget* panel = control(t.panel); panel && showsHeaderPicture(t.panel))
             panel->installEventFilter(this);
-            paintHeaderPicture(*panel);
-        }
     }
+    repaintHeaderPictures();
+}
+
+bool RecordBookForm::showsHeaderPicture(const QString& panel) const
+{
+    return !m_headerPicture.isNull() &&
+           (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(panel));
 }
 
 void RecordBookForm::repaintHeaderPictures() const
@@ -773,9 +776,13 @@ void RecordBookForm::repaintHeaderPictures() const
     if (m_headerPicture.isNull())
         return;
     for (const TabDef& t : m_def.tabs) {
-        if (QWidget* panel = control(t.panel);
-            panel && (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(t.panel)))
-            paintHeaderPicture(*panel);
+        if (QWidget* panel = control(t.panel); panel && showsHeaderPicture(t.panel)) {
+            QPalette p = panel->palette();
+            p.setColor(QPalette::Window, m_background);
+            panel->setPalette(p);
+            // The picture is drawn when the panel paints: only a page shown costs a drawing.
+            panel->update();
+        }
     }
 }
 
@@ -789,19 +796,15 @@ void RecordBookForm::paintHeaderPicture(QWidget& panel) const
     for (const QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         freeTop = std::max(freeTop, child->geometry().bottom() + 1 + kMargin);
     const QRect room(0, freeTop, panel.width() - kMargin, panel.height() - freeTop - kMargin);
-    QPixmap canvas(panel.size().expandedTo(QSize(1, 1)));
-    canvas.fill(m_background);
-    if (room.height() >= kLeastHeight && room.width() >= kLeastHeight) {
-        const QSize size = m_headerPicture.size().boundedTo(room.size());
-        const QSize fitted = m_headerPicture.size().scaled(size, Qt::KeepAspectRatio);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRect(room.bottomRight() - QPoint(fitted.width() - 1, fitted.height() - 1), fitted),
-                           m_headerPicture);
-    }
-    QPalette p = panel.palette();
-    p.setBrush(QPalette::Window, QBrush(canvas));
-    panel.setPalette(p);
+    if (room.height() < kLeastHeight || room.width() < kLeastHeight)
+        return;
+    const QSize fitted =
+        m_headerPicture.size().scaled(m_headerPicture.size().boundedTo(room.size()), Qt::KeepAspectRatio);
+    // Scaled once for each size it is shown at, not at each paint.
+    if (m_fittedHeaderPicture.size() != fitted)
+        m_fittedHeaderPicture = m_headerPicture.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&panel);
+    painter.drawPixmap(room.bottomRight() - QPoint(fitted.width() - 1, fitted.height() - 1), m_fittedHeaderPicture);
 }
 
 void RecordBookForm::GetFilePath()
@@ -1166,13 +1169,10 @@ void RecordBookForm::done(int result)
 
 bool RecordBookForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && !m_headerPicture.isNull()) {
-        for (const TabDef& t : m_def.tabs) {
-            if (watched->objectName() == t.panel &&
-                (m_def.headerPicturePanels.isEmpty() || m_def.headerPicturePanels.contains(t.panel)))
-                paintHeaderPicture(*static_cast<QWidget*>(watched));
-        }
-    }
+    // Over the panel's own background, before its frame and its controls.
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && showsHeaderPicture(watched->objectName()) &&
+        std::ranges::any_of(m_def.tabs, [&](const TabDef& t) { return t.panel == watched->objectName(); }))
+        paintHeaderPicture(*static_cast<QWidget*>(watched));
     if (event->type() == QEvent::MouseButtonRelease && m_def.navigatorFocusesTree) {
         const auto* w = qobject_cast<QWidget*>(watched);
         QWidget* bar = control(m_def.layout.navigator);

@@ -171,6 +171,7 @@ private:
     void showHeaderPicture();
     void paintHeaderPicture(QWidget& panel) const;
     void repaintHeaderPictures() const;
+    [[nodiscard]] bool showsHeaderPicture(const QString& panel) const;
     // The tree after a new record's save or a delete, grouped as the book says.
     void rebuildTree();
     void refreshDetails();
@@ -197,6 +198,7 @@ private:
     std::vector<QWidget*> m_grown; // controls the last layout made wider than their rectangle
     QColor m_background;
     QPixmap m_headerPicture;
+    mutable QPixmap m_fittedHeaderPicture;
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
     bool m_loaded = false;

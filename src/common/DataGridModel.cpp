@@ -213,6 +213,15 @@ void RecordsetModel::clearRows()
     m_fields.clear();
 }
 
+dao::Database* RecordsetModel::heldConnection(const QString& path) const
+{
+    if (!m_held || m_held->path != path || !m_source.connect.isEmpty())
+        return nullptr;
+    // Not when another file was put in place of the one read.
+    const std::optional<db::KeptConnection::FileId> file = db::KeptConnection::fileId(path);
+    return file && file == m_held->file ? m_held->database.get() : nullptr;
+}
+
 bool RecordsetModel::shownRowsCurrent(const QString& sql, const QStringList& wanted)
 {
     if (!m_held || !m_shownRead || m_shownRead->sql != sql || m_shownRead->params != m_source.query.params ||

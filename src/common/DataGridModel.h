@@ -202,6 +202,9 @@ public:
     // The same on the source's file already opened by the caller, which reads several lists at once.
     dao::Status setSource(GridSource source, dao::Database& database);
     [[nodiscard]] const GridSource& source() const { return m_source; }
+    // The connection the rows were read through while it is kept open on `path` as it was read (nullptr
+    // otherwise): a read of one of the rows' records need not open the file again.
+    [[nodiscard]] dao::Database* heldConnection(const QString& path) const;
     // Number or Date when a text typed into the column is read by that kind's rule and refused otherwise.
     [[nodiscard]] std::optional<EntryKind> columnEntry(int column) { return entryKindOf(m_columns.at(column)); }
     // What a text typed into the column stores, as setData reads it; no value when the cell refuses the text. A

@@ -14,6 +14,13 @@ KeptConnection& KeptConnection::instance()
     return connection;
 }
 
+KeptConnection& KeptConnection::forDetails()
+{
+    (void)dao::Engine::instance();
+    static KeptConnection connection;
+    return connection;
+}
+
 KeptConnection::~KeptConnection()
 {
     forget();

@@ -18,6 +18,9 @@ class KeptConnection
 {
 public:
     static KeptConnection& instance();
+    // Another, for the record the details panel shows: it is read at each move of a book's list, from the book's
+    // own file, and would otherwise close the data file's connection above.
+    static KeptConnection& forDetails();
 
     // The open connection to `path`, opened when needed.
     [[nodiscard]] dao::Result<dao::Database*> open(const QString& path);

@@ -1,6 +1,7 @@
 #include "mainwindow/BookCards.h"
 
 #include "common/DbValues.h"
+#include "common/KeptConnection.h"
 
 namespace mainwindow {
 
@@ -129,16 +130,17 @@ QString fieldText(const RecordFields& record, const QString& name)
 }
 
 dao::Result<std::optional<RecordFields>> readRecordById(const QString& path, const QString& table,
-                                                        const QStringList& fields, qint64 id)
+                                                        const QStringList& fields, qint64 id, dao::Database* open)
 {
     QString list = QStringLiteral("*");
     if (!fields.isEmpty())
         list = QLatin1Char('[') + fields.join(QStringLiteral("],[")) + QLatin1Char(']');
-    auto db = common::db::open(path);
-    if (!db)
-        return db.error();
-    auto rs = db->openRecordset(QStringLiteral("select %1 from [%2] WHERE [ID]=?").arg(list, table),
-                                dao::RecordsetType::Snapshot, {id});
+    // Through a connection open already: the file is not opened and its catalogue read again at each row.
+    const QString sql = QStringLiteral("select %1 from [%2] WHERE [ID]=?").arg(list, table);
+    auto rs = open ? open->openRecordset(sql, dao::RecordsetType::Snapshot, {id})
+                   : common::db::KeptConnection::forDetails().snapshot(path, sql, {id});
+    if (open && !rs)
+        rs = common::db::KeptConnection::forDetails().snapshot(path, sql, {id});
     if (!rs)
         return rs.error();
     if (rs->recordCount() == 0)

@@ -56,8 +56,10 @@ using RecordFields = QHash<QString, QVariant>;
 [[nodiscard]] QString fieldText(const RecordFields& record, const QString& name);
 
 // Reads the one row of `table` with the ID, by a bound parameter; all fields when `fields` is empty. No value
-// when no row has the ID (deleted meanwhile, or 0).
+// when no row has the ID (deleted meanwhile, or 0). Through `open` when given (a connection already open on the
+// file), else through a connection kept open for these reads.
 [[nodiscard]] dao::Result<std::optional<RecordFields>> readRecordById(const QString& path, const QString& table,
-                                                                      const QStringList& fields, qint64 id);
+                                                                      const QStringList& fields, qint64 id,
+                                                                      dao::Database* open = nullptr);
 
 } // namespace mainwindow

@@ -59,14 +59,16 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
         }
     } else if (const mainwindow::BookCard* book = mainwindow::bookCard(code)) {
         // A file that cannot be read leaves the panel cleared: no message per pointer move.
-        const auto record = mainwindow::readRecordById(m_globals.*(book->path), book->table, book->fields, id);
+        const QString& path = m_globals.*(book->path);
+        const auto record = mainwindow::readRecordById(path, book->table, book->fields, id, model.heldConnection(path));
         if (record && *record) {
             if (book->picture)
                 panel.LoadDetailsPicture(mainwindow::fieldText(**record, QStringLiteral("FILENAME")));
             panel.showBookCard(*book, **record, isMaximized(), m_globals.ShortDateFormat);
         }
     } else if (code == u"P") {
-        const auto contact = mainwindow::readRecordById(m_globals.ContactsDBPath, QStringLiteral("CONTACTS"), {}, id);
+        const auto contact = mainwindow::readRecordById(m_globals.ContactsDBPath, QStringLiteral("CONTACTS"), {}, id,
+                                                        model.heldConnection(m_globals.ContactsDBPath));
         if (contact && *contact) {
             panel.LoadDetailsPicture(mainwindow::fieldText(**contact, QStringLiteral("FILENAME")));
             panel.showContactCard(**contact, isMaximized());

@@ -758,9 +758,9 @@ TEST_F(GardenVehicleTest, TheVanStandsOnceInTheCornerOfItsPanelsClearOfEveryBoxW
     books::frmVehicle form;
     form.show();
     QApplication::processEvents();
-    // Where the van is drawn on a panel: the box of its red pixels.
-    const auto vanOn = [](const QWidget& panel) {
-        const QImage drawn = panel.palette().brush(QPalette::Window).texture().toImage();
+    // Where the van is drawn on a panel, as the panel shows it: the box of its red pixels.
+    const auto vanOn = [](QWidget& panel) {
+        const QImage drawn = panel.grab().toImage();
         QRect red;
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
@@ -778,7 +778,7 @@ TEST_F(GardenVehicleTest, TheVanStandsOnceInTheCornerOfItsPanelsClearOfEveryBoxW
             SCOPED_TRACE(std::string(page) + " at " + std::to_string(size.width()));
             form.ShowInfo(tab++);
             QApplication::processEvents();
-            const QWidget& panel = *form.control(page);
+            QWidget& panel = *form.control(page);
             const QRect drawn = vanOn(panel);
             const bool behind = QLatin1String(page) == "picOther" || QLatin1String(page) == "picPurchase";
             EXPECT_EQ(!drawn.isEmpty(), behind) << "the van stands behind the details and purchase pages only";

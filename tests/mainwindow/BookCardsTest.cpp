@@ -289,6 +289,20 @@ TEST_F(BookCardsWindowTest, BookRowsShowTheirCardAndPicture)
     EXPECT_TRUE(texts(panel).isEmpty());
     EXPECT_FALSE(panel.picImage()->isVisible());
 
+    // Another file put in its place (a restored backup) while the list and the card keep theirs open: the card is
+    // read from the file now there.
+    {
+        const QString backup = homeFile("BooksBackup.mdb");
+        ASSERT_TRUE(QFile::copy(books, backup));
+        auto db = common::db::open(backup);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("UPDATE [BOOKS] SET [Title]='Kim restored' WHERE [ID]=" + QString::number(kim)).ok());
+    }
+    ASSERT_TRUE(QFile::remove(books));
+    ASSERT_TRUE(QFile::rename(homeFile("BooksBackup.mdb"), books));
+    w->SetToolTip(grid, 0, 0, grid.model().rowOfId(kim) + 1);
+    EXPECT_EQ(texts(panel).value(1), " Kim restored");
+
     // The file gone: still no crash and nothing drawn.
     ASSERT_TRUE(QFile::remove(books));
     w->SetToolTip(grid, 0, 0, grid.model().rowOfId(kim) + 1);
