@@ -134,6 +134,8 @@ struct GridSource
     // belongs to; the query then selects "rowid AS [RowKey], *".
     bool byRowNumber = false;
     QString connect{}; // the connect text of a password file (";pwd=..."); empty for the others
+    // Run on the file before each reading of the list (the contacts fill the order keys their order needs).
+    std::function<void(dao::Database&)> prepare{};
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".

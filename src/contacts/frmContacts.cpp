@@ -25,7 +25,7 @@
 #include "contacts/ContactPictures.h"
 #include "contacts/ContactTreeModel.h"
 #include "contacts/frmCategories.h"
-#include "data/EngineIndexes.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
@@ -683,16 +683,11 @@ void frmContacts::readRowSource(bool firstLinesFirst)
                            QStringLiteral("ID"));
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
     const auto readTreeRows = [this, firstLinesFirst](dao::Database& database) -> std::optional<QList<qint64>> {
+        // The rows go by their order keys: a book made before them gets them, and rows another program wrote
+        // since get theirs, before every read.
+        (void)data::prepareContactOrder(database);
         if (m_includeHidden)
             return std::nullopt;
-        // A book made before the tree's index gets it at the window's first read; only speed depends on it.
-        if (!m_treeIndexChecked) {
-            m_treeIndexChecked = true;
-            if (const dao::Status indexed =
-                    data::CreateEngineIndexes(database, data::engineIndexes(data::DatabaseFile::Contacts));
-                !indexed)
-                qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
-        }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
             FirstContactRows first = ReadFirstVisibleContacts(database, kFirstTreeRows);

@@ -5,6 +5,7 @@
 #include "common/LocaleOrder.h"
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
+#include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "platform/VbRuntime.h"
@@ -58,7 +59,13 @@ bool nameLostInFile(const QString& name)
 
 dao::Result<QStringList> contactFieldNames(dao::Database& db)
 {
-    return db.fieldNames(QStringLiteral("Contacts"));
+    dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    // The order key is the book's, derived from SORTNAME: nothing a user typed or a file carries.
+    if (names)
+        names->removeIf([](const QString& name) {
+            return name.compare(QLatin1String(data::kContactOrderKey), Qt::CaseInsensitive) == 0;
+        });
+    return names;
 }
 
 QString contactsFileVersion()

@@ -1,6 +1,7 @@
 #include "contacts/ContactTree.h"
 
 #include "common/DbValues.h"
+#include "data/NameOrder.h"
 #include "dbsupport/DbFiles.h"
 #include "support/TempHome.h"
 
@@ -329,7 +330,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
     EXPECT_GT(shares, 3) << "most sizes of share end on a name of ASCII letters";
 }
 
-TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
+TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInTheOrderOfTheirKeysWithTiesByNameThenID)
 {
     // Names that share their first letters, differ in case only, or mix alphabets.
     const QStringList pool = {"abcdef", "ABCDEG",      "abcd", "Abcd", "abc", "émile", "Émile", "EMILE", "emile",
@@ -345,8 +346,17 @@ TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
         rows << row;
     }
     QList<contacts::ContactTreeRow> expected = rows;
-    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-        const int c = a.sortName.toCaseFolded().compare(b.sortName.toCaseFolded());
+    // As the book lists them: by key, then by the name with the letters of ASCII in either case alike, then by ID.
+    const auto asEngine = [](QString name) {
+        for (QChar& c : name)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return name;
+    };
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        if (const int c = data::codePointCompare(data::nameOrderKey(a.sortName), data::nameOrderKey(b.sortName));
+            c != 0)
+            return c < 0;
+        const int c = data::codePointCompare(asEngine(a.sortName), asEngine(b.sortName));
         return c != 0 ? c < 0 : a.id < b.id;
     });
     QStringList want{"Club"};

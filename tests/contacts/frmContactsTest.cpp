@@ -9,6 +9,7 @@
 #include "contacts/ContactsLayout.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
+#include "data/NameOrder.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Dao.h"
 #include "platform/pim/DeletedCards.h"
@@ -66,6 +67,15 @@ protected:
                                {"Private", true},
                                {"Invisible", false},
                                {"Category", category}});
+    }
+    // The contacts as stored, without the order key a reading fills in from SORTNAME: filling it changes nothing of
+    // a contact.
+    QList<QVariantMap> stored() const
+    {
+        QList<QVariantMap> rows = testdb::rows(m_path, "SELECT * FROM [Contacts] ORDER BY [ID]");
+        for (QVariantMap& row : rows)
+            row.remove("SORTKEY");
+        return rows;
     }
     static QStringList treeTexts(const frmContacts& form)
     {
@@ -693,18 +703,37 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
         testdb::insert(m_path, "Contacts", {{"SORTNAME", sortName}, {"Private", true}, {"Invisible", false}});
     testdb::insert(m_path, "Contacts", {{"SORTNAME", "Hidden"}, {"Invisible", true}});
     const auto treeIndexes = [this] {
-        return testdb::rows(m_path, "SELECT [name] FROM sqlite_schema WHERE [name]='engine_Contacts_tree'").size();
+        return testdb::rows(m_path, "SELECT [name] FROM sqlite_schema WHERE [name]='engine_Contacts_order'").size();
     };
     // A book made before the tree's index gets it when the window first reads it, in the same order.
     {
         auto db = dao::Engine::instance().openDatabase(m_path);
-        ASSERT_TRUE(db && db->execute("DROP INDEX IF EXISTS [engine_Contacts_tree]").ok());
+        ASSERT_TRUE(db && db->execute("DROP INDEX IF EXISTS [engine_Contacts_order]").ok());
     }
     ASSERT_EQ(treeIndexes(), 0);
-    QList<qint64> sorted;
+    // By the names' order keys (a missing name first), then by the name with ASCII letters in either case alike,
+    // then by ID.
+    QList<std::pair<QVariant, qint64>> named;
     for (const QVariantMap& row :
-         testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [SORTNAME]"))
-        sorted << row.value("ID").toLongLong();
+         testdb::rows(m_path, "SELECT [ID],[SORTNAME] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [ID]"))
+        named.append({row.value("SORTNAME"), row.value("ID").toLongLong()});
+    const auto asEngine = [](QString name) {
+        for (QChar& c : name)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return name;
+    };
+    std::stable_sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
+        if (a.first.isNull() != b.first.isNull())
+            return a.first.isNull();
+        const QString x = a.first.toString();
+        const QString y = b.first.toString();
+        if (const int c = data::codePointCompare(data::nameOrderKey(x), data::nameOrderKey(y)); c != 0)
+            return c < 0;
+        return data::codePointCompare(asEngine(x), asEngine(y)) < 0;
+    });
+    QList<qint64> sorted;
+    for (const auto& [name, id] : named)
+        sorted << id;
 
     frmContacts form;
     const auto walked = [&form] {
@@ -1158,7 +1187,7 @@ protected:
                                    {"Private", true},
                                    {"Invisible", false}});
     }
-    QList<QVariantMap> all() const { return testdb::rows(m_path, "SELECT * FROM [Contacts] ORDER BY [ID]"); }
+    QList<QVariantMap> all() const { return stored(); }
     // The columns that differ, row by row, for a failure's message.
     static std::string changes(const QList<QVariantMap>& now, const QList<QVariantMap>& then)
     {
@@ -1233,7 +1262,7 @@ INSTANTIATE_TEST_SUITE_P(UpperAndProperCase, ShownContactsTest, ::testing::Bool(
 TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
 {
     const qint64 adams = contact("Adams", "Bo");
-    const QList<QVariantMap> before = testdb::rows(m_path, "SELECT * FROM [Contacts]");
+    const QList<QVariantMap> before = stored();
     const QString longStreet(160, u'x');
     for (const bool closeBox : {false, true}) {
         frmContacts form;
@@ -1253,7 +1282,7 @@ TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
         EXPECT_TRUE(form.isVisible()) << "No keeps the window";
         EXPECT_EQ(form.control<QLineEdit>("txtMobileTelephoneNumber")->text(), "+81 90 9999 0000");
         EXPECT_EQ(form.control<QLineEdit>("txtHomeStreet")->text(), longStreet);
-        EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
+        EXPECT_EQ(stored(), before);
         if (closeBox) {
             // Mended, the close writes every edit.
             form.control<QLineEdit>("txtHomeStreet")->setText("1 Short Street");
@@ -1267,7 +1296,7 @@ TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
             script.answer(dialogs::Answer::Yes);
             form.reject();
             EXPECT_FALSE(form.isVisible()) << "Yes closes";
-            EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before) << "and writes nothing";
+            EXPECT_EQ(stored(), before) << "and writes nothing";
         }
     }
 }
