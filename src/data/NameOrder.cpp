@@ -56,10 +56,16 @@ int codePointCompare(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
 }
 
-bool nameOrderBefore(const QString& a, const QString& b)
+int nameOrderCompare(const QString& a, const QString& b)
 {
-    const int byKey = codePointCompare(nameOrderKey(a), nameOrderKey(b));
-    return byKey != 0 ? byKey < 0 : codePointCompare(a, b) < 0;
+    if (const int byKey = codePointCompare(nameOrderKey(a), nameOrderKey(b)); byKey != 0)
+        return byKey;
+    const auto fold = [](QString text) {
+        for (QChar& c : text)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return text;
+    };
+    return codePointCompare(fold(a), fold(b));
 }
 
 } // namespace data

@@ -34,6 +34,16 @@ TEST(NameOrder, KeysFoldMarksLigaturesAndCaseAndKeepOtherScripts)
         EXPECT_EQ(data::nameOrderKey(name), key) << name.toStdString();
 }
 
+// The lists read without the stored key sort as the book does: by key, then by the name with ASCII letters in either
+// case alike, then by code point (a character beyond the first 65,536 after every other).
+TEST(NameOrder, ShortListsSortAsTheBook)
+{
+    QStringList names{"Zoë", "山田", "Ｚ", "SMITH", "Škoda", "smith", "\U0001D4B5", "ДАЛЬ", "Ärger", "Arzt", "ß", "SS"};
+    data::sortByName(names, [](const QString& name) { return name; });
+    EXPECT_EQ(names, (QStringList{"Ärger", "Arzt", "Škoda", "SMITH", "smith", "SS", "ß", "Ｚ", "\U0001D4B5", "Zoë",
+                                  "ДАЛЬ", "山田"}));
+}
+
 class ContactOrderKeysTest : public seedtest::SeedTest
 {
 protected:
