@@ -2,8 +2,8 @@
 
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
-#include "data/NameOrder.h"
 #include "data/basDatabase.h"
+#include "platform/NameOrder.h"
 
 #include <array>
 #include <utility>
@@ -224,7 +224,7 @@ int initialLetter(const QString& name)
         return small >= u'a' && small <= u'z' ? int(small - u'a') : -1;
     }
     const qsizetype first = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
-    const QString key = data::nameOrderKey(QStringView(name).first(first));
+    const QString key = platform::nameOrderKey(QStringView(name).first(first));
     const char16_t letter = key.isEmpty() ? u'\0' : key.front().unicode();
     return letter >= u'a' && letter <= u'z' ? int(letter - u'a') : -1;
 }

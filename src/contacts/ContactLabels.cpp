@@ -2,7 +2,7 @@
 
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 namespace contacts {
@@ -50,7 +50,7 @@ dao::Result<QList<LabelRow>> ReadLabelRows(const QString& contactsPath, const QS
     }
     // In the book's order of names, as the tree and the lists (Škoda among the S names), whatever the machine's
     // language.
-    data::sortByName(rows, [](const LabelRow& row) { return row.name; });
+    platform::sortByName(rows, [](const LabelRow& row) { return row.name; });
     return rows;
 }
 

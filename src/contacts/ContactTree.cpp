@@ -3,7 +3,7 @@
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
 #include "data/ContactOrderKeys.h"
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 
 #include <QHash>
 #include <QSet>
@@ -32,13 +32,13 @@ struct FoldedTexts
     std::vector<char> ascii; // whether each text is all ASCII
 };
 
-// Appends the text's order key (data::nameOrderKey): texts in ASCII, most of a household's, are folded here without
+// Appends the text's order key (platform::nameOrderKey): texts in ASCII, most of a household's, are folded here without
 // a string each. True for such a text.
 bool appendFolded(QString& store, const QString& text)
 {
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
-        store += data::nameOrderKey(text);
+        store += platform::nameOrderKey(text);
         return false;
     }
     const qsizetype from = store.size();
@@ -61,7 +61,7 @@ int engineCompare(const QString& a, const QString& b)
             c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
         return text;
     };
-    return data::codePointCompare(fold(a), fold(b));
+    return platform::codePointCompare(fold(a), fold(b));
 }
 
 // The rows in the order the book lists them by one of their texts: by its order key, a missing text first, rows of
@@ -117,7 +117,7 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
             return a.missing;
         if (a.head != b.head)
             return a.head < b.head;
-        if (const int c = data::codePointCompare(store.mid(a.from, a.size), store.mid(b.from, b.size)); c != 0)
+        if (const int c = platform::codePointCompare(store.mid(a.from, a.size), store.mid(b.from, b.size)); c != 0)
             return c < 0;
         if (!a.missing) {
             if (const int c = engineCompare(*textOf(*a.row), *textOf(*b.row)); c != 0)

@@ -2,7 +2,7 @@
 
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 
 namespace contacts {
 
@@ -130,7 +130,7 @@ dao::Result<QStringList> ReadCardContactNames(const QString& contactsPath)
                 });
     if (!read.ok())
         return read.error();
-    data::sortByName(out, [](const QString& name) { return name; });
+    platform::sortByName(out, [](const QString& name) { return name; });
     return out;
 }
 

@@ -1,12 +1,7 @@
 #include "data/ContactOrderKeys.h"
 
 #include "data/EngineIndexes.h"
-#include "data/NameOrder.h"
 #include "data/TableCreator.h"
-
-#include <QVariantList>
-#include <utility>
-#include <vector>
 
 namespace data {
 
@@ -14,29 +9,10 @@ namespace {
 
 dao::Status fillMissingKeys(dao::Database& db)
 {
-    // Found through their own small index: at an ordinary reading there are none.
-    std::vector<std::pair<qint64, QString>> missing;
-    const dao::Status read =
-        db.forEachRow(QStringLiteral("SELECT [ID],[SORTNAME] FROM [Contacts] WHERE [SORTKEY] IS NULL"), {},
-                      [&missing](const dao::RowView& row) { missing.emplace_back(row.integer(0), row.text(1)); });
-    if (!read || missing.empty())
-        return read;
-    if (dao::Status begun = db.beginTrans(); !begun)
-        return begun;
-    for (const auto& [id, name] : missing) {
-        // A missing name has an empty key, not none, so it is not looked for again. Only for the name it was made from:
-        // a name changed since keeps its key empty until the next reading.
-        const dao::Status written =
-            db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=? WHERE [ID]=? AND [SORTKEY] IS NULL AND "
-                                      "[SORTNAME] IS ?"),
-                       {name.isEmpty() ? QStringLiteral("") : nameOrderKey(name), id,
-                        name.isNull() ? QVariant() : QVariant(name)});
-        if (!written) {
-            (void)db.rollback();
-            return written;
-        }
-    }
-    return db.commitTrans();
+    // Found through their own small index: at an ordinary reading there are none. A missing name has an empty key,
+    // not none, so it is not looked for again.
+    return db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [SORTKEY] "
+                                     "IS NULL"));
 }
 
 // A book made before the key gets its field as a new book's table has it.

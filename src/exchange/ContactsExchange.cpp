@@ -5,9 +5,9 @@
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
 #include "data/ContactOrderKeys.h"
-#include "data/NameOrder.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 #include "platform/Windows1252.h"
 
@@ -90,7 +90,7 @@ dao::Result<ContactRows> contactRows(dao::Database& db)
     if (!status)
         return status.error();
     // In the book's order of names, the same on every machine whatever its language.
-    data::sortByName(result.rows, [](const ContactRow& row) { return row.text; });
+    platform::sortByName(result.rows, [](const ContactRow& row) { return row.text; });
     return result;
 }
 

@@ -1,7 +1,7 @@
 #include "mainwindow/GridSearch.h"
 
 #include "common/DataGridModel.h"
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 #include <QStringMatcher>
@@ -22,11 +22,11 @@ class SearchText
 {
 public:
     explicit SearchText(const QString& typed)
-        : m_trimmed(typed.trimmed()), m_firstKey(data::nameOrderKey(m_trimmed)),
-          m_pattern(QString(u'*' + data::nameOrderKey(typed).toUpper() + u'*')),
+        : m_trimmed(typed.trimmed()), m_firstKey(platform::nameOrderKey(m_trimmed)),
+          m_pattern(QString(u'*' + platform::nameOrderKey(typed).toUpper() + u'*')),
           m_plain(std::none_of(typed.cbegin(), typed.cend(),
                                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'[' || c == u']'; })),
-          m_typed(data::nameOrderKey(typed), Qt::CaseInsensitive)
+          m_typed(platform::nameOrderKey(typed), Qt::CaseInsensitive)
     {
     }
 
@@ -37,9 +37,9 @@ public:
         if (m_trimmed.isEmpty())
             return false;
         if (m_trimmed.size() == 1)
-            return !rowText.isEmpty() && data::nameOrderKey(rowText.left(1)) == m_firstKey;
+            return !rowText.isEmpty() && platform::nameOrderKey(rowText.left(1)) == m_firstKey;
         // A row in ASCII, most of them, is its own key but for the case, which the match ignores.
-        const auto key = [&rowText] { return inAscii(rowText) ? rowText : data::nameOrderKey(rowText); };
+        const auto key = [&rowText] { return inAscii(rowText) ? rowText : platform::nameOrderKey(rowText); };
         // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
         if (m_plain)
             return m_typed.indexIn(key()) >= 0;

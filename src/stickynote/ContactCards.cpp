@@ -1,6 +1,6 @@
 #include "stickynote/ContactCards.h"
 
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 #include "platform/dao/Dao.h"
 
 namespace stickynote {
@@ -48,7 +48,7 @@ std::vector<ContactMatch> searchContacts(const QString& databasePath, const QStr
         matches.push_back({rs->get("ID").toLongLong(), name.isNull() ? QString() : name.toString()});
     }
     // The file is opened for reading: the matches go in the book's order of names without its stored key.
-    data::sortByName(matches, [](const ContactMatch& match) { return match.sortName; });
+    platform::sortByName(matches, [](const ContactMatch& match) { return match.sortName; });
     return matches;
 }
 

@@ -1,8 +1,8 @@
 #include "contacts/ContactTree.h"
 
 #include "common/DbValues.h"
-#include "data/NameOrder.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/NameOrder.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
@@ -353,10 +353,11 @@ TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInTheOrderOfTheirKeysWithTiesB
         return name;
     };
     std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-        if (const int c = data::codePointCompare(data::nameOrderKey(a.sortName), data::nameOrderKey(b.sortName));
+        if (const int c =
+                platform::codePointCompare(platform::nameOrderKey(a.sortName), platform::nameOrderKey(b.sortName));
             c != 0)
             return c < 0;
-        const int c = data::codePointCompare(asEngine(a.sortName), asEngine(b.sortName));
+        const int c = platform::codePointCompare(asEngine(a.sortName), asEngine(b.sortName));
         return c != 0 ? c < 0 : a.id < b.id;
     });
     QStringList want{"Club"};

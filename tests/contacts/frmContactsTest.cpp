@@ -9,8 +9,8 @@
 #include "contacts/ContactsLayout.h"
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
-#include "data/NameOrder.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/NameOrder.h"
 #include "platform/dao/Dao.h"
 #include "platform/pim/DeletedCards.h"
 #include "platform/pim/PimStore.h"
@@ -727,9 +727,9 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
             return a.first.isNull();
         const QString x = a.first.toString();
         const QString y = b.first.toString();
-        if (const int c = data::codePointCompare(data::nameOrderKey(x), data::nameOrderKey(y)); c != 0)
+        if (const int c = platform::codePointCompare(platform::nameOrderKey(x), platform::nameOrderKey(y)); c != 0)
             return c < 0;
-        return data::codePointCompare(asEngine(x), asEngine(y)) < 0;
+        return platform::codePointCompare(asEngine(x), asEngine(y)) < 0;
     });
     QList<qint64> sorted;
     for (const auto& [name, id] : named)

@@ -1,7 +1,7 @@
 #include "data/ContactOrderKeys.h"
 
 #include "SeedTestFiles.h"
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 #include "platform/dao/Engine.h"
 
 #include <QStringList>
@@ -31,7 +31,7 @@ TEST(NameOrder, KeysFoldMarksLigaturesAndCaseAndKeepOtherScripts)
         {"", ""},
     };
     for (const auto& [name, key] : cases)
-        EXPECT_EQ(data::nameOrderKey(name), key) << name.toStdString();
+        EXPECT_EQ(platform::nameOrderKey(name), key) << name.toStdString();
 }
 
 // The lists read without the stored key sort as the book does: by key, then by the name with ASCII letters in either
@@ -39,7 +39,7 @@ TEST(NameOrder, KeysFoldMarksLigaturesAndCaseAndKeepOtherScripts)
 TEST(NameOrder, ShortListsSortAsTheBook)
 {
     QStringList names{"Zoë", "山田", "Ｚ", "SMITH", "Škoda", "smith", "\U0001D4B5", "ДАЛЬ", "Ärger", "Arzt", "ß", "SS"};
-    data::sortByName(names, [](const QString& name) { return name; });
+    platform::sortByName(names, [](const QString& name) { return name; });
     EXPECT_EQ(names, (QStringList{"Ärger", "Arzt", "Škoda", "SMITH", "smith", "SS", "ß", "Ｚ", "\U0001D4B5", "Zoë",
                                   "ДАЛЬ", "山田"}));
 }

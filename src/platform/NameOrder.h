@@ -8,7 +8,7 @@
 // The one order of every list the user reads by a name. Names are compared by their key as the engine compares
 // texts (code by code), then by the name itself, so the order is total and the same on every machine: it depends
 // neither on the locale nor on a collation library.
-namespace data {
+namespace platform {
 
 // The key of `name`: letters without their marks (Škoda with Skoda, Ärztehaus with Arztehaus), ligatures and
 // stroked letters spelt out (Œ as OE, Ø as O), letter case folded as capitals fold (ß as ss), all in small letters.
@@ -50,4 +50,4 @@ template <typename List, typename NameOf> void sortByName(List& items, NameOf na
     items = std::move(sorted);
 }
 
-} // namespace data
+} // namespace platform

@@ -1,10 +1,10 @@
-#include "data/NameOrder.h"
+#include "platform/NameOrder.h"
 
 #include <QChar>
 #include <algorithm>
 #include <utility>
 
-namespace data {
+namespace platform {
 
 namespace {
 
@@ -68,4 +68,4 @@ int nameOrderCompare(const QString& a, const QString& b)
     return codePointCompare(fold(a), fold(b));
 }
 
-} // namespace data
+} // namespace platform
