@@ -531,8 +531,9 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
         return whole();
     // The rows not read yet follow the last one read under its letter, or stand under a later one, as long as that
     // name begins with a letter of ASCII: the order puts the other initials (digits, blanks) first.
-    const QString& last = rows.constLast().sortName;
-    if (last.isEmpty() || !(last.front().isLetter() && last.front().unicode() < 0x80))
+    // The rows not read yet follow the last one read, in the tree's order too (both go by the names' order keys),
+    // under its letter or a later heading.
+    if (common::initialLetter(rows.constLast().sortName) < 0)
         return whole();
     // The persons of the firms among those rows (their names case-folded, as the tree matches them), wherever the
     // order puts them. The engine matches names in ASCII regardless of case; any name with other letters is
@@ -546,43 +547,28 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
             params.append(name);
         }
     }
-    QString persons;
+    ContactRowsRead others;
     if (!firms.isEmpty()) {
         QStringList marks(params.size() - 1, QStringLiteral("?"));
-        persons = QStringLiteral("([CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN (%1) OR "
-                                 "[COMPANYNAME] GLOB ?)) OR ")
-                      .arg(marks.join(u','));
         params.append(outOfAscii());
+        others = readVisible(database,
+                             QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
+                                            "(%1) OR [COMPANYNAME] GLOB ?)")
+                                 .arg(marks.join(u',')),
+                             params);
     }
-    params.append(QString(QChar(0x80)));
-    ContactRowsRead others = readVisible(database, QStringLiteral(" AND (%1[SORTNAME]>=?)").arg(persons), params);
-    // The engine orders letters out of ASCII by their code, case and all, where the tree folds them ("Skála"
-    // before "SKÁLA, Eva"; "Straßburg" before "Strauss"): names under the last letter read that hold one may
-    // stand above the last row read, and are read with the share.
-    const QChar letter = last.front().toLower();
-    const ContactRowsRead sameLetter =
-        readVisible(database, QStringLiteral(" AND [SORTNAME]>=? AND [SORTNAME]<? AND [SORTNAME] GLOB ?"),
-                    {false, QString(letter), QString(QChar(letter.unicode() + 1)), outOfAscii()});
-    if (others.error || sameLetter.error || database.changeStamp() != first.stamp)
+    if (others.error || database.changeStamp() != first.stamp)
         return whole();
     QSet<qint64> taken;
     taken.reserve(rows.size());
     for (const ContactTreeRow& row : std::as_const(rows))
         taken.insert(row.id);
-    const auto take = [&rows, &taken](const ContactTreeRow& row) {
-        if (!taken.contains(row.id)) {
+    for (const ContactTreeRow& row : std::as_const(others.rows)) {
+        if (row.companyName && firms.contains(row.companyName->toCaseFolded()) && !taken.contains(row.id)) {
             taken.insert(row.id);
             rows.append(row);
         }
-    };
-    for (const ContactTreeRow& row : std::as_const(others.rows)) {
-        const bool person =
-            !row.contact.isEmpty() && row.companyName && firms.contains(row.companyName->toCaseFolded());
-        const bool initialOutOfAscii = !row.sortName.isEmpty() && row.sortName.front().unicode() >= 0x80;
-        if (person || initialOutOfAscii)
-            take(row);
     }
-    std::for_each(sameLetter.rows.cbegin(), sameLetter.rows.cend(), take);
     first.inOrder = firstRows;
     first.read.order.clear();
     return first;

@@ -27,6 +27,7 @@
 #include "contacts/frmCategories.h"
 #include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
+#include "platform/NameOrder.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -1269,7 +1270,7 @@ void frmContacts::search(const QString& typed)
                 m_lastNames.reserve(rows->recordCount());
                 while (!rows->eof()) {
                     m_lastNames.append({rows->value(0).valueOr(QVariant()).toLongLong(),
-                                        common::db::text(rows->value(1).valueOr(QVariant())).toCaseFolded()});
+                                        platform::nameOrderKey(common::db::text(rows->value(1).valueOr(QVariant())))});
                     if (!rows->moveNext())
                         break;
                 }
@@ -1277,7 +1278,8 @@ void frmContacts::search(const QString& typed)
         }
         m_lastNamesRead = true;
     }
-    const QString pattern = typed.toCaseFolded() + u'*';
+    // Names compared as they are ordered: "sk" finds Škoda, "weiss" finds WEIß.
+    const QString pattern = platform::nameOrderKey(typed) + u'*';
     for (const auto& [id, lastName] : m_lastNames) {
         // A pattern that is none (a lone "[") matches nothing instead of failing.
         if (vb::Like(lastName, pattern).value_or(false)) {

@@ -1,6 +1,7 @@
 #include "contacts/ContactTree.h"
 
 #include "common/DbValues.h"
+#include "data/ContactOrderKeys.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/NameOrder.h"
 #include "support/TempHome.h"
@@ -260,7 +261,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"Zimmer, Ann", "acme", "Ann Zimmer"}, // a person of a firm near the top, far down the order
         {"Alpha Müller", "ALPHA MÜLLER", "Al Pha"},
         {"Young, Al", "alpha müller", "Al Young"}, // matched regardless of case out of ASCII
-        {"Ärzte Haus"},                            // under A, though the order puts it last
+        {"Ärzte Haus"},                            // under A, where the order puts it
         {" Abel"},
         {"3M", "3M", "Tess Em"},
         {"Bauer, Jo"},
@@ -269,7 +270,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"Baker & Co", QVariant(), "Bea Baker"},
         {"Quill, Em", "", "Em Quill"}, // a person of the firm without a company name
         {"Smith, Jo"},
-        {"SKÁLA, Eva"}, // the engine orders case out of ASCII by code: "Skála, Adam" after her, the tree before
+        {"SKÁLA, Eva"}, // letter case out of ASCII ignored: "Skála, Adam" before her
         {"Skála, Adam"},
         {"Strauss"},
         {"Straßburg"}, // folded "strassburg", before "strauss"
@@ -287,6 +288,8 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
 
     auto db = common::db::open(m_path);
     ASSERT_TRUE(db);
+    // As the window reads them: with the order keys of the rows written without them.
+    ASSERT_TRUE(data::prepareContactOrder(*db));
     const contacts::ContactRowsRead whole = contacts::ReadVisibleContacts(*db);
     ASSERT_FALSE(whole.error.has_value());
     QList<qint64> keys;

@@ -333,14 +333,18 @@ TEST_F(frmContactsTest, SearchTakesPatternsAndNeverFailsOnOddText)
     contact("Rees", "Al");
     contact("Smith", "Jo");
     contact("O`Neil", "Tess");
+    contact("Škoda", "Jan");
+    contact("Weiß", "Eva");
     frmContacts form;
     struct Case
     {
         const char* text;
         const char* lastName; // where the navigator stands afterwards
     };
-    const Case cases[] = {{"sm", "SMITH"}, {"r*s", "REES"},  {"[", "REES"},   {"'", "REES"},
-                          {"%", "REES"},   {"o`", "O`NEIL"}, {"_", "O`NEIL"}, {"a", "ADAMS"}};
+    // Names compared as the list orders them: without their marks, ß as ss (WEIß is stored WEISS in capitals).
+    const Case cases[] = {{"sm", "SMITH"}, {"r*s", "REES"},   {"[", "REES"},   {"'", "REES"},
+                          {"%", "REES"},   {"o`", "O`NEIL"},  {"_", "O`NEIL"}, {"a", "ADAMS"},
+                          {"sk", "ŠKODA"}, {"weiß", "WEISS"}, {"s", "ŠKODA"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // Each text replaces the last in one change, so a text that finds nothing leaves the contact shown.
