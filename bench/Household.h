@@ -7,6 +7,7 @@
 
 #include "SchemaFile.h"
 #include "TenYearDiary.h"
+#include "data/ContactOrderKeys.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
 
@@ -84,7 +85,8 @@ inline bool fillContacts(dao::Database& db, int count)
                          QStringLiteral("Met at the fair. ").repeated(5)}))
             return false;
     }
-    return true;
+    // A book the program has listed before: its names have their order keys.
+    return data::prepareContactOrder(db);
 }
 
 inline QDateTime atMidnight(QDate date)

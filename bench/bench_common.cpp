@@ -8,6 +8,7 @@
 #include "common/RecordTree.h"
 #include "common/RecordTreeView.h"
 #include "common/StartupPasses.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "data/SchemaTables.h"
 #include "data/TableCreator.h"
@@ -165,21 +166,34 @@ void BM_GridRestInShares(benchmark::State& state)
                                  QStringLiteral("person%1@example.org").arg(i)};
          });
     QList<common::GridColumn> columns;
-    for (const char* field :
-         {"ID", "SORTNAME", "HomeTelephoneNumber", "BusinessTelephoneNumber", "MobileTelephoneNumber",
-          "Home2TelephoneNumber", "HomeFaxNumber", "Email1Address", "", "FILENAME", "NEWIMPORT", "CONTACT"}) {
+    for (const char* field : {"ID", "SORTNAME", "HomeTelephoneNumber", "BusinessTelephoneNumber",
+                              "MobileTelephoneNumber", "Home2TelephoneNumber", "HomeFaxNumber", "Email1Address", "",
+                              "FILENAME", "NEWIMPORT", "CONTACT", "SORTKEY"}) {
         common::GridColumn column;
         column.heading = QLatin1String(field);
         column.field = QLatin1String(field);
         columns << column;
     }
-    const common::GridSource source{
+    common::GridSource source{
         path,
         QStringLiteral("CONTACTS"),
         {QStringLiteral("SELECT [ID],[SORTNAME],[HomeTelephoneNumber],[BusinessTelephoneNumber],"
                         "[MobileTelephoneNumber],[Home2TelephoneNumber],[HomeFaxNumber],[Email1Address],' ' AS PBUT,"
-                        "[FILENAME],[NEWIMPORT],[CONTACT] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME]"),
+                        "[FILENAME],[NEWIMPORT],[CONTACT],[SORTKEY] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY "
+                        "[SORTKEY],[SORTNAME]"),
          {}}};
+    source.prepare = [](dao::Database& db) { (void)data::prepareContactOrder(db); };
+    // The keys of the rows written above are made once, as at the first reading of a book from before them.
+    {
+        QElapsedTimer keyed;
+        keyed.start();
+        auto db = dao::Engine::instance().openDatabase(path);
+        if (!db || !data::prepareContactOrder(*db)) {
+            state.SkipWithError("the order keys were not made");
+            return;
+        }
+        state.counters["first_keys_ms"] = static_cast<double>(keyed.nsecsElapsed()) / 1e6;
+    }
     double longest = 0;
     for (auto _ : state) {
         common::RecordsetModel model;

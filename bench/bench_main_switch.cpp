@@ -22,6 +22,7 @@
 #include "common/DataGridModel.h"
 #include "common/FormRegistry.h"
 #include "contacts/ContactForms.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
@@ -346,8 +347,10 @@ QString middleSortName()
     auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
     if (!db)
         return {};
-    auto rows = db->openRecordset(QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY "
-                                                 "[SORTNAME],[ID] LIMIT 1 OFFSET (SELECT COUNT(*)/2 FROM [CONTACTS])"),
+    (void)data::prepareContactOrder(*db);
+    auto rows = db->openRecordset(QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=0") +
+                                      data::contactNameOrder(true) +
+                                      QStringLiteral(" LIMIT 1 OFFSET (SELECT COUNT(*)/2 FROM [CONTACTS])"),
                                   dao::RecordsetType::Snapshot);
     return rows && rows->recordCount() == 1 && rows->moveFirst() ? rows->value(0).valueOr(QVariant()).toString()
                                                                  : QString();

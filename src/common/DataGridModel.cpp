@@ -200,6 +200,8 @@ dao::Status RecordsetModel::setSource(GridSource source)
 dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database)
 {
     m_source = std::move(source);
+    if (m_source.prepare)
+        m_source.prepare(database);
     return refresh(database);
 }
 
@@ -251,6 +253,8 @@ dao::Status RecordsetModel::refresh()
     const std::optional<db::KeptConnection::FileId> file =
         m_shownFirst ? db::KeptConnection::fileId(m_source.databasePath) : std::nullopt;
     auto database = openSource(m_source);
+    if (database && m_source.prepare)
+        m_source.prepare(*database);
     if (database && m_shownFirst) {
         beginResetModel();
         clearRows();

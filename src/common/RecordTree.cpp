@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
 #include "data/basDatabase.h"
+#include "platform/NameOrder.h"
 
 #include <array>
 #include <utility>
@@ -216,23 +217,16 @@ int initialLetter(const QString& name)
 {
     if (name.isEmpty())
         return -1;
-    char32_t c = name.front().unicode();
-    if (QChar::isHighSurrogate(c) && name.size() > 1 && name.at(1).isLowSurrogate())
-        c = QChar::surrogateToUcs4(name.at(0), name.at(1));
-    // A letter with marks stands under its base letter: Š under S, Ǖ under U (decomposed step by step).
-    for (QString parts = QChar::decomposition(c); !parts.isEmpty(); parts = QChar::decomposition(c))
-        c = parts.front().unicode();
-    // Letters with a stroke have no decomposition.
-    static constexpr std::pair<char32_t, char32_t> kStroked[] = {
-        {U'Ø', U'O'}, {U'ø', U'O'}, {U'Ł', U'L'}, {U'ł', U'L'}, {U'Đ', U'D'},
-        {U'đ', U'D'}, {U'Ħ', U'H'}, {U'ħ', U'H'}, {U'Ŧ', U'T'}, {U'ŧ', U'T'},
-    };
-    for (const auto& [stroked, base] : kStroked) {
-        if (c == stroked)
-            c = base;
+    // The letter the name's order key begins with, so a name stands under the letter it is listed among: Š under S,
+    // Æ under A, Ø under O.
+    if (const char16_t c = name.front().unicode(); c < 0x80) {
+        const char16_t small = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        return small >= u'a' && small <= u'z' ? int(small - u'a') : -1;
     }
-    const char32_t upper = QChar::toUpper(c);
-    return upper >= U'A' && upper <= U'Z' ? int(upper - U'A') : -1;
+    const qsizetype first = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate() ? 2 : 1;
+    const QString key = platform::nameOrderKey(QStringView(name).first(first));
+    const char16_t letter = key.isEmpty() ? u'\0' : key.front().unicode();
+    return letter >= u'a' && letter <= u'z' ? int(letter - u'a') : -1;
 }
 
 QString otherInitialsHeading()

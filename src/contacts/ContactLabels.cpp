@@ -1,8 +1,8 @@
 #include "contacts/ContactLabels.h"
 
 #include "common/DbValues.h"
-#include "common/LocaleOrder.h"
 #include "common/TextHelpers.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 namespace contacts {
@@ -22,10 +22,10 @@ dao::Result<QList<LabelRow>> ReadLabelRows(const QString& contactsPath, const QS
     if (!db)
         return db.error();
     const bool all = category.isEmpty() || category == QLatin1String(kAllCategories);
-    auto rs = all ? db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [SORTNAME]"),
-                                      dao::RecordsetType::Snapshot)
-                  : db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] WHERE [CATEGORY]=? ORDER BY [SORTNAME]"),
-                                      dao::RecordsetType::Snapshot, {category});
+    auto rs =
+        all ? db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"), dao::RecordsetType::Snapshot)
+            : db->openRecordset(QStringLiteral("SELECT * FROM [CONTACTS] WHERE [CATEGORY]=? ORDER BY [ID]"),
+                                dao::RecordsetType::Snapshot, {category});
     if (!rs)
         return rs.error();
     QList<LabelRow> rows;
@@ -48,8 +48,9 @@ dao::Result<QList<LabelRow>> ReadLabelRows(const QString& contactsPath, const QS
         if (dao::Status s = rs->moveNext(); !s.ok())
             return s.error();
     }
-    // The engine orders by character numbers; the list follows the tree's order of names (Škoda under S).
-    common::sortByLocale(rows, [](const LabelRow& row) { return QStringList{row.name}; });
+    // In the book's order of names, as the tree and the lists (Škoda among the S names), whatever the machine's
+    // language.
+    platform::sortByName(rows, [](const LabelRow& row) { return row.name; });
     return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
+#include "data/ContactOrderKeys.h"
+#include "platform/NameOrder.h"
 
 #include <QHash>
 #include <QSet>
@@ -30,13 +32,13 @@ struct FoldedTexts
     std::vector<char> ascii; // whether each text is all ASCII
 };
 
-// Appends the text case-folded: texts in ASCII, most of a household's, are folded here without a string each.
-// True for such a text.
+// Appends the text's order key (platform::nameOrderKey): texts in ASCII, most of a household's, are folded here without
+// a string each. True for such a text.
 bool appendFolded(QString& store, const QString& text)
 {
     const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
-        store += text.toCaseFolded();
+        store += platform::nameOrderKey(text);
         return false;
     }
     const qsizetype from = store.size();
@@ -46,10 +48,27 @@ bool appendFolded(QString& store, const QString& text)
     return true;
 }
 
-// The rows in the database's text order of one of their texts: letter case ignored, a missing text first, rows
-// of equal text by ID. `textOf` gives a row's text, or null for a missing one. Each text is folded once, not at
-// every comparison; `folded` takes the folded texts in the new order (a missing one as empty). Rows that stand in
-// `all` are read in its order, which is the order of their texts in memory.
+// Two texts as the engine compares the book's texts: by code point, the letters of ASCII in either case alike.
+int engineCompare(const QString& a, const QString& b)
+{
+    const auto ascii = [](const QString& text) {
+        return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return a.compare(b, Qt::CaseInsensitive);
+    const auto fold = [](QString text) {
+        for (QChar& c : text)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return text;
+    };
+    return platform::codePointCompare(fold(a), fold(b));
+}
+
+// The rows in the order the book lists them by one of their texts: by its order key, a missing text first, rows of
+// equal key by the text as the engine compares it (letters of ASCII in either case alike), then by ID. `textOf` gives a
+// row's text, or null for a missing one. Each text is folded once, not at every comparison; `folded` takes the folded
+// texts in the new order (a missing one as empty). Rows that stand in `all` are read in its order, which is the order
+// of their texts in memory.
 template <typename TextOf>
 void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* folded = nullptr,
                 const QList<ContactTreeRow>* all = nullptr)
@@ -93,13 +112,18 @@ void sortByText(QList<const ContactTreeRow*>& rows, TextOf textOf, FoldedTexts* 
             k.head = (k.head << 16) | (i < k.size ? out.store.at(k.from + i).unicode() : 0u);
     }
     const QStringView store(out.store);
-    const auto before = [&store](const Keyed& a, const Keyed& b) {
+    const auto before = [&store, &textOf](const Keyed& a, const Keyed& b) {
         if (a.missing != b.missing)
             return a.missing;
         if (a.head != b.head)
             return a.head < b.head;
-        const int c = store.mid(a.from, a.size).compare(store.mid(b.from, b.size));
-        return c != 0 ? c < 0 : a.row->id < b.row->id;
+        if (const int c = platform::codePointCompare(store.mid(a.from, a.size), store.mid(b.from, b.size)); c != 0)
+            return c < 0;
+        if (!a.missing) {
+            if (const int c = engineCompare(*textOf(*a.row), *textOf(*b.row)); c != 0)
+                return c < 0;
+        }
+        return a.row->id < b.row->id;
     };
     // Rows of one ID at most once make the order strict, so rows already in it (the navigator's, of names in
     // ASCII) need no sort.
@@ -397,8 +421,8 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
     // book's order, which the tree's index holds them in: nothing is sorted.
     const dao::Status walked = database.forEachRow(
         QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
-                       "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT] "
-                       "FROM [Contacts] WHERE [INVISIBLE]=?") +
+                       "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT],"
+                       "[SORTKEY] FROM [Contacts] WHERE [INVISIBLE]=?") +
             more + ContactsOrder() + limit,
         params, [&read](const dao::RowView& value) {
             ContactTreeRow& row = read.rows.emplace_back();
@@ -412,6 +436,7 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
             row.category = optionalText(value, 6);
             row.isPrivate = value.integer(7) != 0;
             row.newImport = static_cast<int>(value.integer(8));
+            row.sortKey = optionalText(value, 9);
         });
     if (!walked.ok())
         read.error = walked.error();
@@ -435,7 +460,7 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
 
 QString ContactsOrder()
 {
-    return QStringLiteral(" ORDER BY [SORTNAME],[ID]");
+    return data::contactNameOrder(true);
 }
 
 ContactRowsRead ReadVisibleContacts(const QString& databasePath)
@@ -455,13 +480,26 @@ ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id)
 
 ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactTreeRow& last, qsizetype count)
 {
-    // A missing sort name comes before every other, an equal one goes by the ID.
-    if (last.sortNameMissing)
-        return readVisible(database, QStringLiteral(" AND ([SORTNAME] IS NOT NULL OR [ID]>?)"), {false, last.id, count},
-                           QStringLiteral(" LIMIT ?"));
-    return readVisible(database, QStringLiteral(" AND [SORTNAME]>=? AND ([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))"),
-                       {false, last.sortName, last.sortName, last.sortName, last.id, count},
-                       QStringLiteral(" LIMIT ?"));
+    // A missing key or sort name comes before every other, an equal one goes by the sort name, then by the ID.
+    QString afterName;
+    QVariantList params{false};
+    if (last.sortNameMissing) {
+        afterName = QStringLiteral("([SORTNAME] IS NOT NULL OR [ID]>?)");
+        params << last.id;
+    } else {
+        afterName = QStringLiteral("([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))");
+        params << last.sortName << last.sortName << last.id;
+    }
+    if (!last.sortKey)
+        return readVisible(database,
+                           QStringLiteral(" AND ([SORTKEY] IS NOT NULL OR ([SORTKEY] IS NULL AND %1))").arg(afterName),
+                           params << count, QStringLiteral(" LIMIT ?"));
+    params.insert(1, *last.sortKey);
+    params.insert(2, *last.sortKey);
+    params.insert(3, *last.sortKey);
+    return readVisible(database,
+                       QStringLiteral(" AND [SORTKEY]>=? AND ([SORTKEY]>? OR ([SORTKEY]=? AND %1))").arg(afterName),
+                       params << count, QStringLiteral(" LIMIT ?"));
 }
 
 FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype firstRows)
@@ -493,8 +531,9 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
         return whole();
     // The rows not read yet follow the last one read under its letter, or stand under a later one, as long as that
     // name begins with a letter of ASCII: the order puts the other initials (digits, blanks) first.
-    const QString& last = rows.constLast().sortName;
-    if (last.isEmpty() || !(last.front().isLetter() && last.front().unicode() < 0x80))
+    // The rows not read yet follow the last one read, in the tree's order too (both go by the names' order keys),
+    // under its letter or a later heading.
+    if (common::initialLetter(rows.constLast().sortName) < 0)
         return whole();
     // The persons of the firms among those rows (their names case-folded, as the tree matches them), wherever the
     // order puts them. The engine matches names in ASCII regardless of case; any name with other letters is
@@ -508,43 +547,28 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
             params.append(name);
         }
     }
-    QString persons;
+    ContactRowsRead others;
     if (!firms.isEmpty()) {
         QStringList marks(params.size() - 1, QStringLiteral("?"));
-        persons = QStringLiteral("([CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN (%1) OR "
-                                 "[COMPANYNAME] GLOB ?)) OR ")
-                      .arg(marks.join(u','));
         params.append(outOfAscii());
+        others = readVisible(database,
+                             QStringLiteral(" AND [CONTACT]<>'' AND [COMPANYNAME] IS NOT NULL AND ([COMPANYNAME] IN "
+                                            "(%1) OR [COMPANYNAME] GLOB ?)")
+                                 .arg(marks.join(u',')),
+                             params);
     }
-    params.append(QString(QChar(0x80)));
-    ContactRowsRead others = readVisible(database, QStringLiteral(" AND (%1[SORTNAME]>=?)").arg(persons), params);
-    // The engine orders letters out of ASCII by their code, case and all, where the tree folds them ("Skála"
-    // before "SKÁLA, Eva"; "Straßburg" before "Strauss"): names under the last letter read that hold one may
-    // stand above the last row read, and are read with the share.
-    const QChar letter = last.front().toLower();
-    const ContactRowsRead sameLetter =
-        readVisible(database, QStringLiteral(" AND [SORTNAME]>=? AND [SORTNAME]<? AND [SORTNAME] GLOB ?"),
-                    {false, QString(letter), QString(QChar(letter.unicode() + 1)), outOfAscii()});
-    if (others.error || sameLetter.error || database.changeStamp() != first.stamp)
+    if (others.error || database.changeStamp() != first.stamp)
         return whole();
     QSet<qint64> taken;
     taken.reserve(rows.size());
     for (const ContactTreeRow& row : std::as_const(rows))
         taken.insert(row.id);
-    const auto take = [&rows, &taken](const ContactTreeRow& row) {
-        if (!taken.contains(row.id)) {
+    for (const ContactTreeRow& row : std::as_const(others.rows)) {
+        if (row.companyName && firms.contains(row.companyName->toCaseFolded()) && !taken.contains(row.id)) {
             taken.insert(row.id);
             rows.append(row);
         }
-    };
-    for (const ContactTreeRow& row : std::as_const(others.rows)) {
-        const bool person =
-            !row.contact.isEmpty() && row.companyName && firms.contains(row.companyName->toCaseFolded());
-        const bool initialOutOfAscii = !row.sortName.isEmpty() && row.sortName.front().unicode() >= 0x80;
-        if (person || initialOutOfAscii)
-            take(row);
     }
-    std::for_each(sameLetter.rows.cbegin(), sameLetter.rows.cend(), take);
     first.inOrder = firstRows;
     first.read.order.clear();
     return first;

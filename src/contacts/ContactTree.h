@@ -20,7 +20,8 @@ struct ContactTreeRow
 {
     qint64 id = 0;
     QString sortName;
-    bool sortNameMissing = false; // the tree shows a missing sort name as an empty one; the order keeps them apart
+    bool sortNameMissing = false;   // the tree shows a missing sort name as an empty one; the order keeps them apart
+    std::optional<QString> sortKey; // the stored order key; none for a row whose key is still to be filled
     std::optional<QString> companyName;
     QString firstName; // of a firm (not private) alone
     QString lastName;  // of a firm alone
@@ -99,7 +100,8 @@ struct FirstContactRows
 [[nodiscard]] QList<ContactTreeEntry> FirstTreeLines(QList<ContactTreeEntry> entries, const QList<ContactTreeRow>& rows,
                                                      qsizetype inOrder);
 
-// The ORDER BY of the contacts window's rows: by SORTNAME, then ID.
+// The ORDER BY of the contacts window's rows: by the order key of SORTNAME, then SORTNAME, then ID (a row whose key
+// is still to be filled first).
 [[nodiscard]] QString ContactsOrder();
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
 [[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);

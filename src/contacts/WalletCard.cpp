@@ -2,6 +2,7 @@
 
 #include "common/DbValues.h"
 #include "common/DisplayDate.h"
+#include "platform/NameOrder.h"
 
 namespace contacts {
 
@@ -121,14 +122,15 @@ dao::Result<QList<InfoRow>> ReadInformationRows(const QString& contactsPath, con
 dao::Result<QStringList> ReadCardContactNames(const QString& contactsPath)
 {
     QStringList out;
-    const dao::Status read = eachRow(
-        contactsPath, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=False ORDER BY [SORTNAME]"),
-        {}, [&out](const dao::Recordset& rows) {
-            if (const QString name = common::db::text(rows.value(0).valueOr(QVariant())); !name.isEmpty())
-                out << name;
-        });
+    const dao::Status read =
+        eachRow(contactsPath, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [INVISIBLE]=False"), {},
+                [&out](const dao::Recordset& rows) {
+                    if (const QString name = common::db::text(rows.value(0).valueOr(QVariant())); !name.isEmpty())
+                        out << name;
+                });
     if (!read.ok())
         return read.error();
+    platform::sortByName(out, [](const QString& name) { return name; });
     return out;
 }
 

@@ -25,8 +25,9 @@
 #include "contacts/ContactPictures.h"
 #include "contacts/ContactTreeModel.h"
 #include "contacts/frmCategories.h"
-#include "data/EngineIndexes.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
+#include "platform/NameOrder.h"
 #include "platform/Prompter.h"
 #include "platform/Twips.h"
 #include "platform/VbRuntime.h"
@@ -683,16 +684,11 @@ void frmContacts::readRowSource(bool firstLinesFirst)
                            QStringLiteral("ID"));
     // Without the hidden contacts the navigator's rows are the tree's, in the same order: one read gives both.
     const auto readTreeRows = [this, firstLinesFirst](dao::Database& database) -> std::optional<QList<qint64>> {
+        // The rows go by their order keys: a book made before them gets them, and rows another program wrote
+        // since get theirs, before every read.
+        (void)data::prepareContactOrder(database);
         if (m_includeHidden)
             return std::nullopt;
-        // A book made before the tree's index gets it at the window's first read; only speed depends on it.
-        if (!m_treeIndexChecked) {
-            m_treeIndexChecked = true;
-            if (const dao::Status indexed =
-                    data::CreateEngineIndexes(database, data::engineIndexes(data::DatabaseFile::Contacts));
-                !indexed)
-                qWarning("contacts: index not made: %s", qPrintable(indexed.error().description));
-        }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
             FirstContactRows first = ReadFirstVisibleContacts(database, kFirstTreeRows);
@@ -1274,7 +1270,7 @@ void frmContacts::search(const QString& typed)
                 m_lastNames.reserve(rows->recordCount());
                 while (!rows->eof()) {
                     m_lastNames.append({rows->value(0).valueOr(QVariant()).toLongLong(),
-                                        common::db::text(rows->value(1).valueOr(QVariant())).toCaseFolded()});
+                                        platform::nameOrderKey(common::db::text(rows->value(1).valueOr(QVariant())))});
                     if (!rows->moveNext())
                         break;
                 }
@@ -1282,7 +1278,8 @@ void frmContacts::search(const QString& typed)
         }
         m_lastNamesRead = true;
     }
-    const QString pattern = typed.toCaseFolded() + u'*';
+    // Names compared as they are ordered: "sk" finds Škoda, "weiss" finds WEIß.
+    const QString pattern = platform::nameOrderKey(typed) + u'*';
     for (const auto& [id, lastName] : m_lastNames) {
         // A pattern that is none (a lone "[") matches nothing instead of failing.
         if (vb::Like(lastName, pattern).value_or(false)) {

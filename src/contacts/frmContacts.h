@@ -178,7 +178,6 @@ private:
     std::optional<QList<ContactTreeRow>> m_treeRows;
     // The positions of m_treeRows in the navigator's order, while no row was put in or taken out since the read.
     QList<qsizetype> m_treeOrder;
-    bool m_treeIndexChecked = false; // the book was given the tree's index if it lacked it
     // The contacts written since: the tree reads them alone into m_treeRows before it is built again.
     QSet<qint64> m_treeRowsWritten;
     // The tree's rows still to come while m_treeRows holds the share read for the first lines.

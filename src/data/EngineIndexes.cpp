@@ -83,13 +83,31 @@ constexpr EngineIndexSpec kMusicIndexes[] = {
     {"engine_MUSIC_CATEGORY_TITLE", "MUSIC", R"("CATEGORY","TITLE")", ""},
 };
 
-// The contacts window reads the tree of the contacts shown, in the order of their sort names, with the few fields
-// the tree shows: from this index alone, a tenth of the table's size, instead of every row of some two hundred fields.
+// The contacts window reads the tree of the contacts shown, in the order of their names, with the few fields the
+// tree shows: from this index alone, a tenth of the table's size, instead of every row of some two hundred fields.
+// The main window's list reads its shares from it. The rows still without their order key are found by their own.
 constexpr EngineIndexSpec kContactsIndexes[] = {
-    {"engine_Contacts_tree", "Contacts",
-     R"("INVISIBLE","SORTNAME","ID","COMPANYNAME","PRIVATE","FIRSTNAME","LASTNAME","CONTACT","CATEGORY","NEWIMPORT")",
+    {"engine_Contacts_order", "Contacts",
+     R"("INVISIBLE","SORTKEY","SORTNAME","ID","COMPANYNAME","PRIVATE","FIRSTNAME","LASTNAME","CONTACT","CATEGORY",)"
+     R"("NEWIMPORT")",
      ""},
+    {"engine_Contacts_keyless", "Contacts", R"("ID")", R"("SORTKEY" IS NULL)"},
 };
+
+// A writer that changes a contact's name without its order key (SORTKEY), or adds a contact, leaves the key empty,
+// and the next reading of a list fills it (data/ContactOrderKeys.h): plain SQL, so every program that writes the
+// file (sqlite3, an earlier version) keeps working.
+constexpr EngineTriggerSpec kTriggers[] = {
+    {"engine_Contacts_key_renamed", "Contacts",
+     R"(AFTER UPDATE OF "SORTNAME" ON "%1" WHEN NEW."SORTKEY" IS OLD."SORTKEY" AND NEW."SORTNAME" IS NOT )"
+     R"(OLD."SORTNAME" BEGIN UPDATE "%1" SET "SORTKEY"=NULL WHERE rowid=NEW.rowid; END)"},
+    {"engine_Contacts_key_added", "Contacts",
+     R"(AFTER INSERT ON "%1" WHEN NEW."SORTKEY" IS NOT NULL BEGIN UPDATE "%1" SET "SORTKEY"=NULL WHERE )"
+     R"(rowid=NEW.rowid; END)"},
+};
+
+// Indexes an earlier version made, which the ones above replace.
+constexpr std::string_view kRetiredIndexes[] = {"engine_Contacts_tree"};
 
 // The garden book and the vehicle register read their records (the window's rows and its tree) in this order.
 constexpr EngineIndexSpec kGardenIndexes[] = {
@@ -98,6 +116,32 @@ constexpr EngineIndexSpec kGardenIndexes[] = {
 constexpr EngineIndexSpec kHowToIndexes[] = {
     {"engine_MotorVehicle_make", "MotorVehicle", R"("VEHICLEMAKE","VEHICLEMODEL","YEAR")", ""},
 };
+
+// Each trigger of the tables `indexes` name that the table lacks; one of that name on another table (the old one a
+// rebuild set aside) gives way.
+dao::Status createEngineTriggers(dao::Database& db, std::span<const EngineIndexSpec> indexes, const QStringList& tables,
+                                 const QStringList& triggers)
+{
+    for (const EngineTriggerSpec& trigger : kTriggers) {
+        const bool indexed = std::any_of(indexes.begin(), indexes.end(), [&trigger](const EngineIndexSpec& index) {
+            return index.table == trigger.table;
+        });
+        const auto table = std::find_if(tables.cbegin(), tables.cend(), [&trigger](const QString& name) {
+            return name.compare(text(trigger.table), Qt::CaseInsensitive) == 0;
+        });
+        const QString name = text(trigger.name);
+        if (!indexed || table == tables.cend() ||
+            triggers.contains(name + QStringLiteral(" on ") + *table, Qt::CaseInsensitive))
+            continue;
+        if (dao::Status s = db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name)); !s)
+            return s;
+        if (dao::Status s =
+                db.execute(QStringLiteral("CREATE TRIGGER \"%1\" ").arg(name) + text(trigger.body).arg(*table));
+            !s)
+            return s;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -135,16 +179,28 @@ dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSp
     // names the tables as the engine writes them, without reading any table's definition.
     QStringList present;
     QStringList tables;
+    QStringList triggers; // "name on table", as both are written
     {
-        dao::Result<dao::Recordset> rows =
-            db.openRecordset(QStringLiteral("SELECT type, name FROM sqlite_schema WHERE type IN ('index', 'table')"),
-                             dao::RecordsetType::Snapshot);
+        dao::Result<dao::Recordset> rows = db.openRecordset(
+            QStringLiteral(
+                "SELECT type, name, tbl_name FROM sqlite_schema WHERE type IN ('index', 'table', 'trigger')"),
+            dao::RecordsetType::Snapshot);
         if (!rows)
             return rows.status();
         for (bool more = rows->recordCount() > 0 && rows->moveFirst().ok(); more && !rows->eof();
              more = rows->moveNext().ok()) {
+            const QString type = rows->value(0).valueOr(QVariant()).toString();
             const QString name = rows->value(1).valueOr(QVariant()).toString();
-            (rows->value(0).valueOr(QVariant()).toString() == QLatin1String("index") ? present : tables) << name;
+            if (type == QLatin1String("trigger"))
+                triggers << name + QStringLiteral(" on ") + rows->value(2).valueOr(QVariant()).toString();
+            else
+                (type == QLatin1String("index") ? present : tables) << name;
+        }
+    }
+    for (const std::string_view retired : kRetiredIndexes) {
+        if (present.contains(text(retired), Qt::CaseInsensitive)) {
+            if (dao::Status s = db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(text(retired))); !s)
+                return s;
         }
     }
     for (const EngineIndexSpec& index : indexes) {
@@ -163,7 +219,7 @@ dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSp
         if (dao::Status s = db.execute(sql); !s)
             return s;
     }
-    return {};
+    return createEngineTriggers(db, indexes, tables, triggers);
 }
 
 dao::Status CreateEngineIndexes(const QString& path, DatabaseFile file)

@@ -21,13 +21,23 @@ struct EngineIndexSpec
 
 // The EVENTS rows that come back every year in some due list. A query that states this very text as one of its
 // terms reads them through their own index, by the month and day of their date, instead of every older event.
+// A trigger that only the engine knows about, as plain SQL (the text after "CREATE TRIGGER name", with %1 for the
+// table's name), made with the indexes of its table.
+struct EngineTriggerSpec
+{
+    std::string_view name;
+    std::string_view table;
+    std::string_view body;
+};
+
 inline constexpr std::string_view kYearlyEventsWhere =
     R"("SUBJECT" IN ('ANNIVERSARY','BIRTHDAY','ON THIS DAY','HOLIDAY') OR "Recurring"<>0)";
 inline constexpr std::string_view kEventsMonthDay = R"(substr("DATE",6,5))";
 
 [[nodiscard]] std::span<const EngineIndexSpec> engineIndexes(DatabaseFile file);
 
-// Makes those that are missing. A table the file lacks is skipped: its index comes with the table's next rebuild.
+// Makes those that are missing, with the engine's triggers of their tables, and drops the indexes they replace.
+// A table the file lacks is skipped: its index comes with the table's next rebuild.
 [[nodiscard]] dao::Status CreateEngineIndexes(dao::Database& db, std::span<const EngineIndexSpec> indexes);
 [[nodiscard]] dao::Status CreateEngineIndexes(dao::Database& db, DatabaseFile file);
 // The same on the file at `path`, for a file made before they existed.

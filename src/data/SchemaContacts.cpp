@@ -207,6 +207,9 @@ constexpr FieldSpec kContacts[] = {
     {"NewImport", AddIntegerField},
     {"Invisible", AddBooleanField},
     {"Active", AddBooleanField},
+    // The order key of SORTNAME, which the lists are sorted by (data/ContactOrderKeys.h); longer than the name
+    // for some, so without a size.
+    {"SORTKEY", AddMemoField},
 };
 
 // One picture set of a contact; the set's own counter is IDNUM, while ID holds the owning contact's ID.

@@ -2,11 +2,12 @@
 
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
-#include "common/LocaleOrder.h"
 #include "common/ProgramVersion.h"
 #include "common/TextHelpers.h"
+#include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 #include "platform/Windows1252.h"
 
@@ -58,7 +59,13 @@ bool nameLostInFile(const QString& name)
 
 dao::Result<QStringList> contactFieldNames(dao::Database& db)
 {
-    return db.fieldNames(QStringLiteral("Contacts"));
+    dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    // The order key is the book's, derived from SORTNAME: nothing a user typed or a file carries.
+    if (names)
+        names->removeIf([](const QString& name) {
+            return name.compare(QLatin1String(data::kContactOrderKey), Qt::CaseInsensitive) == 0;
+        });
+    return names;
 }
 
 QString contactsFileVersion()
@@ -69,21 +76,21 @@ QString contactsFileVersion()
 dao::Result<ContactRows> contactRows(dao::Database& db)
 {
     ContactRows result;
-    const dao::Status status =
-        data::forEachRow(db, QStringLiteral("SELECT [ID],[SORTNAME],[FILEAS] FROM [CONTACTS] ORDER BY [SORTNAME]"), {},
-                         [&](const dao::Recordset& rs) {
-                             QString text = common::db::text(rs.get("SORTNAME")).trimmed();
-                             if (text.isEmpty())
-                                 text = common::ProperCaseName(common::db::text(rs.get("FILEAS")).trimmed());
-                             if (text.trimmed().isEmpty()) {
-                                 ++result.nameless;
-                                 return;
-                             }
-                             result.rows << ContactRow{text, rs.get("ID").toLongLong()};
-                         });
+    const dao::Status status = data::forEachRow(
+        db, QStringLiteral("SELECT [ID],[SORTNAME],[FILEAS] FROM [CONTACTS]"), {}, [&](const dao::Recordset& rs) {
+            QString text = common::db::text(rs.get("SORTNAME")).trimmed();
+            if (text.isEmpty())
+                text = common::ProperCaseName(common::db::text(rs.get("FILEAS")).trimmed());
+            if (text.trimmed().isEmpty()) {
+                ++result.nameless;
+                return;
+            }
+            result.rows << ContactRow{text, rs.get("ID").toLongLong()};
+        });
     if (!status)
         return status.error();
-    common::sortByLocale(result.rows, [](const ContactRow& row) { return QStringList{row.text}; });
+    // In the book's order of names, the same on every machine whatever its language.
+    platform::sortByName(result.rows, [](const ContactRow& row) { return row.text; });
     return result;
 }
 

@@ -68,6 +68,7 @@ constexpr const char* kContactsOwn[] = {
     "NEWIMPORT",
     "INVISIBLE",
     "ACTIVE",
+    "SORTKEY",
 };
 
 constexpr LeftOutField kMoviesLeftOut[] = {

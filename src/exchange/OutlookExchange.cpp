@@ -2,6 +2,7 @@
 
 #include "common/ContactCard.h"
 #include "common/DbValues.h"
+#include "data/ContactOrderKeys.h"
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/OrderedWork.h"
@@ -399,8 +400,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     QList<std::pair<QString, LostCard>> links; // each linked contact by its key
     const dao::Status read = data::forEachRow(
         contacts,
-        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>'' "
-                       "ORDER BY [SORTNAME]"),
+        QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
+            data::contactNameOrder(data::prepareContactOrder(contacts)),
         {}, [&versions, &links](const dao::Recordset& rs) {
             const QString key = entryKey(cellText(rs.get("ENTRYID")));
             versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
@@ -635,21 +636,23 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
 dao::Result<QList<QStringList>> exportRows(dao::Database& contacts)
 {
     QList<QStringList> rows;
-    const dao::Status status = data::forEachRow(
-        contacts, QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')='' ORDER BY [SORTNAME]"), {},
-        [&rows](const dao::Recordset& rs) {
-            QStringList cells;
-            cells.reserve(kColumnCount + 1);
-            for (const Column& column : columns())
-                cells << cellText(rs.get(column.field));
-            if (cells[8] == u"01/01/1900") // the book's mark of no birthday
-                cells[8].clear();
-            cells << cellText(rs.get("ID"));
-            // Not shown: what the card carries besides the columns.
-            cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                  << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
-            rows << cells;
-        });
+    const dao::Status status =
+        data::forEachRow(contacts,
+                         QStringLiteral("SELECT * FROM [CONTACTS] WHERE COALESCE([ENTRYID],'')=''") +
+                             data::contactNameOrder(data::prepareContactOrder(contacts)),
+                         {}, [&rows](const dao::Recordset& rs) {
+                             QStringList cells;
+                             cells.reserve(kColumnCount + 1);
+                             for (const Column& column : columns())
+                                 cells << cellText(rs.get(column.field));
+                             if (cells[8] == u"01/01/1900") // the book's mark of no birthday
+                                 cells[8].clear();
+                             cells << cellText(rs.get("ID"));
+                             // Not shown: what the card carries besides the columns.
+                             cells << (rs.get("Private").toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                   << cellText(rs.get("Contact")) << cellText(rs.get("Category"));
+                             rows << cells;
+                         });
     if (!status)
         return status.error();
     return rows;

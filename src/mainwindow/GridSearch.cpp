@@ -1,6 +1,7 @@
 #include "mainwindow/GridSearch.h"
 
 #include "common/DataGridModel.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 #include <QStringMatcher>
@@ -10,16 +11,22 @@ namespace mainwindow {
 
 namespace {
 
-// The typed text prepared once per search.
+bool inAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The typed text prepared once per search. Texts are compared as the lists are ordered, by their order keys: "sk"
+// finds Škoda, "weiss" finds WEIß, so a search never misses a row for its marks or its case.
 class SearchText
 {
 public:
     explicit SearchText(const QString& typed)
-        : m_trimmed(typed.trimmed()), m_firstUpper(m_trimmed.toUpper()),
-          m_pattern(QString(u'*' + typed.toUpper() + u'*')),
+        : m_trimmed(typed.trimmed()), m_firstKey(platform::nameOrderKey(m_trimmed)),
+          m_pattern(QString(u'*' + platform::nameOrderKey(typed).toUpper() + u'*')),
           m_plain(std::none_of(typed.cbegin(), typed.cend(),
                                [](QChar c) { return c == u'*' || c == u'?' || c == u'#' || c == u'[' || c == u']'; })),
-          m_typed(typed, Qt::CaseInsensitive)
+          m_typed(platform::nameOrderKey(typed), Qt::CaseInsensitive)
     {
     }
 
@@ -30,16 +37,18 @@ public:
         if (m_trimmed.isEmpty())
             return false;
         if (m_trimmed.size() == 1)
-            return !rowText.isEmpty() && rowText.left(1).toUpper() == m_firstUpper;
+            return !rowText.isEmpty() && platform::nameOrderKey(rowText.left(1)) == m_firstKey;
+        // A row in ASCII, most of them, is its own key but for the case, which the match ignores.
+        const auto key = [&rowText] { return inAscii(rowText) ? rowText : platform::nameOrderKey(rowText); };
         // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
         if (m_plain)
-            return m_typed.indexIn(rowText) >= 0;
-        return vb::Like(rowText.toUpper(), m_pattern);
+            return m_typed.indexIn(key()) >= 0;
+        return vb::Like(key().toUpper(), m_pattern);
     }
 
 private:
     QString m_trimmed;
-    QString m_firstUpper; // the one character typed, as a row's first is compared with it
+    QString m_firstKey; // the key of the one character typed, as a row's first is compared with it
     QString m_pattern;
     bool m_plain;
     QStringMatcher m_typed; // prepared once: searching 20,000 rows' texts for it is most of a keystroke

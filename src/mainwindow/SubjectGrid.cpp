@@ -5,6 +5,7 @@
 #include "common/RecordDetails.h"
 #include "common/RecordForms.h"
 #include "common/SubjectsShopping.h"
+#include "data/ContactOrderKeys.h"
 #include "mainwindow/SubjectRowLooks.h"
 #include "platform/Twips.h"
 #include "platform/ui/Dialogs.h"
@@ -181,6 +182,9 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
     source.connect = spec.connect;
     if (spec.isProtected())
         source.connectInForce = [file = view.file] { return data::databaseFileSpec(file).connect; };
+    // The contacts' lists go by the order key, which a row written by another program may still lack.
+    if (view.file == data::DatabaseFile::Contacts)
+        source.prepare = [](dao::Database& db) { (void)data::prepareContactOrder(db); };
     const dao::Status bound = m_grid->model().setSource(std::move(source));
     fitRowsToLines();
     return bound;

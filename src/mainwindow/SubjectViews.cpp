@@ -334,8 +334,8 @@ std::vector<SubjectView> buildViews()
     v.file = DatabaseFile::Contacts;
     v.table = QStringLiteral("CONTACTS");
     v.query = sql("SELECT [ID],[SORTNAME],[HomeTelephoneNumber],[BusinessTelephoneNumber],[MobileTelephoneNumber],"
-                  "[Home2TelephoneNumber],[HomeFaxNumber],[Email1Address],' ' AS PBUT,[FILENAME],[NEWIMPORT],[CONTACT] "
-                  "FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTNAME]");
+                  "[Home2TelephoneNumber],[HomeFaxNumber],[Email1Address],' ' AS PBUT,[FILENAME],[NEWIMPORT],[CONTACT],"
+                  "[SORTKEY] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY [SORTKEY],[SORTNAME]");
     v.caption = QStringLiteral("PHONE NUMBERS AND EMAIL ADDRESSES");
     v.style = QStringLiteral("PHONE");
     v.rowHeightEntry = LayoutEntry::PHONE;
@@ -353,7 +353,8 @@ std::vector<SubjectView> buildViews()
                  marker(),
                  hidden("FILENAME"),
                  hidden("NEWIMPORT"),
-                 hidden("CONTACT")};
+                 hidden("CONTACT"),
+                 hidden("SORTKEY")};
     add(v);
 
     v = {};
@@ -423,7 +424,7 @@ std::vector<SubjectView> buildViews()
                                "ifnull(char(13, 10) || [MAILINGADDRESSCITY], '') || ' ' || "
                                "ifnull([MAILINGADDRESSSTATE], '') || ' ' || ifnull([MAILINGADDRESSPOSTALCODE], '') || "
                                "ifnull(char(13, 10) || [MAILINGADDRESSCOUNTRY], '') AS ADDRESS FROM [CONTACTS] "
-                               "WHERE [CHRISTMASCARD]<>0 AND [INVISIBLE]=0 ORDER BY [SORTNAME]"),
+                               "WHERE [CHRISTMASCARD]<>0 AND [INVISIBLE]=0 ORDER BY [SORTKEY],[SORTNAME]"),
                 "CHRISTMAS CARD LIST", LayoutEntry::CARDS, "mnuPrintXmasList",
                 {id(), text("PERSON", "NAME"), text("ADDRESS", "ADDRESS")});
     // One line per number; a missing number drops its line and its break.
@@ -440,7 +441,7 @@ std::vector<SubjectView> buildViews()
                 QStringLiteral("SELECT [ID],'' AS GROUPHEAD,[CATEGORY],[SORTNAME],' ' AS PHONES,"
                                "[BUSINESSTELEPHONENUMBER],[BUSINESS2TELEPHONENUMBER],[MOBILETELEPHONENUMBER] "
                                "FROM [CONTACTS] WHERE [PRIVATE]=0 AND [CATEGORY]<>'' AND [INVISIBLE]=0 "
-                               "ORDER BY [CATEGORY],[SORTNAME]"),
+                               "ORDER BY [CATEGORY],[SORTKEY],[SORTNAME]"),
                 "BUSINESS PHONE NUMBERS", LayoutEntry::BUSCATS, "",
                 {id(), display("GROUPHEAD", "CATEGORY"), hidden("CATEGORY"), text("SORTNAME", "NAME"),
                  display("PHONES", "PHONE NUMBER"), hidden("BUSINESSTELEPHONENUMBER"),
@@ -448,7 +449,7 @@ std::vector<SubjectView> buildViews()
     contactList("T", "Private",
                 QStringLiteral("SELECT [ID],[SORTNAME],' ' AS PHONES,[HOMETELEPHONENUMBER],[MOBILETELEPHONENUMBER],"
                                "[HOME2TELEPHONENUMBER] FROM [CONTACTS] WHERE [PRIVATE]=-1 AND [INVISIBLE]=0 "
-                               "ORDER BY [SORTNAME]"),
+                               "ORDER BY [SORTKEY],[SORTNAME]"),
                 "PRIVATE PHONE NUMBERS", LayoutEntry::EMERGENCY, "",
                 {id(), text("SORTNAME", "NAME"), display("PHONES", "PHONE NUMBER/S"), hidden("HOMETELEPHONENUMBER"),
                  hidden("MOBILETELEPHONENUMBER"), hidden("HOME2TELEPHONENUMBER")});

@@ -1,5 +1,6 @@
 #include "stickynote/ContactCards.h"
 
+#include "platform/NameOrder.h"
 #include "platform/dao/Dao.h"
 
 namespace stickynote {
@@ -46,6 +47,8 @@ std::vector<ContactMatch> searchContacts(const QString& databasePath, const QStr
         const QVariant name = rs->get("SORTNAME");
         matches.push_back({rs->get("ID").toLongLong(), name.isNull() ? QString() : name.toString()});
     }
+    // The file is opened for reading: the matches go in the book's order of names without its stored key.
+    platform::sortByName(matches, [](const ContactMatch& match) { return match.sortName; });
     return matches;
 }
 

@@ -48,7 +48,7 @@ TEST(InitialLetterTest, ALatinLetterWithMarksStandsUnderItsBaseLetter)
         {" Adams", 0},
         {"'quoted'", 0},
         {"\xF0\x9F\x98\x80", 0},
-        {"Æsop", 0},
+        {"Æsop", 'A'}, // listed among the A names, as AE
     };
     for (const Case& c : cases)
         EXPECT_EQ(common::initialLetter(QString::fromUtf8(c.name)), c.letter ? c.letter - 'A' : -1) << c.name;

@@ -1,7 +1,9 @@
 #include "contacts/ContactTree.h"
 
 #include "common/DbValues.h"
+#include "data/ContactOrderKeys.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/NameOrder.h"
 #include "support/TempHome.h"
 
 #include <QRandomGenerator>
@@ -259,7 +261,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"Zimmer, Ann", "acme", "Ann Zimmer"}, // a person of a firm near the top, far down the order
         {"Alpha Müller", "ALPHA MÜLLER", "Al Pha"},
         {"Young, Al", "alpha müller", "Al Young"}, // matched regardless of case out of ASCII
-        {"Ärzte Haus"},                            // under A, though the order puts it last
+        {"Ärzte Haus"},                            // under A, where the order puts it
         {" Abel"},
         {"3M", "3M", "Tess Em"},
         {"Bauer, Jo"},
@@ -268,7 +270,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
         {"Baker & Co", QVariant(), "Bea Baker"},
         {"Quill, Em", "", "Em Quill"}, // a person of the firm without a company name
         {"Smith, Jo"},
-        {"SKÁLA, Eva"}, // the engine orders case out of ASCII by code: "Skála, Adam" after her, the tree before
+        {"SKÁLA, Eva"}, // letter case out of ASCII ignored: "Skála, Adam" before her
         {"Skála, Adam"},
         {"Strauss"},
         {"Straßburg"}, // folded "strassburg", before "strauss"
@@ -286,6 +288,8 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
 
     auto db = common::db::open(m_path);
     ASSERT_TRUE(db);
+    // As the window reads them: with the order keys of the rows written without them.
+    ASSERT_TRUE(data::prepareContactOrder(*db));
     const contacts::ContactRowsRead whole = contacts::ReadVisibleContacts(*db);
     ASSERT_FALSE(whole.error.has_value());
     QList<qint64> keys;
@@ -329,7 +333,7 @@ TEST_F(ContactTreeTest, TheFirstLinesOfAShareAreThoseOfTheWholeBook)
     EXPECT_GT(shares, 3) << "most sizes of share end on a name of ASCII letters";
 }
 
-TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
+TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInTheOrderOfTheirKeysWithTiesByNameThenID)
 {
     // Names that share their first letters, differ in case only, or mix alphabets.
     const QStringList pool = {"abcdef", "ABCDEG",      "abcd", "Abcd", "abc", "émile", "Émile", "EMILE", "emile",
@@ -345,8 +349,18 @@ TEST(ContactTreeOrderTest, NamesOfAnyAlphabetStandInCaseFoldedOrderWithTiesByID)
         rows << row;
     }
     QList<contacts::ContactTreeRow> expected = rows;
-    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-        const int c = a.sortName.toCaseFolded().compare(b.sortName.toCaseFolded());
+    // As the book lists them: by key, then by the name with the letters of ASCII in either case alike, then by ID.
+    const auto asEngine = [](QString name) {
+        for (QChar& c : name)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return name;
+    };
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        if (const int c =
+                platform::codePointCompare(platform::nameOrderKey(a.sortName), platform::nameOrderKey(b.sortName));
+            c != 0)
+            return c < 0;
+        const int c = platform::codePointCompare(asEngine(a.sortName), asEngine(b.sortName));
         return c != 0 ? c < 0 : a.id < b.id;
     });
     QStringList want{"Club"};

@@ -10,6 +10,7 @@
 #include "contacts/frmCategories.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
+#include "platform/NameOrder.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/Engine.h"
 #include "platform/pim/DeletedCards.h"
@@ -68,6 +69,15 @@ protected:
                                {"Private", true},
                                {"Invisible", false},
                                {"Category", category}});
+    }
+    // The contacts as stored, without the order key a reading fills in from SORTNAME: filling it changes nothing of
+    // a contact.
+    QList<QVariantMap> stored() const
+    {
+        QList<QVariantMap> rows = testdb::rows(m_path, "SELECT * FROM [Contacts] ORDER BY [ID]");
+        for (QVariantMap& row : rows)
+            row.remove("SORTKEY");
+        return rows;
     }
     static QStringList treeTexts(const frmContacts& form)
     {
@@ -325,14 +335,18 @@ TEST_F(frmContactsTest, SearchTakesPatternsAndNeverFailsOnOddText)
     contact("Rees", "Al");
     contact("Smith", "Jo");
     contact("O`Neil", "Tess");
+    contact("Škoda", "Jan");
+    contact("Weiß", "Eva");
     frmContacts form;
     struct Case
     {
         const char* text;
         const char* lastName; // where the navigator stands afterwards
     };
-    const Case cases[] = {{"sm", "SMITH"}, {"r*s", "REES"},  {"[", "REES"},   {"'", "REES"},
-                          {"%", "REES"},   {"o`", "O`NEIL"}, {"_", "O`NEIL"}, {"a", "ADAMS"}};
+    // Names compared as the list orders them: without their marks, ß as ss (WEIß is stored WEISS in capitals).
+    const Case cases[] = {{"sm", "SMITH"}, {"r*s", "REES"},   {"[", "REES"},   {"'", "REES"},
+                          {"%", "REES"},   {"o`", "O`NEIL"},  {"_", "O`NEIL"}, {"a", "ADAMS"},
+                          {"sk", "ŠKODA"}, {"weiß", "WEISS"}, {"s", "ŠKODA"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // Each text replaces the last in one change, so a text that finds nothing leaves the contact shown.
@@ -695,18 +709,37 @@ TEST_F(frmContactsTest, TheNavigatorGoesThroughTheContactsInTheOrderTheBookSorts
         testdb::insert(m_path, "Contacts", {{"SORTNAME", sortName}, {"Private", true}, {"Invisible", false}});
     testdb::insert(m_path, "Contacts", {{"SORTNAME", "Hidden"}, {"Invisible", true}});
     const auto treeIndexes = [this] {
-        return testdb::rows(m_path, "SELECT [name] FROM sqlite_schema WHERE [name]='engine_Contacts_tree'").size();
+        return testdb::rows(m_path, "SELECT [name] FROM sqlite_schema WHERE [name]='engine_Contacts_order'").size();
     };
     // A book made before the tree's index gets it when the window first reads it, in the same order.
     {
         auto db = dao::Engine::instance().openDatabase(m_path);
-        ASSERT_TRUE(db && db->execute("DROP INDEX IF EXISTS [engine_Contacts_tree]").ok());
+        ASSERT_TRUE(db && db->execute("DROP INDEX IF EXISTS [engine_Contacts_order]").ok());
     }
     ASSERT_EQ(treeIndexes(), 0);
-    QList<qint64> sorted;
+    // By the names' order keys (a missing name first), then by the name with ASCII letters in either case alike,
+    // then by ID.
+    QList<std::pair<QVariant, qint64>> named;
     for (const QVariantMap& row :
-         testdb::rows(m_path, "SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [SORTNAME]"))
-        sorted << row.value("ID").toLongLong();
+         testdb::rows(m_path, "SELECT [ID],[SORTNAME] FROM [Contacts] WHERE [INVISIBLE]=False ORDER BY [ID]"))
+        named.append({row.value("SORTNAME"), row.value("ID").toLongLong()});
+    const auto asEngine = [](QString name) {
+        for (QChar& c : name)
+            c = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+        return name;
+    };
+    std::stable_sort(named.begin(), named.end(), [&](const auto& a, const auto& b) {
+        if (a.first.isNull() != b.first.isNull())
+            return a.first.isNull();
+        const QString x = a.first.toString();
+        const QString y = b.first.toString();
+        if (const int c = platform::codePointCompare(platform::nameOrderKey(x), platform::nameOrderKey(y)); c != 0)
+            return c < 0;
+        return platform::codePointCompare(asEngine(x), asEngine(y)) < 0;
+    });
+    QList<qint64> sorted;
+    for (const auto& [name, id] : named)
+        sorted << id;
 
     frmContacts form;
     const auto walked = [&form] {
@@ -1160,7 +1193,7 @@ protected:
                                    {"Private", true},
                                    {"Invisible", false}});
     }
-    QList<QVariantMap> all() const { return testdb::rows(m_path, "SELECT * FROM [Contacts] ORDER BY [ID]"); }
+    QList<QVariantMap> all() const { return stored(); }
     // The columns that differ, row by row, for a failure's message.
     static std::string changes(const QList<QVariantMap>& now, const QList<QVariantMap>& then)
     {
@@ -1235,7 +1268,7 @@ INSTANTIATE_TEST_SUITE_P(UpperAndProperCase, ShownContactsTest, ::testing::Bool(
 TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
 {
     const qint64 adams = contact("Adams", "Bo");
-    const QList<QVariantMap> before = testdb::rows(m_path, "SELECT * FROM [Contacts]");
+    const QList<QVariantMap> before = stored();
     const QString longStreet(160, u'x');
     for (const bool closeBox : {false, true}) {
         frmContacts form;
@@ -1255,7 +1288,7 @@ TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
         EXPECT_TRUE(form.isVisible()) << "No keeps the window";
         EXPECT_EQ(form.control<QLineEdit>("txtMobileTelephoneNumber")->text(), "+81 90 9999 0000");
         EXPECT_EQ(form.control<QLineEdit>("txtHomeStreet")->text(), longStreet);
-        EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
+        EXPECT_EQ(stored(), before);
         if (closeBox) {
             // Mended, the close writes every edit.
             form.control<QLineEdit>("txtHomeStreet")->setText("1 Short Street");
@@ -1269,7 +1302,7 @@ TEST_F(frmContactsTest, ClosingWithABoxTooLongAsksAndNoKeepsEveryEdit)
             script.answer(dialogs::Answer::Yes);
             form.reject();
             EXPECT_FALSE(form.isVisible()) << "Yes closes";
-            EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before) << "and writes nothing";
+            EXPECT_EQ(stored(), before) << "and writes nothing";
         }
     }
 }

@@ -90,7 +90,7 @@ TEST(SchemaTables, FieldCountsPerTable)
         {DatabaseFile::Main, "TODO", 7},
         {DatabaseFile::Main, "PROFILE", 11},
         {DatabaseFile::Main, "ProfileData", 21},
-        {DatabaseFile::Contacts, "Contacts", 191},
+        {DatabaseFile::Contacts, "Contacts", 192},
         {DatabaseFile::Contacts, "ContactData", 22},
         {DatabaseFile::Contacts, "Category", 2},
         {DatabaseFile::Garden, "Garden", 10},

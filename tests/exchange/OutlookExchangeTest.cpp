@@ -73,9 +73,14 @@ protected:
         return out;
     }
 
+    // The contacts as stored, without the order key the lists derive from SORTNAME.
     QList<QVariantMap> contacts() const
     {
-        return testdb::rows(m_contactsPath, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+        QList<QVariantMap> rows =
+            testdb::rows(m_contactsPath, QStringLiteral("SELECT * FROM [CONTACTS] ORDER BY [ID]"));
+        for (QVariantMap& row : rows)
+            row.remove(QStringLiteral("SORTKEY"));
+        return rows;
     }
 
     qint64 addContact(const QVariantMap& fields)

@@ -47,7 +47,14 @@ TEST(GridSearch, MatchRules)
         {"MÜLLER, Jörg", "müll", true},    // case ignored in any alphabet
         {"Škoda garage", "ŠKODA g", true}, //
         {"山田 太郎", "田 太", true},      //
-        {"Strasse", "straße", false},      //
+        {"Strasse", "straße", true},       // compared as the list is ordered: by the names' order keys
+        {"Škoda garage", "sk", true},      //
+        {"Škoda garage", "s", true},       //
+        {"Ärztehaus", "arzt", true},       //
+        {"Éva", "e", true},                //
+        {"ДАЛЬ", "даль", true},            //
+        {"Skoda", "šk", true},             //
+        {"Sköld", "sko*d", true},          // with wildcards too
         {"", "m", false},                  //
         {"anything", "  ", false},         //
     };

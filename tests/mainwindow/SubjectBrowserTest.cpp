@@ -743,6 +743,67 @@ TEST_F(SubjectBrowserTest, SearchFindsRowsByWhatTheyShowAndTheirLooksKeepTheView
     }
 }
 
+// The contacts grid lists names of every script in the order of their letters, not of their codes, while it reads
+// its rows in shares from its index; rows another program wrote or renamed in plain SQL stand in their place at the
+// next reading, and the search finds a name by its letters ("sk" finds Škoda).
+TEST_F(SubjectBrowserTest, TheContactsAreListedInTheOrderOfTheirLettersWhateverWroteThem)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    QList<qint64> written;
+    {
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        // Enough names before the ones looked at that these come in the shares after the first rows.
+        for (int i = 0; i < common::RecordsetModel::kFirstRows + 300; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)",
+                                    {QString("Aaron %1").arg(i, 5, 10, QChar(u'0'))})
+                            .ok());
+        for (const char* name : {"Zimmer", "山田 太郎", "Škoda", "ДАЛЬ", "Weiß", "Smith", "Éva", "Ärztehaus", "eve",
+                                 "Szabo", "O`Brien", "Øster", "Weiss", "Arnold", "MÜLLER, Jörg", "Muller"}) {
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES (?)", {QString(name)}).ok());
+            written << db->lastInsertRowId();
+        }
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    auto w = load();
+    common::DataGrid& g = grid(*w);
+    const common::RecordsetModel& model = g.model();
+    const auto listed = [&] {
+        w->DisplayCategory("Contacts");
+        EXPECT_FALSE(model.allRowsRead()) << "read in shares";
+        g.model().startReadTurns();
+        for (int pass = 0; pass < 100000 && !model.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        QStringList names;
+        for (int row = 0; row < model.recordCount(); ++row) {
+            const QString name = model.value(row, "SORTNAME").toString();
+            if (!name.startsWith("Aaron "))
+                names << name;
+        }
+        return names;
+    };
+    EXPECT_EQ(listed(), (QStringList{"Arnold", "Ärztehaus", "Éva", "eve", "Muller", "MÜLLER, Jörg", "O`Brien", "Øster",
+                                     "Škoda", "Smith", "Szabo", "Weiss", "Weiß", "Zimmer", "ДАЛЬ", "山田 太郎"}));
+
+    // Another program renames one and adds one, in plain SQL.
+    {
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("UPDATE [CONTACTS] SET [SORTNAME]='Özdemir' WHERE [ID]=?", {written.first()}).ok());
+        ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES ('Ångström')").ok());
+    }
+    EXPECT_EQ(listed(),
+              (QStringList{"Ångström", "Arnold", "Ärztehaus", "Éva", "eve", "Muller", "MÜLLER, Jörg", "O`Brien",
+                           "Øster", "Özdemir", "Škoda", "Smith", "Szabo", "Weiss", "Weiß", "ДАЛЬ", "山田 太郎"}));
+
+    for (const auto& [typed, found] : {std::pair{"sk", "Škoda"}, std::pair{"s", "Škoda"}, std::pair{"weiß", "Weiss"},
+                                       std::pair{"даль", "ДАЛЬ"}, std::pair{"arzt", "Ärztehaus"}}) {
+        w->txtSearch().clear();
+        w->txtSearch().setText(typed);
+        EXPECT_EQ(model.value(g.currentRow(), "SORTNAME").toString(), found) << typed;
+    }
+}
+
 // A key typed while the rest of the contacts is still read is answered at once from the rows read: a search whose
 // match lies in the rest waits for it, the window answering meanwhile, and lands on the row a search over the whole
 // book finds. A text typed meanwhile replaces the waiting search.

@@ -1,5 +1,6 @@
 #include "platform/dao/JetFunctions.h"
 
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 #include <QByteArray>
@@ -325,6 +326,17 @@ void lowerFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     resultText(context, textOf(argv[0]).toLower());
 }
 
+// The order key of a name (platform::nameOrderKey), for the program's own statements that fill stored keys; no
+// index, view or trigger of a file uses it, so every other program still writes the file.
+void nameKeyFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, platform::nameOrderKey(textOf(argv[0])));
+}
+
 // The one case fold of every case-blind search and duplicate check, the same as QString::toCaseFolded on the
 // program's side: "mül" finds "MÜLLER", "škoda" equals "ŠKODA".
 void foldFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -432,6 +444,7 @@ bool registerJetFunctions(sqlite3* db)
         {"UCASE", 1, upperFunction},
         {"LCASE", 1, lowerFunction},
         {"FOLD", 1, foldFunction},
+        {"NAMEKEY", 1, nameKeyFunction},
         {"TIMEORDER", 1, timeOrderFunction},
     };
     // Pure functions: usable in indexes, views and triggers.

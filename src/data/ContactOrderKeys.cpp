@@ -1,0 +1,53 @@
+#include "data/ContactOrderKeys.h"
+
+#include "data/EngineIndexes.h"
+#include "data/TableCreator.h"
+
+namespace data {
+
+namespace {
+
+dao::Status fillMissingKeys(dao::Database& db)
+{
+    // Found through their own small index: at an ordinary reading there are none. A missing name has an empty key,
+    // not none, so it is not looked for again.
+    return db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [SORTKEY] "
+                                     "IS NULL"));
+}
+
+// A book made before the key gets its field as a new book's table has it.
+dao::Status addKeyField(dao::Database& db)
+{
+    const dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    if (!names)
+        return names.status();
+    if (names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive))
+        return {};
+    dao::TableDef made(QStringLiteral("Contacts"));
+    if (dao::Status s = AddField(made, QLatin1String(kContactOrderKey), FieldAdder::AddMemoField); !s)
+        return s;
+    return db.appendField(QStringLiteral("Contacts"), made.fields().front());
+}
+
+} // namespace
+
+bool prepareContactOrder(dao::Database& db)
+{
+    if (const dao::Status added = addKeyField(db); !added) {
+        qWarning("contacts: order key not added: %s", qPrintable(added.error().description));
+        return false;
+    }
+    if (const dao::Status made = CreateEngineIndexes(db, engineIndexes(DatabaseFile::Contacts)); !made)
+        qWarning("contacts: order key's index not made: %s", qPrintable(made.error().description));
+    if (const dao::Status filled = fillMissingKeys(db); !filled)
+        qWarning("contacts: order keys not filled: %s", qPrintable(filled.error().description));
+    return true;
+}
+
+QString contactNameOrder(bool keyed, const QString& prefix)
+{
+    return keyed ? QStringLiteral(" ORDER BY %1[SORTKEY],[SORTNAME],[ID]").arg(prefix)
+                 : QStringLiteral(" ORDER BY %1[SORTNAME],[ID]").arg(prefix);
+}
+
+} // namespace data

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/dao/Database.h"
+
+#include <QString>
+
+// The contacts are listed by an order key kept beside SORTNAME (column SORTKEY, nameOrderKey of SORTNAME), in an
+// index with the list's other fields, so the list is read in shares from that index. It is derived, never the
+// user's: no record file, card or export carries it. A row added or renamed by a writer that does not know it
+// (sqlite3, an older version, an import) has its key cleared by the file's triggers; such a row is listed first
+// until the next reading of a list fills its key.
+namespace data {
+
+inline constexpr char kContactOrderKey[] = "SORTKEY";
+
+// Gives a book made before the key its field, and makes the triggers and the contacts' indexes where the file lacks
+// them, then fills the key of every
+// row without one. A key is written only for the name it was made from and changes nothing the user sees; a file
+// that cannot be written (busy, read-only) keeps its rows as they are, listed all the same. False when the file has
+// no key column (its lists then go by SORTNAME alone).
+[[nodiscard]] bool prepareContactOrder(dao::Database& db);
+
+// The ORDER BY of a list of contacts by their names: by key, then by the name itself, then by ID; by SORTNAME and
+// ID where the file has no key column. `prefix` goes before the name fields ("[CATEGORY]," for a grouped list).
+[[nodiscard]] QString contactNameOrder(bool keyed, const QString& prefix = {});
+
+} // namespace data

@@ -1,0 +1,155 @@
+#include "data/ContactOrderKeys.h"
+
+#include "SeedTestFiles.h"
+#include "platform/NameOrder.h"
+#include "platform/dao/Engine.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::DatabaseFile;
+
+TEST(NameOrder, KeysFoldMarksLigaturesAndCaseAndKeepOtherScripts)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Smith, Ann", "smith, ann"},
+        {"Škoda", "skoda"},
+        {"ÄRZTEHAUS", "arztehaus"},
+        {"Éva", "eva"},
+        {"WEIß", "weiss"},
+        {"Œuvre", "oeuvre"},
+        {"Øster", "oster"},
+        {"Łukasz", "lukasz"},
+        {"ﬁne", "fine"}, // a ligature spelt out
+        {"Ｍüller", "muller"},
+        {"ДАЛЬ", "даль"},
+        {"Σοφία", "σοφια"},
+        {"山田 太郎", "山田 太郎"},
+        {"O`Brien", "o`brien"},
+        {"", ""},
+    };
+    for (const auto& [name, key] : cases)
+        EXPECT_EQ(platform::nameOrderKey(name), key) << name.toStdString();
+}
+
+// The lists read without the stored key sort as the book does: by key, then by the name with ASCII letters in either
+// case alike, then by code point (a character beyond the first 65,536 after every other).
+TEST(NameOrder, ShortListsSortAsTheBook)
+{
+    QStringList names{"Zoë", "山田", "Ｚ", "SMITH", "Škoda", "smith", "\U0001D4B5", "ДАЛЬ", "Ärger", "Arzt", "ß", "SS"};
+    platform::sortByName(names, [](const QString& name) { return name; });
+    EXPECT_EQ(names, (QStringList{"Ärger", "Arzt", "Škoda", "SMITH", "smith", "SS", "ß", "Ｚ", "\U0001D4B5", "Zoë",
+                                  "ДАЛЬ", "山田"}));
+}
+
+class ContactOrderKeysTest : public seedtest::SeedTest
+{
+protected:
+    void SetUp() override
+    {
+        SeedTest::SetUp();
+        createFile(DatabaseFile::Contacts);
+        auto opened = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Contacts));
+        ASSERT_TRUE(opened.ok());
+        db.emplace(std::move(*opened));
+    }
+    qint64 add(const QString& name)
+    {
+        EXPECT_TRUE(
+            db->execute("INSERT INTO [Contacts] ([SORTNAME],[LastModificationTime]) VALUES (?, '2020-01-01')", {name})
+                .ok());
+        return db->lastInsertRowId();
+    }
+    QVariant keyOf(qint64 id)
+    {
+        auto rs =
+            db->openRecordset("SELECT [SORTKEY] FROM [Contacts] WHERE [ID]=?", dao::RecordsetType::Snapshot, {id});
+        return rs && rs->recordCount() == 1 && rs->moveFirst().ok() ? rs->value(0).valueOr(QVariant()) : QVariant(-1);
+    }
+    QStringList listed()
+    {
+        QStringList names;
+        EXPECT_TRUE(
+            db->forEachRow("SELECT [SORTNAME] FROM [Contacts] WHERE [INVISIBLE]=0" + data::contactNameOrder(true), {},
+                           [&names](const dao::RowView& row) { names << row.text(0); })
+                .ok());
+        return names;
+    }
+    std::optional<dao::Database> db;
+};
+
+// A row another program adds or renames in plain SQL has no key or its key cleared; the next reading fills it
+// from the name and lists the row in its place. Filling touches no other column (the change time a second program
+// compares stays), and a key a program writes with its own name is kept.
+TEST_F(ContactOrderKeysTest, RowsWrittenWithoutTheKeyAreKeyedAtTheNextReadingAndTakeTheirPlace)
+{
+    const qint64 zimmer = add("Zimmer");
+    const qint64 skoda = add("Škoda");
+    add("Smith");
+    add("Szabo");
+    EXPECT_TRUE(keyOf(skoda).isNull());
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    EXPECT_EQ(keyOf(skoda).toString(), "skoda");
+    EXPECT_EQ(listed(), (QStringList{"Škoda", "Smith", "Szabo", "Zimmer"}));
+
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTNAME]='Ärztehaus' WHERE [ID]=?", {zimmer}).ok());
+    EXPECT_TRUE(keyOf(zimmer).isNull()) << "a rename without the key clears it";
+    ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTNAME]='Škoda' WHERE [ID]=?", {skoda}).ok());
+    EXPECT_EQ(keyOf(skoda).toString(), "skoda") << "the same name keeps its key";
+    ASSERT_TRUE(db->execute("INSERT INTO [Contacts] ([SORTNAME],[SORTKEY]) VALUES ('Éva', 'zzz')").ok());
+    const qint64 eva = db->lastInsertRowId();
+    EXPECT_TRUE(keyOf(eva).isNull()) << "a row added with a key of its own has it cleared";
+
+    const auto others = [&] {
+        QStringList out;
+        EXPECT_TRUE(db->forEachRow("SELECT * FROM [Contacts] ORDER BY [ID]", {}, [&out](const dao::RowView& row) {
+                          QStringList cells;
+                          for (int i = 0; i + 1 < row.columnCount(); ++i) // SORTKEY is the last column
+                              cells << (row.isNull(i) ? "<null>" : row.text(i));
+                          out << cells.join(u'|');
+                      }).ok());
+        return out;
+    };
+    const QStringList before = others();
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    EXPECT_EQ(others(), before);
+    EXPECT_EQ(listed(), (QStringList{"Ärztehaus", "Éva", "Škoda", "Smith", "Szabo"}));
+}
+
+// A book made before the key gets the field as a new book's table has it, with its triggers and its index, and the
+// list is read from that index without sorting.
+TEST_F(ContactOrderKeysTest, ABookFromBeforeGetsTheKeyAndItsListComesFromTheIndex)
+{
+    for (const char* sql :
+         {"DROP TRIGGER engine_Contacts_key_added", "DROP TRIGGER engine_Contacts_key_renamed",
+          "DROP INDEX engine_Contacts_order", "DROP INDEX engine_Contacts_keyless",
+          "ALTER TABLE Contacts DROP COLUMN SORTKEY", "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
+        ASSERT_TRUE(db->execute(sql).ok()) << sql;
+    ASSERT_TRUE(db->close().ok());
+    auto reopened = dao::Engine::instance().openDatabase(pathOf(DatabaseFile::Contacts));
+    ASSERT_TRUE(reopened.ok());
+    db.emplace(std::move(*reopened));
+    add("Éva");
+    add("Eve");
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    EXPECT_EQ(listed(), (QStringList{"Éva", "Eve"}));
+
+    auto def = db->tableDef("Contacts");
+    ASSERT_TRUE(def.ok());
+    auto field = std::find_if(def->fields().cbegin(), def->fields().cend(),
+                              [](const dao::Field& f) { return f.name() == data::kContactOrderKey; });
+    ASSERT_NE(field, def->fields().cend());
+    EXPECT_EQ(field->type(), dao::DataType::Memo);
+
+    QStringList plan;
+    ASSERT_TRUE(db->forEachRow("EXPLAIN QUERY PLAN SELECT [ID],[SORTNAME] FROM [Contacts] WHERE [INVISIBLE]=0" +
+                                   data::contactNameOrder(true),
+                               {}, [&plan](const dao::RowView& row) { plan << row.text(3); })
+                    .ok());
+    EXPECT_TRUE(plan.join(' ').contains("engine_Contacts_order")) << plan.join('\n').toStdString();
+    EXPECT_FALSE(plan.join(' ').contains("TEMP B-TREE")) << plan.join('\n').toStdString();
+}
+
+} // namespace
