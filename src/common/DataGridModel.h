@@ -189,6 +189,10 @@ public:
     static constexpr int kFirstRows = 100;
     // The view painted the rows read first: the rest is read from now on, a share at each pass.
     void startReadTurns();
+    // While the token lives, a reader waits for rows still to come (a search whose match is not among the rows read):
+    // the rest is read at full pace, a frame's worth at each pass instead of a few milliseconds' worth.
+    [[nodiscard]] std::shared_ptr<const void> awaitRows() const { return m_awaited; }
+    [[nodiscard]] bool rowsAwaited() const { return m_awaited.use_count() > 1; }
     // False while rows read first are shown and the rest is still to come.
     [[nodiscard]] bool allRowsRead() const { return !m_pending; }
     // The rows read so far: those that can be looked at without reading any; rowsRead() tells when more are in.
@@ -371,6 +375,10 @@ private:
     static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
     int m_rowsATurn = kFirstTurnRows;
+    // The turns' worth read at once while rows are awaited: about a frame.
+    static constexpr int kAwaitedTurns = 3;
+    // Copies handed out by awaitRows.
+    std::shared_ptr<const int> m_awaited = std::make_shared<const int>(0);
     // How long a share waits before it asks again whether it may be read.
     static constexpr std::chrono::milliseconds kTurnWaitAgain{30};
     std::function<bool()> m_readTurnsWait;
