@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 
 namespace common {
@@ -20,15 +19,6 @@ namespace common {
 namespace {
 
 const QString kIdField = QStringLiteral("ID");
-
-// The processor time this thread has used: the pace of the shares is theirs, not that of the other programs a busy
-// machine runs meanwhile, which would shrink the shares and multiply their cost.
-qint64 threadCpuUs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // A password file is opened with its connect text, never exclusively, so other users of the folder go on.
 dao::Result<dao::Database> openSource(const GridSource& source)
@@ -554,15 +544,11 @@ void RecordsetModel::readRowsInTurn()
     // Someone waiting for a row still to come (a search) has the rest read at full pace: a frame's worth at a
     // time, so a key typed meanwhile still waits at most a frame.
     const int turns = rowsAwaited() ? kAwaitedTurns : 1;
-    const int rows = m_rowsATurn * turns;
+    const int rows = m_pace.rows(turns);
     const int before = readRowCount();
-    const qint64 startUs = threadCpuUs();
+    const qint64 startUs = SharePace::threadCpuUs();
     readPendingRows(rows);
-    const qint64 tookUs = std::max<qint64>(threadCpuUs() - startUs, 1);
-    // A share about as long as asked for sets the pace; the last few rows tell little.
-    if (const int read = readRowCount() - before; read * 2 >= rows)
-        m_rowsATurn =
-            int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / (tookUs * turns), kTurnRowsAtLeast, kRowsAShare));
+    m_pace.took(rows, readRowCount() - before, SharePace::threadCpuUs() - startUs, turns);
     if (m_pending)
         postReadTurn();
 }

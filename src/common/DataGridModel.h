@@ -3,6 +3,7 @@
 #include "common/EntryRules.h"
 #include "common/KeptConnection.h"
 #include "common/SaveConflict.h"
+#include "common/SharePace.h"
 #include "data/Globals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
@@ -369,12 +370,10 @@ private:
     };
     // The rows a look-up past the rows read reads at once, so that a walk down the rows reads each share once.
     static constexpr int kRowsAShare = 2000;
-    // A share read at a pass of the event loop is sized to take a few milliseconds, by the pace of the shares
-    // before it, so a key or a paint waits for one share at most that long.
-    static constexpr std::chrono::microseconds kTurnTime{6000};
+    // A share read at a pass of the event loop is sized to take a few milliseconds.
     static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
-    int m_rowsATurn = kFirstTurnRows;
+    SharePace m_pace{kFirstTurnRows, kTurnRowsAtLeast, kRowsAShare};
     // The turns' worth read at once while rows are awaited: about a frame.
     static constexpr int kAwaitedTurns = 3;
     // Copies handed out by awaitRows.
