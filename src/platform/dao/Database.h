@@ -121,7 +121,8 @@ public:
     Result<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
                                     const QVariantList& params = {});
     // The rows a Snapshot recordset of `source` would hold, each with the values it reads, appended straight to
-    // `rows` without a recordset between; the columns' names, as it names them, are appended to `names`.
+    // `rows` without a recordset between; the columns' names, as it names them, are appended to `names`. A failure
+    // leaves both as they were.
     Status readRows(const QString& source, const QVariantList& params, QStringList& names,
                     std::vector<QVariantList>& rows);
     // Gives the rows of a SELECT statement to `visit` one at a time, as they are read, keeping none of them: for

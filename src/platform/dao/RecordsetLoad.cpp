@@ -309,6 +309,9 @@ Status readSnapshotRows(Connection& connection, const QString& source, const QVa
         return prepared.status();
     const PreparedRead& read = **prepared;
     const qsizetype columnCount = read.columns.size();
+    // A failure part way leaves the lists as they were.
+    const qsizetype namesBefore = names.size();
+    const std::size_t rowsBefore = rows.size();
     for (const ColumnInfo& info : read.columns)
         names << info.name;
     int rc = SQLITE_OK;
@@ -322,8 +325,11 @@ Status readSnapshotRows(Connection& connection, const QString& source, const QVa
         }
         rows.push_back(std::move(values));
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        names.resize(namesBefore);
+        rows.resize(rowsBefore);
         return connection.fail(rc, kSource);
+    }
     return {};
 }
 

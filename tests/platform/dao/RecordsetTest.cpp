@@ -682,6 +682,15 @@ TEST_F(RecordsetTest, RowsReadIntoListsAreThoseOfASnapshot)
     DAO_EXPECT_ERROR(db.readRows("DELETE FROM Items", {}, fields, rows), dao::Err::InvalidOperation);
     DAO_EXPECT_ERROR(db.readRows("Nowhere", {}, fields, rows), dao::Err::TableNotFound);
     EXPECT_TRUE(rows.empty());
+    // A failure after some rows were read (an overflow at the third) leaves what was there before.
+    DAO_ASSERT_OK(db.readRows("SELECT NAME FROM Items WHERE ID = 1", {}, fields, rows));
+    EXPECT_FALSE(
+        db.readRows("SELECT ID, CASE WHEN ID = 3 THEN abs(-9223372036854775807 - 1) END FROM Items ORDER BY ID", {},
+                    fields, rows)
+            .ok());
+    EXPECT_EQ(fields, QStringList{"NAME"});
+    ASSERT_EQ(rows.size(), std::size_t(1));
+    EXPECT_EQ(rows[0], QVariantList{"one"});
     EXPECT_EQ(names().size(), 3) << "nothing deleted";
     DAO_ASSERT_OK(db.close());
     DAO_EXPECT_ERROR(db.readRows("SELECT * FROM Items", {}, fields, rows), dao::Err::ObjectInvalid);
