@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
-#include <ctime>
 #include <numeric>
 
 namespace common {
@@ -22,15 +21,6 @@ namespace common {
 namespace {
 
 const QString kIdField = QStringLiteral("ID");
-
-// The processor time this thread has used: the pace of the shares is theirs, not that of the other programs a busy
-// machine runs meanwhile, which would shrink the shares and multiply their cost.
-qint64 threadCpuUs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 // A password file is opened with its connect text, never exclusively, so other users of the folder go on.
 dao::Result<dao::Database> openSource(const GridSource& source)
@@ -332,25 +322,8 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
 dao::Status RecordsetModel::readRows(dao::Database& database, const QString& sql, const QVariantList& params,
                                      QStringList& fields, std::vector<QVariantList>& rows)
 {
-    auto rs = database.openRecordset(sql, dao::RecordsetType::Snapshot, params);
-    if (!rs)
-        return rs.status();
-    const int fieldCount = rs->fieldCount();
-    for (int f = 0; f < fieldCount; ++f)
-        fields << rs->fieldName(f);
-    rows.reserve(static_cast<std::size_t>(rs->recordCount()));
-    if (rs->recordCount() > 0 && rs->moveFirst().ok()) {
-        while (!rs->eof()) {
-            QVariantList values;
-            values.reserve(fieldCount);
-            for (int f = 0; f < fieldCount; ++f)
-                values << rs->value(f).valueOr(QVariant());
-            rows.push_back(std::move(values));
-            if (!rs->moveNext().ok())
-                break;
-        }
-    }
-    return {};
+    // Straight into the rows kept: a recordset between would hold every value once more.
+    return database.readRows(sql, params, fields, rows);
 }
 
 bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
@@ -584,14 +557,14 @@ void RecordsetModel::readRowsInTurn()
         readPendingRows(-1);
         return;
     }
-    const int rows = m_rowsATurn;
+    // Someone waiting for a row still to come (a search) has the rest read at full pace: a frame's worth at a
+    // time, so a key typed meanwhile still waits at most a frame.
+    const int turns = rowsAwaited() ? kAwaitedTurns : 1;
+    const int rows = m_pace.rows(turns);
     const int before = readRowCount();
-    const qint64 startUs = threadCpuUs();
+    const qint64 startUs = SharePace::threadCpuUs();
     readPendingRows(rows);
-    const qint64 tookUs = std::max<qint64>(threadCpuUs() - startUs, 1);
-    // A share about as long as asked for sets the pace; the last few rows tell little.
-    if (const int read = readRowCount() - before; read * 2 >= rows)
-        m_rowsATurn = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / tookUs, kTurnRowsAtLeast, kRowsAShare));
+    m_pace.took(rows, readRowCount() - before, SharePace::threadCpuUs() - startUs, turns);
     if (m_pending)
         postReadTurn();
 }
@@ -648,27 +621,29 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
             read = true;
         } else if (pending.database && pending.database->changeStamp() == pending.stamp) {
             QStringList fields;
-            std::vector<QVariantList> rows;
+            // The rows after the last one read go straight to their places; those of a gap come in apart.
+            std::vector<QVariantList> gapRows;
+            std::vector<QVariantList>& rows = tail ? self.m_rows : gapRows;
+            const std::size_t held = rows.size();
+            if (tail)
+                self.m_rows.reserve(total);
             const auto [share, params] = shareQuery(pending, first, wanted);
             const dao::Status status = readRows(*pending.database, share, params, fields, rows);
-            if (status.ok() && sameFields(fields) && pending.database->changeStamp() == pending.stamp) {
-                if (rows.size() == wanted) {
-                    self.m_rows.reserve(total);
-                    if (!tail) {
-                        std::move(rows.begin(), rows.end(), self.m_rows.begin() + std::ptrdiff_t(first));
-                        pending.gapFrom += wanted;
-                        if (!pending.hasGap())
-                            pending.gapFrom = pending.gapTo = 0;
-                    } else {
-                        std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));
-                    }
-                    left -= wanted;
-                    read = true;
-                } else {
-                    // The count did not give the list's rows (a query it cannot see through): read whole from now
-                    // on.
-                    self.m_shownFirst = false;
+            if (status.ok() && sameFields(fields) && pending.database->changeStamp() == pending.stamp &&
+                rows.size() - held == wanted) {
+                if (!tail) {
+                    std::move(rows.begin(), rows.end(), self.m_rows.begin() + std::ptrdiff_t(first));
+                    pending.gapFrom += wanted;
+                    if (!pending.hasGap())
+                        pending.gapFrom = pending.gapTo = 0;
                 }
+                left -= wanted;
+                read = true;
+            } else {
+                rows.resize(held);
+                // The count did not give the list's rows (a query it cannot see through): read whole from now on.
+                if (status.ok() && sameFields(fields) && pending.database->changeStamp() == pending.stamp)
+                    self.m_shownFirst = false;
             }
         }
     } while (read && left > 0 && stillPending());

@@ -3,6 +3,7 @@
 #include "common/EntryRules.h"
 #include "common/KeptConnection.h"
 #include "common/SaveConflict.h"
+#include "common/SharePace.h"
 #include "data/Globals.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Error.h"
@@ -194,6 +195,10 @@ public:
     static constexpr int kFirstRows = 100;
     // The view painted the rows read first: the rest is read from now on, a share at each pass.
     void startReadTurns();
+    // While the token lives, a reader waits for rows still to come (a search whose match is not among the rows read):
+    // the rest is read at full pace, a frame's worth at each pass instead of a few milliseconds' worth.
+    [[nodiscard]] std::shared_ptr<const void> awaitRows() const { return m_awaited; }
+    [[nodiscard]] bool rowsAwaited() const { return m_awaited.use_count() > 1; }
     // False while rows read first are shown and the rest is still to come.
     [[nodiscard]] bool allRowsRead() const { return !m_pending; }
     // The rows read so far: those that can be looked at without reading any; rowsRead() tells when more are in.
@@ -373,12 +378,14 @@ private:
     };
     // The rows a look-up past the rows read reads at once, so that a walk down the rows reads each share once.
     static constexpr int kRowsAShare = 2000;
-    // A share read at a pass of the event loop is sized to take a few milliseconds, by the pace of the shares
-    // before it, so a key or a paint waits for one share at most that long.
-    static constexpr std::chrono::microseconds kTurnTime{6000};
+    // A share read at a pass of the event loop is sized to take a few milliseconds.
     static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
-    int m_rowsATurn = kFirstTurnRows;
+    SharePace m_pace{kFirstTurnRows, kTurnRowsAtLeast, kRowsAShare};
+    // The turns' worth read at once while rows are awaited: about a frame.
+    static constexpr int kAwaitedTurns = 3;
+    // Copies handed out by awaitRows.
+    std::shared_ptr<const int> m_awaited = std::make_shared<const int>(0);
     // How long a share waits before it asks again whether it may be read.
     static constexpr std::chrono::milliseconds kTurnWaitAgain{30};
     std::function<bool()> m_readTurnsWait;

@@ -62,10 +62,11 @@ const QColor kChosenView(0, 255, 255);
 const QColor kImportedName(255, 0, 255);
 const QColor kNameColour(128, 0, 0);
 constexpr int kDatesTab = 4;
-// A long book's tree is shown first from this many rows, more lines than a screen holds; the rest is read this
-// many at a pass of the event loop, so the window answers between them.
+// A long book's tree is shown first from this many rows, more lines than a screen holds; the rest is read in shares
+// of a few milliseconds, one at a pass of the event loop, so the window answers between them.
 constexpr qsizetype kFirstTreeRows = 300;
-constexpr qsizetype kTreeRowsATurn = 5000;
+// How long a share waits, while a window opened over this one is up, before it asks again.
+constexpr std::chrono::milliseconds kTreeTurnWaitAgain{30};
 constexpr std::chrono::milliseconds kPaintWait{10};
 constexpr int kPaintWaits = 20;
 
@@ -700,7 +701,7 @@ void frmContacts::readRowSource(bool firstLinesFirst)
                 QList<ContactTreeRow> inOrder = m_treeRows->first(first.inOrder);
                 inOrder.reserve(first.keys.size());
                 m_treeRest = TreeRest{*first.stamp, first.keys, std::move(inOrder), first.inOrder};
-                QTimer::singleShot(0, this, [this] { readTreeRestInTurn(); });
+                m_treeTurns->post();
             }
             return first.keys;
         }
@@ -764,9 +765,19 @@ void frmContacts::readTreeRestInTurn()
         QTimer::singleShot(kPaintWait, this, [this] { readTreeRestInTurn(); });
         return;
     }
-    readTreeRest(kTreeRowsATurn);
+    // A window opened over this one (a question, another record's window) answers and paints first.
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal->window() != window()) {
+        QTimer::singleShot(kTreeTurnWaitAgain, this, [this] { readTreeRestInTurn(); });
+        return;
+    }
+    const qsizetype before = m_treeRest->rows.size();
+    const int rows = m_treePace.rows();
+    const qint64 startUs = common::SharePace::threadCpuUs();
+    readTreeRest(rows);
+    m_treePace.took(rows, m_treeRest ? int(m_treeRest->rows.size() - before) : rows,
+                    common::SharePace::threadCpuUs() - startUs);
     if (m_treeRest)
-        QTimer::singleShot(0, this, [this] { readTreeRestInTurn(); });
+        m_treeTurns->post();
     else
         completeTree();
 }

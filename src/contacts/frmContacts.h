@@ -4,6 +4,7 @@
 #include "common/DataControl.h"
 #include "common/FieldBinder.h"
 #include "common/ListOnDemand.h"
+#include "common/SharePace.h"
 #include "contacts/ContactDatesPage.h"
 #include "contacts/ContactTree.h"
 #include "contacts/ContactsLayout.h"
@@ -54,6 +55,11 @@ public:
     [[nodiscard]] int dateRow() const { return m_dates->dateRow(); }
     // False while the tree shows the first lines of a long book and reads the rest between the user's steps.
     [[nodiscard]] bool treeWhole() const { return !m_treeRest; }
+    // The tree's rows read so far, in the book's order.
+    [[nodiscard]] qsizetype treeRowsRead() const
+    {
+        return m_treeRest ? m_treeRest->rows.size() : (m_treeRows ? m_treeRows->size() : 0);
+    }
 
     // ---- What the openers call ----
     // The accounts windows show hidden contacts too.
@@ -189,6 +195,12 @@ private:
         qsizetype shown = 0;        // of them in the tree's lines
     };
     std::optional<TreeRest> m_treeRest;
+    // The shares of the rest, sized by the time they take, each at a pass of the event loop.
+    static constexpr int kFirstTreeShare = 300;
+    static constexpr int kTreeShareAtLeast = 20;
+    static constexpr int kTreeShareAtMost = 20000;
+    common::SharePace m_treePace{kFirstTreeShare, kTreeShareAtLeast, kTreeShareAtMost};
+    common::ShareTurns* m_treeTurns = new common::ShareTurns(this, [this] { readTreeRestInTurn(); });
     bool m_linesPainted = false; // the tree's lines were painted once
     // The current contact stands in the rest still to come: it is chosen in the tree once the tree is whole.
     bool m_chooseWhenWhole = false;

@@ -136,6 +136,7 @@ void ReadingGridSearch::cancel()
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    m_awaiting.reset();
     m_model = nullptr;
     m_rowText = {};
     m_done = {};
@@ -157,6 +158,9 @@ void ReadingGridSearch::goOn()
     const bool allRead = m_model->allRowsRead() && read == m_model->recordCount();
     if (!result.failed && !result.found && !allRead) {
         m_searched = std::max(m_searched, read);
+        // The user waits for the match: the rest comes at full pace until it is found.
+        if (!m_awaiting)
+            m_awaiting = m_model->awaitRows();
         return;
     }
     if (result.failed)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The search box of the main window over the grid on show: which row's text is searched and where the next
@@ -41,9 +42,9 @@ struct GridSearchResult
                                               const std::function<QString(int row)>& rowText);
 
 // A search over a list whose rest is still being read. It looks in the rows read so far; while none of them matches,
-// it waits and goes on with each share read (the window answers meanwhile) until a match or the list's end, so a
-// key is answered at once and finds the row a search over the whole list finds. A new search replaces a waiting one;
-// a list read again or re-ordered drops it.
+// it waits, the rest read at full pace, and goes on with each share read (the window answers meanwhile) until a match
+// or the list's end, so a key is answered at once and finds the row a search over the whole list finds. A new search
+// replaces a waiting one; a list read again or re-ordered drops it.
 class ReadingGridSearch : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
     int m_start = 0;
     int m_searched = 0; // the rows before this one were searched
     std::vector<QMetaObject::Connection> m_connections;
+    std::shared_ptr<const void> m_awaiting; // the model reads at full pace while this is held
 };
 
 } // namespace mainwindow

@@ -769,6 +769,39 @@ TEST_F(DataGridTest, TheRestComesInSmallSharesAndWaitsWhileItsOwnerAsks)
     EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 30 + 3);
 }
 
+// While a reader waits for rows still to come, the rest comes at full pace: a pass reads several small shares'
+// worth, and once no one waits, small shares again. The list still ends as a whole read gives it.
+TEST_F(DataGridTest, AwaitedRowsComeAtFullPaceUntilNoOneWaits)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 30));
+    const common::GridSource byPriority{path, "TODO", {"select * from [TODO] ORDER BY [Priority]", {}}};
+    RecordsetModel whole;
+    whole.setColumns(columns());
+    ASSERT_TRUE(whole.setSource(byPriority).ok());
+    const auto firstPass = [&](bool awaited) {
+        RecordsetModel shared;
+        shared.setReadShownFirst(true);
+        shared.setColumns(columns());
+        EXPECT_TRUE(shared.setSource(byPriority).ok());
+        std::shared_ptr<const void> waiting = awaited ? shared.awaitRows() : nullptr;
+        EXPECT_EQ(shared.rowsAwaited(), awaited);
+        shared.startReadTurns();
+        QCoreApplication::processEvents();
+        const int read = shared.readRowCount() - RecordsetModel::kFirstRows;
+        waiting.reset();
+        EXPECT_FALSE(shared.rowsAwaited());
+        for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(shared.allRowsRead());
+        EXPECT_EQ(ids(shared), ids(whole)) << (awaited ? "awaited" : "not awaited");
+        return read;
+    };
+    const int small = firstPass(false);
+    const int fast = firstPass(true);
+    EXPECT_GT(small, 0);
+    EXPECT_GE(fast, small * 2) << "a frame's worth while awaited";
+}
+
 // A row looked for by its ID far down a long list is read with its neighbours, not after every row above it; the
 // rows above and below it come later, a share at a time, and the list ends as a whole read gives it, whichever row was
 // looked for (one with an empty order value, the first rows' neighbour, the last row, one the list lacks) and

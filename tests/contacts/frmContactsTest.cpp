@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,6 +206,32 @@ TEST_F(LongContactBookTest, AWindowOpenedOnAContactBeyondTheFirstLinesPaintsFirs
             EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(tree.currentIndex())));
         }
     }
+}
+
+// The rest of the book comes in small shares, one at a pass of the event loop, sized by the time they take; while a
+// window opened over this one is up (a question, another record's window), none is read.
+TEST_F(LongContactBookTest, TheRestComesInSmallSharesThatWaitForAWindowOpenedOverIt)
+{
+    frmContacts form;
+    ASSERT_FALSE(form.treeWhole());
+    const qsizetype first = form.treeRowsRead();
+    QCoreApplication::processEvents();
+    const qsizetype share = form.treeRowsRead() - first;
+    EXPECT_GT(share, 0) << "a share at the first pass";
+    EXPECT_FALSE(form.treeWhole()) << "a small share, not the rest at once";
+
+    QDialog over;
+    over.setWindowModality(Qt::ApplicationModal);
+    over.show();
+    const qsizetype before = form.treeRowsRead();
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(form.treeRowsRead(), before) << "nothing read while a window over it is up";
+    over.close();
+    for (int pass = 0; pass < 1000 && !form.treeWhole(); ++pass)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(form.treeWhole());
+    expectWhole(treeTexts(form));
 }
 
 TEST_F(LongContactBookTest, AChangeOfViewReadsTheRestAtOnce)

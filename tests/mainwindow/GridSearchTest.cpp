@@ -213,12 +213,56 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
                                                  : QString();
     };
     EXPECT_EQ(found("z"), "Zeman, Jan|02 555");
+    EXPECT_FALSE(grid.model().rowsAwaited()) << "found: the rest goes back to its own pace";
     EXPECT_EQ(found("7"), "|7 Nameless Row") << "a row without a name is found by its first number";
     EXPECT_EQ(found("an, j"), "Zeman, Jan|02 555");
     for (const int row : {0, rows / 2, rows - 1}) {
         const QString whole = mainwindow::gridSearchRowText(grid.model(), "P", row);
         EXPECT_EQ(mainwindow::gridSearchRowText(grid.model(), "P", row, 1).left(1), whole.left(1)) << row;
     }
+}
+
+// A search whose match is not among the rows read has the rest read at full pace while it waits, and no longer
+// once it is found, replaced by another search or dropped with the text.
+TEST_F(GridSearchWindowTest, ASearchWaitingForItsRowHasTheRestReadAtFullPace)
+{
+    data::AppGlobals& g = data::appGlobals();
+    g.ContactsDBPath = homeFile("CONTACTS.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(g.ContactsDBPath, data::DatabaseFile::Contacts));
+    {
+        auto db = dao::Engine::instance().openDatabase(g.ContactsDBPath);
+        ASSERT_TRUE(db && db->beginTrans().ok());
+        for (int i = 0; i < common::RecordsetModel::kFirstRows * 20; ++i)
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME],[INVISIBLE]) VALUES (?,0)",
+                                    {QStringLiteral("Adams%1, Ann").arg(i, 4, 10, QChar(u'0'))})
+                            .ok());
+        ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME],[INVISIBLE]) VALUES ('Zeman, Jan',0)").ok());
+        ASSERT_TRUE(db->commitTrans().ok());
+    }
+    frmQuillo w(servicesAt(QTime(9, 0)));
+    w.DisplayCategory("Contacts");
+    common::DataGrid& grid = w.subjectGrid().grid();
+    const common::RecordsetModel& model = grid.model();
+    ASSERT_FALSE(model.allRowsRead());
+
+    QTest::keyClicks(&w.txtSearch(), "ad");
+    EXPECT_EQ(grid.activeRowStyle(), "SEARCH") << "found among the rows read";
+    EXPECT_FALSE(model.rowsAwaited()) << "no one waits";
+
+    w.txtSearch().clear();
+    QTest::keyClicks(&w.txtSearch(), "zem");
+    EXPECT_TRUE(model.rowsAwaited()) << "the match is still to come";
+    w.txtSearch().clear();
+    EXPECT_FALSE(model.rowsAwaited()) << "dropped with the text";
+
+    QTest::keyClicks(&w.txtSearch(), "zem");
+    ASSERT_TRUE(model.rowsAwaited());
+    grid.model().startReadTurns();
+    for (int pass = 0; pass < 100000 && grid.activeRowStyle().isEmpty(); ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(grid.activeRowStyle(), "SEARCH");
+    EXPECT_EQ(model.displayText(grid.currentRow(), 1), "Zeman, Jan");
+    EXPECT_FALSE(model.rowsAwaited()) << "found";
 }
 
 } // namespace

@@ -278,6 +278,14 @@ Result<Recordset> Database::openRecordset(const QString& source, RecordsetType t
     return Recordset(std::move(*data));
 }
 
+Status Database::readRows(const QString& source, const QVariantList& params, QStringList& names,
+                          std::vector<QVariantList>& rows)
+{
+    if (!isOpen())
+        return closedDatabase();
+    return detail::readSnapshotRows(*m_connection, source, params, names, rows);
+}
+
 Status Database::forEachRow(const QString& sql, const QVariantList& params,
                             const std::function<void(const RowView&)>& visit)
 {

@@ -7,10 +7,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace dao {
 
@@ -118,6 +120,11 @@ public:
     // or expressions, and every Snapshot or ForwardOnly recordset, they are read-only.
     Result<Recordset> openRecordset(const QString& source, RecordsetType type = RecordsetType::Dynaset,
                                     const QVariantList& params = {});
+    // The rows a Snapshot recordset of `source` would hold, each with the values it reads, appended straight to
+    // `rows` without a recordset between; the columns' names, as it names them, are appended to `names`. A failure
+    // leaves both as they were.
+    Status readRows(const QString& source, const QVariantList& params, QStringList& names,
+                    std::vector<QVariantList>& rows);
     // Gives the rows of a SELECT statement to `visit` one at a time, as they are read, keeping none of them: for
     // a caller that turns thousands of rows into values of its own. Errors as openRecordset's (3219 for a
     // statement that changes data, 3061 and 3001 for missing or surplus parameters); a failure part way comes

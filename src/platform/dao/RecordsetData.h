@@ -110,6 +110,11 @@ struct RecordsetData
                                                                    const QString& source, RecordsetType type,
                                                                    const QVariantList& params);
 
+// Reads the rows of `source` as a Snapshot recordset of it would hold them, straight into `rows`, one list of values
+// a row, and the columns' names into `names`; errors as loadRecordset's.
+[[nodiscard]] Status readSnapshotRows(Connection& connection, const QString& source, const QVariantList& params,
+                                      QStringList& names, std::vector<QVariantList>& rows);
+
 // Marks as deleted the rows the recordset added by row id after `tick`: a rollback undid them.
 void dropRowsAddedAfter(RecordsetData& d, quint64 tick);
 // Reads one row added by row id and not read yet, so it can be read from the store; 3167 when it is gone.

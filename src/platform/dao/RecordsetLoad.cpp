@@ -6,6 +6,7 @@
 #include "platform/dao/TableSql.h"
 #include "platform/dao/ValueConversion.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <sqlite3.h>
@@ -61,28 +62,32 @@ Status bindParams(Connection& connection, sqlite3_stmt* stmt, const QVariantList
     return {};
 }
 
-Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Connection>& connection,
-                                                     const QString& source, RecordsetType type,
-                                                     const QVariantList& params)
+namespace {
+
+// A statement prepared for a recordset and its columns, typed by their tables' fields where they are fields.
+struct PreparedRead
 {
-    if (Status s = connection->checkOpen(kSource); !s)
-        return s.error();
-    if (Status s = connection->refresh(kSource); !s)
-        return s.error();
+    Stmt st;
+    bool withRow = false; // the first column is the row id
+    QString baseTable;
+    bool oneTable = false;
+    QHash<QString, std::optional<QList<Field>>> defs;
+    std::vector<char> declared; // whether each column has a declared type
+    QList<ColumnInfo> columns;
+    [[nodiscard]] int first() const { return withRow ? 1 : 0; }
+};
 
-    auto d = std::make_unique<RecordsetData>();
-    d->connection = connection;
-    d->source = source;
-    d->params = params;
-    d->type = type;
-    const bool wantsUpdates = type == RecordsetType::Dynaset || type == RecordsetType::Table;
-
+// Prepares `source` (a table name or a SELECT) with its parameters bound and describes its columns. `physical`
+// is the table a bare table name names; `candidate` asks for the row id, which an updatable recordset needs.
+Result<std::unique_ptr<PreparedRead>> prepareRead(Connection& connection, const QString& source,
+                                                  const QVariantList& params, bool wantsUpdates,
+                                                  std::optional<QString>& physical)
+{
     QString sql;
     bool candidate = false;
     const std::optional<QString> named = tableNameOf(source);
-    std::optional<QString> physical;
     if (named) {
-        Result<std::optional<QString>> found = connection->catalogue().tableName(*named, kSource);
+        Result<std::optional<QString>> found = connection.catalogue().tableName(*named, kSource);
         if (!found)
             return found.error();
         physical = *found;
@@ -99,34 +104,33 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
         candidate = wantsUpdates && isRowPreservingSelect(sql);
     }
 
-    Stmt st;
-    bool withRow = false;
+    auto read = std::make_unique<PreparedRead>();
+    Stmt& st = read->st;
     if (candidate) {
-        withRow = connection->prepare(withRowId(sql), st) == SQLITE_OK && st;
+        read->withRow = connection.prepare(withRowId(sql), st) == SQLITE_OK && st;
         // A row id that names no single table (a view, a join by comma) makes the text fail: read-only then.
     }
-    if (!withRow) {
-        const int rc = connection->prepare(sql, st);
+    if (!read->withRow) {
+        const int rc = connection.prepare(sql, st);
         if (rc != SQLITE_OK)
-            return connection->fail(rc, kSource);
+            return connection.fail(rc, kSource);
     }
     if (!st)
         return layerError(Err::InvalidArgument, kSource, QStringLiteral("an empty query"));
     if (!sqlite3_stmt_readonly(st.get()))
         return layerError(Err::InvalidOperation, kSource);
     int used = 0;
-    if (Status s = bindParams(*connection, st.get(), params, used, kSource); !s)
+    if (Status s = bindParams(connection, st.get(), params, used, kSource); !s)
         return s.error();
     if (used < params.size())
         return layerError(Err::InvalidArgument, kSource, QStringLiteral("more parameters than the query has"));
 
-    const int first = withRow ? 1 : 0;
+    const int first = read->first();
     const int columnCount = sqlite3_column_count(st.get()) - first;
-    QString baseTable;
-    bool oneTable = withRow;
-    QHash<QString, std::optional<QList<Field>>> defs;
+    QString& baseTable = read->baseTable;
+    read->oneTable = read->withRow;
+    QHash<QString, std::optional<QList<Field>>>& defs = read->defs;
     QStringList names;
-    std::vector<char> declared;
     for (int i = 0; i < columnCount; ++i) {
         const int col = first + i;
         ColumnInfo info;
@@ -136,7 +140,7 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
         const QString database = utf8(sqlite3_column_database_name(st.get(), col));
         if (!table.isEmpty() && !origin.isEmpty()) {
             if (!defs.contains(table.toLower())) {
-                Result<std::optional<QList<Field>>> fields = connection->catalogue().fields(table, kSource);
+                Result<std::optional<QList<Field>>> fields = connection.catalogue().fields(table, kSource);
                 if (!fields)
                     return fields.error();
                 defs.insert(table.toLower(), *fields);
@@ -162,25 +166,83 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
             if (baseTable.isEmpty())
                 baseTable = table;
             if (table.compare(baseTable, Qt::CaseInsensitive) != 0 || database != QLatin1String("main"))
-                oneTable = false;
+                read->oneTable = false;
         } else {
             info.field = untypedField(info.name, st.get(), col);
-            oneTable = false;
+            read->oneTable = false;
         }
         names << info.name;
-        declared.push_back(sqlite3_column_decltype(st.get(), col) != nullptr);
-        d->columns.append(info);
+        read->declared.push_back(sqlite3_column_decltype(st.get(), col) != nullptr);
+        read->columns.append(info);
     }
 
     // Two columns of one name (a join of two tables with an ID each) are told apart by their tables.
-    for (int i = 0; i < d->columns.size(); ++i) {
-        ColumnInfo& info = d->columns[i];
-        const QString key = info.name.toLower();
-        if (names.count(info.name) > 1 || d->byName.contains(key)) {
+    QSet<QString> seen;
+    for (int i = 0; i < read->columns.size(); ++i) {
+        ColumnInfo& info = read->columns[i];
+        if (names.count(info.name) > 1 || seen.contains(info.name.toLower())) {
             const QString table = utf8(sqlite3_column_table_name(st.get(), first + i));
             if (!table.isEmpty())
                 info.name = table + QLatin1Char('.') + info.name;
         }
+        seen.insert(info.name.toLower());
+    }
+    return read;
+}
+
+// A stored value of the current row as the rows of a recordset keep it: an empty text or bytes value is empty, not
+// null.
+QVariant storedCell(sqlite3_stmt* stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_TEXT:
+        if (sqlite3_column_bytes(stmt, col) == 0)
+            return QVariant(QString(QLatin1String("")));
+        break;
+    case SQLITE_BLOB:
+        if (sqlite3_column_bytes(stmt, col) == 0)
+            return QVariant(QByteArray(""));
+        break;
+    default:
+        break;
+    }
+    return columnStored(stmt, col);
+}
+
+} // namespace
+
+Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Connection>& connection,
+                                                     const QString& source, RecordsetType type,
+                                                     const QVariantList& params)
+{
+    if (Status s = connection->checkOpen(kSource); !s)
+        return s.error();
+    if (Status s = connection->refresh(kSource); !s)
+        return s.error();
+
+    auto d = std::make_unique<RecordsetData>();
+    d->connection = connection;
+    d->source = source;
+    d->params = params;
+    d->type = type;
+    const bool wantsUpdates = type == RecordsetType::Dynaset || type == RecordsetType::Table;
+
+    std::optional<QString> physical;
+    Result<std::unique_ptr<PreparedRead>> prepared = prepareRead(*connection, source, params, wantsUpdates, physical);
+    if (!prepared)
+        return prepared.error();
+    PreparedRead& read = **prepared;
+    Stmt& st = read.st;
+    const bool withRow = read.withRow;
+    const int first = read.first();
+    const int columnCount = int(read.columns.size());
+    const QString baseTable = read.baseTable;
+    const bool oneTable = read.oneTable;
+    const QHash<QString, std::optional<QList<Field>>>& defs = read.defs;
+    const std::vector<char>& declared = read.declared;
+    d->columns = read.columns;
+    for (int i = 0; i < d->columns.size(); ++i) {
+        const ColumnInfo& info = d->columns[i];
         if (!d->byName.contains(info.name.toLower()))
             d->byName.insert(info.name.toLower(), i);
         if (!d->byExactName.contains(info.name))
@@ -232,6 +294,43 @@ Result<std::unique_ptr<RecordsetData>> loadRecordset(const std::shared_ptr<Conne
             d->readBackSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(d->returning, quoteName(d->table));
     }
     return d;
+}
+
+Status readSnapshotRows(Connection& connection, const QString& source, const QVariantList& params, QStringList& names,
+                        std::vector<QVariantList>& rows)
+{
+    if (Status s = connection.checkOpen(kSource); !s)
+        return s;
+    if (Status s = connection.refresh(kSource); !s)
+        return s;
+    std::optional<QString> physical;
+    Result<std::unique_ptr<PreparedRead>> prepared = prepareRead(connection, source, params, false, physical);
+    if (!prepared)
+        return prepared.status();
+    const PreparedRead& read = **prepared;
+    const qsizetype columnCount = read.columns.size();
+    // A failure part way leaves the lists as they were.
+    const qsizetype namesBefore = names.size();
+    const std::size_t rowsBefore = rows.size();
+    for (const ColumnInfo& info : read.columns)
+        names << info.name;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(read.st.get())) == SQLITE_ROW) {
+        QVariantList values;
+        values.reserve(columnCount);
+        for (qsizetype i = 0; i < columnCount; ++i) {
+            const ColumnInfo& col = read.columns.at(i);
+            const QVariant stored = storedCell(read.st.get(), read.first() + int(i));
+            values.append(col.typed ? fromStorage(col.field.type(), stored) : untypedValue(stored));
+        }
+        rows.push_back(std::move(values));
+    }
+    if (rc != SQLITE_DONE) {
+        names.resize(namesBefore);
+        rows.resize(rowsBefore);
+        return connection.fail(rc, kSource);
+    }
+    return {};
 }
 
 } // namespace dao::detail

@@ -618,6 +618,84 @@ TEST_F(RecordsetTest, ARowWalkReadsWhatTheRecordsetReads)
     DAO_EXPECT_ERROR(db.forEachRow("SELECT * FROM Items", {}, [](const dao::RowView&) {}), dao::Err::ObjectInvalid);
 }
 
+// Rows read straight into lists hold what a Snapshot recordset of the same source holds, under the names it gives:
+// typed fields (dates, yes/no, money), Null apart from the empty text, expressions, a bare table name, two joined
+// columns of one name; with the recordset's errors.
+TEST_F(RecordsetTest, RowsReadIntoListsAreThoseOfASnapshot)
+{
+    dao::TableDef typed = db.createTableDef(QStringLiteral("Typed"));
+    DAO_ASSERT_OK(typed.appendField(counterField(QStringLiteral("ID"))));
+    DAO_ASSERT_OK(typed.appendField(textField(QStringLiteral("NAME"), 40)));
+    DAO_ASSERT_OK(typed.appendField(numberField(QStringLiteral("DUE"), dao::DataType::Date)));
+    DAO_ASSERT_OK(typed.appendField(numberField(QStringLiteral("DONE"), dao::DataType::Boolean)));
+    DAO_ASSERT_OK(typed.appendField(numberField(QStringLiteral("COST"), dao::DataType::Currency)));
+    DAO_ASSERT_OK(typed.appendField(numberField(QStringLiteral("COUNT"), dao::DataType::Integer)));
+    appendTable(db, typed);
+    addRow(db, "Typed",
+           {{"NAME", QString()},
+            {"DUE", QDateTime(QDate(2003, 12, 17), QTime(9, 30))},
+            {"DONE", true},
+            {"COST", 12.5},
+            {"COUNT", 7}});
+    addRow(db, "Typed", {{"NAME", ""}, {"DONE", false}});
+    addRow(db, "Typed", {{"NAME", QStringLiteral("山田 MÜLLER Škoda")}, {"COST", -0.25}});
+    DAO_ASSERT_OK(db.execute("CREATE TABLE Other (ID INTEGER, NOTE TEXT)"));
+    DAO_ASSERT_OK(db.execute("INSERT INTO Other VALUES (2, 'x'), (3, '')"));
+    const std::pair<const char*, QVariantList> sources[] = {
+        {"Typed", {}},
+        {"[Typed]", {}},
+        {"SELECT ID, NAME, DUE, DONE, COST, COUNT, COST * 2, CAST(NAME AS BLOB), NULL, ' ' AS PBUT FROM Typed WHERE "
+         "ID > ? ORDER BY ID DESC",
+         {0}},
+        {"SELECT * FROM (SELECT * FROM Typed ORDER BY NAME) LIMIT 2 OFFSET 1", {}},
+        {"SELECT * FROM Items JOIN Other ON Other.ID = Items.ID", {}},
+        {"SELECT * FROM Typed WHERE ID > 100", {}},
+    };
+    for (const auto& [source, params] : sources) {
+        dao::Recordset rs = open(source, dao::RecordsetType::Snapshot, params);
+        QStringList fields;
+        std::vector<QVariantList> rows;
+        DAO_ASSERT_OK(db.readRows(source, params, fields, rows));
+        QStringList expectedNames;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            expectedNames << rs.fieldName(i);
+        EXPECT_EQ(fields, expectedNames) << source;
+        ASSERT_EQ(int(rows.size()), rs.recordCount()) << source;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_TRUE(r == 0 ? rs.moveFirst().ok() : rs.moveNext().ok());
+            ASSERT_EQ(rows[r].size(), rs.fieldCount()) << source;
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QVariant want = rs.value(i).valueOr(QVariant());
+                const QVariant& got = rows[r].at(i);
+                EXPECT_EQ(got.metaType(), want.metaType()) << source << " " << r << ":" << i;
+                EXPECT_EQ(got, want) << source << " " << r << ":" << i;
+                EXPECT_EQ(got.isNull(), want.isNull()) << source << " " << r << ":" << i;
+                EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << source << " " << r << ":" << i;
+            }
+        }
+    }
+
+    QStringList fields;
+    std::vector<QVariantList> rows;
+    DAO_EXPECT_ERROR(db.readRows("SELECT * FROM Items WHERE ID = ?", {}, fields, rows), dao::Err::TooFewParameters);
+    DAO_EXPECT_ERROR(db.readRows("SELECT * FROM Items", {1}, fields, rows), dao::Err::InvalidArgument);
+    DAO_EXPECT_ERROR(db.readRows("DELETE FROM Items", {}, fields, rows), dao::Err::InvalidOperation);
+    DAO_EXPECT_ERROR(db.readRows("Nowhere", {}, fields, rows), dao::Err::TableNotFound);
+    EXPECT_TRUE(rows.empty());
+    // A failure after some rows were read (an overflow at the third) leaves what was there before.
+    DAO_ASSERT_OK(db.readRows("SELECT NAME FROM Items WHERE ID = 1", {}, fields, rows));
+    EXPECT_FALSE(
+        db.readRows("SELECT ID, CASE WHEN ID = 3 THEN abs(-9223372036854775807 - 1) END FROM Items ORDER BY ID", {},
+                    fields, rows)
+            .ok());
+    EXPECT_EQ(fields, QStringList{"NAME"});
+    ASSERT_EQ(rows.size(), std::size_t(1));
+    EXPECT_EQ(rows[0], QVariantList{"one"});
+    EXPECT_EQ(names().size(), 3) << "nothing deleted";
+    DAO_ASSERT_OK(db.close());
+    DAO_EXPECT_ERROR(db.readRows("SELECT * FROM Items", {}, fields, rows), dao::Err::ObjectInvalid);
+}
+
 // A walk reads each page once: while it runs, walks within it too, the page cache is small; after it, the cache has
 // its size again.
 TEST_F(RecordsetTest, ARowWalkHoldsThePageCacheSmallOnlyWhileItRuns)
