@@ -1345,7 +1345,7 @@ TEST_F(frmContactsTest, ASaveRefusedWhileAnotherProgramWritesTheBookKeepsTheEdit
     const int wait = engine.busyTimeout();
     engine.setBusyTimeout(0); // the wait itself is the engine's
     const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
-    const QList<QVariantMap> before = testdb::rows(m_path, "SELECT * FROM [Contacts]");
+    const QList<QVariantMap> before = stored();
 
     frmContacts form;
     form.show();
@@ -1385,7 +1385,7 @@ TEST_F(frmContactsTest, ASaveRefusedWhileAnotherProgramWritesTheBookKeepsTheEdit
         EXPECT_TRUE(script.lastMessage().contains("no new record was added")) << script.lastMessage().toStdString();
         ASSERT_TRUE(run->rollback());
     }
-    EXPECT_EQ(testdb::rows(m_path, "SELECT * FROM [Contacts]"), before);
+    EXPECT_EQ(stored(), before);
     form.Save();
     EXPECT_EQ(testdb::rows(m_path, "SELECT [MobileTelephoneNumber] FROM [Contacts] WHERE [ID]=?", {adams})
                   .value(0)
