@@ -119,9 +119,10 @@ void CardsOnDelete::keepAsDeleted() const
     if (m_entryIds.isEmpty())
         return;
     const QString list = platform::pim::deletedCardsFile(m_contactsDbPath);
+    const QSet<QString> noted = platform::pim::readDeletedCards(list);
     qsizetype failed = 0;
     for (const QString& id : m_entryIds) {
-        if (!platform::pim::recordDeletedCard(list, id))
+        if (!noted.contains(id) && !platform::pim::recordDeletedCard(list, id))
             ++failed;
     }
     if (failed == 0)

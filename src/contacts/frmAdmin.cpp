@@ -327,6 +327,11 @@ void frmAdmin::deleteCategory()
                    dialogs::Icon::Critical) ||
         !confirmed(QStringLiteral("Are you positive?"), dialogs::Icon::Critical))
         return;
+    // The cards of its linked contacts are noted as deleted before the rows go, as the contacts window's Delete
+    // does, so a program stopped meanwhile leaves no card the import would offer back.
+    const data::AppGlobals& g = data::appGlobals();
+    if (const auto going = ContactsOfCategory(g.ContactsDBPath, category))
+        common::CardsOnDelete::of(g.IniPath, g.ContactsDBPath, *going).keepAsDeleted();
     runTool(QStringLiteral("The category delete"),
             [&category] { return DeleteContactCategory(data::appGlobals().ContactsDBPath, category); });
 }

@@ -228,6 +228,10 @@ TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheCont
             stillLinked.insert(row.value("ENTRYID").toString());
         }
         const QSet<QString> noted = platform::pim::readDeletedCards(deletedList);
+        QFile list(deletedList);
+        if (list.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(list.readAll().count('\n'), noted.size()) << "each card noted once";
+        }
         bool deleted = false;
         for (const Linked& l : std::as_const(linked)) {
             if (left.contains(l.id) || stillLinked.contains(l.entryId)) {
