@@ -104,7 +104,7 @@ void CardsOnDelete::ask()
             }
             files << QDir::toNativeSeparators(card.file);
         }
-        question = QStringLiteral("The cards of %1 of these contacts are also in the address book folder:\r\n%2\r\n\r\n"
+        question = QStringLiteral("The cards of %1 deleted contacts are also in the address book folder:\r\n%2\r\n\r\n"
                                   "Delete the cards there too? Address books that share the folder lose them as well. "
                                   "With No the cards stay, and the import no longer offers them as new contacts.")
                        .arg(m_cards.size())

@@ -166,7 +166,7 @@ TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheCont
         QString entryId;
         QString file;
     };
-    // Two contacts of the category, one sharing its card with a contact of another category, and a pair the
+    // Three contacts of the category, one sharing its card with a contact of another category, and a pair the
     // duplicate removal folds into one.
     const auto reset = [&](QList<Linked>& linked) {
         ASSERT_TRUE(QDir(homeFile("store")).removeRecursively());
@@ -184,6 +184,7 @@ TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheCont
             return store.createContact(c).value();
         };
         const auto work = card("Wu Work");
+        const auto wolf = card("Wolf Work");
         const auto shared = card("Sam Shared");
         const auto first = card("Dee Dup");
         const auto second = card("Dee Dup again");
@@ -200,6 +201,7 @@ TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheCont
         };
         linked.clear();
         add("WU", "Work", work);
+        add("WOLF", "Work", wolf);
         add("SAM", "Work", shared);
         add("SAMUEL", "Home", shared);
         add("DEE", "Home", first);
