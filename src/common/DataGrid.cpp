@@ -1351,9 +1351,14 @@ void DataGrid::deleteCurrentRow()
                                           dialogs::Buttons::YesNo | dialogs::Icon::Question |
                                               dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
+    const std::function<void()> afterwards = m_onDelete ? m_onDelete(row) : std::function<void()>();
     const dao::Status deleted = m_model->deleteRow(row);
-    if (!deleted.ok())
+    if (!deleted.ok()) {
         dialogs::message(deleted.error().description, dialogs::Icon::Exclamation);
+        return;
+    }
+    if (afterwards)
+        afterwards();
 }
 
 QString DataGrid::rowName(int row) const

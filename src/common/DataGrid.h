@@ -84,6 +84,9 @@ public:
     void setAllowDelete(bool on) { m_allowDelete = on; }
     // Asked instead of the grid's own question before a row is deleted; false keeps the row.
     void setBeforeDelete(std::function<bool(int row)> confirm) { m_beforeDelete = std::move(confirm); }
+    // Runs once the user agreed to delete the row, before it goes (a further question about what goes with it);
+    // what it gives back runs after the row is gone.
+    void setOnDelete(std::function<std::function<void()>(int row)> prepare) { m_onDelete = std::move(prepare); }
     // What the grid's delete question adds after the row's name ("Its 3 rounds will be deleted with it."); unset
     // or empty: nothing.
     void setDeleteNote(std::function<QString(int row)> note) { m_deleteNote = std::move(note); }
@@ -155,6 +158,7 @@ private:
     std::function<void(const dao::Error&)> m_writeError;
     std::function<bool(int row)> m_beforeDelete;
     std::function<QString(int row)> m_deleteNote;
+    std::function<std::function<void()>(int row)> m_onDelete;
     QPointer<QLineEdit> m_lastEditor;
     bool m_writeFailed = false;    // a cell write was refused since the last commitPendingEdit began
     bool m_tellingRefusal = false; // the message of a refused cell is shown

@@ -11,7 +11,6 @@
 #include "data/Globals.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
-#include "platform/pim/DeletedCards.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,64 +135,6 @@ void UpdateOutlookContact(frmContacts& form, common::FieldBinder& binder)
             qWarning("contacts: %s", qPrintable(error));
         dialogs::message(QStringLiteral("Address Book Update Error"), dialogs::Buttons::OK);
     }
-}
-
-namespace {
-
-void recordDeleted(const QString& entryId, const QString& why)
-{
-    const QString list = platform::pim::deletedCardsFile(data::appGlobals().ContactsDBPath);
-    if (platform::pim::recordDeletedCard(list, entryId))
-        return;
-    dialogs::message(why + QStringLiteral("\r\nIt could not be noted in %1, so the next import of the address book "
-                                          "offers it as a new contact: leave it unticked there.")
-                               .arg(QDir::toNativeSeparators(list)),
-                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
-}
-
-} // namespace
-
-CardOnDelete AskAboutCard(const QString& entryId)
-{
-    CardOnDelete choice{entryId.trimmed(), std::nullopt, false};
-    if (choice.entryId.isEmpty())
-        return choice;
-    platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
-    if (!store.isSetUp())
-        return choice;
-    choice.card = store.findContact(choice.entryId);
-    if (!choice.card)
-        return choice;
-    const QString question =
-        QStringLiteral("This contact's card is also in the address book folder:\r\n%1\r\n\r\nDelete the card there "
-                       "too? Address books that share the folder lose it as well. With No the card stays, and the "
-                       "import no longer offers it as a new contact.")
-            .arg(QDir::toNativeSeparators(choice.card->file));
-    choice.remove = dialogs::message(question, dialogs::Buttons::YesNo | dialogs::Icon::Question |
-                                                   dialogs::DefaultButton::Second) == dialogs::Answer::Yes;
-    return choice;
-}
-
-void KeepCardAsDeleted(const CardOnDelete& choice)
-{
-    // Noted before the row goes even when the card is to be deleted: a program stopped between the two leaves a
-    // card that the import still knows as deleted here.
-    if (choice.entryId.isEmpty())
-        return;
-    recordDeleted(choice.entryId, QStringLiteral("The contact's card may stay in the address book folder."));
-}
-
-void RemoveChosenCard(const CardOnDelete& choice)
-{
-    if (!choice.remove || !choice.card)
-        return;
-    platform::pim::PimStore store = common::OutlookStore(data::appGlobals().IniPath);
-    if (store.removeContact(*choice.card))
-        return;
-    dialogs::message(QStringLiteral("The contact's card could not be deleted from the address book folder: %1\r\nIt "
-                                    "stays there, and the import no longer offers it as a new contact.")
-                         .arg(store.lastError()),
-                     dialogs::Buttons::OK | dialogs::Icon::Exclamation);
 }
 
 } // namespace contacts

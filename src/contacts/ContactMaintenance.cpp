@@ -158,6 +158,20 @@ dao::Result<QStringList> ContactCategoriesInUse(const QString& contactsPath)
     return out;
 }
 
+dao::Result<QList<qint64>> ContactsOfCategory(const QString& contactsPath, const QString& category)
+{
+    auto db = common::db::open(contactsPath);
+    if (!db)
+        return db.error();
+    auto rows = readRows(*db, QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [Category]=?"), {category});
+    if (!rows)
+        return rows.error();
+    QList<qint64> ids;
+    for (const QVariantMap& r : std::as_const(*rows))
+        ids << r.value(QStringLiteral("ID")).toLongLong();
+    return ids;
+}
+
 dao::Status DeleteContactCategory(const QString& contactsPath, const QString& category)
 {
     if (dao::Status saved = BackUpBeside(contactsPath); !saved.ok())

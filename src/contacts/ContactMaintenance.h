@@ -29,6 +29,8 @@ struct AdminSettings
 
 // Deletes the contacts of `category` and their picture sets; the Category table's row stays.
 [[nodiscard]] dao::Status DeleteContactCategory(const QString& contactsPath, const QString& category);
+// The contacts the category delete takes.
+[[nodiscard]] dao::Result<QList<qint64>> ContactsOfCategory(const QString& contactsPath, const QString& category);
 
 // Which name order the birthday events take.
 enum class BirthdayNameOrder { LastNameFirst, FirstNamesFirst };

@@ -1,5 +1,6 @@
 #include "contacts/frmAdmin.h"
 
+#include "common/CardsOnDelete.h"
 #include "common/ClickableLabel.h"
 #include "common/LinkedCards.h"
 #include "common/NameCase.h"
@@ -297,13 +298,20 @@ void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
 {
     const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
+    common::CardsOnDelete gone = common::CardsOnDelete::goneSince(g.IniPath, g.ContactsDBPath, {});
     {
         const BusyWindow busy(*this);
-        // Whatever a tool writes to a linked contact reaches its card, whichever tool it is.
+        // Whatever a tool writes to a linked contact reaches its card, and a linked contact it deletes is dealt
+        // with as the contacts window's Delete does, whichever tool it is.
         const common::LinkedRows before = common::LinkedRows::take(g.IniPath, g.ContactsDBPath);
+        const QHash<qint64, QString> linked = common::CardsOnDelete::linkedContacts(g.ContactsDBPath);
         status = tool();
         before.carryChanged(g.IniPath, g.ContactsDBPath);
+        gone = common::CardsOnDelete::goneSince(g.IniPath, g.ContactsDBPath, linked);
+        gone.keepAsDeleted();
     }
+    gone.ask();
+    gone.removeChosen();
     if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
@@ -319,6 +327,11 @@ void frmAdmin::deleteCategory()
                    dialogs::Icon::Critical) ||
         !confirmed(QStringLiteral("Are you positive?"), dialogs::Icon::Critical))
         return;
+    // The cards of its linked contacts are noted as deleted before the rows go, as the contacts window's Delete
+    // does, so a program stopped meanwhile leaves no card the import would offer back.
+    const data::AppGlobals& g = data::appGlobals();
+    if (const auto going = ContactsOfCategory(g.ContactsDBPath, category))
+        common::CardsOnDelete::of(g.IniPath, g.ContactsDBPath, *going).keepAsDeleted();
     runTool(QStringLiteral("The category delete"),
             [&category] { return DeleteContactCategory(data::appGlobals().ContactsDBPath, category); });
 }

@@ -1,5 +1,6 @@
 #include "contacts/frmContacts.h"
 
+#include "common/CardsOnDelete.h"
 #include "common/CloseWrite.h"
 #include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
@@ -1090,8 +1091,9 @@ void frmContacts::Delete()
         return;
     const qint64 id = currentId();
     const int position = m_data.absolutePosition();
-    const CardOnDelete card = AskAboutCard(m_data.storedValue(QStringLiteral("ENTRYID")).toString());
-    KeepCardAsDeleted(card);
+    common::CardsOnDelete cards = common::CardsOnDelete::of(data::appGlobals().IniPath, m_data.databaseName(), {id});
+    cards.ask();
+    cards.keepAsDeleted();
     // The edits of the contact about to go are dropped with it: nothing is written to a deleted row.
     m_data.cancelUpdate();
     m_pictures->showContact(0); // lets go of the sets about to go
@@ -1114,7 +1116,7 @@ void frmContacts::Delete()
     if (m_data.recordCount() > 0)
         m_data.moveTo(std::clamp(position - 1, 0, m_data.recordCount() - 1));
     m_rereading = false;
-    RemoveChosenCard(card);
+    cards.removeChosen();
     FillContactsTree();
     AllowInput();
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/SubjectGrid.h"
 
+#include "common/CardsOnDelete.h"
 #include "common/DbValues.h"
 #include "common/LinkedCards.h"
 #include "common/RecordDetails.h"
@@ -75,6 +76,18 @@ SubjectGrid::SubjectGrid(QWidget* parent, data::AppGlobals& globals, mainwindow:
         const auto id = std::int32_t(m_grid->model().value(row, QStringLiteral("ID")).toLongLong());
         const auto going = common::recordDetailsGoing(sectionCode(), id);
         return going ? *going : QString();
+    });
+    // A linked contact deleted here is dealt with as the contacts window's Delete does: its card is asked about.
+    m_grid->setOnDelete([this](int row) -> std::function<void()> {
+        if (!m_view || m_view->file != data::DatabaseFile::Contacts ||
+            m_view->table.compare(QLatin1String("CONTACTS"), Qt::CaseInsensitive) != 0)
+            return {};
+        auto cards = std::make_shared<common::CardsOnDelete>(
+            common::CardsOnDelete::of(m_globals.IniPath, m_globals.ContactsDBPath,
+                                      {m_grid->model().value(row, QStringLiteral("ID")).toLongLong()}));
+        cards->ask();
+        cards->keepAsDeleted();
+        return [cards] { cards->removeChosen(); };
     });
     connect(m_grid, &common::DataGrid::rowDoubleClicked, this, &SubjectGrid::doubleClicked);
     connect(m_grid, &common::DataGrid::cellButtonClicked, this, &SubjectGrid::cellButton);

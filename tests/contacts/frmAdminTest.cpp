@@ -7,6 +7,7 @@
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "platform/dao/Engine.h"
+#include "platform/pim/DeletedCards.h"
 #include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempHome.h"
@@ -22,6 +23,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +146,114 @@ TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
     }
     // The test reaches the tools that write contacts.
     EXPECT_EQ(changedBy, QStringList({"cmdUpper", "cmdLower", "cmdContactsAdmin", "cmdRemoveDuplicates"}));
+}
+
+// Every button of the window, those added later too: a linked contact a tool deletes is dealt with as the contacts
+// window's Delete does. Its card is asked about (and goes at Yes) and is noted as deleted here, so the import does
+// not offer it back; a card that a contact left still links stays where it is.
+TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheContactsWindowDoes)
+{
+    data::AppGlobals& g = data::appGlobals();
+    const QString dateDisplay = std::exchange(g.DateDisplay, QStringLiteral("dd/mm/yyyy"));
+    const auto restore = qScopeGuard([&g, &dateDisplay] { g.DateDisplay = dateDisplay; });
+    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PhoneContactsDone", "true").ok());
+    const QString deletedList = platform::pim::deletedCardsFile(m_path);
+    struct Linked
+    {
+        qint64 id;
+        QString entryId;
+        QString file;
+    };
+    // Three contacts of the category, one sharing its card with a contact of another category, and a pair the
+    // duplicate removal folds into one.
+    const auto reset = [&](QList<Linked>& linked) {
+        ASSERT_TRUE(QDir(homeFile("store")).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+        QFile::remove(deletedList);
+        {
+            auto db = common::db::open(m_path);
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->execute("DELETE FROM [Contacts]"));
+        }
+        platform::pim::PimStore store(homeFile("store"));
+        const auto card = [&store](const char* name) {
+            platform::pim::VCard c;
+            c.set(platform::pim::Property::fromText("FN", QString::fromLatin1(name)));
+            return store.createContact(c).value();
+        };
+        const auto work = card("Wu Work");
+        const auto wolf = card("Wolf Work");
+        const auto shared = card("Sam Shared");
+        const auto first = card("Dee Dup");
+        const auto second = card("Dee Dup again");
+        const auto add = [&](const char* sortName, const char* category, const platform::pim::CreatedContact& c) {
+            const qint64 id = testdb::insert(m_path, "Contacts",
+                                             {{"SORTNAME", sortName},
+                                              {"LastName", sortName},
+                                              {"Category", category},
+                                              {"Private", true},
+                                              {"Invisible", false},
+                                              {"ENTRYID", c.entryId},
+                                              {"LastModificationTime", "01/01/2020 10:00:00"}});
+            linked << Linked{id, c.entryId, c.file};
+        };
+        linked.clear();
+        add("WU", "Work", work);
+        add("WOLF", "Work", wolf);
+        add("SAM", "Work", shared);
+        add("SAMUEL", "Home", shared);
+        add("DEE", "Home", first);
+        add("DEE", "Home", second);
+        testdb::insert(m_path, "Contacts", {{"SORTNAME", "PLAIN"}, {"Category", "Work"}});
+    };
+
+    contacts::frmAdmin admin;
+    QStringList deletedBy;
+    for (QPushButton* button : admin.findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QList<Linked> linked;
+        ASSERT_NO_FATAL_FAILURE(reset(linked));
+        auto* category = admin.control<QComboBox>("cboCategory");
+        if (category->findText("Work") < 0)
+            category->addItem("Work");
+        category->setCurrentIndex(category->findText("Work"));
+        Q_EMIT category->activated(category->currentIndex());
+        AgreeingUser user;
+        button->click();
+        QCoreApplication::processEvents();
+        QSet<qint64> left;
+        QSet<QString> stillLinked;
+        for (const QVariantMap& row : testdb::rows(m_path, "SELECT [ID],[ENTRYID] FROM [Contacts]")) {
+            left.insert(row.value("ID").toLongLong());
+            stillLinked.insert(row.value("ENTRYID").toString());
+        }
+        const QSet<QString> noted = platform::pim::readDeletedCards(deletedList);
+        QFile list(deletedList);
+        if (list.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(list.readAll().count('\n'), noted.size()) << "each card noted once";
+        }
+        bool deleted = false;
+        for (const Linked& l : std::as_const(linked)) {
+            if (left.contains(l.id) || stillLinked.contains(l.entryId)) {
+                EXPECT_TRUE(QFile::exists(l.file)) << "the card of a contact left";
+                EXPECT_FALSE(noted.contains(l.entryId)) << "the card of a contact left";
+                continue;
+            }
+            deleted = true;
+            EXPECT_FALSE(QFile::exists(l.file)) << "asked about and deleted at Yes: " << l.entryId.toStdString();
+            EXPECT_TRUE(noted.contains(l.entryId)) << l.entryId.toStdString();
+        }
+        if (deleted) {
+            deletedBy << button->objectName();
+            EXPECT_TRUE(std::any_of(user.messages.cbegin(), user.messages.cend(), [](const QString& m) {
+                return m.contains("address book folder") && m.contains("Delete the card");
+            })) << user.messages.join("\n---\n").toStdString();
+        }
+    }
+    // The test reaches the tools that delete contacts.
+    EXPECT_EQ(deletedBy, QStringList({"cmdDeleteCategory", "cmdRemoveDuplicates"}));
 }
 
 TEST_F(frmAdminTest, CategoryDeleteAsksTwiceAndNoAtEitherKeepsEverything)

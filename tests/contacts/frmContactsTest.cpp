@@ -975,6 +975,33 @@ TEST_F(frmContactsTest, DeletingALinkedContactAsksWhetherItsCardGoesToo)
     g.UseOutlook = usedOutlook;
 }
 
+// Two contacts on one card: deleting one leaves the card to the other, unasked and not noted as deleted.
+TEST_F(frmContactsTest, DeletingAContactLeavesACardAnotherContactLinks)
+{
+    data::AppGlobals& g = data::appGlobals();
+    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+    ASSERT_TRUE(QDir().mkpath(homeFile("store")));
+    platform::pim::VCard card;
+    card.set(platform::pim::Property::fromText("FN", "Mara Quill"));
+    const auto created = platform::pim::PimStore(homeFile("store")).createContact(card);
+    ASSERT_TRUE(created.has_value());
+    const qint64 first = contact("Quill", "Mara");
+    const qint64 second = contact("Quill", "Marah");
+    {
+        auto db = dao::Engine::instance().openDatabase(m_path);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [ENTRYID]=?", {created->entryId}).ok());
+    }
+    frmContacts form;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes);
+    ASSERT_TRUE(form.findRecord(first));
+    form.Delete();
+    EXPECT_EQ(script.calls().size(), 1U) << "only the delete question";
+    EXPECT_TRUE(QFile::exists(created->file));
+    EXPECT_TRUE(platform::pim::readDeletedCards(platform::pim::deletedCardsFile(m_path)).isEmpty());
+    EXPECT_EQ(testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").value(0).value("ID").toLongLong(), second);
+}
+
 // A save of a linked contact writes into the card shared with other address books the name as people write it,
 // not the book's capitals and sort form.
 TEST_F(frmContactsTest, SavingALinkedContactKeepsTheCardsNameAsPeopleWriteIt)

@@ -95,6 +95,25 @@ TEST_F(CsvContactsTest, PositionsLandInTheirFieldsAndASecondRunAddsNothing)
     EXPECT_EQ(again.duplicates, 2);
 }
 
+// Whatever a file holds, a contact it adds is linked to no card of the address-book folder: only the card import
+// links.
+TEST_F(CsvContactsTest, AnImportedContactStartsUnlinked)
+{
+    for (const auto& [layout, count] :
+         {std::pair(exchange::CsvContactLayout::PhoneBook, 87), std::pair(exchange::CsvContactLayout::Contacts, 135)}) {
+        std::map<int, QString> everywhere;
+        for (int i = 0; i < count; ++i)
+            everywhere[i] = QStringLiteral("card-%1-%2").arg(count).arg(i);
+        ASSERT_EQ(import(record(everywhere, count), layout).added, 1);
+    }
+    const QList<QVariantMap> added = contacts();
+    ASSERT_EQ(added.size(), 2);
+    for (const QVariantMap& row : added) {
+        EXPECT_EQ(row.value("ENTRYID").toString(), "");
+        EXPECT_EQ(row.value("LASTMODIFICATIONTIME").toString(), "");
+    }
+}
+
 TEST_F(CsvContactsTest, ShortOrForeignInputsAddNothing)
 {
     EXPECT_EQ(import("").added, 0);

@@ -225,6 +225,38 @@ TEST(LostLettersTest, ARecordBackWithQuestionMarksForLostLettersIsTheBooksOwn)
     }
 }
 
+// A contact linked to a card of its home's address-book folder comes into another home unlinked: the link names a
+// card of another folder, and a save here would write it over a card of this one. A file whose link slot holds an
+// id (written by another program) is read the same way.
+TEST_F(RecordFileTest, AContactFromAnotherHomesFileStartsUnlinked)
+{
+    dao::Database db = database(data::DatabaseFile::Contacts, QStringLiteral("CONTACTS.MDB"));
+    testdb::insert(m_paths.value(QStringLiteral("CONTACTS.MDB")), QStringLiteral("Contacts"),
+                   {{"SORTNAME", "ADAMS, Bo"},
+                    {"LastName", "ADAMS"},
+                    {"Private", true},
+                    {"ENTRYID", "card-of-that-home"},
+                    {"LastModificationTime", "01/01/2020 10:00:00"}});
+    auto listed = contactRows(db);
+    ASSERT_TRUE(listed.ok());
+    auto file = writeContactsFile(db, listed->rows);
+    ASSERT_TRUE(file.ok());
+    const Slot& link = *contactsLayout().slot("ENTRYID");
+    EXPECT_EQ(file->bytes.mid(link.offset, link.width).trimmed(), "") << "the link is not written";
+    QByteArray foreign = file->bytes;
+    foreign.replace(link.offset, 17, "card-of-this-home");
+    dao::Database other = database(data::DatabaseFile::Contacts, QStringLiteral("OTHER.MDB"));
+    for (const QByteArray& bytes : {file->bytes, foreign}) {
+        (void)other.execute(QStringLiteral("DELETE FROM [Contacts]"));
+        ASSERT_EQ(importContacts(other, bytes, {listContacts(bytes).value(0).key}).added, 1);
+        const auto stored = rows(QStringLiteral("OTHER.MDB"),
+                                 QStringLiteral("SELECT [ENTRYID],[LastModificationTime] FROM [Contacts]"));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.at(0).value("ENTRYID").toString().trimmed(), "");
+        EXPECT_EQ(stored.at(0).value("LASTMODIFICATIONTIME").toString().trimmed(), "");
+    }
+}
+
 TEST_F(RecordFileTest, BrokenContactFilesListTheGoodRecords)
 {
     FixedRecord good(contactsLayout());

@@ -16,6 +16,7 @@
 #include "mainwindow/SubjectGrid.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/dao/Engine.h"
+#include "platform/pim/DeletedCards.h"
 #include "platform/pim/PimStore.h"
 #include "support/ScriptedDialogs.h"
 
@@ -693,6 +694,72 @@ TEST_F(SubjectBrowserTest, ANumberTypedIntoTheContactsGridReachesTheLinkedCard)
                   .value("LASTMODIFICATIONTIME")
                   .toString(),
               "01/01/2020 10:00:00");
+}
+
+// Every list of contacts that deletes from its grid, those added later too: a linked contact deleted there is dealt
+// with as the contacts window's Delete does. Its card is asked about (and goes at Yes) and is noted as deleted here,
+// so the import does not offer it back; a card that another contact links too is neither asked about nor deleted.
+TEST_F(SubjectBrowserTest, EveryContactsGridDeleteAsksAboutTheLinkedCardAsTheContactsWindowDoes)
+{
+    const QString store = homeFile("store");
+    const QString contactsPath = data::appGlobals().ContactsDBPath;
+    ASSERT_TRUE(common::WriteIniSetting(data::appGlobals().IniPath, "Settings", "PimStorePath", store).ok());
+    const QString deletedList = platform::pim::deletedCardsFile(contactsPath);
+    auto w = load();
+    w->show();
+    QStringList reached;
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file != data::DatabaseFile::Contacts || view.table.compare("CONTACTS", Qt::CaseInsensitive) != 0 ||
+            !view.remove)
+            continue;
+        SCOPED_TRACE(view.category.toStdString());
+        reached << view.code;
+        ASSERT_TRUE(QDir(store).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(store));
+        QFile::remove(deletedList);
+        ASSERT_TRUE(dao::Engine::instance().openDatabase(contactsPath)->execute("DELETE FROM [CONTACTS]").ok());
+        const auto card = [&store](const char* name) {
+            platform::pim::VCard c;
+            c.set(platform::pim::Property::fromText("FN", QString::fromLatin1(name)));
+            return platform::pim::PimStore(store).createContact(c).value();
+        };
+        const auto own = card("Bo Adams");
+        const auto shared = card("Cy Brown");
+        const auto add = [&](const char* name, const QString& entryId) {
+            return testdb::insert(contactsPath, "CONTACTS",
+                                  {{"SORTNAME", name},
+                                   {"LastName", name},
+                                   {"Private", true},
+                                   {"Invisible", false},
+                                   {"ChristmasCard", true},
+                                   {"Emergency", -1},
+                                   {"Category", "Work"},
+                                   {"ENTRYID", entryId}});
+        };
+        const qint64 adams = add("ADAMS", own.entryId);
+        const qint64 brown = add("BROWN", shared.entryId);
+        add("BROWNE", shared.entryId);
+        w->DisplayCategory(view.category);
+        common::DataGrid& g = grid(*w);
+        const auto press = [&](qint64 id, std::initializer_list<dialogs::Answer> answers) {
+            const int row = g.model().rowOfId(id);
+            ASSERT_GE(row, 0);
+            g.setCurrentCell(row, g.model().columns().size() - 1);
+            testsupport::ScriptedAnswers script;
+            for (const dialogs::Answer a : answers)
+                script.answer(a);
+            QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(&g.view(), &del);
+            EXPECT_EQ(script.calls().size(), answers.size());
+        };
+        ASSERT_NO_FATAL_FAILURE(press(adams, {dialogs::Answer::Yes, dialogs::Answer::Yes}));
+        ASSERT_NO_FATAL_FAILURE(press(brown, {dialogs::Answer::Yes}));
+        EXPECT_EQ(testdb::rows(contactsPath, "SELECT [ID] FROM [CONTACTS]").size(), 1);
+        EXPECT_FALSE(QFile::exists(own.file));
+        EXPECT_TRUE(QFile::exists(shared.file)) << "BROWNE still links it";
+        EXPECT_EQ(platform::pim::readDeletedCards(deletedList), QSet<QString>({own.entryId}));
+    }
+    EXPECT_TRUE(reached.contains("P")) << "the phone list deletes contacts";
 }
 
 // A search reads rows the grid has not drawn: it finds them by the texts they show (the contact person
