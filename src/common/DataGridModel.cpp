@@ -191,7 +191,7 @@ dao::Status RecordsetModel::setSource(GridSource source, dao::Database& database
 {
     m_source = std::move(source);
     if (m_source.prepare)
-        m_source.prepare(database);
+        m_source.prepare(database, m_source.query);
     return refresh(database);
 }
 
@@ -244,7 +244,7 @@ dao::Status RecordsetModel::refresh()
         m_shownFirst ? db::KeptConnection::fileId(m_source.databasePath) : std::nullopt;
     auto database = openSource(m_source);
     if (database && m_source.prepare)
-        m_source.prepare(*database);
+        m_source.prepare(*database, m_source.query);
     if (database && m_shownFirst) {
         beginResetModel();
         clearRows();

@@ -138,8 +138,9 @@ struct GridSource
     // The connect text in force at each opening, when the file's key can change while the list is shown (another
     // program re-keys the vault after an admin password change); `connect` serves when it is not set.
     std::function<QString()> connectInForce{};
-    // Run on the file before each reading of the list (the contacts fill the order keys their order needs).
-    std::function<void(dao::Database&)> prepare{};
+    // Run on the file before each reading of the list, with the query it is read by (the contacts fill the order
+    // keys their order needs, and read by their names alone from a file that has no key).
+    std::function<void(dao::Database&, data::SqlQuery&)> prepare{};
 };
 
 // A sort expression accepted by RecordsetModel::sortBy: one known field, ascending unless "desc".

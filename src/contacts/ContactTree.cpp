@@ -416,14 +416,16 @@ ContactRowsRead readVisible(dao::Database& database, const QString& more, const 
                             const QString& limit = {})
 {
     ContactRowsRead read;
+    const bool keyed = data::hasContactOrderKey(database);
     // The names of a person are read for firms alone: most contacts are persons, and the tree needs them only
     // to tell a firm's own contact person. The rows are read straight into the tree's, without a recordset, in the
     // book's order, which the tree's index holds them in: nothing is sorted.
     const dao::Status walked = database.forEachRow(
         QStringLiteral("SELECT [ID],[SORTNAME],[COMPANYNAME],CASE WHEN [PRIVATE]=0 THEN [FIRSTNAME] END,"
                        "CASE WHEN [PRIVATE]=0 THEN [LASTNAME] END,[CONTACT],[CATEGORY],[PRIVATE],[NEWIMPORT],"
-                       "[SORTKEY] FROM [Contacts] WHERE [INVISIBLE]=?") +
-            more + ContactsOrder() + limit,
+                       "%1 FROM [Contacts] WHERE [INVISIBLE]=?")
+                .arg(keyed ? QStringLiteral("[SORTKEY]") : QStringLiteral("NULL")) +
+            more + ContactsOrder(keyed) + limit,
         params, [&read](const dao::RowView& value) {
             ContactTreeRow& row = read.rows.emplace_back();
             row.id = value.integer(0);
@@ -458,9 +460,9 @@ ContactRowsRead readVisible(const QString& databasePath, const QString& more, co
 
 } // namespace
 
-QString ContactsOrder()
+QString ContactsOrder(bool keyed)
 {
-    return data::contactNameOrder(true);
+    return data::contactNameOrder(keyed);
 }
 
 ContactRowsRead ReadVisibleContacts(const QString& databasePath)
@@ -490,6 +492,8 @@ ContactRowsRead ReadVisibleContactsAfter(dao::Database& database, const ContactT
         afterName = QStringLiteral("([SORTNAME]>? OR ([SORTNAME]=? AND [ID]>?))");
         params << last.sortName << last.sortName << last.id;
     }
+    if (!data::hasContactOrderKey(database))
+        return readVisible(database, QStringLiteral(" AND ") + afterName, params << count, QStringLiteral(" LIMIT ?"));
     if (!last.sortKey)
         return readVisible(database,
                            QStringLiteral(" AND ([SORTKEY] IS NOT NULL OR ([SORTKEY] IS NULL AND %1))").arg(afterName),
@@ -516,7 +520,8 @@ FirstContactRows ReadFirstVisibleContacts(dao::Database& database, qsizetype fir
         return std::move(first);
     };
     first.stamp = database.changeStamp();
-    if (!first.stamp)
+    // A book without the order key is read whole: its engine order is not the tree's.
+    if (!first.stamp || !data::hasContactOrderKey(database))
         return whole();
     const dao::Status keysRead =
         database.forEachRow(QStringLiteral("SELECT [ID] FROM [Contacts] WHERE [INVISIBLE]=?") + ContactsOrder(),

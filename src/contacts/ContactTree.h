@@ -101,8 +101,8 @@ struct FirstContactRows
                                                      qsizetype inOrder);
 
 // The ORDER BY of the contacts window's rows: by the order key of SORTNAME, then SORTNAME, then ID (a row whose key
-// is still to be filled first).
-[[nodiscard]] QString ContactsOrder();
+// is still to be filled first); by SORTNAME and ID in a book without the key.
+[[nodiscard]] QString ContactsOrder(bool keyed = true);
 // The contact of that ID as ReadVisibleContacts reads it; no row when it is hidden or gone.
 [[nodiscard]] ContactRowsRead ReadVisibleContact(const QString& databasePath, qint64 id);
 

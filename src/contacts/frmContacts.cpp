@@ -669,10 +669,10 @@ void frmContacts::fillAnniversaryReasons()
 
 namespace {
 
-QString rowSource(bool includeHidden, const QString& columns)
+QString rowSource(bool includeHidden, const QString& columns, bool keyed = true)
 {
     const QString where = includeHidden ? QString() : QStringLiteral(" WHERE [INVISIBLE]=False");
-    return QStringLiteral("SELECT %1 FROM [Contacts]").arg(columns) + where + ContactsOrder();
+    return QStringLiteral("SELECT %1 FROM [Contacts]").arg(columns) + where + ContactsOrder(keyed);
 }
 
 } // namespace
@@ -688,9 +688,15 @@ void frmContacts::readRowSource(bool firstLinesFirst)
     const auto readTreeRows = [this, firstLinesFirst](dao::Database& database) -> std::optional<QList<qint64>> {
         // The rows go by their order keys: a book made before them gets them, and rows another program wrote
         // since get theirs, before every read.
-        (void)data::prepareContactOrder(database);
-        if (m_includeHidden)
-            return std::nullopt;
+        const bool keyed = data::prepareContactOrder(database);
+        if (m_includeHidden) {
+            // Read here rather than by the source's order, which a book without the key cannot give.
+            QList<qint64> keys;
+            const dao::Status read =
+                database.forEachRow(rowSource(true, QStringLiteral("[ID]"), keyed), {},
+                                    [&keys](const dao::RowView& row) { keys.append(row.integer(0)); });
+            return read.ok() ? std::optional(std::move(keys)) : std::nullopt;
+        }
         m_treeRowsWritten.clear();
         if (firstLinesFirst) {
             FirstContactRows first = ReadFirstVisibleContacts(database, kFirstTreeRows);
@@ -1277,8 +1283,9 @@ void frmContacts::search(const QString& typed)
     if (!m_lastNamesRead) {
         m_lastNames.clear();
         if (auto opened = common::db::open(m_data.databaseName())) {
-            if (auto rows = opened->openRecordset(rowSource(m_includeHidden, QStringLiteral("[ID],[LastName]")),
-                                                  dao::RecordsetType::Snapshot);
+            if (auto rows = opened->openRecordset(
+                    rowSource(m_includeHidden, QStringLiteral("[ID],[LastName]"), data::hasContactOrderKey(*opened)),
+                    dao::RecordsetType::Snapshot);
                 rows && rows->recordCount() > 0 && rows->moveFirst()) {
                 m_lastNames.reserve(rows->recordCount());
                 while (!rows->eof()) {

@@ -50,4 +50,18 @@ QString contactNameOrder(bool keyed, const QString& prefix)
                  : QStringLiteral(" ORDER BY %1[SORTNAME],[ID]").arg(prefix);
 }
 
+bool hasContactOrderKey(dao::Database& db)
+{
+    const dao::Result<QStringList> names = db.fieldNames(QStringLiteral("Contacts"));
+    return names && names->contains(QLatin1String(kContactOrderKey), Qt::CaseInsensitive);
+}
+
+QString withoutContactOrderKey(const QString& sql)
+{
+    QString plain = sql;
+    plain.replace(QLatin1String("[SORTKEY],"), QString(), Qt::CaseInsensitive);
+    plain.replace(QLatin1String(",[SORTKEY] FROM"), QLatin1String(",NULL AS [SORTKEY] FROM"), Qt::CaseInsensitive);
+    return plain;
+}
+
 } // namespace data

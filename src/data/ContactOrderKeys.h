@@ -24,4 +24,12 @@ inline constexpr char kContactOrderKey[] = "SORTKEY";
 // ID where the file has no key column. `prefix` goes before the name fields ("[CATEGORY]," for a grouped list).
 [[nodiscard]] QString contactNameOrder(bool keyed, const QString& prefix = {});
 
+// Whether the book's contacts carry the order key: a book from before it that could not be given it (read-only,
+// or another program held its write) is read by the names alone.
+[[nodiscard]] bool hasContactOrderKey(dao::Database& db);
+
+// A list's query by the order key made to read a file that has no key column: ordered by the names alone, with an
+// empty key where it selects one, so the list shows every contact all the same.
+[[nodiscard]] QString withoutContactOrderKey(const QString& sql);
+
 } // namespace data

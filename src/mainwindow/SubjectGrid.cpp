@@ -197,7 +197,9 @@ dao::Status SubjectGrid::bind(const SubjectView& view, const data::SqlQuery& que
         source.connectInForce = [file = view.file] { return data::databaseFileSpec(file).connect; };
     // The contacts' lists go by the order key, which a row written by another program may still lack.
     if (view.file == data::DatabaseFile::Contacts)
-        source.prepare = [](dao::Database& db) { (void)data::prepareContactOrder(db); };
+        source.prepare = [keyed = source.query.sql](dao::Database& db, data::SqlQuery& read) {
+            read.sql = data::prepareContactOrder(db) ? keyed : data::withoutContactOrderKey(keyed);
+        };
     const dao::Status bound = m_grid->model().setSource(std::move(source));
     fitRowsToLines();
     return bound;

@@ -382,6 +382,38 @@ TEST_F(frmContactsTest, SearchTakesPatternsAndNeverFailsOnOddText)
     }
 }
 
+// A book from before the order key that cannot take it now (another program holds its write) shows every contact
+// all the same, by the names alone, with the hidden ones too, and its search finds them.
+TEST_F(frmContactsTest, ABookWithoutTheOrderKeyIsShownWhole)
+{
+    ASSERT_TRUE(testdb::dropContactOrderKey(m_path));
+    contact("Zimmer", "Al");
+    contact("Adams", "Bo");
+    contact("Škoda", "Jan");
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0);
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    auto holder = common::db::open(m_path);
+    ASSERT_TRUE(holder && holder->beginTrans());
+    ASSERT_TRUE(holder->execute("UPDATE [Contacts] SET [NOTES]=[NOTES]"));
+
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "with the hidden contacts" : "visible contacts");
+        frmContacts form;
+        if (hidden)
+            form.includeHiddenContacts();
+        form.show();
+        EXPECT_EQ(form.navigator().recordCount(), 3);
+        const QStringList tree = treeTexts(form);
+        for (const char* name : {"ADAMS, Bo", "ZIMMER, Al", "ŠKODA, Jan"})
+            EXPECT_TRUE(tree.join('|').contains(QString::fromUtf8(name))) << tree.join('|').toStdString();
+        form.control<QLineEdit>("txtSearch")->setText("sk");
+        EXPECT_EQ(current(form, "LastName"), QString::fromUtf8("ŠKODA"));
+    }
+    ASSERT_TRUE(holder->rollback());
+}
+
 TEST_F(frmContactsTest, ApostropheInSurnameBecomesBackquoteAndIncompleteContactAsks)
 {
     contact("Adams", "Bo");

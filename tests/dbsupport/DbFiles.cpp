@@ -137,4 +137,18 @@ void DatabaseHomeTest::makeAllDatabases(bool keyed)
         makeDatabases({data::DatabaseFile(i)}, keyed);
 }
 
+bool dropContactOrderKey(const QString& path)
+{
+    auto db = dao::Engine::instance().openDatabase(path);
+    if (!db)
+        return false;
+    for (const char* sql :
+         {"DROP TRIGGER IF EXISTS engine_Contacts_key_added", "DROP TRIGGER IF EXISTS engine_Contacts_key_renamed",
+          "DROP INDEX IF EXISTS engine_Contacts_order", "DROP INDEX IF EXISTS engine_Contacts_keyless",
+          "ALTER TABLE [Contacts] DROP COLUMN [SORTKEY]", "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
+        if (!db->execute(QString::fromLatin1(sql)).ok())
+            return false;
+    return true;
+}
+
 } // namespace testdb

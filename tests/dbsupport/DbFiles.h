@@ -26,6 +26,10 @@ bool makeDatabase(const QString& path, data::DatabaseFile file, const QString& c
 // in `folder` and named in the globals. False when one could not be made.
 bool makeNameCaseBooks(const QString& folder);
 
+// Makes the contact book at `path` one from before the contacts' order key: no key field, index or triggers.
+// False when it could not be changed.
+bool dropContactOrderKey(const QString& path);
+
 // A file of the ZELTO.MDB schema made once per test program, for tests to copy; empty when it cannot be made.
 QString emptyMainDatabase();
 

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -869,6 +870,60 @@ TEST_F(SubjectBrowserTest, TheContactsAreListedInTheOrderOfTheirLettersWhateverW
         w->txtSearch().setText(typed);
         EXPECT_EQ(model.value(g.currentRow(), "SORTNAME").toString(), found) << typed;
     }
+}
+
+// A book from before the order key that cannot take it now (another program holds its write) is listed whole in
+// every contacts list all the same, by the names alone.
+TEST_F(SubjectBrowserTest, EveryContactsListShowsABookWithoutTheOrderKeyWhole)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    ASSERT_TRUE(testdb::dropContactOrderKey(contacts));
+    {
+        auto db = dao::Engine::instance().openDatabase(contacts);
+        ASSERT_TRUE(db.ok());
+        for (const auto& [name, isPrivate] : {std::pair{"Zimmer", true}, std::pair{"Adams", true},
+                                              std::pair{"Garage Berg", false}, std::pair{"Bäckerei", false}})
+            ASSERT_TRUE(db->execute("INSERT INTO [CONTACTS] ([SORTNAME],[LASTNAME],[PRIVATE],[CATEGORY],"
+                                    "[CHRISTMASCARD],[EMERGENCY]) VALUES (?,?,?,?,-1,-1)",
+                                    {QString(name), QString(name), isPrivate ? -1 : 0,
+                                     isPrivate ? QString() : QString("Trade")})
+                            .ok());
+    }
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0);
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    auto holder = engine.openDatabase(contacts);
+    ASSERT_TRUE(holder && holder->beginTrans().ok());
+    ASSERT_TRUE(holder->execute("UPDATE [CONTACTS] SET [NOTES]=[NOTES]").ok());
+
+    auto w = load();
+    common::DataGrid& g = grid(*w);
+    const QMap<QString, QStringList> expected{{"P", {"Adams", "Bäckerei", "Garage Berg", "Zimmer"}},
+                                              {"C", {"Adams", "Bäckerei", "Garage Berg", "Zimmer"}},
+                                              {"D", {"Bäckerei", "Garage Berg"}},
+                                              {"T", {"Adams", "Zimmer"}}};
+    int lists = 0;
+    for (const mainwindow::SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file != data::DatabaseFile::Contacts)
+            continue;
+        SCOPED_TRACE(view.code.toStdString());
+        ++lists;
+        w->DisplayCategory(view.category);
+        g.model().startReadTurns();
+        for (int pass = 0; pass < 1000 && !g.model().allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        QStringList names;
+        for (int row = 0; row < g.model().recordCount(); ++row)
+            names
+                << g.model().value(row, g.model().value(row, "SORTNAME").isValid() ? "SORTNAME" : "PERSON").toString();
+        if (expected.contains(view.code))
+            EXPECT_EQ(names, expected.value(view.code));
+        else
+            EXPECT_EQ(names.size(), 4);
+    }
+    EXPECT_GE(lists, 5);
+    ASSERT_TRUE(holder->rollback().ok());
 }
 
 // A key typed while the rest of the contacts is still read is answered at once from the rows read: a search whose
