@@ -341,6 +341,65 @@ BENCHMARK(BM_FirstSearchKeystrokeInContacts)
     ->Iterations(1)
     ->UseManualTime();
 
+// A key typed at a person's pace while the contacts' rest is read: "z" pressed 30 ms after the list's first paint,
+// whatever the window is doing at that moment, so a share under way then is part of the wait. Timed from the
+// press until the match is current, marked and painted; beside it (typed_ms) until the key is answered.
+void BM_KeyTypedWhileContactsLoad(benchmark::State& state)
+{
+    constexpr qint64 kPressedAfterNs = 30'000'000;
+    const StartedHousehold home(static_cast<int>(state.range(0)));
+    if (!home.ready()) {
+        state.SkipWithError("the household's window did not start");
+        return;
+    }
+    PaintCount paints;
+    (void)home.clickAndPaint(kContactsButton, paints);
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    QLineEdit& box = home.window().txtSearch();
+    common::DataGrid& grid = home.grid();
+    bool whileReading = false;
+    double typedMs = 0;
+    const auto msSincePress = [&sinceShown] {
+        return static_cast<double>(sinceShown.nsecsElapsed() - kPressedAfterNs) / 1e6;
+    };
+    for (auto _ : state) {
+        // The window reads on while the person reaches for the key.
+        while (sinceShown.nsecsElapsed() < kPressedAfterNs)
+            QCoreApplication::processEvents();
+        whileReading = !grid.model().allRowsRead();
+        QCoreApplication::postEvent(&box,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
+                                    Qt::LowEventPriority - 1);
+        QCoreApplication::postEvent(&box,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
+                                    Qt::LowEventPriority - 1);
+        const QDeadlineTimer typed(30000);
+        while (box.text() != u"z" && !typed.hasExpired())
+            QCoreApplication::processEvents();
+        home.window().repaint();
+        typedMs = msSincePress();
+        const QDeadlineTimer deadline(30000);
+        while (grid.activeRowStyle() != u"SEARCH" && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        home.window().repaint();
+        state.SetIterationTime(msSincePress() / 1e3);
+    }
+    state.counters["typed_ms"] = typedMs;
+    const int row = grid.currentRow();
+    if (!whileReading)
+        state.SkipWithError("the rest of the book was read before the key was typed");
+    if (box.text() != u"z" || grid.activeRowStyle() != u"SEARCH" ||
+        !grid.model().displayText(row, 1).startsWith(u'Z') || grid.model().displayText(row - 1, 1).startsWith(u'Z'))
+        state.SkipWithError("the first contact under Z was not found and marked");
+}
+BENCHMARK(BM_KeyTypedWhileContactsLoad)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
 // The SORTNAME of the visible contact halfway down the book, in the list's order.
 QString middleSortName()
 {
