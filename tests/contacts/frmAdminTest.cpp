@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -42,9 +43,25 @@ protected:
         g.ContactsUpperCase = false;
         g.UseOutlook = false;
     }
+    void TearDown() override
+    {
+        if (m_dateDisplay)
+            data::appGlobals().DateDisplay = *m_dateDisplay;
+        TempHomeTest::TearDown();
+    }
     int contacts() const { return testdb::rows(m_path, "SELECT [ID] FROM [Contacts]").size(); }
+    // The other books the tools convert, and an address-book folder the contacts' cards are kept in.
+    void useAddressBookFolder()
+    {
+        data::AppGlobals& g = data::appGlobals();
+        m_dateDisplay = std::exchange(g.DateDisplay, QStringLiteral("dd/mm/yyyy"));
+        ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
+        ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
+        ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PhoneContactsDone", "true").ok());
+    }
 
     QString m_path;
+    std::optional<QString> m_dateDisplay;
 };
 
 // A user who agrees to every question and reads every message.
@@ -76,12 +93,7 @@ private:
 // address-book folder reaches the card.
 TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
 {
-    data::AppGlobals& g = data::appGlobals();
-    const QString dateDisplay = std::exchange(g.DateDisplay, QStringLiteral("dd/mm/yyyy"));
-    const auto restore = qScopeGuard([&g, &dateDisplay] { g.DateDisplay = dateDisplay; });
-    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
-    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
-    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PhoneContactsDone", "true").ok());
+    ASSERT_NO_FATAL_FAILURE(useAddressBookFolder());
     ASSERT_TRUE(QDir().mkpath(homeFile("store")));
     platform::pim::PimStore store(homeFile("store"));
     platform::pim::VCard card =
@@ -104,7 +116,7 @@ TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
             ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]<>?", {linked}));
         }
         testdb::insert(m_path, "Contacts", {{"SORTNAME", "ADAMS, BO"}, {"BusinessTelephoneNumber", "555"}});
-        const common::LinkedCardsWritten w = common::RewriteLinkedCards(g.IniPath, m_path, {linked});
+        const common::LinkedCardsWritten w = common::RewriteLinkedCards(data::appGlobals().IniPath, m_path, {linked});
         ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
         ASSERT_EQ(w.written, 1);
     };
@@ -153,12 +165,7 @@ TEST_F(frmAdminTest, EveryToolCarriesWhatItWritesToALinkedContactToItsCard)
 // not offer it back; a card that a contact left still links stays where it is.
 TEST_F(frmAdminTest, EveryToolThatDeletesALinkedContactAsksAboutItsCardAsTheContactsWindowDoes)
 {
-    data::AppGlobals& g = data::appGlobals();
-    const QString dateDisplay = std::exchange(g.DateDisplay, QStringLiteral("dd/mm/yyyy"));
-    const auto restore = qScopeGuard([&g, &dateDisplay] { g.DateDisplay = dateDisplay; });
-    ASSERT_TRUE(testdb::makeNameCaseBooks(home()));
-    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PimStorePath", homeFile("store")).ok());
-    ASSERT_TRUE(common::WriteIniSetting(g.IniPath, "Settings", "PhoneContactsDone", "true").ok());
+    ASSERT_NO_FATAL_FAILURE(useAddressBookFolder());
     const QString deletedList = platform::pim::deletedCardsFile(m_path);
     struct Linked
     {
