@@ -182,7 +182,7 @@ void BM_GridRestInShares(benchmark::State& state)
                         "[FILENAME],[NEWIMPORT],[CONTACT],[SORTKEY] FROM [CONTACTS] WHERE [INVISIBLE]=0 ORDER BY "
                         "[SORTKEY],[SORTNAME]"),
          {}}};
-    source.prepare = [](dao::Database& db) { (void)data::prepareContactOrder(db); };
+    source.prepare = [](dao::Database& db, data::SqlQuery&) { (void)data::prepareContactOrder(db); };
     // The keys of the rows written above are made once, as at the first reading of a book from before them.
     {
         QElapsedTimer keyed;

@@ -218,7 +218,7 @@ void BM_ContactsFile20000Into20000(benchmark::State& state)
             chosen << contact.key;
         readMs = static_cast<double>(clock.elapsed());
         exchange::RecordReader records(exchange::contactsLayout(), file);
-        added = exchange::importContactsFile(*db, records, chosen).added;
+        added = exchange::importContactsFile(*db, records, chosen, data::appGlobals().ContactsUpperCase).added;
     }
     state.counters["added"] = static_cast<double>(added);
     state.counters["read_ms"] = readMs;
