@@ -5,6 +5,7 @@
 // before (aim under 2 s); the settling of 20,000 cards a killed export left waiting, against a book of 20,002
 // contacts that links them (aim under 2 s).
 #include "SchemaFile.h"
+#include "data/ContactOrderKeys.h"
 #include "exchange/OutlookExchange.h"
 #include "exchange/PreviewList.h"
 
@@ -64,6 +65,8 @@ struct Fixture
                                link ? time : QString()});
         }
         (void)db->commitTrans();
+        // The book as the program leaves it once it has read a list of it: each contact with its order key.
+        (void)data::prepareContactOrder(*db);
     }
 
     dao::Result<dao::Database> fresh() const
