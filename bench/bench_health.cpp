@@ -75,8 +75,7 @@ void BM_CalculateWeightVariations10000(benchmark::State& state)
         state.PauseTiming();
         c.spoil();
         state.ResumeTiming();
-        if (!books::CalculateWeightVariations(c.path(), 1, QStringLiteral("dd/mm/yyyy"),
-                                              QStringLiteral("dd/mm/yyyy")))
+        if (!books::CalculateWeightVariations(c.path(), 1, QStringLiteral("dd/mm/yyyy"), QStringLiteral("dd/mm/yyyy")))
             state.SkipWithError("recomputation failed");
     }
 }
