@@ -271,6 +271,15 @@ void BM_LaterSwitchToContacts(benchmark::State& state)
 }
 BENCHMARK(BM_LaterSwitchToContacts)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseManualTime();
 
+// "z" pressed and let go in `box` as a key the system delivers while the window reads: posted behind the turn of
+// the share under way, it waits for it.
+void postKeyBehindTheShare(QLineEdit& box)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(&box, new QKeyEvent(type, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
+                                    Qt::LowEventPriority - 1);
+}
+
 // The first keystroke in the search box right after the first switch to Contacts, while the view still reads the
 // rest of the book: "z", whose first match is the first sort name under Z, near the end of the book, in the part not
 // read yet. Timed: the key until the window has answered it and painted (aim 16 ms at 20,000 contacts, 50 ms at
@@ -303,12 +312,7 @@ void BM_FirstSearchKeystrokeInContacts(benchmark::State& state)
         clock.start();
         // The key lands as the next share is due: it is taken after that share, as a key the system delivers
         // while the window reads. Posted behind the share's turn, it waits for it.
-        QCoreApplication::postEvent(&box,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
-                                    Qt::LowEventPriority - 1);
-        QCoreApplication::postEvent(&box,
-                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
-                                    Qt::LowEventPriority - 1);
+        postKeyBehindTheShare(box);
         const QDeadlineTimer typed(30000);
         while (box.text() != u"z" && !typed.hasExpired())
             QCoreApplication::processEvents();
@@ -368,12 +372,7 @@ void BM_KeyTypedWhileContactsLoad(benchmark::State& state)
         while (sinceShown.nsecsElapsed() < kPressedAfterNs)
             QCoreApplication::processEvents();
         whileReading = !grid.model().allRowsRead();
-        QCoreApplication::postEvent(&box,
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
-                                    Qt::LowEventPriority - 1);
-        QCoreApplication::postEvent(&box,
-                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z")),
-                                    Qt::LowEventPriority - 1);
+        postKeyBehindTheShare(box);
         const QDeadlineTimer typed(30000);
         while (box.text() != u"z" && !typed.hasExpired())
             QCoreApplication::processEvents();

@@ -65,7 +65,7 @@ protected:
 };
 
 // A user who agrees to every question and reads every message.
-class AgreeingUser final : public dialogs::Prompter
+class AgreeingUser final : public testsupport::MessagesOnlyUser
 {
 public:
     AgreeingUser() : m_scope(*this) {}
@@ -76,12 +76,6 @@ public:
         return buttons == dialogs::Buttons::YesNo || buttons == dialogs::Buttons::YesNoCancel ? dialogs::Answer::Yes
                                                                                               : dialogs::Answer::OK;
     }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
 
     QStringList messages;
 

@@ -729,7 +729,7 @@ TEST_F(StandInReturn, AFamilysRecordChangedWhileTheUserChoosesIsNotWrittenOver)
     exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE LastName = 'Schmidt'");
 
     // Yes to the list and to "keep yours"; the other program saves while the question is open.
-    class OtherProgramMeanwhile final : public dialogs::Prompter
+    class OtherProgramMeanwhile final : public testsupport::MessagesOnlyUser
     {
     public:
         explicit OtherProgramMeanwhile(QString contacts) : m_contacts(std::move(contacts)) {}
@@ -740,12 +740,6 @@ TEST_F(StandInReturn, AFamilysRecordChangedWhileTheUserChoosesIsNotWrittenOver)
                 exec(m_contacts, "UPDATE Contacts SET FirstName = 'Evchen' WHERE LastName = 'Schmidt'");
             return request.style.buttons() == dialogs::Buttons::OK ? dialogs::Answer::OK : dialogs::Answer::Yes;
         }
-        dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
-        QString openFile(const dialogs::FileRequest&) override { return {}; }
-        QString saveFile(const dialogs::FileRequest&) override { return {}; }
-        QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-        QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-        std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
         QStringList said;
 
     private:

@@ -8,6 +8,7 @@
 #include "diary/DiaryOpeners.h"
 #include "mainwindow/SubjectViews.h"
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDialog>
 #include <QFile>
@@ -17,7 +18,7 @@
 namespace {
 
 // Answers every question with its safe answer (No, OK) and keeps what was said.
-class SafeAnswers final : public dialogs::Prompter
+class SafeAnswers final : public testsupport::MessagesOnlyUser
 {
 public:
     dialogs::Answer message(const dialogs::MessageRequest& request) override
@@ -33,12 +34,6 @@ public:
             return dialogs::Answer::Cancel;
         }
     }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
 
     QStringList said;
 };

@@ -30,8 +30,21 @@ struct DialogCall
     QFont font;          // font chooser preset
 };
 
+// A user who only answers messages: types nothing and chooses no file, folder, colour or font. Tests derive their
+// own answers to messages from it.
+class MessagesOnlyUser : public dialogs::Prompter
+{
+public:
+    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {}; }
+    QString openFile(const dialogs::FileRequest&) override { return {}; }
+    QString saveFile(const dialogs::FileRequest&) override { return {}; }
+    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
+    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
+    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
+};
+
 // A user who answers every message with its safe button and chooses nothing, for its scope.
-class SafeUser final : public dialogs::Prompter
+class SafeUser final : public MessagesOnlyUser
 {
 public:
     SafeUser() : m_scope(*this) {}
@@ -39,12 +52,6 @@ public:
     {
         return dialogs::safeAnswer(request.style.buttons());
     }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
 
 private:
     dialogs::ScopedPrompter m_scope;

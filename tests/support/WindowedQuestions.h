@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Prompter.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,7 +33,7 @@ inline void questionWindow(const QString& title = {})
 // Message boxes shown by questionWindow, each answered with the next scripted answer (the safe one when none is
 // left, which fails the test). For the order of focus and mouse events around a question; ScriptedAnswers for all
 // else.
-class WindowedQuestions final : public dialogs::Prompter
+class WindowedQuestions final : public MessagesOnlyUser
 {
 public:
     WindowedQuestions() : m_scope(*this) {}
@@ -55,12 +56,6 @@ public:
         m_answers.pop_front();
         return a;
     }
-    dialogs::InputAnswer input(const dialogs::InputRequest&) override { return {{}, false}; }
-    QString openFile(const dialogs::FileRequest&) override { return {}; }
-    QString saveFile(const dialogs::FileRequest&) override { return {}; }
-    QString chooseFolder(const dialogs::FolderRequest&) override { return {}; }
-    QColor chooseColour(const dialogs::ColourRequest&) override { return {}; }
-    std::optional<QFont> chooseFont(const dialogs::FontRequest&) override { return std::nullopt; }
 
 private:
     std::deque<dialogs::Answer> m_answers;
