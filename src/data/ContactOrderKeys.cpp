@@ -2,6 +2,7 @@
 
 #include "data/EngineIndexes.h"
 #include "data/TableCreator.h"
+#include "platform/dao/RowView.h"
 
 namespace data {
 
@@ -9,8 +10,15 @@ namespace {
 
 dao::Status fillMissingKeys(dao::Database& db)
 {
-    // Found through their own small index: at an ordinary reading there are none. A missing name has an empty key,
-    // not none, so it is not looked for again.
+    // Looked for first through their own small index: at an ordinary reading there are none, and an UPDATE would
+    // take the file's write lock all the same, waiting while another program writes. A missing name has an empty
+    // key, not none, so it is not looked for again.
+    bool missing = false;
+    if (const dao::Status looked =
+            db.forEachRow(QStringLiteral("SELECT 1 FROM [Contacts] WHERE [SORTKEY] IS NULL LIMIT 1"), {},
+                          [&missing](const dao::RowView&) { missing = true; });
+        !looked || !missing)
+        return looked;
     return db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [SORTKEY] "
                                      "IS NULL"));
 }

@@ -4,6 +4,7 @@
 #include "platform/NameOrder.h"
 #include "platform/dao/Engine.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,37 @@ TEST_F(ContactOrderKeysTest, RowsWrittenWithoutTheKeyAreKeyedAtTheNextReadingAnd
     ASSERT_TRUE(data::prepareContactOrder(*db));
     EXPECT_EQ(others(), before);
     EXPECT_EQ(listed(), (QStringList{"Ärztehaus", "Éva", "Škoda", "Smith", "Szabo"}));
+}
+
+// A reading of a book whose keys are all there writes nothing: it neither waits for nor fails beside another
+// program that holds the file's write (a change of case running there), and rows that program adds meanwhile are
+// keyed at the first reading after it.
+TEST_F(ContactOrderKeysTest, AReadingWithNothingToFillWritesNothing)
+{
+    add("Zimmer");
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    dao::Engine& engine = dao::Engine::instance();
+    const int wait = engine.busyTimeout();
+    engine.setBusyTimeout(0);
+    const auto restore = qScopeGuard([&] { engine.setBusyTimeout(wait); });
+    auto holder = engine.openDatabase(pathOf(DatabaseFile::Contacts));
+    ASSERT_TRUE(holder && holder->beginTrans().ok());
+    ASSERT_TRUE(holder->execute("UPDATE [Contacts] SET [NOTES]=[NOTES]").ok());
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warned << text;
+        });
+    const bool prepared = data::prepareContactOrder(*db);
+    qInstallMessageHandler(before);
+    ASSERT_TRUE(holder->execute("INSERT INTO [Contacts] ([SORTNAME]) VALUES ('Škoda')").ok());
+    ASSERT_TRUE(holder->commitTrans().ok());
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(warned.isEmpty()) << warned.join('\n').toStdString();
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    EXPECT_EQ(listed(), (QStringList{"Škoda", "Zimmer"}));
 }
 
 // A book made before the key gets the field as a new book's table has it, with its triggers and its index, and the
