@@ -6,6 +6,7 @@
 #include "data/SchemaTables.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
+#include "platform/Prompter.h"
 #include "platform/dao/Dao.h"
 
 #include <QCryptographicHash>
@@ -521,9 +522,17 @@ public:
                     found = i;
             }
             const QByteArray familyDigest = found < 0 ? QByteArray() : digestOf(theirs->values[found]);
-            // Another record under the same number (each file numbered its own) is no counterpart.
+            // Most values differ from the family's record under the same number: another record (each file numbers
+            // its own), or the same one changed much on both sides. Only the user can tell: a guess would double the
+            // record or write another over it.
             if (found >= 0 && !counter.isEmpty() && familyDigest != m.noted &&
-                !sameRecord(*mine, m.index, *theirs, found, counter))
+                !sameRecord(*mine, m.index, *theirs, found, counter) &&
+                dialogs::message(QStringLiteral("%1 on the stand-in files and %2 in the family's files have the same "
+                                                "number but differ in most fields.\n\nYes: bring %1 in as a new "
+                                                "record.\nNo: compare the two field by field.")
+                                     .arg(recordName(*m.table, *mine, m.index, m_globals),
+                                          recordName(*m.table, *theirs, found, m_globals)),
+                                 dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes)
                 found = -1;
             if (found < 0)
                 continue; // not in the family's file: added as a new one

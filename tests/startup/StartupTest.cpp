@@ -717,6 +717,39 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
     EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
 }
 
+// A record changed in most of its fields on the stand-in while the family's record under its number changed too is
+// another record or the same one changed much on both sides: the user says which, so it is neither doubled nor
+// written over without a word.
+TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOrWrittenOver)
+{
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    const auto changeBothSides = [&](const char* first) {
+        ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+        ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+        exec(homeFile("CONTACTS.MDB"), QString("UPDATE Contacts SET LastName = 'Müller', FirstName = '%1' WHERE ID = 1")
+                                           .arg(QLatin1String(first)));
+        ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+        exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE ID = 1");
+    };
+    // No: compared field by field, and the user keeps the stand-in's.
+    ASSERT_NO_FATAL_FAILURE(changeBothSides("Jo"));
+    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::No, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
+    EXPECT_TRUE(told[2].contains("yours")) << told[2].toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts", {}),
+              (QList<QVariantMap>{{{"LASTNAME", "Müller"}, {"FIRSTNAME", "Jo"}}}));
+
+    // Yes: another record, added beside the family's.
+    ASSERT_NO_FATAL_FAILURE(changeBothSides("Ute"));
+    exec(familyContacts, "UPDATE Contacts SET LastName = 'Schmidt' WHERE ID = 1");
+    told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts ORDER BY ID", {}),
+              (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Ev"}},
+                                  {{"LASTNAME", "Müller"}, {"FIRSTNAME", "Ute"}}}));
+}
+
 // The user says Yes (keep mine) to a record changed on both sides, while another program changes the family's record
 // again: nothing is written over that change, the user is told, and asked again at the next start.
 TEST_F(StandInReturn, AFamilysRecordChangedWhileTheUserChoosesIsNotWrittenOver)
