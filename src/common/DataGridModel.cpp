@@ -564,7 +564,7 @@ void RecordsetModel::readRowsInTurn()
     const int before = readRowCount();
     const qint64 startUs = SharePace::threadCpuUs();
     readPendingRows(rows);
-    m_pace.took(rows, readRowCount() - before, SharePace::threadCpuUs() - startUs, turns);
+    m_pace.took(rows, readRowCount() - before, SharePace::threadCpuUs() - startUs);
     if (m_pending)
         postReadTurn();
 }

@@ -7,13 +7,12 @@
 
 namespace common {
 
-void SharePace::took(int asked, int read, qint64 tookUs, int turns)
+void SharePace::took(int asked, int read, qint64 tookUs)
 {
     // A share about as long as asked for sets the pace; the last few rows tell little.
     if (read * 2 < asked)
         return;
-    const qint64 perTurn = std::max<qint64>(tookUs, 1) * std::max(turns, 1);
-    m_rows = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / perTurn, m_least, m_most));
+    m_rows = int(std::clamp<qint64>(qint64(read) * kTurnTime.count() / std::max<qint64>(tookUs, 1), m_least, m_most));
 }
 
 qint64 SharePace::threadCpuUs()

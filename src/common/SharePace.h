@@ -20,8 +20,9 @@ public:
 
     // The rows of the next share, `turns` turns long.
     [[nodiscard]] int rows(int turns = 1) const { return m_rows * turns; }
-    // A share asked for `asked` rows (`turns` turns long) read `read` of them in `tookUs` of this thread's time.
-    void took(int asked, int read, qint64 tookUs, int turns = 1);
+    // A share asked for `asked` rows read `read` of them in `tookUs` of this thread's time. The rows a turn come out
+    // the same whatever the share's length in turns.
+    void took(int asked, int read, qint64 tookUs);
 
     // The processor time this thread has used, in microseconds: the pace is that of the reads, not that of the other
     // programs a busy machine runs meanwhile, which would shrink the shares and multiply their cost.

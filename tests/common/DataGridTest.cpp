@@ -802,6 +802,21 @@ TEST_F(DataGridTest, AwaitedRowsComeAtFullPaceUntilNoOneWaits)
     EXPECT_GE(fast, small * 2) << "a frame's worth while awaited";
 }
 
+// The rows a turn come from the rows read and the time they took, whatever the share's length in turns: a share
+// three turns long at the same speed leaves the same pace, so the next awaited share is again three turns long.
+TEST(SharePaceTest, TheRowsATurnAreTheSameWhateverTheShareLength)
+{
+    constexpr qint64 kRowsAMs = 100;
+    const qint64 turnMs = common::SharePace::kTurnTime.count() / 1000;
+    for (const int turns : {1, 3}) {
+        common::SharePace pace(300, 20, 100000);
+        const int asked = pace.rows(turns);
+        pace.took(asked, asked, asked * 1000 / kRowsAMs);
+        EXPECT_EQ(pace.rows(), kRowsAMs * turnMs) << turns << " turns";
+        EXPECT_EQ(pace.rows(turns), kRowsAMs * turnMs * turns) << turns << " turns";
+    }
+}
+
 // A row looked for by its ID far down a long list is read with its neighbours, not after every row above it; the
 // rows above and below it come later, a share at a time, and the list ends as a whole read gives it, whichever row was
 // looked for (one with an empty order value, the first rows' neighbour, the last row, one the list lacks) and

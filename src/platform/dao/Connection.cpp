@@ -1,6 +1,7 @@
 #include "platform/dao/Connection.h"
 
 #include "platform/AppHomeFile.h"
+#include "platform/LocalDisk.h"
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/DaoTypes.h"
 #include "platform/dao/ErrorMap.h"
@@ -32,6 +33,8 @@ constexpr int kApplicationIdOffset = 68;
 constexpr int kPageCacheKiB = 32 * 1024;
 // The page cache while a single pass reads a table once: enough for the pages on its way down.
 constexpr int kSinglePassCacheKiB = 1024;
+// How much of a file on a local disk is mapped: more than a household's largest file.
+constexpr qint64 kMappedBytes = qint64(256) * 1024 * 1024;
 
 // Wipes a clear database image before its memory is given back.
 void wipe(QByteArray& bytes)
@@ -256,6 +259,14 @@ Status Connection::configure(bool inMemory, const char* source, bool creating)
     if (Status s = run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), source); !s)
         return s;
     m_fileCache = true;
+    // Each page read from the file is a system call, and a list read in an index's order reads its table's pages out
+    // of order, a call a page: mapped, the file is read without them. Only on a disk that stays, as a mapped file
+    // whose disk goes away ends the program where a read would have failed.
+    if (platform::onFixedLocalDisk(m_path)) {
+        m_mappedBytes = kMappedBytes;
+        if (Status s = run(QStringLiteral("PRAGMA mmap_size=%1").arg(m_mappedBytes), source); !s)
+            return s;
+    }
     // Reads the header now, so a file held exclusively elsewhere fails here (3356) rather than later.
     Stmt st;
     int rc = prepare(QStringLiteral("PRAGMA application_id"), st);
@@ -323,6 +334,9 @@ void Connection::holdPageCacheSmall(bool hold)
     // its owner may have set to its own, comes back after.
     if (!m_fileCache || m_singlePasses != (hold ? 1 : 0) || !m_db)
         return;
+    // The pages a pass read through the file's map go with the pass, as those of the cache do.
+    if (!hold)
+        unmapFile();
     if (hold) {
         m_heldCacheSize.reset();
         sqlite3_stmt* st = nullptr;
@@ -337,6 +351,15 @@ void Connection::holdPageCacheSmall(bool hold)
     }
     const qint64 size = hold ? -qint64(kSinglePassCacheKiB) : *m_heldCacheSize;
     rawExec(QByteArray("PRAGMA cache_size=" + QByteArray::number(size)).constData());
+}
+
+void Connection::unmapFile() const
+{
+    // A map let go is made again, as small as the file needs, at the next read.
+    if (m_mappedBytes == 0 || !m_db)
+        return;
+    rawExec("PRAGMA mmap_size=0");
+    rawExec(QByteArray("PRAGMA mmap_size=" + QByteArray::number(m_mappedBytes)).constData());
 }
 
 void Connection::rawExec(const char* sql) const

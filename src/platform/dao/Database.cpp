@@ -264,8 +264,10 @@ std::optional<ChangeStamp> Database::changeStamp()
 
 void Database::releaseCache()
 {
-    if (isOpen() && !m_connection->isProtected())
-        (void)sqlite3_db_release_memory(m_connection->db());
+    if (!isOpen() || m_connection->isProtected())
+        return;
+    (void)sqlite3_db_release_memory(m_connection->db());
+    m_connection->unmapFile();
 }
 
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)

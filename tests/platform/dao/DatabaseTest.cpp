@@ -1,5 +1,7 @@
 #include "DaoFixture.h"
+#include "platform/LocalDisk.h"
 
+#include <QFileInfo>
 #include <functional>
 
 using namespace daotest;
@@ -51,6 +53,37 @@ TEST_F(DatabaseTest, FilePageCacheHoldsALargeTable)
     DAO_ASSERT_OK(db.close());
     db = open("A.MDB");
     EXPECT_LE(scalar("PRAGMA cache_size").toInt(), -kAtLeastKiB);
+}
+
+// A file on a local disk is read through a map, which goes when the cache is released or a walk ends, as the pages
+// of the cache do; a second connection that rewrites the file smaller (a compaction on the same folder) leaves the
+// first one reading what is there now.
+TEST_F(DatabaseTest, AFileOnALocalDiskIsReadThroughAMapLetGoWithTheCache)
+{
+    if (!platform::onFixedLocalDisk(path("A.MDB")))
+        GTEST_SKIP() << "the test's folder is not on a local disk";
+    const QString file = QFileInfo(path("A.MDB")).canonicalFilePath();
+    const auto mapped = [&file] { return fileBytes(QStringLiteral("/proc/self/maps")).contains(file.toUtf8()); };
+    DAO_ASSERT_OK(db.execute("CREATE TABLE Big (ID INTEGER PRIMARY KEY, T TEXT)"));
+    DAO_ASSERT_OK(db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                             "INSERT INTO Big SELECT i, printf('%0400d', i) FROM n"));
+    EXPECT_EQ(scalar("SELECT SUM(LENGTH(T)) FROM Big"), QVariant(3000 * 400));
+    EXPECT_TRUE(mapped());
+    db.releaseCache();
+    EXPECT_FALSE(mapped());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big WHERE T LIKE '%7'"), QVariant(300));
+    EXPECT_TRUE(mapped()) << "mapped again at the next read";
+    DAO_ASSERT_OK(db.forEachRow("SELECT T FROM Big", {}, [](const dao::RowView&) {}));
+    EXPECT_FALSE(mapped()) << "a walk's pages go with it";
+
+    const qint64 before = QFileInfo(file).size();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big"), QVariant(3000));
+    dao::Database other = open("A.MDB");
+    DAO_ASSERT_OK(other.execute("DELETE FROM Big WHERE ID > 10"));
+    DAO_ASSERT_OK(other.execute("VACUUM"));
+    ASSERT_LT(QFileInfo(file).size(), before / 4);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big"), QVariant(10));
+    EXPECT_EQ(scalar("SELECT SUM(LENGTH(T)) FROM Big"), QVariant(10 * 400));
 }
 
 // A text run again is known by its storage; one changed in place since, or spelled anew, runs as it now reads.
