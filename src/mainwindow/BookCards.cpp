@@ -137,10 +137,20 @@ dao::Result<std::optional<RecordFields>> readRecordById(const QString& path, con
         list = QLatin1Char('[') + fields.join(QStringLiteral("],[")) + QLatin1Char(']');
     // Through a connection open already: the file is not opened and its catalogue read again at each row.
     const QString sql = QStringLiteral("select %1 from [%2] WHERE [ID]=?").arg(list, table);
-    auto rs = open ? open->openRecordset(sql, dao::RecordsetType::Snapshot, {id})
-                   : common::db::KeptConnection::forDetails().snapshot(path, sql, {id});
-    if (open && !rs)
-        rs = common::db::KeptConnection::forDetails().snapshot(path, sql, {id});
+    if (open) {
+        // The row's values alone: a recordset would first describe each of a contact's two hundred fields.
+        QStringList names;
+        std::vector<QVariantList> rows;
+        if (open->readRows(sql, {id}, names, rows).ok()) {
+            if (rows.empty())
+                return std::optional<RecordFields>();
+            RecordFields record;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                record.insert(names[i].toUpper(), rows.front().value(i));
+            return std::optional<RecordFields>(std::move(record));
+        }
+    }
+    auto rs = common::db::KeptConnection::forDetails().snapshot(path, sql, {id});
     if (!rs)
         return rs.error();
     if (rs->recordCount() == 0)
