@@ -33,6 +33,7 @@ void DetailsCanvas::Cls()
     CurrentY = 0;
     m_printed.clear();
     setAccessibleDescription({});
+    drew();
     update();
 }
 
@@ -47,6 +48,7 @@ void DetailsCanvas::Print(const QString& text, bool endLine)
         }
     }
     setAccessibleDescription(printedText());
+    drew();
     update();
 }
 

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] int textHeight() const;
 
     [[nodiscard]] const std::vector<Printed>& printed() const { return m_printed; }
+    // Counts every change of what the canvas shows: equal counts, nothing was drawn between.
+    [[nodiscard]] quint64 drawings() const { return m_drawings; }
     // Everything printed since the last Cls, in order, one print per line.
     [[nodiscard]] QString printedText() const;
 
@@ -67,6 +69,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     [[nodiscard]] int toPixels(int twips) const;
     [[nodiscard]] int toTwips(int pixels) const;
+    void drew() { ++m_drawings; }
 
 private:
     [[nodiscard]] QFont currentFont() const;
@@ -83,4 +86,5 @@ private:
     bool m_bold = false;
     std::int32_t m_foreColour = 0;
     std::vector<Printed> m_printed;
+    quint64 m_drawings = 0;
 };

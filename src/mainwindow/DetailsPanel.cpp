@@ -321,7 +321,9 @@ void DetailsPanel::showHoverHint(const HoverHint& hint)
 void DetailsPanel::LoadDetailsPicture(const QString& stored)
 {
     const QString file = platform::homeFilePath(stored);
+    m_loadedPicture = file;
     m_picImage->clear();
+    drew();
     data::appGlobals().FilePickerPath = file;
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
@@ -334,6 +336,7 @@ void DetailsPanel::ShowPicture(const QString& file)
 {
     const QString trimmed = file.trimmed();
     data::appGlobals().FilePickerPath = file;
+    drew();
     m_picImage->hide();
     const QSize shown = detailsPictureSize(common::pictureSizeTwips(trimmed, *this), toTwips(height()));
     if (shown.isEmpty())

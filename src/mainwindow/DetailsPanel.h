@@ -35,6 +35,8 @@ public:
     QDate MiniCalendarDate;
     // `DetailsPictureFile`: the picture on show; empty when none.
     [[nodiscard]] const QString& DetailsPictureFile() const { return m_pictureFile; }
+    // The file the last LoadDetailsPicture was given, found or not.
+    [[nodiscard]] const QString& loadedPicture() const { return m_loadedPicture; }
     [[nodiscard]] QLabel* picImage() const { return m_picImage; }
 
     // The title and notice, no picture, no tool tip.
@@ -82,5 +84,6 @@ private:
 
     Context m_context;
     QString m_pictureFile;
+    QString m_loadedPicture;
     QLabel* m_picImage = nullptr;
 };

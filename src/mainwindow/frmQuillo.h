@@ -12,6 +12,7 @@
 #include "mainwindow/PeriodTexts.h"
 #include "mainwindow/ReminderCheck.h"
 #include "mainwindow/ReminderNotices.h"
+#include "mainwindow/ShownCard.h"
 #include "mainwindow/SubjectViews.h"
 #include "mainwindow/basQueries.h"
 #include "platform/dao/Error.h"
@@ -356,6 +357,19 @@ private:
     std::vector<PausedTimers> m_pausedTimers;
     StatusPanels* m_status = nullptr;
     DetailsPanel* m_details = nullptr;
+    // The record card the panel shows, what it was drawn from and the panel's drawings after it.
+    struct ShownRecordCard
+    {
+        mainwindow::ShownCard card;
+        mainwindow::ShownPicture picture;
+        std::optional<QString> pickerPath; // the picker's folder the card's picture left, when it loaded one
+        quint64 drawings = 0;
+    };
+    std::optional<ShownRecordCard> m_shownCard;
+    // What a record card of the book `code` drawn now for row `id` would be drawn from; none when it is not a
+    // record card or its file's state cannot be told.
+    [[nodiscard]] std::optional<mainwindow::ShownCard> recordCard(const QString& code, qint64 id,
+                                                                  const common::RecordsetModel& model) const;
     QFrame* m_gridPanel = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timerMessages = nullptr;

@@ -3,6 +3,7 @@
 #include "mainwindow/BookCards.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DiaryCards.h"
+#include "mainwindow/ShownCard.h"
 #include "mainwindow/frmQuillo.h"
 #include "platform/Twips.h"
 
@@ -22,17 +23,44 @@ int rowAtTwips(common::DataGrid& grid, int yTwips)
 
 } // namespace
 
+std::optional<mainwindow::ShownCard> frmQuillo::recordCard(const QString& code, qint64 id,
+                                                           const common::RecordsetModel& model) const
+{
+    const mainwindow::BookCard* book = mainwindow::bookCard(code);
+    if (id == 0 || (!book && code != u"P"))
+        return std::nullopt;
+    const QString& path = book ? m_globals.*(book->path) : m_globals.ContactsDBPath;
+    dao::Database* held = model.heldConnection(path);
+    const std::optional<dao::ChangeStamp> stamp = held ? held->changeStamp() : std::nullopt;
+    if (!stamp)
+        return std::nullopt;
+    return mainwindow::ShownCard{code, id, path, *stamp, isMaximized(), m_details->size(), m_globals.ShortDateFormat};
+}
+
 void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, int row)
 {
     DetailsPanel& panel = *m_details;
-    panel.ShowDefaultDetails();
-    panel.Cls();
-    QString tip;
     const int modelRow = row > 0 ? row - 1 : rowAtTwips(grid, yTwips);
     const QString code = mainwindow::detailsBookCode(m_globals.SectionCode, grid.objectName());
     const common::RecordsetModel& model = grid.model();
     const bool onRow = modelRow >= 0 && modelRow < model.rowCount();
     const qint64 id = onRow ? static_cast<qint64>(common::db::number(model.value(modelRow, 0))) : 0;
+    // The card on show drawn again from the same record, file, size and picture would be the same card: a period
+    // chosen or a pointer moved within the row leaves it as it is.
+    const std::optional<mainwindow::ShownCard> shown = recordCard(code, id, model);
+    if (shown && m_shownCard && m_shownCard->card == *shown && m_shownCard->drawings == panel.drawings() &&
+        m_shownCard->picture == mainwindow::ShownPicture::of(m_shownCard->picture.path)) {
+        // Drawing it set the picker's folder to its picture's: so does the card left on show.
+        if (m_shownCard->pickerPath)
+            m_globals.FilePickerPath = *m_shownCard->pickerPath;
+        DetailsRow = modelRow + 1;
+        grid.setGridToolTip({});
+        return;
+    }
+    m_shownCard.reset();
+    panel.ShowDefaultDetails();
+    panel.Cls();
+    QString tip;
 
     const mainwindow::NoRecordView noRecord = mainwindow::diaryNoRecordView(code);
     if (!noRecord.heading.isEmpty()) {
@@ -65,6 +93,11 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
             if (book->picture)
                 panel.LoadDetailsPicture(mainwindow::fieldText(**record, QStringLiteral("FILENAME")));
             panel.showBookCard(*book, **record, isMaximized(), m_globals.ShortDateFormat);
+            if (shown)
+                m_shownCard = ShownRecordCard{
+                    *shown,
+                    book->picture ? mainwindow::ShownPicture::of(panel.loadedPicture()) : mainwindow::ShownPicture{},
+                    book->picture ? std::optional<QString>(m_globals.FilePickerPath) : std::nullopt, panel.drawings()};
         }
     } else if (code == u"P") {
         const auto contact = mainwindow::readRecordById(m_globals.ContactsDBPath, QStringLiteral("CONTACTS"), {}, id,
@@ -72,6 +105,9 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
         if (contact && *contact) {
             panel.LoadDetailsPicture(mainwindow::fieldText(**contact, QStringLiteral("FILENAME")));
             panel.showContactCard(**contact, isMaximized());
+            if (shown)
+                m_shownCard = ShownRecordCard{*shown, mainwindow::ShownPicture::of(panel.loadedPicture()),
+                                              m_globals.FilePickerPath, panel.drawings()};
         }
     }
     DetailsRow = onRow ? modelRow + 1 : 0;

@@ -343,6 +343,71 @@ TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
     EXPECT_EQ(second[1], "Leeds");
 }
 
+// The card on show is drawn again only when what it shows may differ: a month chosen leaves it, while a change to
+// its record by another program, another drawing in the panel, a resized panel or a new picture file redraw it.
+TEST_F(BookCardsWindowTest, ACardOnShowIsDrawnAgainOnlyWhenWhatItShowsMayDiffer)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    const QString picture = homeFile("ann.png");
+    QImage image(40, 60, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const qint64 ann = testdb::insert(contacts, "CONTACTS",
+                                      {{"FirstName", "Ann"},
+                                       {"LastName", "Able"},
+                                       {"FullName", "Ann Able"},
+                                       {"Private", true},
+                                       {"HomeAddressCity", "York"},
+                                       {"Filename", picture}});
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    common::DataGrid& grid = w->subjectGrid().grid();
+    DetailsPanel& panel = w->picDetails();
+    grid.setCurrentCell(grid.model().rowOfId(ann), 1);
+    ASSERT_EQ(texts(panel).value(1), "York");
+    ASSERT_TRUE(panel.picImage()->isVisible());
+    const auto chooseMonth = [&] {
+        data::appGlobals().FilePickerPath = homeFile("elsewhere");
+        w->mnuPeriod_Click(mainwindow::PeriodChoice::NextMonth);
+    };
+
+    quint64 drawings = panel.drawings();
+    const int row = w->DetailsRow;
+    chooseMonth();
+    EXPECT_EQ(panel.drawings(), drawings) << "the same card is not drawn again";
+    EXPECT_EQ(texts(panel).value(1), "York");
+    EXPECT_TRUE(panel.picImage()->isVisible());
+    EXPECT_EQ(data::appGlobals().FilePickerPath, picture) << "as drawing it would have left it";
+    EXPECT_EQ(w->DetailsRow, row);
+
+    const auto redrawn = [&](const char* why) {
+        chooseMonth();
+        EXPECT_NE(panel.drawings(), drawings) << why;
+        drawings = panel.drawings();
+    };
+    {
+        auto db = common::db::open(contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(
+            db->execute("UPDATE [CONTACTS] SET [HomeAddressCity]='Hull' WHERE [ID]=" + QString::number(ann)).ok());
+    }
+    redrawn("its record changed by another program");
+    EXPECT_EQ(texts(panel).value(1), "Hull");
+
+    panel.ShowCalendarInfo();
+    drawings = panel.drawings();
+    redrawn("another drawing in the panel");
+    EXPECT_EQ(texts(panel).value(1), "Hull");
+
+    panel.resize(panel.width() - 20, panel.height());
+    redrawn("a resized panel");
+
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.scaled(80, 120).save(picture));
+    redrawn("another picture in its file");
+    EXPECT_TRUE(panel.picImage()->isVisible());
+}
+
 TEST_F(BookCardsWindowTest, OnAFirstStartNamesAddressesAndNumbersStandWholeInTheContactsView)
 {
     testdb::insert(data::appGlobals().ContactsDBPath, "CONTACTS",
