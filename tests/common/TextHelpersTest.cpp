@@ -31,7 +31,9 @@ TEST(ProperCaseName, CasesWordsAndFixesNames)
         {"st. john's", "P", "St. John's"}, // "." and "'" do not start a word
         {"mc", "P", "Mc"},                 // a marker at the end changes nothing
         {"ann-", "P", "Ann-"},
-        {"mcdonald", "I", "Mcdonald"}, // the inventory takes no name fixes
+        {"ÉLODIE o'brien-ängström", "P", "Élodie O'Brien-Ängström"}, // letters beyond ASCII among ASCII ones
+        {"ann\u00a0LEE", "P", "Ann\u00a0Lee"},                       // a no-break space ends a word too
+        {"mcdonald", "I", "Mcdonald"},                               // the inventory takes no name fixes
         {"o'brien-smith", "I", "O'brien-smith"},
     };
     for (const Case& c : cases)
