@@ -20,9 +20,13 @@ bool endsWord(QChar c)
 
 QString properCase(const QString& text)
 {
-    QString out = text;
+    // Written once into a text of its own size, not copied and then changed.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     bool startOfWord = true;
-    for (QChar& c : out) {
+    for (const QChar from : text) {
+        QChar& c = *to++;
+        c = from;
         const char16_t u = c.unicode();
         // Most names are ASCII: their letters change case without the tables.
         if (u < 0x80)
@@ -138,10 +142,15 @@ namespace {
 
 QString overwrite(const QString& text, const QString& set, QChar with)
 {
+    // Most texts hold none of the set: they are not copied.
+    const auto inSet = [&set](QChar c) { return set.contains(c, Qt::CaseSensitive); };
+    const auto first = std::find_if(text.cbegin(), text.cend(), inSet);
+    if (first == text.cend())
+        return vb::Trim(text);
     QString out = text;
-    for (QChar& c : out) {
-        if (set.contains(c, Qt::CaseSensitive))
-            c = with;
+    for (qsizetype i = first - text.cbegin(); i < out.size(); ++i) {
+        if (inSet(out.at(i)))
+            out[i] = with;
     }
     return vb::Trim(out);
 }

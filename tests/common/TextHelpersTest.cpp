@@ -78,6 +78,7 @@ TEST(ParseAmount, DateOrderFollowsTheLocale)
 TEST(ReplaceChars, OverwritesInPlaceAndTrimsBlanks)
 {
     EXPECT_EQ(common::ReplaceChars("it's", "'", "`"), "it`s");
+    EXPECT_EQ(common::ReplaceChars("'o'", "'", "`"), "`o`"); // the first and the last character
     EXPECT_EQ(common::ReplaceChars(" a'b'c ", "'", "`x"), "a`b`c");
     EXPECT_EQ(common::ReplaceChars("line\r\nnext", "\r\n", " "), "line  next");
     EXPECT_EQ(common::ReplaceChars("Abc", "a", "x"), "Abc"); // capitals and small letters apart
