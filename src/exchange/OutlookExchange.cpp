@@ -17,6 +17,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace exchange::outlook {
 
@@ -280,7 +282,45 @@ QString bookFullName(const QString& fileAs, bool person, bool upperCase)
 
 // The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
 // keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
-void mapFields(const QStringList& c, const RuleSettings& settings, const ContactFields& fields, RowFields& out)
+// A row's business mark: a card marked as an organisation's is a business contact too.
+bool businessCells(const QStringList& c, const QString& lastName)
+{
+    return businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
+}
+
+// The full name of a row whose file-as is the book's own key (the card gave none, or it came from this book): the
+// one a typed name gets. None for any other row, which takes the full name of its file-as.
+std::optional<QString> typedFullName(const QStringList& c, bool upperCase)
+{
+    const contacts::NameBoxes named = rowNames(c, businessCells(c, nameCase(c.value(2), upperCase)), upperCase);
+    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
+        return named.fullName;
+    return std::nullopt;
+}
+
+// The typed full names of the checked rows (typedFullName), made on the machine's cores before the rows are
+// written: after the writing, a row's longest work.
+std::vector<std::optional<QString>> typedFullNames(const QList<ListRow>& rows, bool upperCase)
+{
+    std::vector<std::optional<QString>> out(static_cast<std::size_t>(rows.size()));
+    constexpr qsizetype kRowsAPart = 256;
+    // Each part writes its own rows' places and nothing else.
+    orderedWork<bool>((rows.size() + kRowsAPart - 1) / kRowsAPart,
+                      [&](qsizetype part) {
+                          const qsizetype end = std::min(rows.size(), (part + 1) * kRowsAPart);
+                          for (qsizetype i = part * kRowsAPart; i < end; ++i) {
+                              if (rows.at(i).checked)
+                                  out[static_cast<std::size_t>(i)] = typedFullName(rows.at(i).cells, upperCase);
+                          }
+                          return true;
+                      },
+                      [](bool&&) {});
+    return out;
+}
+
+// `typedFull` is the row's typedFullName.
+void mapFields(const QStringList& c, const RuleSettings& settings, const ContactFields& fields,
+               const std::optional<QString>& typedFull, RowFields& out)
 {
     const FieldWidths& widths = fields.widths;
     out.ids.clear();
@@ -292,9 +332,7 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     };
     const QString firstName = c.value(0);
     const QString lastName = nameCase(c.value(2), settings.upperCase);
-    // A card marked as an organisation's is a business contact too.
-    const bool business = businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
-    const contacts::NameBoxes named = rowNames(c, business, settings.upperCase);
+    const bool business = businessCells(c, lastName);
     set(kFirstName, firstName);
     set(kMiddleName, c.value(1));
     set(kLastName, lastName);
@@ -346,10 +384,8 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const Contact
     QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    // A file-as that is the book's own key (the card gave none, or it came from this book) gets the full name a
-    // typed name would; any other the full name of its file-as.
-    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
-        set(kFullName, named.fullName);
+    if (typedFull)
+        set(kFullName, *typedFull);
     else
         set(kFullName, bookFullName(fullName, !business, settings.upperCase));
     set(kContact, c.value(kContactPersonCell));
@@ -635,6 +671,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    const std::vector<std::optional<QString>> typedFull = typedFullNames(rows, settings.upperCase);
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
@@ -665,7 +702,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     write = then && now && then->secsTo(*now) >= 1;
                 }
                 if (write) {
-                    mapFields(row.cells, settings, *fields, mapped);
+                    mapFields(row.cells, settings, *fields, typedFull[static_cast<std::size_t>(i)], mapped);
                 } else {
                     mapped.ids = {kNewImport};
                     mapped.values = {1};
