@@ -590,11 +590,12 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
     // that person twice.
     {
-        const auto nameKey = [](const QString& name) {
-            QString key = QString(name).replace(u'\'', u'`').trimmed();
+        const auto nameKey = [](QString name) {
+            name.replace(u'\'', u'`');
+            QString key = std::move(name).trimmed();
             // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
             if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
-                return key.toCaseFolded();
+                return std::move(key).toCaseFolded();
             for (QChar& c : key) {
                 if (c >= u'A' && c <= u'Z')
                     c = QChar(c.unicode() + 32);
