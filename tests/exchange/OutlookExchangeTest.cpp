@@ -459,6 +459,50 @@ TEST_F(OutlookExchangeTest, AnImportedContactHasTheOrderKeyOfItsNameAndIsListedI
     EXPECT_EQ(listed, (QStringList{"", "Alpha, Bo", "Émile, Zoé", "Øst Bakery", "Young, Kim", "Zulu, Al"}));
 }
 
+// A run that fails part way (here the connection takes no more writes after the first step shown) keeps the rows it
+// wrote before, as it reports them, each with the order key of its name; the book's triggers fire again after it.
+TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTriggersOn)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    addContact({{"SORTNAME", "Held, Ann"}, {"ENTRYID", "id-0"}, {"LastModificationTime", "02/01/2024 03:04:05"}});
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    QList<ol::ListRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << ol::ListRow{row({{0, "Bo"},
+                                 {2, QStringLiteral("Lee%1").arg(i)},
+                                 {41, QStringLiteral("Lee%1, Bo").arg(i)},
+                                 {71, "02/01/2024 03:04:06"},
+                                 {107, QStringLiteral("id-%1").arg(i)}}),
+                            true};
+    bool stopped = false;
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false}, [&](int) {
+        if (!stopped)
+            stopped = m_db.execute(QStringLiteral("PRAGMA query_only=1")).ok();
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(imported.error.isEmpty());
+    ASSERT_TRUE(m_db.execute(QStringLiteral("PRAGMA query_only=0")).ok());
+    ASSERT_FALSE(imported.handled.isEmpty());
+    ASSERT_LT(imported.handled.size(), rows.size());
+    qsizetype kept = 0;
+    for (const QVariantMap& r :
+         testdb::rows(m_contactsPath, QStringLiteral("SELECT [SORTNAME],[SORTKEY] FROM [CONTACTS] "
+                                                     "WHERE [ENTRYID] LIKE 'id-%'"))) {
+        EXPECT_EQ(r.value("SORTKEY").toString(), platform::nameOrderKey(r.value("SORTNAME").toString()));
+        EXPECT_TRUE(r.value("SORTNAME").toString().startsWith(u"Lee"));
+        ++kept;
+    }
+    EXPECT_EQ(kept, imported.handled.size());
+    bool keyCleared = false;
+    ASSERT_TRUE(
+        m_db.execute(QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[SORTKEY]) VALUES ('Other, Writer','stale')"))
+            .ok());
+    ASSERT_TRUE(m_db.forEachRow(QStringLiteral("SELECT [SORTKEY] FROM [CONTACTS] WHERE [SORTNAME]='Other, Writer'"), {},
+                                [&](const dao::RowView& r) { keyCleared = r.isNull(0); })
+                    .ok());
+    EXPECT_TRUE(keyCleared);
+}
+
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,
 // doubled, folded, a date without year), against a book that holds a changed, a later and an unchanged contact,
 // give what they gave when their results were recorded: every cell of every row and every field of the book.
