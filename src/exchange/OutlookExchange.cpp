@@ -603,13 +603,14 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             return key;
         };
         QSet<QString> held;
-        // Read as it comes, into the set alone: no recordset of the whole book between.
-        const dao::Status names = contacts.forEachRow(QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
-                                                      [&held, &nameKey](const dao::RowView& row) {
-                                                          const QString key = nameKey(row.text(0));
-                                                          if (!key.isEmpty())
-                                                              held.insert(key);
-                                                      });
+        // Through a recordset, as the reads before: a single pass (RowView) would hold the page cache small and
+        // let go of it, which the import that follows would read again.
+        const dao::Status names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+                                                   [&held, &nameKey](const dao::Recordset& rs) {
+                                                       const QString key = nameKey(cellText(rs.get("SORTNAME")));
+                                                       if (!key.isEmpty())
+                                                           held.insert(key);
+                                                   });
         if (!names) {
             preview.error = names.error().description;
             return preview;
