@@ -4,7 +4,9 @@
 #include "platform/VbRuntime.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace common {
 
@@ -18,21 +20,33 @@ bool endsWord(QChar c)
 
 QString properCase(const QString& text)
 {
-    QString out = text;
+    // Written once into a text of its own size, not copied and then changed.
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     bool startOfWord = true;
-    for (QChar& c : out) {
-        c = startOfWord ? c.toUpper() : c.toLower();
+    for (const QChar from : text) {
+        QChar& c = *to++;
+        c = from;
+        const char16_t u = c.unicode();
+        // Most names are ASCII: their letters change case without the tables.
+        if (u < 0x80)
+            c = QChar(startOfWord ? (u >= u'a' && u <= u'z' ? u - 32 : u) : (u >= u'A' && u <= u'Z' ? u + 32 : u));
+        else
+            c = startOfWord ? c.toUpper() : c.toLower();
         startOfWord = endsWord(c);
     }
     return out;
 }
 
 // Raises the character after the first occurrence of the marker; a marker at the end changes nothing.
-void raiseAfter(QString& name, QLatin1String marker)
+void raiseAfter(QString& name, std::u16string_view marker)
 {
-    const qsizetype at = name.indexOf(marker, 0, Qt::CaseSensitive);
-    const qsizetype next = at + marker.size();
-    if (at >= 0 && next < name.size())
+    const QStringView view(name);
+    const std::size_t at = std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())).find(marker);
+    if (at == std::u16string_view::npos)
+        return;
+    const qsizetype next = static_cast<qsizetype>(at + marker.size());
+    if (next < name.size())
         name[next] = name[next].toUpper();
 }
 
@@ -46,14 +60,19 @@ QString ProperCaseName(const QString& name, const QString& sectionCode)
     // Item names of the inventory are no personal names.
     if (sectionCode == QLatin1String("I"))
         return out;
-    raiseAfter(out, QLatin1String("Mc"));
-    raiseAfter(out, QLatin1String("Mac"));
-    raiseAfter(out, QLatin1String("O'"));
-    raiseAfter(out, QLatin1String("O`"));
-    raiseAfter(out, QLatin1String("-"));
-    const qsizetype jp = out.indexOf(QLatin1String("Jp"), 0, Qt::CaseSensitive);
-    if (jp >= 0)
-        out[jp + 1] = u'P';
+    // Each fix below looks for a marker that begins with one of these: most names hold none and need no search.
+    if (std::none_of(out.cbegin(), out.cend(),
+                     [](QChar c) { return c == u'M' || c == u'O' || c == u'-' || c == u'J'; }))
+        return out;
+    raiseAfter(out, u"Mc");
+    raiseAfter(out, u"Mac");
+    raiseAfter(out, u"O'");
+    raiseAfter(out, u"O`");
+    raiseAfter(out, u"-");
+    const QStringView view(out);
+    if (const std::size_t jp = std::u16string_view(view.utf16(), static_cast<std::size_t>(view.size())).find(u"Jp");
+        jp != std::u16string_view::npos)
+        out[static_cast<qsizetype>(jp) + 1] = u'P';
     return out;
 }
 
@@ -123,10 +142,15 @@ namespace {
 
 QString overwrite(const QString& text, const QString& set, QChar with)
 {
+    // Most texts hold none of the set: they are not copied.
+    const auto inSet = [&set](QChar c) { return set.contains(c, Qt::CaseSensitive); };
+    const auto first = std::find_if(text.cbegin(), text.cend(), inSet);
+    if (first == text.cend())
+        return vb::Trim(text);
     QString out = text;
-    for (QChar& c : out) {
-        if (set.contains(c, Qt::CaseSensitive))
-            c = with;
+    for (qsizetype i = first - text.cbegin(); i < out.size(); ++i) {
+        if (inSet(out.at(i)))
+            out[i] = with;
     }
     return vb::Trim(out);
 }

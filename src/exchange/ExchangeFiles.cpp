@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QStringView>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace exchange {
 
@@ -33,19 +35,47 @@ QString findFile(const QString& home, const QString& name)
     return {};
 }
 
+namespace {
+
+// The three parts of a date written in numbers ("3/4/70", "03.04.1970", "3-4-1970"): one or two digits, one or two,
+// then two or four, with "/", "." or "-" between; none for any other text. A scan: a run of imports asks thousands.
+std::optional<std::array<QStringView, 3>> numericDateParts(QStringView t)
+{
+    std::array<QStringView, 3> parts;
+    qsizetype at = 0;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const qsizetype start = at;
+        while (at < t.size() && t[at] >= u'0' && t[at] <= u'9')
+            ++at;
+        const qsizetype digits = at - start;
+        if (p < 2 ? digits < 1 || digits > 2 : digits != 2 && digits != 4)
+            return std::nullopt;
+        parts[p] = t.sliced(start, digits);
+        if (p < 2) {
+            if (at == t.size() || (t[at] != u'/' && t[at] != u'.' && t[at] != u'-'))
+                return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != t.size())
+        return std::nullopt;
+    return parts;
+}
+
+} // namespace
+
 bool isDateText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    static const QRegularExpression numeric(QStringLiteral(R"(^(\d{1,2})[/.\-](\d{1,2})[/.\-](\d{2}|\d{4})$)"));
-    const QRegularExpressionMatch m = numeric.match(t);
-    if (!m.hasMatch())
+    const std::optional<std::array<QStringView, 3>> parts = numericDateParts(t);
+    if (!parts)
         return vb::IsDate(t);
-    const int first = m.captured(1).toInt();
-    const int second = m.captured(2).toInt();
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
+    const int first = (*parts)[0].toInt();
+    const int second = (*parts)[1].toInt();
+    int year = (*parts)[2].toInt();
+    if ((*parts)[2].size() == 2)
         year += year < 30 ? 2000 : 1900;
     const bool dayFirst = vb::dayOrder() == vb::DayOrder::DayFirst;
     return dayFirst ? QDate(year, second, first).isValid() : QDate(year, first, second).isValid();

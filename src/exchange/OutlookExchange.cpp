@@ -6,6 +6,7 @@
 #include "data/basDatabase.h"
 #include "exchange/ExchangeFiles.h"
 #include "exchange/OrderedWork.h"
+#include "platform/NameOrder.h"
 #include "platform/VbRuntime.h"
 
 #include <QFileInfo>
@@ -16,6 +17,8 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace exchange::outlook {
 
@@ -70,6 +73,7 @@ enum NamedField : qint16 {
     kSortName,
     kFullName,
     kContact,
+    kSortKey,
     kPrivate,
     kNewImport,
     kFieldCount
@@ -83,9 +87,9 @@ const std::array<QString, kFieldCount>& fieldNames()
         for (const Column& column : columns())
             out[static_cast<std::size_t>(column.index)] = QString::fromLatin1(column.field);
         constexpr std::array<const char*, kFieldCount - kColumnCount> kNamed{
-            "FirstName",    "MiddleName", "LastName",   "CompanyName", "Birthday",
-            "DOBOTHERNAME", "DOBSURNAME", "Categories", "Category",    "FileAs",
-            "SORTNAME",     "Fullname",   "Contact",    "Private",     "NEWIMPORT"};
+            "FirstName",  "MiddleName", "LastName", "CompanyName", "Birthday", "DOBOTHERNAME",
+            "DOBSURNAME", "Categories", "Category", "FileAs",      "SORTNAME", "Fullname",
+            "Contact",    "SORTKEY",    "Private",  "NEWIMPORT"};
         for (std::size_t i = 0; i < kNamed.size(); ++i)
             out[kColumnCount + i] = QString::fromLatin1(kNamed[i]);
         return out;
@@ -104,6 +108,8 @@ struct ContactFields
     // field, into fields that take empty texts; the private mark into a Yes/No field; the import mark (1) into
     // a number field. No other field, and no field with a rule of its own.
     bool rulesKept = true;
+    // The book has the contacts' order key (a book from before it may lack it): a run writes each row's key.
+    bool keyed = false;
 };
 
 dao::Result<ContactFields> contactFields(dao::Database& db)
@@ -120,6 +126,10 @@ dao::Result<ContactFields> contactFields(dao::Database& db)
     for (std::size_t i = 0; i < out.widths.size(); ++i) {
         const QString& name = fieldNames()[i];
         const dao::Field* field = byName.value(name, byName.value(name.toUpper()));
+        if (i == kSortKey)
+            out.keyed = field != nullptr;
+        if (!field && i == kSortKey)
+            continue;
         if (!field) {
             out.rulesKept = false;
             continue;
@@ -219,6 +229,40 @@ private:
     bool m_off = false;
 };
 
+// The book's triggers clear the order key of a contact added or renamed, for the next reading of a list to fill:
+// the work of a writer that does not know the key. A run that writes each row's key itself turns them off while
+// it writes its rows, as they cost each row a trigger and a statement journal (a third of the run); they are back
+// before the window lets events through and at the end.
+class KeysWrittenHere
+{
+public:
+    KeysWrittenHere(dao::Database& db, bool keyed) : m_db(db), m_on(keyed) { set(m_on); }
+    ~KeysWrittenHere() { set(false); }
+    KeysWrittenHere(const KeysWrittenHere&) = delete;
+    KeysWrittenHere& operator=(const KeysWrittenHere&) = delete;
+
+    // Runs `show` with the triggers back.
+    void checked(const std::function<void()>& show)
+    {
+        set(false);
+        show();
+        set(m_on);
+    }
+
+private:
+    void set(bool off)
+    {
+        if (m_off == off)
+            return;
+        m_db.setTriggersOn(!off);
+        m_off = off;
+    }
+
+    dao::Database& m_db;
+    bool m_on;
+    bool m_off = false;
+};
+
 // The fields a row sets, numbered as above, and their values, in the order they are written.
 struct RowFields
 {
@@ -238,8 +282,47 @@ QString bookFullName(const QString& fileAs, bool person, bool upperCase)
 
 // The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
 // keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
-void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWidths& widths, RowFields& out)
+// A row's business mark: a card marked as an organisation's is a business contact too.
+bool businessCells(const QStringList& c, const QString& lastName)
 {
+    return businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
+}
+
+// The full name of a row whose file-as is the book's own key (the card gave none, or it came from this book): the
+// one a typed name gets. None for any other row, which takes the full name of its file-as.
+std::optional<QString> typedFullName(const QStringList& c, bool upperCase)
+{
+    const contacts::NameBoxes named = rowNames(c, businessCells(c, nameCase(c.value(2), upperCase)), upperCase);
+    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
+        return named.fullName;
+    return std::nullopt;
+}
+
+// The typed full names of the checked rows (typedFullName), made on the machine's cores before the rows are
+// written: after the writing, a row's longest work.
+std::vector<std::optional<QString>> typedFullNames(const QList<ListRow>& rows, bool upperCase)
+{
+    std::vector<std::optional<QString>> out(static_cast<std::size_t>(rows.size()));
+    constexpr qsizetype kRowsAPart = 256;
+    // Each part writes its own rows' places and nothing else.
+    orderedWork<bool>((rows.size() + kRowsAPart - 1) / kRowsAPart,
+                      [&](qsizetype part) {
+                          const qsizetype end = std::min(rows.size(), (part + 1) * kRowsAPart);
+                          for (qsizetype i = part * kRowsAPart; i < end; ++i) {
+                              if (rows.at(i).checked)
+                                  out[static_cast<std::size_t>(i)] = typedFullName(rows.at(i).cells, upperCase);
+                          }
+                          return true;
+                      },
+                      [](bool&&) {});
+    return out;
+}
+
+// `typedFull` is the row's typedFullName.
+void mapFields(const QStringList& c, const RuleSettings& settings, const ContactFields& fields,
+               const std::optional<QString>& typedFull, RowFields& out)
+{
+    const FieldWidths& widths = fields.widths;
     out.ids.clear();
     out.values.clear();
     out.values.reserve(kFieldCount + 1); // and the ID of an update
@@ -249,9 +332,7 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     };
     const QString firstName = c.value(0);
     const QString lastName = nameCase(c.value(2), settings.upperCase);
-    // A card marked as an organisation's is a business contact too.
-    const bool business = businessRow(c.value(23), lastName, c.value(26), c.value(kKindCell) == u"org");
-    const contacts::NameBoxes named = rowNames(c, business, settings.upperCase);
+    const bool business = businessCells(c, lastName);
     set(kFirstName, firstName);
     set(kMiddleName, c.value(1));
     set(kLastName, lastName);
@@ -291,6 +372,10 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
         case 41:
             set(kFileAs, cell);
             set(kSortName, cell);
+            if (fields.keyed) { // the order key of the name as stored
+                out.ids.append(kSortKey);
+                out.values << common::db::textParam(platform::nameOrderKey(out.values.constLast().toString()));
+            }
             continue;
         default:
             set(i, cell);
@@ -299,10 +384,8 @@ void mapFields(const QStringList& c, const RuleSettings& settings, const FieldWi
     QString fullName = c.value(kFileAsColumn);
     if (fullName.trimmed().isEmpty())
         fullName = c.value(45);
-    // A file-as that is the book's own key (the card gave none, or it came from this book) gets the full name a
-    // typed name would; any other the full name of its file-as.
-    if (!named.sortName.trimmed().isEmpty() && c.value(kFileAsColumn) == contacts::cutKey(named.sortName))
-        set(kFullName, named.fullName);
+    if (typedFull)
+        set(kFullName, *typedFull);
     else
         set(kFullName, bookFullName(fullName, !business, settings.upperCase));
     set(kContact, c.value(kContactPersonCell));
@@ -490,14 +573,14 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             }
         }
     });
+    QSet<QString> linked;
+    for (const auto& link : std::as_const(links))
+        linked.insert(link.first);
     // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).
     if (!deletedHere.isEmpty()) {
         QSet<QString> deleted;
         for (const QString& id : deletedHere)
             deleted.insert(entryKey(id));
-        QSet<QString> linked;
-        for (const auto& link : std::as_const(links))
-            linked.insert(link.first);
         for (qsizetype i = 0; i < preview.rows.size(); ++i) {
             const QString key = entryKey(preview.rows.at(i).value(kEntryIdColumn));
             if (deleted.contains(key) && !linked.contains(key))
@@ -507,10 +590,21 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
     // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
     // that person twice.
     {
-        const auto nameKey = [](const QString& name) {
-            return QString(name).replace(u'\'', u'`').trimmed().toCaseFolded();
+        const auto nameKey = [](QString name) {
+            name.replace(u'\'', u'`');
+            QString key = std::move(name).trimmed();
+            // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
+            if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+                return std::move(key).toCaseFolded();
+            for (QChar& c : key) {
+                if (c >= u'A' && c <= u'Z')
+                    c = QChar(c.unicode() + 32);
+            }
+            return key;
         };
         QSet<QString> held;
+        // Through a recordset, as the reads before: a single pass (RowView) would hold the page cache small and
+        // let go of it, which the import that follows would read again.
         const dao::Status names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
                                                    [&held, &nameKey](const dao::Recordset& rs) {
                                                        const QString key = nameKey(cellText(rs.get("SORTNAME")));
@@ -521,12 +615,9 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             preview.error = names.error().description;
             return preview;
         }
-        QSet<QString> linked;
-        for (const auto& link : std::as_const(links))
-            linked.insert(link.first);
         for (qsizetype i = 0; i < preview.rows.size(); ++i) {
             const QStringList& row = preview.rows.at(i);
-            if (!linked.contains(entryKey(row.value(kEntryIdColumn))) && held.contains(nameKey(row.value(41))))
+            if (held.contains(nameKey(row.value(41))) && !linked.contains(entryKey(row.value(kEntryIdColumn))))
                 preview.namesakes << i;
         }
     }
@@ -582,6 +673,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
+    const std::vector<std::optional<QString>> typedFull = typedFullNames(rows, settings.upperCase);
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
@@ -590,9 +682,11 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
     }
     {
         RowsOwnRules rules(contacts, fields->rulesKept);
-        // The window lets events through at each step: with the engine's checks back.
+        KeysWrittenHere keys(contacts, fields->keyed);
+        // The window lets events through at each step: with the engine's checks and the book's triggers back.
         const Progress shown =
-            progress ? Progress([&](int percent) { rules.checked([&] { progress(percent); }); }) : Progress();
+            progress ? Progress([&](int percent) { rules.checked([&] { keys.checked([&] { progress(percent); }); }); })
+                     : Progress();
         Steps step(shown);
         RowFields mapped;
         for (qsizetype i = 0; i < rows.size() && status; ++i) {
@@ -610,7 +704,7 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
                     write = then && now && then->secsTo(*now) >= 1;
                 }
                 if (write) {
-                    mapFields(row.cells, settings, fields->widths, mapped);
+                    mapFields(row.cells, settings, *fields, typedFull[static_cast<std::size_t>(i)], mapped);
                 } else {
                     mapped.ids = {kNewImport};
                     mapped.values = {1};

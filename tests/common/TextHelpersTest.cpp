@@ -31,7 +31,9 @@ TEST(ProperCaseName, CasesWordsAndFixesNames)
         {"st. john's", "P", "St. John's"}, // "." and "'" do not start a word
         {"mc", "P", "Mc"},                 // a marker at the end changes nothing
         {"ann-", "P", "Ann-"},
-        {"mcdonald", "I", "Mcdonald"}, // the inventory takes no name fixes
+        {"ÉLODIE o'brien-ängström", "P", "Élodie O'Brien-Ängström"}, // letters beyond ASCII among ASCII ones
+        {"ann\u00a0LEE", "P", "Ann\u00a0Lee"},                       // a no-break space ends a word too
+        {"mcdonald", "I", "Mcdonald"},                               // the inventory takes no name fixes
         {"o'brien-smith", "I", "O'brien-smith"},
     };
     for (const Case& c : cases)
@@ -76,6 +78,7 @@ TEST(ParseAmount, DateOrderFollowsTheLocale)
 TEST(ReplaceChars, OverwritesInPlaceAndTrimsBlanks)
 {
     EXPECT_EQ(common::ReplaceChars("it's", "'", "`"), "it`s");
+    EXPECT_EQ(common::ReplaceChars("'o'", "'", "`"), "`o`"); // the first and the last character
     EXPECT_EQ(common::ReplaceChars(" a'b'c ", "'", "`x"), "a`b`c");
     EXPECT_EQ(common::ReplaceChars("line\r\nnext", "\r\n", " "), "line  next");
     EXPECT_EQ(common::ReplaceChars("Abc", "a", "x"), "Abc"); // capitals and small letters apart

@@ -189,3 +189,32 @@ TEST_F(ExchangeFilesTest, AnExportRemovesTheDraftsAKilledExportOfItsFileLeft)
 }
 
 } // namespace
+
+namespace {
+
+// A date in numbers is read in the locale's day order, a two-digit year before 30 in this century; a text that is
+// not three such numbers goes to the general reader.
+TEST(IsDateText, ReadsNumbersInTheLocalesDayOrder)
+{
+    const QLocale before;
+    struct Case
+    {
+        QLocale::Country country;
+        const char* text;
+        bool date;
+    };
+    const Case cases[] = {
+        {QLocale::UnitedKingdom, "03/04/1970", true},  {QLocale::UnitedKingdom, " 3.4.70 ", true},
+        {QLocale::UnitedKingdom, "31-12-1999", true},  {QLocale::UnitedKingdom, "31/02/2000", false},
+        {QLocale::UnitedKingdom, "13/13/2000", false}, {QLocale::UnitedKingdom, "29/02/00", true},
+        {QLocale::UnitedKingdom, "29/02/30", false},   {QLocale::UnitedKingdom, "", false},
+        {QLocale::UnitedStates, "12/31/1999", true},   {QLocale::UnitedStates, "31/12/1999", false},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLocale::English, c.country));
+        EXPECT_EQ(exchange::isDateText(QString::fromUtf8(c.text)), c.date) << c.text;
+    }
+    QLocale::setDefault(before);
+}
+
+} // namespace

@@ -2,11 +2,13 @@
 
 #include "common/ContactCard.h"
 #include "common/ContactNameKeys.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "dbsupport/DbFiles.h"
 #include "exchange/ContactsExchange.h"
 #include "exchange/CsvContacts.h"
 #include "exchange/RecordFile.h"
+#include "platform/NameOrder.h"
 #include "platform/pim/PimStore.h"
 #include "support/TempHome.h"
 #include "support/TestPaths.h"
@@ -392,6 +394,113 @@ TEST_F(OutlookExchangeTest, ImportMapsTheRowsByTheirRules)
         ASSERT_EQ(ol::importContacts(m_db, {{row(cells), true}}, {kDmy, true}).written, 1);
         EXPECT_EQ(contacts().last().value("FULLNAME").toString(), QString::fromUtf8(n.fullName));
     }
+}
+
+// The import writes each contact's order key with its name, so the imported contact is listed in its place at once
+// (not first until a reading fills the key), an updated one under its new name; the book's triggers, off while the
+// rows are written, clear the key of another writer's rows again while the window lets events through and after.
+TEST_F(OutlookExchangeTest, AnImportedContactHasTheOrderKeyOfItsNameAndIsListedInItsPlace)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    addContact({{"SORTNAME", "Zulu, Al"}});
+    addContact({{"SORTNAME", "Alpha, Bo"}});
+    addContact({{"SORTNAME", "Old, Kim"},
+                {"FirstName", "Kim"},
+                {"ENTRYID", "upd"},
+                {"LastModificationTime", "02/01/2024 03:04:05"}});
+    ASSERT_TRUE(data::prepareContactOrder(m_db)); // the keys of the rows above, as a list's reading fills them
+    // Read through the import's own connection: its rows are not committed while it shows its steps.
+    const auto keyOf = [this](const QString& sortName) {
+        QVariant key = QStringLiteral("<no row>");
+        int found = 0;
+        EXPECT_TRUE(m_db.forEachRow(QStringLiteral("SELECT [SORTKEY] FROM [CONTACTS] WHERE [SORTNAME]=?"), {sortName},
+                                    [&](const dao::RowView& r) {
+                                        key = r.isNull(0) ? QVariant() : QVariant(r.text(0));
+                                        ++found;
+                                    })
+                        .ok());
+        return found == 1 ? key : QVariant(QStringLiteral("<%1 rows>").arg(found));
+    };
+    int others = 0;
+    const auto triggersClearAKey = [&] {
+        const QString name = QStringLiteral("Other%1, Writer").arg(++others);
+        EXPECT_TRUE(
+            m_db.execute(QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[SORTKEY]) VALUES (?,'stale')"), {name})
+                .ok());
+        return keyOf(name).isNull();
+    };
+    const QList<ol::ListRow> rows{
+        {row({{0, "Zoé"}, {2, "Émile"}, {41, "Émile, Zoé"}, {107, "new-1"}}), true},
+        {row({{0, "Kim"}, {2, "Young"}, {41, "Young, Kim"}, {71, "02/01/2024 03:04:06"}, {107, "upd"}}), true},
+        {row({{4, "Øst Bakery"}, {23, "Business"}, {41, "Øst Bakery"}, {107, "new-2"}}), true},
+        {row({{0, "Nobody"}, {107, "new-3"}}), true}, // no file-as: an empty sort name, an empty key
+    };
+    QList<bool> cleared;
+    const ol::ContactImport imported =
+        ol::importContacts(m_db, rows, {kDmy, false}, [&](int) { cleared << triggersClearAKey(); });
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.written, 4);
+    for (const char* name : {"Émile, Zoé", "Young, Kim", "Øst Bakery", ""}) {
+        const QString sortName = QString::fromUtf8(name);
+        EXPECT_EQ(keyOf(sortName), QVariant(platform::nameOrderKey(sortName))) << name;
+    }
+    EXPECT_EQ(keyOf(QStringLiteral("")).toString(), QString()); // empty, not missing
+    EXPECT_FALSE(keyOf(QStringLiteral("")).isNull());
+    ASSERT_FALSE(cleared.isEmpty());
+    EXPECT_EQ(cleared, QList<bool>(cleared.size(), true));
+    EXPECT_TRUE(triggersClearAKey());
+
+    QStringList listed;
+    for (const QVariantMap& r :
+         testdb::rows(m_contactsPath, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS] WHERE [SORTNAME] NOT LIKE "
+                                                     "'Other%'") +
+                                          data::contactNameOrder(true)))
+        listed << r.value("SORTNAME").toString();
+    EXPECT_EQ(listed, (QStringList{"", "Alpha, Bo", "Émile, Zoé", "Øst Bakery", "Young, Kim", "Zulu, Al"}));
+}
+
+// A run that fails part way (here the connection takes no more writes after the first step shown) keeps the rows it
+// wrote before, as it reports them, each with the order key of its name; the book's triggers fire again after it.
+TEST_F(OutlookExchangeTest, AnImportThatFailsPartWayKeepsItsRowsKeyedAndTheTriggersOn)
+{
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    addContact({{"SORTNAME", "Held, Ann"}, {"ENTRYID", "id-0"}, {"LastModificationTime", "02/01/2024 03:04:05"}});
+    ASSERT_TRUE(data::prepareContactOrder(m_db));
+    QList<ol::ListRow> rows;
+    for (int i = 0; i < 300; ++i)
+        rows << ol::ListRow{row({{0, "Bo"},
+                                 {2, QStringLiteral("Lee%1").arg(i)},
+                                 {41, QStringLiteral("Lee%1, Bo").arg(i)},
+                                 {71, "02/01/2024 03:04:06"},
+                                 {107, QStringLiteral("id-%1").arg(i)}}),
+                            true};
+    bool stopped = false;
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false}, [&](int) {
+        if (!stopped)
+            stopped = m_db.execute(QStringLiteral("PRAGMA query_only=1")).ok();
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(imported.error.isEmpty());
+    ASSERT_TRUE(m_db.execute(QStringLiteral("PRAGMA query_only=0")).ok());
+    ASSERT_FALSE(imported.handled.isEmpty());
+    ASSERT_LT(imported.handled.size(), rows.size());
+    qsizetype kept = 0;
+    for (const QVariantMap& r :
+         testdb::rows(m_contactsPath, QStringLiteral("SELECT [SORTNAME],[SORTKEY] FROM [CONTACTS] "
+                                                     "WHERE [ENTRYID] LIKE 'id-%'"))) {
+        EXPECT_EQ(r.value("SORTKEY").toString(), platform::nameOrderKey(r.value("SORTNAME").toString()));
+        EXPECT_TRUE(r.value("SORTNAME").toString().startsWith(u"Lee"));
+        ++kept;
+    }
+    EXPECT_EQ(kept, imported.handled.size());
+    bool keyCleared = false;
+    ASSERT_TRUE(
+        m_db.execute(QStringLiteral("INSERT INTO [CONTACTS] ([SORTNAME],[SORTKEY]) VALUES ('Other, Writer','stale')"))
+            .ok());
+    ASSERT_TRUE(m_db.forEachRow(QStringLiteral("SELECT [SORTKEY] FROM [CONTACTS] WHERE [SORTNAME]='Other, Writer'"), {},
+                                [&](const dao::RowView& r) { keyCleared = r.isNull(0); })
+                    .ok());
+    EXPECT_TRUE(keyCleared);
 }
 
 // The preview and the import of a store of names in several alphabets and odd fields (blank, too long, quoted,

@@ -362,6 +362,12 @@ void Connection::unmapFile() const
     rawExec(QByteArray("PRAGMA mmap_size=" + QByteArray::number(m_mappedBytes)).constData());
 }
 
+void Connection::setTriggersOn(bool on) const
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+}
+
 void Connection::rawExec(const char* sql) const
 {
     if (m_db)

@@ -96,6 +96,8 @@ public:
     void holdPageCacheSmall(bool hold);
     // Lets go of the pages read through the file's map, as a cache released lets go of its own.
     void unmapFile() const;
+    // Whether the file's triggers fire on this connection's writes; statements made before are made again.
+    void setTriggersOn(bool on) const;
 
     // A password file replaced on disk by another process is read again (outside transactions).
     Status refresh(const char* source);

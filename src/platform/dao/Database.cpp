@@ -270,6 +270,12 @@ void Database::releaseCache()
     m_connection->unmapFile();
 }
 
+void Database::setTriggersOn(bool on)
+{
+    if (isOpen())
+        m_connection->setTriggersOn(on);
+}
+
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
 {
     if (!isOpen())

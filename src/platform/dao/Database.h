@@ -114,6 +114,9 @@ public:
     [[nodiscard]] std::optional<ChangeStamp> changeStamp();
     // Gives back the memory of the pages the connection keeps from earlier reads; later reads fetch them again.
     void releaseCache();
+    // Whether the file's triggers fire on this connection's writes: on, unless a run that does their work itself
+    // turns them off while it writes (and back on before anything else may write through the connection).
+    void setTriggersOn(bool on);
 
     // `source` is a table name (with or without [brackets]) or a SELECT statement. A recordset is read whole
     // when it opens. Dynaset and Table recordsets over one table are updatable; over joins, grouping, DISTINCT
