@@ -270,6 +270,12 @@ void Database::releaseCache()
     m_connection->unmapFile();
 }
 
+void Database::readThroughMap()
+{
+    if (isOpen() && !m_connection->isProtected())
+        m_connection->mapFile();
+}
+
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
 {
     if (!isOpen())
