@@ -620,6 +620,9 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
         if (wanted == 0) {
             read = true;
         } else if (pending.database && pending.database->changeStamp() == pending.stamp) {
+            // Share after share in the list's order, whose pages lie out of file order: through a map, which goes
+            // when the last share is read.
+            pending.database->readThroughMap();
             QStringList fields;
             // The rows after the last one read go straight to their places; those of a gap come in apart.
             std::vector<QVariantList> gapRows;

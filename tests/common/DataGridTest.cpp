@@ -1,12 +1,14 @@
 #include "common/DataGrid.h"
 
 #include "DbFixture.h"
+#include "platform/LocalDisk.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -767,6 +769,41 @@ TEST_F(DataGridTest, TheRestComesInSmallSharesAndWaitsWhileItsOwnerAsks)
     for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
         QCoreApplication::processEvents();
     EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 30 + 3);
+}
+
+// Only the rest of a list read in shares is read through a map of its file, which goes with the last share: a list
+// read whole, a first screen and a list read to its end hold none (a map costs more to make and take down than the
+// calls it saves on them, and a record window opened after pays for its pages).
+TEST_F(DataGridTest, OnlyTheSharesOfAListAreReadThroughAMap)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 30));
+    if (!platform::onFixedLocalDisk(path))
+        GTEST_SKIP() << "the test's folder is not on a local disk";
+    const QByteArray file = QFileInfo(path).canonicalFilePath().toUtf8();
+    const auto mapped = [&file] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(file);
+    };
+    const common::GridSource byPriority{path, "TODO", {"select * from [TODO] ORDER BY [Priority]", {}}};
+    RecordsetModel whole;
+    whole.setColumns(columns());
+    ASSERT_TRUE(whole.setSource(byPriority).ok());
+    EXPECT_FALSE(mapped()) << "a list read whole";
+    RecordsetModel shared;
+    shared.setReadShownFirst(true);
+    shared.setColumns(columns());
+    ASSERT_TRUE(shared.setSource(byPriority).ok());
+    EXPECT_FALSE(mapped()) << "a first screen";
+    shared.startReadTurns();
+    bool mappedWhileShared = false;
+    for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass) {
+        QCoreApplication::processEvents();
+        mappedWhileShared = mappedWhileShared || (!shared.allRowsRead() && mapped());
+    }
+    ASSERT_TRUE(shared.allRowsRead());
+    EXPECT_TRUE(mappedWhileShared) << "the shares";
+    EXPECT_FALSE(mapped()) << "gone with the last share";
+    EXPECT_EQ(ids(shared), ids(whole));
 }
 
 // While a reader waits for rows still to come, the rest comes at full pace: a pass reads several small shares'

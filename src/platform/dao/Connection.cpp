@@ -259,14 +259,9 @@ Status Connection::configure(bool inMemory, const char* source, bool creating)
     if (Status s = run(QStringLiteral("PRAGMA cache_size=-%1").arg(kPageCacheKiB), source); !s)
         return s;
     m_fileCache = true;
-    // Each page read from the file is a system call, and a list read in an index's order reads its table's pages out
-    // of order, a call a page: mapped, the file is read without them. Only on a disk that stays, as a mapped file
-    // whose disk goes away ends the program where a read would have failed.
-    if (platform::onFixedLocalDisk(m_path)) {
-        m_mappedBytes = kMappedBytes;
-        if (Status s = run(QStringLiteral("PRAGMA mmap_size=%1").arg(m_mappedBytes), source); !s)
-            return s;
-    }
+    // Only on a disk that stays, as a mapped file whose disk goes away ends the program where a read would have
+    // failed.
+    m_mappable = platform::onFixedLocalDisk(m_path);
     // Reads the header now, so a file held exclusively elsewhere fails here (3356) rather than later.
     Stmt st;
     int rc = prepare(QStringLiteral("PRAGMA application_id"), st);
@@ -353,13 +348,24 @@ void Connection::holdPageCacheSmall(bool hold)
     rawExec(QByteArray("PRAGMA cache_size=" + QByteArray::number(size)).constData());
 }
 
-void Connection::unmapFile() const
+void Connection::mapFile()
 {
-    // A map let go is made again, as small as the file needs, at the next read.
+    // Each page read from the file is a system call, and a list read in an index's order reads its table's pages out
+    // of order, a call a page: mapped, the file is read without them. Not for every connection: making a map and
+    // taking it down costs more than the calls it saves on a read of a few pages or of a table once in order.
+    if (!m_mappable || m_mappedBytes != 0 || !m_db)
+        return;
+    m_mappedBytes = kMappedBytes;
+    rawExec(QByteArray("PRAGMA mmap_size=" + QByteArray::number(m_mappedBytes)).constData());
+}
+
+void Connection::unmapFile()
+{
+    // Until it is asked for again: a connection kept to tell whether the file changed holds no map meanwhile.
     if (m_mappedBytes == 0 || !m_db)
         return;
+    m_mappedBytes = 0;
     rawExec("PRAGMA mmap_size=0");
-    rawExec(QByteArray("PRAGMA mmap_size=" + QByteArray::number(m_mappedBytes)).constData());
 }
 
 void Connection::setTriggersOn(bool on) const

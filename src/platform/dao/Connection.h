@@ -94,8 +94,10 @@ public:
     // Holds the page cache small while a single pass reads many rows once (true), and gives it its size back
     // after (false): a cache the size of the table would only take fresh memory for pages read once. Passes nest.
     void holdPageCacheSmall(bool hold);
+    // Reads the file through a map from now on, on a disk that stays (configure).
+    void mapFile();
     // Lets go of the pages read through the file's map, as a cache released lets go of its own.
-    void unmapFile() const;
+    void unmapFile();
     // Whether the file's triggers fire on this connection's writes; statements made before are made again.
     void setTriggersOn(bool on) const;
 
@@ -143,7 +145,8 @@ private:
     bool m_protected = false;
     bool m_syncOnClose = false; // a new file, written without syncs until it is closed
     bool m_fileCache = false;   // the page cache has the size of a file's connection
-    qint64 m_mappedBytes = 0;   // how much of the file is read through a map (none off a local disk)
+    bool m_mappable = false;    // the file lies on a disk that stays, so it may be read through a map
+    qint64 m_mappedBytes = 0;   // how much of the file is read through a map (none until asked, or off a local disk)
     int m_singlePasses = 0;
     std::optional<qint64> m_heldCacheSize; // the page cache's size before the outermost single pass
     int m_depth = 0;

@@ -276,6 +276,12 @@ void Database::setTriggersOn(bool on)
         m_connection->setTriggersOn(on);
 }
 
+void Database::readThroughMap()
+{
+    if (isOpen() && !m_connection->isProtected())
+        m_connection->mapFile();
+}
+
 Result<Recordset> Database::openRecordset(const QString& source, RecordsetType type, const QVariantList& params)
 {
     if (!isOpen())

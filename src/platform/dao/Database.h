@@ -117,6 +117,11 @@ public:
     // Whether the file's triggers fire on this connection's writes: on, unless a run that does their work itself
     // turns them off while it writes (and back on before anything else may write through the connection).
     void setTriggersOn(bool on);
+    // Reads the file's pages through a map from now on, where its disk stays (not a network share or a memory
+    // stick): for a list read in shares in an index's order, whose pages come out of file order, a system call a
+    // page otherwise. Not for a read of a few pages or of a table once: the map costs more to make and take down
+    // than the calls it saves there. It goes with the cache (releaseCache) and at a walk's end, until asked again.
+    void readThroughMap();
 
     // `source` is a table name (with or without [brackets]) or a SELECT statement. A recordset is read whole
     // when it opens. Dynaset and Table recordsets over one table are updatable; over joins, grouping, DISTINCT

@@ -55,10 +55,12 @@ TEST_F(DatabaseTest, FilePageCacheHoldsALargeTable)
     EXPECT_LE(scalar("PRAGMA cache_size").toInt(), -kAtLeastKiB);
 }
 
-// A file on a local disk is read through a map, which goes when the cache is released or a walk ends, as the pages
-// of the cache do; a second connection that rewrites the file smaller (a compaction on the same folder) leaves the
+// A file on a local disk is read through a map only when asked (a list read in shares): a connection that reads a
+// few pages or a table once makes none, as a map costs more to make and take down than the calls it saves there.
+// The map goes when the cache is released or a walk ends, as the pages of the cache do, and does not come back until
+// asked again; a second connection that rewrites the file smaller (a compaction on the same folder) leaves the
 // first one reading what is there now.
-TEST_F(DatabaseTest, AFileOnALocalDiskIsReadThroughAMapLetGoWithTheCache)
+TEST_F(DatabaseTest, AFileOnALocalDiskIsReadThroughAMapOnlyWhenAskedAndLetGoWithTheCache)
 {
     if (!platform::onFixedLocalDisk(path("A.MDB")))
         GTEST_SKIP() << "the test's folder is not on a local disk";
@@ -68,16 +70,24 @@ TEST_F(DatabaseTest, AFileOnALocalDiskIsReadThroughAMapLetGoWithTheCache)
     DAO_ASSERT_OK(db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                              "INSERT INTO Big SELECT i, printf('%0400d', i) FROM n"));
     EXPECT_EQ(scalar("SELECT SUM(LENGTH(T)) FROM Big"), QVariant(3000 * 400));
+    EXPECT_FALSE(mapped()) << "not asked for";
+    db.readThroughMap();
+    EXPECT_EQ(scalar("SELECT SUM(LENGTH(T)) FROM Big"), QVariant(3000 * 400));
     EXPECT_TRUE(mapped());
     db.releaseCache();
     EXPECT_FALSE(mapped());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big WHERE T LIKE '%7'"), QVariant(300));
-    EXPECT_TRUE(mapped()) << "mapped again at the next read";
+    EXPECT_FALSE(mapped()) << "not again until asked";
+    db.readThroughMap();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big WHERE T LIKE '%7'"), QVariant(300));
+    EXPECT_TRUE(mapped()) << "asked again";
     DAO_ASSERT_OK(db.forEachRow("SELECT T FROM Big", {}, [](const dao::RowView&) {}));
     EXPECT_FALSE(mapped()) << "a walk's pages go with it";
 
+    db.readThroughMap();
     const qint64 before = QFileInfo(file).size();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Big"), QVariant(3000));
+    EXPECT_TRUE(mapped());
     dao::Database other = open("A.MDB");
     DAO_ASSERT_OK(other.execute("DELETE FROM Big WHERE ID > 10"));
     DAO_ASSERT_OK(other.execute("VACUUM"));
