@@ -10,15 +10,12 @@ namespace {
 
 dao::Status fillMissingKeys(dao::Database& db)
 {
-    // Looked for first through their own small index: at an ordinary reading there are none, and an UPDATE would
-    // take the file's write lock all the same, waiting while another program writes. A missing name has an empty
-    // key, not none, so it is not looked for again.
-    bool missing = false;
-    if (const dao::Status looked =
-            db.forEachRow(QStringLiteral("SELECT 1 FROM [Contacts] WHERE [SORTKEY] IS NULL LIMIT 1"), {},
-                          [&missing](const dao::RowView&) { missing = true; });
-        !looked || !missing)
-        return looked;
+    // Looked for first: at an ordinary reading there are none, and an UPDATE would take the file's write lock all
+    // the same, waiting while another program writes. A missing name has an empty key, not none, so it is not looked
+    // for again.
+    const dao::Result<bool> missing = contactKeysMissing(db);
+    if (!missing || !*missing)
+        return missing.status();
     return db.execute(QStringLiteral("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY(ifnull([SORTNAME],'')) WHERE [SORTKEY] "
                                      "IS NULL"));
 }
@@ -50,6 +47,23 @@ bool prepareContactOrder(dao::Database& db)
     if (const dao::Status filled = fillMissingKeys(db); !filled)
         qWarning("contacts: order keys not filled: %s", qPrintable(filled.error().description));
     return true;
+}
+
+dao::Result<bool> contactKeysMissing(dao::Database& db)
+{
+    bool missing = false;
+    const auto look = [&](const QString& from) {
+        return db.forEachRow(QStringLiteral("SELECT 1 FROM %1 WHERE [SORTKEY] IS NULL LIMIT 1").arg(from), {},
+                             [&missing](const dao::RowView&) { missing = true; });
+    };
+    // Through their own index, named: without figures on the book the engine would rather walk the whole order
+    // index, a few milliseconds at each reading of a list. A book whose index could not be made is walked.
+    dao::Status looked = look(QStringLiteral("[Contacts] INDEXED BY [%1]").arg(QLatin1String(kContactKeylessIndex)));
+    if (!looked)
+        looked = look(QStringLiteral("[Contacts]"));
+    if (!looked)
+        return looked.error();
+    return missing;
 }
 
 QString contactNameOrder(bool keyed, const QString& prefix)

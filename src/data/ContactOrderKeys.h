@@ -12,6 +12,8 @@
 namespace data {
 
 inline constexpr char kContactOrderKey[] = "SORTKEY";
+// The index of the contacts without a key, which is empty at an ordinary reading.
+inline constexpr char kContactKeylessIndex[] = "engine_Contacts_keyless";
 
 // Gives a book made before the key its field, and makes the triggers and the contacts' indexes where the file lacks
 // them, then fills the key of every
@@ -19,6 +21,9 @@ inline constexpr char kContactOrderKey[] = "SORTKEY";
 // that cannot be written (busy, read-only) keeps its rows as they are, listed all the same. False when the file has
 // no key column (its lists then go by SORTNAME alone).
 [[nodiscard]] bool prepareContactOrder(dao::Database& db);
+
+// Whether any contact lacks its order key.
+[[nodiscard]] dao::Result<bool> contactKeysMissing(dao::Database& db);
 
 // The ORDER BY of a list of contacts by their names: by key, then by the name itself, then by ID; by SORTNAME and
 // ID where the file has no key column. `prefix` goes before the name fields ("[CATEGORY]," for a grouped list).

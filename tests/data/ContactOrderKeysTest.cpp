@@ -150,6 +150,26 @@ TEST_F(ContactOrderKeysTest, AReadingWithNothingToFillWritesNothing)
     EXPECT_EQ(listed(), (QStringList{"Škoda", "Zimmer"}));
 }
 
+// A contact without its key is found through the index of such rows, and by a walk of the book where that index
+// is missing (it could not be made).
+TEST_F(ContactOrderKeysTest, AContactWithoutItsKeyIsFoundWithOrWithoutItsIndex)
+{
+    add("Zimmer");
+    ASSERT_TRUE(data::prepareContactOrder(*db));
+    for (const bool indexed : {true, false}) {
+        SCOPED_TRACE(indexed ? "indexed" : "walked");
+        if (!indexed) {
+            ASSERT_TRUE(db->execute(QStringLiteral("DROP INDEX [%1]").arg(data::kContactKeylessIndex)).ok());
+        }
+        EXPECT_EQ(data::contactKeysMissing(*db).valueOr(true), false);
+        ASSERT_TRUE(db->execute("INSERT INTO [Contacts] ([SORTNAME]) VALUES ('Škoda')").ok());
+        EXPECT_EQ(data::contactKeysMissing(*db).valueOr(false), true);
+        ASSERT_TRUE(db->execute("UPDATE [Contacts] SET [SORTKEY]=NAMEKEY([SORTNAME]) WHERE [SORTKEY] IS NULL").ok());
+    }
+    ASSERT_TRUE(data::prepareContactOrder(*db)) << "the index made again";
+    EXPECT_EQ(data::contactKeysMissing(*db).valueOr(true), false);
+}
+
 // A book made before the key gets the field as a new book's table has it, with its triggers and its index, and the
 // list is read from that index without sorting.
 TEST_F(ContactOrderKeysTest, ABookFromBeforeGetsTheKeyAndItsListComesFromTheIndex)
