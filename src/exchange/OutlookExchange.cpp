@@ -195,18 +195,21 @@ private:
     QVariant m_before;
 };
 
-// The engine checks the stored rules of each of the table's two hundred fields on every row written. Where the
-// run's values keep them by themselves (ContactFields::rulesKept) those checks are left out while the run's own
-// rows are written, and only then: they are back before the window lets events through and at the end.
-class RowsOwnRules
+// A check of the connection's that a run does itself for its own rows, off while it writes them and only then: back
+// before the window lets events through (checked) and at the end.
+class OffWhileWriting
 {
 public:
-    RowsOwnRules(dao::Database& db, bool rulesKept) : m_db(db), m_on(rulesKept) { set(m_on); }
-    ~RowsOwnRules() { set(false); }
-    RowsOwnRules(const RowsOwnRules&) = delete;
-    RowsOwnRules& operator=(const RowsOwnRules&) = delete;
+    // `turn(off)` turns the check off or on; false when it could not.
+    OffWhileWriting(std::function<bool(bool off)> turn, bool doneHere) : m_turn(std::move(turn)), m_on(doneHere)
+    {
+        set(m_on);
+    }
+    ~OffWhileWriting() { set(false); }
+    OffWhileWriting(const OffWhileWriting&) = delete;
+    OffWhileWriting& operator=(const OffWhileWriting&) = delete;
 
-    // Runs `show` with the checks back.
+    // Runs `show` with the check back.
     void checked(const std::function<void()>& show)
     {
         set(false);
@@ -217,51 +220,39 @@ public:
 private:
     void set(bool off)
     {
-        if (m_off == off)
-            return;
-        if (m_db.execute(off ? QStringLiteral("PRAGMA ignore_check_constraints=ON")
-                             : QStringLiteral("PRAGMA ignore_check_constraints=OFF")))
+        if (m_off != off && m_turn(off))
             m_off = off;
     }
 
-    dao::Database& m_db;
+    std::function<bool(bool off)> m_turn;
     bool m_on;
     bool m_off = false;
 };
+
+// The engine checks the stored rules of each of the table's two hundred fields on every row written: left out
+// where the run's values keep them by themselves (ContactFields::rulesKept).
+OffWhileWriting rowsOwnRules(dao::Database& db, bool rulesKept)
+{
+    return {[&db](bool off) {
+                return db
+                    .execute(off ? QStringLiteral("PRAGMA ignore_check_constraints=ON")
+                                 : QStringLiteral("PRAGMA ignore_check_constraints=OFF"))
+                    .ok();
+            },
+            rulesKept};
+}
 
 // The book's triggers clear the order key of a contact added or renamed, for the next reading of a list to fill:
-// the work of a writer that does not know the key. A run that writes each row's key itself turns them off while
-// it writes its rows, as they cost each row a trigger and a statement journal (a third of the run); they are back
-// before the window lets events through and at the end.
-class KeysWrittenHere
+// the work of a writer that does not know the key. A run that writes each row's key itself turns them off on its
+// connection, as they cost each row a trigger and a statement journal (a third of the run).
+OffWhileWriting keysWrittenHere(dao::Database& db, bool keyed)
 {
-public:
-    KeysWrittenHere(dao::Database& db, bool keyed) : m_db(db), m_on(keyed) { set(m_on); }
-    ~KeysWrittenHere() { set(false); }
-    KeysWrittenHere(const KeysWrittenHere&) = delete;
-    KeysWrittenHere& operator=(const KeysWrittenHere&) = delete;
-
-    // Runs `show` with the triggers back.
-    void checked(const std::function<void()>& show)
-    {
-        set(false);
-        show();
-        set(m_on);
-    }
-
-private:
-    void set(bool off)
-    {
-        if (m_off == off)
-            return;
-        m_db.setTriggersOn(!off);
-        m_off = off;
-    }
-
-    dao::Database& m_db;
-    bool m_on;
-    bool m_off = false;
-};
+    return {[&db](bool off) {
+                db.setTriggersOn(!off);
+                return true;
+            },
+            keyed};
+}
 
 // The fields a row sets, numbered as above, and their values, in the order they are written.
 struct RowFields
@@ -681,8 +672,8 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     {
-        RowsOwnRules rules(contacts, fields->rulesKept);
-        KeysWrittenHere keys(contacts, fields->keyed);
+        OffWhileWriting rules = rowsOwnRules(contacts, fields->rulesKept);
+        OffWhileWriting keys = keysWrittenHere(contacts, fields->keyed);
         // The window lets events through at each step: with the engine's checks and the book's triggers back.
         const Progress shown =
             progress ? Progress([&](int percent) { rules.checked([&] { keys.checked([&] { progress(percent); }); }); })
