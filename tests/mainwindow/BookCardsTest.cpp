@@ -237,6 +237,16 @@ protected:
         return w;
     }
 
+    // A picture in one colour saved in the home under `name`; its path.
+    QString pictureFile(const QString& name, QSize size, Qt::GlobalColor colour) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = homeFile(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
     common::FormRegistry registry;
 };
 
@@ -260,10 +270,7 @@ TEST_F(BookCardsWindowTest, EveryCardQueryRunsOnItsFile)
 TEST_F(BookCardsWindowTest, BookRowsShowTheirCardAndPicture)
 {
     const QString books = data::appGlobals().BooksDBPath;
-    const QString picture = homeFile("cover.png");
-    QImage image(40, 60, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = pictureFile("cover.png", QSize(40, 60), Qt::red);
     const qint64 emma =
         testdb::insert(books, "BOOKS", {{"Title", "Emma"}, {"Author", "Austen"}, {"Filename", picture}});
     const qint64 kim = testdb::insert(books, "BOOKS", {{"Title", "Kim"}, {"Author", "Kipling"}});
@@ -348,10 +355,7 @@ TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
 TEST_F(BookCardsWindowTest, ACardOnShowIsDrawnAgainOnlyWhenWhatItShowsMayDiffer)
 {
     const QString contacts = data::appGlobals().ContactsDBPath;
-    const QString picture = homeFile("ann.png");
-    QImage image(40, 60, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture));
+    const QString picture = pictureFile("ann.png", QSize(40, 60), Qt::red);
     const qint64 ann = testdb::insert(contacts, "CONTACTS",
                                       {{"FirstName", "Ann"},
                                        {"LastName", "Able"},
@@ -402,8 +406,7 @@ TEST_F(BookCardsWindowTest, ACardOnShowIsDrawnAgainOnlyWhenWhatItShowsMayDiffer)
     panel.resize(panel.width() - 20, panel.height());
     redrawn("a resized panel");
 
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.scaled(80, 120).save(picture));
+    (void)pictureFile("ann.png", QSize(80, 120), Qt::blue);
     redrawn("another picture in its file");
     EXPECT_TRUE(panel.picImage()->isVisible());
 }
