@@ -126,7 +126,10 @@ std::optional<SortKey> parseSortClause(const QString& clause, const QStringList&
     return std::nullopt;
 }
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject* parent)
+    : QAbstractTableModel(parent), m_readTurns(new ShareTurns(this, [this] { readRowsInTurn(); }))
+{
+}
 
 void RecordsetModel::setColumns(QList<GridColumn> columns)
 {
@@ -569,13 +572,6 @@ void RecordsetModel::readRowsInTurn()
         postReadTurn();
 }
 
-namespace {
-
-// A turn of reading the rest of the rows, posted to the model.
-const QEvent::Type kReadTurn = QEvent::Type(QEvent::registerEventType());
-
-} // namespace
-
 void RecordsetModel::startReadTurns()
 {
     if (!m_pending || m_readTurnsStarted)
@@ -586,16 +582,7 @@ void RecordsetModel::startReadTurns()
 
 void RecordsetModel::postReadTurn()
 {
-    // Behind the paints and other posted work of the pass.
-    QCoreApplication::postEvent(this, new QEvent(kReadTurn), Qt::LowEventPriority);
-}
-
-bool RecordsetModel::event(QEvent* event)
-{
-    if (event->type() != kReadTurn)
-        return QAbstractTableModel::event(event);
-    readRowsInTurn();
-    return true;
+    m_readTurns->post();
 }
 
 void RecordsetModel::readPendingRows(int count, bool tailFirst) const

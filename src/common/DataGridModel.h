@@ -430,12 +430,12 @@ private:
     void postReadTurn();
     static constexpr std::chrono::milliseconds kFirstTurnAtLatest{50};
     bool m_readTurnsStarted = false;
+    ShareTurns* m_readTurns; // a turn of reading the rest at a pass of the event loop; a child of the model
     // Whether fields read by a share are those of the first rows.
     [[nodiscard]] bool sameFields(const QStringList& fields) const;
     // Posts rowsRead() once for all the reads of this pass.
     void announceRowsRead() const;
     mutable bool m_rowsReadPosted = false;
-    bool event(QEvent* event) override;
     // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
     [[nodiscard]] bool repeatsAKey() const;
     // The row's values, read first if pending; null for a row that is not there.
