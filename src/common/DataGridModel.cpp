@@ -229,6 +229,11 @@ bool RecordsetModel::shownRowsCurrent(const QString& sql, const QStringList& wan
 
 dao::Status RecordsetModel::refresh()
 {
+    if (m_source.databasePath.isEmpty()) {
+        // No list (a view unbound): there is no file to open, and no error to report.
+        showNoRows();
+        return {};
+    }
     if (m_shownFirst && m_held) {
         QStringList wanted;
         const QString sql = readQuery(m_source, *m_held->database, wanted);
@@ -282,12 +287,17 @@ dao::Status RecordsetModel::refresh()
     }
     if (database)
         return refresh(*database);
+    showNoRows();
+    return database.status();
+}
+
+void RecordsetModel::showNoRows()
+{
     beginResetModel();
     clearRows();
     m_wanted.clear();
     rebuildColumnMap();
     endResetModel();
-    return database.status();
 }
 
 dao::Status RecordsetModel::refresh(dao::Database& database)

@@ -396,6 +396,8 @@ private:
     bool readFirstRows(dao::Database& database, const QString& sql);
     // Empties the rows shown and forgets what they were read by.
     void clearRows();
+    // Empties the rows and the columns read, as a list bound to nothing shows.
+    void showNoRows();
     // Whether the engine reads the list in its order from an index, so that a share of it costs only that share.
     [[nodiscard]] bool orderedByAnIndex(dao::Database& database, const QString& sql) const;
     // Reads the rows still pending; a file changed meanwhile is read again whole, once the event loop is back.

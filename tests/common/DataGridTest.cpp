@@ -272,6 +272,11 @@ TEST_F(DataGridTest, DeletesRowsAndEmptiesOnAFailedRead)
 
     EXPECT_FALSE(model.setSource({path, "TODO", {"select * from [NOSUCH]", {}}}).ok());
     EXPECT_EQ(model.recordCount(), 0);
+
+    // Bound to nothing (a view put away): empty, and no file to fail on.
+    ASSERT_TRUE(model.setSource(source()).ok());
+    EXPECT_TRUE(model.setSource({}).ok());
+    EXPECT_EQ(model.recordCount(), 0);
 }
 
 // A row goes with the rows that belong to it, written alongside in its transaction: both or neither.

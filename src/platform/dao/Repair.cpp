@@ -244,6 +244,9 @@ Result<QString> Engine::setAside(const QString& path)
 
 QString Engine::newestSetAside(const QString& path)
 {
+    // No path names no folder: the working folder is not looked through.
+    if (path.isEmpty())
+        return {};
     const QFileInfo info(path);
     const QRegularExpression aside(QStringLiteral("^") + QRegularExpression::escape(info.fileName()) +
                                    QStringLiteral("\\.corrupt-(\\d{8}-\\d{6})(?:-(\\d+))?$"));

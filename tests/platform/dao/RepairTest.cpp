@@ -119,6 +119,15 @@ TEST_F(Repair, UnreadableFileIsMovedAsideNotDeleted)
     EXPECT_FALSE(QFileInfo::exists(path("A.MDB")));
     EXPECT_EQ(fileBytes(report->asidePath), damaged);
     EXPECT_TRUE(QFileInfo(report->asidePath).fileName().startsWith("A.MDB.corrupt-"));
+    EXPECT_EQ(dao::Engine::newestSetAside(path("A.MDB")), report->asidePath);
+
+    // No path is no book: the working folder, here the one holding a set-aside file, is not looked through.
+    writeHomeFile(".corrupt-20260101-120000", "x");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    const QString none = dao::Engine::newestSetAside(QString());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(none.isEmpty()) << none.toStdString();
 }
 
 } // namespace
