@@ -109,7 +109,7 @@ public:
                 },
             .disableButtons = [this](int count, bool enabled) { m_window->DisableButtons(count, enabled); },
             .printerAnswered = [this] { m_window->printerAnswered(); },
-            .settled = [this] { m_window->readAheadPeriods(); },
+            .settled = [this] { m_window->prepareAhead(); },
             .programFolder = m_home.path(),
         });
         bool shown = false;

@@ -28,7 +28,13 @@ void DetailsCanvas::setBackgroundColour(const QColor& colour)
 
 void DetailsCanvas::Cls()
 {
-    m_buffer = newBuffer(size());
+    // The buffer of the same size is cleared where it is: a new one would fault in fresh memory at each card.
+    if (m_buffer.size() == size().expandedTo(QSize(1, 1)) && !m_buffer.isNull()) {
+        setBufferDpi(m_buffer);
+        drawBackground(m_buffer);
+    } else {
+        m_buffer = newBuffer(size());
+    }
     CurrentX = 0;
     CurrentY = 0;
     m_printed.clear();
@@ -133,12 +139,34 @@ void DetailsCanvas::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+QFont DetailsCanvas::qfont(const Font& font)
+{
+    QFont made(font.name);
+    made.setPointSizeF(font.points);
+    made.setBold(font.bold);
+    return made;
+}
+
 QFont DetailsCanvas::currentFont() const
 {
-    QFont font(m_fontName);
-    font.setPointSizeF(m_fontSize);
-    font.setBold(m_bold);
-    return font;
+    return qfont({m_fontName, m_fontSize, m_bold});
+}
+
+void DetailsCanvas::prepareFonts(std::initializer_list<Font> fonts) const
+{
+    static const QString letters = [] {
+        QString all;
+        for (char16_t c = u' '; c <= u'~'; ++c)
+            all += QChar(c);
+        return all;
+    }();
+    QImage sample(QSize(4, 4), QImage::Format_RGB32);
+    setBufferDpi(sample);
+    QPainter painter(&sample);
+    for (const Font& font : fonts) {
+        painter.setFont(qfont(font));
+        painter.drawText(QPoint(0, 2), letters);
+    }
 }
 
 double DetailsCanvas::dpi() const
@@ -159,12 +187,17 @@ int DetailsCanvas::toTwips(int pixels) const
 QImage DetailsCanvas::newBuffer(QSize pixels) const
 {
     QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    setBufferDpi(image);
+    drawBackground(image);
+    return image;
+}
+
+void DetailsCanvas::setBufferDpi(QImage& image) const
+{
     // Fonts on the buffer take the screen's dpi, so a line's height in twips matches what is drawn.
     const int dotsPerMeter = static_cast<int>(dpi() / 0.0254 + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    drawBackground(image);
-    return image;
 }
 
 void DetailsCanvas::drawBackground(QImage& image) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // A surface that text is printed on at a current position, as into a picture box: Cls clears it, Print writes
@@ -15,6 +16,14 @@ class DetailsCanvas : public QWidget
     Q_OBJECT
 
 public:
+    // A font as the canvas prints with it; by default the canvas's own.
+    struct Font
+    {
+        QString name = QStringLiteral("Arial");
+        double points = 8;
+        bool bold = false;
+    };
+
     // One Print, as it was drawn; kept until the next Cls (for tests and the accessible description).
     struct Printed
     {
@@ -53,6 +62,10 @@ public:
     // The height of a line of the current font, in twips.
     [[nodiscard]] int textHeight() const;
 
+    // Finds the fonts and draws their common letters once, out of sight: the first text printed in them later then
+    // does not wait for the font files to be looked up and read.
+    void prepareFonts(std::initializer_list<Font> fonts) const;
+
     [[nodiscard]] const std::vector<Printed>& printed() const { return m_printed; }
     // Counts every change of what the canvas shows: equal counts, nothing was drawn between.
     [[nodiscard]] quint64 drawings() const { return m_drawings; }
@@ -72,16 +85,18 @@ protected:
     void drew() { ++m_drawings; }
 
 private:
+    [[nodiscard]] static QFont qfont(const Font& font);
     [[nodiscard]] QFont currentFont() const;
     [[nodiscard]] double dpi() const;
     [[nodiscard]] QImage newBuffer(QSize pixels) const;
+    void setBufferDpi(QImage& image) const;
     void drawBackground(QImage& image) const;
     void drawLine(const QString& line);
 
     QImage m_buffer;
     QImage m_background;
     QColor m_backgroundColour;
-    QString m_fontName = QStringLiteral("Arial");
+    QString m_fontName = Font{}.name;
     double m_fontSize = 8;
     bool m_bold = false;
     std::int32_t m_foreColour = 0;

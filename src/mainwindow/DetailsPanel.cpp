@@ -145,6 +145,19 @@ void DetailsPanel::showBookCard(const BookCard& card, const RecordFields& record
     }
 }
 
+namespace {
+
+// The contact card's font, named as the card has always named it; the other cards print in the canvas's own.
+const QString kContactCardFont = QStringLiteral("ARIAL");
+
+} // namespace
+
+void DetailsPanel::prepareCardFonts() const
+{
+    const QString own = Font{}.name;
+    prepareFonts({{kContactCardFont, 8, true}, {kContactCardFont, 8, false}, {own, 8, true}, {own, 8, false}});
+}
+
 void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
 {
     const auto field = [&](const QString& name) { return fieldText(contact, name); };
@@ -171,7 +184,7 @@ void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
     };
 
     Cls();
-    setFontName(QStringLiteral("ARIAL"));
+    setFontName(kContactCardFont);
     setFontBold(true);
     setFontSize(8);
     setForeColor(kBlack);

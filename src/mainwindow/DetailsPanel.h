@@ -64,6 +64,8 @@ public:
     // A contact's card: bold name, the home or business address in blue, then the numbers, birthday, e-mail,
     // web page and contact person, each left out when blank; the last three only while there is room.
     void showContactCard(const mainwindow::RecordFields& contact, bool maximised);
+    // Makes the fonts the cards print in ready, so that the first card drawn does not wait for them.
+    void prepareCardFonts() const;
     // Prints the text's lines from the current position down, 10 twips closer than the line height.
     void PrintDetailsText(const QString& text, bool maximised, bool howTo);
     // The default text, then the book's heading in bold blue at the top and its hint in black below it.

@@ -189,9 +189,9 @@ public:
     // The start's diary passes (roll-forward and purge) on the window's day; the due grids, filled before them, are
     // read again so that no row the passes moved or deleted stays on show.
     void runDiaryPasses();
-    // Reads the due lists of this month and the months beside it ahead, so that the first change to one of them
-    // does not wait for the file.
-    void readAheadPeriods();
+    // Once the start has settled: reads the due lists of this month and the months beside it ahead, and makes the
+    // cards' fonts ready, so that the first change of period and the first card drawn wait for neither.
+    void prepareAhead();
     // The record form of the book shown, on the grid's current row (a new record when there is none).
     void ShowEdit();
     void ClearShoppingChecks();

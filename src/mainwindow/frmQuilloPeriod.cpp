@@ -4,6 +4,7 @@
 #include "common/SettingsKeys.h"
 #include "common/StartupPasses.h"
 #include "common/UnreadableFile.h"
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/DueGrids.h"
 #include "mainwindow/MainSettings.h"
 #include "mainwindow/StatusPanels.h"
@@ -73,9 +74,10 @@ void frmQuillo::runDiaryPasses()
     loadDueGrids(false, {});
 }
 
-void frmQuillo::readAheadPeriods()
+void frmQuillo::prepareAhead()
 {
     m_grids->readAheadMonths(now().date());
+    m_details->prepareCardFonts();
 }
 
 void frmQuillo::loadDueGrids(bool showErrors, const QString& errorPrefix)

@@ -106,7 +106,7 @@ StartupHooks ProgramStart::hooks(const QString& programFolder)
         .settled =
             [this] {
                 if (m_mainWindow)
-                    m_mainWindow->readAheadPeriods();
+                    m_mainWindow->prepareAhead();
             },
         .diaryPasses =
             [this] {

@@ -173,6 +173,22 @@ TEST_F(DetailsPanelTest, HoverHintsPrintHeadingAndTextAtTheTop)
     EXPECT_FALSE(panel->printed()[3].bold);
 }
 
+// A clear leaves nothing of what was printed, whether the panel kept its size or was made smaller meanwhile.
+TEST_F(DetailsPanelTest, AClearLeavesNothingOfWhatWasPrinted)
+{
+    panel->Cls();
+    const QImage blank = panel->grab().toImage();
+    panel->ShowDefaultDetails();
+    ASSERT_NE(panel->grab().toImage(), blank);
+    panel->Cls();
+    EXPECT_EQ(panel->grab().toImage(), blank);
+
+    panel->resize(panel->size() - QSize(40, 20));
+    panel->ShowDefaultDetails();
+    panel->Cls();
+    EXPECT_EQ(panel->grab().toImage(), blank.copy(QRect(QPoint(), panel->grab().size())));
+}
+
 TEST_F(DetailsPanelTest, TheWhiteTitleHasADarkEdgeSoItReadsOnLightPaper)
 {
     panel->setBackgroundColour(Qt::white);

@@ -130,6 +130,11 @@ Result<std::unique_ptr<PreparedRead>> prepareRead(Connection& connection, const 
     QString& baseTable = read->baseTable;
     read->oneTable = read->withRow;
     QHash<QString, std::optional<QList<Field>>>& defs = read->defs;
+    // Columns mostly come in their table's order ("select *" of a contact's two hundred fields): the field after the
+    // one found last is tried first, before a look through them all.
+    QHash<QString, qsizetype> nextField;
+    QString lastTable;
+    QString lastKey;
     QStringList names;
     for (int i = 0; i < columnCount; ++i) {
         const int col = first + i;
@@ -139,18 +144,31 @@ Result<std::unique_ptr<PreparedRead>> prepareRead(Connection& connection, const 
         const QString origin = utf8(sqlite3_column_origin_name(st.get(), col));
         const QString database = utf8(sqlite3_column_database_name(st.get(), col));
         if (!table.isEmpty() && !origin.isEmpty()) {
-            if (!defs.contains(table.toLower())) {
+            // One table's name lowered once, not at each of its columns.
+            if (table != lastTable) {
+                lastTable = table;
+                lastKey = table.toLower();
+            }
+            const QString& key = lastKey;
+            if (!defs.contains(key)) {
                 Result<std::optional<QList<Field>>> fields = connection.catalogue().fields(table, kSource);
                 if (!fields)
                     return fields.error();
-                defs.insert(table.toLower(), *fields);
+                defs.insert(key, *fields);
             }
-            const std::optional<QList<Field>>& fields = defs[table.toLower()];
-            const auto f = fields ? std::find_if(fields->cbegin(), fields->cend(),
-                                                 [&origin](const Field& field) {
-                                                     return field.name().compare(origin, Qt::CaseInsensitive) == 0;
-                                                 })
-                                  : QList<Field>::const_iterator();
+            const std::optional<QList<Field>>& fields = defs[key];
+            const auto isOrigin = [&origin](const Field& field) {
+                return field.name().compare(origin, Qt::CaseInsensitive) == 0;
+            };
+            auto f = QList<Field>::const_iterator();
+            if (fields) {
+                const qsizetype next = nextField.value(key, 0);
+                f = next < fields->size() && isOrigin(fields->at(next))
+                        ? fields->cbegin() + next
+                        : std::find_if(fields->cbegin(), fields->cend(), isOrigin);
+                if (f != fields->cend())
+                    nextField.insert(key, f - fields->cbegin() + 1);
+            }
             if (fields && f != fields->cend()) {
                 info.field = *f;
                 info.field.setName(info.name);
@@ -177,15 +195,21 @@ Result<std::unique_ptr<PreparedRead>> prepareRead(Connection& connection, const 
     }
 
     // Two columns of one name (a join of two tables with an ID each) are told apart by their tables.
+    QHash<QString, int> sameName;
+    for (const QString& name : std::as_const(names))
+        ++sameName[name];
     QSet<QString> seen;
     for (int i = 0; i < read->columns.size(); ++i) {
         ColumnInfo& info = read->columns[i];
-        if (names.count(info.name) > 1 || seen.contains(info.name.toLower())) {
+        QString lowered = info.name.toLower();
+        if (sameName.value(info.name) > 1 || seen.contains(lowered)) {
             const QString table = utf8(sqlite3_column_table_name(st.get(), first + i));
-            if (!table.isEmpty())
+            if (!table.isEmpty()) {
                 info.name = table + QLatin1Char('.') + info.name;
+                lowered = info.name.toLower();
+            }
         }
-        seen.insert(info.name.toLower());
+        seen.insert(lowered);
     }
     return read;
 }

@@ -675,6 +675,20 @@ TEST_F(RecordsetTest, RowsReadIntoListsAreThoseOfASnapshot)
         }
     }
 
+    // Columns out of their table's order, in another case, one of them twice: each typed by its own field.
+    {
+        QStringList fields;
+        std::vector<QVariantList> rows;
+        DAO_ASSERT_OK(db.readRows("SELECT count, Due, name, cost, done, ID, due AS AGAIN FROM Typed WHERE ID = 1", {},
+                                  fields, rows));
+        ASSERT_EQ(rows.size(), std::size_t(1));
+        const QDateTime due(QDate(2003, 12, 17), QTime(9, 30));
+        EXPECT_EQ(rows[0], (QVariantList{7, due, QVariant(QString()), 12.5, true, 1, due}));
+        EXPECT_EQ(rows[0][1].metaType(), QMetaType::fromType<QDateTime>());
+        EXPECT_EQ(rows[0][4].metaType(), QMetaType::fromType<bool>());
+        EXPECT_EQ(rows[0][6].metaType(), QMetaType::fromType<QDateTime>());
+    }
+
     QStringList fields;
     std::vector<QVariantList> rows;
     DAO_EXPECT_ERROR(db.readRows("SELECT * FROM Items WHERE ID = ?", {}, fields, rows), dao::Err::TooFewParameters);
