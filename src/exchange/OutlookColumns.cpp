@@ -704,7 +704,8 @@ QStringList contactCells(const platform::pim::StoredContact& contact, const Card
     const std::array<int, kColumnCount>& derivedNames = columnDerivedNames();
     const std::array<QString, kColumnCount> stored = values.storedValues();
     QStringList cells;
-    cells.reserve(kColumnCount);
+    // The columns, then whether the card names a company and its contact person.
+    cells.reserve(kColumnCount + 2);
     const VCard& card = contact.card;
     for (const Column& column : kColumns) {
         const auto i = static_cast<std::size_t>(column.index);
