@@ -744,9 +744,10 @@ protected:
             return;
         }
         // Qt's raster engine hands a fill of about a hundred scan lines or more to its worker threads and waits
-        // for them, which costs a reload more than the drawing. Drawn in bands no taller than that, each on an
-        // image of its own (a style may set its own clip), a tall bar stays on this thread.
-        constexpr int kBandRows = 48;
+        // for them, which costs a reload more than the drawing. A style fills several parts of the bar in one go,
+        // so the lines of a call add up: drawn in bands a few parts of which stay under that, each on an image of
+        // its own (a style may set its own clip), a tall bar stays on this thread.
+        constexpr int kBandRows = 16;
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
