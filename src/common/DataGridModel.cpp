@@ -362,14 +362,17 @@ bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
              .ok() ||
         static_cast<int>(m_rows.size()) != kFirstRows || database.changeStamp() != stamp)
         return false;
-    const bool inTurns = orderedByAnIndex(database, inner);
-    m_pending = PendingRows{sql,
-                            m_source.query.params,
-                            total,
-                            *stamp,
-                            nullptr,
-                            inTurns,
-                            inTurns ? keysetOrder(database, inner) : QStringList()};
+    // Asked of the engine again only when another file is in place, another program changed the file's make (its
+    // indexes, its tables) or the list is another: not at each switch back to it.
+    ReadPlan::Key key{m_source.databasePath, db::KeptConnection::fileId(m_source.databasePath),
+                      stamp->schemaVersion,  m_source.table,
+                      m_source.byRowNumber,  inner,
+                      m_source.query.params};
+    if (!key.file || !m_plan || !(m_plan->key == key)) {
+        const bool inTurns = orderedByAnIndex(database, inner);
+        m_plan = ReadPlan{std::move(key), inTurns, inTurns ? keysetOrder(database, inner) : QStringList()};
+    }
+    m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr, m_plan->inTurns, m_plan->order};
     return true;
 }
 

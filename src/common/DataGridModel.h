@@ -462,6 +462,26 @@ private:
         QStringList wanted;
     };
     std::optional<HeldRead> m_held;
+    // How the engine reads a list, asked of it once for a file as it is made: whether in turns, and by which order.
+    // It changes only with what the key holds.
+    struct ReadPlan
+    {
+        struct Key
+        {
+            QString path;
+            std::optional<db::KeptConnection::FileId> file;
+            qint64 schemaVersion = 0;
+            QString table;
+            bool byRowNumber = false;
+            QString sql;
+            QVariantList params;
+            bool operator==(const Key&) const = default;
+        };
+        Key key;
+        bool inTurns = false;
+        QStringList order;
+    };
+    std::optional<ReadPlan> m_plan;
     // Whether the rows shown are those the file holds now for the source's query read as `sql`.
     [[nodiscard]] bool shownRowsCurrent(const QString& sql, const QStringList& wanted);
 };

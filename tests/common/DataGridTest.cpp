@@ -658,6 +658,49 @@ TEST_F(DataGridTest, SharesOfALongListFollowOnWithoutGapOrRepeat)
     }
 }
 
+// Whether a long list comes in turns follows the file's make at each reading: an index dropped or made by another
+// program between two readings of the same list is seen, and the rows are those a whole read gives.
+TEST_F(DataGridTest, AListComesInTurnsOnlyWhileItsFileHasTheIndexOfItsOrder)
+{
+    const int many = RecordsetModel::kFirstRows * 12;
+    ASSERT_NO_FATAL_FAILURE(addLongList(many));
+    const common::GridSource byPriority{path, "TODO", {"select * from [TODO] ORDER BY [Priority]", {}}};
+    RecordsetModel whole;
+    whole.setColumns(columns());
+    ASSERT_TRUE(whole.setSource(byPriority).ok());
+    const std::vector<qint64> expected = ids(whole);
+
+    RecordsetModel shown;
+    shown.setReadShownFirst(true);
+    shown.setColumns(columns());
+    const auto other = [this](const char* sql) {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->execute(sql).ok());
+    };
+    const std::pair<const char*, bool> steps[] = {
+        {"", false},
+        {"DROP INDEX [test_priority_user]", false},
+        {"DROP INDEX [test_priority]", true},
+        {"", true},
+        {"CREATE INDEX [test_priority] ON [TODO] ([Priority])", false},
+    };
+    for (const auto& [change, wholeAtOnce] : steps) {
+        if (*change) {
+            ASSERT_NO_FATAL_FAILURE(other(change));
+        }
+        ASSERT_TRUE(shown.setSource(byPriority).ok());
+        // A row in the middle: a list in turns is read as far as it, one the engine sorts for itself whole.
+        const int middle = many / 2;
+        EXPECT_EQ(shown.rowOfId(expected[std::size_t(middle)]), middle) << change;
+        EXPECT_EQ(shown.allRowsRead(), wholeAtOnce) << change;
+        shown.startReadTurns();
+        for (int pass = 0; pass < kPassesAtMost && !shown.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(shown.allRowsRead()) << change;
+        EXPECT_EQ(ids(shown), expected) << change;
+    }
+}
+
 // A refresh of a list shown first rows first reads it again only when its file changed since: a form closed without
 // a change reads nothing, yet the list is shown anew as a read shows it. A change by another connection, a file put
 // in place of the one read, or an order of the user's own is read again as before.
