@@ -732,10 +732,10 @@ protected:
 
     void paintEvent(QPaintEvent* event) override
     {
-        Look now = look();
+        const Look now = look();
         // A paint of a part only shows the whole as it is when nothing changed since the last whole paint.
         if (event->region().contains(rect()))
-            m_shown = std::move(now);
+            m_shown = now;
         else if (m_shown && !(*m_shown == now))
             m_shown.reset();
         // What the mouse does to a part is only known to the base class.
@@ -743,18 +743,37 @@ protected:
             QScrollBar::paintEvent(event);
             return;
         }
+        QPainter(this).drawImage(QPoint(0, 0), picture(now));
+    }
+
+private:
+    struct Look;
+
+    // The bar as drawn for a look. The last few are kept: a list shown again after another (a switch back) has its
+    // bar as it was, and drawing it costs the style's work and, below, the raster engine's hand-offs.
+    const QImage& picture(const Look& look)
+    {
+        const qreal ratio = devicePixelRatioF();
+        const auto kept = std::ranges::find_if(m_pictures, [&](const std::pair<Look, QImage>& p) {
+            return p.first == look && p.second.devicePixelRatio() == ratio;
+        });
+        if (kept != m_pictures.end())
+            return kept->second;
         // Qt's raster engine hands a fill of about a hundred scan lines or more to its worker threads and waits
         // for them, which costs a reload more than the drawing. A style fills several parts of the bar in one go,
         // so the lines of a call add up: drawn in bands a few parts of which stay under that, each on an image of
         // its own (a style may set its own clip), a tall bar stays on this thread.
         constexpr int kBandRows = 16;
+        constexpr std::size_t kLooksKept = 3;
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
-        const qreal ratio = devicePixelRatioF();
+        QImage whole(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::transparent);
         QImage band(QSize(width(), kBandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
         band.setDevicePixelRatio(ratio);
-        QPainter painter(this);
+        QPainter onWhole(&whole);
         for (int top = 0; top < height(); top += kBandRows) {
             band.fill(Qt::transparent);
             QPainter onBand(&band);
@@ -764,11 +783,15 @@ protected:
             onBand.translate(0, -top);
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &onBand, this);
             onBand.end();
-            painter.drawImage(QPoint(0, top), band);
+            onWhole.drawImage(QPoint(0, top), band);
         }
+        onWhole.end();
+        if (m_pictures.size() == kLooksKept)
+            m_pictures.erase(m_pictures.begin());
+        m_pictures.emplace_back(look, std::move(whole));
+        return m_pictures.back().second;
     }
 
-private:
     // All a scroll bar is drawn from: the range and value only through the parts' places and the ends reached.
     struct Look
     {
@@ -812,6 +835,7 @@ private:
     }
 
     std::optional<Look> m_shown;
+    std::vector<std::pair<Look, QImage>> m_pictures;
 };
 
 // The table itself: reports releases after its own handling, right presses and the Delete key.

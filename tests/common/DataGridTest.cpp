@@ -1715,6 +1715,19 @@ TEST_F(DataGridTest, ScrollBarsArePaintedAgainOnlyWhenTheirSliderChanges)
     shown(freshFew, few);
     EXPECT_FALSE(barOf(grid) == before);
     EXPECT_TRUE(barOf(grid) == barOf(freshFew));
+
+    // Back to the long list (a switch back): its bar as it was drawn, and in another colour drawn anew.
+    ASSERT_TRUE(grid.model().setSource(source("[ToDo] DESC")).ok());
+    settle();
+    EXPECT_TRUE(barOf(grid) == before);
+    QPalette tinted = bar.palette();
+    tinted.setColor(QPalette::Button, Qt::darkRed);
+    bar.setPalette(tinted);
+    fresh.view().verticalScrollBar()->setPalette(tinted);
+    fresh.view().verticalScrollBar()->setValue(0);
+    settle();
+    EXPECT_FALSE(barOf(grid) == before);
+    EXPECT_TRUE(barOf(grid) == barOf(fresh));
     bar.removeEventFilter(&counter);
 }
 
