@@ -746,6 +746,14 @@ protected:
         QPainter(this).drawImage(QPoint(0, 0), picture(now));
     }
 
+    void changeEvent(QEvent* event) override
+    {
+        // Another style draws every look anew.
+        if (event->type() == QEvent::StyleChange)
+            m_pictures.clear();
+        QScrollBar::changeEvent(event);
+    }
+
 private:
     struct Look;
 

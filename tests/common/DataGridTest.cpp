@@ -17,6 +17,7 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -1728,6 +1729,25 @@ TEST_F(DataGridTest, ScrollBarsArePaintedAgainOnlyWhenTheirSliderChanges)
     settle();
     EXPECT_FALSE(barOf(grid) == before);
     EXPECT_TRUE(barOf(grid) == barOf(fresh));
+
+    // Another style with the same parts in the same places: drawn by it, not copied from the pictures of the last.
+    struct Marked : QProxyStyle
+    {
+        Marked() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+        void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                const QWidget* widget) const override
+        {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            painter->fillRect(option->rect, QColor(200, 0, 0, 90));
+        }
+    } marked;
+    bar.setPalette(QPalette());
+    settle();
+    const QImage plain = barOf(grid);
+    bar.setStyle(&marked);
+    settle();
+    EXPECT_FALSE(barOf(grid) == plain);
+    bar.setStyle(nullptr);
     bar.removeEventFilter(&counter);
 }
 
