@@ -92,6 +92,9 @@ constexpr EngineIndexSpec kContactsIndexes[] = {
      R"("NEWIMPORT")",
      ""},
     {"engine_Contacts_keyless", "Contacts", R"("ID")", R"("SORTKEY" IS NULL)"},
+    // The list counts its visible contacts before it shows the first ones: in this index a tenth of the order's
+    // pages, each a read and a page of memory on the list's new connection.
+    {"engine_Contacts_shown", "Contacts", R"("INVISIBLE")", ""},
 };
 
 // A writer that changes a contact's name without its order key (SORTKEY), or adds a contact, leaves the key empty,

@@ -176,7 +176,7 @@ TEST_F(ContactOrderKeysTest, ABookFromBeforeGetsTheKeyAndItsListComesFromTheInde
 {
     for (const char* sql :
          {"DROP TRIGGER engine_Contacts_key_added", "DROP TRIGGER engine_Contacts_key_renamed",
-          "DROP INDEX engine_Contacts_order", "DROP INDEX engine_Contacts_keyless",
+          "DROP INDEX engine_Contacts_order", "DROP INDEX engine_Contacts_keyless", "DROP INDEX engine_Contacts_shown",
           "ALTER TABLE Contacts DROP COLUMN SORTKEY", "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
         ASSERT_TRUE(db->execute(sql).ok()) << sql;
     ASSERT_TRUE(db->close().ok());

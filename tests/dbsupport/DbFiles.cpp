@@ -145,7 +145,8 @@ bool dropContactOrderKey(const QString& path)
     for (const char* sql :
          {"DROP TRIGGER IF EXISTS engine_Contacts_key_added", "DROP TRIGGER IF EXISTS engine_Contacts_key_renamed",
           "DROP INDEX IF EXISTS engine_Contacts_order", "DROP INDEX IF EXISTS engine_Contacts_keyless",
-          "ALTER TABLE [Contacts] DROP COLUMN [SORTKEY]", "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
+          "DROP INDEX IF EXISTS engine_Contacts_shown", "ALTER TABLE [Contacts] DROP COLUMN [SORTKEY]",
+          "DELETE FROM MSysDaoFields WHERE name='SORTKEY'"})
         if (!db->execute(QString::fromLatin1(sql)).ok())
             return false;
     return true;

@@ -2,6 +2,7 @@
 
 #include "MainDbFixture.h"
 #include "data/DatabaseRegister.h"
+#include "data/EngineIndexes.h"
 #include "dbsupport/DbFiles.h"
 
 #include <QFile>
@@ -92,6 +93,56 @@ TEST_F(SubjectViewsTest, EveryQueryRunsAndMatchesItsColumns)
     }
     EXPECT_EQ(styles.size(), 25);
     EXPECT_EQ(QSet<QString>(styles.cbegin(), styles.cend()).size(), 25);
+}
+
+// A list shown long is counted before its first rows: the contacts list in the index that holds only whether a
+// contact is shown, not in the wide one its rows come from.
+TEST_F(SubjectViewsTest, TheContactsListIsCountedInItsSmallIndexAndNoListIsReadOtherwise)
+{
+    const auto plan = [](const QString& path, const QString& sql) {
+        QStringList steps;
+        for (const QVariantMap& row : testdb::rows(path, QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            steps << row.value(QStringLiteral("DETAIL")).toString();
+        return steps.join(u'\n');
+    };
+    const auto counted = [](const SubjectView& view) {
+        QString unordered = view.query.sql;
+        unordered.truncate(unordered.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive));
+        return QStringLiteral("SELECT count(*) FROM (%1)").arg(unordered);
+    };
+    QHash<QString, QString> plans;
+    QString path;
+    for (const SubjectView& view : mainwindow::subjectViews()) {
+        if (view.file != data::DatabaseFile::Contacts)
+            continue;
+        if (path.isEmpty()) {
+            path = fileOf(view);
+            auto db = dao::Engine::instance().openDatabase(path);
+            ASSERT_TRUE(db && data::CreateEngineIndexes(*db, data::DatabaseFile::Contacts).ok());
+        }
+        plans.insert(view.code, plan(path, view.query.sql));
+    }
+    ASSERT_TRUE(plans.contains(QStringLiteral("P")));
+    const SubjectView& contacts = *subjectView(QStringLiteral("P"));
+    EXPECT_TRUE(plan(path, counted(contacts)).contains(QLatin1String("COVERING INDEX engine_Contacts_shown")))
+        << plan(path, counted(contacts)).toStdString();
+
+    {
+        auto db = dao::Engine::instance().openDatabase(path);
+        ASSERT_TRUE(db && db->execute(QStringLiteral("DROP INDEX [engine_Contacts_shown]")).ok());
+    }
+    // A list its order's index gives without a sort (read in turns) still comes from there; one sorted anyway may
+    // walk the small index, whose pages lie in the order of the rows it looks up.
+    int inOrder = 0;
+    for (auto it = plans.cbegin(); it != plans.cend(); ++it) {
+        const QString without = plan(path, subjectView(it.key())->query.sql);
+        if (!without.contains(QLatin1String("TEMP B-TREE"))) {
+            EXPECT_EQ(it.value(), without) << it.key().toStdString();
+            ++inOrder;
+        }
+    }
+    EXPECT_GE(inOrder, 3);
+    EXPECT_TRUE(plan(path, counted(contacts)).contains(QLatin1String("engine_Contacts_order")));
 }
 
 TEST(SubjectStyles, JournalRowsReadOnTheirDefaultBackground)

@@ -446,7 +446,10 @@ TEST_F(StandInReturn, RecordsWrittenOnStandInsAreNamedAndBroughtInOnce)
     // The stand-in contact's detail row, and a diary event tied to the contact by its number there (which the family's
     // first contact has too).
     const qint64 standInMueller =
-        rows(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts", {}).value(0).value("ID").toLongLong();
+        rows(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts WHERE LastName = ?", {"Müller"})
+            .value(0)
+            .value("ID")
+            .toLongLong();
     insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
     insert(homeFile("ZELTO.MDB"), "EVENTS",
            {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
