@@ -136,7 +136,7 @@ void RecordsetModel::setColumns(QList<GridColumn> columns)
     beginResetModel();
     m_columns = std::move(columns);
     rebuildColumnMap();
-    m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+    m_looks.clear();
     endResetModel();
     // Rows read for other columns lack the new columns' fields.
     if (!m_wanted.isEmpty() && std::any_of(m_columns.cbegin(), m_columns.cend(), [this](const GridColumn& column) {
@@ -242,7 +242,7 @@ dao::Status RecordsetModel::refresh()
             // read shows them, and the rest still to come goes on as it was.
             beginResetModel();
             rebuildColumnMap();
-            m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+            m_looks.clear();
             endResetModel();
             return {};
         }
@@ -265,7 +265,7 @@ dao::Status RecordsetModel::refresh()
             status = readRows(*database, sql, m_source.query.params, m_fields, m_rows);
         }
         rebuildColumnMap();
-        m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+        m_looks.clear();
         endResetModel();
         const bool asRead = status.ok() && before && database->changeStamp() == before;
         auto held = std::make_shared<dao::Database>(std::move(*database));
@@ -327,7 +327,6 @@ dao::Status RecordsetModel::refresh(dao::Database& database)
     if (status.ok() && before && database.changeStamp() == before)
         m_shownRead = ShownRead{sql, m_source.query.params, *before};
     rebuildColumnMap();
-    m_looks.assign(m_rows.size(), std::nullopt);
     endResetModel();
     return status;
 }
@@ -675,7 +674,7 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
         if (readRows(*database, sql, params, fields, rows).ok() && rows.size() == total &&
             database->changeStamp() == stamp) {
             self.m_rows = std::move(rows);
-            self.m_looks.assign(total, std::nullopt);
+            self.m_looks.clear();
             Q_EMIT self.dataChanged(index(0, 0), index(int(total) - 1, columnCount() - 1));
             return;
         }
@@ -823,7 +822,6 @@ std::vector<std::unique_ptr<RecordsetModel>> RecordsetModel::readAheadModels() c
         model->m_allowAddNew = m_allowAddNew;
         model->m_fields = read.fields;
         model->m_rows = read.rows;
-        model->m_looks.assign(model->m_rows.size(), std::nullopt);
         model->rebuildColumnMap();
         models.push_back(std::move(model));
     }
@@ -1025,7 +1023,6 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         beginInsertRows({}, row + 1, row + 1);
         m_shownRead.reset();
         m_rows.push_back(*stored);
-        m_looks.emplace_back(std::nullopt);
         endInsertRows();
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
         Q_EMIT headerDataChanged(Qt::Vertical, row, row + 1);
@@ -1096,7 +1093,7 @@ dao::Status RecordsetModel::deleteRow(int row)
     beginRemoveRows({}, row, row);
     m_shownRead.reset();
     m_rows.erase(m_rows.begin() + row);
-    m_looks.erase(m_looks.begin() + row);
+    m_looks.erase(static_cast<std::size_t>(row));
     endRemoveRows();
     Q_EMIT rowDeleted();
     return {};
@@ -1148,13 +1145,13 @@ void RecordsetModel::arrange(const std::vector<qsizetype>& order)
     for (const qsizetype i : order)
         arranged.push_back(std::move(m_rows[std::size_t(i)]));
     m_rows = std::move(arranged);
-    m_looks.assign(m_rows.size(), std::nullopt);
+    m_looks.clear();
     endResetModel();
 }
 
 void RecordsetModel::restyle()
 {
-    m_looks.assign(static_cast<std::size_t>(recordCount()), std::nullopt);
+    m_looks.clear();
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -1492,7 +1489,7 @@ void RecordsetModel::setRowValues(int row, const QVariantList& values)
 {
     m_shownRead.reset();
     m_rows[static_cast<std::size_t>(row)] = values;
-    m_looks[static_cast<std::size_t>(row)].reset();
+    m_looks.forget(static_cast<std::size_t>(row));
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 

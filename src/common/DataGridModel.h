@@ -120,6 +120,34 @@ private:
     QString m_defaultStyle;
 };
 
+// The looks made so far, by row. Kept only up to the last row looked at: a long list shows a few dozen rows, and
+// a place for each of its rows would be memory touched anew at each reading.
+class RowLooks
+{
+public:
+    void clear() { m_looks.clear(); }
+    [[nodiscard]] std::optional<RowLook>& operator[](std::size_t row)
+    {
+        if (row >= m_looks.size())
+            m_looks.resize(row + 1);
+        return m_looks[row];
+    }
+    void forget(std::size_t row)
+    {
+        if (row < m_looks.size())
+            m_looks[row].reset();
+    }
+    // The row is gone: those below it move up with their looks.
+    void erase(std::size_t row)
+    {
+        if (row < m_looks.size())
+            m_looks.erase(m_looks.begin() + std::ptrdiff_t(row));
+    }
+
+private:
+    std::vector<std::optional<RowLook>> m_looks;
+};
+
 // Where the rows come from and where edits go.
 //
 // A "select * from [table] ..." query, or the bare table name, reads only the fields the model's columns are
@@ -338,7 +366,7 @@ private:
     std::function<dao::Status(dao::Database&, qint64)> m_deleteAlongside;
     QStringList m_wanted; // what the last narrowed read asked for; empty when the query was read as it stands
     std::vector<QVariantList> m_rows;
-    mutable std::vector<std::optional<RowLook>> m_looks;
+    mutable RowLooks m_looks;
 
     struct ReadAheadRows
     {

@@ -1036,6 +1036,15 @@ TEST_F(DataGridTest, StylerMarksCellsUntilRestyled)
     model.restyle();
     EXPECT_FALSE(model.index(1, 2).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+
+    // A row deleted takes its look along; the rows below keep theirs, not made again.
+    (void)model.index(2, 2).data(Qt::BackgroundRole);
+    ASSERT_TRUE(model.deleteRow(0).ok());
+    const int afterDelete = styled;
+    EXPECT_EQ(model.value(0, "Priority").toString(), "High");
+    EXPECT_FALSE(model.index(0, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(model.index(1, 2).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(styled, afterDelete);
 }
 
 // A view asks for all roles of a cell at once: the answers are those of the roles asked one by one, the style
