@@ -1161,12 +1161,16 @@ const RowLook& RecordsetModel::rowLook(int row) const
     static const RowLook plain;
     if (row < 0 || row >= recordCount())
         return plain;
-    std::optional<RowLook>& look = m_looks[static_cast<std::size_t>(row)];
-    if (!look) {
-        look.emplace();
-        if (m_styler)
-            m_styler(*this, row, *look);
-    }
+    const auto at = static_cast<std::size_t>(row);
+    if (const std::optional<RowLook>& kept = m_looks[at])
+        return *kept;
+    // Made apart: a styler reading a row still to come has a share read, which may move or drop the looks kept.
+    RowLook made;
+    if (m_styler)
+        m_styler(*this, row, made);
+    std::optional<RowLook>& look = m_looks[at];
+    if (!look)
+        look = std::move(made);
     return *look;
 }
 
