@@ -538,9 +538,41 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         }
         return out;
     };
+    QSet<QString> linked;
+    for (const auto& link : std::as_const(links))
+        linked.insert(link.first);
+    // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
+    // that person twice. The book's names are read while the cores read the cards: at the first cards taken.
+    const auto nameKey = [](QString name) {
+        name.replace(u'\'', u'`');
+        QString key = std::move(name).trimmed();
+        // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
+        if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
+            return std::move(key).toCaseFolded();
+        for (QChar& c : key) {
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        }
+        return key;
+    };
+    std::optional<QSet<QString>> held;
+    dao::Status names;
+    const auto readHeld = [&] {
+        held.emplace();
+        // Through a recordset, as the reads before: a single pass (RowView) would hold the page cache small and
+        // let go of it, which the import that follows would read again.
+        names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
+                                 [&held, &nameKey](const dao::Recordset& rs) {
+                                     const QString key = nameKey(cellText(rs.get("SORTNAME")));
+                                     if (!key.isEmpty())
+                                         held->insert(key);
+                                 });
+    };
     QSet<QString> met;
     QSet<QString> present; // every card's key, and those of the files not read
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
+        if (!held)
+            readHeld();
         preview.unreadable += part.unreadable;
         preview.faulty += part.faulty;
         for (const QString& key : std::as_const(part.unread))
@@ -559,14 +591,14 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
             // or found in the book: its import would overwrite the contact with the copy.
             met.insert(card.key);
             if (card.kind == Card::Listed) {
-                preview.rows << std::move(card.cells);
+                const QStringList& row = preview.rows.emplace_back(std::move(card.cells));
+                if (held->contains(nameKey(row.value(kFileAsColumn))) &&
+                    !linked.contains(entryKey(row.value(kEntryIdColumn))))
+                    preview.namesakes << preview.rows.size() - 1;
                 step(percentOf(preview.rows.size(), kListedReference));
             }
         }
     });
-    QSet<QString> linked;
-    for (const auto& link : std::as_const(links))
-        linked.insert(link.first);
     // A card whose contact was deleted here is no new contact, unless a contact links it again (one brought back).
     if (!deletedHere.isEmpty()) {
         QSet<QString> deleted;
@@ -578,39 +610,12 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                 preview.deletedHere << i;
         }
     }
-    // A new card of a person the book holds already (the same sort name, letter case and quotes aside) would add
-    // that person twice.
-    {
-        const auto nameKey = [](QString name) {
-            name.replace(u'\'', u'`');
-            QString key = std::move(name).trimmed();
-            // Most names are ASCII, whose letters fold without the tables; the others as the engine's FOLD does.
-            if (std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x80; }))
-                return std::move(key).toCaseFolded();
-            for (QChar& c : key) {
-                if (c >= u'A' && c <= u'Z')
-                    c = QChar(c.unicode() + 32);
-            }
-            return key;
-        };
-        QSet<QString> held;
-        // Through a recordset, as the reads before: a single pass (RowView) would hold the page cache small and
-        // let go of it, which the import that follows would read again.
-        const dao::Status names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
-                                                   [&held, &nameKey](const dao::Recordset& rs) {
-                                                       const QString key = nameKey(cellText(rs.get("SORTNAME")));
-                                                       if (!key.isEmpty())
-                                                           held.insert(key);
-                                                   });
-        if (!names) {
-            preview.error = names.error().description;
-            return preview;
-        }
-        for (qsizetype i = 0; i < preview.rows.size(); ++i) {
-            const QStringList& row = preview.rows.at(i);
-            if (held.contains(nameKey(row.value(41))) && !linked.contains(entryKey(row.value(kEntryIdColumn))))
-                preview.namesakes << i;
-        }
+    // Without a card to take, the book's names are still read: a book that cannot be read is said so.
+    if (!held)
+        readHeld();
+    if (!names) {
+        preview.error = names.error().description;
+        return preview;
     }
     // A contact whose card is in no folder of a store that can be read lost it to another program.
     if (store.isSetUp()) {
