@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -124,6 +123,28 @@ std::optional<SortKey> parseSortClause(const QString& clause, const QStringList&
             return SortKey{field, m.captured(3).compare(u"desc", Qt::CaseInsensitive) == 0};
     }
     return std::nullopt;
+}
+
+bool keysRepeat(std::vector<qint64> keys)
+{
+    if (keys.size() < 2)
+        return false;
+    // A list's reading ends with this, a key typed meanwhile waiting: the keys of a table lie close together, one
+    // bit each over their range; a sort when they lie far apart.
+    const auto [low, high] = std::ranges::minmax(keys);
+    const quint64 range = quint64(high) - quint64(low);
+    if (range / 64 < keys.size()) {
+        std::vector<bool> seen(range + 1, false);
+        for (const qint64 key : keys) {
+            auto bit = seen[quint64(key) - quint64(low)];
+            if (bit)
+                return true;
+            bit = true;
+        }
+        return false;
+    }
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) != keys.end();
 }
 
 RecordsetModel::RecordsetModel(QObject* parent)
@@ -372,6 +393,7 @@ bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
         m_plan = ReadPlan{std::move(key), inTurns, inTurns ? keysetOrder(database, inner) : QStringList()};
     }
     m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr, m_plan->inTurns, m_plan->order};
+    keepKeys(m_rows.cbegin(), m_rows.cend());
     return true;
 }
 
@@ -620,7 +642,7 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
             read = true;
         } else if (pending.database && pending.database->changeStamp() == pending.stamp) {
             // Share after share in the list's order, whose pages lie out of file order: through a map, which goes
-            // when the last share is read.
+            // after the last share.
             pending.database->readThroughMap();
             QStringList fields;
             // The rows after the last one read go straight to their places; those of a gap come in apart.
@@ -633,6 +655,7 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
             const dao::Status status = readRows(*pending.database, share, params, fields, rows);
             if (status.ok() && sameFields(fields) && pending.database->changeStamp() == pending.stamp &&
                 rows.size() - held == wanted) {
+                keepKeys(rows.cbegin() + std::ptrdiff_t(held), rows.cend());
                 if (!tail) {
                     std::move(rows.begin(), rows.end(), self.m_rows.begin() + std::ptrdiff_t(first));
                     pending.gapFrom += wanted;
@@ -656,15 +679,23 @@ void RecordsetModel::readPendingRows(int count, bool tailFirst) const
     const QString sql = pending.sql;
     const QVariantList params = pending.params;
     const dao::ChangeStamp stamp = pending.stamp;
+    std::vector<qint64> keys = std::move(self.m_pending->keys);
     self.m_pending.reset();
-    // The connection stays only to tell whether the file changed: the pages the shares read go.
+    // The connection stays only to tell whether the file changed: the pages the shares read go, at a pass of their
+    // own, as letting go of a long list's pages takes a few milliseconds.
     if (database)
-        database->releaseCache();
+        QMetaObject::invokeMethod(
+            &self,
+            [kept = std::weak_ptr(database)] {
+                if (const auto held = kept.lock())
+                    held->releaseCache();
+            },
+            Qt::QueuedConnection);
     if (!read) {
         self.m_held.reset();
         self.m_shownRead.reset();
     }
-    if (read && !repeatsAKey())
+    if (read && !keysRepeat(std::move(keys)))
         return;
     // Rows of equal order that two reads gave in other orders are read again at once, whole; a file that changed
     // meanwhile leaves the rows promised empty until the list is read again.
@@ -708,20 +739,16 @@ void RecordsetModel::announceRowsRead() const
         Qt::QueuedConnection);
 }
 
-bool RecordsetModel::repeatsAKey() const
+void RecordsetModel::keepKeys(std::vector<QVariantList>::const_iterator from,
+                              std::vector<QVariantList>::const_iterator to) const
 {
     const int f = fieldIndex(keyColumn());
-    if (f < 0)
-        return false;
-    QSet<qint64> keys;
-    keys.reserve(qsizetype(m_rows.size()));
-    for (const QVariantList& row : m_rows) {
-        const qint64 key = row.value(f).toLongLong();
-        if (keys.contains(key))
-            return true;
-        keys.insert(key);
-    }
-    return false;
+    if (!m_pending || f < 0)
+        return;
+    std::vector<qint64>& keys = const_cast<RecordsetModel&>(*this).m_pending->keys;
+    keys.reserve(std::size_t(m_pending->total));
+    std::transform(from, to, std::back_inserter(keys),
+                   [f](const QVariantList& row) { return f < row.size() ? row.at(f).toLongLong() : 0; });
 }
 
 const QVariantList* RecordsetModel::rowValues(int row) const
@@ -935,6 +962,7 @@ std::optional<int> RecordsetModel::readAheadTo(qint64 rowId) const
         !sameFields(fields) || rows.size() != count || database.changeStamp() != pending.stamp ||
         rows[place - first].value(keyField).toLongLong() != rowId)
         return std::nullopt;
+    keepKeys(rows.cbegin(), rows.cend());
     self.m_rows.reserve(total);
     self.m_rows.resize(first);
     std::move(rows.begin(), rows.end(), std::back_inserter(self.m_rows));

@@ -182,6 +182,9 @@ struct SortKey
 // `fields`, and the key names it as listed there. No value for anything else, so no typed text reaches SQL.
 [[nodiscard]] std::optional<SortKey> parseSortClause(const QString& clause, const QStringList& fields);
 
+// Whether a key is there twice. The keys come in any order.
+[[nodiscard]] bool keysRepeat(std::vector<qint64> keys);
+
 class RecordsetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -404,6 +407,9 @@ private:
         [[nodiscard]] bool hasGap() const { return gapTo > gapFrom; }
         // The first row still to be read, of `held` rows held.
         [[nodiscard]] std::size_t nextRow(std::size_t held) const { return hasGap() ? gapFrom : held; }
+        // The keys of the rows read so far, taken as they come in: the last share checks them for a row read
+        // twice without walking every row again.
+        std::vector<qint64> keys{};
     };
     // The rows a look-up past the rows read reads at once, so that a walk down the rows reads each share once.
     static constexpr int kRowsAShare = 2000;
@@ -467,7 +473,8 @@ private:
     void announceRowsRead() const;
     mutable bool m_rowsReadPosted = false;
     // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
-    [[nodiscard]] bool repeatsAKey() const;
+    // Takes the keys of rows just read into the pending rows' keys.
+    void keepKeys(std::vector<QVariantList>::const_iterator from, std::vector<QVariantList>::const_iterator to) const;
     // The row's values, read first if pending; null for a row that is not there.
     [[nodiscard]] const QVariantList* rowValues(int row) const;
     // The rows shown, while they are as read, go to the rows kept, so that a list chosen again is not read again.

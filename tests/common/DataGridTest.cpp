@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -820,9 +821,9 @@ TEST_F(DataGridTest, TheRestComesInSmallSharesAndWaitsWhileItsOwnerAsks)
     EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 30 + 3);
 }
 
-// Only the rest of a list read in shares is read through a map of its file, which goes with the last share: a list
-// read whole, a first screen and a list read to its end hold none (a map costs more to make and take down than the
-// calls it saves on them, and a record window opened after pays for its pages).
+// Only the rest of a list read in shares is read through a map of its file, which goes a pass after the last share:
+// a list read whole, a first screen and a list read to its end hold none (a map costs more to make and take down
+// than the calls it saves on them, and a record window opened after pays for its pages).
 TEST_F(DataGridTest, OnlyTheSharesOfAListAreReadThroughAMap)
 {
     ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 30));
@@ -851,7 +852,8 @@ TEST_F(DataGridTest, OnlyTheSharesOfAListAreReadThroughAMap)
     }
     ASSERT_TRUE(shared.allRowsRead());
     EXPECT_TRUE(mappedWhileShared) << "the shares";
-    EXPECT_FALSE(mapped()) << "gone with the last share";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mapped()) << "gone a pass after the last share";
     EXPECT_EQ(ids(shared), ids(whole));
 }
 
@@ -953,6 +955,11 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
         shared.setReadShownFirst(true);
         shared.setColumns(columns());
         ASSERT_TRUE(shared.setSource(byPriority).ok());
+        int readAgainWhole = 0;
+        QObject::connect(&shared, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to) {
+                             readAgainWhole += from.row() == 0 && to.row() == last;
+                         });
         const qint64 id = c.row < 0 ? lacking : expected[std::size_t(c.row)];
         EXPECT_EQ(shared.rowOfId(id), c.row) << c.what;
         if (c.row < 0) {
@@ -973,6 +980,7 @@ TEST_F(DataGridTest, ARowLookedForFarDownIsReadWithItsNeighboursAndTheListStillC
             QCoreApplication::processEvents();
         ASSERT_TRUE(shared.allRowsRead()) << c.what;
         EXPECT_EQ(ids(shared), expected) << c.what;
+        EXPECT_EQ(readAgainWhole, 0) << c.what << ": each row was read once";
     }
 }
 
@@ -1004,6 +1012,34 @@ TEST(DataGridSortClause, OnlyAKnownFieldWithADirection)
             EXPECT_EQ(key->descending, c.expected->descending) << c.clause;
         }
     }
+}
+
+// A list read in shares is read again whole when a row came twice: close keys, keys far apart and keys at the ends
+// of their range alike.
+TEST(DataGridKeys, ARepeatedKeyIsFoundWhereverTheKeysLie)
+{
+    constexpr qint64 kLow = std::numeric_limits<qint64>::min();
+    constexpr qint64 kHigh = std::numeric_limits<qint64>::max();
+    struct Case
+    {
+        const char* what;
+        std::vector<qint64> keys;
+        bool repeats;
+    };
+    const Case cases[] = {
+        {"none", {}, false},
+        {"one", {7}, false},
+        {"close", {3, 1, 2, 5, 4}, false},
+        {"close, one twice", {3, 1, 2, 5, 3}, true},
+        {"below zero", {-2, -1, 0, 1}, false},
+        {"below zero, one twice", {-2, -1, 0, -2}, true},
+        {"far apart", {1, 1000000, 5, 70000000000}, false},
+        {"far apart, the last twice", {70000000000, 1, 1000000, 70000000000}, true},
+        {"the ends of the range", {kHigh, kLow, 0}, false},
+        {"the ends of the range, one twice", {kHigh, kLow, kHigh}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::keysRepeat(c.keys), c.repeats) << c.what;
 }
 
 TEST_F(DataGridTest, StylerMarksCellsUntilRestyled)
