@@ -731,6 +731,41 @@ TEST_F(OutlookExchangeTest, ALongExportLinksEachCheckedRowToItsOwnCard)
     EXPECT_EQ(QDir(QDir(m_root).filePath("Contacts")).entryList(QDir::Files).size(), linked);
 }
 
+// A long import, whose typed names are made in parts on the machine's cores, gives every checked card the full name
+// its own name gets typed (with its middle name, which the file-as lacks); an unchecked card stays out.
+TEST_F(OutlookExchangeTest, ALongImportGivesEachCheckedCardTheFullNameOfItsOwnName)
+{
+    constexpr int kCards = 400;
+    const auto surname = [](int i) { return i % 2 ? QStringLiteral("de la tour") : QStringLiteral("MCDONALD"); };
+    const auto first = [](int i) { return QStringLiteral("given%1").arg(i, 3, 10, QLatin1Char('0')); };
+    PimStore store(m_root);
+    for (int i = 0; i < kCards; ++i) {
+        const QByteArray lines = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:long" + QByteArray::number(i) +
+                                 "\r\nN:" + surname(i).toUtf8() + ';' + first(i).toUtf8() +
+                                 ";Maria;;\r\nFN:" + (first(i) + QStringLiteral(" Maria ") + surname(i)).toUtf8() +
+                                 "\r\nEND:VCARD\r\n";
+        platform::pim::VCard card = platform::pim::readVCards(lines).value(0);
+        ASSERT_FALSE(store.writeContact(card).isEmpty());
+    }
+    QList<ol::ListRow> list;
+    for (const QStringList& cells : preview().rows)
+        list << ol::ListRow{cells, !cells.value(0).endsWith(u'5')};
+    ASSERT_EQ(list.size(), kCards);
+    ASSERT_TRUE(ol::importContacts(m_db, list, {kDmy, false}).error.isEmpty());
+    QStringList imported;
+    for (const QVariantMap& contact : contacts()) {
+        const QString given = contact.value("FIRSTNAME").toString();
+        const int i = given.mid(5).toInt();
+        imported << given;
+        const QString typed =
+            ::contacts::UpdateRecord({{}, surname(i), first(i), QStringLiteral("Maria"), true, {}, {}, {}}, false)
+                .fullName;
+        EXPECT_EQ(contact.value("FULLNAME").toString(), typed) << given.toStdString();
+    }
+    EXPECT_EQ(imported.size(), kCards - kCards / 10);
+    EXPECT_TRUE(imported.filter(QRegularExpression(QStringLiteral("5$"))).isEmpty());
+}
+
 // An export stopped as a kill would stop it, before or after its links are committed: the next run puts in place
 // the waiting cards that the book links, removes the others, and exports each contact once; nothing waits after it
 // and the import preview offers no card back.
