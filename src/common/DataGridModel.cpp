@@ -571,13 +571,15 @@ void RecordsetModel::readPendingUpTo(int row) const
         completeRows();
         return;
     }
-    // Whole shares, so that a walk down the rows (a search) reads each share once. A row below the rows read
-    // around a row looked for is read after them, not after the gap above them.
+    // Whole shares of a turn's length, so that a walk down the rows (a search) reads each share once and a paint
+    // of rows just past those read waits a turn. A row below the rows read around a row looked for is read after
+    // them, not after the gap above them.
     const bool belowGap = m_pending->hasGap() && std::size_t(row) >= m_rows.size();
     const std::size_t next = belowGap ? m_rows.size() : m_pending->nextRow(m_rows.size());
     const std::size_t needed = std::size_t(row) + 1 - std::min(next, std::size_t(row) + 1);
-    const std::size_t shares = (needed + kRowsAShare - 1) / kRowsAShare;
-    readPendingRows(int(std::max<std::size_t>(shares, 1) * kRowsAShare), belowGap);
+    const auto share = std::size_t(std::max(m_pace.rows(), 1));
+    const std::size_t shares = (needed + share - 1) / share;
+    readPendingRows(int(std::max<std::size_t>(shares, 1) * share), belowGap);
 }
 
 void RecordsetModel::readRowsInTurn()
@@ -1190,13 +1192,14 @@ const RowLook& RecordsetModel::rowLook(int row) const
     if (row < 0 || row >= recordCount())
         return plain;
     const auto at = static_cast<std::size_t>(row);
-    if (const std::optional<RowLook>& kept = m_looks[at])
+    const auto rows = static_cast<std::size_t>(recordCount());
+    if (const std::optional<RowLook>& kept = m_looks.at(at, rows))
         return *kept;
     // Made apart: a styler reading a row still to come has a share read, which may move or drop the looks kept.
     RowLook made;
     if (m_styler)
         m_styler(*this, row, made);
-    std::optional<RowLook>& look = m_looks[at];
+    std::optional<RowLook>& look = m_looks.at(at, rows);
     if (!look)
         look = std::move(made);
     return *look;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -126,10 +127,15 @@ class RowLooks
 {
 public:
     void clear() { m_looks.clear(); }
-    [[nodiscard]] std::optional<RowLook>& operator[](std::size_t row)
+    // The look of `row` of a list of `rows`. Room for all of them is taken at once and filled only as rows are
+    // looked at: a walk down a long list (a search) never moves the looks made into fresh memory.
+    [[nodiscard]] std::optional<RowLook>& at(std::size_t row, std::size_t rows)
     {
-        if (row >= m_looks.size())
+        if (row >= m_looks.size()) {
+            if (row >= m_looks.capacity())
+                m_looks.reserve(std::max(rows, row + 1));
             m_looks.resize(row + 1);
+        }
         return m_looks[row];
     }
     void forget(std::size_t row)
@@ -411,14 +417,15 @@ private:
         // twice without walking every row again.
         std::vector<qint64> keys{};
     };
-    // The rows a look-up past the rows read reads at once, so that a walk down the rows reads each share once.
+    // The most rows a share reads.
     static constexpr int kRowsAShare = 2000;
-    // A share read at a pass of the event loop is sized to take a few milliseconds.
+    // A share read at a pass of the event loop, or by a look-up past the rows read, is sized to take a few
+    // milliseconds.
     static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
     SharePace m_pace{kFirstTurnRows, kTurnRowsAtLeast, kRowsAShare};
-    // The turns' worth read at once while rows are awaited: about a frame.
-    static constexpr int kAwaitedTurns = 3;
+    // The turns' worth read at once while rows are awaited: with the search of them and a paint, a frame.
+    static constexpr int kAwaitedTurns = 2;
     // Copies handed out by awaitRows.
     std::shared_ptr<const int> m_awaited = std::make_shared<const int>(0);
     // How long a share waits before it asks again whether it may be read.

@@ -1083,6 +1083,21 @@ TEST_F(DataGridTest, StylerMarksCellsUntilRestyled)
     EXPECT_EQ(styled, afterDelete);
 }
 
+// A walk down a long list (a search reads every row's text through its look) leaves the looks made where they are:
+// room for them all is taken at the first, not moved into fresh memory as the walk goes down.
+TEST_F(DataGridTest, AWalkDownTheRowsLeavesTheLooksMadeInPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(addLongList(RecordsetModel::kFirstRows * 30));
+    RecordsetModel model;
+    model.setColumns(columns());
+    ASSERT_TRUE(model.setSource(source()).ok());
+    model.setRowStyler([](const RecordsetModel&, int, common::RowLook& look) { look.setText(3, "!"); });
+    const common::RowLook* first = &model.rowLook(0);
+    for (int row = 0; row < model.recordCount(); ++row)
+        ASSERT_EQ(model.displayText(row, 3), "!") << row;
+    EXPECT_EQ(&model.rowLook(0), first);
+}
+
 // A view asks for all roles of a cell at once: the answers are those of the roles asked one by one, the style
 // every column takes unless the row names another included.
 TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)
