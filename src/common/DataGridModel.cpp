@@ -393,6 +393,7 @@ bool RecordsetModel::readFirstRows(dao::Database& database, const QString& sql)
         m_plan = ReadPlan{std::move(key), inTurns, inTurns ? keysetOrder(database, inner) : QStringList()};
     }
     m_pending = PendingRows{sql, m_source.query.params, total, *stamp, nullptr, m_plan->inTurns, m_plan->order};
+    m_pace = kFirstPace;
     keepKeys(m_rows.cbegin(), m_rows.cend());
     return true;
 }

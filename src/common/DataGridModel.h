@@ -423,7 +423,9 @@ private:
     // milliseconds.
     static constexpr int kFirstTurnRows = 300;
     static constexpr int kTurnRowsAtLeast = 20;
-    SharePace m_pace{kFirstTurnRows, kTurnRowsAtLeast, kRowsAShare};
+    static constexpr SharePace kFirstPace{kFirstTurnRows, kTurnRowsAtLeast, kRowsAShare};
+    // Of the list being read: another list's rows, or its pages not read yet, take another time.
+    SharePace m_pace = kFirstPace;
     // The turns' worth read at once while rows are awaited: with the search of them and a paint, a frame.
     static constexpr int kAwaitedTurns = 2;
     // Copies handed out by awaitRows.

@@ -819,6 +819,15 @@ TEST_F(DataGridTest, TheRestComesInSmallSharesAndWaitsWhileItsOwnerAsks)
     for (int pass = 0; pass < kPassesAtMost && !shared.allRowsRead(); ++pass)
         QCoreApplication::processEvents();
     EXPECT_EQ(shared.recordCount(), RecordsetModel::kFirstRows * 30 + 3);
+
+    // The next list the model reads starts with a small share again, whatever pace the last one was read at.
+    ASSERT_TRUE(
+        shared.setSource({path, "TODO", {"select * from [TODO] where [ToDo] <> ? ORDER BY [Priority]", {"x"}}}).ok());
+    shared.startReadTurns();
+    for (int pass = 0; pass < kPassesAtMost && shared.readRowCount() == RecordsetModel::kFirstRows; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_GT(shared.readRowCount(), RecordsetModel::kFirstRows);
+    EXPECT_LT(shared.readRowCount(), RecordsetModel::kFirstRows * 6) << "a small share first on the next list";
 }
 
 // Only the rest of a list read in shares is read through a map of its file, which goes a pass after the last share:
