@@ -481,8 +481,8 @@ private:
     // Posts rowsRead() once for all the reads of this pass.
     void announceRowsRead() const;
     mutable bool m_rowsReadPosted = false;
-    // Whether two rows hold the same key: two reads gave rows of equal order in other orders.
-    // Takes the keys of rows just read into the pending rows' keys.
+    // Takes the keys of rows just read into the pending rows' keys, whose last share checks that no row came twice
+    // (two reads gave rows of equal order in other orders).
     void keepKeys(std::vector<QVariantList>::const_iterator from, std::vector<QVariantList>::const_iterator to) const;
     // The row's values, read first if pending; null for a row that is not there.
     [[nodiscard]] const QVariantList* rowValues(int row) const;
