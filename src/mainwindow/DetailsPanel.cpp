@@ -55,9 +55,7 @@ QString DetailsPanel::defaultNotice()
 
 void DetailsPanel::ShowDefaultDetails()
 {
-    m_picImage->clear();
-    m_picImage->hide();
-    Cls();
+    clearDetails();
     CurrentX = 50;
     CurrentY = 1100;
     setFontBold(true);
@@ -68,6 +66,16 @@ void DetailsPanel::ShowDefaultDetails()
     setFontBold(false);
     setForeColor(kBlack);
     Print(defaultNotice());
+}
+
+void DetailsPanel::clearDetails()
+{
+    m_picImage->clear();
+    m_picImage->hide();
+    Cls();
+    setFontSize(8);
+    setFontBold(false);
+    setForeColor(kBlack);
     setToolTip({});
     m_pictureFile.clear();
 }
@@ -291,9 +299,7 @@ void DetailsPanel::showFactPanel(const QString& pictureName, const QString& head
     // Already on show: pointing at the button again redraws nothing.
     if (m_pictureFile == picture)
         return;
-    ShowDefaultDetails();
-    Cls();
-    setFontBold(false);
+    clearDetails();
     CurrentX = 50;
     setForeColor(kRed);
     Print(heading);

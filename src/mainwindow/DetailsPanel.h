@@ -41,6 +41,9 @@ public:
 
     // The title and notice, no picture, no tool tip.
     void ShowDefaultDetails();
+    // What ShowDefaultDetails and a Cls after it leave, for a card drawn next, without drawing the text the Cls
+    // would wipe before anyone saw it.
+    void clearDetails();
     void ShowKoalaPanel();
     void ShowKangarooPanel();
     // The calendar hint and the calendar of MiniCalendarDate, drawn at the panel's right.

@@ -58,8 +58,7 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
         return;
     }
     m_shownCard.reset();
-    panel.ShowDefaultDetails();
-    panel.Cls();
+    panel.clearDetails();
     QString tip;
 
     const mainwindow::NoRecordView noRecord = mainwindow::diaryNoRecordView(code);

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace mainwindow;
 
@@ -187,6 +189,45 @@ TEST_F(DetailsPanelTest, AClearLeavesNothingOfWhatWasPrinted)
     panel->ShowDefaultDetails();
     panel->Cls();
     EXPECT_EQ(panel->grab().toImage(), blank.copy(QRect(QPoint(), panel->grab().size())));
+}
+
+// A card is drawn on a panel cleared of whatever was on show: the same panel, picture, tip and text as after the
+// default details and a clear, from a panel left with a picture and a large red bold line.
+TEST_F(DetailsPanelTest, APanelClearedForACardIsThePanelOfTheDefaultDetailsCleared)
+{
+    addPicture("Koala.jpg");
+    DetailsPanel other(DetailsPanel::Context{home(), [] { return QDate(2005, 3, 31); }, {}});
+    other.resize(panel->size());
+    other.show();
+    std::array<QImage, 2> drawn;
+    std::array<DetailsPanel*, 2> panels{panel.get(), &other};
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        DetailsPanel& p = *panels[i];
+        p.ShowKoalaPanel();
+        p.setToolTip(QStringLiteral("a tip"));
+        p.setFontSize(14);
+        p.setFontBold(true);
+        p.setForeColor(0x0000FF);
+        p.Print(QStringLiteral("left on show"));
+        if (i == 0) {
+            p.ShowDefaultDetails();
+            p.Cls();
+        } else {
+            p.clearDetails();
+        }
+        p.Print(QStringLiteral("Name42 ZELABAB"));
+        drawn[i] = p.grab().toImage();
+    }
+    EXPECT_EQ(drawn[1], drawn[0]);
+    EXPECT_EQ(other.printedText(), panel->printedText());
+    ASSERT_EQ(other.printed().size(), 1U);
+    const auto& line = other.printed().front();
+    const auto& expected = panel->printed().front();
+    EXPECT_EQ(std::tie(line.colour, line.bold, line.size, line.font),
+              std::tie(expected.colour, expected.bold, expected.size, expected.font));
+    EXPECT_EQ(other.DetailsPictureFile(), QString());
+    EXPECT_FALSE(other.picImage()->isVisible());
+    EXPECT_EQ(other.toolTip(), panel->toolTip());
 }
 
 TEST_F(DetailsPanelTest, TheWhiteTitleHasADarkEdgeSoItReadsOnLightPaper)
