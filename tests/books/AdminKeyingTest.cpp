@@ -324,8 +324,8 @@ TEST_F(AdminRecordTest, ARecordThatDoesNotProveItselfIsSetAsideAndTheOwnerKeepsE
 
     const PasswordHashCost own = PasswordHashCost::interactive();
     const QString costly = common::HashAdminPassword("Intruder1", {own.operations + 1, own.memoryBytes});
-    // A container's header asking for four times the program's passes: magic, version, passes, memory, length, then
-    // salt, nonce and what would be the sealed bytes.
+    // A container's header asking for more than any key the program makes or made, twelve passes over 64 MiB:
+    // magic, version, passes, memory, length, then salt, nonce and what would be the sealed bytes.
     QByteArray costlySeal = QByteArray("ZELTOSEC\x01", 9);
     for (const quint64 number : {quint64(12), quint64(64) << 20, quint64(16)}) {
         const quint64 stored = qToLittleEndian(number);

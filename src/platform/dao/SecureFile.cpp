@@ -45,12 +45,9 @@ constexpr qsizetype kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr qsizetype kHeaderBytes = kMagicBytes + 1 + 3 * 8 + kSaltBytes + kNonceBytes;
 constexpr qint64 kMaxPlainBytes = qint64(1) << 31;
 
-// About 0.1 s per derivation on a current desktop (see bench_securefile).
-constexpr quint64 kOpsLimit = 3;
-constexpr quint64 kMemLimit = quint64(64) << 20;
 // A damaged or hostile header must not make an open take seconds or exhaust memory.
-constexpr quint64 kMaxOpsLimit = 4 * kOpsLimit;
-constexpr quint64 kMaxMemLimit = 4 * kMemLimit;
+constexpr quint64 kMaxOpsLimit = 12;
+constexpr quint64 kMaxMemLimit = quint64(256) << 20;
 // Only two files use the container; a few more entries cover a changed password.
 constexpr std::size_t kMaxCachedKeys = 8;
 
@@ -103,7 +100,15 @@ struct Limits
         return ops >= crypto_pwhash_OPSLIMIT_MIN && ops <= kMaxOpsLimit && mem >= crypto_pwhash_MEMLIMIT_MIN &&
                mem <= kMaxMemLimit;
     }
+    bool within(Limits other) const { return ops <= other.ops && mem <= other.mem; }
 };
+
+// Under 0.1 s per derivation on a current desktop (see bench_securefile). Sixteen MiB over twelve passes asks
+// what the 64 MiB over three passes of the files made before did of a guesser (memory times passes), while a new
+// home's first start holds 48 MiB less for it.
+constexpr Limits kOwnLimits{12, quint64(16) << 20};
+// The limits of the files this program made before: still its own.
+constexpr Limits kEarlierOwnLimits{3, quint64(64) << 20};
 
 struct Header
 {
@@ -342,8 +347,7 @@ ProcessState& processState()
 
 Limits newFileLimits(const ProcessState& state)
 {
-    return state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}
-                                   : Limits{kOpsLimit, kMemLimit};
+    return state.fastKeyDerivation ? Limits{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN} : kOwnLimits;
 }
 
 // A temporary file beside the target, owner-only from its creation; removed unless renamed into place.
@@ -536,7 +540,7 @@ QByteArray seal(const QString& password, const QByteArray& plain)
 bool asksMoreThanOwnLimits(const QByteArray& container)
 {
     const std::optional<Header> header = Header::parse(container);
-    return header && (header->limits.ops > kOpsLimit || header->limits.mem > kMemLimit);
+    return header && !header->limits.within(kOwnLimits) && !header->limits.within(kEarlierOwnLimits);
 }
 
 std::optional<Stamp> stamp(const QString& path)

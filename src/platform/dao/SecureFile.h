@@ -51,8 +51,8 @@ struct ReadResult
 
 // A container of `plain` under `password` with a salt of its own, in memory; readBytes() opens it. Empty on failure.
 [[nodiscard]] QByteArray seal(const QString& password, const QByteArray& plain);
-// Whether a container asks for a costlier key derivation than the program gives the containers it makes, though
-// within what read() accepts: one it did not make, which would hold its reader up.
+// Whether a container asks for a costlier key derivation than the program gives the containers it makes or made,
+// though within what read() accepts: one it did not make, which would hold its reader up.
 [[nodiscard]] bool asksMoreThanOwnLimits(const QByteArray& container);
 
 // Exclusive lock between processes on "<path>.lock" for one read-modify-write; released on destruction. Taken by

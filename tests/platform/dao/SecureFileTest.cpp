@@ -281,6 +281,39 @@ TEST_F(SecureFileTest, ReadsTheLayoutWithTheLimitsStoredInTheFile)
     EXPECT_EQ(sf::keyDerivationCount(), derived);
 }
 
+TEST_F(SecureFileTest, FilesMadeWithTheEarlierLimitsStillOpenAsTheProgramsOwn)
+{
+    // Three passes over 64 MiB: what every container of an earlier version of the program carries.
+    const QByteArray earlier = handMadeContainer("ledger", kPassword.toUtf8(), 3, quint64(64) << 20);
+    EXPECT_EQ(sf::readBytes(earlier, kPassword).plain, "ledger");
+
+    const auto header = [](quint64 ops, quint64 mem) {
+        QByteArray bytes("ZELTOSEC\x01", 9);
+        bytes.resize(kHeaderBytes + kTagBytes);
+        setLittleEndian(bytes, kOpsAt, ops);
+        setLittleEndian(bytes, kMemAt, mem);
+        setLittleEndian(bytes, kLengthAt, 0);
+        return bytes;
+    };
+    constexpr quint64 MiB = quint64(1) << 20;
+    const struct
+    {
+        const char* name;
+        QByteArray container;
+        bool asksMore;
+    } cases[] = {
+        {"the earlier limits", earlier, false},
+        {"twelve passes over 16 MiB", header(12, 16 * MiB), false},
+        {"fewer passes over less memory", header(2, 8 * MiB), false},
+        {"twelve passes over 64 MiB", header(12, 64 * MiB), true},
+        {"four passes over 64 MiB", header(4, 64 * MiB), true},
+        {"three passes over 128 MiB", header(3, 128 * MiB), true},
+        {"twelve passes over 17 MiB", header(12, 17 * MiB), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sf::asksMoreThanOwnLimits(c.container), c.asksMore) << c.name;
+}
+
 TEST_F(SecureFileTest, EveryWriteUsesAFreshNonce)
 {
     const QString path = writeVault("same");
