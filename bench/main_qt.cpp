@@ -1,4 +1,6 @@
 // The main of the benchmarks that need an application object: offscreen, so no display is needed.
+#include "platform/PlatformDefaults.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -7,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it up.
+    platform::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     // A home of its own, so no run leans on (or writes into) the user's: files made on the way land there.

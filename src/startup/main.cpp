@@ -31,6 +31,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::keepFreedMemoryForReuse();
     platform::selectWindowSystem();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zeltoplan"));
