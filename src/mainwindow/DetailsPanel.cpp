@@ -166,6 +166,35 @@ void DetailsPanel::prepareCardFonts() const
     prepareFonts({{kContactCardFont, 8, true}, {kContactCardFont, 8, false}, {own, 8, true}, {own, 8, false}});
 }
 
+const QStringList& DetailsPanel::contactCardFields()
+{
+    static const QStringList fields = [] {
+        QStringList names{QStringLiteral("FILENAME"),
+                          QStringLiteral("FIRSTNAME"),
+                          QStringLiteral("LASTNAME"),
+                          QStringLiteral("FULLNAME"),
+                          QStringLiteral("PRIVATE"),
+                          QStringLiteral("HOMETELEPHONENUMBER"),
+                          QStringLiteral("HOME2TELEPHONENUMBER"),
+                          QStringLiteral("MOBILETELEPHONENUMBER"),
+                          QStringLiteral("BUSINESSTELEPHONENUMBER"),
+                          QStringLiteral("BUSINESS2TELEPHONENUMBER"),
+                          QStringLiteral("HOMEFAXNUMBER"),
+                          QStringLiteral("BUSINESSFAXNUMBER"),
+                          QStringLiteral("BIRTHDAY"),
+                          QStringLiteral("EMAIL1ADDRESS"),
+                          QStringLiteral("EMAIL2ADDRESS"),
+                          QStringLiteral("WEBPAGE"),
+                          QStringLiteral("CONTACT")};
+        for (const char* address : {"HOMEADDRESS", "BUSINESSADDRESS"}) {
+            for (const char* part : {"STREET", "CITY", "STATE", "POSTALCODE", "COUNTRY"})
+                names << QLatin1String(address) + QLatin1String(part);
+        }
+        return names;
+    }();
+    return fields;
+}
+
 void DetailsPanel::showContactCard(const RecordFields& contact, bool maximised)
 {
     const auto field = [&](const QString& name) { return fieldText(contact, name); };

@@ -67,6 +67,8 @@ public:
     // A contact's card: bold name, the home or business address in blue, then the numbers, birthday, e-mail,
     // web page and contact person, each left out when blank; the last three only while there is room.
     void showContactCard(const mainwindow::RecordFields& contact, bool maximised);
+    // The fields of a contact the card shows, with its picture's: a card need not read the other hundred and sixty.
+    [[nodiscard]] static const QStringList& contactCardFields();
     // Makes the fonts the cards print in ready, so that the first card drawn does not wait for them.
     void prepareCardFonts() const;
     // Prints the text's lines from the current position down, 10 twips closer than the line height.

@@ -99,8 +99,12 @@ void frmQuillo::SetToolTip(common::DataGrid& grid, int /*xTwips*/, int yTwips, i
                     book->picture ? std::optional<QString>(m_globals.FilePickerPath) : std::nullopt, panel.drawings()};
         }
     } else if (code == u"P") {
-        const auto contact = mainwindow::readRecordById(m_globals.ContactsDBPath, QStringLiteral("CONTACTS"), {}, id,
-                                                        model.heldConnection(m_globals.ContactsDBPath));
+        dao::Database* const held = model.heldConnection(m_globals.ContactsDBPath);
+        const QString& contacts = m_globals.ContactsDBPath;
+        auto contact = mainwindow::readRecordById(contacts, QStringLiteral("CONTACTS"),
+                                                  DetailsPanel::contactCardFields(), id, held);
+        if (!contact) // a book without one of the card's fields: what it has
+            contact = mainwindow::readRecordById(contacts, QStringLiteral("CONTACTS"), {}, id, held);
         if (contact && *contact) {
             panel.LoadDetailsPicture(mainwindow::fieldText(**contact, QStringLiteral("FILENAME")));
             panel.showContactCard(**contact, isMaximized());

@@ -350,6 +350,60 @@ TEST_F(BookCardsWindowTest, ContactsFollowTheKeyboard)
     EXPECT_EQ(second[1], "Leeds");
 }
 
+// A contact's card reads only the fields it shows: in the window it is the card of the contact read whole, private
+// or not, and a book that lacks one of those fields still shows its contacts' cards.
+TEST_F(BookCardsWindowTest, AContactsCardIsTheCardOfTheContactReadWhole)
+{
+    const QString contacts = data::appGlobals().ContactsDBPath;
+    QList<std::pair<QString, int>> textFields; // with their sizes, 0 for a memo
+    {
+        auto db = common::db::open(contacts);
+        ASSERT_TRUE(db);
+        const auto def = db->tableDef(QStringLiteral("Contacts"));
+        ASSERT_TRUE(def);
+        for (const dao::Field& field : def->fields()) {
+            if (field.type() == dao::DataType::Text || field.type() == dao::DataType::Memo)
+                textFields.append({field.name(), field.type() == dao::DataType::Text ? field.size() : 0});
+        }
+    }
+    ASSERT_GT(textFields.size(), 100);
+    auto w = load();
+    DetailsPanel& panel = w->picDetails();
+    const auto cards = [&](qint64 id) {
+        w->DisplayCategory("Contacts");
+        common::DataGrid& grid = w->subjectGrid().grid();
+        w->SetToolTip(grid, 0, 0, grid.model().rowOfId(id) + 1);
+        const QStringList shown = texts(panel);
+        const auto whole = mainwindow::readRecordById(contacts, QStringLiteral("CONTACTS"), {}, id);
+        EXPECT_TRUE(whole && *whole);
+        if (whole && *whole)
+            panel.showContactCard(**whole, w->isMaximized());
+        return std::pair{shown, texts(panel)};
+    };
+    for (const bool isPrivate : {false, true}) {
+        // Every text field holds a text of its own, so a field the card prints but did not read shows as missing.
+        testdb::Row row{{"Private", isPrivate}, {"Birthday", "05/12/1970"}};
+        for (const auto& [field, size] : std::as_const(textFields)) {
+            if (field.compare(u"Birthday", Qt::CaseInsensitive) != 0 && field.compare(u"SortKey", Qt::CaseInsensitive))
+                row.append({field, size > 0 ? field.toLower().left(size) : field.toLower()});
+        }
+        const auto [shown, whole] = cards(testdb::insert(contacts, "CONTACTS", row));
+        EXPECT_EQ(shown, whole) << (isPrivate ? "private" : "business");
+        EXPECT_GE(shown.size(), 18) << shown.join(u'|').toStdString();
+    }
+
+    {
+        auto db = common::db::open(contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("ALTER TABLE [Contacts] DROP COLUMN [WebPage]")).ok());
+    }
+    const qint64 ann = testdb::insert(contacts, "CONTACTS",
+                                      {{"FirstName", "Ann"}, {"LastName", "Able"}, {"HomeTelephoneNumber", "123"}});
+    const auto [shown, whole] = cards(ann);
+    EXPECT_EQ(shown, whole);
+    EXPECT_EQ(shown.value(0), "Ann Able");
+}
+
 // The card on show is drawn again only when what it shows may differ: a month chosen leaves it, while a change to
 // its record by another program, another drawing in the panel, a resized panel or a new picture file redraw it.
 TEST_F(BookCardsWindowTest, ACardOnShowIsDrawnAgainOnlyWhenWhatItShowsMayDiffer)
