@@ -1187,6 +1187,14 @@ void RecordsetModel::restyle()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+std::optional<RowLook>& RowLooks::grownTo(std::size_t row, std::size_t rows)
+{
+    if (row >= m_looks.capacity())
+        m_looks.reserve(std::max(rows, row + 1));
+    m_looks.resize(row + 1);
+    return m_looks[row];
+}
+
 const RowLook& RecordsetModel::rowLook(int row) const
 {
     static const RowLook plain;

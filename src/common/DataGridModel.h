@@ -131,12 +131,7 @@ public:
     // looked at: a walk down a long list (a search) never moves the looks made into fresh memory.
     [[nodiscard]] std::optional<RowLook>& at(std::size_t row, std::size_t rows)
     {
-        if (row >= m_looks.size()) {
-            if (row >= m_looks.capacity())
-                m_looks.reserve(std::max(rows, row + 1));
-            m_looks.resize(row + 1);
-        }
-        return m_looks[row];
+        return row < m_looks.size() ? m_looks[row] : grownTo(row, rows);
     }
     void forget(std::size_t row)
     {
@@ -151,6 +146,9 @@ public:
     }
 
 private:
+    // The walk past the last row looked at: kept apart, so that looking up a row kept is a lookup and no more.
+    std::optional<RowLook>& grownTo(std::size_t row, std::size_t rows);
+
     std::vector<std::optional<RowLook>> m_looks;
 };
 

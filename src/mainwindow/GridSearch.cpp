@@ -11,11 +11,6 @@ namespace mainwindow {
 
 namespace {
 
-bool inAscii(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
 // The typed text prepared once per search. Texts are compared as the lists are ordered, by their order keys: "sk"
 // finds Škoda, "weiss" finds WEIß, so a search never misses a row for its marks or its case.
 class SearchText
@@ -39,11 +34,11 @@ public:
         if (m_trimmed.size() == 1)
             return !rowText.isEmpty() && platform::nameOrderKey(rowText.left(1)) == m_firstKey;
         // A row in ASCII, most of them, is its own key but for the case, which the match ignores.
-        const auto key = [&rowText] { return inAscii(rowText) ? rowText : platform::nameOrderKey(rowText); };
+        const bool ownKey = QtPrivate::isAscii(QStringView(rowText));
         // Without wildcards the pattern is a plain contains test, which needs no pattern matching per row.
         if (m_plain)
-            return m_typed.indexIn(key()) >= 0;
-        return vb::Like(key().toUpper(), m_pattern);
+            return (ownKey ? m_typed.indexIn(rowText) : m_typed.indexIn(platform::nameOrderKey(rowText))) >= 0;
+        return vb::Like((ownKey ? rowText : platform::nameOrderKey(rowText)).toUpper(), m_pattern);
     }
 
 private:
