@@ -141,9 +141,10 @@ int searchKeystroke(common::DataGrid& grid, const QString& typed)
 {
     const common::RecordsetModel& model = grid.model();
     grid.setActiveRowStyle({});
-    const mainwindow::GridSearchResult result = mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row) {
-        return mainwindow::gridSearchRowText(model, QStringLiteral("P"), row);
-    });
+    const mainwindow::GridSearchResult result =
+        mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row, QString& text) {
+            mainwindow::gridSearchRowText(model, QStringLiteral("P"), row, text);
+        });
     if (!result.found)
         return -1;
     grid.setCurrentCell(*result.found, 1);

@@ -1270,6 +1270,28 @@ QString RecordsetModel::displayText(int row, int column) const
     return text;
 }
 
+void RecordsetModel::appendDisplayText(int row, int column, QString& out) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= columnCount())
+        return;
+    const GridColumn& spec = m_columns[column];
+    if (spec.kind != GridColumnKind::Text)
+        return;
+    if (spec.password || spec.format) {
+        out += displayText(row, column);
+        return;
+    }
+    if (const QString* text = rowLook(row).textAt(column)) {
+        out += *text;
+        return;
+    }
+    const QVariant& v = storedValue(row, column);
+    if (v.typeId() == QMetaType::QString)
+        out += *static_cast<const QString*>(v.constData());
+    else
+        out += plainText(v);
+}
+
 std::optional<QVariant> RecordsetModel::plainRoleData(int row, int column, int role) const
 {
     const GridColumn& spec = m_columns[column];

@@ -94,6 +94,8 @@ public:
         const QString* found = find(m_texts, column);
         return found ? std::optional<QString>(*found) : std::nullopt;
     }
+    // The same text, held here: no copy for a walk that only reads it.
+    [[nodiscard]] const QString* textAt(int column) const { return find(m_texts, column); }
 
 private:
     using Entries = std::vector<std::pair<int, QString>>;
@@ -308,6 +310,9 @@ public:
     [[nodiscard]] const RowLook& rowLook(int row) const;
     // The text a cell shows (its display role as text), without going through a model index.
     [[nodiscard]] QString displayText(int row, int column) const;
+    // Appends that text to `out`, read in place where it is held: a search joins 20,000 rows' cells, and copying
+    // each cell first is a third of it.
+    void appendDisplayText(int row, int column, QString& out) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;

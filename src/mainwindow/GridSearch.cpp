@@ -56,16 +56,17 @@ std::optional<bool> gridSearchMatches(const QString& rowText, const QString& typ
     return SearchText(typed).matches(rowText);
 }
 
-GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
-                                const std::function<QString(int row)>& rowText)
+GridSearchResult searchGridRows(int rowCount, int start, const QString& typed, const GridRowText& rowText)
 {
     GridSearchResult result;
     result.nextStart = start;
     const SearchText search(typed);
     if (search.empty())
         return result;
+    QString text;
     for (int row = start; row < rowCount; ++row) {
-        const std::optional<bool> match = search.matches(rowText(row));
+        rowText(row, text);
+        const std::optional<bool> match = search.matches(text);
         if (!match) {
             result.failed = true;
             return result;
@@ -85,23 +86,24 @@ int gridSearchNeeded(const QString& typed)
     return typed.trimmed().size() == 1 ? 1 : -1;
 }
 
-QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, int needed)
+void gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, QString& text, int needed)
 {
-    const auto cell = [&](int column) { return model.displayText(row, column); };
-    if (code == u"A" || code == u"E")
-        return cell(4);
-    if (code == u"P") {
-        QString joined = cell(1);
-        if (needed >= 0 && joined.size() >= needed)
-            return joined;
-        joined.reserve(joined.size() + 80); // room for five numbers and an address: one allocation a row
+    text.resize(0); // keeps its room
+    const auto cell = [&](int column) { model.appendDisplayText(row, column, text); };
+    if (code == u"A" || code == u"E") {
+        cell(4);
+    } else if (code == u"P") {
+        // A name, five numbers and an address: the first row's room does for most rows.
+        if (text.capacity() < 128)
+            text.reserve(128);
+        cell(1);
+        if (needed >= 0 && text.size() >= needed)
+            return;
         for (int column = 2; column <= 6; ++column)
-            joined += cell(column);
-        return joined;
+            cell(column);
+    } else {
+        cell(code == u"R" ? 3 : 1);
     }
-    if (code == u"R")
-        return cell(3);
-    return cell(1);
 }
 
 void ReadingGridSearch::start(const common::RecordsetModel& model, int start, const QString& typed, RowText rowText,

@@ -17,10 +17,14 @@ class RecordsetModel;
 namespace mainwindow {
 
 // The text a row is searched by in the view of `code`, read as shown: column 4 for appointments and events,
-// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1. With `needed`, only that many characters
-// from its start are asked for (a one-character search tests the first): the text may then stop after them.
-[[nodiscard]] QString gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row,
-                                        int needed = -1);
+// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1. It replaces what `text` held, in its room:
+// a search reuses one text for every row. With `needed`, only that many characters from its start are asked for (a
+// one-character search tests the first): the text may then stop after them.
+void gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, QString& text,
+                       int needed = -1);
+
+// Gives the text of a row index to search, in place of what `text` held.
+using GridRowText = std::function<void(int row, QString& text)>;
 
 // How many characters from a row text's start the search for `typed` needs; -1 for the whole text.
 [[nodiscard]] int gridSearchNeeded(const QString& typed);
@@ -37,9 +41,9 @@ struct GridSearchResult
     bool failed = false;      // the text is no pattern: nothing marked, the start kept
 };
 
-// The first row from `start` on whose text matches; `rowText` gives the text of a row index.
+// The first row from `start` on whose text matches.
 [[nodiscard]] GridSearchResult searchGridRows(int rowCount, int start, const QString& typed,
-                                              const std::function<QString(int row)>& rowText);
+                                              const GridRowText& rowText);
 
 // A search over a list whose rest is still being read. It looks in the rows read so far; while none of them matches,
 // it waits, the rest read at full pace, and goes on with each share read (the window answers meanwhile) until a match
@@ -50,7 +54,7 @@ class ReadingGridSearch : public QObject
     Q_OBJECT
 
 public:
-    using RowText = std::function<QString(int row)>;
+    using RowText = GridRowText;
     using Done = std::function<void(const GridSearchResult&)>;
 
     explicit ReadingGridSearch(QObject* parent = nullptr) : QObject(parent) {}

@@ -20,15 +20,21 @@ QString cellText(const SubjectRowValues& row, int column)
     return v.isNull() ? QString() : v.toString();
 }
 
-bool blank(const SubjectRowValues& row, int column)
+// A cell's text, read in place when the row holds a text (a search reads the look of every row); `held` keeps any
+// other value's text.
+QStringView textOf(const SubjectRowValues& row, int column, QString& held)
 {
     const QVariant& v = row.value(column);
-    if (v.isNull())
-        return true;
-    // A text is looked at in place: a search reads the look of every row.
     if (v.typeId() == QMetaType::QString)
-        return QStringView(*static_cast<const QString*>(v.constData())).trimmed().isEmpty();
-    return v.toString().trimmed().isEmpty();
+        return *static_cast<const QString*>(v.constData());
+    held = v.isNull() ? QString() : v.toString();
+    return held;
+}
+
+bool blank(const SubjectRowValues& row, int column)
+{
+    QString held;
+    return textOf(row, column, held).trimmed().isEmpty();
 }
 
 // A mark field's value read as a number, as the text it shows; a whole number is read as it is.
@@ -166,10 +172,12 @@ void subjectRowLook(const QString& viewCode, const SubjectRowValues& row, const 
         pictureMarker(row, Col::Contacts::Marker, look);
         if (isMarked(row.value(Col::Contacts::NewImport)))
             look.setStyle(Col::Contacts::Name, QStringLiteral("PURPLE"));
-        const QString person = cellText(row, Col::Contacts::Contact);
+        QString heldPerson;
+        QString heldName;
+        const QStringView person = textOf(row, Col::Contacts::Contact, heldPerson);
         if (!person.isEmpty())
-            look.setText(Col::Contacts::Name, cellText(row, Col::Contacts::Name) % QLatin1String(" [") %
-                                                  QStringView(person).trimmed() % u']');
+            look.setText(Col::Contacts::Name,
+                         textOf(row, Col::Contacts::Name, heldName) % QLatin1String(" [") % person.trimmed() % u']');
         break;
     }
     case u'T':

@@ -92,8 +92,8 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
     const common::RecordsetModel& model = grid.model();
     m_search->start(
         model, SearchStartRow, typed,
-        [&model, code = m_globals.SectionCode, needed = mainwindow::gridSearchNeeded(typed)](int row) {
-            return mainwindow::gridSearchRowText(model, code, row, needed);
+        [&model, code = m_globals.SectionCode, needed = mainwindow::gridSearchNeeded(typed)](int row, QString& text) {
+            mainwindow::gridSearchRowText(model, code, row, text, needed);
         },
         [this, &grid](const mainwindow::GridSearchResult& result) { showSearchResult(grid, result); });
 }

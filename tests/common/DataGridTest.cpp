@@ -1127,6 +1127,7 @@ TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)
         if (m.value(row, "Actioned").toBool()) {
             look.setStyle(2, "HOT");
             look.setStyle(5, "HOT");
+            look.setText(2, "done: " + m.value(row, "ToDo").toString());
         }
     });
     EXPECT_EQ(model.index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
@@ -1149,6 +1150,10 @@ TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)
             for (const QModelRoleData& one : all)
                 EXPECT_EQ(one.data(), index.data(one.role())) << row << "/" << column << " role " << one.role();
             EXPECT_EQ(model.displayText(row, column), index.data().toString());
+            // A search joins the texts shown in place: a number, a date's format, a look's text, a secret hidden.
+            QString joined = QStringLiteral("before|");
+            model.appendDisplayText(row, column, joined);
+            EXPECT_EQ(joined, "before|" + index.data().toString()) << row << "/" << column;
         }
     }
 }

@@ -65,7 +65,7 @@ TEST(GridSearch, MatchRules)
 TEST(GridSearch, FindNextStepsThroughTheMatchesThenStartsAgain)
 {
     const QStringList rows = {"Emma", "Smith", "Jones", "Smalls"};
-    const auto text = [&](int row) { return rows[row]; };
+    const auto text = [&](int row, QString& into) { into = rows[row]; };
     auto r = searchGridRows(rows.size(), 0, "sm", text);
     ASSERT_TRUE(r.found);
     EXPECT_EQ(*r.found, 1);
@@ -217,8 +217,11 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
     EXPECT_EQ(found("7"), "|7 Nameless Row") << "a row without a name is found by its first number";
     EXPECT_EQ(found("an, j"), "Zeman, Jan|02 555");
     for (const int row : {0, rows / 2, rows - 1}) {
-        const QString whole = mainwindow::gridSearchRowText(grid.model(), "P", row);
-        EXPECT_EQ(mainwindow::gridSearchRowText(grid.model(), "P", row, 1).left(1), whole.left(1)) << row;
+        QString whole;
+        QString first = QStringLiteral("a longer text the row's replaces");
+        mainwindow::gridSearchRowText(grid.model(), "P", row, whole);
+        mainwindow::gridSearchRowText(grid.model(), "P", row, first, 1);
+        EXPECT_EQ(first.left(1), whole.left(1)) << row;
     }
 }
 
