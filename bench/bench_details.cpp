@@ -141,10 +141,8 @@ int searchKeystroke(common::DataGrid& grid, const QString& typed)
 {
     const common::RecordsetModel& model = grid.model();
     grid.setActiveRowStyle({});
-    const mainwindow::GridSearchResult result =
-        mainwindow::searchGridRows(model.recordCount(), 0, typed, [&](int row, QString& text) {
-            mainwindow::gridSearchRowText(model, QStringLiteral("P"), row, text);
-        });
+    const mainwindow::GridSearchResult result = mainwindow::searchGridRows(
+        model.recordCount(), 0, typed, mainwindow::gridSearchRowTexts(model, QStringLiteral("P")));
     if (!result.found)
         return -1;
     grid.setCurrentCell(*result.found, 1);

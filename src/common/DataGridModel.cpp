@@ -1270,26 +1270,40 @@ QString RecordsetModel::displayText(int row, int column) const
     return text;
 }
 
-void RecordsetModel::appendDisplayText(int row, int column, QString& out) const
+void RecordsetModel::appendDisplayTexts(int row, int first, int last, QString& out) const
 {
-    if (row < 0 || row >= recordCount() || column < 0 || column >= columnCount())
+    if (row < 0 || row >= recordCount())
         return;
-    const GridColumn& spec = m_columns[column];
-    if (spec.kind != GridColumnKind::Text)
+    first = std::max(first, 0);
+    last = std::min(last, columnCount() - 1);
+    // The row is read before its look, whose styler may read others: the values are found after both.
+    if (!rowValues(row))
         return;
-    if (spec.password || spec.format) {
-        out += displayText(row, column);
+    const RowLook& look = rowLook(row);
+    const QVariantList* values = rowValues(row);
+    if (!values)
         return;
+    for (int column = first; column <= last; ++column) {
+        const GridColumn& spec = m_columns[column];
+        if (spec.kind != GridColumnKind::Text)
+            continue;
+        if (spec.password || spec.format) {
+            out += displayText(row, column);
+            continue;
+        }
+        if (const QString* text = look.textAt(column)) {
+            out += *text;
+            continue;
+        }
+        const int f = m_columnField[static_cast<std::size_t>(column)];
+        if (f < 0 || f >= values->size())
+            continue;
+        const QVariant& v = values->at(f);
+        if (v.typeId() == QMetaType::QString)
+            out += *static_cast<const QString*>(v.constData());
+        else
+            out += plainText(v);
     }
-    if (const QString* text = rowLook(row).textAt(column)) {
-        out += *text;
-        return;
-    }
-    const QVariant& v = storedValue(row, column);
-    if (v.typeId() == QMetaType::QString)
-        out += *static_cast<const QString*>(v.constData());
-    else
-        out += plainText(v);
 }
 
 std::optional<QVariant> RecordsetModel::plainRoleData(int row, int column, int role) const

@@ -310,9 +310,9 @@ public:
     [[nodiscard]] const RowLook& rowLook(int row) const;
     // The text a cell shows (its display role as text), without going through a model index.
     [[nodiscard]] QString displayText(int row, int column) const;
-    // Appends that text to `out`, read in place where it is held: a search joins 20,000 rows' cells, and copying
-    // each cell first is a third of it.
-    void appendDisplayText(int row, int column, QString& out) const;
+    // Appends the texts of columns `first` to `last` of a row to `out`, read in place where they are held: a search
+    // joins 20,000 rows' cells, and copying each cell first, or finding its row again, is a third of it.
+    void appendDisplayTexts(int row, int first, int last, QString& out) const;
 
     // QAbstractItemModel
     int rowCount(const QModelIndex& parent = {}) const override;

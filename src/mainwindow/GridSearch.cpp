@@ -86,24 +86,26 @@ int gridSearchNeeded(const QString& typed)
     return typed.trimmed().size() == 1 ? 1 : -1;
 }
 
-void gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, QString& text, int needed)
+GridRowText gridSearchRowTexts(const common::RecordsetModel& model, const QString& code, int needed)
 {
-    text.resize(0); // keeps its room
-    const auto cell = [&](int column) { model.appendDisplayText(row, column, text); };
-    if (code == u"A" || code == u"E") {
-        cell(4);
-    } else if (code == u"P") {
+    // The columns are told once: comparing the view's code for each of 20,000 rows is a twentieth of a search.
+    int first = 1;
+    int last = 1;
+    if (code == u"A" || code == u"E")
+        first = last = 4;
+    else if (code == u"P")
+        last = 6;
+    else if (code == u"R")
+        first = last = 3;
+    return [&model, first, last, needed](int row, QString& text) {
+        text.resize(0); // keeps its room
         // A name, five numbers and an address: the first row's room does for most rows.
         if (text.capacity() < 128)
             text.reserve(128);
-        cell(1);
-        if (needed >= 0 && text.size() >= needed)
-            return;
-        for (int column = 2; column <= 6; ++column)
-            cell(column);
-    } else {
-        cell(code == u"R" ? 3 : 1);
-    }
+        model.appendDisplayTexts(row, first, first, text);
+        if (needed < 0 || text.size() < needed)
+            model.appendDisplayTexts(row, first + 1, last, text);
+    };
 }
 
 void ReadingGridSearch::start(const common::RecordsetModel& model, int start, const QString& typed, RowText rowText,

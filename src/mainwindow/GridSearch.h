@@ -16,15 +16,13 @@ class RecordsetModel;
 
 namespace mainwindow {
 
-// The text a row is searched by in the view of `code`, read as shown: column 4 for appointments and events,
-// columns 1 to 6 joined for contacts, column 3 for recipes, else column 1. It replaces what `text` held, in its room:
-// a search reuses one text for every row. With `needed`, only that many characters from its start are asked for (a
-// one-character search tests the first): the text may then stop after them.
-void gridSearchRowText(const common::RecordsetModel& model, const QString& code, int row, QString& text,
-                       int needed = -1);
-
-// Gives the text of a row index to search, in place of what `text` held.
+// Gives the text of a row index to search, in place of what `text` held (a search reuses one text for every row).
 using GridRowText = std::function<void(int row, QString& text)>;
+
+// The texts rows are searched by in the view of `code`, read as shown: column 4 for appointments and events, columns
+// 1 to 6 joined for contacts, column 3 for recipes, else column 1. With `needed`, only that many characters from a
+// text's start are asked for (a one-character search tests the first): a text may then stop after them.
+[[nodiscard]] GridRowText gridSearchRowTexts(const common::RecordsetModel& model, const QString& code, int needed = -1);
 
 // How many characters from a row text's start the search for `typed` needs; -1 for the whole text.
 [[nodiscard]] int gridSearchNeeded(const QString& typed);

@@ -90,12 +90,9 @@ void frmQuillo::SearchGrid(common::DataGrid& grid)
     if (typed.trimmed().isEmpty())
         return;
     const common::RecordsetModel& model = grid.model();
-    m_search->start(
-        model, SearchStartRow, typed,
-        [&model, code = m_globals.SectionCode, needed = mainwindow::gridSearchNeeded(typed)](int row, QString& text) {
-            mainwindow::gridSearchRowText(model, code, row, text, needed);
-        },
-        [this, &grid](const mainwindow::GridSearchResult& result) { showSearchResult(grid, result); });
+    m_search->start(model, SearchStartRow, typed,
+                    mainwindow::gridSearchRowTexts(model, m_globals.SectionCode, mainwindow::gridSearchNeeded(typed)),
+                    [this, &grid](const mainwindow::GridSearchResult& result) { showSearchResult(grid, result); });
 }
 
 void frmQuillo::showSearchResult(common::DataGrid& grid, const mainwindow::GridSearchResult& result)

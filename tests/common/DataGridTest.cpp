@@ -1152,9 +1152,15 @@ TEST_F(DataGridTest, AllRolesOfACellAtOnceAreTheRolesOneByOne)
             EXPECT_EQ(model.displayText(row, column), index.data().toString());
             // A search joins the texts shown in place: a number, a date's format, a look's text, a secret hidden.
             QString joined = QStringLiteral("before|");
-            model.appendDisplayText(row, column, joined);
+            model.appendDisplayTexts(row, column, column, joined);
             EXPECT_EQ(joined, "before|" + index.data().toString()) << row << "/" << column;
         }
+        QString texts;
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts += model.index(row, column).data().toString();
+        QString joined;
+        model.appendDisplayTexts(row, -1, model.columnCount(), joined);
+        EXPECT_EQ(joined, texts) << row;
     }
 }
 

@@ -216,11 +216,13 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
     EXPECT_FALSE(grid.model().rowsAwaited()) << "found: the rest goes back to its own pace";
     EXPECT_EQ(found("7"), "|7 Nameless Row") << "a row without a name is found by its first number";
     EXPECT_EQ(found("an, j"), "Zeman, Jan|02 555");
+    const mainwindow::GridRowText wholeText = mainwindow::gridSearchRowTexts(grid.model(), "P");
+    const mainwindow::GridRowText firstText = mainwindow::gridSearchRowTexts(grid.model(), "P", 1);
     for (const int row : {0, rows / 2, rows - 1}) {
         QString whole;
         QString first = QStringLiteral("a longer text the row's replaces");
-        mainwindow::gridSearchRowText(grid.model(), "P", row, whole);
-        mainwindow::gridSearchRowText(grid.model(), "P", row, first, 1);
+        wholeText(row, whole);
+        firstText(row, first);
         EXPECT_EQ(first.left(1), whole.left(1)) << row;
     }
 }
