@@ -34,7 +34,9 @@ QStringView textOf(const SubjectRowValues& row, int column, QString& held)
 bool blank(const SubjectRowValues& row, int column)
 {
     QString held;
-    return textOf(row, column, held).trimmed().isEmpty();
+    const QStringView text = textOf(row, column, held);
+    // Told by the first character where it can be: a long path's last one lies in memory of its own.
+    return text.isEmpty() || (text.front().isSpace() && text.trimmed().isEmpty());
 }
 
 // A mark field's value read as a number, as the text it shows; a whole number is read as it is.

@@ -216,6 +216,7 @@ TEST_F(GridSearchWindowTest, TheContactsSearchReachesEveryRowAndTestsTheFirstCha
     EXPECT_FALSE(grid.model().rowsAwaited()) << "found: the rest goes back to its own pace";
     EXPECT_EQ(found("7"), "|7 Nameless Row") << "a row without a name is found by its first number";
     EXPECT_EQ(found("an, j"), "Zeman, Jan|02 555");
+    EXPECT_EQ(found("jan02 5"), "Zeman, Jan|02 555") << "a row's cells are searched as one text";
     const mainwindow::GridRowText wholeText = mainwindow::gridSearchRowTexts(grid.model(), "P");
     const mainwindow::GridRowText firstText = mainwindow::gridSearchRowTexts(grid.model(), "P", 1);
     for (const int row : {0, rows / 2, rows - 1}) {

@@ -114,6 +114,7 @@ TEST(SubjectRowLooks, ContactsPurpleImportAndPerson)
     EXPECT_EQ(lookOf("P", contact(0, "  Bob Ray ")).text(1), std::optional<QString>("Ames, Ann [Bob Ray]"));
     EXPECT_EQ(lookOf("P", contact(0, "")).text(1), std::nullopt);
     EXPECT_EQ(lookOf("P", contact(0, {}, "/p/a.jpg")).style(8), "PICTURE");
+    EXPECT_EQ(lookOf("P", contact(0, {}, " /p/a.jpg ")).style(8), "PICTURE");
     EXPECT_EQ(lookOf("P", contact(0, {}, "   ")).style(8), "");
 }
 
