@@ -3,6 +3,7 @@
 #include "common/DbValues.h"
 #include "common/KeptAtStop.h"
 #include "common/LocaleOrder.h"
+#include "platform/HeldText.h"
 #include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
 
@@ -1299,8 +1300,8 @@ void RecordsetModel::appendDisplayTexts(int row, int first, int last, QString& o
         if (f < 0 || f >= values->size())
             continue;
         const QVariant& v = values->at(f);
-        if (v.typeId() == QMetaType::QString)
-            out += *static_cast<const QString*>(v.constData());
+        if (const QString* text = platform::heldText(v))
+            out += *text;
         else
             out += plainText(v);
     }
@@ -1524,7 +1525,7 @@ QString RecordsetModel::cellText(int row, int column) const
 {
     if (isAddRow(row))
         return {};
-    if (const auto text = rowLook(row).text(column))
+    if (const QString* text = rowLook(row).textAt(column))
         return *text;
     const QVariant& v = storedValue(row, column);
     const GridColumn& spec = m_columns[column];

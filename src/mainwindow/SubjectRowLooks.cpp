@@ -2,6 +2,7 @@
 
 #include "common/BackupDue.h"
 #include "mainwindow/SubjectViews.h"
+#include "platform/HeldText.h"
 #include "platform/VbRuntime.h"
 
 #include <QDateTime>
@@ -25,8 +26,8 @@ QString cellText(const SubjectRowValues& row, int column)
 QStringView textOf(const SubjectRowValues& row, int column, QString& held)
 {
     const QVariant& v = row.value(column);
-    if (v.typeId() == QMetaType::QString)
-        return *static_cast<const QString*>(v.constData());
+    if (const QString* text = platform::heldText(v))
+        return *text;
     held = v.isNull() ? QString() : v.toString();
     return held;
 }

@@ -1,5 +1,6 @@
 #include "platform/dao/Database.h"
 
+#include "platform/HeldText.h"
 #include "platform/dao/Catalogue.h"
 #include "platform/dao/Connection.h"
 #include "platform/dao/ErrorMap.h"
@@ -23,13 +24,11 @@ Status closedDatabase()
     return layerError(Err::ObjectInvalid, Source::Database);
 }
 
-// A text parameter bound from `held` (below): a QString. One holding a zero character, which a text ended by one
-// would cut, is refused by the caller.
-const QString* heldText(const QVariant& value)
+// A text parameter bound from where it is held: a QString, not null. One holding a zero character, which a text
+// ended by one would cut, is refused by the caller.
+const QString* boundText(const QVariant& value)
 {
-    if (value.metaType().id() != QMetaType::QString || value.isNull())
-        return nullptr;
-    return static_cast<const QString*>(value.constData());
+    return value.isNull() ? nullptr : platform::heldText(value);
 }
 
 // UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes "?"), into `out`, which has room for three octets
@@ -80,7 +79,7 @@ Status bindHeld(Connection& c, sqlite3_stmt* st, const QVariantList& params, int
     QVarLengthArray<const QString*, 128> texts(count);
     qsizetype room = 0;
     for (int i = 0; i < count; ++i) {
-        const QString* text = heldText(params.at(used + i));
+        const QString* text = boundText(params.at(used + i));
         texts[i] = text;
         if (text)
             room += 3 * text->size() + 1; // at most three octets for each UTF-16 unit, and the end
