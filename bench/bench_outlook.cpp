@@ -16,10 +16,38 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
 namespace ol = exchange::outlook;
+
+// What the calling thread had of the processor until now: its time on it, and how often it waited, for a file or
+// another thread (by itself), or was put off it for another thread (not by itself).
+struct ThreadTimes
+{
+    qint64 cpuUs = 0;
+    qint64 waits = 0;
+    qint64 putOff = 0;
+
+    static ThreadTimes now()
+    {
+        rusage used{};
+        getrusage(RUSAGE_THREAD, &used);
+        const auto us = [](const timeval& t) { return static_cast<qint64>(t.tv_sec) * 1000000 + t.tv_usec; };
+        return {us(used.ru_utime) + us(used.ru_stime), used.ru_nvcsw, used.ru_nivcsw};
+    }
+    ThreadTimes since(const ThreadTimes& before) const
+    {
+        return {cpuUs - before.cpuUs, waits - before.waits, putOff - before.putOff};
+    }
+    void add(const ThreadTimes& more)
+    {
+        cpuUs += more.cpuUs;
+        waits += more.waits;
+        putOff += more.putOff;
+    }
+};
 
 constexpr int kCards = 20000;
 const QString kDmy = QStringLiteral("dd/mm/yyyy");
@@ -132,6 +160,7 @@ void BM_PreviewListImport20000(benchmark::State& state)
     qint64 listMs = 0;
     qint64 importMs = 0;
     qint64 uncheckMs = 0;
+    ThreadTimes importThread; // the import's thread during it: where its wall time went on a busy machine
     for (auto _ : state) {
         state.PauseTiming();
         auto db = fixture.fresh();
@@ -155,9 +184,11 @@ void BM_PreviewListImport20000(benchmark::State& state)
         rows.reserve(preview.size());
         for (QStringList& cells : preview)
             rows << ol::ListRow{std::move(cells), true};
+        const ThreadTimes before = ThreadTimes::now();
         const ol::ContactImport imported = ol::importContacts(*db, rows, {kDmy, false});
         written = imported.written;
         importMs += clock.restart();
+        importThread.add(ThreadTimes::now().since(before));
         // The window unchecks the rows done and shows them so.
         for (const qsizetype i : imported.handled)
             list.setChecked(i + 1, false);
@@ -173,6 +204,9 @@ void BM_PreviewListImport20000(benchmark::State& state)
     state.counters["list_ms"] = perRun(listMs);
     state.counters["import_ms"] = perRun(importMs);
     state.counters["uncheck_ms"] = perRun(uncheckMs);
+    state.counters["import_cpu_ms"] = perRun(importThread.cpuUs / 1000);
+    state.counters["import_waits"] = perRun(importThread.waits);
+    state.counters["import_put_off"] = perRun(importThread.putOff);
 }
 BENCHMARK(BM_PreviewListImport20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -67,4 +67,22 @@ void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
     }
 }
 
+// Runs `work(i)` for every i from 0 to count - 1 on the machine's cores, the calling thread among them, and returns
+// when all are done. `work` must write nothing that another call of it reads. The calling thread works rather than
+// waits: on a busy machine it keeps its core, where a thread that sleeps would wait for one again to go on.
+template <typename Work> void eachOnCores(qsizetype count, const Work& work, int threads = QThread::idealThreadCount())
+{
+    std::atomic<qsizetype> next{0};
+    const auto run = [&] {
+        for (qsizetype i = next++; i < count; i = next++)
+            work(i);
+    };
+    const qsizetype helpers = std::min<qsizetype>(std::max(threads, 1), count) - 1;
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<std::size_t>(std::max<qsizetype>(helpers, 0)));
+    for (qsizetype h = 0; h < helpers; ++h)
+        pool.emplace_back(run);
+    run();
+}
+
 } // namespace exchange

@@ -271,8 +271,6 @@ QString bookFullName(const QString& fileAs, bool person, bool upperCase)
     return nameCase(fileAs.first(comma), upperCase) + fileAs.sliced(comma);
 }
 
-// The fields a written row sets, by the import's rules, into `out`: a run passes the same one for every row, which
-// keeps its room (a wide row's values are a few kilobytes, asked of the allocator anew for each row otherwise).
 // A row's business mark: a card marked as an organisation's is a business contact too.
 bool businessCells(const QStringList& c, const QString& lastName)
 {
@@ -289,27 +287,8 @@ std::optional<QString> typedFullName(const QStringList& c, bool upperCase)
     return std::nullopt;
 }
 
-// The typed full names of the checked rows (typedFullName), made on the machine's cores before the rows are
-// written: after the writing, a row's longest work.
-std::vector<std::optional<QString>> typedFullNames(const QList<ListRow>& rows, bool upperCase)
-{
-    std::vector<std::optional<QString>> out(static_cast<std::size_t>(rows.size()));
-    constexpr qsizetype kRowsAPart = 256;
-    // Each part writes its own rows' places and nothing else.
-    orderedWork<bool>((rows.size() + kRowsAPart - 1) / kRowsAPart,
-                      [&](qsizetype part) {
-                          const qsizetype end = std::min(rows.size(), (part + 1) * kRowsAPart);
-                          for (qsizetype i = part * kRowsAPart; i < end; ++i) {
-                              if (rows.at(i).checked)
-                                  out[static_cast<std::size_t>(i)] = typedFullName(rows.at(i).cells, upperCase);
-                          }
-                          return true;
-                      },
-                      [](bool&&) {});
-    return out;
-}
-
-// `typedFull` is the row's typedFullName.
+// The fields a written row sets, by the import's rules, into `out`; `typedFull` is the row's typedFullName. It reads
+// nothing but its arguments, so rows are mapped on several threads at once.
 void mapFields(const QStringList& c, const RuleSettings& settings, const ContactFields& fields,
                const std::optional<QString>& typedFull, RowFields& out)
 {
@@ -669,7 +648,6 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
         return result;
     }
     stored.reserve(stored.size() + rows.size()); // each new row is added
-    const std::vector<std::optional<QString>> typedFull = typedFullNames(rows, settings.upperCase);
     const LargerPageCache cache(contacts);
     StatementTexts texts;
     if (status = contacts.beginTrans(); !status) {
@@ -684,38 +662,58 @@ ContactImport importContacts(dao::Database& contacts, const QList<ListRow>& rows
             progress ? Progress([&](int percent) { rules.checked([&] { keys.checked([&] { progress(percent); }); }); })
                      : Progress();
         Steps step(shown);
-        RowFields mapped;
-        for (qsizetype i = 0; i < rows.size() && status; ++i) {
-            const ListRow& row = rows.at(i);
-            if (row.checked) {
-                const QString key = entryKey(row.cells.value(kEntryIdColumn));
-                const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
-                bool write = true;
-                std::optional<qint64> id;
-                if (found != stored.constEnd()) {
-                    id = found->id;
-                    const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
-                    const auto now =
-                        platform::pim::readModificationText(row.cells.value(kModifiedColumn), settings.shortDateFormat);
-                    write = then && now && then->secsTo(*now) >= 1;
+        // The checked rows' fields (their typed full names, cases and order keys: after the writing a row's longest
+        // work) are mapped on the machine's cores a share of rows at a time, before the share is written here. Not
+        // beside the writing: on a busy machine each mapping thread woken beside it would take this thread's core.
+        // The shares' rows keep their room from share to share (a wide row's values are a few kilobytes).
+        constexpr qsizetype kRowsAShare = 2048;
+        constexpr qsizetype kRowsAPart = 64;
+        std::vector<RowFields> mapped;
+        RowFields marked; // an unchanged contact's: its import mark alone
+        for (qsizetype begin = 0; begin < rows.size() && status; begin += kRowsAShare) {
+            const qsizetype end = std::min(begin + kRowsAShare, rows.size());
+            mapped.resize(static_cast<std::size_t>(end - begin));
+            // Each part maps its own rows' places and nothing else.
+            eachOnCores((end - begin + kRowsAPart - 1) / kRowsAPart, [&](qsizetype part) {
+                const qsizetype from = begin + part * kRowsAPart;
+                for (qsizetype i = from; i < std::min(end, from + kRowsAPart); ++i) {
+                    const QStringList& c = rows.at(i).cells;
+                    if (rows.at(i).checked)
+                        mapFields(c, settings, *fields, typedFullName(c, settings.upperCase),
+                                  mapped[static_cast<std::size_t>(i - begin)]);
                 }
-                if (write) {
-                    mapFields(row.cells, settings, *fields, typedFull[static_cast<std::size_t>(i)], mapped);
-                } else {
-                    mapped.ids = {kNewImport};
-                    mapped.values = {1};
+            });
+            for (qsizetype i = begin; i < end && status; ++i) {
+                const ListRow& row = rows.at(i);
+                if (row.checked) {
+                    const QString key = entryKey(row.cells.value(kEntryIdColumn));
+                    const auto found = key.isEmpty() ? stored.constEnd() : stored.constFind(key);
+                    bool write = true;
+                    std::optional<qint64> id;
+                    if (found != stored.constEnd()) {
+                        id = found->id;
+                        const auto then = platform::pim::readModificationText(found->time, settings.shortDateFormat);
+                        const auto now = platform::pim::readModificationText(row.cells.value(kModifiedColumn),
+                                                                             settings.shortDateFormat);
+                        write = then && now && then->secsTo(*now) >= 1;
+                    }
+                    if (!write) {
+                        marked.ids = {kNewImport};
+                        marked.values = {1};
+                    }
+                    status =
+                        writeRow(contacts, texts, write ? mapped[static_cast<std::size_t>(i - begin)] : marked, id);
+                    if (!status)
+                        break;
+                    if (write) {
+                        ++result.written;
+                        if (!id && !key.isEmpty())
+                            stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
+                    }
+                    result.handled << i;
                 }
-                status = writeRow(contacts, texts, mapped, id);
-                if (!status)
-                    break;
-                if (write) {
-                    ++result.written;
-                    if (!id && !key.isEmpty())
-                        stored.insert(key, Stored{contacts.lastInsertRowId(), row.cells.value(kModifiedColumn)});
-                }
-                result.handled << i;
+                step(percentOf(i + 1, rows.size()));
             }
-            step(percentOf(i + 1, rows.size()));
         }
     }
     if (const dao::Status kept = common::db::commitKeeping(contacts, status); !kept)

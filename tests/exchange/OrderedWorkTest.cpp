@@ -1,9 +1,12 @@
 #include "exchange/OrderedWork.h"
 
 #include <QList>
+#include <QSet>
 #include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -60,6 +63,34 @@ TEST(OrderedWorkTest, NoMorePiecesAreBegunThanMayWaitToBeTaken)
         // A piece counts as taken here only once its `take` runs, a moment after the pool let the next one begin.
         EXPECT_LE(mostOpen.load(), ahead + 1) << ahead << " ahead";
     }
+}
+
+TEST(OrderedWorkTest, EachOnCoresDoesEveryPieceOnceTheCallerAmongTheThreads)
+{
+    constexpr qsizetype kCount = 300;
+    for (const int threads : {1, 2, 7, 400}) {
+        QList<int> done(kCount, 0); // each piece writes its own place only
+        std::mutex mutex;
+        QSet<std::thread::id> workers;
+        exchange::eachOnCores(
+            kCount,
+            [&](qsizetype i) {
+                (void)slowFirst(i, kCount);
+                ++done[i];
+                const std::lock_guard lock(mutex);
+                workers.insert(std::this_thread::get_id());
+            },
+            threads);
+        EXPECT_EQ(done, QList<int>(kCount, 1)) << threads << " threads";
+        EXPECT_LE(workers.size(), std::min<qsizetype>(threads, kCount)) << threads << " threads";
+        if (threads == 1) {
+            EXPECT_EQ(workers, QSet<std::thread::id>{std::this_thread::get_id()}) << "one thread is the caller";
+        }
+    }
+    bool called = false;
+    exchange::eachOnCores(
+        0, [&called](qsizetype) { called = true; }, 4);
+    EXPECT_FALSE(called);
 }
 
 } // namespace
