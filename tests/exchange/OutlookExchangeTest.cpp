@@ -766,6 +766,57 @@ TEST_F(OutlookExchangeTest, ALongImportGivesEachCheckedCardTheFullNameOfItsOwnNa
     EXPECT_TRUE(imported.filter(QRegularExpression(QStringLiteral("5$"))).isEmpty());
 }
 
+// Thousands of rows, mapped on several threads a share at a time: each written contact gets its own row's names,
+// an unchanged contact only its mark and a changed one its new names, wherever they fall among the shares.
+TEST_F(OutlookExchangeTest, AnImportOfThousandsOfRowsWritesEachRowsOwnFields)
+{
+    constexpr int kRows = 5000;
+    const QString then = QStringLiteral("02/01/2024 03:04:05");
+    const QString later = QStringLiteral("02/01/2024 03:04:06");
+    const qint64 same = addContact({{"LastName", "Kept"}, {"ENTRYID", "id-3000"}, {"LastModificationTime", then}});
+    const qint64 changed = addContact({{"LastName", "Old"}, {"ENTRYID", "id-2048"}, {"LastModificationTime", then}});
+    QList<ol::ListRow> rows;
+    QList<qsizetype> checked;
+    for (int i = 0; i < kRows; ++i) {
+        const QString first = QStringLiteral("F%1").arg(i);
+        const QString last = QStringLiteral("lee%1").arg(i);
+        rows << ol::ListRow{row({{0, first},
+                                 {2, last},
+                                 {41, QStringLiteral("Lee%1, %2").arg(i).arg(first)},
+                                 {71, i == 3000 ? then : later},
+                                 {107, QStringLiteral("id-%1").arg(i)}}),
+                            i % 7 != 3};
+        if (rows.constLast().checked)
+            checked << i;
+    }
+    const ol::ContactImport imported = ol::importContacts(m_db, rows, {kDmy, false});
+    ASSERT_TRUE(imported.error.isEmpty()) << imported.error.toStdString();
+    EXPECT_EQ(imported.handled, checked);
+    EXPECT_EQ(imported.written, checked.size() - 1) << "all but the unchanged one";
+    qsizetype seen = 0;
+    for (const QVariantMap& contact :
+         testdb::rows(m_contactsPath, QStringLiteral("SELECT [ID],[ENTRYID],[FIRSTNAME],[LASTNAME],[SORTNAME],"
+                                                     "[FULLNAME],[NEWIMPORT] FROM [CONTACTS]"))) {
+        const QString id = contact.value("ENTRYID").toString();
+        const int i = id.mid(3).toInt();
+        if (contact.value("ID").toLongLong() == same) {
+            EXPECT_EQ(contact.value("LASTNAME").toString(), u"Kept");
+            EXPECT_EQ(contact.value("NEWIMPORT").toInt(), 1);
+            continue;
+        }
+        ++seen;
+        EXPECT_EQ(i % 7 == 3, false) << id.toStdString();
+        EXPECT_EQ(contact.value("FIRSTNAME").toString(), QStringLiteral("F%1").arg(i)) << id.toStdString();
+        EXPECT_EQ(contact.value("LASTNAME").toString(), QStringLiteral("Lee%1").arg(i)) << id.toStdString();
+        EXPECT_EQ(contact.value("SORTNAME").toString(), QStringLiteral("Lee%1, F%1").arg(i)) << id.toStdString();
+        EXPECT_EQ(contact.value("FULLNAME").toString(), QStringLiteral("Lee%1, F%1").arg(i)) << id.toStdString();
+        if (i == 2048) {
+            EXPECT_EQ(contact.value("ID").toLongLong(), changed);
+        }
+    }
+    EXPECT_EQ(seen, checked.size() - 1);
+}
+
 // An export stopped as a kill would stop it, before or after its links are committed: the next run puts in place
 // the waiting cards that the book links, removes the others, and exports each contact once; nothing waits after it
 // and the import preview offers no card back.
