@@ -182,7 +182,14 @@ void frmQuillo::runCommand(Command command)
     case Command::Administration:
         if (m_services.showAdministration)
             m_services.showAdministration(*this);
-        RefreshData();
+        // The maintenance window rewrites contacts (their names' case) and any table: the list shown reads again,
+        // the contacts and "All" too, which RefreshData leaves alone.
+        if (m_globals.SectionCode == u"P")
+            reloadSubjects();
+        else if (m_globals.SectionCode == u"All")
+            loadDueGrids(true, QStringLiteral("Error:"));
+        else
+            RefreshData();
         break;
     case Command::ExportImport:
         mnuExportImport_Click();
@@ -241,6 +248,8 @@ void frmQuillo::mnuExportImport_Click(bool outlookImport)
         return;
     m_services.showTransfer(*this, outlookImport);
     GetSubjectList();
+    // The shown book too: imported contacts or records are listed at once, not at the next switch.
+    reloadSubjects();
     // Imported appointments and events show at once, in the "All" view too, which RefreshData leaves alone.
     if (!m_globals.AppointmentsQuery.isEmpty())
         loadDueGrids(true, QStringLiteral("Error:"));

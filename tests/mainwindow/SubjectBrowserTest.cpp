@@ -872,6 +872,39 @@ TEST_F(SubjectBrowserTest, TheContactsAreListedInTheOrderOfTheirLettersWhateverW
     }
 }
 
+// The windows of the main window's commands that write contacts (the transfer window imports them, the maintenance
+// window recases them): once one closes, the contacts list shows what it wrote.
+TEST_F(SubjectBrowserTest, ContactsAWindowOfACommandWroteAreListedOnceItCloses)
+{
+    auto w = load();
+    w->DisplayCategory("Contacts");
+    const common::RecordsetModel& model = grid(*w).model();
+    const auto write = [](const char* sql) {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().ContactsDBPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute(QString::fromLatin1(sql)).ok());
+    };
+    const auto listed = [&] {
+        grid(*w).model().startReadTurns();
+        for (int pass = 0; pass < 100000 && !model.allRowsRead(); ++pass)
+            QCoreApplication::processEvents();
+        return shown(grid(*w), 1);
+    };
+    const int before = model.recordCount();
+    w->setTransferWindow(
+        [&](frmQuillo&, bool) { write("INSERT INTO [CONTACTS] ([SORTNAME]) VALUES ('Imported, Ivy')"); });
+    for (const bool outlookImport : {true, false}) {
+        w->mnuExportImport_Click(outlookImport);
+        EXPECT_EQ(listed().count("Imported, Ivy"), outlookImport ? 1 : 2);
+        EXPECT_EQ(model.recordCount(), before + (outlookImport ? 1 : 2));
+    }
+    w->setAdministrationWindow([&](frmQuillo&) {
+        write("UPDATE [CONTACTS] SET [SORTNAME]='IMPORTED, Ivy' WHERE [SORTNAME]='Imported, Ivy'");
+    });
+    w->runCommand(mainwindow::Command::Administration);
+    EXPECT_EQ(listed().count("IMPORTED, Ivy"), 2);
+}
+
 // A book from before the order key that cannot take it now (another program holds its write) is listed whole in
 // every contacts list all the same, by the names alone.
 TEST_F(SubjectBrowserTest, EveryContactsListShowsABookWithoutTheOrderKeyWhole)
