@@ -873,8 +873,8 @@ TEST_F(SubjectBrowserTest, TheContactsAreListedInTheOrderOfTheirLettersWhateverW
 }
 
 // The windows of the main window's commands that write contacts (the transfer window imports them, the maintenance
-// window recases them): once one closes, the contacts list shows what it wrote.
-TEST_F(SubjectBrowserTest, ContactsAWindowOfACommandWroteAreListedOnceItCloses)
+// window recases them, or writes any table): once one closes, the list shown shows what it wrote.
+TEST_F(SubjectBrowserTest, WhatAWindowOfACommandWroteIsListedOnceItCloses)
 {
     auto w = load();
     w->DisplayCategory("Contacts");
@@ -903,6 +903,17 @@ TEST_F(SubjectBrowserTest, ContactsAWindowOfACommandWroteAreListedOnceItCloses)
     });
     w->runCommand(mainwindow::Command::Administration);
     EXPECT_EQ(listed().count("IMPORTED, Ivy"), 2);
+
+    // In the "All" view, what it wrote in the diary shows in the due lists.
+    w->DisplayCategory("All");
+    ASSERT_EQ(data::appGlobals().SectionCode, "All");
+    const common::RecordsetModel& appointments = w->dueGrids().APPOINTMENTSGRID()->model();
+    const int listedBefore = appointments.recordCount();
+    w->setAdministrationWindow([this](frmQuillo&) {
+        insert("APPOINTMENTS", {{"DATE", at(2004, 6, 10)}, {"APPTIME", "08:00 am"}, {"APPOINTMENT", "Dentist"}});
+    });
+    w->runCommand(mainwindow::Command::Administration);
+    EXPECT_EQ(appointments.recordCount(), listedBefore + 1);
 }
 
 // A book from before the order key that cannot take it now (another program holds its write) is listed whole in
