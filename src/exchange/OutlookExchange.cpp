@@ -547,8 +547,11 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
                                          held->insert(key);
                                  });
     };
+    // A card a file, most of them: the sets take their size once rather than growing through it.
     QSet<QString> met;
+    met.reserve(files.size());
     QSet<QString> present; // every card's key, and those of the files not read
+    present.reserve(files.size());
     orderedWork<Files>((files.size() + kFilesAtOnce - 1) / kFilesAtOnce, readPart, [&](Files&& part) {
         if (!held)
             readHeld();
