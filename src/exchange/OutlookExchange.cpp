@@ -456,6 +456,10 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         QStringLiteral("SELECT [ID],[SORTNAME],[ENTRYID],[LASTMODIFICATIONTIME] FROM [CONTACTS] WHERE [ENTRYID]<>''") +
             data::contactNameOrder(data::prepareContactOrder(contacts)),
         {}, [&versions, &links](const dao::Recordset& rs) {
+            if (links.isEmpty()) { // the linked contacts' number once, as the first row tells it
+                versions.reserve(rs.recordCount());
+                links.reserve(rs.recordCount());
+            }
             const QString key = entryKey(cellText(rs.get("ENTRYID")));
             versions.insert(versionKey(key, cellText(rs.get("LASTMODIFICATIONTIME"))));
             links << std::pair(key, LostCard{rs.get("ID").toLongLong(), cellText(rs.get("SORTNAME"))});
@@ -542,6 +546,8 @@ ContactPreview previewContacts(const PimStore& store, dao::Database& contacts, c
         // let go of it, which the import that follows would read again.
         names = data::forEachRow(contacts, QStringLiteral("SELECT [SORTNAME] FROM [CONTACTS]"), {},
                                  [&held, &nameKey](const dao::Recordset& rs) {
+                                     if (held->isEmpty()) // the book's size once, as the first row tells it
+                                         held->reserve(rs.recordCount());
                                      const QString key = nameKey(cellText(rs.get("SORTNAME")));
                                      if (!key.isEmpty())
                                          held->insert(key);
