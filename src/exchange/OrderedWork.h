@@ -18,7 +18,8 @@ namespace exchange {
 // calling thread in the order of i, each as soon as it and all before it are done: the caller sees what a loop
 // would give. `work` must write nothing that another call of it reads. With one core, or one piece of work, it
 // is that loop. No piece is begun while `ahead` pieces begun before it wait to be taken: a slow `take` keeps few
-// results in memory.
+// results in memory. Without such a bound the calling thread, while the next result is not done, does a piece not
+// begun yet itself, so `work` runs on it too.
 template <typename Result>
 void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
                  const std::function<void(Result&&)>& take, int threads = QThread::idealThreadCount(),
@@ -55,6 +56,20 @@ void orderedWork(qsizetype count, const std::function<Result(qsizetype)>& work,
     }
     for (qsizetype i = 0; i < count; ++i) {
         std::optional<Result> result;
+        for (;;) {
+            std::unique_lock lock(mutex);
+            if (done[static_cast<std::size_t>(i)].has_value() || bounded)
+                break;
+            lock.unlock();
+            // Rather than sleep until the piece is done, this thread does one not begun yet: on a busy machine it
+            // keeps its core, where a thread woken again waits for one.
+            const qsizetype j = next++;
+            if (j >= count)
+                break;
+            Result own = work(j);
+            lock.lock();
+            done[static_cast<std::size_t>(j)].emplace(std::move(own));
+        }
         {
             std::unique_lock lock(mutex);
             finished.wait(lock, [&] { return done[static_cast<std::size_t>(i)].has_value(); });

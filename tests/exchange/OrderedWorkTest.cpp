@@ -4,6 +4,8 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -63,6 +65,32 @@ TEST(OrderedWorkTest, NoMorePiecesAreBegunThanMayWaitToBeTaken)
         // A piece counts as taken here only once its `take` runs, a moment after the pool let the next one begin.
         EXPECT_LE(mostOpen.load(), ahead + 1) << ahead << " ahead";
     }
+}
+
+// While the piece it must take next is not done, the calling thread does one not begun rather than sleep: here the
+// workers hold theirs until it has.
+TEST(OrderedWorkTest, TheCallerDoesAPieceWhileTheNextIsNotDone)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable callerWorked;
+    int byCaller = 0;
+    QList<qint64> taken;
+    exchange::orderedWork<qint64>(
+        10,
+        [&](qsizetype i) {
+            std::unique_lock lock(mutex);
+            if (std::this_thread::get_id() == caller) {
+                ++byCaller;
+                callerWorked.notify_all();
+            } else {
+                callerWorked.wait_for(lock, std::chrono::seconds(5), [&] { return byCaller > 0; });
+            }
+            return i * 1000;
+        },
+        [&taken](qint64&& r) { taken << r; }, 2);
+    EXPECT_GE(byCaller, 1);
+    EXPECT_EQ(taken, (QList<qint64>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
 }
 
 TEST(OrderedWorkTest, EachOnCoresDoesEveryPieceOnceTheCallerAmongTheThreads)
