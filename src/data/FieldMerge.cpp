@@ -1,0 +1,206 @@
+#include "data/FieldMerge.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QHash>
+#include <QIODevice>
+#include <algorithm>
+
+namespace data {
+
+namespace {
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString asText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    default:
+        return v.toString();
+    }
+}
+
+// The fields of a record by their names in capitals, with the spelling each side gives them.
+class Fields
+{
+public:
+    explicit Fields(const QVariantMap& values)
+    {
+        m_index.reserve(values.size());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_index.insert(it.key().toUpper(), it);
+    }
+    [[nodiscard]] bool holds(const QString& upper) const { return m_index.contains(upper); }
+    [[nodiscard]] QVariant value(const QString& upper) const
+    {
+        const auto found = m_index.constFind(upper);
+        return found == m_index.cend() ? QVariant() : found.value().value();
+    }
+    [[nodiscard]] QString spelling(const QString& upper) const
+    {
+        const auto found = m_index.constFind(upper);
+        return found == m_index.cend() ? upper : found.value().key();
+    }
+
+private:
+    QHash<QString, QVariantMap::const_iterator> m_index;
+};
+
+constexpr quint32 kMagic = 0x5a464d31; // "ZFM1"
+
+} // namespace
+
+bool sameStoredValue(const QVariant& a, const QVariant& b)
+{
+    const bool emptyA = isEmpty(a);
+    const bool emptyB = isEmpty(b);
+    if (emptyA || emptyB)
+        return emptyA && emptyB;
+    if (isNumber(a) || isNumber(b)) {
+        bool okA = false;
+        bool okB = false;
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    return asText(a) == asText(b);
+}
+
+MergePlan planMerge(const std::optional<QVariantMap>& base, const QVariantMap& ours, const QVariantMap& theirs,
+                    const MergeRules& rules)
+{
+    const SameValue same = rules.same ? rules.same : [](const QString&, const QVariant& a, const QVariant& b) {
+        return sameStoredValue(a, b);
+    };
+    const Fields mine(ours);
+    const Fields other(theirs);
+    const std::optional<Fields> agreed = base ? std::optional<Fields>(Fields(*base)) : std::nullopt;
+
+    MergePlan plan;
+    if (base)
+        plan.agreed = *base;
+    const auto agree = [&](const QString& name, const QVariant& value) {
+        // One spelling of the field in the agreed state, whichever side named it first.
+        if (agreed && agreed->holds(name.toUpper()))
+            plan.agreed.insert(agreed->spelling(name.toUpper()), value);
+        else
+            plan.agreed.insert(name, value);
+    };
+
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+        const QString upper = it.key().toUpper();
+        if (rules.derived.contains(upper) || !other.holds(upper))
+            continue; // ours alone holds it: nothing to bring either way
+        const QVariant& mineNow = it.value();
+        const QVariant otherNow = other.value(upper);
+        if (same(it.key(), mineNow, otherNow)) {
+            agree(it.key(), mineNow);
+            continue;
+        }
+        if (!agreed) {
+            plan.clashes << it.key();
+            continue;
+        }
+        const QVariant was = agreed->value(upper);
+        const bool changedHere = !same(it.key(), was, mineNow);
+        const bool changedThere = !same(it.key(), was, otherNow);
+        if (changedHere && changedThere) {
+            plan.clashes << it.key();
+        } else if (changedHere) {
+            plan.toTheirs.insert(other.spelling(upper), mineNow);
+            agree(it.key(), mineNow);
+        } else {
+            plan.toOurs.insert(it.key(), otherNow);
+            agree(it.key(), otherNow);
+        }
+    }
+    return plan;
+}
+
+void settleClash(MergePlan& plan, const QString& field, const QVariantMap& ours, const QVariantMap& theirs,
+                 bool keepOurs)
+{
+    const auto at = std::find_if(plan.clashes.begin(), plan.clashes.end(),
+                                 [&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
+    if (at == plan.clashes.end())
+        return;
+    const QString name = *at;
+    plan.clashes.erase(at);
+    const Fields mine(ours);
+    const Fields other(theirs);
+    const QString upper = name.toUpper();
+    const QVariant kept = keepOurs ? mine.value(upper) : other.value(upper);
+    if (keepOurs)
+        plan.toTheirs.insert(other.spelling(upper), kept);
+    else
+        plan.toOurs.insert(mine.spelling(upper), kept);
+    QString spelled = name;
+    for (auto it = plan.agreed.cbegin(); it != plan.agreed.cend(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+            spelled = it.key();
+            break;
+        }
+    }
+    plan.agreed.insert(spelled, kept);
+}
+
+void settleClashes(MergePlan& plan, const QVariantMap& ours, const QVariantMap& theirs, bool keepOurs)
+{
+    const QStringList clashes = plan.clashes;
+    for (const QString& field : clashes)
+        settleClash(plan, field, ours, theirs, keepOurs);
+}
+
+QByteArray encodeFields(const QVariantMap& fields)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << fields;
+    return bytes;
+}
+
+std::optional<QVariantMap> decodeFields(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    in >> magic;
+    if (in.status() != QDataStream::Ok || magic != kMagic)
+        return std::nullopt;
+    QVariantMap fields;
+    in >> fields;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return fields;
+}
+
+} // namespace data

@@ -1,0 +1,147 @@
+#include "data/FieldMerge.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::MergePlan;
+using data::planMerge;
+
+QVariantMap fields(std::initializer_list<std::pair<const char*, QVariant>> values)
+{
+    QVariantMap map;
+    for (const auto& [name, value] : values)
+        map.insert(QString::fromLatin1(name), value);
+    return map;
+}
+
+TEST(FieldMerge, EachSideChangeGoesOnceAndOnlyTheSameFieldAsks)
+{
+    struct Case
+    {
+        const char* what;
+        QVariant base, ours, theirs;
+        // What the plan does with the field: "" nothing, "ours" sent to their side, "theirs" brought here, "ask".
+        const char* plan;
+    };
+    const Case cases[] = {
+        {"changed on neither", "a", "a", "a", ""},
+        {"changed here", "a", "b", "a", "ours"},
+        {"changed there", "a", "a", "c", "theirs"},
+        {"changed on both alike", "a", "b", "b", ""},
+        {"changed on both apart", "a", "b", "c", "ask"},
+        {"emptied here", "a", QVariant(), "a", "ours"},
+        {"filled there", QVariant(), QVariant(), "c", "theirs"},
+        {"null and blank are one", QVariant(), QString(), QVariant(), ""},
+        {"a number as text", 12.5, QStringLiteral("12.5"), 12.5, ""},
+        {"a recased name is a change", "Smith", "SMITH", "Smith", "ours"},
+    };
+    for (const Case& c : cases) {
+        const MergePlan plan =
+            planMerge(fields({{"Name", c.base}}), fields({{"Name", c.ours}}), fields({{"NAME", c.theirs}}));
+        const std::string plain = c.plan;
+        EXPECT_EQ(plan.toTheirs.contains(QStringLiteral("NAME")), plain == "ours") << c.what;
+        EXPECT_EQ(plan.toOurs.contains(QStringLiteral("Name")), plain == "theirs") << c.what;
+        EXPECT_EQ(plan.clashes.contains(QStringLiteral("Name")), plain == "ask") << c.what;
+        if (plain == "ours") {
+            EXPECT_EQ(plan.toTheirs.value(QStringLiteral("NAME")), c.ours) << c.what;
+        }
+        if (plain == "theirs") {
+            EXPECT_EQ(plan.toOurs.value(QStringLiteral("Name")), c.theirs) << c.what;
+        }
+    }
+}
+
+TEST(FieldMerge, FieldsOneSideCannotHoldAndDerivedFieldsStayPut)
+{
+    const QVariantMap base = fields({{"Phone", "1"}, {"OrderKey", "a"}, {"X-Extra", "old"}});
+    const QVariantMap ours = fields({{"Phone", "1"}, {"OrderKey", "b"}});
+    const QVariantMap theirs = fields({{"Phone", "2"}, {"OrderKey", "c"}, {"X-Extra", "new"}});
+    data::MergeRules rules;
+    rules.derived = {QStringLiteral("ORDERKEY")};
+    const MergePlan plan = planMerge(base, ours, theirs, rules);
+    EXPECT_EQ(plan.toOurs, fields({{"Phone", "2"}}));
+    EXPECT_TRUE(plan.toTheirs.isEmpty());
+    EXPECT_TRUE(plan.clashes.isEmpty());
+}
+
+TEST(FieldMerge, WithoutABaseEveryDifferenceAsks)
+{
+    const MergePlan plan = planMerge(std::nullopt, fields({{"A", "1"}, {"B", "x"}}), fields({{"A", "2"}, {"B", "x"}}));
+    EXPECT_EQ(plan.clashes, QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(plan.toOurs.isEmpty() && plan.toTheirs.isEmpty());
+    EXPECT_EQ(plan.agreed, fields({{"B", "x"}}));
+}
+
+TEST(FieldMerge, BasesRoundTripAndForeignBytesAreNoBase)
+{
+    const QVariantMap base = fields({{"Text", QStringLiteral("Škoda 山田")},
+                                     {"Amount", 1350.5},
+                                     {"When", QDateTime(QDate(2026, 12, 16), QTime(10, 30))},
+                                     {"Empty", QVariant()}});
+    const QByteArray bytes = data::encodeFields(base);
+    EXPECT_EQ(data::encodeFields(base), bytes);
+    ASSERT_TRUE(data::decodeFields(bytes).has_value());
+    EXPECT_EQ(*data::decodeFields(bytes), base);
+    EXPECT_FALSE(data::decodeFields(QByteArray()).has_value());
+    EXPECT_FALSE(data::decodeFields(QByteArrayLiteral("BEGIN:VCARD")).has_value());
+    EXPECT_FALSE(data::decodeFields(bytes.left(bytes.size() - 3)).has_value());
+    EXPECT_FALSE(data::decodeFields(bytes + "x").has_value());
+}
+
+// Two copies edited at random between merges: after each merge, with each clash answered at random, both hold the
+// same values, every edit of one side only arrives, and nothing unchanged is written.
+TEST(FieldMerge, RandomEditsOnBothSidesMeetOnce)
+{
+    QRandomGenerator random(108);
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    for (int sequence = 0; sequence < 200; ++sequence) {
+        QVariantMap ours;
+        for (const QString& n : names)
+            ours.insert(n, QStringLiteral("v0"));
+        QVariantMap theirs = ours;
+        QVariantMap base = ours;
+        for (int step = 0; step < 20; ++step) {
+            QVariantMap editedHere;
+            QVariantMap editedThere;
+            for (const QString& n : names) {
+                const int roll = random.bounded(6);
+                const QString value = QStringLiteral("v%1").arg(random.bounded(3));
+                if (roll == 0) {
+                    ours[n] = value;
+                    editedHere[n] = value;
+                } else if (roll == 1) {
+                    theirs[n] = value;
+                    editedThere[n] = value;
+                }
+            }
+            MergePlan plan = planMerge(base, ours, theirs);
+            for (const QString& n : plan.toTheirs.keys() + plan.toOurs.keys())
+                EXPECT_TRUE(ours[n] != base[n] || theirs[n] != base[n]) << "an unchanged field is written";
+            const bool keepOurs = random.bounded(2) == 0;
+            const QStringList clashes = plan.clashes;
+            data::settleClashes(plan, ours, theirs, keepOurs);
+            for (auto it = plan.toOurs.cbegin(); it != plan.toOurs.cend(); ++it)
+                ours[it.key()] = it.value();
+            for (auto it = plan.toTheirs.cbegin(); it != plan.toTheirs.cend(); ++it)
+                theirs[it.key()] = it.value();
+            ASSERT_EQ(ours, theirs);
+            ASSERT_EQ(plan.agreed, ours);
+            for (auto it = editedHere.cbegin(); it != editedHere.cend(); ++it) {
+                if (!clashes.contains(it.key()) && !editedThere.contains(it.key())) {
+                    EXPECT_EQ(ours[it.key()], it.value());
+                }
+            }
+            for (auto it = editedThere.cbegin(); it != editedThere.cend(); ++it) {
+                if (!clashes.contains(it.key()) && !editedHere.contains(it.key())) {
+                    EXPECT_EQ(theirs[it.key()], it.value());
+                }
+            }
+            base = plan.agreed;
+        }
+    }
+}
+
+} // namespace
