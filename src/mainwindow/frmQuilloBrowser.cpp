@@ -568,20 +568,11 @@ bool frmQuillo::recordStillThere(const SubjectView& view, qint64 id) const
 void frmQuillo::panEditS_Click()
 {
     m_subjects->grid().commitPendingEdit();
-    if (m_panEditS->text() == u"Edit")
-        ShowEdit();
-    else
-        ClearShoppingChecks();
-}
-
-void frmQuillo::txtSearch_Enter()
-{
     if (m_panEditS->text() == u"Edit") {
-        panEditS_Click();
+        ShowEdit();
         return;
     }
-    // The box's tip says Enter edits: clearing every tick of the list is asked first.
-    m_subjects->grid().commitPendingEdit();
+    // One click unticks the whole list: asked first, however it was reached (the button or Enter in the box).
     const int picks = m_subjects->shoppingPicks();
     if (picks > 0 &&
         dialogs::message(
@@ -589,6 +580,11 @@ void frmQuillo::txtSearch_Enter()
                        : QStringLiteral("Clear the ticks of all %1 items picked on the shopping list?").arg(picks),
             dialogs::Buttons::YesNo | dialogs::Icon::Question | dialogs::DefaultButton::Second) != dialogs::Answer::Yes)
         return;
+    ClearShoppingChecks();
+}
+
+void frmQuillo::txtSearch_Enter()
+{
     panEditS_Click();
 }
 

@@ -1174,7 +1174,12 @@ TEST_F(SubjectBrowserTest, ShoppingTotalsDuplicatesAndClear)
     Q_EMIT g.rowDoubleClicked(g.model().rowOfId(milk), 1);
     EXPECT_DOUBLE_EQ(g.model().value(g.model().rowOfId(milk), 4).toDouble(), 2.5);
 
-    w->panEditS_Click();
+    {
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::Yes);
+        w->panEditS_Click();
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 2 items picked on the shopping list?");
+    }
     EXPECT_EQ(g.caption(), "SHOPPING LIST ... 0.00");
     EXPECT_EQ(column({"SELECT [PICK] FROM [SHOPPING] WHERE [PICK]<>0", {}}, "PICK").size(), 0);
     EXPECT_EQ(g.currentRow(), 0);
@@ -1206,6 +1211,21 @@ TEST_F(SubjectBrowserTest, EnterInTheSearchBoxAsksBeforeTheTicksGo)
     }
     EXPECT_EQ(picks(), 0);
     EXPECT_EQ(grid(*w).caption(), "SHOPPING LIST ... 0.00");
+
+    // The Clear button beside the box asks the same, and No keeps every tick.
+    {
+        auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE(db->execute("UPDATE [SHOPPING] SET [PICK]=-1 WHERE [ITEM]<>'Salt'").ok());
+    }
+    w->DisplayCategory("Shopping");
+    for (const dialogs::Answer answer : {dialogs::Answer::No, dialogs::Answer::Yes}) {
+        testsupport::ScriptedAnswers script;
+        script.answer(answer);
+        Q_EMIT w->panEditS().clicked();
+        EXPECT_EQ(script.lastMessage(), "Clear the ticks of all 3 items picked on the shopping list?");
+        EXPECT_EQ(picks(), answer == dialogs::Answer::No ? 3u : 0u);
+    }
 }
 
 TEST_F(SubjectBrowserTest, HeadingsSortUpDownUpAndGroupedViewsByCategory)
