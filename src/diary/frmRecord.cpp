@@ -9,6 +9,7 @@
 #include "common/SectionHelp.h"
 #include "common/frmCalendarDrop.h"
 #include "data/Globals.h"
+#include "data/SeriesKeys.h"
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
@@ -170,6 +171,8 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                          dialogs::Buttons::YesNo | dialogs::Icon::Question) == dialogs::Answer::Yes &&
         !table.isEmpty()) {
         auto db = dao::Engine::instance().openDatabase(data::appGlobals().DataPath);
+        if (db && hasSeries())
+            (void)series::prepareKeys(*db, seriesKind());
         if (db) {
             auto source = db->openRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [ID] = ?").arg(table),
                                             dao::RecordsetType::Snapshot, {static_cast<qint64>(vb::Val(sourceId))});
@@ -177,7 +180,10 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                 QList<std::pair<QString, QVariant>> values;
                 for (int i = 0; i < source->fieldCount(); ++i) {
                     const QString field = source->fieldName(i);
-                    if (field.compare(u"ID", Qt::CaseInsensitive) == 0)
+                    // A copy is a record of its own: with a rule it starts a series of its own, which its first
+                    // save may join to the original's.
+                    if (field.compare(u"ID", Qt::CaseInsensitive) == 0 ||
+                        field.compare(QLatin1String(data::kSeriesKeyField), Qt::CaseInsensitive) == 0)
                         continue;
                     values.append({field, field.compare(u"DATE", Qt::CaseInsensitive) == 0
                                               ? QVariant(vb::makeDate(today()))
@@ -185,6 +191,16 @@ void frmRecord::AddNewRecord(const QString& sourceId)
                 }
                 if (m_mode == u"A")
                     values.append({QStringLiteral("TimeUpdate"), true});
+                const auto sourceValue = [&](const char* field) {
+                    const auto found = std::find_if(values.cbegin(), values.cend(), [field](const auto& v) {
+                        return v.first.compare(QLatin1String(field), Qt::CaseInsensitive) == 0;
+                    });
+                    return found == values.cend() ? QVariant() : found->second;
+                };
+                if (hasSeries() && (sourceValue("PeriodMonth").toInt() != 0 || sourceValue("PeriodDays").toInt() != 0 ||
+                                    !vb::Trim(sourceValue("WeekNum").toString()).isEmpty() ||
+                                    !vb::Trim(sourceValue("WeekDay").toString()).isEmpty()))
+                    values.append({QLatin1String(data::kSeriesKeyField), data::newSeriesKey()});
                 (void)dtaData.refresh();
                 if (const dao::Status added = dtaData.addNew(values); !added)
                     writeRefused(added.error());
@@ -328,26 +344,24 @@ bool frmRecord::save()
     setDayFromDate();
     // Every save rebuilds the series, so that a new time, amount or mark reaches the later occurrences too.
     m_leftSeriesOn = {};
-    m_seriesTakeOver = false;
-    m_seriesMovedFrom = hasSeries() ? askHowSeriesMoves() : QDate();
+    m_seriesPlan.reset();
+    if (hasSeries() && !askAboutSeries())
+        return false;
     // The row and its series are one write: a series that cannot be rebuilt keeps the row as it was stored too,
     // so the row never shows a new day or amount while its later occurrences keep the old.
-    const std::optional<series::SeriesRecord> rebuild = seriesToSave();
-    const QDate day = today();
+    const std::optional<series::SeriesPlan> rebuild = std::exchange(m_seriesPlan, std::nullopt);
     const QDate leftOn = std::exchange(m_leftSeriesOn, QDate());
-    // An entry moved out of its series leaves its old date free in the series, in the same write.
+    // An entry taken out of its series leaves its old date free in the series, in the same write.
     const auto alongside = [&](dao::Database& db) -> dao::Status {
         if (leftOn.isValid()) {
             if (dao::Status s = skipStoredOccurrence(db, leftOn); !s)
                 return s;
         }
-        return rebuild ? series::rebuildSeries(db, *rebuild, day) : dao::Status();
+        return rebuild ? series::applySeriesPlan(db, *rebuild) : dao::Status();
     };
     const bool saved = (rebuild || leftOn.isValid() ? dtaData.updateRecord(alongside) : dtaData.updateRecord()).ok();
     if (saved && rebuild)
         rereadOn(rebuild->id);
-    m_seriesMovedFrom = {};
-    m_seriesTakeOver = false;
     if (m_mode == u"B" && saved)
         txtAmount->setText(common::numberEntryShown(txtAmount->text(), data::appGlobals().NumberFormat));
     FormatDates();

@@ -287,9 +287,16 @@ private:
     [[nodiscard]] std::optional<series::SeriesRecord> seriesToSave() const;
     [[nodiscard]] series::SeriesRecord periodSeries() const;
     [[nodiscard]] series::SeriesRecord monthSeries() const;
-    // Before a save that moves a row of a series to another date: asks whether the whole series moves (the
-    // row's old date is returned) or this entry alone (it leaves the series; an invalid date is returned).
-    QDate askHowSeriesMoves();
+    // Before a save of a repeating row: plans what the save does to the other rows of its series and, where it
+    // replaces rows or overrides values of their own, or the row's text is another series', asks, naming what Yes
+    // does. Yes keeps the plan for the save; No takes this entry alone out of its series (or keeps two series of
+    // one text apart). False when the series could not be read: nothing is saved (the user was told).
+    bool askAboutSeries();
+    // This entry only: the row keeps no rule, and its series leaves its stored date out in the save's write.
+    void leaveSeriesAlone(QDate stored);
+    [[nodiscard]] QString seriesNoun(bool plural) const;
+    [[nodiscard]] QString seriesRows(const QList<series::SeriesRow>& rows) const;
+    [[nodiscard]] QString seriesReplacement(const series::SeriesPlan& plan) const;
     [[nodiscard]] series::SeriesRecord seriesRecord() const;
     // Rebuilds the series of the saved row; a failure is reported and changes nothing.
     void writeSeries(const series::SeriesRecord& record);
@@ -301,7 +308,7 @@ private:
         ThisEntryOnly, // delete the row, and its series leaves its date out from now on
     };
     SeriesDelete deleteSeriesFirst();
-    // Notes in the stored row's series that it leaves out `date`.
+    // The shown row leaves its series, which leaves out `date` from now on.
     dao::Status skipStoredOccurrence(dao::Database& db, QDate date) const;
 
     [[nodiscard]] QDateTime now() const;
@@ -327,7 +334,7 @@ private:
     QDate m_seriesMovedFrom;       // during a save that moves the whole series: the row's old date
     qint64 m_unsavedNewId = 0;     // the row New wrote, until it is first saved
     QDate m_leftSeriesOn;          // during a save that moves the row alone out of its series: its old date
-    bool m_seriesTakeOver = false; // during a save: the user agreed that its series replaces other rows of its text
+    std::optional<series::SeriesPlan> m_seriesPlan; // during a save: what it does to the rows of its series
 };
 
 // The 290 entries of the appointment time list: empty, "All Day", then every five minutes from 08:00 am round

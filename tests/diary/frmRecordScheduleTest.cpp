@@ -220,8 +220,8 @@ TEST_F(frmRecordScheduleTest, MovingAnOccurrenceAsksAndDeletesNothingPastOrPaid)
     }
 }
 
-// The row and its series are one write. A series rebuild that fails part way (the disk full at its tenth new row,
-// put here by a trigger) leaves the row as stored too: never a row with a new amount while its later occurrences
+// The row and its series are one write. A series rebuild that fails part way (the disk full at its last row, put
+// here by a trigger) leaves the row as stored too: never a row with a new amount while its later occurrences
 // keep the old one.
 TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
 {
@@ -243,8 +243,8 @@ TEST_F(frmRecordScheduleTest, ARowAndItsSeriesAreWrittenTogetherOrNotAtAll)
         ASSERT_TRUE(db.ok());
         ASSERT_TRUE(db->execute(sql).ok()) << sql.toStdString();
     };
-    execute(QStringLiteral("CREATE TRIGGER [fail] BEFORE INSERT ON [BILLS] WHEN (SELECT COUNT(*) FROM [BILLS]) >= 10 "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    execute(QStringLiteral("CREATE TRIGGER [fail] BEFORE UPDATE ON [BILLS] WHEN NEW.[ID] = (SELECT MAX([ID]) FROM "
+                           "[BILLS]) BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
     form.txtAmount->setText(QStringLiteral("95"));
     {
@@ -389,10 +389,10 @@ TEST_F(frmRecordScheduleTest, AnOccurrenceDeletedAloneStaysDeletedThroughLaterSa
     EXPECT_EQ(left, (QList<QDate>{QDate(2003, 11, 15), QDate(2003, 12, 15), QDate(2004, 3, 20)}));
 }
 
-// Replicate on a repeating entry makes a copy dated today with its text and rule. Saving the copy meets the open
-// occurrences of the original on other days: it asks as a date change does. No keeps the original series as it was
-// and the copy alone; Yes moves the series to the copy's day, one row a date.
-TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOriginalSeries)
+// Replicate on a repeating entry makes a copy dated today with its text and rule, a series of its own. Saving it asks
+// whether it joins the original's series, naming what Yes replaces. No keeps the two series apart, the original as it
+// was; Yes makes them one series on the copy's day, one row a date.
+TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksWhetherItJoinsTheOriginalSeries)
 {
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
@@ -413,25 +413,33 @@ TEST_F(frmRecordScheduleTest, SavingACopyOfARepeatingEntryAsksBeforeItMovesTheOr
             form.cmdReplicate_Click();
             form.cmdUpdate_Click();
             ASSERT_EQ(script.calls().size(), 2u) << "the copy's save asks";
-            EXPECT_TRUE(script.calls().at(1).text.contains(QStringLiteral("Move its whole series")));
+            EXPECT_EQ(script.calls().at(1).text,
+                      QStringLiteral("'Klavierstunde' is already the text of another repeating series: 14 appointments "
+                                     "'Klavierstunde' on the 20th, 20/12/2003–20/01/2005.\nJoin it? Yes makes them "
+                                     "one series from this appointment on, as this appointment is: it replaces 14 "
+                                     "appointments 'Klavierstunde' on the 20th, 20/12/2003–20/01/2005 with 13 "
+                                     "appointments 'Klavierstunde' on the 17th, 17/01/2004–17/01/2005.\nNo keeps the two "
+                                     "series apart."));
         }
         diarytest::DiaryFixture::close();
-        const QList<QVariantMap> after = rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]");
         QList<QDate> repeating;
-        for (const QVariantMap& r : after) {
+        for (const QVariantMap& r : rows("SELECT * FROM [APPOINTMENTS] ORDER BY [DATE],[ID]")) {
             if (r.value("PERIODMONTH").toInt() != 0)
                 repeating << r.value("DATE").toDateTime().date();
         }
+        QList<QDate> copied;
+        for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
+            copied << d;
+        const QList<QVariantMap> keys =
+            rows("SELECT COUNT(DISTINCT [SeriesKey]) AS [N] FROM [APPOINTMENTS] WHERE [SeriesKey] IS NOT NULL");
         if (answer == Answer::No) {
-            ASSERT_EQ(after.size(), original.size() + 1);
-            EXPECT_EQ(repeating, original) << "the original series as it was";
-            EXPECT_EQ(after.at(0).value("DATE").toDateTime().date(), QDate(2003, 12, 17)) << "the copy, alone";
+            QList<QDate> both = original + copied;
+            std::sort(both.begin(), both.end());
+            EXPECT_EQ(repeating, both) << "two series of one text, the original as it was";
+            EXPECT_EQ(keys.at(0).value("N").toInt(), 2);
         } else {
-            QList<QDate> moved;
-            for (QDate d(2003, 12, 17); d <= QDate(2005, 1, 17); d = d.addMonths(1))
-                moved << d;
-            EXPECT_EQ(repeating, moved) << "the series on the copy's day, once a month";
-            EXPECT_EQ(after.size(), moved.size());
+            EXPECT_EQ(repeating, copied) << "one series on the copy's day from it on";
+            EXPECT_EQ(keys.at(0).value("N").toInt(), 1);
         }
     }
 }

@@ -56,6 +56,8 @@ protected:
         r.website = QStringLiteral("example.org");
         r.storedDate = date; // saved as it was stored
         r.storedRule = r.rule;
+        r.storedAmount = r.amount;
+        r.storedWebsite = r.website;
         return r;
     }
 
@@ -173,7 +175,7 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     r.weekDayText = QStringLiteral("Tue");
     r.appTime = QStringLiteral("09:00 am");
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
-    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, text, r.date, kToday).ok());
+    ASSERT_TRUE(deleteFutureOccurrences(*db, Kind::Appointment, r.id, r.date, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text),
               QList<QDate>{QDate(2004, 12, 7)});
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -191,9 +193,13 @@ TEST_F(SeriesWriterTest, QuotesInTheTextStayOneValue)
     // Saved again as the member it now is: its later first Tuesdays are its own, so nothing is asked or refused.
     r.storedDate = r.date;
     r.storedRule = r.rule;
-    const auto meets = meetsOtherRows(*db, r, kToday);
-    ASSERT_TRUE(meets.ok());
-    EXPECT_FALSE(*meets);
+    r.storedAppTime = r.appTime;
+    r.storedWeekNumText = r.weekNumText;
+    r.storedWeekDayText = r.weekDayText;
+    const auto plan = planSeries(*db, r, kToday);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_FALSE(plan->asks());
+    EXPECT_TRUE(plan->changed.isEmpty() && plan->removed.isEmpty());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(dates(QStringLiteral("APPOINTMENTS"), QStringLiteral("APPOINTMENT"), text).size(), 13);
 }
@@ -245,6 +251,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     SeriesRecord r = monthlyBill(second, QDate(2004, 4, 15), QStringLiteral("Rates"));
     r.rule.periodMonths = 3;
     r.storedRule = r.rule;
+    r.storedAmount = 80;
     r.amount = QStringLiteral("95");
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=95 WHERE [ID]=?"), {second}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
@@ -267,6 +274,7 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
     r.date = QDate(2004, 2, 1);
     r.movedFrom = QDate(2004, 1, 15);
     r.storedDate = r.movedFrom;
+    r.takeOver = true; // the user said Yes to moving the series
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [DATE]=? WHERE [ID]=?"), {at(2004, 2, 1), first}).ok());
     ASSERT_TRUE(rebuildSeries(*db, r, kToday).ok());
     EXPECT_EQ(
@@ -274,26 +282,98 @@ TEST_F(SeriesWriterTest, SavingALaterOccurrenceKeepsTheEarlierOnesAndAMovedSerie
         (QList<QDate>{QDate(2004, 2, 1), QDate(2004, 5, 1), QDate(2004, 8, 1), QDate(2004, 11, 1), QDate(2005, 2, 1)}));
 }
 
-// The dates a series leaves out are kept apart from its rows, so a file without the table keeps working and gains it
-// at the first; a new series of the same text forgets only what the old one left out from the new start on.
-TEST_F(SeriesWriterTest, ANewSeriesForgetsOnlyTheLeftOutDatesFromItsStartOn)
+// Two series may share a text: each is known by its key, so a save of one writes beside the other and never touches
+// its rows, and a date one of them leaves out is its own.
+TEST_F(SeriesWriterTest, TwoSeriesOfOneTextKeepTheirOwnRowsAndLeftOutDates)
 {
     const QString bills = QStringLiteral("BILLS");
-    auto skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
-    ASSERT_TRUE(skipped.ok());
-    EXPECT_TRUE(skipped->dates.isEmpty()) << "a file without the table reads as nothing left out";
-    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("Gym"), QDate(2004, 1, 15)).ok());
-    ASSERT_TRUE(skipOccurrence(*db, Kind::Bill, QStringLiteral("GYM"), QDate(2004, 3, 15)).ok());
+    const qint64 a = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
+                                 {QStringLiteral("BILL"), QStringLiteral("Gym")},
+                                 {QStringLiteral("AMOUNT"), 30},
+                                 {QStringLiteral("PeriodMonth"), 1}});
+    SeriesRecord first = monthlyBill(a, QDate(2004, 2, 15), QStringLiteral("Gym"));
+    first.amount = first.storedAmount = 30;
+    ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+    const auto keyA = seriesKeyOf(*db, Kind::Bill, a);
+    ASSERT_TRUE(keyA.ok());
+    ASSERT_FALSE(keyA->isEmpty());
 
-    const qint64 id = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 15)},
-                                  {QStringLiteral("BILL"), QStringLiteral("gym")},
-                                  {QStringLiteral("PeriodMonth"), 1}});
-    SeriesRecord gym = monthlyBill(id, QDate(2004, 2, 15), QStringLiteral("gym"));
-    gym.startsSeries = true;
-    ASSERT_TRUE(rebuildSeries(*db, gym, kToday).ok());
-    const QList<QDate> written = dates(bills, QStringLiteral("BILL"), QStringLiteral("gym"));
-    EXPECT_TRUE(written.contains(QDate(2004, 3, 15))) << "the new series is whole";
-    skipped = data::readSeriesSkips(*db, bills, QStringLiteral("Gym"));
+    // The second child's, on the 20th, of the same text: a series of its own, which touches none of the first's.
+    const qint64 b = add(bills, {{QStringLiteral("DATE"), at(2004, 2, 20)},
+                                 {QStringLiteral("BILL"), QStringLiteral("GYM")},
+                                 {QStringLiteral("AMOUNT"), 25}});
+    SeriesRecord second = monthlyBill(b, QDate(2004, 2, 20), QStringLiteral("GYM"));
+    second.amount = second.storedAmount = 25;
+    second.startsSeries = true;
+    second.storedRule = {};
+    auto other = seriesSharingText(*db, second, kToday);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->has_value()) << "a new series of a text in use may join it";
+    EXPECT_EQ((*other)->key, *keyA);
+    ASSERT_TRUE(rebuildSeries(*db, second, kToday).ok()) << "kept apart, nothing to ask";
+    const auto keyB = seriesKeyOf(*db, Kind::Bill, b);
+    ASSERT_TRUE(keyB.ok());
+    EXPECT_NE(*keyB, *keyA);
+    const auto amountsOn = [&](int day) {
+        QList<double> out;
+        for (const QVariantMap& r : testdb::rows(
+                 path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+            if (r.value(QStringLiteral("DATE")).toDateTime().date().day() == day)
+                out << r.value(QStringLiteral("AMOUNT")).toDouble();
+        return out;
+    };
+    EXPECT_EQ(amountsOn(15), QList<double>(12, 30.0));
+    EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+
+    // The first leaves out 15 March; the first's save from February writes it no more, the second's rows stay.
+    auto march = testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)});
+    ASSERT_EQ(march.size(), 1);
+    ASSERT_TRUE(leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(),
+                            QDate(2004, 3, 15)).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)}).ok());
+    first.amount = 32; // a new amount from February on, the row written first as the editor writes it
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=32 WHERE [ID]=?"), {a}).ok());
+    ASSERT_TRUE(rebuildSeries(*db, first, kToday).ok());
+    EXPECT_EQ(amountsOn(15), QList<double>(11, 32.0));
+    EXPECT_EQ(amountsOn(20), QList<double>(12, 25.0));
+    auto skipped = data::readSeriesSkips(*db, bills, *keyB);
     ASSERT_TRUE(skipped.ok());
-    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 1, 15)}));
+    EXPECT_TRUE(skipped->dates.isEmpty()) << "the second series leaves nothing out";
+}
+
+// A file from before the key: its repeating rows take one key per text at first use, and the dates left out by text
+// go with them.
+TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
+{
+    const QString bills = QStringLiteral("BILLS");
+    ASSERT_TRUE(data::ensureSeriesSkipsTable(*db).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO [SeriesSkips] ([TableName],[SeriesText],[SkipDate],[FromThen]) "
+                                           "VALUES ('BILLS','Strom',?,0)"),
+                            {at(2004, 3, 5)})
+                    .ok());
+    QList<qint64> strom;
+    for (int month = 1; month <= 4; ++month) {
+        if (month != 3)
+            strom << add(bills, {{QStringLiteral("DATE"), at(2004, month, 5)},
+                                 {QStringLiteral("BILL"), month == 4 ? QStringLiteral("STROM") : QStringLiteral("Strom")},
+                                 {QStringLiteral("PeriodMonth"), 1}});
+    }
+    const qint64 plain = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)}, {QStringLiteral("BILL"), QStringLiteral("Strom")}});
+    const qint64 gas = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)},
+                                   {QStringLiteral("BILL"), QStringLiteral("Gas")},
+                                   {QStringLiteral("PeriodDays"), 30}});
+    // As an older version left them: the column there, no key in it (or no column yet, as the first use finds).
+    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
+    ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [SeriesKey]=NULL")).ok());
+    const auto key = [&](qint64 id) { return seriesKeyOf(*db, Kind::Bill, id).valueOr(QStringLiteral("?")); };
+    const QString k = key(strom.at(0));
+    EXPECT_FALSE(k.isEmpty());
+    EXPECT_EQ(key(strom.at(1)), k);
+    EXPECT_EQ(key(strom.at(2)), k) << "letter case ignored, as the texts compare";
+    EXPECT_TRUE(key(plain).isEmpty()) << "a row without a rule is in no series";
+    EXPECT_FALSE(key(gas).isEmpty());
+    EXPECT_NE(key(gas), k);
+    auto skipped = data::readSeriesSkips(*db, bills, k);
+    ASSERT_TRUE(skipped.ok());
+    EXPECT_EQ(skipped->dates, (QSet<QDate>{QDate(2004, 3, 5)}));
 }
