@@ -57,9 +57,8 @@ public:
         const auto found = m_series.constFind(key(text, vb::makeDate(date)));
         if (found == m_series.cend())
             return false;
-        return series.isEmpty() || std::any_of(found->cbegin(), found->cend(), [&series](const QString& s) {
-                   return s.isEmpty() || s == series;
-               });
+        return series.isEmpty() || std::any_of(found->cbegin(), found->cend(),
+                                               [&series](const QString& s) { return s.isEmpty() || s == series; });
     }
 
     void move(const QVariant& text, const QVariant& from, QDate to, const QString& series)
@@ -224,8 +223,8 @@ private:
                 const QVariant date = row.value(2).valueOr(QVariant());
                 if (date.isNull())
                     return;
-                const QString series = seriesOf(db::text(row.value(0).valueOr(QVariant())),
-                                                db::text(row.value(1).valueOr(QVariant())));
+                const QString series =
+                    seriesOf(db::text(row.value(0).valueOr(QVariant())), db::text(row.value(1).valueOr(QVariant())));
                 const QDate d = date.toDateTime().date();
                 if (const auto latest = m_latest.constFind(series); latest == m_latest.cend() || *latest < d)
                     m_latest.insert(series, d);

@@ -50,13 +50,12 @@ dao::Status keyUnkeyedRows(dao::Database& db, const QString& table)
 {
     const QString field = seriesTextField(table);
     QHash<QString, QString> texts; // folded text -> the text as a row has it
-    dao::Status read = db.forEachRow(
-        QStringLiteral("SELECT [%1] FROM [%2] WHERE ").arg(field, table) + carriesRuleSql() +
-            QStringLiteral(" AND [SeriesKey] IS NULL"),
-        {}, [&texts](const dao::RowView& row) { 
-            const QString text = row.isNull(0) ? QStringLiteral("") : row.text(0);
-            texts.insert(fold(text), text);
-        });
+    dao::Status read = db.forEachRow(QStringLiteral("SELECT [%1] FROM [%2] WHERE ").arg(field, table) +
+                                         carriesRuleSql() + QStringLiteral(" AND [SeriesKey] IS NULL"),
+                                     {}, [&texts](const dao::RowView& row) {
+                                         const QString text = row.isNull(0) ? QStringLiteral("") : row.text(0);
+                                         texts.insert(fold(text), text);
+                                     });
     if (!read || texts.isEmpty())
         return read;
     const dao::Result<bool> skipsKept = hasSeriesSkipsTable(db);
@@ -68,19 +67,21 @@ dao::Status keyUnkeyedRows(dao::Database& db, const QString& table)
     }
     for (const QString& text : std::as_const(texts)) {
         QStringList keys;
-        if (dao::Status s = db.forEachRow(QStringLiteral("SELECT DISTINCT [SeriesKey] FROM [%1] WHERE IFNULL([%2],'')=? "
-                                                         "COLLATE NOCASE AND [SeriesKey] IS NOT NULL AND ")
-                                                  .arg(table, field) +
-                                              carriesRuleSql(),
-                                          {text}, [&keys](const dao::RowView& row) { keys << row.text(0); });
+        if (dao::Status s =
+                db.forEachRow(QStringLiteral("SELECT DISTINCT [SeriesKey] FROM [%1] WHERE IFNULL([%2],'')=? "
+                                             "COLLATE NOCASE AND [SeriesKey] IS NOT NULL AND ")
+                                      .arg(table, field) +
+                                  carriesRuleSql(),
+                              {text}, [&keys](const dao::RowView& row) { keys << row.text(0); });
             !s)
             return s;
         const QString key = keys.size() == 1 ? keys.constFirst() : newSeriesKey();
-        if (dao::Status s = db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=? WHERE IFNULL([%2],'')=? COLLATE NOCASE AND "
-                                                      "[SeriesKey] IS NULL AND ")
-                                               .arg(table, field) +
-                                           carriesRuleSql(),
-                                       {key, text});
+        if (dao::Status s =
+                db.execute(QStringLiteral("UPDATE [%1] SET [SeriesKey]=? WHERE IFNULL([%2],'')=? COLLATE NOCASE AND "
+                                          "[SeriesKey] IS NULL AND ")
+                                   .arg(table, field) +
+                               carriesRuleSql(),
+                           {key, text});
             !s)
             return s;
         if (*skipsKept) {

@@ -227,8 +227,7 @@ bool frmRecord::askAboutSeries()
     std::optional<series::OtherSeries> other;
     std::optional<series::SeriesPlan> plan;
     if (looked) {
-        const dao::Result<std::optional<series::OtherSeries>> found =
-            series::seriesSharingText(*db, *pending, today());
+        const dao::Result<std::optional<series::OtherSeries>> found = series::seriesSharingText(*db, *pending, today());
         looked = found.status();
         if (found)
             other = *found;
@@ -281,16 +280,15 @@ bool frmRecord::askAboutSeries()
         return true;
     }
     // Says what changed, and nothing that did not: a date only when the date changed.
-    const QString head =
-        moved ? QStringLiteral("This %1 repeats and its date has changed from %2 to %3.")
-                    .arg(seriesNoun(false), showDate(stored), showDate(*date))
-        : pending->rule != pending->storedRule && storedRowHasRule()
-            ? QStringLiteral("This %1 repeats and its repeat rule has changed.").arg(seriesNoun(false))
-        : plan->removed.isEmpty()
-            ? QStringLiteral("This %1 repeats, and later %2 of its series hold values of their own.")
-                  .arg(seriesNoun(false), seriesNoun(true))
-            : QStringLiteral("This %1 repeats, and its series has %2 on dates its rule does not give.")
-                  .arg(seriesNoun(false), seriesNoun(true));
+    const QString head = moved ? QStringLiteral("This %1 repeats and its date has changed from %2 to %3.")
+                                     .arg(seriesNoun(false), showDate(stored), showDate(*date))
+                         : pending->rule != pending->storedRule && storedRowHasRule()
+                             ? QStringLiteral("This %1 repeats and its repeat rule has changed.").arg(seriesNoun(false))
+                         : plan->removed.isEmpty()
+                             ? QStringLiteral("This %1 repeats, and later %2 of its series hold values of their own.")
+                                   .arg(seriesNoun(false), seriesNoun(true))
+                             : QStringLiteral("This %1 repeats, and its series has %2 on dates its rule does not give.")
+                                   .arg(seriesNoun(false), seriesNoun(true));
     const QString question = head + QStringLiteral("\nYes %1.\nNo saves this entry only: it leaves its series, and "
                                                    "the other %2 stay as they are.")
                                         .arg(seriesReplacement(*plan), seriesNoun(true));
@@ -449,23 +447,24 @@ frmRecord::SeriesDelete frmRecord::deleteSeriesFirst()
         return series::laterOccurrences(*db, seriesKind(), id, storedDate(), today());
     }();
     if (!later) {
-        dialogs::message(QStringLiteral("The series could not be read; nothing was deleted.\n%1")
-                             .arg(later.error().description),
-                         dialogs::Icon::Exclamation);
+        dialogs::message(
+            QStringLiteral("The series could not be read; nothing was deleted.\n%1").arg(later.error().description),
+            dialogs::Icon::Exclamation);
         return SeriesDelete::Cancelled;
     }
     const QString done = m_mode == u"B" ? QStringLiteral("paid") : QStringLiteral("met");
     const QString yes =
         later->isEmpty()
-            ? QStringLiteral("Yes deletes it and ends its series here: no later %1 is written for it.").arg(seriesNoun(false))
+            ? QStringLiteral("Yes deletes it and ends its series here: no later %1 is written for it.")
+                  .arg(seriesNoun(false))
             : QStringLiteral("Yes deletes it and the later %1 of its series that are not yet %2: %3. Earlier and %2 "
                              "ones are kept.")
                   .arg(seriesNoun(true), done, seriesRows(*later));
-    const dialogs::Answer answer = dialogs::message(
-        QStringLiteral("This %1 repeats.\n%2\nNo deletes this entry only.\nCancel deletes nothing.")
-            .arg(seriesNoun(false), yes),
-        dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
-        QStringLiteral("Question?"));
+    const dialogs::Answer answer =
+        dialogs::message(QStringLiteral("This %1 repeats.\n%2\nNo deletes this entry only.\nCancel deletes nothing.")
+                             .arg(seriesNoun(false), yes),
+                         dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Second,
+                         QStringLiteral("Question?"));
     if (answer == dialogs::Answer::Cancel)
         return SeriesDelete::Cancelled;
     if (answer == dialogs::Answer::No)

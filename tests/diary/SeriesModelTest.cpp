@@ -339,14 +339,15 @@ protected:
     {
         QList<Stored> out;
         const dao::Status read = db->forEachRow(
-            QStringLiteral("SELECT [ID],[DATE],[%1],[%2],[PeriodMonth],[PeriodDays],[%3],[SeriesKey] FROM [%4] ORDER BY "
-                           "[ID]")
+            QStringLiteral(
+                "SELECT [ID],[DATE],[%1],[%2],[PeriodMonth],[PeriodDays],[%3],[SeriesKey] FROM [%4] ORDER BY "
+                "[ID]")
                 .arg(textField(), valueField(), doneField(), table()),
             {}, [&](const dao::RowView& rs) {
                 const QVariant value = rs.value(3);
                 out.append({{rs.integer(0), rs.value(1).toDateTime().date(), rs.text(2),
                              kind == Kind::Bill ? (rs.isNull(3) ? QString() : QString::number(value.toDouble(), 'f', 0))
-                                                   : rs.text(3),
+                                                : rs.text(3),
                              static_cast<int>(rs.integer(4)), static_cast<int>(rs.integer(5)), rs.integer(6) != 0, 0},
                             rs.text(7)});
             });
@@ -505,11 +506,12 @@ protected:
 
     qint64 insertRow(const ModelRow& r, const QString& key = {})
     {
-        const dao::Status s = db->execute(QStringLiteral("INSERT INTO [%1] ([DATE],[%2],[%3],[PeriodMonth],[PeriodDays],"
-                                                         "[SeriesKey]) VALUES (?,?,?,?,?,?)")
-                                              .arg(table(), textField(), valueField()),
-                                          {vb::makeDate(r.date), r.text, stored(r.value), r.months, r.days,
-                                           key.isEmpty() ? QVariant() : QVariant(key)});
+        const dao::Status s =
+            db->execute(QStringLiteral("INSERT INTO [%1] ([DATE],[%2],[%3],[PeriodMonth],[PeriodDays],"
+                                       "[SeriesKey]) VALUES (?,?,?,?,?,?)")
+                            .arg(table(), textField(), valueField()),
+                        {vb::makeDate(r.date), r.text, stored(r.value), r.months, r.days,
+                         key.isEmpty() ? QVariant() : QVariant(key)});
         EXPECT_TRUE(s.ok()) << (s ? "" : s.error().description.toStdString());
         return db->lastInsertRowId();
     }

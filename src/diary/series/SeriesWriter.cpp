@@ -53,8 +53,15 @@ struct Template
 
 Template newTemplate(const SeriesRecord& r)
 {
-    return {textOrEmpty(r.text), textOrEmpty(r.appTime), amountOf(r.amount), r.fixedAmount, textOrEmpty(r.website),
-            r.deleteFlag,        r.rule,                 r.weekNumText,      r.weekDayText};
+    return {textOrEmpty(r.text),
+            textOrEmpty(r.appTime),
+            amountOf(r.amount),
+            r.fixedAmount,
+            textOrEmpty(r.website),
+            r.deleteFlag,
+            r.rule,
+            r.weekNumText,
+            r.weekDayText};
 }
 
 Template storedTemplate(const SeriesRecord& r)
@@ -246,17 +253,13 @@ dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record
     if (!storedKey)
         return storedKey.error();
     const bool joins = !record.joinKey.isEmpty() && record.joinKey != *storedKey;
-    plan.key = joins                   ? record.joinKey
-               : !storedKey->isEmpty() ? *storedKey
-                                       : data::newSeriesKey();
+    plan.key = joins ? record.joinKey : !storedKey->isEmpty() ? *storedKey : data::newSeriesKey();
     if (joins && !storedKey->isEmpty())
         plan.leftKey = *storedKey;
 
     const QDate cut =
         notBefore(record.movedFrom.isValid() ? std::min(record.movedFrom, record.date) : record.date, today);
-    const auto touchable = [&](const Member& m) {
-        return !m.done && (m.row.date > cut || m.row.date == record.date);
-    };
+    const auto touchable = [&](const Member& m) { return !m.done && (m.row.date > cut || m.row.date == record.date); };
     QList<Member> members;
     if (dao::Status s = readMembers(db, record.kind, QStringLiteral("[SeriesKey]=? AND [ID]<>? ORDER BY [DATE],[ID]"),
                                     {plan.key, record.id}, members);
@@ -265,9 +268,9 @@ dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record
     if (!plan.leftKey.isEmpty()) {
         // Of the series the row leaves, the rows it takes along: its open ones after the row.
         QList<Member> own;
-        if (dao::Status s = readMembers(db, record.kind,
-                                        QStringLiteral("[SeriesKey]=? AND [ID]<>? ORDER BY [DATE],[ID]"),
-                                        {plan.leftKey, record.id}, own);
+        if (dao::Status s =
+                readMembers(db, record.kind, QStringLiteral("[SeriesKey]=? AND [ID]<>? ORDER BY [DATE],[ID]"),
+                            {plan.leftKey, record.id}, own);
             !s)
             return s.error();
         for (const Member& m : std::as_const(own)) {
@@ -311,8 +314,7 @@ dao::Result<SeriesPlan> planSeries(dao::Database& db, const SeriesRecord& record
     const Template ours = newTemplate(record);
     const Template stored = storedTemplate(record);
     QSet<QDate> seen;
-    for (const Occurrence& o :
-         expand(record.date, record.rule, periodHorizon(today), weekdayHorizon(record.date))) {
+    for (const Occurrence& o : expand(record.date, record.rule, periodHorizon(today), weekdayHorizon(record.date))) {
         if (o.date == record.date || held.contains(o.date) || seen.contains(o.date))
             continue;
         seen.insert(o.date);
@@ -428,8 +430,7 @@ dao::Result<std::optional<OtherSeries>> seriesSharingText(dao::Database& db, con
     if (!storedKey)
         return storedKey.error();
     const QString stored = record.oldText.isNull() ? record.text : record.oldText;
-    bool renamed = record.startsSeries || storedKey->isEmpty() ||
-                   textOrEmpty(stored) != textOrEmpty(record.text);
+    bool renamed = record.startsSeries || storedKey->isEmpty() || textOrEmpty(stored) != textOrEmpty(record.text);
     if (!renamed) {
         // A series of the row alone is new (a copy, or one just started): it may join one of its text.
         bool others = false;
@@ -530,11 +531,12 @@ QString describeRows(Kind kind, const QList<SeriesRow>& rows, const std::functio
     };
     QList<Group> groups;
     QList<SeriesRow> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const SeriesRow& a, const SeriesRow& b) { return a.date < b.date; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SeriesRow& a, const SeriesRow& b) { return a.date < b.date; });
     for (const SeriesRow& r : std::as_const(sorted)) {
         const QString text = r.values.value(textFieldOf(kind)).toString();
-        const QString value = kind == Kind::Bill ? amountText(r.values.value(valueField))
-                                                 : r.values.value(valueField).toString();
+        const QString value =
+            kind == Kind::Bill ? amountText(r.values.value(valueField)) : r.values.value(valueField).toString();
         auto g = std::find_if(groups.begin(), groups.end(),
                               [&](const Group& x) { return x.text == text && x.value == value; });
         if (g == groups.end()) {
@@ -548,8 +550,9 @@ QString describeRows(Kind kind, const QList<SeriesRow>& rows, const std::functio
     for (qsizetype i = 0; i < groups.size() && i < kMostGroups; ++i) {
         const Group& g = groups.at(i);
         const qsizetype n = g.dates.size();
-        const QString noun = kind == Kind::Bill ? (n == 1 ? QStringLiteral("bill") : QStringLiteral("bills"))
-                                                : (n == 1 ? QStringLiteral("appointment") : QStringLiteral("appointments"));
+        const QString noun = kind == Kind::Bill
+                                 ? (n == 1 ? QStringLiteral("bill") : QStringLiteral("bills"))
+                                 : (n == 1 ? QStringLiteral("appointment") : QStringLiteral("appointments"));
         QString part = QStringLiteral("%1 %2 '%3'").arg(n).arg(noun, g.text);
         if (!g.value.trimmed().isEmpty())
             part += kind == Kind::Bill ? QStringLiteral(" of ") + g.value : QStringLiteral(" at ") + g.value;
@@ -566,8 +569,8 @@ QString describeRows(Kind kind, const QList<SeriesRow>& rows, const std::functio
             else if (sameWeekday)
                 part += QStringLiteral(" on ") + QLocale(QLocale::English).dayName(g.dates.constFirst().dayOfWeek()) +
                         QStringLiteral("s");
-            part += QStringLiteral(", ") + showDate(g.dates.constFirst()) + QChar(0x2013) +
-                    showDate(g.dates.constLast());
+            part +=
+                QStringLiteral(", ") + showDate(g.dates.constFirst()) + QChar(0x2013) + showDate(g.dates.constLast());
         }
         parts << part;
     }

@@ -35,7 +35,7 @@ struct SeriesRecord
     QString text;
     // The row as stored before this save: the values its series' rows last agreed on. A field this save changes goes
     // to the later rows that still hold the stored value; a row holding a value of its own there is a clash.
-    QString oldText; // null: as `text`
+    QString oldText;           // null: as `text`
     bool startsSeries = false; // the row carried no rule before this save
     QDate storedDate;
     Rule storedRule;
@@ -72,9 +72,9 @@ struct SeriesRow
 // A row the save changes field by field.
 struct SeriesChange
 {
-    SeriesRow row;        // as it stands
-    QVariantMap written;  // the fields the save writes into it
-    QStringList clashes;  // fields this save changes that the row holds a value of its own in
+    SeriesRow row;       // as it stands
+    QVariantMap written; // the fields the save writes into it
+    QStringList clashes; // fields this save changes that the row holds a value of its own in
 };
 
 // What a save does to the other rows of its series.
@@ -83,8 +83,8 @@ struct SeriesPlan
     Kind kind = Kind::Appointment;
     qint64 id = 0; // the saved row
     QDate date;
-    QString key;     // the series the saved row and its occurrences carry from now on
-    QString leftKey; // the series the row leaves for `key` (a join), from its date on; empty otherwise
+    QString key;              // the series the saved row and its occurrences carry from now on
+    QString leftKey;          // the series the row leaves for `key` (a join), from its date on; empty otherwise
     QList<SeriesRow> removed; // open rows replaced: no occurrence falls on their date, or the saved row stands there
     QList<SeriesRow> added;
     QList<SeriesChange> changed;

@@ -316,8 +316,8 @@ TEST_F(SeriesWriterTest, TwoSeriesOfOneTextKeepTheirOwnRowsAndLeftOutDates)
     EXPECT_NE(*keyB, *keyA);
     const auto amountsOn = [&](int day) {
         QList<double> out;
-        for (const QVariantMap& r : testdb::rows(
-                 path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
+        for (const QVariantMap& r :
+             testdb::rows(path, QStringLiteral("SELECT [DATE],[AMOUNT] FROM [BILLS] ORDER BY [DATE]")))
             if (r.value(QStringLiteral("DATE")).toDateTime().date().day() == day)
                 out << r.value(QStringLiteral("AMOUNT")).toDouble();
         return out;
@@ -328,8 +328,8 @@ TEST_F(SeriesWriterTest, TwoSeriesOfOneTextKeepTheirOwnRowsAndLeftOutDates)
     // The first leaves out 15 March; the first's save from February writes it no more, the second's rows stay.
     auto march = testdb::rows(path, QStringLiteral("SELECT [ID] FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)});
     ASSERT_EQ(march.size(), 1);
-    ASSERT_TRUE(leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(),
-                            QDate(2004, 3, 15)).ok());
+    ASSERT_TRUE(
+        leaveSeries(*db, Kind::Bill, march.at(0).value(QStringLiteral("ID")).toLongLong(), QDate(2004, 3, 15)).ok());
     ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM [BILLS] WHERE [DATE]=?"), {at(2004, 3, 15)}).ok());
     first.amount = 32; // a new amount from February on, the row written first as the editor writes it
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [AMOUNT]=32 WHERE [ID]=?"), {a}).ok());
@@ -354,11 +354,13 @@ TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
     QList<qint64> strom;
     for (int month = 1; month <= 4; ++month) {
         if (month != 3)
-            strom << add(bills, {{QStringLiteral("DATE"), at(2004, month, 5)},
-                                 {QStringLiteral("BILL"), month == 4 ? QStringLiteral("STROM") : QStringLiteral("Strom")},
-                                 {QStringLiteral("PeriodMonth"), 1}});
+            strom << add(bills,
+                         {{QStringLiteral("DATE"), at(2004, month, 5)},
+                          {QStringLiteral("BILL"), month == 4 ? QStringLiteral("STROM") : QStringLiteral("Strom")},
+                          {QStringLiteral("PeriodMonth"), 1}});
     }
-    const qint64 plain = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)}, {QStringLiteral("BILL"), QStringLiteral("Strom")}});
+    const qint64 plain =
+        add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)}, {QStringLiteral("BILL"), QStringLiteral("Strom")}});
     const qint64 gas = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)},
                                    {QStringLiteral("BILL"), QStringLiteral("Gas")},
                                    {QStringLiteral("PeriodDays"), 30}});
