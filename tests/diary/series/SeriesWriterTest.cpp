@@ -346,6 +346,8 @@ TEST_F(SeriesWriterTest, TwoSeriesOfOneTextKeepTheirOwnRowsAndLeftOutDates)
 TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
 {
     const QString bills = QStringLiteral("BILLS");
+    // As an older version left them: the column there, no key in it (or no column yet, as the first use finds).
+    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
     ASSERT_TRUE(data::ensureSeriesSkipsTable(*db).ok());
     ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO [SeriesSkips] ([TableName],[SeriesText],[SkipDate],[FromThen]) "
                                            "VALUES ('BILLS','Strom',?,0)"),
@@ -364,8 +366,6 @@ TEST_F(SeriesWriterTest, RowsFromBeforeTheKeyTakeOneByTheirText)
     const qint64 gas = add(bills, {{QStringLiteral("DATE"), at(2004, 1, 9)},
                                    {QStringLiteral("BILL"), QStringLiteral("Gas")},
                                    {QStringLiteral("PeriodDays"), 30}});
-    // As an older version left them: the column there, no key in it (or no column yet, as the first use finds).
-    ASSERT_TRUE(prepareKeys(*db, Kind::Bill).ok());
     ASSERT_TRUE(db->execute(QStringLiteral("UPDATE [BILLS] SET [SeriesKey]=NULL")).ok());
     const auto key = [&](qint64 id) { return seriesKeyOf(*db, Kind::Bill, id).valueOr(QStringLiteral("?")); };
     const QString k = key(strom.at(0));
