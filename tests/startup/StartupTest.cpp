@@ -709,7 +709,7 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
         told =
             left ? start({dialogs::Answer::Yes, answer, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, answer});
         ASSERT_EQ(told.size(), left ? 3 : 2);
-        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, FirstName: yours \"Eva-Maria\", theirs \"Ev\""))
+        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, First Name: yours \"Eva-Maria\", theirs \"Ev\""))
             << told[1].toStdString();
         if (left) {
             EXPECT_TRUE(told[2].contains("asked about them again at the next start")) << told[2].toStdString();
@@ -720,9 +720,10 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
     EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
 }
 
-// A record changed in most of its fields on the stand-in while the family's record under its number changed too is
-// another record or the same one changed much on both sides: the user says which, so it is neither doubled nor
-// written over without a word.
+// A record of the stand-in whose number the family's file gives a record that shares few of its values (the stand-in
+// files were not a copy of the family's) is another record or the same one changed much: the user says which, so it
+// is neither doubled nor written over without a word. One changed on the stand-in from the family's values is the
+// family's record, and only the field both sides changed is asked about.
 TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOrWrittenOver)
 {
     ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
@@ -734,12 +735,12 @@ TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOr
         ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
         exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE ID = 1");
     };
-    // No: compared field by field, and the user keeps the stand-in's.
+    // The family's record as the run began: the last name comes, the first name both changed is asked.
     ASSERT_NO_FATAL_FAILURE(changeBothSides("Jo"));
-    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::No, dialogs::Answer::Yes});
-    ASSERT_EQ(told.size(), 3);
-    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
-    EXPECT_TRUE(told[2].contains("yours")) << told[2].toStdString();
+    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("First Name: yours \"Jo\", theirs \"Ev\"")) << told[1].toStdString();
+    EXPECT_FALSE(told[1].contains("Surname")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Müller"}, {"FIRSTNAME", "Jo"}}}));
 
@@ -748,6 +749,7 @@ TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOr
     exec(familyContacts, "UPDATE Contacts SET LastName = 'Schmidt' WHERE ID = 1");
     told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
     ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts ORDER BY ID", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Ev"}},
                                   {{"LASTNAME", "Müller"}, {"FIRSTNAME", "Ute"}}}));
