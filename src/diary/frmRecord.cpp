@@ -605,7 +605,7 @@ bool frmRecord::Form_Unload()
     }
     // At a logout nobody answers how a repeating entry's series goes on: what the editor holds is kept in the note
     // and the entry and its series stay as stored.
-    if (keep && platform::TerminateWatch::stopping() && hasSeries() && keepUnsavedAtStop())
+    if (keep && platform::TerminateWatch::stopping() && (seriesToSave() || storedRowHasRule()) && keepUnsavedAtStop())
         keep = false;
     m_closing = true;
     m_refusedOnClose.clear();
