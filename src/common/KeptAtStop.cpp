@@ -161,9 +161,10 @@ void TellKeptAtStop()
     QString keptIn;
     if (std::ranges::any_of(lines,
                             [](const QString& l) { return l.contains(QLatin1String("What its window held")); })) {
-        keptIn =
-            platform::appHomeFile(QStringLiteral("KEPT-AT-STOP-%1.TXT")
-                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 100 && (keptIn.isEmpty() || QFileInfo::exists(keptIn)); ++n)
+            keptIn = platform::appHomeFile(n == 1 ? QStringLiteral("KEPT-AT-STOP-%1.TXT").arg(stamp)
+                                                  : QStringLiteral("KEPT-AT-STOP-%1-%2.TXT").arg(stamp).arg(n));
         if (!QFile::rename(keptAtStopPath(), keptIn))
             keptIn.clear();
     }

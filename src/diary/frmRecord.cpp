@@ -644,6 +644,7 @@ bool frmRecord::keepUnsavedAtStop()
                                    held))
         return false;
     dtaData.cancelUpdate();
+    m_binder.show();
     return true;
 }
 
