@@ -1,5 +1,6 @@
 #include "books/RecordBookForm.h"
 
+#include "books/AllBooks.h"
 #include "books/BookLists.h"
 #include "common/BlankNewRow.h"
 #include "common/CloseWrite.h"
@@ -64,6 +65,18 @@ QString captionOf(const BookDef& def, const ControlDef& box)
 }
 
 } // namespace
+
+QString bookFieldCaption(data::DatabaseFile file, const QString& table, const QString& field)
+{
+    for (const BookDef* def : bookDefs()) {
+        if (def->file != file || def->table.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const ControlDef& c : def->controls)
+            if (c.kind != ControlKind::Label && c.field.compare(field, Qt::CaseInsensitive) == 0)
+                return captionOf(*def, c);
+    }
+    return {};
+}
 
 namespace {
 

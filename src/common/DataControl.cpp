@@ -347,7 +347,8 @@ dao::Status DataControl::writeResolving(const std::function<dao::Status()>& atte
             for (FieldConflict& c : conflicts)
                 m_describeConflict(c);
         }
-        const ConflictChoice choice = askSaveConflict(conflicts);
+        const ConflictChoice choice =
+            askSaveConflict(conflicts, {m_path, m_table.isEmpty() ? m_source.sql : m_table, currentKey()});
         if (choice == ConflictChoice::Leave) {
             s = conflictLeft(QStringLiteral("DataControl"));
             break;

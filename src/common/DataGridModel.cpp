@@ -1094,7 +1094,7 @@ ConflictChoice RecordsetModel::resolveConflicts(int row, const dao::Recordset& n
     }
     if (conflicts.isEmpty())
         return ConflictChoice::KeepMine;
-    const ConflictChoice choice = askSaveConflict(conflicts);
+    const ConflictChoice choice = askSaveConflict(conflicts, {m_source.databasePath, m_source.table, id(row)});
     if (choice == ConflictChoice::TakeTheirs) {
         for (const FieldConflict& c : conflicts)
             values.remove(c.field);

@@ -1,14 +1,22 @@
 #include "common/KeptAtStop.h"
 
+#include "data/Globals.h"
 #include "platform/AppHome.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
 #include "platform/TerminateWatch.h"
 #include "platform/dao/Recordset.h"
+#include "platform/dao/SecureFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPair>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace common {
 
@@ -28,6 +36,40 @@ QStringList noteLines()
     if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
         return {};
     return lines;
+}
+
+// A value the window hides, sealed in the note under the password of the vault.
+const QString kSealedOpen = QStringLiteral("{sealed:");
+
+// A value as the note quotes it, exactly: line breaks and quotes escaped as in JSON.
+QString quotedExactly(const QString& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+bool appendLine(const QString& line)
+{
+    const QStringList lines = noteLines() << line;
+    return platform::writePrivateFile(keptAtStopPath(),
+                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+}
+
+// The note's sealed values in clear, or hidden, as the user chose.
+QString unsealed(QString line, bool reveal)
+{
+    static const QRegularExpression sealed(QStringLiteral("\\{sealed:([A-Za-z0-9+/=]*)\\}"));
+    for (QRegularExpressionMatch m = sealed.match(line); m.hasMatch(); m = sealed.match(line)) {
+        QString shown = QStringLiteral("(hidden)");
+        if (reveal) {
+            const dao::securefile::ReadResult read = dao::securefile::readBytes(
+                QByteArray::fromBase64(m.captured(1).toLatin1()), data::appGlobals().DatabasePassword);
+            shown = read.error == 0 ? quotedExactly(QString::fromUtf8(read.plain))
+                                    : QStringLiteral("(sealed under another password)");
+        }
+        line.replace(m.capturedStart(), m.capturedLength(), shown);
+    }
+    return line;
 }
 
 } // namespace
@@ -53,6 +95,26 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
     const QStringList lines = noteLines() << line;
     return platform::writePrivateFile(keptAtStopPath(),
                                       (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+}
+
+bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
+                       const QList<KeptValue>& values)
+{
+    QStringList held;
+    for (const KeptValue& v : values) {
+        const QString value = v.value.toString();
+        if (!v.secret || value.isEmpty()) {
+            held << QStringLiteral("%1: %2").arg(v.label, quotedExactly(value));
+            continue;
+        }
+        const QByteArray sealed = dao::securefile::seal(data::appGlobals().DatabasePassword, value.toUtf8());
+        held << QStringLiteral("%1: %2").arg(v.label, sealed.isEmpty() ? QStringLiteral("(could not be sealed)")
+                                                                       : kSealedOpen + sealed.toBase64() + u'}');
+    }
+    return appendLine(QStringLiteral("The record %1 of %2 in %3 was not saved when the program was ended: %4. What "
+                                     "its window held: %5.")
+                          .arg(key)
+                          .arg(table, QFileInfo(database).fileName(), why, held.join(QStringLiteral("; "))));
 }
 
 QString cutTo(const QString& text, int characters)
@@ -90,17 +152,45 @@ dialogs::Answer askToSave(const QString& question, dialogs::Style style, const Q
 
 void TellKeptAtStop()
 {
-    QStringList lines = takeKeptAtStop();
-    if (lines.isEmpty())
+    QStringList lines = noteLines();
+    if (lines.isEmpty()) {
+        QFile::remove(keptAtStopPath());
         return;
+    }
+    // A note that holds what a window held stays, under a name of its own, until the user deletes it.
+    QString keptIn;
+    if (std::ranges::any_of(lines,
+                            [](const QString& l) { return l.contains(QLatin1String("What its window held")); })) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        for (int n = 1; n < 100 && (keptIn.isEmpty() || QFileInfo::exists(keptIn)); ++n)
+            keptIn = platform::appHomeFile(n == 1 ? QStringLiteral("KEPT-AT-STOP-%1.TXT").arg(stamp)
+                                                  : QStringLiteral("KEPT-AT-STOP-%1-%2.TXT").arg(stamp).arg(n));
+        if (!QFile::rename(keptAtStopPath(), keptIn))
+            keptIn.clear();
+    }
+    if (keptIn.isEmpty())
+        QFile::remove(keptAtStopPath());
+    const bool anySealed = std::ranges::any_of(lines, [](const QString& l) { return l.contains(kSealedOpen); });
+    const bool reveal =
+        anySealed && dialogs::message(QStringLiteral("When the program was last ended, a window held what it hides "
+                                                     "(a password) and could not save it.\n\nShow it in clear in the "
+                                                     "message that follows?"),
+                                      dialogs::Buttons::YesNo | dialogs::Icon::Question |
+                                          dialogs::DefaultButton::Second) == dialogs::Answer::Yes;
+    for (QString& line : lines)
+        line = unsealed(line, reveal);
     if (lines.size() > kMostLinesShown) {
         const qsizetype more = lines.size() - kMostLinesShown;
         lines = lines.mid(0, kMostLinesShown) << QStringLiteral("… and %1 more.").arg(more);
     }
-    dialogs::message(QStringLiteral("When the program was last ended (a logout or shutdown), a window held what "
-                                    "could not be saved as it stood. It was kept this way:\n\n") +
-                         lines.join(u'\n'),
-                     dialogs::Icon::Information);
+    QString text = QStringLiteral("When the program was last ended (a logout or shutdown), a window held what could "
+                                  "not be saved as it stood. It was kept this way:\n\n") +
+                   lines.join(u'\n');
+    if (!keptIn.isEmpty())
+        text += QStringLiteral("\n\nWhat the windows held is kept in %1 until you delete it%2.")
+                    .arg(QDir::toNativeSeparators(keptIn),
+                         anySealed ? QStringLiteral(" (a hidden value sealed as the vault is)") : QString());
+    dialogs::message(text, dialogs::Icon::Information);
 }
 
 } // namespace common

@@ -178,6 +178,19 @@ const Group kGroups[] = {
       {"cboCategory", "Category", "Category"}}},
 };
 
+} // namespace
+
+QString contactFieldCaption(const QString& field)
+{
+    for (const Group& g : kGroups)
+        for (const Box& b : g.boxes)
+            if (field.compare(QLatin1String(b.field), Qt::CaseInsensitive) == 0)
+                return QString::fromUtf8(b.caption);
+    return {};
+}
+
+namespace {
+
 // Tab captions and the panel each shows.
 const std::pair<const char*, const char*> kTabs[] = {
     {"Name", "panPrivate"}, {"  Address  ", "panAddress"}, {"Email", "panEmail"},           {"Phone", "panPhone"},

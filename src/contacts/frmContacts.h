@@ -31,6 +31,9 @@ class FocusColouring;
 //   form.exec();                  // CurrentRecordID then names the contact last shown
 namespace contacts {
 
+// The caption the contacts window shows before the box of a contact's field; empty for a field it shows no box for.
+[[nodiscard]] QString contactFieldCaption(const QString& field);
+
 class ContactPictures;
 class ContactTreeModel;
 

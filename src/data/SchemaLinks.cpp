@@ -41,6 +41,12 @@ constexpr FieldLink kLinks[] = {
     {Accounts, "Receipts", "ID", Accounts, "Income", "ID", true},
     {Accounts, "Receipts", "AccountNumber", Contacts, "Contacts", "ID", false, true},
 };
+
+constexpr DerivedField kDerived[] = {
+    {Contacts, "Contacts", "SORTKEY"},
+    {Contacts, "Contacts", "LastModificationTime"},
+    {Contacts, "Contacts", "ENTRYID"},
+};
 // clang-format on
 
 } // namespace
@@ -48,6 +54,11 @@ constexpr FieldLink kLinks[] = {
 std::span<const FieldLink> fieldLinks()
 {
     return kLinks;
+}
+
+std::span<const DerivedField> derivedFields()
+{
+    return kDerived;
 }
 
 } // namespace data

@@ -23,4 +23,15 @@ struct FieldLink
 
 [[nodiscard]] std::span<const FieldLink> fieldLinks();
 
+// The fields the program fills itself (an order key, the address-book card a contact is linked to and when): a copy of
+// a row that differs from another only there holds the same record, and bringing rows across never writes them.
+struct DerivedField
+{
+    DatabaseFile file;
+    std::string_view table;
+    std::string_view field;
+};
+
+[[nodiscard]] std::span<const DerivedField> derivedFields();
+
 } // namespace data

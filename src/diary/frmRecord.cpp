@@ -13,6 +13,7 @@
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/VbRuntime.h"
 
 #include <QCheckBox>
@@ -616,6 +617,10 @@ bool frmRecord::Form_Unload()
             return false;
         }
     }
+    // At a logout nobody answers how a repeating entry's series goes on: what the editor holds is kept in the note
+    // and the entry and its series stay as stored.
+    if (keep && platform::TerminateWatch::stopping() && (seriesToSave() || storedRowHasRule()) && keepUnsavedAtStop())
+        keep = false;
     m_closing = true;
     m_refusedOnClose.clear();
     const bool saved = !keep || save();
@@ -636,6 +641,24 @@ bool frmRecord::Form_Unload()
     (void)dtaData.close();
     if (const DiaryHost& host = diaryHost(); host.createAppointsFile)
         host.createAppointsFile();
+    return true;
+}
+
+bool frmRecord::keepUnsavedAtStop()
+{
+    QList<common::KeptValue> held;
+    for (const QString& field : m_binder.fields()) {
+        const QVariant shown = common::FieldBinder::controlValue(m_binder.controlOf(field));
+        if (shown.toString() != dtaData.storedValue(field).toString())
+            held.append({field, shown, false});
+    }
+    if (!common::noteUnsavedAtStop(dtaData.databaseName(), series::tableOf(seriesKind()), dtaData.currentKey(),
+                                   QStringLiteral("it repeats, and saving it changes its later entries, which asks "
+                                                  "you first"),
+                                   held))
+        return false;
+    dtaData.cancelUpdate();
+    m_binder.show();
     return true;
 }
 

@@ -152,7 +152,7 @@ void saveSetupRow(dao::Database& db, const SetupValues& loaded, const SetupValue
                 conflicts << common::FieldConflict{QString::fromLatin1(f->label), f->stored(v), theirs};
         }
         if (!conflicts.isEmpty()) {
-            switch (common::askSaveConflict(conflicts)) {
+            switch (common::askSaveConflict(conflicts, {db.name(), QStringLiteral("Setup"), 0})) {
             case common::ConflictChoice::KeepMine:
                 break;
             case common::ConflictChoice::TakeTheirs:

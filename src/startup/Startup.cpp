@@ -128,9 +128,6 @@ Startup::LoadResult Startup::Load()
     // Brought in once the family's files are brought up to this version, so that no field of a record is left out.
     if (const QStringList back = std::exchange(m_standInsBack, {}); !back.isEmpty())
         tellStandInsBack(back);
-    // Made or opened now: where their records stand before anything is saved on them.
-    if (m_onStandIns)
-        noteStandInBaseline(m_programFolder, m_standIns);
     // Before any window lists a book: a blank record that a killed run left is gone from every list.
     (void)common::SweepBlankRows(m_programFolder);
     // Detail rows left by earlier versions are linked to their record or go, before a book shows them.
@@ -207,17 +204,25 @@ dialogs::Answer Startup::ask(const QString& text, dialogs::Style style)
 void Startup::tellStandInsBack(const QStringList& standIns)
 {
     const data::AppGlobals& globals = data::appGlobals();
-    const QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
-    QStringList names;
-    for (const StandInRecord& r : records)
-        names << r.name;
-    const QString notice = standInsBackNotice(standIns, m_programFolder, names);
+    QList<StandInRecord> records = recordsWrittenOnStandIns(m_programFolder, standIns, globals);
     if (records.isEmpty()) {
-        if (ask(notice, dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
+        if (ask(standInsBackNotice(standIns, m_programFolder, {}),
+                dialogs::Buttons::YesNo | dialogs::Icon::Exclamation) == dialogs::Answer::No)
             forgetStandIns(m_programFolder);
         return;
     }
-    switch (ask(notice, dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third)) {
+    dialogs::ListRequest question = standInsBackQuestion(standIns, m_programFolder, records);
+    question.style = dialogs::Buttons::YesNoCancel | dialogs::Icon::Question | dialogs::DefaultButton::Third;
+    const bool splashShown = isVisible();
+    hide();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const dialogs::ListAnswer answer = dialogs::list(question);
+    QGuiApplication::restoreOverrideCursor();
+    if (splashShown)
+        show();
+    for (int i = 0; i < records.size(); ++i)
+        records[i].remove = records[i].deleted && answer.checked.value(i);
+    switch (answer.answer) {
     case dialogs::Answer::Yes:
         if (const BringInOutcome brought = bringInStandInRecords(m_programFolder, standIns, records, globals);
             !brought.problem.isEmpty()) {
@@ -257,6 +262,9 @@ void Startup::LoadZelto()
         m_hooks.diaryPasses();
     else
         common::RunDiaryStartupPasses();
+    // After the start's own passes and before any window can save: where the stand-ins' records stand.
+    if (m_onStandIns)
+        noteStandInBaseline(m_programFolder, m_standIns);
 
     if (m_makePasswordFiles && m_hooks.protectedFilesPreparing)
         m_hooks.protectedFilesPreparing(true);

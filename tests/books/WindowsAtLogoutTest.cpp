@@ -8,10 +8,12 @@
 #include "diary/DiaryOpeners.h"
 #include "diary/frmRecord.h"
 #include "platform/TerminateWatch.h"
+#include "platform/dao/Dao.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -109,6 +111,67 @@ TEST_F(WindowsAtLogoutTest, AWindowThatAsksBeforeClosingKeepsWhatItHoldsAtALogou
             EXPECT_TRUE(note.readAll().contains(
                 QStringLiteral("%1 cut to %2 characters").arg(QLatin1String(c.field)).arg(stored.size()).toUtf8()));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// At a logout nobody answers the yours/theirs question: what the window typed is kept in the note (nothing is written
+// over the other program's value), and the next start names it and the file it is kept in. A repeating entry keeps
+// its series as stored: no occurrence is written that nobody confirmed.
+TEST_F(WindowsAtLogoutTest, WhatNeedsAQuestionIsKeptInTheNoteAtALogout)
+{
+    const data::AppGlobals& g = data::appGlobals();
+    const qint64 plain = testdb::insert(g.DataPath, "APPOINTMENTS",
+                                        {{"DATE", QDate::currentDate().addDays(3)}, {"APPOINTMENT", "Zahnarzt"}});
+    const qint64 weekly =
+        testdb::insert(g.DataPath, "APPOINTMENTS",
+                       {{"DATE", QDate::currentDate().addDays(2)}, {"APPOINTMENT", "Yoga"}, {"PeriodDays", "7"}});
+    const qsizetype rowsBefore = testdb::rows(g.DataPath, "SELECT ID FROM APPOINTMENTS").size();
+    struct Case
+    {
+        const char* window;
+        qint64 id;
+        QString typed;
+        std::function<void()> meanwhile;
+        QString stays;
+    };
+    const Case cases[] = {
+        {"an entry another program changed", plain, QStringLiteral("Zahnarzt Dr. Roth"),
+         [&] {
+             auto db = dao::Engine::instance().openDatabase(g.DataPath);
+             ASSERT_TRUE(db);
+             ASSERT_TRUE(db->execute("UPDATE APPOINTMENTS SET APPOINTMENT = 'Zahnarzt 10 Uhr' WHERE ID = ?", {plain}));
+         },
+         QStringLiteral("Zahnarzt 10 Uhr")},
+        {"a repeating entry", weekly, QStringLiteral("Yoga im Park"), [] {}, QStringLiteral("Yoga")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QFile::remove(common::keptAtStopPath());
+        endedAtLogout([&] {
+            diary::frmRecord& editor = diary::prepareEditor(QStringLiteral("A"), diary::wholeTableQuery("A"), c.id);
+            editor.txtAppointment->setPlainText(c.typed);
+            c.meanwhile();
+            editor.exec();
+        });
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT APPOINTMENT FROM APPOINTMENTS WHERE ID = " + QString::number(c.id))
+                      .value(0)
+                      .value("APPOINTMENT")
+                      .toString(),
+                  c.stays);
+        EXPECT_EQ(testdb::rows(g.DataPath, "SELECT ID FROM APPOINTMENTS").size(), rowsBefore) << "rows written";
+        QFile note(common::keptAtStopPath());
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly)) << "nothing kept";
+        EXPECT_TRUE(note.readAll().contains(c.typed.toUtf8()));
+        note.close();
+        testsupport::ScriptedAnswers told;
+        told.answer(dialogs::Answer::OK);
+        common::TellKeptAtStop();
+        EXPECT_TRUE(told.lastMessage().contains(c.typed)) << told.lastMessage().toStdString();
+        EXPECT_TRUE(told.lastMessage().contains("KEPT-AT-STOP-")) << told.lastMessage().toStdString();
     }
 }
 

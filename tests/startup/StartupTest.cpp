@@ -2,10 +2,12 @@
 
 #include "StartupFixture.h"
 #include "common/BlankRowNotes.h"
+#include "data/ContactOrderKeys.h"
 #include "data/Globals.h"
 #include "data/SchemaLinks.h"
 #include "platform/dao/Dao.h"
 #include "platform/dao/SecureFile.h"
+#include "startup/StandInRecords.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -709,7 +713,7 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
         told =
             left ? start({dialogs::Answer::Yes, answer, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, answer});
         ASSERT_EQ(told.size(), left ? 3 : 2);
-        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, FirstName: yours \"Eva-Maria\", theirs \"Ev\""))
+        EXPECT_TRUE(told[1].contains("Contact Schmidt, Eva-Maria, First Name: yours \"Eva-Maria\", theirs \"Ev\""))
             << told[1].toStdString();
         if (left) {
             EXPECT_TRUE(told[2].contains("asked about them again at the next start")) << told[2].toStdString();
@@ -720,9 +724,10 @@ TEST_F(StandInReturn, RowsAddedToOrChangedOnRecordsOfBeforeAreBroughtToTheFamily
     EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts", {}).size(), 1);
 }
 
-// A record changed in most of its fields on the stand-in while the family's record under its number changed too is
-// another record or the same one changed much on both sides: the user says which, so it is neither doubled nor
-// written over without a word.
+// A record of the stand-in whose number the family's file gives a record that shares few of its values (the stand-in
+// files were not a copy of the family's) is another record or the same one changed much: the user says which, so it
+// is neither doubled nor written over without a word. One changed on the stand-in from the family's values is the
+// family's record, and only the field both sides changed is asked about.
 TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOrWrittenOver)
 {
     ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
@@ -734,12 +739,12 @@ TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOr
         ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
         exec(familyContacts, "UPDATE Contacts SET FirstName = 'Ev' WHERE ID = 1");
     };
-    // No: compared field by field, and the user keeps the stand-in's.
+    // The family's record as the run began: the last name comes, the first name both changed is asked.
     ASSERT_NO_FATAL_FAILURE(changeBothSides("Jo"));
-    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::No, dialogs::Answer::Yes});
-    ASSERT_EQ(told.size(), 3);
-    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
-    EXPECT_TRUE(told[2].contains("yours")) << told[2].toStdString();
+    QStringList told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("First Name: yours \"Jo\", theirs \"Ev\"")) << told[1].toStdString();
+    EXPECT_FALSE(told[1].contains("Surname")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Müller"}, {"FIRSTNAME", "Jo"}}}));
 
@@ -748,6 +753,7 @@ TEST_F(StandInReturn, ARecordChangedMuchOnBothSidesIsAskedAboutBeforeItIsAddedOr
     exec(familyContacts, "UPDATE Contacts SET LastName = 'Schmidt' WHERE ID = 1");
     told = start({dialogs::Answer::Yes, dialogs::Answer::Yes});
     ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("same number but differ in most fields")) << told[1].toStdString();
     EXPECT_EQ(rows(familyContacts, "SELECT LastName, FirstName FROM Contacts ORDER BY ID", {}),
               (QList<QVariantMap>{{{"LASTNAME", "Schmidt"}, {"FIRSTNAME", "Ev"}},
                                   {{"LASTNAME", "Müller"}, {"FIRSTNAME", "Ute"}}}));
@@ -906,3 +912,210 @@ TEST_F(StartupForm, ThePrinterIsAskedForOnceTheMainWindowIsOnScreen)
 }
 
 } // namespace
+
+// What a return answers, by the kind of question: the list Yes with every deleted record ticked as `tick` says, a
+// field both sides changed as `clash` says, the reminder without records No (the stand-ins are done), any notice OK.
+class ReturnUser final : public testsupport::MessagesOnlyUser
+{
+public:
+    explicit ReturnUser(bool tick = false, dialogs::Answer clash = dialogs::Answer::Yes) : m_tick(tick), m_clash(clash)
+    {
+    }
+    dialogs::Answer message(const dialogs::MessageRequest& request) override
+    {
+        said << request.text;
+        if (request.text.contains("Remind you of them"))
+            return dialogs::Answer::No;
+        if (request.text.contains("yours"))
+            return m_clash;
+        return dialogs::offers(request.style.buttons(), dialogs::Answer::Yes) ? dialogs::Answer::Yes
+                                                                              : dialogs::Answer::OK;
+    }
+    dialogs::ListAnswer list(const dialogs::ListRequest& request) override
+    {
+        lists << request;
+        said << dialogs::listAsText(request);
+        dialogs::ListAnswer answer{dialogs::Answer::Yes, {}};
+        for (const dialogs::ListItem& item : request.items)
+            answer.checked << (item.checkable && m_tick);
+        return answer;
+    }
+    QStringList said;
+    QList<dialogs::ListRequest> lists;
+
+private:
+    bool m_tick;
+    dialogs::Answer m_clash;
+};
+
+// B changed the nickname and the company on the stand-in, the family the e-mail and the company meanwhile: the
+// nickname and the e-mail both stay without a word; only the company is asked, by the window's label, and "yours" is
+// what B typed.
+TEST_F(StandInReturn, OnlyFieldsChangedOnTheStandInAreWrittenAndOnlyAFieldBothChangedIsAsked)
+{
+    exec(familyContacts, "UPDATE Contacts SET NickName = 'Evi', Email1Address = 'eva@old.example', CompanyName = "
+                         "'Alt' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    exec(homeFile("CONTACTS.MDB"),
+         "UPDATE Contacts SET NickName = 'Evchen', CompanyName = 'B GmbH' WHERE LastName = 'Schmidt'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    exec(familyContacts,
+         "UPDATE Contacts SET Email1Address = 'eva@new.example', CompanyName = 'A AG' WHERE LastName = 'Schmidt'");
+    // Cancel leaves the record for the next start; No keeps theirs of the company alone.
+    for (const dialogs::Answer clash : {dialogs::Answer::Cancel, dialogs::Answer::No}) {
+        const bool left = clash == dialogs::Answer::Cancel;
+        const QStringList told =
+            left ? start({dialogs::Answer::Yes, clash, dialogs::Answer::OK}) : start({dialogs::Answer::Yes, clash});
+        ASSERT_EQ(told.size(), left ? 3 : 2);
+        EXPECT_TRUE(told[1].contains("Company: yours \"B GmbH\", theirs \"A AG\"")) << told[1].toStdString();
+        EXPECT_FALSE(told[1].contains("mail") || told[1].contains("Nickname")) << told[1].toStdString();
+        const QList<QVariantMap> family =
+            rows(familyContacts, "SELECT NickName, Email1Address, CompanyName FROM Contacts", {});
+        ASSERT_EQ(family.size(), 1);
+        EXPECT_EQ(family[0].value("NICKNAME").toString(), left ? "Evi" : "Evchen");
+        EXPECT_EQ(family[0].value("EMAIL1ADDRESS").toString(), "eva@new.example");
+        EXPECT_EQ(family[0].value("COMPANYNAME").toString(), "A AG");
+    }
+    EXPECT_TRUE(start({}).isEmpty()) << "asked once";
+}
+
+// A stand-in book from before the order key: the keys the program writes into every contact, the card it links and
+// the time of that are no change of the user's, and nothing is named at the return.
+TEST_F(StandInReturn, WhatTheProgramFillsItselfOnAStandInIsNoChange)
+{
+    for (int i = 0; i < 30; ++i)
+        insert(familyContacts, "Contacts", {{"LastName", QStringLiteral("Name%1").arg(i)}, {"FirstName", "Jo"}});
+    ASSERT_TRUE(QFile::copy(familyContacts, homeFile("CONTACTS.MDB")));
+    exec(homeFile("CONTACTS.MDB"), "UPDATE Contacts SET SORTKEY = NULL");
+    ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+    ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+    {
+        auto db = dao::Engine::instance().openDatabase(homeFile("CONTACTS.MDB"));
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(data::prepareContactOrder(*db));
+    }
+    exec(homeFile("CONTACTS.MDB"),
+         "UPDATE Contacts SET ENTRYID = 'card-3', LastModificationTime = '2026-01-01 10:00' WHERE LastName = 'Name3'");
+    ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+    const QString before = root.filePath("contacts-before.mdb");
+    ASSERT_TRUE(QFile::copy(familyContacts, before));
+    const QStringList told = start({dialogs::Answer::No});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("No record added to them then")) << told[0].left(2000).toStdString();
+    EXPECT_EQ(rows(familyContacts, "SELECT * FROM Contacts ORDER BY ID", {}),
+              rows(before, "SELECT * FROM Contacts ORDER BY ID", {}));
+}
+
+// Records deleted on the stand-in that the family's files still hold are named, each with a box to delete it there
+// too, unticked: kept unless the user ticks it, and asked about once.
+TEST_F(StandInReturn, RecordsDeletedOnTheStandInAreNamedAndDeletedFromTheFamilysFilesOnlyWhenTicked)
+{
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ticked" : "left unticked");
+        const QString text = tick ? QStringLiteral("Kino") : QStringLiteral("Theater");
+        insert(familyDiary, "APPOINTMENTS", {{"DATE", QDate(2026, 12, 20)}, {"APPOINTMENT", text}});
+        QFile::remove(homeFile("ZELTO.MDB"));
+        ASSERT_TRUE(QFile::copy(familyDiary, homeFile("ZELTO.MDB")));
+        ASSERT_TRUE(QDir().rename(familyFolder, awayFolder));
+        ASSERT_EQ(start({dialogs::Answer::No}).size(), 1);
+        exec(homeFile("ZELTO.MDB"), QStringLiteral("DELETE FROM APPOINTMENTS WHERE APPOINTMENT = '%1'").arg(text));
+        ASSERT_TRUE(QDir().rename(awayFolder, familyFolder));
+        ReturnUser user(tick);
+        {
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+        }
+        ASSERT_EQ(user.lists.size(), 1) << user.said.join("\n---\n").toStdString();
+        const dialogs::ListRequest& asked = user.lists[0];
+        EXPECT_TRUE(asked.text.contains("1 record deleted then is still in the family's files"))
+            << asked.text.toStdString();
+        ASSERT_EQ(asked.items.size(), 1);
+        EXPECT_EQ(asked.items[0].text, QStringLiteral("Appointment 20/12/2026 %1 (deleted)").arg(text));
+        EXPECT_TRUE(asked.items[0].checkable);
+        EXPECT_FALSE(asked.items[0].checked) << "kept unless ticked";
+        EXPECT_EQ(appointments(familyDiary, text), tick ? 0 : 1);
+        EXPECT_TRUE(start({}).isEmpty()) << "asked about once";
+    }
+}
+
+// A return stopped at any of its writes (each statement, each file's commit) and done again at the next start brings
+// every record once: the appointment, the contact, its detail row and the event that names it, across two files.
+TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
+{
+    standInRun({{"DATE", QDate(2026, 12, 16)}, {"APPOINTMENT", "Zahnarzt"}},
+               {{"LastName", "Müller"}, {"FirstName", "Anna"}});
+    const qint64 standInMueller =
+        value(homeFile("CONTACTS.MDB"), "SELECT ID FROM Contacts WHERE LastName = 'Müller'").toLongLong();
+    insert(homeFile("CONTACTS.MDB"), "ContactData", {{"ID", standInMueller}, {"USERNAME", "anna.m"}});
+    insert(homeFile("ZELTO.MDB"), "EVENTS",
+           {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
+    // Every file of the two homes, to start each stop from the same place.
+    const QStringList folders{QFileInfo(homeFile("ZELTO.MDB")).path(), familyFolder};
+    const auto snapshot = [&folders] {
+        QMap<QString, QByteArray> files;
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile file(f.filePath());
+                if (file.open(QIODevice::ReadOnly))
+                    files.insert(f.filePath(), file.readAll());
+            }
+        return files;
+    };
+    const QMap<QString, QByteArray> initial = snapshot();
+    const auto restore = [&] {
+        for (const QString& folder : folders)
+            for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                if (!initial.contains(f.filePath()))
+                    QFile::remove(f.filePath());
+        for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
+            QFile file(it.key());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(it.value());
+        }
+    };
+    int stops = 0;
+    for (int stopAt = 0;; ++stopAt) {
+        restore();
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            int seen = 0;
+            startup::setStandInReturnStepHook([&](const QString&) {
+                if (seen++ == stopAt)
+                    _exit(0); // killed here
+            });
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const std::string where = "stopped at write " + std::to_string(stopAt);
+        {
+            ReturnUser user;
+            const dialogs::ScopedPrompter scope(user);
+            runStart();
+        }
+        EXPECT_EQ(appointments(familyDiary, "Zahnarzt"), 1) << where;
+        EXPECT_EQ(contacts(familyContacts, "Müller"), 1) << where;
+        const qint64 familyMueller =
+            value(familyContacts, "SELECT ID FROM Contacts WHERE LastName = 'Müller'").toLongLong();
+        EXPECT_EQ(rows(familyContacts, "SELECT * FROM ContactData WHERE USERNAME = 'anna.m'", {}).size(), 1) << where;
+        EXPECT_EQ(value(familyContacts, "SELECT ID FROM ContactData WHERE USERNAME = 'anna.m'").toLongLong(),
+                  familyMueller)
+            << where;
+        EXPECT_EQ(rows(familyDiary, "SELECT * FROM EVENTS WHERE EVENT = 'Anna'", {}).size(), 1) << where;
+        EXPECT_EQ(value(familyDiary, "SELECT ContactID FROM EVENTS WHERE EVENT = 'Anna'").toLongLong(), familyMueller)
+            << where;
+        EXPECT_TRUE(start({}).isEmpty()) << where << ": asked again after it was done";
+        if (WEXITSTATUS(status) == 1)
+            break;
+        ++stops;
+    }
+    // Four rows and their notes in two files, two commits.
+    EXPECT_GE(stops, 10);
+}

@@ -9,9 +9,13 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -453,3 +457,60 @@ TEST(WidgetPrompter, FileChoosersStartInTheDocumentsFolder)
 }
 
 } // namespace
+
+// A list of thousands of records fits the screen: the list scrolls, the text, what the buttons do and the buttons stay
+// in view; Enter gives the default button, Escape the safe answer, a click the button's; a ticked box is told.
+TEST(WidgetListDialog, AThousandsLongListFitsTheScreenWithItsButtonsInView)
+{
+    dialogs::ListRequest request{.text = QStringLiteral("They hold 5000 records written then: the first three."),
+                                 .after = QStringLiteral("Yes: bring them. No: keep them. Cancel: ask again."),
+                                 .style = dialogs::Buttons::YesNoCancel | dialogs::Icon::Question |
+                                          dialogs::DefaultButton::Third};
+    for (int i = 0; i < 5000; ++i)
+        request.items.append({QStringLiteral("Contact Name%1, Jo (changed)").arg(i), i == 7, false});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* how;
+        std::function<void(QDialog&)> act;
+        dialogs::Answer answer;
+        bool ticked;
+    };
+    const Case cases[] = {
+        {"Enter", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Return); }, dialogs::Answer::Cancel, false},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, dialogs::Answer::Cancel, false},
+        {"Yes after a tick",
+         [](QDialog& d) {
+             d.findChild<QListWidget*>()->item(7)->setCheckState(Qt::Checked);
+             const auto buttons = d.findChildren<QPushButton*>();
+             const auto yes = std::ranges::find_if(buttons, [](const QPushButton* b) {
+                 return b->property("answer").toInt() == int(dialogs::Answer::Yes);
+             });
+             ASSERT_NE(yes, buttons.end());
+             (*yes)->click();
+         },
+         dialogs::Answer::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto dialog = dialogs::makeListDialog(request);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_LE(dialog->frameGeometry().height(), screen.height());
+        const auto* list = dialog->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 5000);
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "the list scrolls";
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            const QRect at(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible() && dialog->rect().contains(at)) << button->text().toStdString();
+        }
+        c.act(*dialog);
+        QApplication::processEvents();
+        const dialogs::ListAnswer answer = dialogs::listAnswerOf(*dialog, request);
+        EXPECT_EQ(answer.answer, c.answer);
+        ASSERT_EQ(answer.checked.size(), 5000);
+        EXPECT_EQ(answer.checked[7], c.ticked);
+        EXPECT_EQ(std::ranges::count(answer.checked, true), c.ticked ? 1 : 0);
+    }
+}
