@@ -269,8 +269,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(unpaid->bills.size(), 1);
     EXPECT_EQ(owed, cents(5500));
 
-    // The printed invoice: 90.00, 37.50 and the labour 60.00 ("Labour") on their lines, GST 18.75, prepaid and
-    // freight 0.00, and an Amount Due of 206.25 that the lines above it add up to.
+    // The printed invoice, paid in full: 90.00, 37.50 and the labour 60.00 ("Labour") on their lines, GST 18.75,
+    // the 206.25 received on the PREPAID line, freight 0.00, and an Amount Due of 0.00 that the lines above it add
+    // up to.
     accounts::PrintInvoice(41, false, env);
     const QString script = QString::fromUtf8(this->script());
     EXPECT_TRUE(script.contains(QStringLiteral("\"Labour\"")));
@@ -284,8 +285,9 @@ TEST_F(HouseholdMonthScenarioTest, TheReportsAddUpToTheMonthAsWorkedOutByHand)
     EXPECT_EQ(column[1], cents(3750));
     EXPECT_EQ(column[2], cents(6000));
     EXPECT_EQ(column[3], cents(1875));
+    EXPECT_EQ(column[4], cents(20625));
     EXPECT_EQ(column[0] + column[1] + column[2] + column[3] - column[4] + column[5], column[6]);
-    EXPECT_EQ(column[6], cents(20625));
+    EXPECT_EQ(column[6], cents(0));
 }
 
 } // namespace
