@@ -3,6 +3,7 @@
 #include "common/DeleteQuestion.h"
 #include "common/FormHelpers.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -1071,6 +1072,9 @@ DataGrid::DataGrid(QWidget* parent)
     // The editor stays open on what the cell refused, selected, for the user to mend or leave with Escape.
     connect(m_model, &RecordsetModel::entryRefused, this, [this](const QString& message, int, int) {
         m_writeFailed = true;
+        // A logout asks nobody: what the cell cannot take stays as stored.
+        if (platform::TerminateWatch::stopping())
+            return;
         // The message box takes the focus: that is no leaving of the grid, and no second message.
         if (m_tellingRefusal)
             return;
