@@ -101,6 +101,7 @@ frmInvoiceStd::frmInvoiceStd(QWidget* parent) : QDialog(parent), m_binder(INVOIC
 {
     setModal(true);
     buildControls();
+    common::sayWhenFullInside(*this); // a key its box cannot take is said
     connect(&INVOICEDETAILS, &common::DataControl::repositioned, this, &frmInvoiceStd::repositioned);
     connect(&INVOICEDETAILS, &common::DataControl::aboutToWrite, this, &frmInvoiceStd::validate);
     connect(&INVOICEDETAILS, &common::DataControl::written, this, [this] {
