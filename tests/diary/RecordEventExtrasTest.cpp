@@ -164,6 +164,8 @@ TEST_F(RecordEventExtrasTest, TheBirthdayRowsFollowTheSubjectOfANewEvent)
     insert("Subjects", {{"Subject", "Holiday"}});
     insert("Subjects", {{"Subject", "Birthday"}});
     diary::frmRecord& form = open("E", birthday({{"CARD", true}}));
+    form.show();
+    QApplication::processEvents();
     const QList<QWidget*> rows = {form.lblEmail1, form.chkEmail, form.lblCard, form.chkCard};
     for (QWidget* w : rows)
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
@@ -181,6 +183,8 @@ TEST_F(RecordEventExtrasTest, TheBirthdayRowsFollowTheSubjectOfANewEvent)
     EXPECT_FALSE(form.chkCardBuy->isHidden());
 
     form.cboSubject->setEditText(QStringLiteral("Holiday"));
+    form.resize(form.width() + 40, form.height() + 30); // the layout places the rows again
+    QApplication::processEvents();
     for (QWidget* w : rows)
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     form.cboSubject->setEditText(QString());
