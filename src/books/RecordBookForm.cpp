@@ -23,6 +23,7 @@
 #include "platform/AppHome.h"
 #include "platform/Launcher.h"
 #include "platform/Prompter.h"
+#include "platform/TerminateWatch.h"
 #include "platform/Twips.h"
 
 #include <QAbstractItemView>
@@ -327,7 +328,23 @@ void RecordBookForm::bindFields()
         if (c.kind == ControlKind::Date)
             m_binder.setEntry(w, common::EntryKind::Date, captionOf(m_def, c));
     }
-    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] { m_binder.collect(); });
+    connect(&m_data, &common::DataControl::aboutToWrite, this, [this] {
+        m_binder.collect();
+        // A cell still being typed into is written before the record is saved or left, as leaving the cell would: a
+        // Save by its key, a move or a close never leaves it showing what is not stored. A cell that refuses what
+        // it holds keeps it, said, and the record stays.
+        if (m_writingCells)
+            return;
+        m_writingCells = true;
+        const bool stopping = platform::TerminateWatch::stopping();
+        for (common::DataGrid* grid : findChildren<common::DataGrid*>()) {
+            if (!grid->commitPendingEdit(stopping ? common::DataGrid::RefusedEdit::Drop
+                                                  : common::DataGrid::RefusedEdit::Keep) &&
+                !stopping)
+                m_data.refuseWrite();
+        }
+        m_writingCells = false;
+    });
     connect(&m_data, &common::DataControl::written, this, [this] { m_binder.markShown(); });
     connect(&m_data, &common::DataControl::repositioned, this, [this] {
         m_binder.show();

@@ -201,6 +201,7 @@ private:
     mutable QPixmap m_fittedHeaderPicture;
     common::ShownPicture m_shownPicture;
     bool m_newRecordAdded = false;
+    bool m_writingCells = false; // the grids' open cells are being written before the record
     bool m_loaded = false;
     bool m_tabStopsOrdered = false;
     // The grouping the tree shows (0: not filled yet) and its field.

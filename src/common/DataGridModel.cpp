@@ -979,6 +979,14 @@ std::optional<int> RecordsetModel::readAheadTo(qint64 rowId) const
     return int(place);
 }
 
+QVariantMap RecordsetModel::valuesToWrite(int row, int column, const QVariant& value) const
+{
+    QVariantMap values{{m_columns.at(column).field, value}};
+    if (m_beforeWrite)
+        m_beforeWrite(row, column, values);
+    return values;
+}
+
 dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newValue)
 {
     const auto fail = [&](const dao::Error& error) {
@@ -989,9 +997,7 @@ dao::Status RecordsetModel::writeCell(int row, int column, const QVariant& newVa
         return fail(db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("No such cell")));
     completeRows();
 
-    QVariantMap values{{m_columns[column].field, newValue}};
-    if (m_beforeWrite)
-        m_beforeWrite(row, column, values);
+    QVariantMap values = valuesToWrite(row, column, newValue);
     if (m_writeGuard && !m_writeGuard(row, column, values))
         return db::error(dao::Err::InvalidArgument, QStringLiteral("DataGrid"), QStringLiteral("Refused"));
 

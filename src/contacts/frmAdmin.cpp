@@ -294,7 +294,7 @@ void frmAdmin::done(int result)
     QDialog::done(result);
 }
 
-void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
+bool frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& tool)
 {
     const data::AppGlobals& g = data::appGlobals();
     dao::Status status;
@@ -315,6 +315,7 @@ void frmAdmin::runTool(const QString& what, const std::function<dao::Status()>& 
     if (!status.ok())
         dialogs::message(what + QStringLiteral(" did not finish; nothing was changed.\n") + status.error().description,
                          dialogs::Buttons::OK | dialogs::Icon::Exclamation);
+    return status.ok();
 }
 
 void frmAdmin::deleteCategory()
@@ -365,8 +366,11 @@ void frmAdmin::transferBirthdays()
     const BirthdayNameOrder order = g.BirthdayFormat.trimmed() == QLatin1String(kFirstNamesFirst)
                                         ? BirthdayNameOrder::FirstNamesFirst
                                         : BirthdayNameOrder::LastNameFirst;
-    runTool(QStringLiteral("The birthday transfer"),
-            [this, &g, order] { return TransferBirthdays(g.ContactsDBPath, g.DataPath, order, m_progress); });
+    BirthdayTransferCount count;
+    if (runTool(QStringLiteral("The birthday transfer"), [this, &g, order, &count] {
+            return TransferBirthdays(g.ContactsDBPath, g.DataPath, order, m_progress, &count);
+        }))
+        dialogs::message(birthdayTransferText(count), dialogs::Buttons::OK | dialogs::Icon::Information);
 }
 
 void frmAdmin::repairContacts()

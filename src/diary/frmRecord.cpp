@@ -288,17 +288,7 @@ void frmRecord::dtaData_Reposition()
             rtbFullDetails->setPlainText(txtEvent->toPlainText());
         lblCategory->setText(cboSubject->currentText());
         cmdEmail->setEnabled(!txtEmail->text().isEmpty());
-        if (!birthday) {
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{lblEmail1, lblEmail2, chkEmail, txtEmail, lblCard, chkCard, lblCardBuy,
-                                                 chkCardBuy, lblCardSent, chkCardSent})
-                w->hide();
-        } else {
-            for (QWidget* w : std::initializer_list<QWidget*>{lblEmail1, chkEmail, lblCard, chkCard})
-                w->show();
-            ShowEmailOptions();
-            ShowCardOptions();
-        }
+        showBirthdayRows();
     }
     if (m_mode == u"B") {
         if (common::readNumberEntry(txtAmount->text()).value_or(0) != 0)

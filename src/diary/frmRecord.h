@@ -101,6 +101,8 @@ public:
     void ShowCardOptions();
     void ShowEmailOptions();
     void cboSubject_Click();
+    // The Auto Email and Card rows of a birthday event, shown while the subject is Birthday, hidden otherwise.
+    void showBirthdayRows();
     void GetContactEmail();
     // The event's picture (lblFilename) fitted into the picture limits at the window's top right; a default
     // picture when the file is missing.

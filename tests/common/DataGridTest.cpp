@@ -1242,6 +1242,48 @@ TEST_F(DataGridWidgetTest, TypedApostropheBecomesBackquoteAndEnterCanBeKept)
     EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 3").toString(), "Sam`s");
 }
 
+// A column the window works out (read-only) takes no focus from Tab, which goes on to the next cell that takes
+// typing, and a key typed into it once it is clicked is told why, never dropped unseen.
+TEST_F(DataGridWidgetTest, TabPassesOverAWorkedOutColumnAndAKeyTypedIntoItIsToldWhy)
+{
+    QList<GridColumn> worked = columns();
+    worked[2].readOnly = true; // TO DO
+    worked[2].readOnlyNote = QStringLiteral("The TO DO is worked out.");
+    worked[4].kind = GridColumnKind::Text; // DONE, read-only without a note of its own
+    worked[4].readOnly = true;
+    grid.setColumns(worked);
+    ASSERT_TRUE(grid.model().refresh().ok());
+    grid.view().setFocus();
+
+    QLineEdit* editor = openEditor(0, 1);
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentColumn(), 3) << "Tab went past TO DO to PRIORITY";
+    EXPECT_EQ(grid.currentRow(), 0);
+    editor = qobject_cast<QLineEdit*>(grid.view().indexWidget(grid.model().index(0, 3)));
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Backtab);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.currentColumn(), 1) << "Shift+Tab went back past TO DO";
+
+    const auto written = record(&grid.model(), &RecordsetModel::rowWritten);
+    for (const auto& [column, told] :
+         {std::pair{2, QStringLiteral("The TO DO is worked out.")},
+          std::pair{4, QStringLiteral("The DONE column is worked out by the program: it takes no typing.")}}) {
+        grid.view().closePersistentEditor(grid.view().currentIndex());
+        QApplication::processEvents();
+        grid.view().setCurrentIndex(grid.model().index(1, column));
+        testsupport::ScriptedAnswers script;
+        script.answer(dialogs::Answer::OK);
+        key(&grid.view(), Qt::Key_X, QStringLiteral("x"));
+        EXPECT_EQ(script.lastMessage(), told);
+        EXPECT_FALSE(grid.isEditing());
+    }
+    EXPECT_TRUE(written->isEmpty());
+    EXPECT_EQ(scalar(path, "select [ToDo] from [TODO] where [ID] = 2").toString(), "Buy bread");
+}
+
 TEST_F(DataGridWidgetTest, OpeningAndClosingAnEditorWritesNothing)
 {
     QList<GridColumn> masked = columns();

@@ -285,6 +285,30 @@ TEST_F(frmAdminTest, CategoryDeleteAsksTwiceAndNoAtEitherKeepsEverything)
     EXPECT_EQ(contacts(), 1);
 }
 
+// The transfer says what it did: a contact's own birthday typed without the names beside it is transferred.
+TEST_F(frmAdminTest, BirthdayTransferSaysHowManyWereTransferredAndWhyOthersWereNot)
+{
+    data::appGlobals().DataPath = homeFile("ZELTO.MDB");
+    ASSERT_TRUE(testdb::makeDatabase(data::appGlobals().DataPath, data::DatabaseFile::Main));
+    testdb::insert(m_path, "Contacts",
+                   {{"FirstName", "Ida"},
+                    {"LastName", "Berg"},
+                    {"Birthday", "02/03/1950"},
+                    {"DOB2", "04/05/1990"},
+                    {"Invisible", false}});
+    contacts::frmAdmin admin;
+    testsupport::ScriptedAnswers script;
+    script.answer(dialogs::Answer::Yes).answer(dialogs::Answer::OK);
+    admin.control<QPushButton>("cmdBirthdays")->click();
+    EXPECT_EQ(script.lastMessage(), QStringLiteral("1 birthday was transferred to the events.\n\nNot transferred:\n1 "
+                                                   "birthday of family members without a name: type the names beside "
+                                                   "the date"));
+    EXPECT_EQ(testdb::rows(data::appGlobals().DataPath, "SELECT [EVENT] FROM [EVENTS] WHERE [SUBJECT]='Birthday'")
+                  .value(0)
+                  .value("EVENT"),
+              QVariant("Ida Berg")); // the default name order
+}
+
 TEST_F(frmAdminTest, SettingsLoadWithDefaultsAndAreStoredOnClose)
 {
     data::appGlobals().UseOutlook = true;
