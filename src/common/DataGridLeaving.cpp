@@ -1,6 +1,8 @@
 #include "common/DataGrid.h"
+#include "platform/TerminateWatch.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -59,6 +61,8 @@ protected:
         case QEvent::MouseMove:
         case QEvent::Shortcut:
             break;
+        case QEvent::Close:
+            return watched == m_grid.window() && !closes(*static_cast<QCloseEvent*>(event));
         default:
             return false;
         }
@@ -87,6 +91,22 @@ protected:
     }
 
 private:
+    // A window closing (its ✕, a logout) writes the cell being typed into first: a text the cell refuses keeps the
+    // window open with the cell in edit, said; a program being ended asks nobody and the stop's note keeps the text.
+    bool closes(QCloseEvent& close)
+    {
+        if (!m_grid.isEditing())
+            return true;
+        if (platform::TerminateWatch::stopping()) {
+            (void)m_grid.commitPendingEdit(DataGrid::RefusedEdit::Drop);
+            return true;
+        }
+        if (m_grid.leaveEditor())
+            return true;
+        close.ignore();
+        return false;
+    }
+
     // Whether a press on the widget leaves the cell being typed into.
     bool leaves(QWidget& widget) const
     {

@@ -1404,6 +1404,11 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& newValue,
         QString why;
         std::optional<QVariant> typed = typedValue(index.column(), text, &why);
         if (!typed) {
+            // A program being ended asks nobody: the cell stays as stored and the note of the stop keeps what was
+            // typed, for the next start to tell.
+            if (platform::TerminateWatch::stopping())
+                (void)noteUnsavedAtStop(m_source.databasePath, m_source.table, id(index.row()), why,
+                                        {{spec.heading.isEmpty() ? spec.field : spec.heading, text}});
             Q_EMIT entryRefused(why, index.row(), index.column());
             return false;
         }
