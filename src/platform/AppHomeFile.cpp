@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -76,6 +77,27 @@ bool tryLockHomeFile(int fd)
             ::usleep(20'000);
     }
     return false;
+}
+
+bool lockHomeFile(int fd, std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + wait;
+    // Short naps at first, as a save of the other program's is usually over within them.
+    std::chrono::milliseconds nap(2);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= until) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(nap, until - now));
+        nap = std::min(nap * 2, std::chrono::milliseconds(40));
+    }
 }
 
 HomeFileRead openAppHomeFile(const QString& path, QFile& file)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <chrono>
 #include <sys/stat.h>
 
 // Files of the app home are written by whoever can write that folder: a family's shared folder, a synced copy.
@@ -43,6 +44,11 @@ struct HomeFileRead
 // a second; false when another process keeps it (a copy stopped in a debugger, a network file system's lock that
 // never answers), and the caller then takes its own fallback.
 [[nodiscard]] bool tryLockHomeFile(int fd);
+
+// The same lock, waited for up to `wait` as the engine waits for a database file another program is saving: the
+// other program's save is over in a moment, and only a holder that keeps it past the wait (a copy stopped in a
+// debugger) gets a refusal. False then, with errno EWOULDBLOCK, or with the error of the lock.
+[[nodiscard]] bool lockHomeFile(int fd, std::chrono::milliseconds wait);
 
 // Opens a regular file for reading by the same rule, for a reader that takes it piece by piece: `file` is open when
 // the state is Read, and `reason` tells why not otherwise.

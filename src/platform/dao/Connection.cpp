@@ -48,7 +48,7 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    // A short try: a lock held by another program, or by another connection of this one, must not hang the window.
+    // Another program's save is waited for as the engine waits for a plain file; one held past that is refused.
     auto lock = std::make_unique<securefile::WriteLock>(path);
     if (lock->isHeld())
         return lock;
