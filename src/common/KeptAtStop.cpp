@@ -6,6 +6,7 @@
 #include "platform/TerminateWatch.h"
 #include "platform/dao/Recordset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
@@ -19,11 +20,16 @@ constexpr char kHeader[] = "zeltoplan kept at stop 1";
 constexpr qint64 kMostNoteBytes = 64 * 1024;
 constexpr int kMostLinesShown = 20;
 
-QStringList noteLines()
+// The note's lines; none when there is no note of ours. `foreign` gets why a file at its name is not read: the
+// note is trusted as the program's own words only when it is the user's own, owner-only, and of a note's size.
+QStringList noteLines(QString* foreign = nullptr)
 {
-    const platform::HomeFileRead read = platform::readAppHomeFile(keptAtStopPath(), kMostNoteBytes);
-    if (!read.ok())
+    const platform::HomeFileRead read = platform::readOwnHomeFile(keptAtStopPath(), kMostNoteBytes);
+    if (!read.ok()) {
+        if (foreign && read.state != platform::HomeFileState::Missing)
+            *foreign = read.whyNot();
         return {};
+    }
     QStringList lines = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
         return {};
@@ -74,11 +80,23 @@ std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, con
     return info.size();
 }
 
+namespace {
+
+// A file at the note's name that is not the user's own note is left where it is.
+QStringList takeNote(QString* foreign)
+{
+    const QStringList lines = noteLines(foreign);
+    if (foreign->isEmpty())
+        QFile::remove(keptAtStopPath());
+    return lines;
+}
+
+} // namespace
+
 QStringList takeKeptAtStop()
 {
-    const QStringList lines = noteLines();
-    QFile::remove(keptAtStopPath());
-    return lines;
+    QString foreign;
+    return takeNote(&foreign);
 }
 
 dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
@@ -90,7 +108,15 @@ dialogs::Answer askToSave(const QString& question, dialogs::Style style, const Q
 
 void TellKeptAtStop()
 {
-    QStringList lines = takeKeptAtStop();
+    QString foreign;
+    QStringList lines = takeNote(&foreign);
+    if (!foreign.isEmpty()) {
+        dialogs::message(QStringLiteral("The file %1 was not read as a note of this program's, as %2. It is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(keptAtStopPath()), foreign),
+                         dialogs::Icon::Information);
+        return;
+    }
     if (lines.isEmpty())
         return;
     if (lines.size() > kMostLinesShown) {

@@ -148,4 +148,28 @@ HomeFileRead readAppHomeFile(const QString& path, qint64 cap)
     return {HomeFileState::Read, std::move(bytes), {}};
 }
 
+HomeFileRead readOwnHomeFile(const QString& path, qint64 cap)
+{
+    QFile file;
+    if (HomeFileRead opened = openAppHomeFile(path, file); !opened.ok())
+        return opened;
+    struct stat info
+    {
+    };
+    if (::fstat(file.handle(), &info) != 0)
+        return notRead(HomeFileState::Unreadable, systemErrorText(errno));
+    if (info.st_uid != ::geteuid())
+        return notRead(HomeFileState::Unreadable, QStringLiteral("it belongs to another user"));
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return notRead(HomeFileState::Unreadable, QStringLiteral("other users may read or change it"));
+    const qint64 limit = std::max<qint64>(cap, 0);
+    // One byte past the cap tells a file that is larger.
+    QByteArray bytes = file.read(std::min<qint64>(info.st_size, limit) + 1);
+    if (bytes.size() > limit) {
+        bytes.truncate(limit);
+        return {HomeFileState::TooLarge, std::move(bytes), QStringLiteral("it is larger than %1 bytes").arg(limit)};
+    }
+    return {HomeFileState::Read, std::move(bytes), {}};
+}
+
 } // namespace platform
