@@ -163,8 +163,10 @@ HomeFileRead readOwnHomeFile(const QString& path, qint64 cap)
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return notRead(HomeFileState::Unreadable, QStringLiteral("other users may read or change it"));
     const qint64 limit = std::max<qint64>(cap, 0);
-    // One byte past the cap tells a file that is larger.
-    QByteArray bytes = file.read(std::min<qint64>(info.st_size, limit) + 1);
+    // No note larger than its cap is read at all; one byte past the cap tells a file that grew meanwhile.
+    if (info.st_size > limit)
+        return notRead(HomeFileState::TooLarge, QStringLiteral("it is larger than %1 bytes").arg(limit));
+    QByteArray bytes = file.read(info.st_size + 1);
     if (bytes.size() > limit) {
         bytes.truncate(limit);
         return {HomeFileState::TooLarge, std::move(bytes), QStringLiteral("it is larger than %1 bytes").arg(limit)};

@@ -59,8 +59,8 @@ struct HomeFileRead
 [[nodiscard]] HomeFileRead readAppHomeFile(const QString& path, qint64 cap);
 
 // Reads a note the program wrote for this user and reads back as its own words (what a stop kept, a run that was
-// under way): by the same rule and cap, and only when the file is the user's own and no one else may read or
-// change it. Any other file at the name is not read, and `reason` says why.
+// under way): by the same rule, and only when the file is the user's own, no one else may read or change it, and
+// it is within the cap. Any other file at the name is not read at all, and `reason` says why.
 [[nodiscard]] HomeFileRead readOwnHomeFile(const QString& path, qint64 cap);
 
 } // namespace platform

@@ -80,6 +80,21 @@ TEST_F(SharedLockTest, ANoteIsReadOnlyWhenItIsTheUsersOwn)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_TRUE(platform::readOwnHomeFile(path, 100).ok());
     EXPECT_EQ(platform::readOwnHomeFile(path, 2).state, platform::HomeFileState::TooLarge);
+    {
+        // A huge one is not read at all: 2 GB with nothing in them, as a planted file may be.
+        const QString huge = homeFile(".standin-baseline");
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(2) * 1024 * 1024 * 1024));
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(huge).constData(), 0600), 0);
+        QElapsedTimer clock;
+        clock.start();
+        const platform::HomeFileRead read = platform::readOwnHomeFile(huge, 64 * 1024 * 1024);
+        EXPECT_EQ(read.state, platform::HomeFileState::TooLarge);
+        EXPECT_TRUE(read.bytes.isEmpty());
+        EXPECT_LT(clock.elapsed(), 500);
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
     EXPECT_FALSE(platform::readOwnHomeFile(path, 100).ok());
     if (::geteuid() == 0) {
