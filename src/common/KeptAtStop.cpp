@@ -23,15 +23,20 @@ namespace common {
 namespace {
 
 constexpr char kHeader[] = "zeltoplan kept at stop 1";
-// A few records at one stop; anything much larger is no note of ours.
-constexpr qint64 kMostNoteBytes = 64 * 1024;
+// What the windows held at one stop, their long texts among it; anything much larger is no note of ours.
+constexpr qint64 kMostNoteBytes = qint64(16) * 1024 * 1024;
 constexpr int kMostLinesShown = 20;
 
-QStringList noteLines()
+// The note's lines; none when there is no note of ours. `foreign` gets why a file at its name is not read: the
+// note is trusted as the program's own words only when it is the user's own, owner-only, and of a note's size.
+QStringList noteLines(QString* foreign = nullptr)
 {
-    const platform::HomeFileRead read = platform::readAppHomeFile(keptAtStopPath(), kMostNoteBytes);
-    if (!read.ok())
+    const platform::HomeFileRead read = platform::readOwnHomeFile(keptAtStopPath(), kMostNoteBytes);
+    if (!read.ok()) {
+        if (foreign && read.state != platform::HomeFileState::Missing)
+            *foreign = read.whyNot();
         return {};
+    }
     QStringList lines = QString::fromUtf8(read.bytes).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty() || lines.takeFirst() != QLatin1String(kHeader))
         return {};
@@ -92,9 +97,7 @@ bool noteKeptAtStop(const QString& database, const QString& table, qint64 key, c
     const QString line = QStringLiteral("The record %1 of %2 in %3 was kept with %4 when the program was ended.")
                              .arg(key)
                              .arg(table, QFileInfo(database).fileName(), how.join(QStringLiteral(", ")));
-    const QStringList lines = noteLines() << line;
-    return platform::writePrivateFile(keptAtStopPath(),
-                                      (QStringList{QLatin1String(kHeader)} + lines).join(u'\n').toUtf8() + '\n');
+    return appendLine(line);
 }
 
 bool noteUnsavedAtStop(const QString& database, const QString& table, qint64 key, const QString& why,
@@ -136,11 +139,23 @@ std::optional<int> setCutToField(dao::Recordset& rows, const QString& field, con
     return info.size();
 }
 
+namespace {
+
+// A file at the note's name that is not the user's own note is left where it is.
+QStringList takeNote(QString* foreign)
+{
+    const QStringList lines = noteLines(foreign);
+    if (foreign->isEmpty())
+        QFile::remove(keptAtStopPath());
+    return lines;
+}
+
+} // namespace
+
 QStringList takeKeptAtStop()
 {
-    const QStringList lines = noteLines();
-    QFile::remove(keptAtStopPath());
-    return lines;
+    QString foreign;
+    return takeNote(&foreign);
 }
 
 dialogs::Answer askToSave(const QString& question, dialogs::Style style, const QString& title)
@@ -152,7 +167,15 @@ dialogs::Answer askToSave(const QString& question, dialogs::Style style, const Q
 
 void TellKeptAtStop()
 {
-    QStringList lines = noteLines();
+    QString foreign;
+    QStringList lines = noteLines(&foreign);
+    if (!foreign.isEmpty()) {
+        dialogs::message(QStringLiteral("The file %1 was not read as a note of this program's, as %2. It is left as "
+                                        "it is.")
+                             .arg(QDir::toNativeSeparators(keptAtStopPath()), foreign),
+                         dialogs::Icon::Information);
+        return;
+    }
     if (lines.isEmpty()) {
         QFile::remove(keptAtStopPath());
         return;

@@ -6,13 +6,13 @@
 #include "data/basDatabase.h"
 #include "platform/AppHomeFile.h"
 #include "platform/PrivateFile.h"
+#include "platform/SharedLock.h"
 #include "platform/dao/RowView.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <string_view>
 
 namespace common {
@@ -143,11 +143,8 @@ QString recordPath(const QString& contactsPath)
 class RunRecord
 {
 public:
-    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock")
-    {
-        // Only a run whose program is gone is over: a long run is never taken for a dead one.
-        m_lock.setStaleLockTime(0);
-    }
+    // Only a run whose program is gone is over: a long run is never taken for a dead one.
+    explicit RunRecord(const QString& contactsPath) : m_path(recordPath(contactsPath)), m_lock(m_path + ".lock") {}
     ~RunRecord()
     {
         if (m_lock.isLocked())
@@ -157,7 +154,10 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     // False when another program runs the change now. A folder that takes no lock file runs without a record.
-    bool begin() { return m_lock.tryLock(0) || m_lock.error() != QLockFile::LockFailedError; }
+    bool begin()
+    {
+        return m_lock.lock(std::chrono::milliseconds(0)) || m_lock.state() != platform::SharedLock::State::Held;
+    }
 
     // Notes the row by which the next start tells a commit that was made from one that was not.
     void note(const TableStep& step, const RowChange& change)
@@ -185,7 +185,7 @@ public:
 
 private:
     QString m_path;
-    QLockFile m_lock;
+    platform::SharedLock m_lock;
 };
 
 // A run refused because another program holds a file past the wait, in words.
@@ -323,13 +323,15 @@ QString UnfinishedNameCaseRun(const NameCaseRequest& files)
     const QString path = recordPath(files.contactsPath);
     if (files.contactsPath.isEmpty() || !QFile::exists(path))
         return {};
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return {}; // the run goes on in another program
-    // A record is a few hundred bytes: anything larger is not ours.
-    const platform::HomeFileRead saved = platform::readAppHomeFile(path, 64 * 1024);
-    const QJsonObject record = saved.ok() ? QJsonDocument::fromJson(saved.bytes).object() : QJsonObject();
+    platform::SharedLock lock(path + QStringLiteral(".lock"));
+    if (!lock.lock(std::chrono::milliseconds(0)))
+        return {}; // the run goes on in another program, or its lock is no file of ours
+    // A record is a few hundred bytes, written for the user alone: anything else is not ours, and is left alone.
+    const platform::HomeFileRead saved = platform::readOwnHomeFile(path, 64 * 1024);
+    if (!saved.ok())
+        return QStringLiteral("The file %1 was not read as the record of a change of case, as %2. It is left as it is.")
+            .arg(QDir::toNativeSeparators(path), saved.whyNot());
+    const QJsonObject record = QJsonDocument::fromJson(saved.bytes).object();
     QFile::remove(path);
     const auto text = [&record](const char* key) { return record.value(QLatin1String(key)).toString(); };
     const QDateTime started = QDateTime::fromString(text("started"), Qt::ISODate);

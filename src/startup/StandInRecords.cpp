@@ -58,6 +58,7 @@ QString baseCopyPath(const QString& programFolder, const QString& standInName)
 {
     return QDir(programFolder).filePath(QStringLiteral(".standin-base.") + standInName);
 }
+constexpr qint64 kMostBaselineBytes = qint64(64) * 1024 * 1024;
 
 struct TableNote
 {
@@ -213,10 +214,16 @@ std::optional<TableRows> readTable(dao::Database& db, data::DatabaseFile kind, c
 Baseline readBaseline(const QString& programFolder)
 {
     Baseline baseline;
-    QFile file;
-    if (!platform::openAppHomeFile(QDir(programFolder).filePath(kBaselineFile), file).ok())
+    // Written for the user alone, a line of a few dozen bytes a row: a file of anyone else's, or one larger than the
+    // rows of a household's largest books, is no note of ours.
+    const QString path = QDir(programFolder).filePath(kBaselineFile);
+    const platform::HomeFileRead read = platform::readOwnHomeFile(path, kMostBaselineBytes);
+    if (!read.ok()) {
+        if (read.state != platform::HomeFileState::Missing)
+            qWarning("%s was not read: %s", qUtf8Printable(path), qUtf8Printable(read.whyNot()));
         return baseline;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    }
+    for (const QByteArray& line : read.bytes.split('\n')) {
         const QStringList parts = QString::fromUtf8(line).split(u'\t');
         if (parts.front().trimmed().isEmpty())
             continue;

@@ -5,12 +5,15 @@
 #include "platform/dao/Engine.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -358,6 +361,62 @@ TEST_F(NameCaseTest, ARunUnderWayElsewhereIsNeitherReportedNorRunTwice)
     (void)!::write(release[1], "x", 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+}
+
+// A record of a run is trusted only as the user's own: one planted by another user, even one that reads as a run
+// whose change was made, is not told as the program's words and is left where it is; and a pipe or a link planted
+// at the run's lock holds no start.
+TEST_F(NameCaseTest, ARecordOrLockPlantedByOthersIsNotTakenForARun)
+{
+    const qint64 ann = contact("ann", "", "early", "", true);
+    const QString folder = QFileInfo(m_contacts).dir().path();
+    const QString record = QDir(folder).filePath("NAMECASE.RUN");
+    const QByteArray claim = QStringLiteral("{\"file\":\"%1\",\"table\":\"CONTACTS\",\"key\":\"[ID]\",\"row\":\"%2\","
+                                            "\"field\":\"LastName\",\"before\":\"x\",\"after\":\"%3\"}")
+                                 .arg(m_contacts)
+                                 .arg(ann)
+                                 .arg(contactRow(ann).value("LASTNAME").toString())
+                                 .toUtf8();
+    const auto writeRecord = [&](mode_t mode) {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(claim);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), mode), 0);
+    };
+    // Anyone may change it: not the user's own words.
+    writeRecord(0666);
+    QString told = common::UnfinishedNameCaseRun(request(true));
+    EXPECT_FALSE(told.contains("was made in every book")) << told.toStdString();
+    EXPECT_TRUE(told.contains("was not read")) << told.toStdString();
+    EXPECT_TRUE(QFile::exists(record)) << "left where it is";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(record).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(record).constData(), 0600), 0);
+        told = common::UnfinishedNameCaseRun(request(true));
+        EXPECT_TRUE(told.contains("belongs to another user")) << told.toStdString();
+        EXPECT_TRUE(QFile::exists(record));
+        QFile::remove(record);
+    }
+    // The user's own, owner-only: read as the record it is.
+    writeRecord(0600);
+    EXPECT_TRUE(common::UnfinishedNameCaseRun(request(true)).contains("was made in every book"));
+    EXPECT_FALSE(QFile::exists(record));
+
+    for (const char* target : {"fifo", "/dev/zero"}) {
+        writeRecord(0600);
+        const QByteArray lock = QFile::encodeName(record + ".lock");
+        ASSERT_EQ(std::strcmp(target, "fifo") == 0 ? ::mkfifo(lock.constData(), 0600)
+                                                   : ::symlink(target, lock.constData()),
+                  0);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(common::UnfinishedNameCaseRun(request(true)), "") << target;
+        EXPECT_TRUE(common::ConvertNameCase(request(true)).ok()) << "a run goes on without its record";
+        EXPECT_LT(clock.elapsed(), 5000) << target;
+        ::unlink(lock.constData());
+        QFile::remove(record);
+    }
 }
 
 } // namespace

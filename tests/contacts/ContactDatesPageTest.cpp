@@ -49,7 +49,7 @@ protected:
         testdb::Row row{{"LastName", "LANE"},     {"FirstName", "Kim"}, {"SORTNAME", "LANE, Kim"},
                         {"Fullname", "Kim LANE"}, {"Private", true},    {"Invisible", false}};
         for (const auto& [field, value] : extra) {
-            const auto same = [&field](const auto& f) { return f.first == field; };
+            const auto same = [&key = field](const auto& f) { return f.first == key; };
             row.erase(std::remove_if(row.begin(), row.end(), same), row.end());
             row.append({field, value});
         }

@@ -1053,17 +1053,18 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
            {{"DATE", QDate(2026, 12, 17)}, {"SUBJECT", "Birthday"}, {"EVENT", "Anna"}, {"ContactID", standInMueller}});
     // Every file of the two homes, to start each stop from the same place.
     const QStringList folders{QFileInfo(homeFile("ZELTO.MDB")).path(), familyFolder};
+    // With each file's permissions: a note the program reads back is trusted only when it is owner-only.
     const auto snapshot = [&folders] {
-        QMap<QString, QByteArray> files;
+        QMap<QString, std::pair<QByteArray, QFileDevice::Permissions>> files;
         for (const QString& folder : folders)
             for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
                 QFile file(f.filePath());
                 if (file.open(QIODevice::ReadOnly))
-                    files.insert(f.filePath(), file.readAll());
+                    files.insert(f.filePath(), {file.readAll(), file.permissions()});
             }
         return files;
     };
-    const QMap<QString, QByteArray> initial = snapshot();
+    const auto initial = snapshot();
     const auto restore = [&] {
         for (const QString& folder : folders)
             for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
@@ -1072,7 +1073,8 @@ TEST_F(StandInReturn, AReturnStoppedAtAnyWriteAndDoneAgainBringsEveryRecordOnce)
         for (auto it = initial.cbegin(); it != initial.cend(); ++it) {
             QFile file(it.key());
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(it.value());
+            file.write(it.value().first);
+            ASSERT_TRUE(file.setPermissions(it.value().second));
         }
     };
     int stops = 0;

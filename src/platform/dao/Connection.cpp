@@ -48,7 +48,7 @@ void wipe(QByteArray& bytes)
 
 Result<std::unique_ptr<securefile::WriteLock>> takeWriteLock(const QString& path, const char* source)
 {
-    // A short try: a lock held by another program, or by another connection of this one, must not hang the window.
+    // Another program's save is waited for as the engine waits for a plain file; one held past that is refused.
     auto lock = std::make_unique<securefile::WriteLock>(path);
     if (lock->isHeld())
         return lock;
@@ -147,6 +147,19 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString& path, const 
         return c;
     }
 
+    // The engine's own files beside it are never opened when they are no regular file (planted there): say which.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString beside = path + QLatin1String(suffix);
+        struct stat info
+        {
+        };
+        if (::lstat(QFile::encodeName(beside).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            return layerErrorText(Err::Generic, source,
+                                  QStringLiteral("%1 cannot be opened: beside it, %2 is not a regular file (a pipe, a "
+                                                 "device or a link), which is not opened for safety. Remove it or "
+                                                 "move it away, then try again.")
+                                      .arg(fileName, QFileInfo(beside).fileName()));
+    }
     const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const QByteArray native = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(native.constData(), &c->m_db, flags, nullptr);
