@@ -32,7 +32,9 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
             b.sortName = common::UpperCaseLetters(s) + firstPart();
             b.surname = common::UpperCaseLetters(s);
         } else if (!s.isEmpty()) {
-            b.sortName = common::UpperCaseLetters(s) + firstPart();
+            // A business is known by its company alone: a person's name the row still holds (a card's contact
+            // person, a name from before it became a business) is no part of its keys.
+            b.sortName = common::UpperCaseLetters(s);
         } else {
             b.sortName = common::UpperCaseLetters(b.companyName.trimmed());
             b.surname = caseOf(b.companyName).trimmed();
@@ -57,7 +59,7 @@ NameBoxes UpdateRecord(NameBoxes b, bool upperCase)
         b.fullName = proper(b.sortName);
     }
 
-    if (!b.middleName.trimmed().isEmpty())
+    if (b.isPrivate && !b.middleName.trimmed().isEmpty())
         b.fullName = b.fullName.trimmed() + u' ' + b.middleName.trimmed();
 
     if (b.sortName.trimmed().isEmpty()) {

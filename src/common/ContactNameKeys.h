@@ -27,9 +27,11 @@ inline constexpr int kMaxKeyLength = 200;
 
 // Builds SORTNAME, FileAs and Fullname from the boxes and brings company name and surname into the book's
 // letter case (capitals when `upperCase`, else ProperCaseName). A business contact takes its surname from the
-// company name and loses first and middle name; a contact without any name gets a blank full name and surname
-// and an empty sort name. Apostrophes in the sort name become backquotes; the full name keeps them. Running it
-// twice gives the same result as once. The keys are not cut: `cutKey` does that when the row is written.
+// company name and is keyed by it alone; in proper case it loses first and middle name, in capitals they stay in
+// their boxes. A contact without any name gets a blank full name and surname and an empty sort name.
+// This is the one way a name is keyed, whatever writes it: the contacts window, the imports, the Case run, the
+// contact repair, the accounts' new contact. Apostrophes in the sort name become backquotes; the full name keeps them.
+// Running it twice gives the same result as once. The keys are not cut: `cutKey` does that when the row is written.
 [[nodiscard]] NameBoxes UpdateRecord(NameBoxes boxes, bool upperCase);
 
 // The names of a contact that comes in by an import, by the rule a name typed into the contacts window follows, so

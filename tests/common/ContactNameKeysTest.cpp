@@ -38,6 +38,11 @@ const KeyCase kCases[] = {
      "Harbour Light Tools", "Harbour Light Tools", "", ""},
     {"business, capitals", true, false, "harbour light tools", "whoever", "", "", "HARBOUR LIGHT TOOLS",
      "HARBOUR LIGHT TOOLS", "HARBOUR LIGHT TOOLS", "", ""},
+    // A business is keyed by its company alone, whatever person's name its boxes still hold.
+    {"business with a person's name, capitals", true, false, "firm 0", "", "Name0", "Lyle", "FIRM 0", "FIRM 0",
+     "FIRM 0", "Name0", "Lyle"},
+    {"business typed in mixed case", false, false, "Müller GmbH", "", "", "", "Müller GmbH", "Müller GmbH",
+     "Müller GmbH", "", ""},
     {"business without any name, capitals", true, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"business without any name, proper", false, false, "", "whoever", "Ada", "Wren", "", " ", " ", "", ""},
     {"private without surname", true, true, "", "", "Ada", "", ", Ada", ", Ada", "", "Ada", ""},
