@@ -1,5 +1,6 @@
 #include "common/NameCase.h"
 
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "common/TextHelpers.h"
 #include "data/Globals.h"
@@ -47,22 +48,21 @@ public:
     QString styled(const QString& text) const { return m_request.upperCase ? UpperCaseLetters(text) : proper(text); }
 
     // The contact's names and keys; `row` holds FirstName, MiddleName, LastName and CompanyName first, as
-    // TableStep::fields lists them.
+    // TableStep::fields lists them. The keys are built from the names as the run leaves them, as every way keys a
+    // name: the middle name stays in the full name, and a business is keyed by its company.
     QList<std::pair<QString, QString>> contact(const QStringList& row, bool isPrivate) const
     {
         const QString first = proper(row.at(0));
         const QString middle = proper(row.at(1));
         const QString last = styled(row.at(2));
-        QString sortName;
-        if (isPrivate) {
-            const QString tail = first.trimmed().isEmpty() ? QString() : QStringLiteral(", ") + first;
-            sortName = last + tail;
-        } else {
-            sortName = styled(row.at(3));
-        }
-        return {{QStringLiteral("FirstName"), first},   {QStringLiteral("MiddleName"), middle},
-                {QStringLiteral("LastName"), last},     {QStringLiteral("SORTNAME"), sortName},
-                {QStringLiteral("Fullname"), sortName}, {QStringLiteral("FileAs"), sortName}};
+        const contacts::NameBoxes keyed =
+            contacts::UpdateRecord({row.at(3), last, first, middle, isPrivate, {}, {}, {}}, m_request.upperCase);
+        return {{QStringLiteral("FirstName"), first},
+                {QStringLiteral("MiddleName"), middle},
+                {QStringLiteral("LastName"), last},
+                {QStringLiteral("SORTNAME"), contacts::cutKey(keyed.sortName)},
+                {QStringLiteral("Fullname"), contacts::cutKey(keyed.fullName)},
+                {QStringLiteral("FileAs"), contacts::cutKey(keyed.fileAs)}};
     }
 
 private:

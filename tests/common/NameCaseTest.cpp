@@ -1,6 +1,7 @@
 #include "common/NameCase.h"
 
 #include "DbFixture.h"
+#include "common/ContactNameKeys.h"
 #include "common/DbValues.h"
 #include "platform/dao/Engine.h"
 
@@ -157,8 +158,8 @@ TEST_F(NameCaseTest, ContactSortAndFullNames)
     EXPECT_EQ(row.value("FIRSTNAME").toString(), "Mary-Ann");
     EXPECT_EQ(row.value("MIDDLENAME").toString(), "Jane");
     EXPECT_EQ(row.value("LASTNAME").toString(), "McDonald");
-    EXPECT_EQ(row.value("SORTNAME").toString(), "McDonald, Mary-Ann"); // the middle name never enters
-    EXPECT_EQ(row.value("FULLNAME").toString(), "McDonald, Mary-Ann");
+    EXPECT_EQ(row.value("SORTNAME").toString(), "McDonald, Mary-Ann");
+    EXPECT_EQ(row.value("FULLNAME").toString(), "McDonald, Mary-Ann Jane"); // the middle name stays in the full name
     EXPECT_EQ(row.value("COMPANYNAME").toString(), "ignored");
     EXPECT_EQ(sortName(noFirst), "Smith");
     EXPECT_EQ(sortName(noLast), ", Kim");
@@ -171,9 +172,68 @@ TEST_F(NameCaseTest, ContactSortAndFullNames)
 
     ASSERT_TRUE(common::ConvertNameCase(request(true)).ok());
     EXPECT_EQ(sortName(both), "MCDONALD, Mary-Ann");
-    EXPECT_EQ(contactRow(both).value("FULLNAME").toString(), "MCDONALD, Mary-Ann");
+    EXPECT_EQ(contactRow(both).value("FULLNAME").toString(), "MCDONALD, Mary-Ann Jane");
     EXPECT_EQ(contactRow(both).value("FIRSTNAME").toString(), "Mary-Ann");
     EXPECT_EQ(sortName(business), "ACME HARDWARE");
+}
+
+// The run keys each contact as the contacts window keys its names when they are typed: a full name of another form
+// keeps its middle name, a business is its company, a word typed in mixed case keeps its letters, and a key longer
+// than its field is cut as the window cuts it.
+TEST_F(NameCaseTest, KeysEachContactAsTheWindowKeysItsNames)
+{
+    struct Name
+    {
+        const char* first;
+        const char* middle;
+        const char* last;
+        const char* company;
+        bool person;
+        const char* storedFull;
+    };
+    const Name names[] = {
+        {"Oswin", "Lyle", "MERRIDEW", "", true, "Oswin Lyle MERRIDEW"},
+        {"Name0", "", "FIRM 0", "FIRM 0", false, "FIRM 0"},
+        {"", "", "Müller GmbH", "Müller GmbH", false, "Müller GmbH"},
+        {"ronald", "", "McDonald", "", true, "ronald McDonald"},
+        {"o'neill", "", "o'hara", "", true, ""},
+    };
+    QList<qint64> ids;
+    for (const Name& n : names) {
+        ids << insert(m_contacts, "Contacts",
+                      {{"FirstName", QString::fromUtf8(n.first)},
+                       {"MiddleName", QString::fromUtf8(n.middle)},
+                       {"LastName", QString::fromUtf8(n.last)},
+                       {"CompanyName", QString::fromUtf8(n.company)},
+                       {"Private", n.person},
+                       {"Fullname", QString::fromUtf8(n.storedFull)}});
+    }
+    const qint64 tooLong = contact(QString(100, u'f'), QString(80, u'm'), QString(100, u'l'), "", true);
+    for (const bool upper : {true, false}) {
+        SCOPED_TRACE(upper ? "capitals" : "proper case");
+        ASSERT_TRUE(common::ConvertNameCase(request(upper)).ok());
+        for (const qint64 id : ids) {
+            const QVariantMap row = contactRow(id);
+            SCOPED_TRACE(row.value("LASTNAME").toString().toStdString());
+            const contacts::NameBoxes typed = contacts::UpdateRecord({row.value("COMPANYNAME").toString(),
+                                                                      row.value("LASTNAME").toString(),
+                                                                      row.value("FIRSTNAME").toString(),
+                                                                      row.value("MIDDLENAME").toString(),
+                                                                      row.value("PRIVATE").toBool(),
+                                                                      {},
+                                                                      {},
+                                                                      {}},
+                                                                     upper);
+            EXPECT_EQ(row.value("SORTNAME").toString(), typed.sortName);
+            EXPECT_EQ(row.value("FILEAS").toString(), typed.fileAs);
+            EXPECT_EQ(row.value("FULLNAME").toString(), typed.fullName);
+        }
+        EXPECT_EQ(contactRow(ids[0]).value("FULLNAME").toString(),
+                  upper ? "MERRIDEW, Oswin Lyle" : "Merridew, Oswin Lyle");
+        EXPECT_EQ(sortName(ids[1]), upper ? "FIRM 0" : "Firm 0");
+        EXPECT_EQ(sortName(ids[2]), upper ? "MÜLLER GMBH" : "Müller GmbH");
+        EXPECT_EQ(contactRow(tooLong).value("FULLNAME").toString().size(), 200);
+    }
 }
 
 TEST_F(NameCaseTest, TitlesItemsAndSubjectsButNotTheSubjectList)
@@ -216,8 +276,15 @@ TEST_F(NameCaseTest, ProgressPerTableWithRows)
 TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
 {
     const qint64 first = contact("ann", "", "early", "", true);
-    // A last and a first name of 100 characters make a sort name too long for its 200.
-    const qint64 tooLong = contact(QString(100, u'f'), "", QString(100, u'l'), "", true);
+    // A later contact's row is refused, as a file another program holds would refuse it.
+    const qint64 refused = contact("bo", "", "late", "", true);
+    {
+        auto db = common::db::open(m_contacts);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Contacts WHEN OLD.ID=%1 "
+                                               "BEGIN SELECT RAISE(ABORT, 'held'); END")
+                                    .arg(refused)));
+    }
     insert(m_movies, "MOVIES", {{"TITLE", "never reached"}});
     ProgressLog progress;
     EXPECT_FALSE(common::ConvertNameCase(request(false), &progress).ok());
@@ -231,7 +298,7 @@ TEST_F(NameCaseTest, AFailureAnywhereLeavesEveryNameAsItWas)
     {
         auto db = common::db::open(m_contacts);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(db->execute("DELETE FROM [Contacts] WHERE [ID]=?", {tooLong}));
+        ASSERT_TRUE(db->execute("DROP TRIGGER refuse"));
     }
     insert(m_data, "EVENTS", {{"SUBJECT", "birthday"}});
     {
