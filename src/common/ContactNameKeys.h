@@ -36,9 +36,18 @@ inline constexpr int kMaxKeyLength = 200;
 
 // The names of a contact that comes in by an import, by the rule a name typed into the contacts window follows, so
 // every way in stores the same: company name and surname in the book's letter case, SORTNAME, FileAs and Fullname
-// built by UpdateRecord. Unlike a typing, nothing given is dropped: the first and middle names stay and a business
-// contact keeps its own surname (in the book's case).
+// built by UpdateRecord. Unlike a typing, nothing given is dropped: the first and middle names stay, a business
+// contact keeps its own surname (in the book's case), and the keys given stay where they are the household's own
+// (ownKey); FileAs is then the sort name, unless its own.
 [[nodiscard]] NameBoxes ImportedNames(const NameBoxes& given, bool upperCase);
+
+// A key a contact comes with (`key`: its sortName, fileAs or fullName) when its names do not give it in either letter
+// case: a full name typed into the full-name box, or one kept from the old phone list ("Oswin Lyle MERRIDEW",
+// "MERRIDEW, Oswin Lyle"). It is the household's own and every way in keeps it. Empty for a key the names give, and
+// for one that no longer names the person by every word of its names (a card renamed by another program).
+[[nodiscard]] QString ownKey(const NameBoxes& given, QString NameBoxes::*key);
+// ownKey of the full name.
+[[nodiscard]] QString ownFullName(const NameBoxes& given);
 
 // A key cut to the width of its field.
 [[nodiscard]] QString cutKey(const QString& key);
