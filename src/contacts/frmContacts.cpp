@@ -398,12 +398,14 @@ void frmContacts::build()
         add(box, QString::fromLatin1(name));
         checkGrid->addWidget(box, checkIndex / 2, checkIndex % 2);
         if (QLatin1String(name) == QLatin1String("chkPrivate")) {
-            connect(box, &QCheckBox::pressed, this, [this] { UpdateRecord(); });
+            // The keys are rebuilt as the boxes stood before the click, once the click is agreed to: No to the
+            // question leaves every box as it was.
             connect(box, &QCheckBox::clicked, this, [this, box](bool ticked) {
                 if (!ticked && !businessKeepsNothingTyped()) {
                     box->setChecked(true);
                     return;
                 }
+                UpdateRecord(!ticked);
                 if (!ticked)
                     contacts::ClearPrivateBoxes([this](const QString& boxName) { return control(boxName); });
                 ApplyContactKind();
@@ -893,13 +895,18 @@ void frmContacts::AddNewRecord()
 
 void frmContacts::UpdateRecord()
 {
+    UpdateRecord(control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked());
+}
+
+void frmContacts::UpdateRecord(bool isPrivate)
+{
     const auto box = [this](const char* name) { return control<QLineEdit>(QLatin1String(name)); };
     NameBoxes b;
     b.companyName = box("txtCompanyName")->text();
     b.surname = box("txtSurname")->text();
     b.firstName = box("txtFirstName")->text();
     b.middleName = box("txtMiddleName")->text();
-    b.isPrivate = control<QCheckBox>(QStringLiteral("chkPrivate"))->isChecked();
+    b.isPrivate = isPrivate;
     const NameBoxes out = contacts::UpdateRecord(b, data::appGlobals().ContactsUpperCase);
     box("txtCompanyName")->setText(out.companyName);
     box("txtSurname")->setText(out.surname);
